@@ -10,3 +10,16 @@ function(kx_add_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "KX_BIN_DIR=set:${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# kx_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# Builds one benchmark program of a bench/ folder into build/bench/. Benchmarks
+# are not part of the default build and never run under CTest: `./kx bench`
+# builds the target kx_benchmarks and runs every program it finds there.
+function(kx_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(kx_benchmarks ${name})
+endfunction()
+add_custom_target(kx_benchmarks)
