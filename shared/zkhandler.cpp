@@ -61,7 +61,7 @@ QString valueText(const com::Variant& value)
 // cannot be created (a component whose binding creates no objects, or a
 // library that is not registered): it pops its context on release in the
 // same way, so that CreateContext returns a context in every case.
-class LocalEventContext final : public com::Object, public com::NoDispatch<kxlib::IEventContext> {
+class LocalEventContext : public com::Object, public com::NoDispatch<kxlib::IEventContext> {
 public:
     ~LocalEventContext() override
     {
@@ -76,7 +76,7 @@ public:
     com::ULONG Release() override { return Object::Release(); }
     void Initialize(kxlib::IProblemLog* log, int32_t contextId) override
     {
-        m_log = log;
+        m_log = com::ComPtr<kxlib::IProblemLog>(log);
         m_contextId = contextId;
     }
     int32_t ProblemCount() override

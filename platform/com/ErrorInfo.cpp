@@ -25,7 +25,7 @@ namespace {
 
 // One error-information object, written through ICreateErrorInfo and read
 // through IErrorInfo. Its interface id stays GUID_NULL until set.
-class ErrorInfoObject final : public Object, public IErrorInfo, public ICreateErrorInfo {
+class ErrorInfoObject : public Object, public IErrorInfo, public ICreateErrorInfo {
 public:
     HRESULT GetGUID(GUID* guid) override
     {

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     if (code.startsWith(QChar(0xFEFF))) code.remove(0, 1);
 
     script::Engine engine;
-    com::ComPtr<com::IDispatch> wscript(new kxscript::WScript(path, args));
+    com::ComPtr<com::IDispatch> wscript = com::make<kxscript::WScript>(path, args);
     engine.addObject(QStringLiteral("WScript"), wscript.get(), false);
     engine.addFunction(QStringLiteral("CreateObject"), [](std::vector<com::Variant>& a) -> com::Variant {
         if (a.empty() || a.size() > 2) script::raise(script::errWrongArgs);
