@@ -210,7 +210,11 @@ void Promote(const com::Error& error, QStringView className, QStringView methodN
                         component().projectName, className.toString(), methodName.toString(), line);
         return;
     }
-    throw com::Error(error.number(), description, error.source(), error.helpFile(), error.helpContext());
+    // A copy, not a new error: it keeps the claim on the thread's error
+    // information, which the caller that handles the error clears.
+    com::Error promoted(error);
+    promoted.setDescription(description);
+    throw promoted;
 }
 
 void CaptureError(const com::Error& error, CapturedError& captured, QStringView className, QStringView methodName,

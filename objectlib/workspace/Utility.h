@@ -3,7 +3,7 @@
 // stands on, and the shared text and binding procedures it uses.
 
 #include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 #include "ProductInfo.h"
 
 #include <zkhandler.h>
