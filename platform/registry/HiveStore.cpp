@@ -9,11 +9,13 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace reg::detail {
@@ -47,7 +49,23 @@ const char* const kStatements[] = {
     "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL"
     " SELECT keys.id FROM keys JOIN sub ON keys.parent=sub.id)"
     " DELETE FROM keys WHERE id IN sub",
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "SAVEPOINT op",
+    "RELEASE op",
 };
+
+// The process generation: raised in every child created by fork(), so
+// that a connection can tell it was inherited without a system call.
+std::atomic<unsigned> g_forks{0};
+void noteFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned processGeneration() {
+    static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, noteFork) == 0; }();
+    (void)registered;
+    return g_forks.load(std::memory_order_relaxed);
+}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -102,8 +120,7 @@ void check(sqlite3* db, const char* sql) {
 // Opens a connection with the settings every hive connection uses.
 sqlite3* connect(const QString& file, bool create) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_NOFOLLOW;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags,
                         countingVfsName()) != SQLITE_OK) {
         sqlite3_close(db);
@@ -189,7 +206,7 @@ HiveStore::~HiveStore() { close(false); }
 
 void HiveStore::close(bool damaged) noexcept {
     if (!db_) return;
-    if (pid_ == ::getpid()) {
+    if (generation_ == processGeneration()) {
         // A connection to a file that changed under it must write nothing
         // on its way out (no checkpoint into the file).
         if (damaged) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -227,7 +244,7 @@ void HiveStore::noteDamaged(const char* why) {
 }
 
 LONG HiveStore::sync(bool create, bool lockHeld) {
-    if (db_ && pid_ != ::getpid()) close(false);
+    if (db_ && generation_ != processGeneration()) close(false);
     const QByteArray path = QFile::encodeName(file_);
     struct stat st;
     if (::stat(path.constData(), &st) != 0) {
@@ -281,8 +298,11 @@ LONG HiveStore::open() {
     struct stat st;
     if (::stat(path.constData(), &st) != 0) return ERROR_BADDB;
     db_ = connect(file_, false);
-    if (!db_) return markDamaged(st, QStringLiteral("cannot open the database"));
-    pid_ = ::getpid();
+    if (!db_) {
+        std::fprintf(stderr, "kestrix registry: cannot open hive file %s\n", path.constData());
+        return ERROR_BADDB;
+    }
+    generation_ = processGeneration();
     try {
         if (pragmaInt(db_, "PRAGMA application_id") != kApplicationId ||
             pragmaInt(db_, "PRAGMA user_version") != kSchemaVersion)
@@ -299,7 +319,13 @@ LONG HiveStore::open() {
                                    &statements_[i], nullptr) != SQLITE_OK)
                 return markDamaged(st, QStringLiteral("tables missing"));
     } catch (const DbError& e) {
-        return markDamaged(st, QString::fromLatin1(sqlite3_errstr(e.code)));
+        if (e.code == SQLITE_CORRUPT || e.code == SQLITE_NOTADB)
+            return markDamaged(st, QString::fromLatin1(sqlite3_errstr(e.code)));
+        // Not the file's fault (no access, no room...): tried again next time.
+        std::fprintf(stderr, "kestrix registry: cannot read hive file %s: %s\n",
+                     path.constData(), sqlite3_errstr(e.code));
+        close(true);
+        return ERROR_BADDB;
     }
     // The check may have replayed the log into the file: note the file as
     // it is now.
@@ -383,17 +409,21 @@ LONG HiveStore::createFrom(const TextKey* content) {
 
 sqlite3_stmt* HiveStore::stmt(Statement which) { return statements_[which]; }
 
-void HiveStore::exec(const char* sql) { check(db_, sql); }
+void HiveStore::run(Statement which) {
+    sqlite3_stmt* s = stmt(which);
+    Reset r{s};
+    step(s);
+}
 
 void HiveStore::begin(bool write) {
     if (!db_) return;
-    exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    run(write ? kBeginWrite : kBeginRead);
     inTransaction_ = true;
 }
 
 void HiveStore::commit() {
     if (!db_ || !inTransaction_) return;
-    exec("COMMIT");
+    run(kCommit);
     inTransaction_ = false;
     savepoints_ = 0;
     // A commit may fold the log into the file: that change is ours.
@@ -410,13 +440,13 @@ void HiveStore::rollback() noexcept {
 
 void HiveStore::savepoint() {
     if (!db_) return;
-    exec("SAVEPOINT op");
+    run(kSavepoint);
     ++savepoints_;
 }
 
 void HiveStore::release() {
     if (!db_ || savepoints_ == 0) return;
-    exec("RELEASE op");
+    run(kRelease);
     --savepoints_;
 }
 

@@ -102,10 +102,11 @@ public:
 private:
     enum Statement {
         kFindKey, kAddKey, kListKeys, kGetValue, kSetValue, kDeleteValue, kListValues,
-        kDeleteTreeValues, kDeleteTreeKeys, kStatementCount
+        kDeleteTreeValues, kDeleteTreeKeys, kBeginRead, kBeginWrite, kCommit, kSavepoint,
+        kRelease, kStatementCount
     };
     sqlite3_stmt* stmt(Statement which);
-    void exec(const char* sql);
+    void run(Statement which);
     void close(bool damaged) noexcept;
     LONG open();
     LONG createFrom(const TextKey* content);
@@ -114,7 +115,7 @@ private:
 
     QString file_;
     sqlite3* db_ = nullptr;
-    pid_t pid_ = 0;
+    unsigned generation_ = 0;  // the process generation that opened db_
     struct stat seen_ {};
     bool damaged_ = false;
     struct stat damagedStat_ {};
