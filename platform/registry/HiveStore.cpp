@@ -67,6 +67,11 @@ unsigned processGeneration() {
     return g_forks.load(std::memory_order_relaxed);
 }
 
+quint32 readBigEndian(const char* p) {
+    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) |
+           (quint32(quint8(p[2])) << 8) | quint32(quint8(p[3]));
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -262,8 +267,11 @@ LONG HiveStore::sync(bool create, bool lockHeld) {
     if (db_ && sameState(st, seen_)) return ERROR_SUCCESS;
     if (db_ && inTransaction_) return ERROR_SUCCESS;  // our own batch is writing it
     if (damaged_ && sameState(st, damagedStat_)) return ERROR_BADDB;
-    // First sight of this file, or it changed outside the database layer:
-    // check it again from its first bytes.
+    // First sight of this file (full check), or the same file changed
+    // outside this connection: by another process folding its log into it,
+    // or by something else; the header is checked and the connection
+    // opened anew, so that no page kept in memory hides a damage.
+    const bool fullCheck = !(db_ && sameFile(st, seen_));
     close(db_ != nullptr);
     damaged_ = false;
     char head[100];
@@ -271,11 +279,19 @@ LONG HiveStore::sync(bool create, bool lockHeld) {
     ssize_t n = fd < 0 ? -1 : ::pread(fd, head, sizeof head, 0);
     if (fd >= 0) ::close(fd);
     if (n >= 100 && std::memcmp(head, kSqliteMagic, 16) == 0) {
-        const quint32 app = (quint32(quint8(head[68])) << 24) | (quint32(quint8(head[69])) << 16) |
-                            (quint32(quint8(head[70])) << 8) | quint32(quint8(head[71]));
+        const quint32 app = readBigEndian(head + 68);
         if (app != quint32(kApplicationId))
             return markDamaged(st, QStringLiteral("not a hive database"));
-        return open();
+        // The size the header gives (when it is valid: its change counter
+        // matches) must be there; a database only grows before its header
+        // says so and shrinks after.
+        const quint32 pageSize = (quint32(quint8(head[16])) << 8) | quint32(quint8(head[17]));
+        const quint32 pages = readBigEndian(head + 28);
+        const bool sizeValid = std::memcmp(head + 24, head + 92, 4) == 0;
+        const qint64 bytes = qint64(pageSize == 1 ? 65536 : pageSize) * pages;
+        if (sizeValid && st.st_size < bytes)
+            return markDamaged(st, QStringLiteral("shorter than its header says (truncated?)"));
+        return open(fullCheck);
     }
     if (n >= kTextHiveMagic.size() && QByteArray(head, int(n)).startsWith(kTextHiveMagic)) {
         // A hive in the text form of earlier versions: migrated once, under
@@ -293,7 +309,7 @@ LONG HiveStore::sync(bool create, bool lockHeld) {
                                  : QStringLiteral("unknown file format"));
 }
 
-LONG HiveStore::open() {
+LONG HiveStore::open(bool fullCheck) {
     const QByteArray path = QFile::encodeName(file_);
     struct stat st;
     if (::stat(path.constData(), &st) != 0) return ERROR_BADDB;
@@ -307,13 +323,17 @@ LONG HiveStore::open() {
         if (pragmaInt(db_, "PRAGMA application_id") != kApplicationId ||
             pragmaInt(db_, "PRAGMA user_version") != kSchemaVersion)
             return markDamaged(st, QStringLiteral("not a hive database"));
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
-        const bool ok = s && sqlite3_step(s) == SQLITE_ROW &&
-                        std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                                    "ok") == 0;
-        sqlite3_finalize(s);
-        if (!ok) return markDamaged(st, QStringLiteral("structure check failed"));
+        if (fullCheck) {
+            // The structure of every page, once per file and process: a
+            // damage found later by a query is reported then.
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+            const bool ok = s && sqlite3_step(s) == SQLITE_ROW &&
+                            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                        "ok") == 0;
+            sqlite3_finalize(s);
+            if (!ok) return markDamaged(st, QStringLiteral("structure check failed"));
+        }
         for (int i = 0; i < kStatementCount; ++i)
             if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
                                    &statements_[i], nullptr) != SQLITE_OK)
@@ -404,7 +424,7 @@ LONG HiveStore::createFrom(const TextKey* content) {
         return ERROR_CANTWRITE;
     }
     syncPath(info.absolutePath(), true);
-    return open();
+    return open(true);
 }
 
 sqlite3_stmt* HiveStore::stmt(Statement which) { return statements_[which]; }

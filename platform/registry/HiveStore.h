@@ -11,11 +11,14 @@
 // key is id 0 and has no row. Ids grow with creation (a parent is always
 // older than its children), so ordering by id is the order of creation.
 //
-// Opening. A file is checked when first seen and whenever it changes
-// outside the database layer (another identity, size or time): its header
-// must be ours and a structural check must pass; otherwise it is damaged:
-// every call gives ERROR_BADDB, it is never written, and one line on stderr
-// names it. A missing file is an empty hive; it is created on the first
+// Opening. A file is checked when first seen: its header must be ours, the
+// file as long as its header says, and a structural check of every page
+// must pass. When it changes outside this connection (another size or
+// time: another process folded its log into it, or something else wrote
+// it), the header is checked again and the connection opened anew; a
+// damage that only a query finds is reported by that query. A damaged
+// file gives ERROR_BADDB for every call, is never written, and one line on
+// stderr names it. A missing file is an empty hive; it is created on the first
 // write, complete in a companion "<file>.new" renamed into place. A text
 // hive of earlier versions (TextHive.h) is migrated once the same way; the
 // text file stays beside it as "<file>.txt".
@@ -108,7 +111,7 @@ private:
     sqlite3_stmt* stmt(Statement which);
     void run(Statement which);
     void close(bool damaged) noexcept;
-    LONG open();
+    LONG open(bool fullCheck);
     LONG createFrom(const TextKey* content);
     LONG markDamaged(const struct stat& st, const QString& why);
     quint64 version();

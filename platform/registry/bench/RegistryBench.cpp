@@ -1,7 +1,9 @@
 // Registry against raw SQLite doing the same durable work:
 //   - one write (a value set in a key of its own) into a hive that already
 //     holds 100,000 keys, each write committed and synced on its own;
-//   - reads of a value among 10,000 sibling keys under one parent.
+//   - reads of a value among 10,000 sibling keys under one parent;
+//   - the first read of a new process from the 100,000-key hive (opening
+//     and checking the file included).
 // The peer keeps the same data in one SQLite table per kind of row (keys by
 // parent and case-folded name, values by key and case-folded name) in WAL
 // mode with full synchronisation, one transaction per write. Each figure is
@@ -23,6 +25,9 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +227,54 @@ double peerReads(Peer& peer, int run) {
     });
 }
 
+// Seconds that `op` takes in a child process of its own.
+double inNewProcess(const std::function<void()>& op) {
+    int fds[2];
+    check(::pipe(fds) == 0, "pipe");
+    const pid_t pid = ::fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        const auto t0 = Clock::now();
+        op();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        _exit(::write(fds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
+    }
+    double seconds = 0;
+    check(::read(fds[0], &seconds, sizeof seconds) == sizeof seconds, "child's figure");
+    ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return seconds;
+}
+
+double registryFirstRead(const QString& root) {
+    qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
+    return inNewProcess([] {
+        reg::DWORD n = 0;
+        check(reg::readDword(QStringLiteral("HKEY_CURRENT_USER\\Bench\\Group7\\Key7007"),
+                             QStringLiteral("N"), &n) && n == 7007,
+              "first read");
+    });
+}
+
+double peerFirstRead(const QString& file) {
+    return inNewProcess([&] {
+        sqlite3* db = nullptr;
+        check(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK, "peer open");
+        sqlite3_stmt* s = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT v.data FROM keys a JOIN keys b ON b.parent=a.id"
+                                 " JOIN keys c ON c.parent=b.id JOIN vals v ON v.key=c.id"
+                                 " WHERE a.parent=0 AND a.fold='bench' AND b.fold='group7'"
+                                 " AND c.fold='key7007' AND v.fold='n'",
+                                 -1, &s, nullptr) == SQLITE_OK &&
+                  sqlite3_step(s) == SQLITE_ROW,
+              "peer first read");
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    });
+}
+
 void report(const char* what, double figure, double peer, const char* unit, double scale) {
     std::printf("%-44s %10.2f %s   sqlite %10.2f %s   ratio %6.2f\n", what, figure * scale, unit,
                 peer * scale, unit, figure / peer);
@@ -236,7 +289,7 @@ int main(int argc, char** argv) {
     const QString writeRoot = dir.path() + QStringLiteral("/writes");
     const QString readRoot = dir.path() + QStringLiteral("/reads");
 
-    std::vector<double> regW, peerW, regR, peerR;
+    std::vector<double> regW, peerW, regR, peerR, regO, peerO;
     {
         Peer writes(dir.path() + QStringLiteral("/peer-writes.db"));
         Peer reads(dir.path() + QStringLiteral("/peer-reads.db"));
@@ -245,10 +298,13 @@ int main(int argc, char** argv) {
             peerW.push_back(peerWrites(writes, run));
             regR.push_back(registryReads(readRoot, run));
             peerR.push_back(peerReads(reads, run));
+            regO.push_back(registryFirstRead(writeRoot));
+            peerO.push_back(peerFirstRead(dir.path() + QStringLiteral("/peer-writes.db")));
         }
     }
     std::printf("registry vs SQLite, median of %d runs\n", runs);
     report("one durable write into a 100,000-key hive", median(regW), median(peerW), "ms", 1e3);
     report("one read among 10,000 sibling keys", median(regR), median(peerR), "us", 1e6);
+    report("first read of a new process, 100,000 keys", median(regO), median(peerO), "ms", 1e3);
     return 0;
 }
