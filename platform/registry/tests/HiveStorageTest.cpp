@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -25,13 +26,7 @@ using namespace reg;
 namespace {
 
 class HiveStorageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("KESTRIX_REGISTRY", dir.path().toLocal8Bit());
-    }
-    void TearDown() override { qunsetenv("KESTRIX_REGISTRY"); }
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+public:
     static void writeFile(const QString& file, const QByteArray& bytes) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -41,6 +36,14 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("KESTRIX_REGISTRY", dir.path().toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("KESTRIX_REGISTRY"); }
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
     QTemporaryDir dir;
 };
 
@@ -291,13 +294,16 @@ TEST_F(HiveStorageTest, ExportGivesTheTextFormThatMigratesBackToTheSameHive) {
 // for n = 1, 2, ... until it completes. After every kill the hive file is
 // whole, passes the integrity check and holds the state before or after the
 // operation, and the next process can write to it.
-TEST_F(HiveStorageTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
-    struct Scenario {
-        const char* what;
-        std::function<void()> prepare;    // the state before, in a fresh root
-        std::function<bool()> operation;  // true when it succeeded
-        std::function<int()> state;       // 0 before, 1 after, else damaged
-    };
+namespace {
+
+struct Scenario {
+    const char* what;
+    std::function<void()> prepare;    // the state before, in a fresh root
+    std::function<bool()> operation;  // true when it succeeded
+    std::function<int()> state;       // 0 before, 1 after, else damaged
+};
+
+std::vector<Scenario> killScenarios() {
     const QString key = "HKEY_CURRENT_USER\\Software\\App";
     auto count = [key]() -> int {
         DWORD n = 0;
@@ -332,52 +338,70 @@ TEST_F(HiveStorageTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
          }},
         {"migration of a text hive",
          [] {
-             writeFile(rootFolder() + "/HKEY_CURRENT_USER.hive",
+             HiveStorageTest::writeFile(rootFolder() + "/HKEY_CURRENT_USER.hive",
                        "KESTRIX-REGISTRY-HIVE 1 4\nK @\nK Software\nK Software\\App\n"
                        "V N 4 d:1\nEND\n");
          },
          [] { return keyExists("HKEY_CURRENT_USER\\Software\\App"); },
          [count]() -> int {
-             const bool text = readFile(rootFolder() + "/HKEY_CURRENT_USER.hive").startsWith("KESTRIX");
+             const bool text = HiveStorageTest::readFile(rootFolder() + "/HKEY_CURRENT_USER.hive")
+                                   .startsWith("KESTRIX");
              return count() == 0 ? (text ? 0 : 1) : -1;
          }},
     };
-    for (const Scenario& sc : scenarios) {
-        long steps = 0;
-        bool completed = false;
-        for (long n = 1; !completed && n < 500; ++n) {
-            QTemporaryDir root;
-            qputenv("KESTRIX_REGISTRY", root.path().toLocal8Bit());
-            sc.prepare();
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                crashBeforeWriteStep(n);
-                _exit(sc.operation() ? 0 : 1);
-            }
-            const int status = waitChild(child);
-            ASSERT_TRUE(status == 0 || status == kFaultExitCode)
-                << sc.what << " step " << n << " status " << status;
-            completed = status == 0;
-            const QString file = root.path() + "/HKEY_CURRENT_USER.hive";
-            if (QFile::exists(file) && !readFile(file).startsWith("KESTRIX")) {
-                EXPECT_EQ(integrity(file), "ok") << sc.what << " step " << n;
-            }
-            // Judged by a process of its own, as the next user would.
-            const int state = inChild([&] {
-                const int st = sc.state();
-                return completed ? st == 1 : st == 0 || st == 1;
-            });
-            EXPECT_EQ(state, 0) << sc.what << " after a kill before step " << n;
-            EXPECT_EQ(inChild([] { return writeDword("HKEY_CURRENT_USER\\Next", "N", 1) ==
-                                          ERROR_SUCCESS; }),
-                      0)
-                << sc.what << " step " << n;
-            steps = n;
+    return {std::begin(scenarios), std::end(scenarios)};
+}
+
+class KillTest : public HiveStorageTest, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(KillTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
+    const std::vector<Scenario> scenarios = killScenarios();
+    const Scenario& sc = scenarios.at(size_t(GetParam()));
+    long steps = 0;
+    bool completed = false;
+    for (long n = 1; !completed && n < 500; ++n) {
+        QTemporaryDir root;
+        qputenv("KESTRIX_REGISTRY", root.path().toLocal8Bit());
+        sc.prepare();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            crashBeforeWriteStep(n);
+            _exit(sc.operation() ? 0 : 1);
         }
-        EXPECT_TRUE(completed) << sc.what;
-        std::printf("%s: killed before each of %ld write steps\n", sc.what, steps - 1);
-        EXPECT_GT(steps, 1) << sc.what;  // the operation wrote in several steps
+        const int status = waitChild(child);
+        ASSERT_TRUE(status == 0 || status == kFaultExitCode)
+            << sc.what << " step " << n << " status " << status;
+        completed = status == 0;
+        const QString file = root.path() + "/HKEY_CURRENT_USER.hive";
+        if (QFile::exists(file) && !readFile(file).startsWith("KESTRIX")) {
+            EXPECT_EQ(integrity(file), "ok") << sc.what << " step " << n;
+        }
+        // Judged by a process of its own, as the next user would.
+        const int state = inChild([&] {
+            const int st = sc.state();
+            return completed ? st == 1 : st == 0 || st == 1;
+        });
+        EXPECT_EQ(state, 0) << sc.what << " after a kill before step " << n;
+        EXPECT_EQ(inChild([] { return writeDword("HKEY_CURRENT_USER\\Next", "N", 1) ==
+                                      ERROR_SUCCESS; }),
+                  0)
+            << sc.what << " step " << n;
+        // The next writer left no companion of a killed one behind.
+        EXPECT_FALSE(QFile::exists(file + ".new")) << sc.what << " step " << n;
+        steps = n;
     }
+    EXPECT_TRUE(completed) << sc.what;
+    std::printf("%s: killed before each of %ld write steps\n", sc.what, steps - 1);
+    EXPECT_GT(steps, 1) << sc.what;  // the operation wrote in several steps
     qputenv("KESTRIX_REGISTRY", dir.path().toLocal8Bit());
 }
+
+std::string operationName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"OneWrite", "FirstWrite", "Batch", "Migration"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, KillTest, ::testing::Values(0, 1, 2, 3), operationName);
