@@ -3,7 +3,8 @@
 //     holds 100,000 keys, each write committed and synced on its own;
 //   - reads of a value among 10,000 sibling keys under one parent;
 //   - the first read of a new process from the 100,000-key hive (opening
-//     and checking the file included).
+//     and checking the file included; the peer opens its database in this
+//     process, with nothing of it cached).
 // The peer keeps the same data in one SQLite table per kind of row (keys by
 // parent and case-folded name, values by key and case-folded name) in WAL
 // mode with full synchronisation, one transaction per write. Each figure is
@@ -26,8 +27,7 @@
 #include <functional>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -227,52 +227,47 @@ double peerReads(Peer& peer, int run) {
     });
 }
 
-// Seconds that `op` takes in a child process of its own.
-double inNewProcess(const std::function<void()>& op) {
-    int fds[2];
-    check(::pipe(fds) == 0, "pipe");
-    const pid_t pid = ::fork();
-    check(pid >= 0, "fork");
-    if (pid == 0) {
-        const auto t0 = Clock::now();
-        op();
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        _exit(::write(fds[1], &seconds, sizeof seconds) == sizeof seconds ? 0 : 1);
-    }
-    double seconds = 0;
-    check(::read(fds[0], &seconds, sizeof seconds) == sizeof seconds, "child's figure");
-    ::waitpid(pid, nullptr, 0);
-    ::close(fds[0]);
-    ::close(fds[1]);
+// The first read of a process of its own (started anew, so that nothing of
+// this process is inherited): this program with --first-read, which
+// prints the seconds the read took.
+double registryFirstRead(const QString& self, const QString& root) {
+    const QByteArray command = "KESTRIX_REGISTRY='" + root.toLocal8Bit() + "' '" +
+                               self.toLocal8Bit() + "' --first-read";
+    FILE* child = ::popen(command.constData(), "r");
+    check(child != nullptr, "start a process");
+    double seconds = -1;
+    check(std::fscanf(child, "%lf", &seconds) == 1, "the process's figure");
+    ::pclose(child);
     return seconds;
 }
 
-double registryFirstRead(const QString& root) {
-    qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
-    return inNewProcess([] {
-        reg::DWORD n = 0;
-        check(reg::readDword(QStringLiteral("HKEY_CURRENT_USER\\Bench\\Group7\\Key7007"),
-                             QStringLiteral("N"), &n) && n == 7007,
-              "first read");
-    });
+int firstRead() {
+    const auto t0 = Clock::now();
+    reg::DWORD n = 0;
+    check(reg::readDword(QStringLiteral("HKEY_CURRENT_USER\\Bench\\Group7\\Key7007"),
+                         QStringLiteral("N"), &n) && n == 7007,
+          "first read");
+    std::printf("%.9f\n", std::chrono::duration<double>(Clock::now() - t0).count());
+    return 0;
 }
 
+// The same for the peer: opening the database and one query along the path.
 double peerFirstRead(const QString& file) {
-    return inNewProcess([&] {
-        sqlite3* db = nullptr;
-        check(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK, "peer open");
-        sqlite3_stmt* s = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "SELECT v.data FROM keys a JOIN keys b ON b.parent=a.id"
-                                 " JOIN keys c ON c.parent=b.id JOIN vals v ON v.key=c.id"
-                                 " WHERE a.parent=0 AND a.fold='bench' AND b.fold='group7'"
-                                 " AND c.fold='key7007' AND v.fold='n'",
-                                 -1, &s, nullptr) == SQLITE_OK &&
-                  sqlite3_step(s) == SQLITE_ROW,
-              "peer first read");
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-    });
+    const auto t0 = Clock::now();
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK, "peer open");
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT v.data FROM keys a JOIN keys b ON b.parent=a.id"
+                             " JOIN keys c ON c.parent=b.id JOIN vals v ON v.key=c.id"
+                             " WHERE a.parent=0 AND a.fold='bench' AND b.fold='group7'"
+                             " AND c.fold='key7007' AND v.fold='n'",
+                             -1, &s, nullptr) == SQLITE_OK &&
+              sqlite3_step(s) == SQLITE_ROW,
+          "peer first read");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 void report(const char* what, double figure, double peer, const char* unit, double scale) {
@@ -283,6 +278,8 @@ void report(const char* what, double figure, double peer, const char* unit, doub
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first-read") == 0) return firstRead();
+    const QString self = QString::fromLocal8Bit(argv[0]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     check(dir.isValid(), "temporary folder");
@@ -298,7 +295,7 @@ int main(int argc, char** argv) {
             peerW.push_back(peerWrites(writes, run));
             regR.push_back(registryReads(readRoot, run));
             peerR.push_back(peerReads(reads, run));
-            regO.push_back(registryFirstRead(writeRoot));
+            regO.push_back(registryFirstRead(self, writeRoot));
             peerO.push_back(peerFirstRead(dir.path() + QStringLiteral("/peer-writes.db")));
         }
     }
