@@ -54,6 +54,8 @@ const char* const kStatements[] = {
     "COMMIT",
     "SAVEPOINT op",
     "RELEASE op",
+    "ROLLBACK",
+    "ROLLBACK TO op",
 };
 
 // The process generation: raised in every child created by fork(), so
@@ -226,7 +228,7 @@ void HiveStore::close(bool damaged) noexcept {
     for (sqlite3_stmt*& s : statements_) s = nullptr;
     db_ = nullptr;
     inTransaction_ = false;
-    savepoints_ = 0;
+    marks_.clear();
     ++localChanges_;
     names_.reset();
     values_.reset();
@@ -435,46 +437,57 @@ void HiveStore::run(Statement which) {
     step(s);
 }
 
+bool HiveStore::runQuietly(Statement which) noexcept {
+    sqlite3_stmt* s = stmt(which);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
 void HiveStore::begin(bool write) {
     if (!db_) return;
     run(write ? kBeginWrite : kBeginRead);
     inTransaction_ = true;
+    marks_.assign(1, localChanges_);
 }
 
 void HiveStore::commit() {
     if (!db_ || !inTransaction_) return;
     run(kCommit);
     inTransaction_ = false;
-    savepoints_ = 0;
+    marks_.clear();
     // A commit may fold the log into the file: that change is ours.
     ::stat(QFile::encodeName(file_).constData(), &seen_);
 }
 
+// A rollback that undid changes of this connection makes the lists kept
+// from inside the transaction stale; one that undid nothing keeps them.
 void HiveStore::rollback() noexcept {
     if (!db_ || !inTransaction_) return;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    runQuietly(kRollback);  // fails only when the engine rolled back already
     inTransaction_ = false;
-    savepoints_ = 0;
-    ++localChanges_;
+    if (!marks_.empty() && marks_.front() != localChanges_) ++localChanges_;
+    marks_.clear();
 }
 
 void HiveStore::savepoint() {
     if (!db_) return;
     run(kSavepoint);
-    ++savepoints_;
+    marks_.push_back(localChanges_);
 }
 
 void HiveStore::release() {
-    if (!db_ || savepoints_ == 0) return;
+    if (!db_ || marks_.size() < 2) return;
     run(kRelease);
-    --savepoints_;
+    marks_.pop_back();
 }
 
 void HiveStore::rollbackToSavepoint() noexcept {
-    if (!db_ || savepoints_ == 0) return;
-    sqlite3_exec(db_, "ROLLBACK TO op; RELEASE op", nullptr, nullptr, nullptr);
-    --savepoints_;
-    ++localChanges_;
+    if (!db_ || marks_.size() < 2) return;
+    runQuietly(kRollbackToSavepoint);
+    runQuietly(kRelease);
+    if (marks_.back() != localChanges_) ++localChanges_;
+    marks_.pop_back();
 }
 
 quint64 HiveStore::version() {
@@ -591,37 +604,33 @@ std::shared_ptr<const std::vector<HiveStore::Value>> HiveStore::values(Id key) {
 
 void HiveStore::load(TextKey* root) {
     if (!db_) return;
+    using Finalize = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    auto prepare = [this](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            throw DbError{sqlite3_errcode(db_) & 0xFF};
+        }
+        return Finalize(s, sqlite3_finalize);
+    };
     std::map<Id, TextKey*> byId{{kRoot, root}};
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, parent, name FROM keys ORDER BY id", -1, &s,
-                           nullptr) != SQLITE_OK)
-        throw DbError{sqlite3_errcode(db_) & 0xFF};
-    {
-        Reset r{s};
-        while (step(s)) {
-            auto it = byId.find(sqlite3_column_int64(s, 1));
-            if (it == byId.end()) continue;  // below a key that is gone
-            it->second->kids.push_back(std::make_unique<TextKey>());
-            TextKey* k = it->second->kids.back().get();
-            k->name = columnText(s, 2);
-            byId[sqlite3_column_int64(s, 0)] = k;
-        }
+    const Finalize keys = prepare("SELECT id, parent, name FROM keys ORDER BY id");
+    while (step(keys.get())) {
+        auto it = byId.find(sqlite3_column_int64(keys.get(), 1));
+        if (it == byId.end()) continue;  // below a key that is gone
+        it->second->kids.push_back(std::make_unique<TextKey>());
+        TextKey* k = it->second->kids.back().get();
+        k->name = columnText(keys.get(), 2);
+        byId[sqlite3_column_int64(keys.get(), 0)] = k;
     }
-    sqlite3_finalize(s);
-    if (sqlite3_prepare_v2(db_, "SELECT key, name, type, data FROM vals ORDER BY id", -1, &s,
-                           nullptr) != SQLITE_OK)
-        throw DbError{sqlite3_errcode(db_) & 0xFF};
-    {
-        Reset r{s};
-        while (step(s)) {
-            auto it = byId.find(sqlite3_column_int64(s, 0));
-            if (it == byId.end()) continue;
-            it->second->values.push_back(TextValue{columnText(s, 1),
-                                                   DWORD(sqlite3_column_int64(s, 2)),
-                                                   columnBlob(s, 3)});
-        }
+    const Finalize vals = prepare("SELECT key, name, type, data FROM vals ORDER BY id");
+    while (step(vals.get())) {
+        auto it = byId.find(sqlite3_column_int64(vals.get(), 0));
+        if (it == byId.end()) continue;
+        it->second->values.push_back(TextValue{columnText(vals.get(), 1),
+                                               DWORD(sqlite3_column_int64(vals.get(), 2)),
+                                               columnBlob(vals.get(), 3)});
     }
-    sqlite3_finalize(s);
 }
 
 }  // namespace reg::detail

@@ -106,10 +106,11 @@ private:
     enum Statement {
         kFindKey, kAddKey, kListKeys, kGetValue, kSetValue, kDeleteValue, kListValues,
         kDeleteTreeValues, kDeleteTreeKeys, kBeginRead, kBeginWrite, kCommit, kSavepoint,
-        kRelease, kStatementCount
+        kRelease, kRollback, kRollbackToSavepoint, kStatementCount
     };
     sqlite3_stmt* stmt(Statement which);
     void run(Statement which);
+    bool runQuietly(Statement which) noexcept;
     void close(bool damaged) noexcept;
     LONG open(bool fullCheck);
     LONG createFrom(const TextKey* content);
@@ -123,7 +124,9 @@ private:
     bool damaged_ = false;
     struct stat damagedStat_ {};
     bool inTransaction_ = false;
-    int savepoints_ = 0;
+    // localChanges_ at the start of the transaction and of each savepoint.
+    std::vector<quint64> marks_;
+    // Raised by every change of this connection.
     quint64 localChanges_ = 0;
     sqlite3_stmt* statements_[kStatementCount] = {};
 

@@ -2,6 +2,7 @@
 //   - one write (a value set in a key of its own) into a hive that already
 //     holds 100,000 keys, each write committed and synced on its own;
 //   - reads of a value among 10,000 sibling keys under one parent;
+//   - enumerating the 10,000 siblings, one call per subkey (per subkey);
 //   - the first read of a new process from the 100,000-key hive (opening
 //     and checking the file included; the peer opens its database in this
 //     process, with nothing of it cached).
@@ -78,9 +79,11 @@ public:
             "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, lower(?2), 4, ?3)"
             " ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
         getValue_ = prepare("SELECT type, data FROM vals WHERE key=?1 AND fold=lower(?2)");
+        listKeys_ = prepare("SELECT name FROM keys WHERE parent=?1 ORDER BY id");
     }
     ~Peer() {
-        for (sqlite3_stmt* s : {insertKey_, findKey_, setValue_, getValue_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {insertKey_, findKey_, setValue_, getValue_, listKeys_})
+            sqlite3_finalize(s);
         sqlite3_close(db_);
     }
     void exec(const char* sql) {
@@ -116,6 +119,15 @@ public:
         sqlite3_reset(getValue_);
         return found;
     }
+    // Reads the names of a key's children in the order of creation.
+    int countChildren(sqlite3_int64 parent) {
+        sqlite3_bind_int64(listKeys_, 1, parent);
+        int n = 0;
+        while (sqlite3_step(listKeys_) == SQLITE_ROW)
+            if (sqlite3_column_bytes(listKeys_, 0) > 0) ++n;
+        sqlite3_reset(listKeys_);
+        return n;
+    }
     // Opens the key at a path of names, as a registry call resolves its path.
     sqlite3_int64 resolve(const std::vector<QByteArray>& path) {
         sqlite3_int64 id = 0;
@@ -136,6 +148,7 @@ private:
     sqlite3_stmt* findKey_ = nullptr;
     sqlite3_stmt* setValue_ = nullptr;
     sqlite3_stmt* getValue_ = nullptr;
+    sqlite3_stmt* listKeys_ = nullptr;
 };
 
 QString keyName(int i) { return QStringLiteral("Key%1").arg(i); }
@@ -270,6 +283,21 @@ double peerFirstRead(const QString& file) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+double registryEnumeration(const QString& root) {
+    qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
+    const double seconds = perOp(1, [](int) {
+        check(reg::subKeys(QStringLiteral("HKEY_CURRENT_USER\\Siblings")).size() == kSiblings,
+              "enumerate");
+    });
+    return seconds / kSiblings;
+}
+
+double peerEnumeration(Peer& peer) {
+    const sqlite3_int64 parent = peer.resolve({"Siblings"});
+    return perOp(1, [&](int) { check(peer.countChildren(parent) == kSiblings, "peer enumerate"); }) /
+           kSiblings;
+}
+
 void report(const char* what, double figure, double peer, const char* unit, double scale) {
     std::printf("%-44s %10.2f %s   sqlite %10.2f %s   ratio %6.2f\n", what, figure * scale, unit,
                 peer * scale, unit, figure / peer);
@@ -286,7 +314,7 @@ int main(int argc, char** argv) {
     const QString writeRoot = dir.path() + QStringLiteral("/writes");
     const QString readRoot = dir.path() + QStringLiteral("/reads");
 
-    std::vector<double> regW, peerW, regR, peerR, regO, peerO;
+    std::vector<double> regW, peerW, regR, peerR, regE, peerE, regO, peerO;
     {
         Peer writes(dir.path() + QStringLiteral("/peer-writes.db"));
         Peer reads(dir.path() + QStringLiteral("/peer-reads.db"));
@@ -295,6 +323,8 @@ int main(int argc, char** argv) {
             peerW.push_back(peerWrites(writes, run));
             regR.push_back(registryReads(readRoot, run));
             peerR.push_back(peerReads(reads, run));
+            regE.push_back(registryEnumeration(readRoot));
+            peerE.push_back(peerEnumeration(reads));
             regO.push_back(registryFirstRead(self, writeRoot));
             peerO.push_back(peerFirstRead(dir.path() + QStringLiteral("/peer-writes.db")));
         }
@@ -302,6 +332,7 @@ int main(int argc, char** argv) {
     std::printf("registry vs SQLite, median of %d runs\n", runs);
     report("one durable write into a 100,000-key hive", median(regW), median(peerW), "ms", 1e3);
     report("one read among 10,000 sibling keys", median(regR), median(peerR), "us", 1e6);
+    report("enumerating 10,000 siblings, per subkey", median(regE), median(peerE), "us", 1e6);
     report("first read of a new process, 100,000 keys", median(regO), median(peerO), "ms", 1e3);
     return 0;
 }
