@@ -253,6 +253,54 @@ TEST_F(HiveStorageTest, WaitingForAnotherProcessesLockStallsNoOtherThread) {
     ::close(ready[1]);
 }
 
+TEST_F(HiveStorageTest, EnumerationSeesEveryChangeWhoeverMadeIt) {
+    const QString key = "HKEY_CURRENT_USER\\List";
+    ASSERT_EQ(writeDword(key + "\\A", "N", 1), ERROR_SUCCESS);
+    ASSERT_EQ(writeDword(key, "V1", 1), ERROR_SUCCESS);
+    auto values = [&] {
+        QStringList names;
+        HKEY h = 0;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "List", 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+        for (DWORD i = 0;; ++i) {
+            QString name;
+            DWORD size = 256;
+            if (RegEnumValue(h, i, &name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            names << name;
+        }
+        RegCloseKey(h);
+        return names;
+    };
+    EXPECT_EQ(subKeys(key), QStringList{"A"});
+    EXPECT_EQ(values(), QStringList{"V1"});
+
+    // Another process.
+    EXPECT_EQ(inChild([&] {
+                  return writeDword(key + "\\B", "N", 1) == ERROR_SUCCESS &&
+                         writeDword(key, "V2", 2) == ERROR_SUCCESS;
+              }),
+              0);
+    EXPECT_EQ(subKeys(key), (QStringList{"A", "B"}));
+    EXPECT_EQ(values(), (QStringList{"V1", "V2"}));
+
+    // This process, inside a batch, with a write that fails and is undone.
+    {
+        WriteBatch batch;
+        ASSERT_EQ(deleteKeyTree(key + "\\A"), ERROR_SUCCESS);
+        EXPECT_EQ(subKeys(key), QStringList{"B"});
+        EXPECT_EQ(writeDword(key + "\\C\\" + QString(256, 'x'), "N", 1), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(subKeys(key), QStringList{"B"});
+        HKEY h = 0;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "List", 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteValue(h, "v1"), ERROR_SUCCESS);
+        RegCloseKey(h);
+        EXPECT_EQ(values(), QStringList{"V2"});
+        ASSERT_EQ(batch.commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(subKeys(key), QStringList{"B"});
+    EXPECT_EQ(values(), QStringList{"V2"});
+}
+
 TEST_F(HiveStorageTest, ExportGivesTheTextFormThatMigratesBackToTheSameHive) {
     ASSERT_EQ(writeString("HKEY_CLASSES_ROOT\\A\\B", "Name", "x y%z"), ERROR_SUCCESS);
     ASSERT_EQ(writeDword("HKEY_CLASSES_ROOT\\A", "", 7), ERROR_SUCCESS);
