@@ -97,11 +97,27 @@ struct State {
     bool inBatch() const {
         return batchDepth > 0 && batchOwner == std::this_thread::get_id();
     }
+    // The connection to a hive file. When the root folder changes (tests
+    // give each case a folder of its own), the connections to the hives of
+    // other folders are closed unless a batch keeps them.
     HiveStore& store(const QString& file) {
+        const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+        if (folder != currentFolder) {
+            currentFolder = folder;
+            for (auto it = stores.begin(); it != stores.end();) {
+                const bool elsewhere = !it->first.startsWith(folder + QLatin1Char('/')) ||
+                                       it->first.indexOf(QLatin1Char('/'), folder.size() + 1) >= 0;
+                if (elsewhere && !it->second->inTransaction())
+                    it = stores.erase(it);
+                else
+                    ++it;
+            }
+        }
         std::unique_ptr<HiveStore>& s = stores[file];
         if (!s) s = std::make_unique<HiveStore>(file);
         return *s;
     }
+    QString currentFolder;
 };
 
 State& state() {
