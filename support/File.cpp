@@ -219,8 +219,10 @@ void File::writeBytes(const QByteArray& bytes)
     // and a write.
     if (m_lastOp == LastOp::Read) std::fseek(f, 0, SEEK_CUR);
     m_lastOp = LastOp::Write;
-    std::clearerr(f);
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size()))
+    // The stream belongs to this object alone (one thread at a time): the
+    // unlocked forms of the stream calls serve.
+    ::clearerr_unlocked(f);
+    if (::fwrite_unlocked(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size()))
         ZK_RAISE_STREAM(f);
 }
 
@@ -229,8 +231,8 @@ void File::readBytes(uint8_t* dst, size_t n)
     std::FILE* f = stream();
     if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
     m_lastOp = LastOp::Read;
-    std::clearerr(f);
-    if (std::fread(dst, 1, n, f) != n) ZK_RAISE_STREAM(f);
+    ::clearerr_unlocked(f);
+    if (::fread_unlocked(dst, 1, n, f) != n) ZK_RAISE_STREAM(f);
 }
 
 void File::seekTo(int64_t offset, int whence)

@@ -1,5 +1,7 @@
 #include "FileFormat.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -96,20 +98,25 @@ bool putString(QByteArray& out, const QString& value)
         return true;
     }
     if (length > MaxStringLength) return false;
+    const auto* chars = reinterpret_cast<const char16_t*>(value.utf16());
     bool oneByte = true;
-    for (QChar c : value) {
-        if (c.unicode() > 255) {
+    for (qsizetype i = 0; i < length; ++i) {
+        if (chars[i] > 255) {
             oneByte = false;
             break;
         }
     }
     putPacked(out, static_cast<uint32_t>(length), 5, oneByte ? 0x20 : 0);
+    // The characters go in one piece: their low bytes, or their UTF-16 code
+    // units least significant byte first.
+    const qsizetype at = out.size();
     if (oneByte) {
-        out.reserve(out.size() + length);
-        for (QChar c : value) out.append(static_cast<char>(c.unicode()));
+        out.resize(at + length);
+        char* dst = out.data() + at;
+        for (qsizetype i = 0; i < length; ++i) dst[i] = static_cast<char>(chars[i]);
     } else {
-        out.reserve(out.size() + 2 * length);
-        for (QChar c : value) putLittleEndian(out, c.unicode());
+        out.resize(at + 2 * length);
+        qToLittleEndian<char16_t>(chars, length, out.data() + at);
     }
     return true;
 }
@@ -206,25 +213,61 @@ QString getString(ByteSource& in)
     const uint64_t byteCount = oneByte ? uint64_t(length) : 2 * uint64_t(length);
     // Never allocate for more characters than the source can deliver.
     in.require(byteCount);
-    QByteArray raw(static_cast<qsizetype>(byteCount), Qt::Uninitialized);
-    in.read(reinterpret_cast<uint8_t*>(raw.data()), size_t(byteCount));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(raw.constData());
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    QChar* chars = text.data();
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
     if (oneByte) {
-        for (uint32_t i = 0; i < length; ++i) chars[i] = QChar(char16_t(bytes[i]));
+        // The bytes land in the second half of the text's own storage and
+        // widen in place, front to back.
+        auto* bytes = reinterpret_cast<uint8_t*>(chars) + length;
+        in.read(bytes, length);
+        for (uint32_t i = 0; i < length; ++i) chars[i] = bytes[i];
     } else {
-        for (uint32_t i = 0; i < length; ++i)
-            chars[i] = QChar(char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        in.read(reinterpret_cast<uint8_t*>(chars), size_t(byteCount));
+        qFromLittleEndian<char16_t>(chars, length, chars);
     }
     return text;
 }
 
+namespace {
+
+// 31^k mod SumModulus for k = 0 .. SumBlock.
+constexpr size_t SumBlock = 64;
+struct SumPowers {
+    uint32_t p[SumBlock + 1];
+    constexpr SumPowers() : p{}
+    {
+        p[0] = 1;
+        for (size_t k = 1; k <= SumBlock; ++k) p[k] = uint32_t(uint64_t(p[k - 1]) * 31 % SumModulus);
+    }
+};
+constexpr SumPowers kPowers;
+
+}  // namespace
+
+// A block of 64 bytes advances the sum to
+//   h * 31^64 + sum of b[j] * 31^(63 - j)   (mod SumModulus),
+// the same value as 64 single steps. Every power is below 2^24 and every
+// byte below 2^8, so each product fits 32 bits and the 64 of them with the
+// carried sum fit 64 bits: one reduction per block.
 void RollingSum::add(const uint8_t* data, size_t size)
 {
-    uint32_t h = m_h;
-    for (size_t i = 0; i < size; ++i) h = (31 * h + data[i]) % SumModulus;
-    m_h = h;
+    uint64_t h = m_h;
+    size_t i = 0;
+    for (; i + SumBlock <= size; i += SumBlock) {
+        // Four independent sums, so that the products overlap.
+        const uint8_t* b = data + i;
+        const uint32_t* p = kPowers.p + SumBlock - 1;
+        uint64_t a0 = h * kPowers.p[SumBlock], a1 = 0, a2 = 0, a3 = 0;
+        for (size_t j = 0; j < SumBlock; j += 4) {
+            a0 += uint32_t(b[j]) * p[-ptrdiff_t(j)];
+            a1 += uint32_t(b[j + 1]) * p[-ptrdiff_t(j + 1)];
+            a2 += uint32_t(b[j + 2]) * p[-ptrdiff_t(j + 2)];
+            a3 += uint32_t(b[j + 3]) * p[-ptrdiff_t(j + 3)];
+        }
+        h = (a0 + a1 + a2 + a3) % SumModulus;
+    }
+    for (; i < size; ++i) h = (31 * h + data[i]) % SumModulus;
+    m_h = uint32_t(h);
 }
 
 int32_t rollingSum(const QByteArray& bytes)
