@@ -91,6 +91,16 @@ ZKCOM_API double oleDateFromUnix(int64_t seconds, uint32_t nanoseconds);
 
 }  // namespace filepath
 
+// Fault injection: a probe that the save path calls before each of its
+// file-system steps (creating the companion, each write, the checksum,
+// the close, the swap, removing companions), with the step's name. Tests
+// install one that kills the process at a chosen step; null (the default)
+// removes it. Not for production use; not thread-safe.
+namespace filesteps {
+using Probe = void (*)(const char* step);
+ZKCOM_API void setProbe(Probe probe);
+}  // namespace filesteps
+
 // The default interface of File (dual). Property reads are Name(), writes
 // putName(v); failures are thrown as com::Error with the context trail.
 struct ZKCOM_API IFile : com::IDispatch {
@@ -211,7 +221,10 @@ private:
     void writeChecksum();
     void closeStream();
     void applyNameChange();
-    void settleCompanion(const QString& path, bool* movedAside);
+    void settleCompanion(const QString& path);
+    void openCompanion(const QString& companion);
+    void releaseCompanion();
+    static void recoverPrevious(const QString& path);
     double fileTime(int which);
 
     QString m_diskPath;
@@ -221,6 +234,7 @@ private:
     QString m_type;
     QString m_format;
     QString m_companion;   // the ".kxnew" file of the write in progress
+    int m_companionLock = -1;  // holds the write lock on m_companion
     int32_t m_checksum = 0;
     FileModeConstants m_mode = zkFileModeIdle;
     std::FILE* m_stream = nullptr;
