@@ -236,8 +236,17 @@ void File::writeBytes(const QByteArray& bytes)
     // The stream belongs to this object alone (one thread at a time): the
     // unlocked forms of the stream calls serve.
     ::clearerr_unlocked(f);
-    if (::fwrite_unlocked(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size()))
+    const size_t n = size_t(bytes.size());
+    if (::fwrite_unlocked(bytes.constData(), 1, n, f) != n) {
+        m_sumTracked = false;
         ZK_RAISE_STREAM(f);
+    }
+    if (m_sumTracked) {
+        const int64_t skip = std::max<int64_t>(0, ff::SummedFrom - m_written);
+        if (int64_t(n) > skip)
+            m_runningSum.add(reinterpret_cast<const uint8_t*>(bytes.constData()) + skip, n - size_t(skip));
+        m_written += int64_t(n);
+    }
 }
 
 void File::readBytes(uint8_t* dst, size_t n)
@@ -245,6 +254,7 @@ void File::readBytes(uint8_t* dst, size_t n)
     std::FILE* f = stream();
     if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
     m_lastOp = LastOp::Read;
+    m_sumTracked = false;
     ::clearerr_unlocked(f);
     if (::fread_unlocked(dst, 1, n, f) != n) ZK_RAISE_STREAM(f);
 }
@@ -254,6 +264,7 @@ void File::seekTo(int64_t offset, int whence)
     std::FILE* f = stream();
     std::clearerr(f);
     m_lastOp = LastOp::None;
+    m_sumTracked = false;
     if (std::fseek(f, long(offset), whence) != 0) ZK_RAISE_STREAM(f);
 }
 
@@ -274,7 +285,7 @@ int32_t File::sumFrom(int64_t offset)
     ff::RollingSum sum;
     uint8_t buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) sum.add(buffer, got);
+    while ((got = ::fread_unlocked(buffer, 1, sizeof buffer, f)) > 0) sum.add(buffer, got);
     if (std::ferror(f)) ZK_RAISE_STREAM(f);
     return sum.value();
 }
@@ -319,7 +330,7 @@ void File::readHeader()
 
 void File::writeChecksum()
 {
-    const int32_t sum = sumFrom(ff::SummedFrom);
+    const int32_t sum = m_sumTracked ? m_runningSum.value() : sumFrom(ff::SummedFrom);
     seekTo(ff::ChecksumOffset, SEEK_SET);
     QByteArray bytes;
     ff::putLong(bytes, sum);
@@ -511,6 +522,7 @@ bool File::GetLine(QString& line)
         std::FILE* f = stream();
         if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
         m_lastOp = LastOp::Read;
+        m_sumTracked = false;
         std::clearerr(f);
         QByteArray bytes;
         int c;
@@ -680,6 +692,7 @@ void File::putMode(FileModeConstants mode)
             m_commitRequested = false;
             m_companion.clear();
             releaseCompanion();
+            m_sumTracked = false;
             m_mode = mode;
 
             const QString path = composedPath();
@@ -689,6 +702,9 @@ void File::putMode(FileModeConstants mode)
             case zkFileModeWrite: {
                 recoverPrevious(path);
                 openCompanion(path + kNewSuffix);
+                m_sumTracked = true;
+                m_written = 0;
+                m_runningSum = ff::RollingSum();
                 if (!m_type.isEmpty()) writeBytes(ff::headerBytes(m_type, m_format));
                 break;
             }

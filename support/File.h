@@ -15,6 +15,7 @@
 // - paths reach the file system in the locale's file-name encoding (UTF-8),
 //   so every character, also above 255, has a form there.
 
+#include "FileFormat.h"
 #include "Frame.h"
 #include "SupportObject.h"
 
@@ -241,6 +242,12 @@ private:
     LastOp m_lastOp = LastOp::None;
     bool m_renamePending = false;
     bool m_commitRequested = false;
+    // While a write only appends (from the start of the emptied companion,
+    // no seek, no read), the checksum is summed along with the writes and
+    // the file need not be read again when the write ends.
+    bool m_sumTracked = false;
+    int64_t m_written = 0;
+    fileformat::RollingSum m_runningSum;
 };
 
 }  // namespace zkcom

@@ -2,6 +2,10 @@
 
 #include <QtEndian>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <stdexcept>
 
@@ -45,6 +49,46 @@ void putPacked(QByteArray& out, uint32_t value, int topBits, uint8_t flags)
     }
     out.append(static_cast<char>((n << 6) | flags | value));
     while (n > 0) out.append(static_cast<char>(low[--n]));
+}
+
+// Copies n UTF-16 code units to n bytes while every one is below 256;
+// false (with part of dst written) at the first that is not.
+bool narrowToLatin1(const char16_t* src, qsizetype n, char* dst)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        const __m128i highBits = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(highBits, zero)) != 0xFFFF) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (src[i] > 255) return false;
+        dst[i] = static_cast<char>(src[i]);
+    }
+    return true;
+}
+
+// Widens n bytes to n UTF-16 code units. dst may overlap the bytes when
+// these lie in the upper half of dst's own 2n bytes: each unit is written
+// only after the bytes it covers have been read.
+void widenLatin1(const uint8_t* src, qsizetype n, char16_t* dst)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
 }
 
 }  // namespace
@@ -99,22 +143,15 @@ bool putString(QByteArray& out, const QString& value)
     }
     if (length > MaxStringLength) return false;
     const auto* chars = reinterpret_cast<const char16_t*>(value.utf16());
-    bool oneByte = true;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (chars[i] > 255) {
-            oneByte = false;
-            break;
-        }
-    }
-    putPacked(out, static_cast<uint32_t>(length), 5, oneByte ? 0x20 : 0);
-    // The characters go in one piece: their low bytes, or their UTF-16 code
-    // units least significant byte first.
+    // The header as for the one-byte form, then the low bytes of the
+    // characters in one piece; a character above 255 turns it into the
+    // two-byte form (the same header without the one-byte flag).
+    const qsizetype header = out.size();
+    putPacked(out, static_cast<uint32_t>(length), 5, 0x20);
     const qsizetype at = out.size();
-    if (oneByte) {
-        out.resize(at + length);
-        char* dst = out.data() + at;
-        for (qsizetype i = 0; i < length; ++i) dst[i] = static_cast<char>(chars[i]);
-    } else {
+    out.resize(at + length);
+    if (!narrowToLatin1(chars, length, out.data() + at)) {
+        out[header] = static_cast<char>(out[header] & ~0x20);
         out.resize(at + 2 * length);
         qToLittleEndian<char16_t>(chars, length, out.data() + at);
     }
@@ -220,7 +257,7 @@ QString getString(ByteSource& in)
         // widen in place, front to back.
         auto* bytes = reinterpret_cast<uint8_t*>(chars) + length;
         in.read(bytes, length);
-        for (uint32_t i = 0; i < length; ++i) chars[i] = bytes[i];
+        widenLatin1(bytes, length, chars);
     } else {
         in.read(reinterpret_cast<uint8_t*>(chars), size_t(byteCount));
         qFromLittleEndian<char16_t>(chars, length, chars);
@@ -230,41 +267,73 @@ QString getString(ByteSource& in)
 
 namespace {
 
-// 31^k mod SumModulus for k = 0 .. SumBlock.
+// 31^k mod SumModulus for k = 0 .. SumBlock; and, for the byte at place j
+// of a block, the power 31^(SumBlock - 1 - j) split into its low and high
+// 12 bits (each fits a signed 16-bit lane).
 constexpr size_t SumBlock = 64;
 struct SumPowers {
     uint32_t p[SumBlock + 1];
-    constexpr SumPowers() : p{}
+    alignas(16) int16_t lo[SumBlock];
+    alignas(16) int16_t hi[SumBlock];
+    constexpr SumPowers() : p{}, lo{}, hi{}
     {
         p[0] = 1;
         for (size_t k = 1; k <= SumBlock; ++k) p[k] = uint32_t(uint64_t(p[k - 1]) * 31 % SumModulus);
+        for (size_t j = 0; j < SumBlock; ++j) {
+            lo[j] = int16_t(p[SumBlock - 1 - j] & 0xFFF);
+            hi[j] = int16_t(p[SumBlock - 1 - j] >> 12);
+        }
     }
 };
 constexpr SumPowers kPowers;
+
+// The block's bytes weighted by their powers: sum of b[j] * lo[j] and of
+// b[j] * hi[j]. Each product is below 2^20, so 64 of them fit 32 bits.
+inline void weighBlock(const uint8_t* b, uint64_t* low, uint64_t* high)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sLo = zero, sHi = zero;
+    for (size_t k = 0; k < SumBlock; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const __m128i w0 = _mm_unpacklo_epi8(v, zero);
+        const __m128i w1 = _mm_unpackhi_epi8(v, zero);
+        const auto* lo = reinterpret_cast<const __m128i*>(kPowers.lo + k);
+        const auto* hi = reinterpret_cast<const __m128i*>(kPowers.hi + k);
+        sLo = _mm_add_epi32(sLo, _mm_add_epi32(_mm_madd_epi16(w0, _mm_load_si128(lo)),
+                                               _mm_madd_epi16(w1, _mm_load_si128(lo + 1))));
+        sHi = _mm_add_epi32(sHi, _mm_add_epi32(_mm_madd_epi16(w0, _mm_load_si128(hi)),
+                                               _mm_madd_epi16(w1, _mm_load_si128(hi + 1))));
+    }
+    alignas(16) uint32_t l[4], h[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), sLo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), sHi);
+    *low = uint64_t(l[0]) + l[1] + l[2] + l[3];
+    *high = uint64_t(h[0]) + h[1] + h[2] + h[3];
+#else
+    uint64_t sl = 0, sh = 0;
+    for (size_t j = 0; j < SumBlock; ++j) {
+        sl += uint32_t(b[j]) * uint32_t(kPowers.lo[j]);
+        sh += uint32_t(b[j]) * uint32_t(kPowers.hi[j]);
+    }
+    *low = sl;
+    *high = sh;
+#endif
+}
 
 }  // namespace
 
 // A block of 64 bytes advances the sum to
 //   h * 31^64 + sum of b[j] * 31^(63 - j)   (mod SumModulus),
-// the same value as 64 single steps. Every power is below 2^24 and every
-// byte below 2^8, so each product fits 32 bits and the 64 of them with the
-// carried sum fit 64 bits: one reduction per block.
+// the same value as 64 single steps, with one reduction per block.
 void RollingSum::add(const uint8_t* data, size_t size)
 {
     uint64_t h = m_h;
     size_t i = 0;
     for (; i + SumBlock <= size; i += SumBlock) {
-        // Four independent sums, so that the products overlap.
-        const uint8_t* b = data + i;
-        const uint32_t* p = kPowers.p + SumBlock - 1;
-        uint64_t a0 = h * kPowers.p[SumBlock], a1 = 0, a2 = 0, a3 = 0;
-        for (size_t j = 0; j < SumBlock; j += 4) {
-            a0 += uint32_t(b[j]) * p[-ptrdiff_t(j)];
-            a1 += uint32_t(b[j + 1]) * p[-ptrdiff_t(j + 1)];
-            a2 += uint32_t(b[j + 2]) * p[-ptrdiff_t(j + 2)];
-            a3 += uint32_t(b[j + 3]) * p[-ptrdiff_t(j + 3)];
-        }
-        h = (a0 + a1 + a2 + a3) % SumModulus;
+        uint64_t low, high;
+        weighBlock(data + i, &low, &high);
+        h = (h * kPowers.p[SumBlock] + (high << 12) + low) % SumModulus;
     }
     for (; i < size; ++i) h = (31 * h + data[i]) % SumModulus;
     m_h = uint32_t(h);
