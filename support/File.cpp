@@ -28,6 +28,11 @@ const QString kOldSuffix = QStringLiteral(".kxold");
 
 filesteps::Probe g_probe = nullptr;
 
+// Documents are read and written as many small values one after another: a
+// stream buffer of 64 KB keeps the system calls few. (Without it the stream
+// keeps its default buffer.)
+void useLargeBuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+
 inline void step(const char* name)
 {
     if (g_probe) g_probe(name);
@@ -440,6 +445,7 @@ void File::openCompanion(const QString& companion)
         releaseCompanion();
         ZK_RAISE_ERRNO(err);
     }
+    useLargeBuffer(f);
     m_stream = f;
     m_companion = companion;
 }
@@ -721,6 +727,7 @@ void File::putMode(FileModeConstants mode)
                     std::fclose(f);
                     ZK_RAISE_ERRNO(EISDIR);
                 }
+                useLargeBuffer(f);
                 m_stream = f;
                 readHeader();
                 if (mode == zkFileModeUpdate) {
@@ -728,6 +735,7 @@ void File::putMode(FileModeConstants mode)
                     closeStream();
                     f = std::fopen(filepath::native(path).constData(), "rb+");
                     if (!f) ZK_RAISE_ERRNO(errno);
+                    useLargeBuffer(f);
                     m_stream = f;
                     seekTo(here, SEEK_SET);
                 }

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -328,15 +329,34 @@ inline void weighBlock(const uint8_t* b, uint64_t* low, uint64_t* high)
 // the same value as 64 single steps, with one reduction per block.
 void RollingSum::add(const uint8_t* data, size_t size)
 {
+    static_assert(sizeof m_pending == SumBlock);
     uint64_t h = m_h;
-    size_t i = 0;
-    for (; i + SumBlock <= size; i += SumBlock) {
+    const auto block = [&](const uint8_t* b) {
         uint64_t low, high;
-        weighBlock(data + i, &low, &high);
+        weighBlock(b, &low, &high);
         h = (h * kPowers.p[SumBlock] + (high << 12) + low) % SumModulus;
+    };
+    if (m_pendingSize > 0) {
+        const size_t take = std::min(size, SumBlock - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, data, take);
+        m_pendingSize += uint32_t(take);
+        data += take;
+        size -= take;
+        if (m_pendingSize < SumBlock) return;
+        block(m_pending);
+        m_pendingSize = 0;
     }
-    for (; i < size; ++i) h = (31 * h + data[i]) % SumModulus;
+    for (; size >= SumBlock; data += SumBlock, size -= SumBlock) block(data);
+    if (size) std::memcpy(m_pending, data, size);
+    m_pendingSize = uint32_t(size);
     m_h = uint32_t(h);
+}
+
+int32_t RollingSum::value() const
+{
+    uint64_t h = m_h;
+    for (uint32_t i = 0; i < m_pendingSize; ++i) h = (31 * h + m_pending[i]) % SumModulus;
+    return static_cast<int32_t>(h);
 }
 
 int32_t rollingSum(const QByteArray& bytes)
