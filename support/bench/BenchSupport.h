@@ -2,6 +2,8 @@
 // Timing helpers shared by the support library's benchmark programs: run a
 // case several times, take the median, print figure, peer and ratio.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,13 +20,35 @@ inline double secondsOf(const std::function<void()>& f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of `runs` timings of f; `prepare` (untimed) runs before each.
-inline double median(int runs, const std::function<void()>& f, const std::function<void()>& prepare = {})
+// Processor time (user and system) of this process and its waited-for
+// children: on a busy machine a steadier figure than the wall clock.
+inline double cpuNow()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        struct rusage u {};
+        getrusage(who, &u);
+        total += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+inline double cpuSecondsOf(const std::function<void()>& f)
+{
+    const double start = cpuNow();
+    f();
+    return cpuNow() - start;
+}
+
+// The median of `runs` timings of f (wall clock, or processor time with
+// `cpu`); `prepare` (untimed) runs before each.
+inline double median(int runs, const std::function<void()>& f, const std::function<void()>& prepare = {},
+                     bool cpu = false)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         if (prepare) prepare();
-        times.push_back(secondsOf(f));
+        times.push_back(cpu ? cpuSecondsOf(f) : secondsOf(f));
     }
     std::sort(times.begin(), times.end());
     const size_t n = times.size();

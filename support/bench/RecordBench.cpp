@@ -7,7 +7,6 @@
 
 #include <support/File.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < text.size(); ++i) text[i] = QChar(char16_t(u'a' + i % 26));
 
     long sink = 0;
-    const double mine = zkbench::median(runs, [&] {
+    const auto writeAndRead = [&] {
         auto f = com::make<File>();
         f->putPath(path);
         f->putType(QStringLiteral("Records"));
@@ -56,15 +55,19 @@ int main(int argc, char** argv)
             sink += f->GetString().size();
         }
         f->putMode(zkFileModeIdle);
-    });
-    const std::string command = "cp '" + QDir::toNativeSeparators(path).toStdString() + "' '" +
-                                copy.toStdString() + "'";
-    const double peer = zkbench::median(runs, [&] {
+    };
+    const std::string command = "cp '" + path.toStdString() + "' '" + copy.toStdString() + "'";
+    const auto copyFile = [&] {
         if (std::system(command.c_str()) != 0) std::abort();
-    });
-    std::printf("records: %ld records, %.1f MB, median of %d runs\n", n,
-                double(QFileInfo(path).size()) / 1e6, runs);
+    };
+    const double mine = zkbench::median(runs, writeAndRead);
+    const double peer = zkbench::median(runs, copyFile);
+    const double mineCpu = zkbench::median(runs, writeAndRead, {}, true);
+    const double peerCpu = zkbench::median(runs, copyFile, {}, true);
+    std::printf("records: %ld records, %.1f MB, median of %d runs\n", n, double(QFileInfo(path).size()) / 1e6,
+                runs);
     zkbench::report("File write+read " + std::to_string(n) + " records", mine, "cp", peer);
+    zkbench::report("  the same in processor time", mineCpu, "cp", peerCpu);
     if (sink == 42) std::printf(" ");
     return 0;
 }
