@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace reg {
@@ -98,16 +99,17 @@ struct State {
         return batchDepth > 0 && batchOwner == std::this_thread::get_id();
     }
     // The connection to a hive file. When the root folder changes (tests
-    // give each case a folder of its own), the connections to the hives of
-    // other folders are closed unless a batch keeps them.
+    // give each case a folder of its own and remove it afterwards), the
+    // connections to hive files that are gone are closed, unless a batch
+    // keeps them.
     HiveStore& store(const QString& file) {
         const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
         if (folder != currentFolder) {
             currentFolder = folder;
             for (auto it = stores.begin(); it != stores.end();) {
-                const bool elsewhere = !it->first.startsWith(folder + QLatin1Char('/')) ||
-                                       it->first.indexOf(QLatin1Char('/'), folder.size() + 1) >= 0;
-                if (elsewhere && !it->second->inTransaction())
+                struct stat st;
+                const bool gone = ::stat(QFile::encodeName(it->first).constData(), &st) != 0;
+                if (gone && !it->second->inTransaction())
                     it = stores.erase(it);
                 else
                     ++it;
