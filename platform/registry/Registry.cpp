@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -53,11 +54,13 @@ struct HandleInfo {
 class HiveLock {
 public:
     explicit HiveLock(int hive) {
-        QDir().mkpath(rootFolder());
-        const QByteArray path = QFile::encodeName(rootFolder() + QLatin1Char('/') +
+        const QString folder = rootFolder();
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') +
                                                   QLatin1String(kRootNames[hive]) +
                                                   QLatin1String(".lock"));
         fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno == ENOENT && QDir().mkpath(folder))  // the first write of a root
+            fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0) {
                 if (errno != EINTR) {
