@@ -57,4 +57,10 @@ KXLIB_API zkhandler::Component ErrorModuleBinding();
 KXLIB_API void SetUrlOpener(zkwin32::UrlOpener opener);
 KXLIB_API void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
 
+// The text that names a project, a collection or an object in progress
+// reports and problem descriptions: "Projects(P)", "Projects(P).C" or
+// "Projects(P).C(O)" (this form also when C is empty); no quotes are added.
+KXLIB_API QString ComposeSiteName(const QString& projectName, const QString& collectionName,
+                                  const QString& objectName);
+
 }  // namespace kxlib::Utility
