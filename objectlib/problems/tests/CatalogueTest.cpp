@@ -251,6 +251,17 @@ TEST_F(Catalogue, TypeLibraryDescribesEachClass)
         com::DISPID id = 0;
         const QString initialize = u"Initialize"_s;
         EXPECT_EQ(object->GetIDsOfNames(com::IID(), &initialize, 1, 0, &id), com::S_OK);
+        com::CLSID clsid;
+        ASSERT_EQ(object.as<com::IPersist>()->GetClassID(&clsid), com::S_OK);
+        com::ComPtr<com::ITypeInfo> coclass;
+        EXPECT_EQ(lib->GetTypeInfoOfGuid(clsid, coclass.put()), com::S_OK);
         EXPECT_TRUE(object.as<kxlib::IProblem>());
+    }
+    // The enumerations that problems carry are public in the library.
+    for (QString name : {u"SyntaxErrorConstants"_s, u"kxSyntaxErrorSubstringIndex"_s, u"PropertyErrorConstants"_s,
+                         u"kxPropertyErrorInvalidWriteScript"_s}) {
+        bool found = false;
+        EXPECT_EQ(lib->IsName(&name, 0, &found), com::S_OK);
+        EXPECT_TRUE(found) << name.toStdString();
     }
 }
