@@ -64,6 +64,11 @@ const std::vector<TextCase>& textCases()
          u"SetObjectMode(P.C.)"_s, u"The Acc driver failed to set the mode of object 'Projects(P).C'. M"_s,
          u"The Acc driver failed to set the mode of object 'Projects(P).C'. IObject.SetMode(kxModeUpdate) "
          u"returned run-time error 5: M"_s},
+        {"project alone",
+         [] { return raise<kxlib::prbSetObjectMode>(u"P"_s, QString(), QString(), u"Acc"_s, 0, -1, u"M"_s); },
+         u"SetObjectMode(P..)"_s, u"The Acc driver failed to set the mode of object 'Projects(P)'. M"_s,
+         u"The Acc driver failed to set the mode of object 'Projects(P)'. IObject.SetMode(kxModeIdle) returned "
+         u"run-time error -1: M"_s},
         {"no collection: error 0 and the empty message's space",
          [] { return raise<kxlib::prbGetCollection>(u"P"_s, u"C"_s, u"Acc"_s, 0, QString()); },
          u"GetCollection(P.C)"_s, u"The Acc driver failed to supply a collection. "_s,
