@@ -40,11 +40,15 @@ protected:
     }};
 };
 
-// Writes a picture of a control for looking at, when KX_SHOTS names a folder.
+// Writes a picture of a control for looking at, when KX_SHOTS names a
+// folder; small pictures are enlarged (whole pixels) to be seen.
 inline void shot(const QImage& image, const QString& name)
 {
     const QString dir = qEnvironmentVariable("KX_SHOTS");
-    if (!dir.isEmpty()) image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (dir.isEmpty() || image.isNull()) return;
+    const int factor = std::max(1, 240 / std::max(1, std::max(image.width(), image.height())));
+    image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 }  // namespace kxtest
