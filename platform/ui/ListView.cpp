@@ -30,6 +30,7 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(0);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(true);
+    header()->setMinimumSectionSize(0);  // widths are the caller's, however small
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { emit ItemClick(item); });
 }
 
