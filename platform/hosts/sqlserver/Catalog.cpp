@@ -182,13 +182,14 @@ void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master)
     };
     for (const auto& b : bases)
         exec(db, QStringLiteral("INSERT INTO %1systypes (name, xtype, uid, usertype, type, length, prec, scale, "
-                                "allownulls, tdefault, domain, xusertype) VALUES ('%2', %3, 1, %4, %5, %6, %7, 0, 1, 0, 0, %3)")
+                                "allownulls, tdefault, domain, xusertype) VALUES ('%2', %3, 1, %4, %5, %6, %7, 0, 1, 0, 0, %8)")
                      .arg(prefix, QLatin1String(b.name))
                      .arg(b.xtype)
                      .arg(b.usertype)
                      .arg(b.type)
                      .arg(b.length)
-                     .arg(b.prec));
+                     .arg(b.prec)
+                     .arg(QLatin1String(b.name) == QLatin1String("sysname") ? 256 : b.xtype));
 }
 
 void Catalog::createServerTables(sqlite3* db)

@@ -8,6 +8,7 @@
 #include "Syntax.h"
 
 #include <QVariant>
+#include <optional>
 
 namespace sqlsrv {
 
@@ -21,8 +22,41 @@ public:
     // OBJECT_ID, IDENT_SEED, IDENT_INCR of a name.
     QVariant objectFunction(const QString& function, const QString& name, TypeInfo& type);
 
+    struct Object {
+        int id = 0;
+        int uid = 0;
+        QString name;
+        QString type;   // two characters, trimmed
+    };
+    // The object a one- or two-part name stands for: the effective user's,
+    // else dbo's. `types` limits the types (empty: any).
+    std::optional<Object> findObject(const QStringList& name, const QStringList& types = {});
+    int effectiveUid() const;
+    QString effectiveUser() const;
+
 private:
     void exec(const Statement& st, QList<Diagnostic>& pending);
+    std::pair<int, QString> owner(const QStringList& name);
+    void checkFree(int uid, const QString& name);
+    int newId();
+    void storeText(int id, int number, const QString& text, bool encrypted);
+    void insertObject(int id, const QString& name, int uid, const QString& type, int parent = 0, int status = 0,
+                      int category = 0);
+    void createStored(const Statement& st);
+    void createTable(const Statement& st);
+    void createIndex(const Statement& st);
+    void addConstraint(int tableId, const QString& table, int uid, const ConstraintDef& con);
+    void addIndex(int tableId, const QString& name, const QStringList& columns, int status, int fill);
+    void drop(const Statement& st);
+    void dropObject(const Object& o);
+    void addType(const Statement& st, QList<Diagnostic>& pending);
+    struct ColumnType {
+        int type = 0, xtype = 0, usertype = 0, xusertype = 0, length = 0, prec = 0, scale = 0;
+        bool allowNulls = true;
+        int tdefault = 0, domain = 0;
+    };
+    ColumnType columnType(const QStringList& typeName, const QList<long long>& args, int line);
+    int columnId(int tableId, const QString& column);
     QString schema() const;
     QString arg(const Statement& st, int position, const char* name, bool required = true) const;
     void addLogin(const Statement& st, QList<Diagnostic>& pending);

@@ -139,8 +139,10 @@ QList<Token> Lexer::tokenize(const QString& s, Version version, bool quotedIdent
             t.kind = Tok::Hex;
             t.value = s.mid(i + 2, j - i - 2);
             i = j;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
-            qsizetype j = i;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit()) ||
+                   (c == QLatin1Char('$') && i + 1 < n && (s.at(i + 1).isDigit() || s.at(i + 1) == QLatin1Char('.')))) {
+            // $1000 is a money literal.
+            qsizetype j = c == QLatin1Char('$') ? i + 1 : i;
             while (j < n && s.at(j).isDigit()) ++j;
             if (j < n && s.at(j) == QLatin1Char('.')) {
                 ++j;
@@ -155,7 +157,7 @@ QList<Token> Lexer::tokenize(const QString& s, Version version, bool quotedIdent
                 }
             }
             t.kind = Tok::Number;
-            t.value = s.mid(i, j - i);
+            t.value = s.mid(c == QLatin1Char('$') ? i + 1 : i, j - i - (c == QLatin1Char('$') ? 1 : 0));
             i = j;
         } else if (c == QLatin1Char('@')) {
             qsizetype j = i + 1;

@@ -332,6 +332,13 @@ void Parser::select(SelectStmt& out)
         while (accept(","));
     }
     if (accept("WHERE")) out.where = expression();
+    if (accept("GROUP")) {
+        expect("BY");
+        accept("ALL");
+        do out.groupBy << expression();
+        while (accept(","));
+    }
+    if (accept("HAVING")) out.having = expression();
     if (accept("ORDER")) {
         expect("BY");
         do {
@@ -591,6 +598,11 @@ ExprPtr Parser::primary()
         e->kind = Expr::Literal;
         e->value = t.value;
         e->national = t.national;
+        return finish(e, from);
+    case Tok::Variable:
+        next();
+        e->kind = Expr::Variable;
+        e->op = t.value;
         return finish(e, from);
     case Tok::SysVariable:
         next();

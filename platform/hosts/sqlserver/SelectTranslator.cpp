@@ -134,6 +134,8 @@ public:
         }
         case Expr::Star:
             throw SqlError::syntax(e->line, QStringLiteral("*"));
+        case Expr::Variable:
+            throw SqlError::notImplemented(QStringLiteral("variables"), e->text);
         case Expr::Unary: {
             const QString inner = expr(e->args[0], &t);
             if (e->op == QLatin1String("NOT")) return QStringLiteral("(NOT %1)").arg(inner);
@@ -196,6 +198,8 @@ public:
 TranslatedSelect SelectTranslator::translate(const SelectStmt& select, const SelectContext& context)
 {
     TranslatedSelect out;
+    if (!select.groupBy.isEmpty() || select.having)
+        throw SqlError::notImplemented(QStringLiteral("GROUP BY over the system tables"), QString());
     Translator tr(context, out);
     QStringList from;
     for (const SourcePtr& s : select.from) from << tr.source(s);

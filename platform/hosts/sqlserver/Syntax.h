@@ -12,7 +12,7 @@ struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;
 
 struct Expr {
-    enum Kind { Column, Literal, Star, Call, Binary, Unary, IsNull, InList, Like, Between, SysVar };
+    enum Kind { Column, Literal, Star, Call, Binary, Unary, IsNull, InList, Like, Between, SysVar, Variable };
     Kind kind = Literal;
     QStringList parts;       // Column / Star qualifier: the name parts
     QVariant value;          // Literal: null, qlonglong, double, QString, QByteArray
@@ -54,6 +54,8 @@ struct SelectStmt {
     QList<SelectItem> items;
     QList<SourcePtr> from;   // comma-separated sources
     ExprPtr where;
+    QList<ExprPtr> groupBy;  // parsed for views; catalog queries have none
+    ExprPtr having;
     QList<OrderItem> order;
 };
 

@@ -113,6 +113,33 @@ std::vector<Fetched> OdbcClient::run(const QString& batch)
     return out;
 }
 
+Diag OdbcClient::transaction(const QString& script)
+{
+    autocommit(false);
+    QStringList batches{QString()};
+    for (const QString& line : script.split(QStringLiteral("\r\n"))) {
+        if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !line.contains(QLatin1Char('\t'))) {
+            batches << QString();
+            continue;
+        }
+        batches.last() += line + QStringLiteral("\r\n");
+    }
+    for (const QString& b : batches) {
+        if (QString(b).remove(QStringLiteral("\r\n")).trimmed().isEmpty()) continue;
+        for (const Fetched& f : run(b))
+            for (const Diag& d : f.diags)
+                if (!d.state.startsWith(QLatin1String("01"))) {
+                    endTran(false);
+                    autocommit(true);
+                    return d;
+                }
+    }
+    const SQLRETURN rc = endTran(true);
+    autocommit(true);
+    if (rc != SQL_SUCCESS) return Diag{QStringLiteral("HY000"), -1, QStringLiteral("commit failed")};
+    return {};
+}
+
 Fetched OdbcClient::query(const QString& batch)
 {
     for (const Fetched& f : run(batch)) {

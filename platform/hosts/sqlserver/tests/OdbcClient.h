@@ -34,6 +34,10 @@ public:
     SQLRETURN endTran(bool commit);
     // Runs a batch and walks every result (SQLMoreResults until SQL_NO_DATA).
     std::vector<Fetched> run(const QString& batch);
+    // Runs a script as the drivers do: split at CR LF lines that hold only GO,
+    // every batch in one transaction, commit at the end, roll back and return
+    // the first error otherwise (native 0: success).
+    Diag transaction(const QString& script);
     // Runs a batch and returns its first result with columns; fails the test on error.
     Fetched query(const QString& batch);
     // The first error of a batch (native 0 when there is none).

@@ -12,6 +12,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& s, std::ostream* os) { *os << s.join(QLatin1Char('|')).toStdString(); }
+QT_END_NAMESPACE
+
 namespace sqlsrv::test {
 
 class ServerFixture : public ::testing::Test {
