@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <functional>
 
 namespace sqlsrv {
@@ -50,7 +51,7 @@ QString CatalogWriter::arg(const Statement& st, int position, const char* name, 
     return QString();
 }
 
-void CatalogWriter::run(const Statement& st, Parser&, QList<Diagnostic>& pending)
+void CatalogWriter::run(const Statement& st, Parser& parser, QList<Diagnostic>& pending)
 {
     switch (st.kind) {
     case Statement::Exec: exec(st, pending); return;
@@ -58,6 +59,8 @@ void CatalogWriter::run(const Statement& st, Parser&, QList<Diagnostic>& pending
     case Statement::CreateTable: createTable(st); return;
     case Statement::CreateIndex: createIndex(st); return;
     case Statement::Drop: drop(st); return;
+    case Statement::Permission: permission(st); return;
+    case Statement::AlterTable: alterTable(st, parser); return;
     default: break;
     }
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
@@ -293,6 +296,13 @@ void CatalogWriter::exec(const Statement& st, QList<Diagnostic>& pending)
     if (proc == QLatin1String("sp_password")) return password(st, pending);
     if (proc == QLatin1String("sp_adduser") || proc == QLatin1String("sp_grantdbaccess")) return addUser(st, pending);
     if (proc == QLatin1String("sp_addtype")) return addType(st, pending);
+    if (proc == QLatin1String("sp_rename")) return rename(st, pending);
+    if (proc == QLatin1String("sp_bindrule")) return bind(st, true, false, pending);
+    if (proc == QLatin1String("sp_unbindrule")) return bind(st, true, true, pending);
+    if (proc == QLatin1String("sp_bindefault")) return bind(st, false, false, pending);
+    if (proc == QLatin1String("sp_unbindefault")) return bind(st, false, true, pending);
+    if (proc == QLatin1String("sp_ms_marksystemobject")) return markSystem(st);
+    if (proc == QLatin1String("sp_dboption")) return databaseOption(st, pending);
     throw SqlError::notImplemented(QStringLiteral("the procedure %1").arg(st.name.last()), st.text);
 }
 
@@ -674,6 +684,404 @@ void CatalogWriter::addType(const Statement& st, QList<Diagnostic>& pending)
                       {name, base.xtype, effectiveUid(), usertype, base.type, base.length, base.prec, base.scale,
                        allowNulls ? 1 : 0, 156 + usertype});
     pending << info(QStringLiteral("Type added."));
+}
+
+
+QStringList CatalogWriter::splitName(const QString& text) const
+{
+    // A name inside a string is read with the server's own token rules.
+    Parser p(text, s_.version(), true);
+    QStringList parts;
+    try {
+        parts = p.multipartName();
+        if (p.peek().kind != Tok::End) return {};
+    } catch (const SqlError&) {
+        return {};
+    }
+    return parts;
+}
+
+void CatalogWriter::requireOwner(const Object& o) const
+{
+    if (o.uid != effectiveUid() && effectiveUid() != 1)
+        throw SqlError(15247, QStringLiteral("42000"), QStringLiteral("User does not have permission to perform this action."));
+}
+
+std::pair<CatalogWriter::Object, int> CatalogWriter::tableColumn(const QStringList& parts)
+{
+    if (parts.size() < 2) return {Object{}, 0};
+    auto table = findObject(parts.mid(0, parts.size() - 1), {QStringLiteral("U"), QStringLiteral("V")});
+    if (!table) return {Object{}, 0};
+    const QVariant colid = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT colid FROM \"%1\".syscolumns WHERE id = ? AND name = ?").arg(schema()),
+                                               {table->id, parts.last()});
+    if (!colid.isValid()) return {Object{}, 0};
+    return {*table, colid.toInt()};
+}
+
+void CatalogWriter::permission(const Statement& st)
+{
+    const QString sch = schema();
+    auto o = findObject(st.name);
+    if (!o) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+    if (o->uid != effectiveUid() && effectiveUid() != 1)
+        throw SqlError(4613, QStringLiteral("42000"), QStringLiteral("Grantor does not have GRANT permission."));
+    static const QHash<QString, int> actions{{QStringLiteral("SELECT"), 193}, {QStringLiteral("INSERT"), 195},
+                                             {QStringLiteral("DELETE"), 196}, {QStringLiteral("UPDATE"), 197},
+                                             {QStringLiteral("EXECUTE"), 224}, {QStringLiteral("REFERENCES"), 26}};
+    QList<int> codes;
+    for (const QString& w : st.words) {
+        if (w == QLatin1String("ALL")) {
+            if (o->type == QLatin1String("P")) codes << 224;
+            else codes << 193 << 195 << 196 << 197 << 26;
+            continue;
+        }
+        if (!actions.contains(w)) throw SqlError::keyword(st.line, w);
+        const int code = actions.value(w);
+        const bool procedure = o->type == QLatin1String("P") || o->type == QLatin1String("X");
+        if ((code == 224) != procedure)
+            throw SqlError(4606, QStringLiteral("42000"),
+                           QStringLiteral("Granted or revoked privilege %1 is not compatible with object.").arg(w));
+        codes << code;
+    }
+    // The column bitmap: bit n for column n (bit 0 of byte 0 unused here).
+    QByteArray bitmap;
+    for (const QString& c : st.columns) {
+        const int colid = columnId(o->id, c);
+        if (bitmap.size() <= colid / 8) bitmap.resize(colid / 8 + 1, '\0');
+        bitmap[colid / 8] = char(bitmap[colid / 8] | (1 << (colid % 8)));
+    }
+    for (const QStringList& grantee : st.names) {
+        const QVariant uid = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT uid FROM \"%1\".sysusers WHERE name = ?").arg(sch), {grantee[0]});
+        if (!uid.isValid())
+            throw SqlError(4604, QStringLiteral("42000"), QStringLiteral("There is no such user or group '%1'.").arg(grantee[0]));
+        for (int code : codes) {
+            // Whole-object rows replace each other; column rows merge their bits.
+            SqliteQuery existing(s_.db_, QStringLiteral("SELECT rowid, protecttype, columns FROM \"%1\".sysprotects WHERE id = ? AND uid = ? AND action = ?").arg(sch),
+                                 {o->id, uid, code});
+            QList<QPair<qlonglong, QByteArray>> rows;
+            QList<int> rowTypes;
+            while (existing.next()) {
+                rows << qMakePair(existing.value(0).toLongLong(), existing.value(2).toByteArray());
+                rowTypes << existing.value(1).toInt();
+            }
+            for (int i = 0; i < rows.size(); ++i) {
+                const QByteArray cols = rows[i].second;
+                if (bitmap.isEmpty() || cols.isEmpty()) {
+                    if (bitmap.isEmpty())
+                        SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysprotects WHERE rowid = ?").arg(sch), {rows[i].first});
+                    continue;
+                }
+                QByteArray left = cols;
+                for (int k = 0; k < bitmap.size() && k < left.size(); ++k) left[k] = char(left[k] & ~bitmap[k]);
+                if (left.count('\0') == left.size())
+                    SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysprotects WHERE rowid = ?").arg(sch), {rows[i].first});
+                else
+                    SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysprotects SET columns = ? WHERE rowid = ?").arg(sch),
+                                      {left, rows[i].first});
+            }
+            if (st.keyword == QLatin1String("REVOKE")) continue;
+            const int type = st.keyword == QLatin1String("DENY") ? 206 : st.flag ? 204 : 205;
+            SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".sysprotects (id, uid, action, protecttype, columns) VALUES (?, ?, ?, ?, ?)").arg(sch),
+                              {o->id, uid, code, type, bitmap.isEmpty() ? QVariant() : QVariant(bitmap)});
+        }
+    }
+}
+
+void CatalogWriter::rename(const Statement& st, QList<Diagnostic>& pending)
+{
+    const QString sch = schema();
+    const QString oldText = arg(st, 0, "@objname");
+    QString newName = arg(st, 1, "@newname");
+    QString type = arg(st, 2, "@objtype", false).toUpper();
+    if (s_.version() == Version::V65 && newName.size() >= 2 && newName.startsWith(QLatin1Char('"')) && newName.endsWith(QLatin1Char('"')))
+        newName = newName.mid(1, newName.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    if (newName.isEmpty() || newName.size() > Catalog::identifierLimit(s_.version()))
+        throw SqlError(15070, QStringLiteral("42000"), QStringLiteral("Error: The new name '%1' is not a valid identifier.").arg(newName));
+    const QStringList parts = splitName(oldText);
+    const auto wrong = [&] {
+        return SqlError(15248, QStringLiteral("42000"),
+                        QStringLiteral("Error: The parameter @oldname is either ambiguous or the claimed @objtype (%1) is wrong.")
+                            .arg(type.isEmpty() ? QStringLiteral("(null)") : type));
+    };
+    const auto inUse = [&](const QString& kind) {
+        return SqlError(15335, QStringLiteral("42000"),
+                        QStringLiteral("Error: The @newname value '%1' is already in use as a %2 name and would cause a "
+                                       "duplicate that is not permitted.").arg(newName, kind));
+    };
+    if (parts.isEmpty()) throw wrong();
+    if (type.isEmpty()) type = parts.size() == 3 ? QStringLiteral("COLUMN") : QStringLiteral("OBJECT");
+    if (type == QLatin1String("OBJECT")) {
+        if (parts.size() > 2) throw wrong();
+        auto o = findObject(parts);
+        if (!o) throw wrong();
+        requireOwner(*o);
+        const QVariant other = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT id FROM \"%1\".sysobjects WHERE name = ? AND uid = ?").arg(sch),
+                                                   {newName, o->uid});
+        if (other.isValid() && other.toInt() != o->id) throw inUse(QStringLiteral("object"));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysobjects SET name = ? WHERE id = ?").arg(sch), {newName, o->id});
+        // The index of a key constraint carries the constraint's name.
+        if (o->type == QLatin1String("K"))
+            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysindexes SET name = ? WHERE name = ? AND id = "
+                                                     "(SELECT parent_obj FROM \"%1\".sysobjects WHERE id = ?)").arg(sch),
+                              {newName, o->name, o->id});
+        pending << info(QStringLiteral("Caution: Changing any part of an object name could break scripts and stored procedures."));
+        pending << info(QStringLiteral("The object was renamed to '%1'.").arg(newName));
+        return;
+    }
+    if (type == QLatin1String("COLUMN")) {
+        auto [table, colid] = tableColumn(parts);
+        if (!colid) throw wrong();
+        requireOwner(table);
+        const QVariant other = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT colid FROM \"%1\".syscolumns WHERE id = ? AND name = ?").arg(sch),
+                                                   {table.id, newName});
+        if (other.isValid() && other.toInt() != colid) throw inUse(QStringLiteral("column"));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET name = ? WHERE id = ? AND colid = ?").arg(sch),
+                          {newName, table.id, colid});
+        pending << info(QStringLiteral("Caution: Changing any part of an object name could break scripts and stored procedures."));
+        pending << info(QStringLiteral("The column was renamed to '%1'.").arg(newName));
+        return;
+    }
+    if (type == QLatin1String("INDEX")) {
+        if (parts.size() < 2) throw wrong();
+        auto table = findObject(parts.mid(0, parts.size() - 1), {QStringLiteral("U")});
+        if (!table) throw wrong();
+        requireOwner(*table);
+        SqliteQuery q(s_.db_, QStringLiteral("SELECT indid, status FROM \"%1\".sysindexes WHERE id = ? AND name = ? AND indid > 0").arg(sch),
+                      {table->id, parts.last()});
+        if (!q.next()) throw wrong();
+        const int indid = q.value(0).toInt();
+        const int status = q.value(1).toInt();
+        const QVariant other = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT indid FROM \"%1\".sysindexes WHERE id = ? AND name = ? AND indid > 0").arg(sch),
+                                                   {table->id, newName});
+        if (other.isValid() && other.toInt() != indid) throw inUse(QStringLiteral("index"));
+        if (status & (2048 | 4096)) {
+            const QVariant clash = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".sysobjects WHERE name = ? AND uid = ? AND NOT (name = ? AND parent_obj = ?)").arg(sch),
+                                                       {newName, table->uid, parts.last(), table->id});
+            if (clash.isValid()) throw inUse(QStringLiteral("object"));
+            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysobjects SET name = ? WHERE name = ? AND parent_obj = ? AND type = 'K '").arg(sch),
+                              {newName, parts.last(), table->id});
+        }
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysindexes SET name = ? WHERE id = ? AND indid = ?").arg(sch),
+                          {newName, table->id, indid});
+        pending << info(QStringLiteral("The index was renamed to '%1'.").arg(newName));
+        return;
+    }
+    if (type == QLatin1String("USERDATATYPE")) {
+        if (parts.size() != 1) throw wrong();
+        SqliteQuery q(s_.db_, QStringLiteral("SELECT usertype, uid FROM \"%1\".systypes WHERE name = ? AND usertype > 100").arg(sch), {parts[0]});
+        if (!q.next()) throw wrong();
+        const int usertype = q.value(0).toInt();
+        if (q.value(1).toInt() != effectiveUid() && effectiveUid() != 1)
+            throw SqlError(15247, QStringLiteral("42000"), QStringLiteral("User does not have permission to perform this action."));
+        const QVariant other = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT usertype FROM \"%1\".systypes WHERE name = ?").arg(sch), {newName});
+        if (other.isValid() && other.toInt() != usertype) throw inUse(QStringLiteral("userdatatype"));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".systypes SET name = ? WHERE usertype = ?").arg(sch), {newName, usertype});
+        pending << info(QStringLiteral("The userdatatype was renamed to '%1'.").arg(newName));
+        return;
+    }
+    throw wrong();
+}
+
+void CatalogWriter::bind(const Statement& st, bool rule, bool unbind, QList<Diagnostic>& pending)
+{
+    const QString sch = schema();
+    const QString what = rule ? QStringLiteral("rule") : QStringLiteral("default");
+    int objectId = 0;
+    const QString target = arg(st, unbind ? 0 : 1, "@objname");
+    if (!unbind) {
+        const QStringList name = splitName(arg(st, 0, rule ? "@rulename" : "@defname"));
+        auto o = name.isEmpty() ? std::nullopt : findObject(name, {rule ? QStringLiteral("R") : QStringLiteral("D")});
+        if (!o || (!rule && SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT category FROM \"%1\".sysobjects WHERE id = ?").arg(sch), {o->id}).toInt() != 0))
+            throw SqlError(15016, QStringLiteral("42000"),
+                           QStringLiteral("The %1 '%2' does not exist.").arg(what, arg(st, 0, rule ? "@rulename" : "@defname")));
+        objectId = o->id;
+    }
+    const QStringList parts = splitName(target);
+    const QString typeColumn = rule ? QStringLiteral("domain") : QStringLiteral("tdefault");
+    const QString colColumn = rule ? QStringLiteral("domain") : QStringLiteral("cdefault");
+    if (parts.size() == 1) {
+        SqliteQuery q(s_.db_, QStringLiteral("SELECT usertype, uid, %2 FROM \"%1\".systypes WHERE name = ? AND usertype > 100").arg(sch, typeColumn), {parts[0]});
+        if (!q.next())
+            throw SqlError(15148, QStringLiteral("42000"),
+                           QStringLiteral("The data type or table column '%1' does not exist or you do not have permission.").arg(target));
+        const int usertype = q.value(0).toInt();
+        const int old = q.value(2).toInt();
+        if (q.value(1).toInt() != effectiveUid() && effectiveUid() != 1)
+            throw SqlError(15109, QStringLiteral("42000"), QStringLiteral("You do not own a data type with that name."));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".systypes SET %2 = ? WHERE usertype = ?").arg(sch, typeColumn), {objectId, usertype});
+        // Columns of the type that followed the type's binding follow it again.
+        const QString typeKey = s_.version() == Version::V70 ? QStringLiteral("xusertype") : QStringLiteral("usertype");
+        const int key = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT %2 FROM \"%1\".systypes WHERE usertype = ?").arg(sch, typeKey), {usertype}).toInt();
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET %2 = ? WHERE %3 = ? AND %2 = ?").arg(sch, colColumn, typeKey),
+                          {objectId, key, old});
+        pending << info(unbind ? QStringLiteral("The %1 has been unbound from the data type.").arg(what)
+                               : QStringLiteral("The %1 has been bound to the data type.").arg(what));
+        return;
+    }
+    auto [table, colid] = tableColumn(parts);
+    if (!colid)
+        throw SqlError(15104, QStringLiteral("42000"),
+                       QStringLiteral("You do not own a table named '%1' that has a column named '%2'.")
+                           .arg(parts.size() >= 2 ? parts[parts.size() - 2] : target, parts.value(parts.size() - 1)));
+    requireOwner(table);
+    if (!rule && !unbind) {
+        const int current = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                                {table.id, colid}).toInt();
+        if (current && SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT category FROM \"%1\".sysobjects WHERE id = ?").arg(sch), {current}).toInt() != 0)
+            throw SqlError(15135, QStringLiteral("42000"),
+                           QStringLiteral("Column already has a DEFAULT bound."));
+    }
+    SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET %2 = ? WHERE id = ? AND colid = ?").arg(sch, colColumn),
+                      {objectId, table.id, colid});
+    pending << info(unbind ? QStringLiteral("The %1 has been unbound from the table column.").arg(what)
+                           : QStringLiteral("The %1 has been bound to the table column.").arg(what));
+}
+
+void CatalogWriter::alterTable(const Statement& st, Parser& parser)
+{
+    const QString sch = schema();
+    auto table = findObject(st.name, {QStringLiteral("U")});
+    if (!table) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+    requireOwner(*table);
+    const int saved = parser.position();
+    parser.seek(st.words.value(0).toInt());
+    const auto restore = qScopeGuard([&] { parser.seek(saved); });
+    const bool seven = s_.version() == Version::V70;
+    if (parser.accept("WITH")) {
+        if (!parser.accept("NOCHECK")) parser.expect("CHECK");
+    }
+    if (parser.peek().isKeyword("ALTER")) {
+        parser.next();
+        if (!seven) parser.fail(parser.peek());  // 6.50 has no ALTER COLUMN
+        parser.expect("COLUMN");
+        const QString column = parser.identifier();
+        const int colid = columnId(table->id, column);
+        if (parser.peek().isKeyword("ADD") || parser.peek().isKeyword("DROP")) {
+            const bool add = parser.next().isKeyword("ADD");
+            parser.expect("ROWGUIDCOL");
+            const int xtype = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT xtype FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                                  {table->id, colid}).toInt();
+            if (add && xtype != 36)
+                throw SqlError(4922, QStringLiteral("42000"),
+                               QStringLiteral("ALTER TABLE ALTER COLUMN ADD ROWGUIDCOL failed because the column '%1' is not of type uniqueidentifier.").arg(column));
+            if (add && SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".syscolumns WHERE id = ? AND (colstat & 2) <> 0 AND colid <> ?").arg(sch),
+                                           {table->id, colid}).isValid())
+                throw SqlError(4924, QStringLiteral("42000"), QStringLiteral("Table already has a ROWGUIDCOL column."));
+            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET colstat = (colstat & ~2) | ? WHERE id = ? AND colid = ?").arg(sch),
+                              {add ? 2 : 0, table->id, colid});
+            return;
+        }
+        const QStringList typeName = parser.multipartName();
+        QList<long long> args;
+        if (parser.accept("(")) {
+            do args << parser.next().value.toLongLong();
+            while (parser.accept(","));
+            parser.expect(")");
+        }
+        bool nullable = true;
+        if (parser.accept("NOT")) {
+            parser.expect("NULL");
+            nullable = false;
+        } else {
+            parser.accept("NULL");
+        }
+        const ColumnType t = columnType(typeName, args, st.line);
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET xtype = ?, xusertype = ?, type = ?, usertype = ?, length = ?, "
+                                                 "prec = ?, scale = ?, status = (status & ~8) | ?, kx_nullable = ? WHERE id = ? AND colid = ?").arg(sch),
+                          {t.xtype, t.xusertype, t.type, t.usertype, t.length, t.prec, t.scale, nullable ? 8 : 0, nullable ? 1 : 0,
+                           table->id, colid});
+        return;
+    }
+    if (parser.peek().isKeyword("NOCHECK") || parser.peek().isKeyword("CHECK")) {
+        const bool disable = parser.next().isKeyword("NOCHECK");
+        parser.expect("CONSTRAINT");
+        QStringList names;
+        if (parser.accept("ALL")) {
+            SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".sysobjects WHERE parent_obj = ? AND type IN ('C ', 'F ')").arg(sch), {table->id});
+            while (q.next()) names << q.value(0).toString();
+        } else {
+            do names << parser.identifier();
+            while (parser.accept(","));
+        }
+        for (const QString& n : names) {
+            const QVariant id = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT id FROM \"%1\".sysobjects WHERE name = ? AND parent_obj = ? AND type IN ('C ', 'F ')").arg(sch),
+                                                    {n, table->id});
+            if (!id.isValid())
+                throw SqlError(4917, QStringLiteral("42000"), QStringLiteral("Constraint '%1' does not exist.").arg(n));
+            for (const char* t : {"sysconstraints SET status = (status & ~16384) | ? WHERE constid = ?",
+                                  "sysobjects SET status = (status & ~16384) | ? WHERE id = ?"})
+                SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".%2").arg(sch, QLatin1String(t)), {disable ? 0x4000 : 0, id});
+        }
+        return;
+    }
+    if (parser.accept("DROP")) {
+        if (!parser.accept("CONSTRAINT")) parser.fail(parser.peek());
+        do {
+            const QString n = parser.identifier();
+            const QVariant id = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT id FROM \"%1\".sysobjects WHERE name = ? AND parent_obj = ? AND type IN ('C ', 'F ', 'K ', 'D ')").arg(sch),
+                                                    {n, table->id});
+            if (!id.isValid())
+                throw SqlError(3728, QStringLiteral("42000"), QStringLiteral("'%1' is not a constraint.").arg(n));
+            const QString type = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT type FROM \"%1\".sysobjects WHERE id = ?").arg(sch), {id}).toString().trimmed();
+            if (type == QLatin1String("K"))
+                SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysindexes WHERE id = ? AND name = ?").arg(sch), {table->id, n});
+            SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysreferences WHERE constid = ?").arg(sch), {id});
+            dropObject({id.toInt(), table->uid, n, type});
+        } while (parser.accept(","));
+        return;
+    }
+    if (parser.accept("ADD")) {
+        ConstraintDef con;
+        con.line = parser.peek().line;
+        if (parser.accept("CONSTRAINT")) con.name = parser.identifier();
+        if (parser.accept("DEFAULT")) {
+            const int from = parser.position();
+            parser.expression();
+            con.text = parser.textBetween(from, parser.position());
+            parser.expect("FOR");
+            con.columns << parser.identifier();
+            con.kind = QStringLiteral("DEFAULT");
+            const int current = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                                    {table->id, columnId(table->id, con.columns[0])}).toInt();
+            if (current)
+                throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
+        } else if (parser.accept("CHECK")) {
+            con.kind = QStringLiteral("CHECK");
+            if (parser.accept("NOT")) {
+                parser.expect("FOR");
+                parser.expect("REPLICATION");
+                con.notForReplication = true;
+            }
+            const int from = parser.position();
+            parser.expression();
+            con.text = parser.textBetween(from, parser.position());
+        } else {
+            throw SqlError::notImplemented(QStringLiteral("this ALTER TABLE form"), st.text);
+        }
+        addConstraint(table->id, table->name, table->uid, con);
+        return;
+    }
+    throw SqlError::notImplemented(QStringLiteral("this ALTER TABLE form"), st.text);
+}
+
+void CatalogWriter::markSystem(const Statement& st)
+{
+    auto o = findObject(splitName(arg(st, 0, "@objname")));
+    if (!o) throw SqlError::invalidObject(arg(st, 0, "@objname"));
+    SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysobjects SET status = status | ? WHERE id = ?").arg(schema()),
+                      {qlonglong(qint32(0x80000000u)), o->id});
+}
+
+void CatalogWriter::databaseOption(const Statement& st, QList<Diagnostic>& pending)
+{
+    requireSysadmin();
+    const QString db = arg(st, 0, "@dbname");
+    const QString option = arg(st, 1, "@optname", false);
+    const QString value = arg(st, 2, "@optvalue", false);
+    if (!option.isEmpty() && Collation::equal(option, QStringLiteral("quoted identifier")))
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE main.sysdatabases SET kx_quoted = ? WHERE name = ?"),
+                          {Collation::equal(value, QStringLiteral("true")) || Collation::equal(value, QStringLiteral("on")) ? 1 : 0, db});
+    pending << info(QStringLiteral("The database option has been set."));
 }
 
 }  // namespace sqlsrv

@@ -57,6 +57,16 @@ private:
     };
     ColumnType columnType(const QStringList& typeName, const QList<long long>& args, int line);
     int columnId(int tableId, const QString& column);
+    void permission(const Statement& st);
+    void rename(const Statement& st, QList<Diagnostic>& pending);
+    void bind(const Statement& st, bool rule, bool unbind, QList<Diagnostic>& pending);
+    void alterTable(const Statement& st, Parser& parser);
+    void markSystem(const Statement& st);
+    void databaseOption(const Statement& st, QList<Diagnostic>& pending);
+    QStringList splitName(const QString& text) const;
+    void requireOwner(const Object& o) const;
+    // The table and column of 'table.column' / 'owner.table.column'.
+    std::pair<Object, int> tableColumn(const QStringList& parts);
     QString schema() const;
     QString arg(const Statement& st, int position, const char* name, bool required = true) const;
     void addLogin(const Statement& st, QList<Diagnostic>& pending);
