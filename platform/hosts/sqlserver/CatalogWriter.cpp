@@ -358,7 +358,8 @@ void CatalogWriter::addUser(const Statement& st, QList<Diagnostic>& pending)
 QVariant CatalogWriter::objectFunction(const QString& function, const QString& name, TypeInfo& type)
 {
     type = function == QLatin1String("OBJECT_ID") ? TypeInfo{4, 10} : TypeInfo{2, 38};
-    const QStringList parts = name.split(QLatin1Char('.'));
+    const QStringList parts = splitName(name);
+    if (parts.isEmpty()) return QVariant();
     auto o = findObject(parts);
     if (!o) return QVariant();
     if (function == QLatin1String("OBJECT_ID")) return o->id;
