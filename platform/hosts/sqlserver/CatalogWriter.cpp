@@ -3,6 +3,7 @@
 #include "Collation.h"
 #include "Parser.h"
 #include "PasswordHash.h"
+#include "Replication.h"
 #include "Session.h"
 #include "SqlError.h"
 #include "SqliteQuery.h"
@@ -303,6 +304,8 @@ void CatalogWriter::exec(const Statement& st, QList<Diagnostic>& pending)
     if (proc == QLatin1String("sp_unbindefault")) return bind(st, false, true, pending);
     if (proc == QLatin1String("sp_ms_marksystemobject")) return markSystem(st);
     if (proc == QLatin1String("sp_dboption")) return databaseOption(st, pending);
+    Replication replication(s_, *this);
+    if (replication.run(proc, st, pending)) return;
     throw SqlError::notImplemented(QStringLiteral("the procedure %1").arg(st.name.last()), st.text);
 }
 
@@ -690,15 +693,41 @@ void CatalogWriter::addType(const Statement& st, QList<Diagnostic>& pending)
 
 QStringList CatalogWriter::splitName(const QString& text) const
 {
-    // A name inside a string is read with the server's own token rules.
-    Parser p(text, s_.version(), true);
-    QStringList parts;
-    try {
-        parts = p.multipartName();
-        if (p.peek().kind != Tok::End) return {};
-    } catch (const SqlError&) {
-        return {};
+    // A name inside a string, read as the server's procedures read it: parts
+    // between dots, each bare or delimited by [ ] (7.00) or " ".
+    QStringList parts{QString()};
+    const bool brackets = s_.version() == Version::V70;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c == QLatin1Char('[') && brackets) || c == QLatin1Char('"')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
+            if (!parts.last().isEmpty()) return {};
+            qsizetype j = i + 1;
+            QString value;
+            for (;; ++j) {
+                if (j >= text.size()) return {};
+                if (text.at(j) == close) {
+                    if (j + 1 < text.size() && text.at(j + 1) == close) {
+                        value += close;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                value += text.at(j);
+            }
+            parts.last() = value;
+            i = j;
+            if (i + 1 < text.size() && text.at(i + 1) != QLatin1Char('.')) return {};
+            continue;
+        }
+        if (c == QLatin1Char('.')) {
+            parts << QString();
+            continue;
+        }
+        parts.last() += c;
     }
+    if (parts.size() > 4 || parts.last().isEmpty()) return {};
     return parts;
 }
 

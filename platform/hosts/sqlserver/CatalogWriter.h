@@ -35,6 +35,7 @@ public:
     QString effectiveUser() const;
 
 private:
+    friend class Replication;
     void exec(const Statement& st, QList<Diagnostic>& pending);
     std::pair<int, QString> owner(const QStringList& name);
     void checkFree(int uid, const QString& name);

@@ -47,6 +47,7 @@ public:
 
 private:
     friend class CatalogWriter;
+    friend class Replication;
     void run(const Statement& st, Parser& parser, QList<Outcome>& out, QList<Diagnostic>& pending);
     void use(const QString& database, QList<Diagnostic>& pending);
     ResultSet select(const SelectStmt& select);
