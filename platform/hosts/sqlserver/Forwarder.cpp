@@ -3,6 +3,7 @@
 #include "SqlError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <dlfcn.h>
 #include <odbcinst.h>
 #include <sqlext.h>
@@ -18,6 +19,15 @@ Forwarder::Forwarder(const QString& driverName)
         throw SqlError(0, QStringLiteral("IM002"),
                        QStringLiteral("The driver '%1' named for forwarding is not in the ODBC driver list.").arg(driverName), false);
     lib_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!lib_ && path[0] != '/') {
+        // A bare file name, as the system's driver list writes them, is
+        // looked for in the driver folder beside the installer library.
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<void*>(&SQLGetPrivateProfileString), &self) && self.dli_fname) {
+            const QString dir = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath();
+            lib_ = dlopen(QFile::encodeName(dir + QLatin1String("/odbc/") + QFile::decodeName(path)).constData(), RTLD_NOW | RTLD_LOCAL);
+        }
+    }
     if (!lib_)
         throw SqlError(0, QStringLiteral("IM003"), QStringLiteral("The driver '%1' could not be loaded.").arg(driverName), false);
     auto alloc = fn<SQLRETURN (*)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*)>("SQLAllocHandle");

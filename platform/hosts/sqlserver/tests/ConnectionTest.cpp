@@ -189,3 +189,24 @@ TEST_F(ConnectionTest, IsqlRunsABatchThroughTheDriver)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().contains("master"));
 }
+
+TEST_F(ConnectionTest, ForwardedServerPassesCallsToTheOtherDriver)
+{
+    ServerStore::createForward(QStringLiteral("Relay"), QStringLiteral("SQLite3"));
+    OdbcClient c;
+    const QString file = dir.path() + QLatin1String("/relay.db");
+    ASSERT_TRUE(SQL_SUCCEEDED(c.connect(QStringLiteral("DRIVER={SQL Server};SERVER=relay;DATABASE=%1").arg(file))))
+        << (c.diags(SQL_HANDLE_DBC).empty() ? std::string() : c.diags(SQL_HANDLE_DBC)[0].text.toStdString());
+    const Fetched f = c.query(QStringLiteral("SELECT 1 + 1 AS two"));
+    ASSERT_EQ(f.rows.size(), 1u);
+    EXPECT_EQ(f.rows[0][0], QStringLiteral("2"));
+    // The other driver's own errors come back as they are.
+    EXPECT_FALSE(c.error(QStringLiteral("SELECT * FROM no_such_table")).text.contains(QLatin1String("kxsqlsrv")));
+    // A browse still lists the forwarding server among the others.
+    OdbcClient b;
+    QByteArray in("DRIVER=SQL Server");
+    SQLCHAR out[512] = {0};
+    SQLSMALLINT len = 0;
+    EXPECT_EQ(SQLBrowseConnect(b.dbc(), reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out, &len), SQL_NEED_DATA);
+    EXPECT_TRUE(QByteArray(reinterpret_cast<char*>(out)).contains("Server={Alpha,Beta,Relay}"));
+}
