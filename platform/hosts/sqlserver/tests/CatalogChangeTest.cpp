@@ -2,6 +2,8 @@
 // the drivers send them: ids, bindings and texts stay, names change.
 #include "ServerFixture.h"
 
+#include <QProcess>
+
 using namespace sqlsrv;
 using namespace sqlsrv::test;
 
@@ -172,3 +174,59 @@ TEST_P(CatalogChangeTest, CheckConstraintsAreReplacedAndDisabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, CatalogChangeTest, ::testing::Values("Alpha", "Beta"));
+
+TEST_P(CatalogChangeTest, TriggersPerActionManyOnSevenOneOnSixFive)
+{
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TRIGGER orders_ins2 ON dbo.orders FOR INSERT AS SELECT 7")).text,
+              QString());
+    const QStringList triggers = column(QStringLiteral("SELECT name FROM sysobjects WHERE type='TR' ORDER BY name"));
+    if (seven()) {
+        EXPECT_EQ(triggers, (QStringList{QStringLiteral("orders_ins"), QStringLiteral("orders_ins2"), QStringLiteral("orders_upd")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT trig.name FROM sysobjects trig INNER JOIN sysobjects tbl ON trig.parent_obj=tbl.id "
+                                        "WHERE trig.type='TR' AND tbl.name='orders' AND tbl.uid=1")).size(), 3);
+    } else {
+        // The new insert trigger replaced the old one; the other keeps its actions.
+        EXPECT_EQ(triggers, (QStringList{QStringLiteral("orders_ins2"), QStringLiteral("orders_upd")}));
+        const QStringList actionIds = c->query(QStringLiteral("USE Shop\r\nSELECT USER_NAME(1), instrig, updtrig, deltrig FROM sysobjects "
+                                                          "WHERE id=OBJECT_ID('dbo.orders')")).rows.at(0);
+        EXPECT_EQ(actionIds[1], one(QStringLiteral("SELECT id FROM sysobjects WHERE name='orders_ins2'")));
+        EXPECT_EQ(actionIds[2], actionIds[3]);
+    }
+}
+
+TEST(KxSqlAdminTest, CreatesServersAndRunsScriptsAllOrNothing)
+{
+    QTemporaryDir dir;
+    qputenv("KESTRIX_SQLSERVER", dir.path().toLocal8Bit());
+    const QString admin = QString::fromLocal8Bit(qgetenv("KX_BIN_DIR")) + QLatin1String("/kxsqladmin");
+    auto run = [&](const QStringList& args, QByteArray* out = nullptr) {
+        QProcess p;
+        p.start(admin, args);
+        p.waitForFinished(60000);
+        if (out) *out = p.readAllStandardOutput();
+        return p.exitCode();
+    };
+    ASSERT_EQ(run({QStringLiteral("create"), QStringLiteral("Old"), QStringLiteral("--version"), QStringLiteral("6.50")}), 0);
+    EXPECT_NE(run({QStringLiteral("create"), QStringLiteral("a,b")}), 0);
+    EXPECT_NE(run({QStringLiteral("create"), QStringLiteral("old")}), 0);
+    QFile script(dir.path() + QLatin1String("/retail.sql"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    QFile fixture(QStringLiteral(KXSQL_FIXTURES "/retail-sales.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    script.write("CREATE DATABASE RetailSales\nGO\n" + fixture.readAll() + "\nGO\nSELECT name FROM sysobjects WHERE type = 'V'\n");
+    script.close();
+    QByteArray out;
+    EXPECT_EQ(run({QStringLiteral("run"), QStringLiteral("old"), script.fileName()}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("vwCustomersByName")) << out.toStdString();
+    // A failing batch undoes the whole script.
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("USE RetailSales\nGO\nCREATE RULE extra AS @x > 1\nGO\nDROP VIEW nothing\n");
+    script.close();
+    EXPECT_NE(run({QStringLiteral("run"), QStringLiteral("Old"), script.fileName()}), 0);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("USE RetailSales\nSELECT name FROM sysobjects WHERE name = 'extra'\n");
+    script.close();
+    EXPECT_EQ(run({QStringLiteral("run"), QStringLiteral("Old"), script.fileName()}, &out), 0);
+    EXPECT_FALSE(out.contains("extra\n")) << out.toStdString();
+    qunsetenv("KESTRIX_SQLSERVER");
+}
