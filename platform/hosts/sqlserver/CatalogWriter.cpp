@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <functional>
 
 namespace sqlsrv {
@@ -52,7 +51,7 @@ QString CatalogWriter::arg(const Statement& st, int position, const char* name, 
     return QString();
 }
 
-void CatalogWriter::run(const Statement& st, Parser& parser, QList<Diagnostic>& pending)
+void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
 {
     switch (st.kind) {
     case Statement::Exec: exec(st, pending); return;
@@ -61,7 +60,7 @@ void CatalogWriter::run(const Statement& st, Parser& parser, QList<Diagnostic>& 
     case Statement::CreateIndex: createIndex(st); return;
     case Statement::Drop: drop(st); return;
     case Statement::Permission: permission(st); return;
-    case Statement::AlterTable: alterTable(st, parser); return;
+    case Statement::AlterTable: alterTable(st); return;
     default: break;
     }
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
@@ -967,71 +966,45 @@ void CatalogWriter::bind(const Statement& st, bool rule, bool unbind, QList<Diag
                            : QStringLiteral("The %1 has been bound to the table column.").arg(what));
 }
 
-void CatalogWriter::alterTable(const Statement& st, Parser& parser)
+void CatalogWriter::alterTable(const Statement& st)
 {
     const QString sch = schema();
     auto table = findObject(st.name, {QStringLiteral("U")});
     if (!table) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
     requireOwner(*table);
-    const int saved = parser.position();
-    parser.seek(st.words.value(0).toInt());
-    const auto restore = qScopeGuard([&] { parser.seek(saved); });
-    const bool seven = s_.version() == Version::V70;
-    if (parser.accept("WITH")) {
-        if (!parser.accept("NOCHECK")) parser.expect("CHECK");
+    const QString& form = st.keyword;
+    if (form == QLatin1String("ADD ROWGUIDCOL") || form == QLatin1String("DROP ROWGUIDCOL")) {
+        const bool add = form.startsWith(QLatin1String("ADD"));
+        const int colid = columnId(table->id, st.value);
+        const int xtype = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT xtype FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                              {table->id, colid}).toInt();
+        if (add && xtype != 36)
+            throw SqlError(4922, QStringLiteral("42000"),
+                           QStringLiteral("ALTER TABLE ALTER COLUMN ADD ROWGUIDCOL failed because the column '%1' is not of type uniqueidentifier.").arg(st.value));
+        if (add && SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".syscolumns WHERE id = ? AND (colstat & 2) <> 0 AND colid <> ?").arg(sch),
+                                       {table->id, colid}).isValid())
+            throw SqlError(4924, QStringLiteral("42000"), QStringLiteral("Table already has a ROWGUIDCOL column."));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET colstat = (colstat & ~2) | ? WHERE id = ? AND colid = ?").arg(sch),
+                          {add ? 2 : 0, table->id, colid});
+        return;
     }
-    if (parser.peek().isKeyword("ALTER")) {
-        parser.next();
-        if (!seven) parser.fail(parser.peek());  // 6.50 has no ALTER COLUMN
-        parser.expect("COLUMN");
-        const QString column = parser.identifier();
-        const int colid = columnId(table->id, column);
-        if (parser.peek().isKeyword("ADD") || parser.peek().isKeyword("DROP")) {
-            const bool add = parser.next().isKeyword("ADD");
-            parser.expect("ROWGUIDCOL");
-            const int xtype = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT xtype FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
-                                                  {table->id, colid}).toInt();
-            if (add && xtype != 36)
-                throw SqlError(4922, QStringLiteral("42000"),
-                               QStringLiteral("ALTER TABLE ALTER COLUMN ADD ROWGUIDCOL failed because the column '%1' is not of type uniqueidentifier.").arg(column));
-            if (add && SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".syscolumns WHERE id = ? AND (colstat & 2) <> 0 AND colid <> ?").arg(sch),
-                                           {table->id, colid}).isValid())
-                throw SqlError(4924, QStringLiteral("42000"), QStringLiteral("Table already has a ROWGUIDCOL column."));
-            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET colstat = (colstat & ~2) | ? WHERE id = ? AND colid = ?").arg(sch),
-                              {add ? 2 : 0, table->id, colid});
-            return;
-        }
-        const QStringList typeName = parser.multipartName();
-        QList<long long> args;
-        if (parser.accept("(")) {
-            do args << parser.next().value.toLongLong();
-            while (parser.accept(","));
-            parser.expect(")");
-        }
-        bool nullable = true;
-        if (parser.accept("NOT")) {
-            parser.expect("NULL");
-            nullable = false;
-        } else {
-            parser.accept("NULL");
-        }
-        const ColumnType t = columnType(typeName, args, st.line);
+    if (form == QLatin1String("ALTER COLUMN")) {
+        const ColumnDef& c = st.columnDefs.at(0);
+        const int colid = columnId(table->id, c.name);
+        const ColumnType t = columnType(c.typeName, c.typeArgs, c.line);
+        const bool nullable = c.nullSpecified ? c.nullable : t.allowNulls;
         SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET xtype = ?, xusertype = ?, type = ?, usertype = ?, length = ?, "
                                                  "prec = ?, scale = ?, status = (status & ~8) | ?, kx_nullable = ? WHERE id = ? AND colid = ?").arg(sch),
                           {t.xtype, t.xusertype, t.type, t.usertype, t.length, t.prec, t.scale, nullable ? 8 : 0, nullable ? 1 : 0,
                            table->id, colid});
         return;
     }
-    if (parser.peek().isKeyword("NOCHECK") || parser.peek().isKeyword("CHECK")) {
-        const bool disable = parser.next().isKeyword("NOCHECK");
-        parser.expect("CONSTRAINT");
-        QStringList names;
-        if (parser.accept("ALL")) {
+    if (form == QLatin1String("NOCHECK CONSTRAINT") || form == QLatin1String("CHECK CONSTRAINT")) {
+        const bool disable = form.startsWith(QLatin1String("NOCHECK"));
+        QStringList names = st.words;
+        if (st.flag) {
             SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".sysobjects WHERE parent_obj = ? AND type IN ('C ', 'F ')").arg(sch), {table->id});
             while (q.next()) names << q.value(0).toString();
-        } else {
-            do names << parser.identifier();
-            while (parser.accept(","));
         }
         for (const QString& n : names) {
             const QVariant id = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT id FROM \"%1\".sysobjects WHERE name = ? AND parent_obj = ? AND type IN ('C ', 'F ')").arg(sch),
@@ -1044,10 +1017,8 @@ void CatalogWriter::alterTable(const Statement& st, Parser& parser)
         }
         return;
     }
-    if (parser.accept("DROP")) {
-        if (!parser.accept("CONSTRAINT")) parser.fail(parser.peek());
-        do {
-            const QString n = parser.identifier();
+    if (form == QLatin1String("DROP CONSTRAINT")) {
+        for (const QString& n : st.words) {
             const QVariant id = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT id FROM \"%1\".sysobjects WHERE name = ? AND parent_obj = ? AND type IN ('C ', 'F ', 'K ', 'D ')").arg(sch),
                                                     {n, table->id});
             if (!id.isValid())
@@ -1057,37 +1028,15 @@ void CatalogWriter::alterTable(const Statement& st, Parser& parser)
                 SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysindexes WHERE id = ? AND name = ?").arg(sch), {table->id, n});
             SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".sysreferences WHERE constid = ?").arg(sch), {id});
             dropObject({id.toInt(), table->uid, n, type});
-        } while (parser.accept(","));
+        }
         return;
     }
-    if (parser.accept("ADD")) {
-        ConstraintDef con;
-        con.line = parser.peek().line;
-        if (parser.accept("CONSTRAINT")) con.name = parser.identifier();
-        if (parser.accept("DEFAULT")) {
-            const int from = parser.position();
-            parser.expression();
-            con.text = parser.textBetween(from, parser.position());
-            parser.expect("FOR");
-            con.columns << parser.identifier();
-            con.kind = QStringLiteral("DEFAULT");
-            const int current = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
-                                                    {table->id, columnId(table->id, con.columns[0])}).toInt();
-            if (current)
-                throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
-        } else if (parser.accept("CHECK")) {
-            con.kind = QStringLiteral("CHECK");
-            if (parser.accept("NOT")) {
-                parser.expect("FOR");
-                parser.expect("REPLICATION");
-                con.notForReplication = true;
-            }
-            const int from = parser.position();
-            parser.expression();
-            con.text = parser.textBetween(from, parser.position());
-        } else {
-            throw SqlError::notImplemented(QStringLiteral("this ALTER TABLE form"), st.text);
-        }
+    if (form == QLatin1String("ADD CONSTRAINT")) {
+        const ConstraintDef& con = st.constraints.at(0);
+        if (con.kind == QLatin1String("DEFAULT") &&
+            SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                {table->id, columnId(table->id, con.columns[0])}).toInt())
+            throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
         addConstraint(table->id, table->name, table->uid, con);
         return;
     }

@@ -12,13 +12,12 @@
 
 namespace sqlsrv {
 
-class Parser;
 class Session;
 
 class CatalogWriter {
 public:
     explicit CatalogWriter(Session& session);
-    void run(const Statement& st, Parser& parser, QList<Diagnostic>& pending);
+    void run(const Statement& st, QList<Diagnostic>& pending);
     // OBJECT_ID, IDENT_SEED, IDENT_INCR of a name.
     QVariant objectFunction(const QString& function, const QString& name, TypeInfo& type);
 
@@ -61,7 +60,7 @@ private:
     void permission(const Statement& st);
     void rename(const Statement& st, QList<Diagnostic>& pending);
     void bind(const Statement& st, bool rule, bool unbind, QList<Diagnostic>& pending);
-    void alterTable(const Statement& st, Parser& parser);
+    void alterTable(const Statement& st);
     void markSystem(const Statement& st);
     void databaseOption(const Statement& st, QList<Diagnostic>& pending);
     QStringList splitName(const QString& text) const;

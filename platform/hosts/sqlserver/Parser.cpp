@@ -137,8 +137,6 @@ QList<Statement> Parser::parseBatch()
         if (accept(";")) continue;
         const int from = pos_;
         Statement st = statement(out.isEmpty());
-        st.tokenBegin = from;
-        st.tokenEnd = pos_;
         if (st.text.isEmpty()) st.text = textBetween(from, pos_);
         out << st;
         if (st.kind == Statement::CreateStored) break;
@@ -282,11 +280,7 @@ Statement Parser::statement(bool first)
         next();
         st.kind = Statement::AlterTable;
         st.name = multipartName();
-        const int from = pos_;
-        skipStatement();
-        st.tokenBegin = from;
-        // ALTER TABLE reads its own tail when it runs: remember the tail's tokens.
-        st.words << QString::number(from) << QString::number(pos_);
+        alterTable(st);
         return st;
     }
     st.kind = Statement::Unsupported;
@@ -863,6 +857,98 @@ void Parser::createTable(Statement& st)
         st.columnDefs << col;
     } while (accept(","));
     expect(")");
+}
+
+void Parser::alterTable(Statement& st)
+{
+    // The forms: ALTER COLUMN (type change, ADD/DROP ROWGUIDCOL), [NO]CHECK
+    // CONSTRAINT, DROP CONSTRAINT, ADD DEFAULT … FOR, ADD CHECK. The form goes
+    // to `keyword`; anything else is kept as unsupported.
+    if (accept("WITH")) {
+        if (!accept("NOCHECK")) expect("CHECK");
+    }
+    if (peek().isKeyword("ALTER")) {
+        next();
+        if (version_ == Version::V65) fail(peek());  // 6.50 has no ALTER COLUMN
+        expect("COLUMN");
+        st.value = identifier();
+        if (peek().isKeyword("ADD") || peek().isKeyword("DROP")) {
+            st.keyword = next().value + QLatin1String(" ROWGUIDCOL");
+            expect("ROWGUIDCOL");
+            return;
+        }
+        st.keyword = QStringLiteral("ALTER COLUMN");
+        ColumnDef col;
+        col.line = peek().line;
+        col.name = st.value;
+        col.typeName = multipartName();
+        if (accept("(")) {
+            do {
+                const Token& n = next();
+                if (n.kind != Tok::Number) fail(n);
+                col.typeArgs << n.value.toLongLong();
+            } while (accept(","));
+            expect(")");
+        }
+        if (accept("NOT")) {
+            expect("NULL");
+            col.nullable = false;
+            col.nullSpecified = true;
+        } else if (accept("NULL")) {
+            col.nullSpecified = true;
+        }
+        st.columnDefs << col;
+        return;
+    }
+    if (peek().isKeyword("NOCHECK") || peek().isKeyword("CHECK")) {
+        st.keyword = next().value + QLatin1String(" CONSTRAINT");
+        expect("CONSTRAINT");
+        if (accept("ALL")) st.flag = true;
+        else {
+            do st.words << identifier();
+            while (accept(","));
+        }
+        return;
+    }
+    if (accept("DROP")) {
+        expect("CONSTRAINT");
+        st.keyword = QStringLiteral("DROP CONSTRAINT");
+        do st.words << identifier();
+        while (accept(","));
+        return;
+    }
+    const int from = pos_;
+    if (accept("ADD")) {
+        ConstraintDef con;
+        con.line = peek().line;
+        if (accept("CONSTRAINT")) con.name = identifier();
+        if (accept("DEFAULT")) {
+            const int e = pos_;
+            expression();
+            con.text = textBetween(e, pos_);
+            expect("FOR");
+            con.columns << identifier();
+            con.kind = QStringLiteral("DEFAULT");
+        } else if (accept("CHECK")) {
+            con.kind = QStringLiteral("CHECK");
+            if (accept("NOT")) {
+                expect("FOR");
+                expect("REPLICATION");
+                con.notForReplication = true;
+            }
+            const int e = pos_;
+            expression();
+            con.text = textBetween(e, pos_);
+        }
+        if (!con.kind.isEmpty()) {
+            st.keyword = QStringLiteral("ADD CONSTRAINT");
+            st.constraints << con;
+            return;
+        }
+    }
+    pos_ = from;
+    st.keyword = QStringLiteral("OTHER");
+    skipStatement();
 }
 
 void Parser::createIndex(Statement& st)

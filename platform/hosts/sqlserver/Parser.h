@@ -14,10 +14,6 @@ public:
     Parser(const QString& batch, Version version, bool quotedIdentifier);
     QList<Statement> parseBatch();
 
-    // Parses an ALTER TABLE statement's tokens on demand (see Statement::tokenBegin).
-    const QList<Token>& tokens() const { return tokens_; }
-    const QString& batch() const { return batch_; }
-
     // Cursor helpers, also used by the statements that parse their own tails.
     const Token& peek(int ahead = 0) const;
     const Token& next();
@@ -48,6 +44,7 @@ private:
     void createStored(Statement& st);
     void createTable(Statement& st);
     void createIndex(Statement& st);
+    void alterTable(Statement& st);
     void exec(Statement& st);
     void permission(Statement& st);
     void skipStatement();

@@ -366,7 +366,7 @@ QList<Outcome> Session::execute(const QString& batch)
     try {
         Parser parser(batch, version(), quotedIdentifier_);
         const QList<Statement> statements = parser.parseBatch();
-        for (const Statement& st : statements) run(st, parser, out, pending);
+        for (const Statement& st : statements) run(st, out, pending);
     } catch (const SqlError& e) {
         Outcome o;
         o.failed = true;
@@ -383,7 +383,7 @@ QList<Outcome> Session::execute(const QString& batch)
     return out;
 }
 
-void Session::run(const Statement& st, Parser& parser, QList<Outcome>& out, QList<Diagnostic>& pending)
+void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& pending)
 {
     switch (st.kind) {
     case Statement::Use: use(st.value, pending); return;
@@ -410,7 +410,7 @@ void Session::run(const Statement& st, Parser& parser, QList<Outcome>& out, QLis
             out << o;
         } else {
             CatalogWriter writer(*this);
-            writer.run(st, parser, pending);
+            writer.run(st, pending);
         }
         exec(QStringLiteral("RELEASE kx_statement"));
     } catch (...) {

@@ -18,8 +18,6 @@ struct sqlite3;
 
 namespace sqlsrv {
 
-class Parser;
-
 class Session {
 public:
     // Logs in; throws SqlError 18456 (28000) on a bad login and 4060 when the
@@ -48,7 +46,7 @@ public:
 private:
     friend class CatalogWriter;
     friend class Replication;
-    void run(const Statement& st, Parser& parser, QList<Outcome>& out, QList<Diagnostic>& pending);
+    void run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& pending);
     void use(const QString& database, QList<Diagnostic>& pending);
     ResultSet select(const SelectStmt& select);
     QVariant evaluate(const QString& name, const QList<QVariant>& args, TypeInfo& type);

@@ -102,7 +102,7 @@ struct Statement {
     int line = 1;
     QString text;            // the statement as written
     QString keyword;         // CreateStored: PROCEDURE, VIEW, TRIGGER, RULE, DEFAULT; Drop: the object kind;
-                             // Permission: GRANT, REVOKE, DENY; SetOption: the option
+                             // Permission: GRANT, REVOKE, DENY; SetOption: the option; AlterTable: the form
     QStringList name;        // the object's name parts
     int number = 1;          // procedure group number (p;2)
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
@@ -117,7 +117,6 @@ struct Statement {
     QList<ConstraintDef> constraints;
     QStringList target;      // CreateIndex / CreateStored trigger: the table
     QString body;            // rule / default expression text, check expression text
-    int tokenBegin = 0, tokenEnd = 0; // the statement's tokens (AlterTable is parsed on use)
 };
 
 }  // namespace sqlsrv
