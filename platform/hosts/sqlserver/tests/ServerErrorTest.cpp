@@ -116,3 +116,24 @@ TEST_F(ServerErrorTest, NestedJoinChainOfTheArticleQueryRuns)
                                       QStringLiteral("name")}));
     EXPECT_EQ(f.rows.size(), 0u);
 }
+
+TEST_F(ServerErrorTest, LimitsOfNestingAndLocks)
+{
+    OdbcClient a;
+    open(a);
+    const QString deep = QStringLiteral("SELECT ") + QString(300, QLatin1Char('(')) + QStringLiteral("1") + QString(300, QLatin1Char(')'));
+    EXPECT_EQ(a.error(deep).native, 191);
+    const QString fine = QStringLiteral("SELECT ") + QString(50, QLatin1Char('(')) + QStringLiteral("1") + QString(50, QLatin1Char(')'));
+    EXPECT_EQ(a.query(fine).rows.at(0).at(0), QStringLiteral("1"));
+
+    // A writer holding its transaction open makes another writer wait 5 s, then give up.
+    a.autocommit(false);
+    a.query(QStringLiteral("EXEC sp_addlogin 'one', 'pw'\r\nSELECT 1"));
+    OdbcClient b;
+    open(b);
+    const Diag d = b.error(QStringLiteral("EXEC sp_addlogin 'two', 'pw'"));
+    EXPECT_EQ(d.native, 1222);
+    EXPECT_EQ(d.text, QStringLiteral("[kxsqlsrv][SQL Server]Lock request time out period exceeded."));
+    a.endTran(true);
+    EXPECT_EQ(b.error(QStringLiteral("EXEC sp_addlogin 'two', 'pw'")).native, 0);
+}
