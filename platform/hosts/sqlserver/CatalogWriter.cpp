@@ -449,7 +449,7 @@ void CatalogWriter::createTable(const Statement& st)
             throw SqlError(2744, QStringLiteral("42000"),
                            QStringLiteral("Multiple identity columns specified for table '%1'. Only one identity column per "
                                           "table is allowed.").arg(name));
-        if (c.rowguid && s_.version() == Version::V65) throw SqlError::keyword(c.line, QStringLiteral("ROWGUIDCOL"));
+        if (c.rowguid && s_.version() == Version::V65) throw SqlError::syntax(false, c.line, QStringLiteral("ROWGUIDCOL"));
         const QString base = c.typeName.last().toLower();
         bool nullable = t.allowNulls;
         if (c.nullSpecified) nullable = c.nullable;
@@ -764,7 +764,7 @@ void CatalogWriter::permission(const Statement& st)
             else codes << 193 << 195 << 196 << 197 << 26;
             continue;
         }
-        if (!actions.contains(w)) throw SqlError::keyword(st.line, w);
+        if (!actions.contains(w)) throw SqlError::keyword(s_.version() == Version::V70, st.line, w);
         const int code = actions.value(w);
         const bool procedure = o->type == QLatin1String("P") || o->type == QLatin1String("X");
         if ((code == 224) != procedure)

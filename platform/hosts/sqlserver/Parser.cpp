@@ -67,13 +67,13 @@ void Parser::expect(const char* word)
 
 void Parser::fail(const Token& at) const
 {
-    if (at.kind == Tok::Keyword) throw SqlError::keyword(at.line, at.value);
+    if (at.kind == Tok::Keyword) throw SqlError::keyword(version_ == Version::V70, at.line, at.value);
     if (at.kind == Tok::End) {
         const int i = int(tokens_.size()) - 2;
         const Token& last = i >= 0 ? tokens_[i] : at;
-        throw SqlError::syntax(last.line, last.spelling(batch_));
+        throw SqlError::syntax(version_ == Version::V70, last.line, last.spelling(batch_));
     }
-    throw SqlError::syntax(at.line, at.kind == Tok::String ? at.value : at.spelling(batch_));
+    throw SqlError::syntax(version_ == Version::V70, at.line, at.kind == Tok::String ? at.value : at.spelling(batch_));
 }
 
 QString Parser::identifier()
@@ -150,7 +150,7 @@ Statement Parser::statement(bool first)
     const Token& t = peek();
     st.line = t.line;
     if (t.kind == Tok::Ident && !t.delimited && t.value.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0)
-        throw SqlError::syntax(t.line, t.value);
+        throw SqlError::syntax(version_ == Version::V70, t.line, t.value);
     if (t.kind != Tok::Keyword) {
         if (t.kind == Tok::Ident) {
             // A procedure name alone runs the procedure when it opens the batch.
@@ -283,6 +283,9 @@ Statement Parser::statement(bool first)
         alterTable(st);
         return st;
     }
+    // Other statements are known to the server but not to the stand-in; a
+    // word that starts no statement is a syntax error.
+    if (!atStatementStart()) fail(peek());
     st.kind = Statement::Unsupported;
     skipStatement();
     return st;

@@ -133,7 +133,7 @@ public:
             return bind(ctx.evaluate(e->op, args, t));
         }
         case Expr::Star:
-            throw SqlError::syntax(e->line, QStringLiteral("*"));
+            throw SqlError::syntax(ctx.version == Version::V70, e->line, QStringLiteral("*"));
         case Expr::Variable:
             throw SqlError::notImplemented(QStringLiteral("variables"), e->text);
         case Expr::Unary: {

@@ -19,12 +19,17 @@ public:
     const QString& text() const { return text_; }
     bool fromServer() const { return fromServer_; }
 
-    // The common server errors, worded as the server words them.
-    static SqlError syntax(int line, const QString& near) {
+    // The common server errors, worded as the server words them: 7.00 gives
+    // 170 and names the line, 6.50 gives 102 without it (156 in both for a keyword).
+    static SqlError syntax(bool seven, int line, const QString& near) {
+        if (!seven)
+            return SqlError(102, QStringLiteral("42000"), QStringLiteral("Incorrect syntax near '%1'.").arg(near));
         return SqlError(170, QStringLiteral("42000"),
                         QStringLiteral("Line %1: Incorrect syntax near '%2'.").arg(line).arg(near));
     }
-    static SqlError keyword(int line, const QString& word) {
+    static SqlError keyword(bool seven, int line, const QString& word) {
+        if (!seven)
+            return SqlError(156, QStringLiteral("42000"), QStringLiteral("Incorrect syntax near the keyword '%1'.").arg(word));
         return SqlError(156, QStringLiteral("42000"),
                         QStringLiteral("Line %1: Incorrect syntax near the keyword '%2'.").arg(line).arg(word));
     }

@@ -56,6 +56,25 @@ TEST_F(ServerErrorTest, EachErrorWithItsStateAndTextAndTheTransactionIntact)
     EXPECT_EQ(c.query(QStringLiteral("USE Shop\r\nSELECT name FROM systypes WHERE name = 'marker'")).rows.size(), 0u);
 }
 
+TEST_F(ServerErrorTest, SyntaxErrorsAsEachVersionWordsThem)
+{
+    struct Case { const char* server; const char* batch; int native; const char* text; } cases[] = {
+        {"Alpha", "SELECT name\r\nFROM", 170, "Line 2: Incorrect syntax near 'FROM'."},
+        {"Beta", "SELECT name\r\nFROM", 102, "Incorrect syntax near 'FROM'."},
+        {"Alpha", "USE master\r\nGO", 170, "Line 2: Incorrect syntax near 'GO'."},
+        {"Beta", "SELECT [name] FROM sysobjects", 102, "Incorrect syntax near '['."},
+        {"Beta", "SELECT name FROM sysobjects view", 156, "Incorrect syntax near the keyword 'VIEW'."},
+        {"Alpha", "SELECT name FROM sysobjects view", 156, "Line 1: Incorrect syntax near the keyword 'VIEW'."},
+    };
+    for (const auto& k : cases) {
+        OdbcClient c;
+        open(c, QLatin1String(k.server));
+        const Diag d = c.error(QString::fromUtf8(k.batch));
+        EXPECT_EQ(d.native, k.native) << k.batch;
+        EXPECT_EQ(d.text, QStringLiteral("[kxsqlsrv][SQL Server]") + QLatin1String(k.text)) << k.batch;
+    }
+}
+
 TEST_F(ServerErrorTest, UnimplementedStatementsNameThemselves)
 {
     OdbcClient c;

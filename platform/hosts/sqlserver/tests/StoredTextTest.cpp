@@ -72,7 +72,7 @@ TEST_P(StoredTextTest, NumberedGroupEncryptionAndRecreation)
               QStringLiteral("CREATE PROCEDURE p AS SELECT 1\r\nCREATE PROCEDURE p;2 WITH ENCRYPTION AS SELECT 2\r\n"));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("1/1/2"), QStringLiteral("2/1/6")}));
     // GO is the client's separator, not the server's.
-    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nGO")).native, 170);
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nGO")).native, seven() ? 170 : 102);
     EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE PROCEDURE p;2 AS SELECT 3")).native, 2729);
 
     // Re-creating the view changes only its own rows.
