@@ -199,7 +199,7 @@ void Catalog::createServerTables(sqlite3* db)
     exec(db, QStringLiteral(
                  "CREATE TABLE kx_logins (name TEXT COLLATE KXCI PRIMARY KEY, suid INTEGER UNIQUE, "
                  "hash TEXT, sysadmin INTEGER DEFAULT 0, dbname TEXT COLLATE KXCI DEFAULT 'master');"
-                 "CREATE TABLE sysdatabases (name TEXT COLLATE KXCI UNIQUE, dbid INTEGER PRIMARY KEY, "
+                 "CREATE TABLE sysdatabases (name TEXT COLLATE KXCI UNIQUE, dbid INTEGER PRIMARY KEY AUTOINCREMENT, "
                  "kx_quoted INTEGER DEFAULT 0);"
                  "CREATE TABLE kx_ids (next INTEGER);"
                  "INSERT INTO kx_ids VALUES (1000);"

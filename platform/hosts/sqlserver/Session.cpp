@@ -313,18 +313,21 @@ void Session::createDatabase(const QString& name)
                        QStringLiteral("CREATE DATABASE permission denied, database '%1', owner 'dbo'.").arg(dbName_));
     if (dbid(name))
         throw SqlError(1801, QStringLiteral("42000"), QStringLiteral("Database '%1' already exists.").arg(name));
-    const int id = SqliteQuery::scalar(db_, QStringLiteral("SELECT max(dbid) + 1 FROM sysdatabases")).toInt();
-    const QString file = ServerStore::databaseFile(server_, id);
-    QFile::remove(file);
-    const QString schema = QStringLiteral("d%1").arg(id);
+    // dbids are never reused, so that no other session's attachment of a
+    // dropped database can stand for a new one.
     exec(QStringLiteral("BEGIN"));
+    int id = 0;
     try {
-        SqliteQuery::exec(db_, QStringLiteral("INSERT INTO sysdatabases (name, dbid) VALUES (?, ?)"), {name, id});
+        SqliteQuery::exec(db_, QStringLiteral("INSERT INTO sysdatabases (name) VALUES (?)"), {name});
+        id = int(sqlite3_last_insert_rowid(db_));
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    const QString file = ServerStore::databaseFile(server_, id);
+    QFile::remove(file);
+    const QString schema = QStringLiteral("d%1").arg(id);
     SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
     attached_.insert(id, schema);
     exec(QStringLiteral("BEGIN"));

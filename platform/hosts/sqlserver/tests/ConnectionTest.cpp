@@ -174,6 +174,16 @@ TEST_F(ConnectionTest, RollbackUndoesTheWorkOfTheTransaction)
     c.autocommit(true);
     EXPECT_EQ(c.error(QStringLiteral("CREATE DATABASE Late")).native, 0);
     EXPECT_EQ(c.error(QStringLiteral("CREATE DATABASE late")).native, 1801);
+
+    // Another session that saw the database keeps working after it is dropped
+    // and made again: the new one never takes the old one's place.
+    OdbcClient other;
+    open(other);
+    other.query(QStringLiteral("USE Late\r\nEXEC sp_addtype old_type, 'int', 'NULL'\r\nSELECT 1"));
+    other.query(QStringLiteral("USE master\r\nSELECT 1"));
+    EXPECT_EQ(c.error(QStringLiteral("DROP DATABASE Late")).native, 0);
+    EXPECT_EQ(c.error(QStringLiteral("CREATE DATABASE Late")).native, 0);
+    EXPECT_EQ(other.query(QStringLiteral("USE Late\r\nSELECT name FROM systypes WHERE name = 'old_type'")).rows.size(), 0u);
 }
 
 TEST_F(ConnectionTest, IsqlRunsABatchThroughTheDriver)
