@@ -302,12 +302,12 @@ QString intervalArg(Interpreter& in, const Variant& v)
     return s;
 }
 
-com::DATE addMonths(com::DATE d, int months)
+com::DATE addMonths(com::DATE d, int64_t months)
 {
     dateutil::Parts p = dateutil::split(d);
-    int total = p.year * 12 + (p.month - 1) + months;
-    int y = total / 12, m = total % 12 + 1;
-    if (y < 100 || y > 9999) raise(errIllegalCall);
+    int64_t total = static_cast<int64_t>(p.year) * 12 + (p.month - 1) + months;
+    if (total < 100 * 12 || total >= 10000 * 12) raise(errIllegalCall);
+    int y = static_cast<int>(total / 12), m = static_cast<int>(total % 12) + 1;
     int day = std::min(p.day, QDate(y, m, 1).daysInMonth());
     com::DATE out;
     if (!dateutil::make(y, m, day, &out)) raise(errIllegalCall);
@@ -320,20 +320,29 @@ Variant fDateAdd(Interpreter& in, const Args& a)
     double n = ops::toDouble(numericArg(in, a[1]));
     if (isNull(a[2])) return Variant::null();
     com::DATE d = toDate(in, a[2]);
-    int whole = static_cast<int>(std::trunc(n));
+    // Any count beyond this moves every date out of the range, in any unit;
+    // below it the arithmetic is exact in 64 bits.
+    constexpr double kMaxCount = 1e15;
+    if (!(std::fabs(n) < kMaxCount)) raise(errIllegalCall);
+    int64_t whole = static_cast<int64_t>(std::trunc(n));
     if (iv == QLatin1String("yyyy")) return Variant::date(addMonths(d, whole * 12));
     if (iv == QLatin1String("q")) return Variant::date(addMonths(d, whole * 3));
     if (iv == QLatin1String("m")) return Variant::date(addMonths(d, whole));
-    double seconds = 0;
-    if (iv == QLatin1String("y") || iv == QLatin1String("d") || iv == QLatin1String("w")) seconds = whole * 86400.0;
-    else if (iv == QLatin1String("ww")) seconds = whole * 7 * 86400.0;
-    else if (iv == QLatin1String("h")) seconds = whole * 3600.0;
-    else if (iv == QLatin1String("n")) seconds = whole * 60.0;
-    else seconds = whole;
-    // Work on a continuous time line so that dates before 1900 add correctly.
-    double absolute = continuous(d) + seconds / 86400.0;
-    double nd = std::floor(absolute);
-    double nt = absolute - nd;
+    int64_t unit = 1;
+    if (iv == QLatin1String("y") || iv == QLatin1String("d") || iv == QLatin1String("w")) unit = 86400;
+    else if (iv == QLatin1String("ww")) unit = 7 * 86400;
+    else if (iv == QLatin1String("h")) unit = 3600;
+    else if (iv == QLatin1String("n")) unit = 60;
+    // Whole days and the seconds left over are added apart so that no
+    // precision is lost; on a continuous time line so that dates before
+    // 1900 add correctly.
+    double days = std::floor(continuous(d));
+    double time = continuous(d) - days;
+    int64_t addDays = whole / 86400 * unit, rest = whole % 86400 * unit;
+    addDays += rest / 86400;
+    double absolute = time + static_cast<double>(rest % 86400) / 86400.0;
+    double nd = days + static_cast<double>(addDays) + std::floor(absolute);
+    double nt = absolute - std::floor(absolute);
     if (!com::text::dateInRange(nd)) raise(errIllegalCall);
     return Variant::date(dateutil::fromDayAndTime(nd, nt));
 }

@@ -34,6 +34,21 @@ std::shared_ptr<com::SafeArray> mutableArray(Variant& v)
     return target.arrayVal();
 }
 
+void emptyNotNull(Variant& v)
+{
+    // Inside the engine a null and an empty text are the same value; a
+    // component tells them apart (a null string is "no argument" to many),
+    // so every text leaving the engine is a real, empty one.
+    Variant& target = v.isByRef() ? *v.refTarget() : v;
+    const Variant& d = target.deref();
+    if (d.vt() == com::VT_BSTR) {
+        if (d.bstrVal().isNull()) target.assign(Variant(QStringLiteral("")));
+    } else if (d.isArray()) {
+        if (auto arr = mutableArray(target))
+            for (uint32_t k = 0; k < arr->count(); ++k) emptyNotNull(arr->element(k));
+    }
+}
+
 // ---- names --------------------------------------------------------------
 
 Variant* Interpreter::findVar(const QString& lname)
@@ -245,6 +260,7 @@ Variant Interpreter::callHost(const Engine::HostFunction& f, const std::vector<E
 {
     std::vector<Variant> values;
     for (const ExprPtr& e : args) values.push_back(e->kind == Expr::Missing ? Variant::missing() : evalRaw(*e).deref());
+    for (Variant& v : values) emptyNotNull(v);
     return f(values);
 }
 
@@ -456,6 +472,7 @@ Variant Interpreter::invoke(com::IDispatch* d, com::DISPID id, std::vector<Varia
     rg.reserve(args.size() + 1);
     if (putValue) rg.push_back(*putValue);
     for (size_t k = args.size(); k-- > 0;) rg.push_back(args[k]);
+    for (Variant& v : rg) emptyNotNull(v);
     com::DISPID named = com::DISPID_PROPERTYPUT;
     com::DISPPARAMS dp;
     dp.rgvarg = rg.empty() ? nullptr : rg.data();

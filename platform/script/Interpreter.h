@@ -197,5 +197,8 @@ private:
 com::ComPtr<com::IDispatch> asDispatch(const com::Variant& v);  // null unless a (non-Nothing) object
 bool isObjectValue(const com::Variant& v);         // VT_DISPATCH / VT_UNKNOWN, Nothing included
 std::shared_ptr<com::SafeArray> mutableArray(com::Variant& v);
+// Makes a null text (and null texts among an array's elements) an empty one,
+// writing through a reference: what the engine hands to a component or host.
+void emptyNotNull(com::Variant& v);
 
 }  // namespace script
