@@ -24,8 +24,9 @@ com::ComPtr<com::IDispatch> asDispatch(const Variant& v)
 
 bool isObjectValue(const Variant& v)
 {
-    const Variant& d = v.deref();
-    return !d.isArray() && (d.vt() == com::VT_DISPATCH || d.vt() == com::VT_UNKNOWN);
+    // An array's type has VT_ARRAY set, so it is never equal to these.
+    com::VARTYPE t = v.deref().vt();
+    return t == com::VT_DISPATCH || t == com::VT_UNKNOWN;
 }
 
 std::shared_ptr<com::SafeArray> mutableArray(Variant& v)
@@ -55,7 +56,10 @@ Variant* Interpreter::findVar(const QString& lname)
 {
     Frame& f = frame();
     if (f.proc) {
-        if (Variant* p = f.vars.value(lname)) return p;
+        int k = f.proc->slotIndex.value(lname, -1);
+        if (k >= 0) return f.slotVars[k];
+        if (!f.vars.isEmpty())
+            if (Variant* p = f.vars.value(lname)) return p;
     }
     return m_global.vars.value(lname);
 }
@@ -63,8 +67,52 @@ Variant* Interpreter::findVar(const QString& lname)
 bool Interpreter::isConst(const QString& lname)
 {
     Frame& f = frame();
-    if (f.proc && f.vars.contains(lname)) return f.consts.contains(lname);
+    if (f.proc) {
+        int k = f.proc->slotIndex.value(lname, -1);
+        if (k >= 0) return f.proc->slotConst[static_cast<size_t>(k)];
+        if (f.vars.contains(lname)) return f.consts.contains(lname);
+    }
     return m_global.consts.contains(lname);
+}
+
+const Expr::Resolved& Interpreter::resolve(const Expr& e)
+{
+    Expr::Resolved& r = e.resolved;
+    if (r.version == m_version) return r;
+    r = Expr::Resolved();
+    r.version = m_version;
+    r.var = m_global.vars.value(e.lname);
+    r.constant = r.var && m_global.consts.contains(e.lname);
+    auto p = m_procs.constFind(e.lname);
+    if (p != m_procs.constEnd()) r.proc = p->get();
+    auto o = m_objects.constFind(e.lname);
+    if (o != m_objects.constEnd()) r.object = o->get();
+    com::DISPID id = 0;
+    if ((r.member = memberOwner(e.name, &id))) r.memberId = id;
+    auto h = m_hostFunctions.constFind(e.lname);
+    if (h != m_hostFunctions.constEnd()) r.host = &*h;
+    r.builtin = findBuiltin(e.lname);
+    return r;
+}
+
+Variant* Interpreter::varOf(const Expr& e, bool* constant)
+{
+    Frame& f = frame();
+    if (f.proc) {
+        if (e.slot >= 0) {
+            if (constant) *constant = f.proc->slotConst[static_cast<size_t>(e.slot)];
+            return f.slotVars[e.slot];
+        }
+        if (!f.vars.isEmpty()) {
+            if (Variant* p = f.vars.value(e.lname)) {
+                if (constant) *constant = f.consts.contains(e.lname);
+                return p;
+            }
+        }
+    }
+    const Expr::Resolved& r = resolve(e);
+    if (constant) *constant = r.constant;
+    return r.var;
 }
 
 Variant* Interpreter::varForWrite(const QString& lname)
@@ -78,16 +126,34 @@ Variant* Interpreter::varForWrite(const QString& lname)
     return (frame().proc ? frame() : m_global).declare(lname);
 }
 
+Variant* Interpreter::varForWrite(const Expr& e)
+{
+    bool constant = false;
+    if (Variant* slot = varOf(e, &constant)) {
+        if (constant) raise(errIllegalAssignment);
+        return slot;
+    }
+    return varForWrite(e.lname);
+}
+
+Variant* Interpreter::loopVar(const Stmt& s)
+{
+    Frame& f = frame();
+    if (f.proc && s.varSlot >= 0) {
+        if (f.proc->slotConst[static_cast<size_t>(s.varSlot)]) raise(errIllegalAssignment);
+        return f.slotVars[s.varSlot];
+    }
+    return varForWrite(s.lvar);
+}
+
 Variant* Interpreter::refSlot(const Expr& a)
 {
-    if (Variant* slot = findVar(a.lname)) return isConst(a.lname) ? nullptr : slot;
-    if (m_procs.contains(a.lname) || m_objects.contains(a.lname) || m_hostFunctions.contains(a.lname) ||
-        findBuiltin(a.lname))
-        return nullptr;
+    bool constant = false;
+    if (Variant* slot = varOf(a, &constant)) return constant ? nullptr : slot;
+    const Expr::Resolved& r = resolve(a);
+    if (r.proc || r.object || r.host || r.builtin || r.member) return nullptr;
     Variant c;
     if (findConstant(a.lname, &c)) return nullptr;
-    com::DISPID id;
-    if (memberOwner(a.name, &id)) return nullptr;
     if (optionExplicit()) raise(errUndefinedVariable);
     return (frame().proc ? frame() : m_global).declare(a.lname);
 }
@@ -106,18 +172,18 @@ com::IDispatch* Interpreter::memberOwner(const QString& name, com::DISPID* id)
 
 Variant Interpreter::evalName(const Expr& e)
 {
-    if (Variant* slot = findVar(e.lname)) return slot->deref();
-    if (auto p = m_procs.value(e.lname)) return callProc(*p, &e.args, nullptr);
-    if (auto o = m_objects.value(e.lname)) return Variant(o.get());
-    com::DISPID id;
-    if (com::IDispatch* d = memberOwner(e.name, &id)) {
+    if (Variant* slot = varOf(e)) return slot->deref();
+    const Expr::Resolved& r = resolve(e);
+    if (r.proc) return callProc(*r.proc, &e.args, nullptr);
+    if (r.object) return Variant(r.object);
+    if (r.member) {
         std::vector<Variant> none;
-        return invoke(d, id, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
+        return invoke(r.member, r.memberId, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
     }
-    if (m_hostFunctions.contains(e.lname)) return callHost(m_hostFunctions[e.lname], e.args);
+    if (r.host) return callHost(*static_cast<const Engine::HostFunction*>(r.host), e.args);
     Variant c;
     if (findConstant(e.lname, &c)) return c;
-    if (const Builtin* b = findBuiltin(e.lname)) return callBuiltin(*b, e.args);
+    if (r.builtin) return callBuiltin(*r.builtin, e.args);
     if (optionExplicit()) raise(errUndefinedVariable);
     // An undeclared name is a new, empty variable.
     (frame().proc ? frame() : m_global).declare(e.lname);
@@ -176,9 +242,37 @@ Variant Interpreter::evalBinary(const Expr& e)
         };
         return Variant(com::sameObject(unk(a), unk(b)));
     }
-    Variant a = evalValue(*e.object);
-    Variant b = evalValue(*e.rhs);
+    // The left operand is read in place only when evaluating the right one
+    // cannot change it.
+    Variant ta, tb;
+    const Variant& a = isPure(*e.rhs) ? evalRef(*e.object, ta) : (ta = evalValue(*e.object));
+    const Variant& b = evalRef(*e.rhs, tb);
     return ops::binary(e.op, a, b, e.object->fromLiteral(), e.rhs->fromLiteral());
+}
+
+bool Interpreter::isPure(const Expr& e)
+{
+    if (e.kind == Expr::Literal) return true;
+    return e.kind == Expr::Name && varOf(e) != nullptr;
+}
+
+const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
+{
+    if (e.kind == Expr::Literal && !isObjectValue(e.value)) return e.value;
+    if (e.kind == Expr::Name) {
+        if (Variant* slot = varOf(e)) {
+            const Variant& v = slot->deref();
+            if (!isObjectValue(v)) return v;
+        }
+    }
+    tmp = evalValue(e);
+    return tmp;
+}
+
+Variant Interpreter::valueOf(Variant&& v)
+{
+    if (!v.isByRef() && !isObjectValue(v)) return std::move(v);
+    return valueOf(static_cast<const Variant&>(v));
 }
 
 Variant Interpreter::valueOf(const Variant& v)
@@ -242,12 +336,12 @@ std::vector<Variant> Interpreter::dispatchArgs(const std::vector<ExprPtr>& args)
 Variant Interpreter::callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args)
 {
     if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs) raise(errWrongArgs);
-    Args a;
+    Args a(args.size());
     for (const ExprPtr& e : args) {
         if (e->kind == Expr::Missing) {
             a.add(Variant::missing());
         } else if (e->kind == Expr::Name) {
-            if (Variant* slot = findVar(e->lname)) a.addRef(slot);
+            if (Variant* slot = varOf(*e)) a.addRef(slot);
             else a.add(evalRaw(*e).deref());
         } else {
             a.add(evalRaw(*e).deref());
@@ -281,9 +375,9 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
         // Inside a Function its name is the result variable; with an
         // argument list it still calls the function (recursion).
         if (frame().proc && frame().proc->lname == callee.lname && frame().proc->isFunction) {
-            if (auto p = m_procs.value(callee.lname)) return callProc(*p, &args, nullptr);
+            if (const Procedure* p = resolve(callee).proc) return callProc(*p, &args, nullptr);
         }
-        if (Variant* slot = findVar(callee.lname)) {
+        if (Variant* slot = varOf(callee)) {
             const Variant& v = slot->deref();
             if (v.isArray()) return indexArray(v, args);
             if (com::ComPtr<com::IDispatch> d = asDispatch(v)) {
@@ -293,19 +387,19 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
             if (args.empty()) return v;
             raise(errTypeMismatch);
         }
-        if (auto p = m_procs.value(callee.lname)) return callProc(*p, &args, nullptr);
-        if (auto o = m_objects.value(callee.lname)) {
-            if (args.empty()) return Variant(o.get());
+        const Expr::Resolved& r = resolve(callee);
+        if (r.proc) return callProc(*r.proc, &args, nullptr);
+        if (com::IDispatch* o = r.object) {
+            if (args.empty()) return Variant(o);
             std::vector<Variant> dargs = dispatchArgs(args);
-            return invoke(o.get(), com::DISPID_VALUE, dargs, get);
+            return invoke(o, com::DISPID_VALUE, dargs, get);
         }
-        com::DISPID id;
-        if (com::IDispatch* d = memberOwner(callee.name, &id)) {
+        if (com::IDispatch* d = r.member) {
             std::vector<Variant> dargs = dispatchArgs(args);
-            return invoke(d, id, dargs, get);
+            return invoke(d, r.memberId, dargs, get);
         }
-        if (m_hostFunctions.contains(callee.lname)) return callHost(m_hostFunctions[callee.lname], args);
-        if (const Builtin* b = findBuiltin(callee.lname)) return callBuiltin(*b, args);
+        if (r.host) return callHost(*static_cast<const Engine::HostFunction*>(r.host), args);
+        if (const Builtin* b = r.builtin) return callBuiltin(*b, args);
         raise(optionExplicit() ? errUndefinedVariable : errTypeMismatch);
     }
     if (callee.kind == Expr::Member) {
@@ -339,19 +433,18 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
 
 // ---- assignment ---------------------------------------------------------
 
-void Interpreter::assign(const Expr& target, const Variant& value, bool isSet)
+void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
     switch (target.kind) {
     case Expr::Name: {
-        if (!findVar(target.lname)) {
-            com::DISPID id;
-            if (com::IDispatch* d = memberOwner(target.name, &id)) {
+        if (!varOf(target)) {
+            if (com::IDispatch* d = resolve(target).member) {
                 std::vector<Variant> none;
-                invokePut(d, id, none, value, isSet);
+                invokePut(d, target.resolved.memberId, none, value, isSet);
                 return;
             }
         }
-        *varForWrite(target.lname) = value;
+        *varForWrite(target) = std::move(value);
         return;
     }
     case Expr::Member: {
@@ -365,14 +458,15 @@ void Interpreter::assign(const Expr& target, const Variant& value, bool isSet)
     case Expr::Call: {
         const Expr& callee = *target.object;
         if (callee.kind == Expr::Name) {
-            if (Variant* slot = findVar(callee.lname)) {
-                if (isConst(callee.lname)) raise(errIllegalAssignment);
+            bool constant = false;
+            if (Variant* slot = varOf(callee, &constant)) {
+                if (constant) raise(errIllegalAssignment);
                 if (slot->isArray()) {
                     std::vector<int32_t> idx = indices(target.args);
                     auto arr = mutableArray(*slot);
                     if (!arr || idx.size() != arr->dims()) raise(errSubscript);
                     try {
-                        arr->at(idx) = value;
+                        arr->at(idx) = std::move(value);
                     } catch (const com::Error&) {
                         raise(errSubscript);
                     }

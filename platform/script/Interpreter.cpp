@@ -95,6 +95,7 @@ constexpr int kMaxCallDepth = 2000;
 
 Interpreter::Interpreter()
 {
+    m_global.version = &m_version;
     m_frames.push_back(&m_global);
 }
 
@@ -122,8 +123,9 @@ void Interpreter::setErr(const com::Error& e)
 
 void Interpreter::reset()
 {
+    ++m_version;
     m_global.vars.clear();
-    m_global.store.clear();
+    m_global.store.reset();
     m_global.consts.clear();
     m_global.with.clear();
     m_global.resumeNext = false;
@@ -141,6 +143,7 @@ void Interpreter::addObject(const QString& name, com::IDispatch* object, bool ad
 {
     if (name.isEmpty() || !object) raise(errIllegalCall);
     if (m_objects.contains(name.toLower())) raise(errNameRedefined);
+    ++m_version;
     m_objects.insert(name.toLower(), com::ComPtr<com::IDispatch>(object));
     if (addMembers) m_memberObjects.emplace_back(object);
 }
@@ -238,6 +241,7 @@ void Interpreter::declareGlobals(Program& prog)
         }
     }
     for (auto& p : prog.procedures) m_procs.insert(p->lname, p);
+    ++m_version;
 }
 
 void Interpreter::addCode(const QString& code, bool run)
@@ -333,10 +337,9 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         if (s.isSet) {
             Variant v = evalRaw(*s.value);
             if (!isObjectValue(v)) raise(errObjectRequired);
-            assign(*s.target, v.deref(), true);
+            assign(*s.target, Variant(v.deref()), true);
         } else {
-            Variant v = evalValue(*s.value);
-            assign(*s.target, v, false);
+            assign(*s.target, evalValue(*s.value), false);
         }
         return Flow::Normal;
     }
@@ -413,7 +416,7 @@ void Interpreter::execDim(const Stmt& s)
 {
     Frame& f = frame();
     for (const DimItem& d : s.dims) {
-        Variant* slot = f.proc ? f.vars.value(d.lname) : m_global.vars.value(d.lname);
+        Variant* slot = f.proc && d.slot >= 0 ? f.slotVars[d.slot] : (f.proc ? f : m_global).vars.value(d.lname);
         if (!slot) slot = (f.proc ? f : m_global).declare(d.lname);
         if (d.isArray && !d.bounds.empty() && !slot->isArray()) {
             std::vector<com::SafeArray::Bound> bounds;
@@ -438,7 +441,7 @@ void Interpreter::execReDim(const Stmt& s)
             if (ub < -1) raise(errSubscript);
             bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
         }
-        Variant* slot = findVar(d.lname);
+        Variant* slot = frame().proc && d.slot >= 0 ? frame().slotVars[d.slot] : findVar(d.lname);
         if (!slot) slot = (frame().proc ? frame() : m_global).declare(d.lname);
         else if (isConst(d.lname)) raise(errIllegalAssignment);
         if (s.preserve && slot->isArray() && slot->arrayVal()) {
@@ -459,10 +462,12 @@ void Interpreter::execConst(const Stmt& s)
     Frame& f = frame().proc ? frame() : m_global;
     for (const auto& [name, expr] : s.consts) {
         QString l = name.toLower();
-        Variant* slot = f.vars.value(l);
+        int k = f.proc ? f.proc->slotIndex.value(l, -1) : -1;
+        Variant* slot = k >= 0 ? f.slotVars[k] : f.vars.value(l);
         if (!slot) slot = f.declare(l);
         *slot = evalValue(*expr);
-        f.consts.insert(l);
+        if (k < 0) f.consts.insert(l);
+        if (f.version) ++*f.version;
     }
 }
 
@@ -478,7 +483,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
     if (from.vt() == com::VT_BSTR) from = Variant(ops::toDouble(from));
     double limit = ops::toDouble(to);
     double stepValue = ops::toDouble(step);
-    Variant* counter = varForWrite(s.lvar);
+    Variant* counter = loopVar(s);
     *counter = from;
     for (;;) {
         double cur = ops::toDouble(*counter);
@@ -486,7 +491,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
         Flow f = execBlock(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
-        counter = varForWrite(s.lvar);
+        // The variable stays where it is while its frame lives.
         *counter = ops::binary(Op::Add, *counter, step);
     }
     return Flow::Normal;
@@ -500,7 +505,7 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s)
         auto arr = copy.arrayVal();
         if (!arr) raise(errSubscript);
         for (uint32_t k = 0; k < arr->count(); ++k) {
-            *varForWrite(s.lvar) = arr->element(k).deref();
+            *loopVar(s) = arr->element(k).deref();
             Flow f = execBlock(s.body);
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
@@ -532,7 +537,7 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s)
         com::HRESULT h = en->Next(1, &item, &fetched);
         if (com::FAILED(h)) throw dispatchError(h, com::EXCEPINFO());
         if (h != com::S_OK || fetched != 1) break;
-        *varForWrite(s.lvar) = item.deref();
+        *loopVar(s) = item.deref();
         Flow f = execBlock(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
@@ -594,29 +599,46 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
     Frame f;
     f.proc = &proc;
     f.program = proc.program;
+    // The procedure's variables: on the stack for the usual few.
+    const size_t n = proc.slotConst.size();
+    constexpr size_t kInline = 8;
+    Variant ownInline[kInline];
+    Variant* ptrInline[kInline];
+    std::unique_ptr<Variant[]> ownHeap;
+    std::unique_ptr<Variant*[]> ptrHeap;
+    Variant* own = ownInline;
+    Variant** vars = ptrInline;
+    if (n > kInline) {
+        ownHeap.reset(new Variant[n]);
+        ptrHeap.reset(new Variant*[n]);
+        own = ownHeap.get();
+        vars = ptrHeap.get();
+    }
+    for (size_t k = 0; k < n; ++k) vars[k] = &own[k];
+    f.slotVars = vars;
     std::vector<ElementRef> writeBack;
     for (size_t k = 0; k < count; ++k) {
         const Param& p = proc.params[k];
         if (argValues) {
-            *f.declare(p.lname) = (*argValues)[k].deref();
+            own[k] = (*argValues)[k].deref();
             continue;
         }
         const Expr& a = *(*argExprs)[k];
         if (a.kind == Expr::Missing) raise(errWrongArgs);
         if (!p.byVal && a.kind == Expr::Name) {
             if (Variant* slot = refSlot(a)) {
-                f.vars.insert(p.lname, slot);  // by reference: the caller's variable
+                vars[k] = slot;  // by reference: the caller's variable
                 continue;
             }
         }
         if (!p.byVal && a.kind == Expr::Call && a.object->kind == Expr::Name) {
-            Variant* slot = findVar(a.object->lname);
+            Variant* slot = varOf(*a.object);
             if (slot && slot->isArray()) {
                 std::vector<int32_t> idx = indices(a.args);
                 auto arr = mutableArray(*slot);
                 if (!arr) raise(errSubscript);
                 try {
-                    *f.declare(p.lname) = arr->at(idx).deref();
+                    own[k] = arr->at(idx).deref();
                 } catch (const com::Error&) {
                     raise(errSubscript);
                 }
@@ -624,12 +646,11 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
                 continue;
             }
         }
-        *f.declare(p.lname) = evalRaw(a).deref();
+        Variant v = evalRaw(a);
+        if (v.isByRef()) own[k] = v.deref();
+        else own[k] = std::move(v);
     }
-    Variant* result = nullptr;
-    if (proc.isFunction) result = f.vars.contains(proc.lname) ? f.vars.value(proc.lname) : f.declare(proc.lname);
-    for (const QString& local : proc.locals)
-        if (!f.vars.contains(local)) f.declare(local);
+    Variant* result = proc.resultSlot >= 0 ? vars[proc.resultSlot] : nullptr;
 
     ++m_callDepth;
     m_frames.push_back(&f);
@@ -640,16 +661,18 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
         } pop{this};
         execBlock(proc.body);
     }
-    Variant r = result ? result->deref() : Variant();
+    Variant r;
+    if (result == &own[proc.resultSlot < 0 ? 0 : proc.resultSlot] && result && !result->isByRef()) r = std::move(*result);
+    else if (result) r = result->deref();
 
     // Write by-reference array elements back into the caller's arrays.
     for (const ElementRef& ref : writeBack) {
-        Variant* slot = findVar(ref.arrayExpr->lname);
+        Variant* slot = varOf(*ref.arrayExpr);
         if (!slot || !slot->isArray()) continue;
         auto arr = mutableArray(*slot);
         if (!arr) continue;
         try {
-            arr->at(ref.indices) = f.vars.value(proc.params[ref.argIndex].lname)->deref();
+            arr->at(ref.indices) = own[ref.argIndex].deref();
         } catch (const com::Error&) {
             // the array no longer has that element: nothing to write back
         }

@@ -14,21 +14,42 @@ namespace script {
 
 // Arguments of a built-in function: each points at the caller's variable
 // (so arrays are not copied to ask their bounds) or at a temporary value.
+// Made for `count` arguments, a few of them without allocating; no more than
+// `count` may be added.
 class Args {
 public:
-    size_t size() const { return m_ptrs.size(); }
+    explicit Args(size_t count = 0)
+    {
+        if (count > kInline) {
+            m_bigPtrs.resize(count);
+            m_bigStore.resize(count);
+            m_ptrs = m_bigPtrs.data();
+            m_store = m_bigStore.data();
+        }
+    }
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+
+    size_t size() const { return m_size; }
     const com::Variant& operator[](size_t i) const { return m_ptrs[i]->deref(); }
-    bool has(size_t i) const { return i < m_ptrs.size() && !(*this)[i].isMissing(); }
-    void addRef(const com::Variant* v) { m_ptrs.push_back(v); }
+    bool has(size_t i) const { return i < m_size && !(*this)[i].isMissing(); }
+    void addRef(const com::Variant* v) { m_ptrs[m_size++] = v; }
     void add(com::Variant v)
     {
-        m_store.push_back(std::move(v));
-        m_ptrs.push_back(&m_store.back());
+        m_store[m_size] = std::move(v);
+        m_ptrs[m_size] = &m_store[m_size];
+        ++m_size;
     }
 
 private:
-    std::vector<const com::Variant*> m_ptrs;
-    std::deque<com::Variant> m_store;
+    static constexpr size_t kInline = 4;
+    size_t m_size = 0;
+    const com::Variant* m_inlinePtrs[kInline] = {};
+    com::Variant m_inlineStore[kInline];
+    const com::Variant** m_ptrs = m_inlinePtrs;
+    com::Variant* m_store = m_inlineStore;
+    std::vector<const com::Variant*> m_bigPtrs;
+    std::vector<com::Variant> m_bigStore;
 };
 
 class Interpreter;
@@ -60,7 +81,11 @@ public:
     com::Variant eval(const QString& expression);
     com::Variant run(const QString& name, const std::vector<com::Variant>& args);
     void addObject(const QString& name, com::IDispatch* object, bool addMembers);
-    void addFunction(const QString& name, Engine::HostFunction fn) { m_hostFunctions.insert(name.toLower(), std::move(fn)); }
+    void addFunction(const QString& name, Engine::HostFunction fn)
+    {
+        ++m_version;
+        m_hostFunctions.insert(name.toLower(), std::move(fn));
+    }
     void reset();
     bool hasProcedure(const QString& name) const { return m_procs.contains(name.toLower()); }
 
@@ -71,6 +96,7 @@ public:
     com::IDispatch* errObject();
     // The value of v: an object gives its default member (DISPID_VALUE).
     com::Variant valueOf(const com::Variant& v);
+    com::Variant valueOf(com::Variant&& v);
     bool randomizeSeeded = false;
     double lastRnd = 0;
     uint32_t rndState = 0x50000;
@@ -81,17 +107,25 @@ private:
     struct Frame {
         const Procedure* proc = nullptr;  // null: code outside procedures
         const Program* program = nullptr;
+        // A procedure's compiled variables by slot: its own or, for a
+        // by-reference parameter, the caller's.
+        com::Variant* const* slotVars = nullptr;
+        // Variables that come into being as the code runs (every variable at
+        // global level; names first used without a declaration in a procedure).
         QHash<QString, com::Variant*> vars;
-        std::deque<com::Variant> store;
+        std::unique_ptr<std::deque<com::Variant>> store;
         QSet<QString> consts;
         std::vector<com::Variant> with;
         bool resumeNext = false;
+        uint64_t* version = nullptr;  // counts names added (the global frame)
 
         com::Variant* declare(const QString& lname)
         {
-            store.emplace_back();
-            com::Variant* slot = &store.back();
+            if (!store) store = std::make_unique<std::deque<com::Variant>>();
+            store->emplace_back();
+            com::Variant* slot = &store->back();
             vars.insert(lname, slot);
+            if (version) ++*version;
             return slot;
         }
     };
@@ -121,6 +155,9 @@ private:
     com::ComPtr<com::IDispatch> m_errObject;
     std::optional<ErrorPos> m_errorPos;
     int m_callDepth = 0;
+    // Changes whenever a global name, procedure, object or host function is
+    // added or forgotten: what a Name resolved to stays valid until then.
+    uint64_t m_version = 1;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
 
@@ -146,9 +183,17 @@ private:
     Flow execForEach(const Stmt& s);
     Flow execDo(const Stmt& s);
     Flow execSelect(const Stmt& s);
-    void assign(const Expr& target, const com::Variant& value, bool isSet);
+    void assign(const Expr& target, com::Variant&& value, bool isSet);
 
     // Names.
+    // The variable a Name denotes (a local slot, a name made in the frame or
+    // a global), or null; `constant` tells whether it is a constant.
+    com::Variant* varOf(const Expr& name, bool* constant = nullptr);
+    // What a Name means outside the frame's own variables (cached in it).
+    const Expr::Resolved& resolve(const Expr& name);
+    // The variable a Name or a loop variable is written to (made when new).
+    com::Variant* varForWrite(const Expr& name);
+    com::Variant* loopVar(const Stmt& s);
     com::Variant* findVar(const QString& lname);
     com::Variant* varForWrite(const QString& lname);
     bool isConst(const QString& lname);
@@ -162,6 +207,11 @@ private:
 public:
     com::Variant evalRaw(const Expr& e);
     com::Variant evalValue(const Expr& e) { return valueOf(evalRaw(e)); }
+    // The value of e without a copy where it is a variable or a literal
+    // (then the result refers to it); otherwise evaluated into `tmp`.
+    const com::Variant& evalRef(const Expr& e, com::Variant& tmp);
+    // Whether evaluating e can run no code and change no variable.
+    bool isPure(const Expr& e);
     bool evalBool(const Expr& e);
 
 private:

@@ -235,6 +235,69 @@ private:
         return parseSimple();
     }
 
+    // Numbers the procedure's variables and marks every use of them in its
+    // body with that number, so that running it looks no name up.
+    static void assignSlots(Procedure& proc)
+    {
+        auto add = [&](const QString& lname) {
+            if (!proc.slotIndex.contains(lname)) {
+                proc.slotIndex.insert(lname, static_cast<int>(proc.slotConst.size()));
+                proc.slotConst.push_back(false);
+            }
+        };
+        for (const Param& p : proc.params) add(p.lname);
+        if (proc.isFunction) {
+            add(proc.lname);
+            proc.resultSlot = proc.slotIndex.value(proc.lname);
+        }
+        for (const QString& l : proc.locals) add(l);
+        markBlock(proc.body, proc);
+    }
+
+    static int slotOf(const Procedure& proc, const QString& lname) { return proc.slotIndex.value(lname, -1); }
+
+    static void markExpr(Expr* e, Procedure& proc)
+    {
+        if (!e) return;
+        if (e->kind == Expr::Name) e->slot = slotOf(proc, e->lname);
+        markExpr(e->object.get(), proc);
+        markExpr(e->rhs.get(), proc);
+        for (ExprPtr& a : e->args) markExpr(a.get(), proc);
+    }
+
+    static void markBlock(Block& block, Procedure& proc)
+    {
+        for (StmtPtr& st : block) {
+            Stmt& x = *st;
+            for (Expr* e : {x.target.get(), x.value.get(), x.expr.get(), x.from.get(), x.to.get(), x.step.get(),
+                            x.cond.get()})
+                markExpr(e, proc);
+            if (!x.lvar.isEmpty()) x.varSlot = slotOf(proc, x.lvar);
+            for (DimItem& d : x.dims) {
+                d.slot = slotOf(proc, d.lname);
+                for (ExprPtr& b : d.bounds) markExpr(b.get(), proc);
+            }
+            for (auto& [name, value] : x.consts) {
+                int k = slotOf(proc, name.toLower());
+                if (k >= 0) proc.slotConst[static_cast<size_t>(k)] = true;
+                markExpr(value.get(), proc);
+            }
+            for (IfClause& c : x.clauses) {
+                markExpr(c.cond.get(), proc);
+                markBlock(c.body, proc);
+            }
+            for (CaseClause& c : x.cases) {
+                for (CaseItem& item : c.items) {
+                    markExpr(item.a.get(), proc);
+                    markExpr(item.b.get(), proc);
+                }
+                markBlock(c.body, proc);
+            }
+            markBlock(x.body, proc);
+            markBlock(x.elseBody, proc);
+        }
+    }
+
     void parseProcedure()
     {
         const Token& kw = cur();
@@ -282,6 +345,7 @@ private:
             for (const Param& p : proc->params) isParam = isParam || p.lname == n;
             if (!isParam) proc->locals << n;
         }
+        assignSlots(*proc);
         expectWord("end", cerrExpectedEnd);
         expectWord(isFunction ? "function" : "sub", isFunction ? cerrExpectedFunction : cerrExpectedSub);
         program->procedures.push_back(std::move(proc));

@@ -30,7 +30,11 @@ For i = 1 To 1000000
 Next
 )";
 
-const char* const kPython = R"(def add_one(n):
+// The same loop at module level, as the script's is at global level; it
+// times itself, so that the interpreter's start-up is not counted.
+const char* const kPython = R"(import time
+start = time.perf_counter()
+def add_one(n):
     return n + 1
 s = ""
 total = 0
@@ -39,6 +43,7 @@ for i in range(1, 1000001):
     if len(s) > 100: s = ""
     total = add_one(total) + i * 2 - i
 assert total == 500001500000
+print(time.perf_counter() - start)
 )";
 
 double median(std::vector<double> v)
@@ -61,16 +66,15 @@ double runEngine()
     return seconds;
 }
 
-// The wall time of one python3 run of `code`, or a negative value when it
-// cannot run (the caller takes off the start-up an empty run measures).
-double runPython(const QString& python, const char* code)
+// The time python3 reports for the loop, or a negative value when it cannot run.
+double runPython(const QString& python)
 {
     QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(code)});
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPython)});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    bool ok = false;
+    double seconds = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
 }
 
 }  // namespace
@@ -88,19 +92,17 @@ int main(int argc, char** argv)
         std::printf("python3 not found: peer skipped\n");
         return 0;
     }
-    std::vector<double> peer, startup;
+    std::vector<double> peer;
     for (int k = 0; k < kRuns; ++k) {
-        double loop = runPython(python, kPython), empty = runPython(python, "pass");
-        if (loop < 0 || empty < 0) {
+        double loop = runPython(python);
+        if (loop < 0) {
             std::printf("python3 failed to run: peer skipped\n");
             return 0;
         }
         peer.push_back(loop);
-        startup.push_back(empty);
     }
-    double peerFigure = std::max(median(peer) - median(startup), 1e-6);
-    std::printf("python3, same loop: %.3f s (median of %d, start-up of %.3f s taken off)\n", peerFigure, kRuns,
-                median(startup));
+    double peerFigure = median(peer);
+    std::printf("python3, same loop: %.3f s (median of %d)\n", peerFigure, kRuns);
     std::printf("ratio: %.2f (target: at most 3)\n", figure / peerFigure);
     return 0;
 }
