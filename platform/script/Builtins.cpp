@@ -14,11 +14,16 @@ namespace builtins {
 
 bool isNull(const Variant& v) { return v.deref().isNull(); }
 
-QString str(Interpreter& in, const Variant& v) { return ops::toStr(in.valueOf(v)); }
+QString str(Interpreter& in, const Variant& v)
+{
+    Variant tmp;
+    return ops::toStr(in.valueRef(v, tmp));
+}
 
 int32_t lng(Interpreter& in, const Variant& v)
 {
-    Variant x = in.valueOf(v);
+    Variant tmp;
+    const Variant& x = in.valueRef(v, tmp);
     if (x.isNull()) raise(errInvalidNull);
     return ops::toLong(x);
 }
@@ -48,7 +53,9 @@ namespace {
 
 Variant fLen(Interpreter& in, const Args& a)
 {
-    Variant v = in.valueOf(a[0]);
+    Variant tmp;
+    const Variant& v = in.valueRef(a[0], tmp);
+    if (v.vt() == com::VT_BSTR) return Variant::i4(static_cast<int32_t>(v.bstrVal().size()));
     if (v.isNull()) return Variant::null();
     return Variant::i4(static_cast<int32_t>(ops::toStr(v).size()));
 }

@@ -437,7 +437,13 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
     switch (target.kind) {
     case Expr::Name: {
-        if (!varOf(target)) {
+        bool constant = false;
+        if (Variant* slot = varOf(target, &constant)) {
+            if (constant) raise(errIllegalAssignment);
+            *slot = std::move(value);
+            return;
+        }
+        {
             if (com::IDispatch* d = resolve(target).member) {
                 std::vector<Variant> none;
                 invokePut(d, target.resolved.memberId, none, value, isSet);

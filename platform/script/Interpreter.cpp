@@ -4,6 +4,7 @@
 #include "AutoObject.h"
 #include "Operators.h"
 
+#include <memory>
 #include <pthread.h>
 
 namespace script {
@@ -602,17 +603,27 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
     // The procedure's variables: on the stack for the usual few.
     const size_t n = proc.slotConst.size();
     constexpr size_t kInline = 8;
-    Variant ownInline[kInline];
+    // Raw room for the usual few, so that only the variables there are get
+    // constructed and destroyed.
+    alignas(Variant) unsigned char ownInline[kInline * sizeof(Variant)];
     Variant* ptrInline[kInline];
     std::unique_ptr<Variant[]> ownHeap;
     std::unique_ptr<Variant*[]> ptrHeap;
-    Variant* own = ownInline;
+    Variant* own;
     Variant** vars = ptrInline;
+    struct Destroy {
+        Variant* p = nullptr;
+        size_t n = 0;
+        ~Destroy() { std::destroy_n(p, n); }
+    } destroyInline;
     if (n > kInline) {
         ownHeap.reset(new Variant[n]);
         ptrHeap.reset(new Variant*[n]);
         own = ownHeap.get();
         vars = ptrHeap.get();
+    } else {
+        own = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(ownInline), n) - n;
+        destroyInline = {own, n};
     }
     for (size_t k = 0; k < n; ++k) vars[k] = &own[k];
     f.slotVars = vars;

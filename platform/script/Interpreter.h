@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace script {
@@ -27,6 +28,10 @@ public:
             m_store = m_bigStore.data();
         }
     }
+    ~Args()
+    {
+        if (m_store == inlineStore()) std::destroy_n(m_store, m_stored);
+    }
     Args(const Args&) = delete;
     Args& operator=(const Args&) = delete;
 
@@ -36,23 +41,27 @@ public:
     void addRef(const com::Variant* v) { m_ptrs[m_size++] = v; }
     void add(com::Variant v)
     {
-        m_store[m_size] = std::move(v);
-        m_ptrs[m_size] = &m_store[m_size];
-        ++m_size;
+        com::Variant* slot = &m_store[m_stored];
+        if (m_store == inlineStore()) new (slot) com::Variant(std::move(v));
+        else *slot = std::move(v);
+        ++m_stored;
+        m_ptrs[m_size++] = slot;
     }
 
 private:
     static constexpr size_t kInline = 4;
-    size_t m_size = 0;
+    com::Variant* inlineStore() { return reinterpret_cast<com::Variant*>(m_inline); }
+    size_t m_size = 0, m_stored = 0;
     const com::Variant* m_inlinePtrs[kInline] = {};
-    com::Variant m_inlineStore[kInline];
+    alignas(com::Variant) unsigned char m_inline[kInline * sizeof(com::Variant)];
     const com::Variant** m_ptrs = m_inlinePtrs;
-    com::Variant* m_store = m_inlineStore;
+    com::Variant* m_store = inlineStore();
     std::vector<const com::Variant*> m_bigPtrs;
     std::vector<com::Variant> m_bigStore;
 };
 
 class Interpreter;
+bool isObjectValue(const com::Variant& v);  // VT_DISPATCH / VT_UNKNOWN, Nothing included
 using BuiltinFn = com::Variant (*)(Interpreter&, const Args&);
 
 struct Builtin {
@@ -97,6 +106,13 @@ public:
     // The value of v: an object gives its default member (DISPID_VALUE).
     com::Variant valueOf(const com::Variant& v);
     com::Variant valueOf(com::Variant&& v);
+    // As valueOf, without a copy when v holds no object.
+    const com::Variant& valueRef(const com::Variant& v, com::Variant& tmp)
+    {
+        if (!isObjectValue(v)) return v.deref();
+        tmp = valueOf(v);
+        return tmp;
+    }
     bool randomizeSeeded = false;
     double lastRnd = 0;
     uint32_t rndState = 0x50000;
