@@ -134,8 +134,7 @@ Variant fRound(Interpreter& in, const Args& a)
     if (v.isNull()) return Variant::null();
     switch (v.vt()) {
     case com::VT_EMPTY: return Variant::i2(0);
-    case com::VT_BOOL: return Variant::i2(v.boolVal() ? -1 : 0);
-    case com::VT_UI1: case com::VT_I2: case com::VT_I4: return v;
+    case com::VT_BOOL: case com::VT_UI1: case com::VT_I2: case com::VT_I4: return v;
     case com::VT_R4: return Variant(static_cast<float>(roundHalfEven(v.r4Val(), digits)));
     case com::VT_CY: return Variant::currency(static_cast<int64_t>(roundHalfEven(v.cyVal() / 10000.0, digits) * 10000.0));
     default: return Variant(roundHalfEven(ops::toDouble(v), digits));
@@ -248,7 +247,7 @@ int firstDayArg(Interpreter& in, const Args& a, size_t index)
 
 Variant fWeekday(Interpreter& in, const Args& a)
 {
-    if (isNull(a[0])) return Variant::null();
+    if (isNull(a[0]) || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     return Variant::i2(static_cast<int16_t>(weekdayOf(toDate(in, a[0]), firstDayArg(in, a, 1))));
 }
 
@@ -349,8 +348,9 @@ Variant fDateAdd(Interpreter& in, const Args& a)
 
 Variant fDateDiff(Interpreter& in, const Args& a)
 {
+    for (size_t k = 0; k < a.size(); ++k)
+        if (isNull(a[k])) raise(errInvalidNull);
     QString iv = intervalArg(in, a[0]);
-    if (isNull(a[1]) || isNull(a[2])) return Variant::null();
     com::DATE d1 = toDate(in, a[1]), d2 = toDate(in, a[2]);
     dateutil::Parts p1 = dateutil::split(d1), p2 = dateutil::split(d2);
     double c1 = continuous(d1), c2 = continuous(d2);
@@ -422,6 +422,7 @@ Variant fDatePart(Interpreter& in, const Args& a)
 
 Variant fMonthName(Interpreter& in, const Args& a)
 {
+    if (isNull(a[0]) || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     int32_t m = lng(in, a[0]);
     if (m < 1 || m > 12) raise(errIllegalCall);
     bool abbrev = a.has(1) && ops::truth(in.valueOf(a[1]));

@@ -358,8 +358,31 @@ Variant Interpreter::callHost(const Engine::HostFunction& f, const std::vector<E
     return f(values);
 }
 
+namespace {
+
+// The conversion functions, which VBScript refuses as statements (error 458).
+bool isConversion(const QString& lname)
+{
+    static const QSet<QString> names = {QStringLiteral("cbool"), QStringLiteral("cbyte"), QStringLiteral("ccur"),
+                                        QStringLiteral("cdate"), QStringLiteral("cdbl"), QStringLiteral("cint"),
+                                        QStringLiteral("clng"), QStringLiteral("csng"), QStringLiteral("cstr")};
+    return names.contains(lname);
+}
+
+}  // namespace
+
 Variant Interpreter::evalCall(const Expr& e, bool statement)
 {
+    if (statement) {
+        const Expr& callee = e.kind == Expr::Call ? *e.object : e;
+        if (callee.kind == Expr::Name && isConversion(callee.lname) && !varOf(callee) && !resolve(callee).proc)
+            raise(458);
+        // A variable alone is no statement.
+        if (e.kind == Expr::Name) {
+            if (Variant* slot = varOf(e))
+                if (!isObjectValue(*slot)) raise(errTypeMismatch);
+        }
+    }
     if (e.kind != Expr::Call) {
         if (statement && e.kind == Expr::Name && !findVar(e.lname) && !m_procs.contains(e.lname) &&
             !m_objects.contains(e.lname) && !m_hostFunctions.contains(e.lname) && !findBuiltin(e.lname)) {
@@ -384,7 +407,7 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
                 std::vector<Variant> dargs = dispatchArgs(args);
                 return invoke(d.get(), com::DISPID_VALUE, dargs, get);
             }
-            if (args.empty()) return v;
+            // x() on a value that is no array and no object.
             raise(errTypeMismatch);
         }
         const Expr::Resolved& r = resolve(callee);

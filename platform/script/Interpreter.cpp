@@ -15,6 +15,23 @@ using com::Variant;
 
 namespace {
 
+// The code a script sees for a system HRESULT: those of the Win32 facility
+// that VB knows by a number of its own become that number.
+com::HRESULT vbNumberOfHResult(int32_t n)
+{
+    switch (static_cast<uint32_t>(n)) {
+    case 0x8007000Eu: return vbHResult(7);    // out of memory
+    case 0x80070005u: return vbHResult(70);   // access denied: permission denied
+    case 0x80070020u: return vbHResult(70);   // sharing violation
+    case 0x80070002u: return vbHResult(53);   // file not found
+    case 0x80070003u: return vbHResult(76);   // path not found
+    case 0x80070050u: return vbHResult(58);   // file exists
+    case 0x80070070u: return vbHResult(61);   // disk full
+    case 0x80070057u: return vbHResult(5);    // invalid argument
+    default: return n;
+    }
+}
+
 class ErrObject : public AutoObject {
 public:
     explicit ErrObject(Interpreter* in) : m_in(in)
@@ -32,20 +49,22 @@ public:
             if (put) { state().helpContext = static_cast<uint32_t>(ops::toLong(*put)); return Variant(); }
             return Variant::i4(static_cast<int32_t>(state().helpContext));
         });
-        member(QStringLiteral("Raise"), 5, [](auto& args, uint16_t, const Variant*) -> Variant {
+        member(QStringLiteral("Raise"), 5, [this](auto& args, uint16_t, const Variant*) -> Variant {
             argCount(args, 1, 5);
             int32_t n = ops::toLong(args[0]);
-            if (n == 0) raise(errIllegalCall);
-            com::HRESULT h = (n > 0 && n < 65536) ? vbHResult(n) : n;
-            auto text = [&](size_t i) { return i < args.size() && !args[i].isMissing() ? ops::toStr(args[i]) : QString(); };
-            QString source = text(1);
-            QString desc = text(2);
-            if (desc.isEmpty() && !(args.size() > 2 && !args[2].isMissing()))
-                desc = errorText(errNumberOf(h));
-            if (source.isEmpty() && !(args.size() > 1 && !args[1].isMissing()))
-                source = ScriptError::runtimeSource();
-            uint32_t ctx = args.size() > 4 && !args[4].isMissing() ? static_cast<uint32_t>(ops::toLong(args[4])) : 0;
-            throw com::Error(h, desc, source, text(3), ctx);
+            if (n == 0 || n >= 65536) raise(errIllegalCall);
+            com::HRESULT h = n > 0 ? vbHResult(n) : vbNumberOfHResult(n);
+            auto given = [&](size_t i) { return i < args.size() && !args[i].isMissing(); };
+            auto text = [&](size_t i) { return given(i) ? ops::toStr(args[i]) : QString(); };
+            // What the call leaves out comes from an earlier raise that set it.
+            const ErrState& before = state();
+            QString source = given(1) ? text(1) : before.source;
+            QString desc = given(2) ? text(2) : before.description;
+            QString helpFile = given(3) ? text(3) : before.helpFile;
+            uint32_t ctx = given(4) ? static_cast<uint32_t>(ops::toLong(args[4])) : before.helpContext;
+            if (desc.isEmpty() && !given(2)) desc = errorText(errNumberOf(h));
+            if (source.isEmpty() && !given(1)) source = ScriptError::runtimeSource();
+            throw com::Error(h, desc, source, helpFile, ctx);
         });
         member(QStringLiteral("Clear"), 6, [this](auto& args, uint16_t, const Variant*) -> Variant {
             argCount(args, 0, 0);
@@ -128,6 +147,7 @@ void Interpreter::reset()
     m_global.vars.clear();
     m_global.store.reset();
     m_global.consts.clear();
+    m_global.fixedArrays.clear();
     m_global.with.clear();
     m_global.resumeNext = false;
     m_global.program = nullptr;
@@ -214,7 +234,7 @@ void Interpreter::collectGlobalDims(const Block& block, std::vector<const DimIte
 
 // Declares the global variables and constants of a new code block and its
 // procedures. Only declarations are processed; no statement runs.
-void Interpreter::declareGlobals(Program& prog)
+void Interpreter::declareGlobals(Program& prog, bool run)
 {
     std::vector<const DimItem*> dims;
     std::vector<const Stmt*> consts;
@@ -222,7 +242,11 @@ void Interpreter::declareGlobals(Program& prog)
     for (const DimItem* d : dims) {
         Variant* slot = m_global.vars.value(d->lname);
         if (!slot) slot = m_global.declare(d->lname);
+        // Code that runs sizes its arrays when their Dim runs (Empty until
+        // then); code only added, whose statements never run, gets them now.
+        if (run) continue;
         if (d->isArray && !d->bounds.empty() && !slot->isArray()) {
+            m_global.fixedArrays.insert(d->lname);
             std::vector<com::SafeArray::Bound> bounds;
             for (const ExprPtr& b : d->bounds) {
                 int32_t ub = ops::toLong(b->value);
@@ -254,7 +278,7 @@ void Interpreter::addCode(const QString& code, bool run)
         throw compileError(ce, sourceLines(code));
     }
     guarded(prog.get(), [&] {
-        declareGlobals(*prog);
+        declareGlobals(*prog, run);
         m_programs.push_back(prog);
         if (run) {
             const Program* saved = m_global.program;
@@ -383,7 +407,9 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         }
     case Stmt::With: {
         Frame& f = frame();
-        f.with.push_back(evalRaw(*s.expr).deref());
+        Variant target = evalRaw(*s.expr).deref();
+        if (!isObjectValue(target)) raise(errObjectRequired);
+        f.with.push_back(std::move(target));
         struct Pop { Frame& f; ~Pop() { f.with.pop_back(); } } pop{f};
         return execBlock(s.body);
     }
@@ -404,6 +430,12 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         if (!slot->isArray()) raise(errTypeMismatch);
         auto arr = mutableArray(*slot);
         if (!arr) return Flow::Normal;
+        // A dynamic array is freed; a fixed one keeps its size, emptied.
+        Frame& owner = frame().proc && (s.varSlot >= 0 || frame().vars.contains(s.lvar)) ? frame() : m_global;
+        if (!owner.fixedArrays.contains(s.lvar)) {
+            (slot->isByRef() ? *slot->refTarget() : *slot) = Variant::array(nullptr);
+            return Flow::Normal;
+        }
         for (uint32_t k = 0; k < arr->count(); ++k) arr->element(k) = Variant();
         return Flow::Normal;
     }
@@ -427,6 +459,7 @@ void Interpreter::execDim(const Stmt& s)
                 bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
             }
             *slot = Variant::array(std::make_shared<com::SafeArray>(com::VT_VARIANT, bounds));
+            (f.proc ? f : m_global).fixedArrays.insert(d.lname);
         } else if (d.isArray && d.bounds.empty() && slot->isEmpty()) {
             *slot = Variant::array(nullptr);  // a dynamic array, sized later by ReDim
         }
@@ -474,16 +507,30 @@ void Interpreter::execConst(const Stmt& s)
 
 Interpreter::Flow Interpreter::execFor(const Stmt& s)
 {
-    Variant from = evalValue(*s.from);
-    Variant to = evalValue(*s.to);
-    Variant step = s.step ? evalValue(*s.step) : Variant::i2(1);
-    for (const Variant* v : {&from, &to, &step}) {
-        if (v->isNull()) raise(errInvalidNull);
-        if (v->isArray() || v->isObject()) raise(errTypeMismatch);
+    Variant from, to, step;
+    double limit = 0, stepValue = 0;
+    try {
+        from = evalValue(*s.from);
+        to = evalValue(*s.to);
+        step = s.step ? evalValue(*s.step) : Variant::i2(1);
+        for (const Variant* v : {&from, &to, &step}) {
+            if (v->isNull()) raise(errInvalidNull);
+            if (v->isArray() || v->isObject()) raise(errTypeMismatch);
+        }
+        if (from.vt() == com::VT_BSTR) from = Variant(ops::toDouble(from));
+        limit = ops::toDouble(to);
+        stepValue = ops::toDouble(step);
+    } catch (const com::Error& e) {
+        if (!frame().resumeNext) throw;
+        // On Error Resume Next goes on into the body; its Next then finds
+        // the loop never set up.
+        setErr(e);
+        m_errorPos.reset();
+        Flow f = execBlock(s.body);
+        if (f == Flow::ExitFor) return Flow::Normal;
+        if (f != Flow::Normal) return f;
+        raise(92);
     }
-    if (from.vt() == com::VT_BSTR) from = Variant(ops::toDouble(from));
-    double limit = ops::toDouble(to);
-    double stepValue = ops::toDouble(step);
     Variant* counter = loopVar(s);
     *counter = from;
     for (;;) {
@@ -501,10 +548,11 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
 Interpreter::Flow Interpreter::execForEach(const Stmt& s)
 {
     Variant coll = evalRaw(*s.expr).deref();
+    if (coll.isEmpty()) raise(92);
     if (coll.isArray()) {
         Variant copy = coll;  // the loop walks the elements as they were at its start
         auto arr = copy.arrayVal();
-        if (!arr) raise(errSubscript);
+        if (!arr) raise(92);
         for (uint32_t k = 0; k < arr->count(); ++k) {
             *loopVar(s) = arr->element(k).deref();
             Flow f = execBlock(s.body);

@@ -114,7 +114,7 @@ public:
         return tmp;
     }
     bool randomizeSeeded = false;
-    double lastRnd = 0;
+    double lastRnd = 11837123 / 16777216.0;  // what Rnd(0) gives before any Rnd
     uint32_t rndState = 0x50000;
 
 private:
@@ -132,6 +132,7 @@ private:
         std::unique_ptr<std::deque<com::Variant>> store;
         QSet<QString> consts;
         std::vector<com::Variant> with;
+        QSet<QString> fixedArrays;  // names Dim gave bounds (Erase empties them, keeps them)
         bool resumeNext = false;
         uint64_t* version = nullptr;  // counts names added (the global frame)
 
@@ -185,7 +186,7 @@ private:
     auto guarded(const Program* program, F&& f) -> decltype(f());
     ScriptError withPosition(const com::Error& e, const Program* fallback);
 
-    void declareGlobals(Program& prog);
+    void declareGlobals(Program& prog, bool run);
     void collectGlobalDims(const Block& block, std::vector<const DimItem*>& out, std::vector<const Stmt*>& consts);
 
     // Statements.

@@ -198,6 +198,7 @@ Variant logical(Op op, const Variant& a, const Variant& b)
     Cat want;
     bool boolean = (ca == CBool || aNull) && (cb == CBool || bNull);
     if (boolean) want = CBool;
+    else if (ca == CEmpty && cb == CEmpty) want = CLong;
     else if (isIntegral(ca) && isIntegral(cb)) want = intResultCat(ca, cb);
     else if ((isIntegral(ca) || aNull) && (isIntegral(cb) || bNull)) want = aNull ? intResultCat(cb, cb) : intResultCat(ca, ca);
     else want = CLong;
@@ -216,10 +217,13 @@ Variant logical(Op op, const Variant& a, const Variant& b)
         case Op::Or:
             if (aNull && bNull) return Variant::null();
             return other == -1 ? make(-1) : Variant::null();
-        case Op::Imp:
-            if (aNull && !bNull) return y == -1 ? make(-1) : Variant::null();
-            if (!aNull && bNull) return x == 0 ? make(-1) : Variant::null();
+        case Op::Imp: {
+            // Bits that the known operand decides are kept; the result is
+            // Null only when it decides none.
+            if (aNull && !bNull) return make(y) == make(0) ? Variant::null() : make(y);
+            if (!aNull && bNull) return make(~x) == make(0) ? Variant::null() : make(~x);
             return Variant::null();
+        }
         default:
             return Variant::null();
         }
@@ -283,6 +287,12 @@ bool truth(const Variant& v)
     com::VARTYPE t = d.vt();
     if (t == com::VT_BOOL) return d.integerVal() != 0;
     if (t == com::VT_NULL || t == com::VT_EMPTY) return false;
+    if (t == com::VT_BSTR) {
+        // The Boolean literal forms VB writes and reads back.
+        const QString& text = d.bstrVal();
+        if (text.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0) return true;
+        if (text.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0) return false;
+    }
     if (d.isArray() || d.isObject()) raise(errTypeMismatch);
     return com::vb::CBool(d);
 }
@@ -313,13 +323,19 @@ int compare(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
     const Variant& n = aStr ? b : a;
     bool numLiteral = aStr ? bLiteral : aLiteral;
     bool strLiteral = aStr ? aLiteral : bLiteral;
-    if (numLiteral) {
-        double sv = cat(n) == CBool ? (com::vb::CBool(s) ? -1.0 : 0.0) : com::vb::CDbl(s);
-        double nv = toDouble(n);
-        int r = cmpNum(sv, nv);
-        return aStr ? r : -r;
+    // A number literal (True and False are none) converts a string that
+    // reads as a number; any other string is above it.
+    if (numLiteral && cat(n) != CBool) {
+        double sv = 0;
+        com::Variant asNumber;
+        if (s.deref().changeType(asNumber, com::VT_R8) == com::S_OK) {
+            sv = asNumber.r8Val();
+            int r = cmpNum(sv, toDouble(n));
+            return aStr ? r : -r;
+        }
+        return aStr ? 1 : -1;
     }
-    if (strLiteral) {
+    if (strLiteral && !numLiteral && cat(n) != CBool) {
         int r = cmpStr(s.deref().bstrVal(), toStr(n));
         return aStr ? r : -r;
     }
@@ -383,7 +399,7 @@ Variant unary(Op op, const Variant& a)
     Cat c = cat(d);
     if (c == CNull) return Variant::null();
     if (c == COther) raise(errTypeMismatch);
-    if (op == Op::Plus) return c == CEmpty ? Variant::i2(0) : d;
+    if (op == Op::Plus) return d;
     if (op == Op::Neg) {
         switch (c) {
         case CEmpty: return Variant::i2(0);
@@ -399,7 +415,7 @@ Variant unary(Op op, const Variant& a)
     }
     // Not
     switch (c) {
-    case CEmpty: return Variant::i2(-1);
+    case CEmpty: return Variant::i4(-1);
     case CBool: return Variant(d.boolVal() == 0);
     case CByte: return Variant(static_cast<unsigned char>(~d.ui1Val() & 0xFF));
     case CInt: return Variant::i2(static_cast<int16_t>(~d.i2Val()));

@@ -938,8 +938,9 @@ private:
     ExprPtr parseAdd() { return symbolLevel({{"+", Op::Add}, {"-", Op::Sub}}, &Parser::parseMod); }
     ExprPtr parseMod() { return wordLevel("mod", Op::Mod, &Parser::parseIntDiv); }
     ExprPtr parseIntDiv() { return symbolLevel({{"\\", Op::IntDiv}}, &Parser::parseMul); }
-    ExprPtr parseMul() { return symbolLevel({{"*", Op::Mul}, {"/", Op::Div}}, &Parser::parseUnary); }
+    ExprPtr parseMul() { return symbolLevel({{"*", Op::Mul}, {"/", Op::Div}}, &Parser::parsePow); }
 
+    // A sign binds tighter than ^: -3^2 is (-3)^2.
     ExprPtr parseUnary()
     {
         if (atOp("-") || atOp("+")) {
@@ -952,32 +953,10 @@ private:
             u->object = parseUnary();
             return sized(std::move(u));
         }
-        return parsePow();
+        return parsePrimary();
     }
 
-    ExprPtr parsePow()
-    {
-        ExprPtr l = parsePrimary();
-        while (atOp("^")) {
-            const Token& tok = cur();
-            next();
-            ExprPtr r;
-            if (atOp("-") || atOp("+")) {
-                DepthGuard g(*this);
-                const Token& ut = cur();
-                Op op = atOp("-") ? Op::Neg : Op::Plus;
-                next();
-                r = newExpr(Expr::Unary, ut);
-                r->op = op;
-                r->object = parsePrimary();
-                r = sized(std::move(r));
-            } else {
-                r = parsePrimary();
-            }
-            l = binary(Op::Pow, std::move(l), std::move(r), tok);
-        }
-        return l;
-    }
+    ExprPtr parsePow() { return symbolLevel({{"^", Op::Pow}}, &Parser::parseUnary); }
 
     ExprPtr parsePrimary()
     {
@@ -1017,9 +996,11 @@ private:
                 if (e) { next(); return e; }
                 if (w == QLatin1String("not")) {
                     next();
+                    // Not inside an operand still takes a comparison:
+                    // 1 <> Not 0 = 0 is 1 <> (Not (0 = 0)).
                     ExprPtr u = newExpr(Expr::Unary, tok);
                     u->op = Op::Not;
-                    u->object = parseUnary();
+                    u->object = parseNot();
                     return sized(std::move(u));
                 }
                 if (reservedWords().contains(w)) fail(cerrExpectedExpression);

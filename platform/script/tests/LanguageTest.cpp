@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, Scripts, ::testing::ValuesIn(kStatements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const Case kOperators[] = {
-    {"PowerBeforeNegation", "r = -2 ^ 2", "VT_R8:-4"},
+    {"NegationBeforePower", "r = -2 ^ 2", "VT_R8:4"},
     {"PowerLeftAssociative", "r = 2 ^ 3 ^ 2", "VT_R8:64"},
     {"NegativeExponent", "r = 2 ^ -1", "VT_R8:0.5"},
     {"MulBeforeAdd", "r = 2 + 3 * 4", "VT_I2:14"},
@@ -124,7 +124,7 @@ const Case kOperators[] = {
     {"LongOverflowPromotes", "r = 2147483647 + 1", "VT_R8:2147483648"},
     {"DivisionIsDouble", "r = 7 / 2", "VT_R8:3.5"},
     {"HexLiteral", "r = &HFF + &O10", "VT_I2:263"},
-    {"HexLiteralWraps", "r = &HFFFF", "VT_I2:-1"},
+    {"HexLiteralWraps", "r = &HFFFF", "VT_I4:-1"},
     {"StringPlusString", "r = \"1\" + \"2\"", "VT_BSTR:\"12\""},
     {"StringPlusNumber", "r = \"1\" + 2", "VT_R8:3"},
     {"EmptyPlusString", "r = Empty + \"x\"", "VT_BSTR:\"x\""},
@@ -142,7 +142,7 @@ const Case kOperators[] = {
     {"EqvImpOnIntegers", "r = (5 Imp 3) & \" \" & (1 Eqv 1) & \" \" & (12 Xor 10)", "VT_BSTR:\"-5 -1 6\""},
     {"NullInLogicalOperators", "r = IsNull(Null Eqv True) And IsNull(Not Null) And IsNull(Null Xor False) And (Null Imp True) And IsNull(True Imp Null) And (False Imp Null)",
      "VT_BOOL:True"},
-    {"UnaryMinusBelowPowerAboveMul", "r = -3 ^ 2 * 2 & \" \" & 2 * -3 ^ 2", "VT_BSTR:\"-18 -18\""},
+    {"UnaryMinusAbovePowerAndMul", "r = -3 ^ 2 * 2 & \" \" & 2 * -3 ^ 2", "VT_BSTR:\"18 18\""},
     {"StringCompareBinary", "r = \"a\" < \"B\"", "VT_BOOL:False"},
     {"EmptyEqualsZeroAndEmptyString", "r = (Empty = 0) And (Empty = \"\")", "VT_BOOL:True"},
     {"DateLiteral", "r = Year(#12/31/1999#) & \"-\" & Month(#1999-07-04#)", "VT_BSTR:\"1999-7\""},

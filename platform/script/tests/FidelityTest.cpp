@@ -1,0 +1,96 @@
+// Behaviour a script written for VBScript relies on, category by category:
+// each case leaves its result in r (shown as its Variant type and value) or
+// fails with VBScript's run-time error number.
+
+#include <script/Engine.h>
+
+#include <gtest/gtest.h>
+
+using com::Variant;
+using script::Engine;
+using script::ScriptError;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* code;
+    const char* expected;  // debug text of r, or "error N"
+};
+
+QString outcome(const char* code)
+{
+    Engine e;
+    try {
+        e.execute(QString::fromUtf8(code));
+        return e.eval(QStringLiteral("r")).debugString();
+    } catch (const ScriptError& err) {
+        return QStringLiteral("error %1").arg(script::errNumberOf(err.number()));
+    }
+}
+
+class Fidelity : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Fidelity, MatchesVBScript)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(outcome(c.code).toStdString(), std::string(c.expected)) << c.code;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+// Comparisons by VB's Variant rules, result types, precedence and the errors
+// VBScript raises.
+const Case kSemantics[] = {
+    {"StringVsBoolean", "r = (\"1\" = True)", "VT_BOOL:False"},
+    {"StringAboveBoolean", "r = (\"True\" > False)", "VT_BOOL:True"},
+    {"EmptyStringVsTrue", "r = (\"\" = True)", "VT_BOOL:False"},
+    {"TextVsNegativeLiteral", "r = (\"abc\" = -5)", "VT_BOOL:False"},
+    {"NumericTextVsLiteral", "r = (\"10\" = 10)", "VT_BOOL:True"},
+    {"VariablesNumberBelowString", "a = \"5\" : b = 7 : r = (b < a)", "VT_BOOL:True"},
+    {"BooleanLiteralText", "If \"#TRUE#\" Then r = CBool(\"#FALSE#\") Else r = 1", "VT_BOOL:False"},
+    {"SelectNumberAgainstText", "Select Case 3\nCase \"test\": r = 1\nCase 3: r = 2\nEnd Select", "VT_I2:2"},
+    {"EmptyAndEmptyIsLong", "r = Empty And Empty", "VT_I4:0"},
+    {"NotEmptyIsLong", "r = Not Empty", "VT_I4:-1"},
+    {"UnaryPlusEmpty", "r = +Empty", "VT_EMPTY"},
+    {"RoundBoolean", "r = Round(True)", "VT_BOOL:True"},
+    {"CByteTrue", "r = CByte(True)", "VT_UI1:255"},
+    {"ByteImpNull", "r = CByte(170) Imp Null", "VT_UI1:85"},
+    {"NullImpNumber", "r = Null Imp 6", "VT_I2:6"},
+    {"ConstantTypes", "r = TypeName(vbSunday) & TypeName(vbOKOnly) & TypeName(vbString) & TypeName(vbRed)",
+     "VT_BSTR:\"IntegerIntegerIntegerLong\""},
+    {"HexWithSuffixSmall", "r = &h10&", "VT_I2:16"},
+    {"HexSignBit", "r = &H8000", "VT_I4:-32768"},
+    {"HexSignBitLong", "r = &H8000&", "VT_I4:32768"},
+    {"HexFFFF", "r = &HFFFF", "VT_I4:-1"},
+    {"NegationBeforePower", "r = -3^2", "VT_R8:9"},
+    {"NotAfterComparison", "r = (1 <> Not 0 = 0)", "VT_BOOL:True"},
+    {"ErasedDynamicArray", "Dim a()\nReDim a(2)\nErase a\nr = a(0)", "error 9"},
+    {"CallOnScalar", "x = 1\nr = x()", "error 13"},
+    {"BareVariableStatement", "x = 1\nx", "error 13"},
+    {"WithNumber", "With 42\nEnd With", "error 424"},
+    {"CallConversion", "Call CInt(1)", "error 458"},
+    {"ConversionStatement", "CStr 1", "error 458"},
+    {"AssignToArrayCall", "Array(1) = Null", "error 13"},
+    {"InStrRevNull", "r = InStrRev(Null, \"a\")", "error 94"},
+    {"JoinNull", "r = Join(Null)", "error 94"},
+    {"FilterNull", "r = Filter(Null, \"a\")", "error 94"},
+    {"DateDiffNullInterval", "r = DateDiff(Null, #1/1/2000#, #1/2/2000#)", "error 94"},
+    {"WeekdayNull", "r = Weekday(Null)", "error 94"},
+    {"MonthNameNull", "r = MonthName(Null)", "error 94"},
+    {"SplitDatabaseCompare", "r = Split(\"a,b\", \",\", -1, 2)", "error 5"},
+    {"ForBoundFailsUnderResumeNext", "On Error Resume Next\nFor i = 1 To \"x\"\nNext\nr = Err.Number", "VT_I4:92"},
+    {"RaiseKeepsEarlierTexts",
+     "On Error Resume Next\nErr.Raise 1000, \"Src\", \"Desc\"\nErr.Raise 1001\nr = Err.Number & \"|\" & Err.Source & \"|\" & Err.Description",
+     "VT_BSTR:\"1001|Src|Desc\""},
+    {"RaiseFacilityNumber", "On Error Resume Next\nErr.Raise &h10000&\nr = Err.Number", "VT_I4:5"},
+    {"RaiseOutOfMemoryHResult", "On Error Resume Next\nErr.Raise &H8007000E&\nr = Err.Number & \" \" & Err.Description",
+     "VT_BSTR:\"7 Out of memory\""},
+    {"ForEachOverEmpty", "For Each x In Empty\nNext", "error 92"},
+    {"ForEachOverUndimensioned", "Dim a()\nFor Each x In a\nr = 1\nNext", "error 92"},
+    {"ModuleArrayEmptyUntilDim", "r = IsEmpty(a)\nDim a(3)", "VT_BOOL:True"},
+    {"RndZeroFirst", "r = Rnd(0)", "VT_R4:0.7055475"},
+};
+INSTANTIATE_TEST_SUITE_P(Semantics, Fidelity, ::testing::ValuesIn(kSemantics), caseName);
+
+}  // namespace
