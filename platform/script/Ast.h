@@ -37,6 +37,7 @@ struct Expr {
         Unary,     // op lhs
         Binary,    // lhs op rhs
         Missing,   // an argument left out: f(1, , 3)
+        New,       // New name: a new object of a class
     };
     Kind kind;
     int line = 0, col = 0;

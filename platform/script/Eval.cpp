@@ -2,6 +2,7 @@
 
 #include "Interpreter.h"
 #include "Operators.h"
+#include "RegExp.h"
 #include <com/ErrorInfo.h>
 #include <com/LateBound.h>
 
@@ -222,8 +223,15 @@ Variant Interpreter::evalRaw(const Expr& e)
     case Expr::Unary: return ops::unary(e.op, evalValue(*e.object));
     case Expr::Binary: return evalBinary(e);
     case Expr::Missing: return Variant::missing();
+    case Expr::New: return newObject(e);
     }
     return Variant();
+}
+
+Variant Interpreter::newObject(const Expr& e)
+{
+    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(new RegExp()));
+    raise(errClassNotDefined);
 }
 
 bool Interpreter::evalBool(const Expr& e)

@@ -233,6 +233,7 @@ public:
 
 private:
     com::Variant evalName(const Expr& e);
+    com::Variant newObject(const Expr& e);
     com::Variant evalCall(const Expr& e, bool statement);
     com::Variant evalBinary(const Expr& e);
     com::Variant callProc(const Procedure& proc, const std::vector<ExprPtr>* argExprs,

@@ -994,6 +994,14 @@ private:
                 else if (w == QLatin1String("null")) { e = newExpr(Expr::Literal, tok); e->value = com::Variant::null(); }
                 else if (w == QLatin1String("nothing")) { e = newExpr(Expr::Literal, tok); e->value = com::Variant::nothing(); }
                 if (e) { next(); return e; }
+                if (w == QLatin1String("new")) {
+                    next();
+                    const Token& cls = expectName();
+                    ExprPtr n = newExpr(Expr::New, tok);
+                    n->name = cls.text;
+                    n->lname = cls.lower;
+                    return n;
+                }
                 if (w == QLatin1String("not")) {
                     next();
                     // Not inside an operand still takes a comparison:

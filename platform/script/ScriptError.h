@@ -34,6 +34,7 @@ enum RuntimeErrorNumber {
     errWrongArgs = 450,
     errNotCollection = 451,
     errUndefinedVariable = 500,
+    errClassNotDefined = 506,
     errIllegalAssignment = 501,
     errNameRedefined = 1041,
 };

@@ -93,4 +93,29 @@ const Case kSemantics[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Semantics, Fidelity, ::testing::ValuesIn(kSemantics), caseName);
 
+// The RegExp object and the built-in functions.
+const Case kRegExp[] = {
+    {"Test", "Set re = New RegExp\nre.Pattern = \"^a.c$\"\nr = re.Test(\"abc\") & re.Test(\"abcd\")", "VT_BSTR:\"TrueFalse\""},
+    {"IgnoreCase", "Set re = New RegExp\nre.Pattern = \"ABC\"\nre.IgnoreCase = True\nr = re.Test(\"xabcx\")", "VT_BOOL:True"},
+    {"ExecuteFirstOnly", "Set re = New RegExp\nre.Pattern = \"\\d+\"\nSet m = re.Execute(\"a12b345\")\nr = m.Count & \" \" & m(0).Value & \" \" & m(0).FirstIndex & \" \" & m(0).Length",
+     "VT_BSTR:\"1 12 1 2\""},
+    {"ExecuteGlobal", "Set re = New RegExp\nre.Pattern = \"\\d+\"\nre.Global = True\nFor Each x In re.Execute(\"a12b345c6\")\nr = r & x & \"@\" & x.FirstIndex & \";\"\nNext",
+     "VT_BSTR:\"12@1;345@4;6@8;\""},
+    {"SubMatches", "Set re = New RegExp\nre.Pattern = \"(\\w+)@(\\w+)(x)?\"\nSet m = re.Execute(\"me@host\")(0)\nr = m.SubMatches.Count & m.SubMatches(0) & m.SubMatches(1) & IsEmpty(m.SubMatches(2))",
+     "VT_BSTR:\"3mehostTrue\""},
+    {"ReplaceGroups", "Set re = New RegExp\nre.Pattern = \"(\\w+) (\\w+)\"\nr = re.Replace(\"hello world\", \"$2 $1 [$&] $$\")", "VT_BSTR:\"world hello [hello world] $\""},
+    {"ReplaceBeforeAfter", "Set re = New RegExp\nre.Pattern = \"b\"\nr = re.Replace(\"abc\", \"<$`|$'>\")", "VT_BSTR:\"a<a|c>c\""},
+    {"ReplaceGlobal", "Set re = New RegExp\nre.Pattern = \"o\"\nre.Global = True\nr = re.Replace(\"foo boo\", \"0\")", "VT_BSTR:\"f00 b00\""},
+    {"DotStopsAtLineBreaks", "Set re = New RegExp\nre.Pattern = \"a.b\"\nr = re.Test(\"a\" & vbCr & \"b\")", "VT_BOOL:False"},
+    {"DollarAtEndOnly", "Set re = New RegExp\nre.Pattern = \"a$\"\nr = re.Test(\"a\" & vbLf)", "VT_BOOL:False"},
+    {"MultilineAnchors", "Set re = New RegExp\nre.Pattern = \"^b$\"\nre.Multiline = True\nr = re.Test(\"a\" & vbCrLf & \"b\" & vbCrLf & \"c\")", "VT_BOOL:True"},
+    {"UnicodeEscape", "Set re = New RegExp\nre.Pattern = \"\\u0041\"\nr = re.Test(\"xAx\")", "VT_BOOL:True"},
+    {"EmptyMatchesAdvance", "Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\nr = re.Execute(\"ab\").Count", "VT_I4:3"},
+    {"BadPattern", "Set re = New RegExp\nre.Pattern = \"(a\"\nr = re.Test(\"a\")", "error 5017"},
+    {"UnknownClass", "Set x = New Thing", "error 506"},
+    {"NotACollection", "Set re = New RegExp\nFor Each x In re\nNext", "error 451"},
+    {"MatchIndexOutOfRange", "Set re = New RegExp\nre.Pattern = \"a\"\nr = re.Execute(\"b\")(0)", "error 5"},
+};
+INSTANTIATE_TEST_SUITE_P(RegExp, Fidelity, ::testing::ValuesIn(kRegExp), caseName);
+
 }  // namespace
