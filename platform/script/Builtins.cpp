@@ -545,6 +545,7 @@ const QHash<QString, Builtin>& table()
             {QStringLiteral("err"), {fErr, 0, 0}},
         };
         addMathAndDateBuiltins(h);
+        addTextBuiltins(h);
         return h;
     }();
     return t;

@@ -445,11 +445,16 @@ Variant fWeekdayName(Interpreter& in, const Args& a)
 
 // FormatNumber(value[, digits[, leading digit[, parentheses[, grouping]]]])
 // in the invariant US form.
-Variant fFormatNumber(Interpreter& in, const Args& a)
+// FormatNumber and its kin: the number, its digits after the point and the
+// tristate arguments from `first` on (leading digit, parentheses, grouping),
+// in the invariant en-US forms. `prefix` and `suffix` go round the digits
+// (inside a minus sign or the parentheses).
+Variant formatted(Interpreter& in, const Args& a, double scale, const QString& prefix, const QString& suffix,
+                  bool parensByDefault)
 {
     Variant v = numericArg(in, a[0]);
     if (v.isNull()) raise(errInvalidNull);
-    double x = ops::toDouble(v);
+    double x = ops::toDouble(v) * scale;
     int32_t digits = a.has(1) ? lng(in, a[1]) : 2;
     if (digits == -1) digits = 2;
     if (digits < 0 || digits > 255) raise(errIllegalCall);
@@ -458,7 +463,7 @@ Variant fFormatNumber(Interpreter& in, const Args& a)
         int32_t t = lng(in, a[k]);
         return t == -2 ? def : t != 0;
     };
-    bool leading = tri(2, true), parens = tri(3, false), group = tri(4, true);
+    bool leading = tri(2, true), parens = tri(3, parensByDefault), group = tri(4, true);
     double r = roundHalfEven(std::fabs(x), digits);
     QString s = QString::number(r, 'f', digits);
     QString intPart = s.section(QLatin1Char('.'), 0, 0);
@@ -466,10 +471,45 @@ Variant fFormatNumber(Interpreter& in, const Args& a)
     if (group)
         for (int k = static_cast<int>(intPart.size()) - 3; k > 0; k -= 3) intPart.insert(k, QLatin1Char(','));
     if (!leading && intPart == QLatin1String("0") && !frac.isEmpty()) intPart.clear();
-    QString out = frac.isEmpty() ? intPart : intPart + QLatin1Char('.') + frac;
+    QString out = prefix + (frac.isEmpty() ? intPart : intPart + QLatin1Char('.') + frac) + suffix;
     bool negative = x < 0 && r != 0;
     if (negative) out = parens ? QLatin1Char('(') + out + QLatin1Char(')') : QLatin1Char('-') + out;
     return Variant(out);
+}
+
+Variant fFormatNumber(Interpreter& in, const Args& a) { return formatted(in, a, 1, {}, {}, false); }
+Variant fFormatCurrency(Interpreter& in, const Args& a)
+{
+    return formatted(in, a, 1, QStringLiteral("$"), {}, true);
+}
+Variant fFormatPercent(Interpreter& in, const Args& a) { return formatted(in, a, 100, {}, QStringLiteral("%"), false); }
+
+Variant fFormatDateTime(Interpreter& in, const Args& a)
+{
+    if (isNull(a[0])) raise(errInvalidNull);
+    com::DATE d = toDate(in, a[0]);
+    int32_t kind = a.has(1) ? lng(in, a[1]) : 0;
+    dateutil::Parts p = dateutil::split(d);
+    static const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                   "August", "September", "October", "November", "December"};
+    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    switch (kind) {
+    case 0: return Variant(ops::toStr(Variant::date(d)));
+    case 1:
+        return Variant(QStringLiteral("%1, %2 %3, %4")
+                           .arg(QString::fromLatin1(days[weekdayOf(d, 1) - 1]), QString::fromLatin1(months[p.month - 1]))
+                           .arg(p.day)
+                           .arg(p.year));
+    case 2: return Variant(QStringLiteral("%1/%2/%3").arg(p.month).arg(p.day).arg(p.year));
+    case 3: {
+        int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+        return Variant(QStringLiteral("%1:%2:%3 %4").arg(h12).arg(two(p.minute), two(p.second),
+                                                        p.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
+    }
+    case 4: return Variant(two(p.hour) + QLatin1Char(':') + two(p.minute));
+    default: raise(errIllegalCall);
+    }
 }
 
 }  // namespace
@@ -511,6 +551,9 @@ void addMathAndDateBuiltins(QHash<QString, Builtin>& h)
     h.insert(QStringLiteral("monthname"), {fMonthName, 1, 2});
     h.insert(QStringLiteral("weekdayname"), {fWeekdayName, 1, 3});
     h.insert(QStringLiteral("formatnumber"), {fFormatNumber, 1, 5});
+    h.insert(QStringLiteral("formatcurrency"), {fFormatCurrency, 1, 5});
+    h.insert(QStringLiteral("formatpercent"), {fFormatPercent, 1, 5});
+    h.insert(QStringLiteral("formatdatetime"), {fFormatDateTime, 1, 2});
 }
 
 }  // namespace script

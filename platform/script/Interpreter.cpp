@@ -121,6 +121,7 @@ Interpreter::Interpreter()
 
 Interpreter::~Interpreter()
 {
+    *m_self = nullptr;
     if (m_errObject) static_cast<ErrObject*>(m_errObject.get())->detach();
 }
 
@@ -326,6 +327,14 @@ Variant Interpreter::run(const QString& name, const std::vector<Variant>& args)
     }
     std::shared_ptr<Procedure> proc = *it;
     return guarded(proc->program, [&] { return callProc(*proc, nullptr, &args); });
+}
+
+Variant Interpreter::callByName(const QString& name, const std::vector<Variant>& args)
+{
+    auto it = m_procs.constFind(name.toLower());
+    if (it == m_procs.constEnd()) raise(errIllegalCall);
+    std::shared_ptr<Procedure> proc = *it;
+    return callProc(*proc, nullptr, &args);
 }
 
 // ---- statements ---------------------------------------------------------

@@ -114,6 +114,11 @@ public:
         return tmp;
     }
     bool randomizeSeeded = false;
+    int32_t locale = 1033;
+    // Calls a procedure by name with values, as a procedure reference does.
+    com::Variant callByName(const QString& name, const std::vector<com::Variant>& args);
+    // A handle that turns null when the interpreter goes away.
+    std::shared_ptr<Interpreter*> selfRef() { return m_self; }
     double lastRnd = 11837123 / 16777216.0;  // what Rnd(0) gives before any Rnd
     uint32_t rndState = 0x50000;
 
@@ -169,6 +174,7 @@ private:
     std::vector<com::ComPtr<com::IDispatch>> m_memberObjects;
     QHash<QString, Engine::HostFunction> m_hostFunctions;
     ErrState m_err;
+    std::shared_ptr<Interpreter*> m_self = std::make_shared<Interpreter*>(this);
     com::ComPtr<com::IDispatch> m_errObject;
     std::optional<ErrorPos> m_errorPos;
     int m_callDepth = 0;

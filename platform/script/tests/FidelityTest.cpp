@@ -94,7 +94,7 @@ const Case kSemantics[] = {
 INSTANTIATE_TEST_SUITE_P(Semantics, Fidelity, ::testing::ValuesIn(kSemantics), caseName);
 
 // The RegExp object and the built-in functions.
-const Case kRegExp[] = {
+const Case kBuiltins[] = {
     {"Test", "Set re = New RegExp\nre.Pattern = \"^a.c$\"\nr = re.Test(\"abc\") & re.Test(\"abcd\")", "VT_BSTR:\"TrueFalse\""},
     {"IgnoreCase", "Set re = New RegExp\nre.Pattern = \"ABC\"\nre.IgnoreCase = True\nr = re.Test(\"xabcx\")", "VT_BOOL:True"},
     {"ExecuteFirstOnly", "Set re = New RegExp\nre.Pattern = \"\\d+\"\nSet m = re.Execute(\"a12b345\")\nr = m.Count & \" \" & m(0).Value & \" \" & m(0).FirstIndex & \" \" & m(0).Length",
@@ -114,8 +114,24 @@ const Case kRegExp[] = {
     {"BadPattern", "Set re = New RegExp\nre.Pattern = \"(a\"\nr = re.Test(\"a\")", "error 5017"},
     {"UnknownClass", "Set x = New Thing", "error 506"},
     {"NotACollection", "Set re = New RegExp\nFor Each x In re\nNext", "error 451"},
+    {"RGB", "r = RGB(255, 128, 300)", "VT_I4:16744703"},
+    {"RGBNegative", "r = RGB(-1, 0, 0)", "error 5"},
+    {"Escape", "r = Escape(\"a b+/\" & ChrW(252) & ChrW(8364))", "VT_BSTR:\"a%20b+/%FC%u20AC\""},
+    {"Unescape", "r = (Unescape(\"a%20b%FC%u20AC%zz\") = \"a b\" & ChrW(252) & ChrW(8364) & \"%zz\")", "VT_BOOL:True"},
+    {"ByteStrings", "r = LenB(\"abc\") & \" \" & AscB(\"A\") & \" \" & LeftB(\"abcd\", 4) & \" \" & RightB(\"abcd\", 2) & \" \" & MidB(\"abcd\", 3, 2) & \" \" & InStrB(\"abcd\", \"c\")",
+     "VT_BSTR:\"6 65 ab d b 5\""},
+    {"Locale", "a = GetLocale()\nb = SetLocale(1031)\nr = a & \" \" & b & \" \" & GetLocale()", "VT_BSTR:\"1033 1033 1031\""},
+    {"FormatCurrency", "r = FormatCurrency(1234.567) & \" \" & FormatCurrency(-5) & \" \" & FormatCurrency(-5, 0, , False)",
+     "VT_BSTR:\"$1,234.57 ($5.00) -$5\""},
+    {"FormatPercent", "r = FormatPercent(0.256) & \" \" & FormatPercent(1, 0)", "VT_BSTR:\"25.60% 100%\""},
+    {"FormatDateTime", "d = #1/2/2000 13:04:05#\nr = FormatDateTime(d, 1) & \"|\" & FormatDateTime(d, 2) & \"|\" & FormatDateTime(d, 3) & \"|\" & FormatDateTime(d, 4) & \"|\" & FormatDateTime(d)",
+     "VT_BSTR:\"Sunday, January 2, 2000|1/2/2000|1:04:05 PM|13:04|1/2/2000 1:04:05 PM\""},
+    {"GetRef", "Function f(x)\nf = x * 2\nEnd Function\nSet g = GetRef(\"f\")\nr = g(21)", "VT_I2:42"},
+    {"GetRefUnknown", "Set g = GetRef(\"nothere\")", "error 5"},
+    {"Stop", "Stop\nr = 1", "VT_I2:1"},
+    {"MsgBoxConstants", "r = vbMsgBoxHelpButton + vbMsgBoxSetForeground + vbMsgBoxRight + vbMsgBoxRtlReading", "VT_I4:1654784"},
     {"MatchIndexOutOfRange", "Set re = New RegExp\nre.Pattern = \"a\"\nr = re.Execute(\"b\")(0)", "error 5"},
 };
-INSTANTIATE_TEST_SUITE_P(RegExp, Fidelity, ::testing::ValuesIn(kRegExp), caseName);
+INSTANTIATE_TEST_SUITE_P(Builtins, Fidelity, ::testing::ValuesIn(kBuiltins), caseName);
 
 }  // namespace
