@@ -5,6 +5,8 @@
 #include "Builtins.h"
 #include "Operators.h"
 
+#include <ui/MessageBox.h>
+
 namespace script {
 
 using com::Variant;
@@ -184,6 +186,44 @@ Variant fGetRef(Interpreter& in, const Args& a)
     return Variant(com::ComPtr<com::IDispatch>(new ProcedureRef(in.selfRef(), name)));
 }
 
+Variant fEval(Interpreter& in, const Args& a) { return in.evalText(str(in, a[0])); }
+
+Variant fExecute(Interpreter& in, const Args& a)
+{
+    in.executeText(str(in, a[0]), false);
+    return Variant();
+}
+
+Variant fExecuteGlobal(Interpreter& in, const Args& a)
+{
+    in.executeText(str(in, a[0]), true);
+    return Variant();
+}
+
+QString optionalText(Interpreter& in, const Args& a, size_t k)
+{
+    return a.has(k) && !isNull(a[k]) ? str(in, a[k]) : QString();
+}
+
+// MsgBox and InputBox ask through the modal broker when the host lets the
+// script talk to the user.
+Variant fMsgBox(Interpreter& in, const Args& a)
+{
+    if (!in.userInterface) raise(errPermissionDenied);
+    QString prompt = isNull(a[0]) ? QString() : str(in, a[0]);
+    int32_t buttons = a.has(1) ? lng(in, a[1]) : 0;
+    QString helpFile = optionalText(in, a, 3);
+    int32_t context = a.has(4) ? lng(in, a[4]) : 0;
+    return Variant::i2(static_cast<int16_t>(ui::MsgBox(prompt, buttons, optionalText(in, a, 2), helpFile, context)));
+}
+
+Variant fInputBox(Interpreter& in, const Args& a)
+{
+    if (!in.userInterface) raise(errPermissionDenied);
+    QString prompt = isNull(a[0]) ? QString() : str(in, a[0]);
+    return Variant(ui::InputBox(prompt, optionalText(in, a, 1), optionalText(in, a, 2)));
+}
+
 }  // namespace
 
 void addTextBuiltins(QHash<QString, Builtin>& h)
@@ -202,6 +242,11 @@ void addTextBuiltins(QHash<QString, Builtin>& h)
     h.insert(QStringLiteral("setlocale"), {fSetLocale, 0, 1});
     h.insert(QStringLiteral("stop"), {fStop, 0, 0});
     h.insert(QStringLiteral("getref"), {fGetRef, 1, 1});
+    h.insert(QStringLiteral("eval"), {fEval, 1, 1});
+    h.insert(QStringLiteral("execute"), {fExecute, 1, 1});
+    h.insert(QStringLiteral("executeglobal"), {fExecuteGlobal, 1, 1});
+    h.insert(QStringLiteral("msgbox"), {fMsgBox, 1, 5});
+    h.insert(QStringLiteral("inputbox"), {fInputBox, 1, 7});
 }
 
 }  // namespace script

@@ -36,4 +36,12 @@ void Engine::reset() { d->reset(); }
 
 bool Engine::hasProcedure(const QString& name) const { return d->hasProcedure(name); }
 
+void Engine::setDynamicCode(bool allowed)
+{
+    d->dynamicCode = allowed;
+    d->namesChanged();
+}
+
+void Engine::setUserInterface(bool allowed) { d->userInterface = allowed; }
+
 }  // namespace script

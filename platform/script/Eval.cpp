@@ -93,6 +93,10 @@ const Expr::Resolved& Interpreter::resolve(const Expr& e)
     auto h = m_hostFunctions.constFind(e.lname);
     if (h != m_hostFunctions.constEnd()) r.host = &*h;
     r.builtin = findBuiltin(e.lname);
+    if (r.builtin && !dynamicCode &&
+        (e.lname == QLatin1String("eval") || e.lname == QLatin1String("execute") ||
+         e.lname == QLatin1String("executeglobal")))
+        r.builtin = nullptr;
     return r;
 }
 

@@ -329,6 +329,56 @@ Variant Interpreter::run(const QString& name, const std::vector<Variant>& args)
     return guarded(proc->program, [&] { return callProc(*proc, nullptr, &args); });
 }
 
+namespace {
+
+// A compile error in text run as code is a run-time error of that number.
+com::Error dynamicCompileError(const CompileError& ce)
+{
+    return com::Error(vbHResult(ce.number), errorText(ce.number), ScriptError::compileSource());
+}
+
+}  // namespace
+
+Variant Interpreter::evalText(const QString& expression)
+{
+    ExprPtr e;
+    std::shared_ptr<Program> prog;
+    try {
+        prog = parseExpression(expression, &e);
+    } catch (const CompileError& ce) {
+        throw dynamicCompileError(ce);
+    }
+    if (frame().proc) bindToProcedure(*e, *frame().proc);
+    return evalRaw(*e).deref();
+}
+
+void Interpreter::executeText(const QString& code, bool global)
+{
+    std::shared_ptr<Program> prog;
+    try {
+        prog = parseProgram(code);
+    } catch (const CompileError& ce) {
+        throw dynamicCompileError(ce);
+    }
+    // The code stays: its procedures and the names resolved in it live on.
+    m_programs.push_back(prog);
+    if (global || !frame().proc) {
+        declareGlobals(*prog, true);
+        m_frames.push_back(&m_global);
+        struct Pop {
+            Interpreter* in;
+            ~Pop() { in->m_frames.pop_back(); }
+        } pop{this};
+        execBlock(prog->statements);
+        return;
+    }
+    // In the procedure that runs it: its names are the procedure's.
+    for (auto& p : prog->procedures) m_procs.insert(p->lname, p);
+    ++m_version;
+    bindToProcedure(prog->statements, *frame().proc);
+    execBlock(prog->statements);
+}
+
 Variant Interpreter::callByName(const QString& name, const std::vector<Variant>& args)
 {
     auto it = m_procs.constFind(name.toLower());

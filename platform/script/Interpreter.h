@@ -97,6 +97,7 @@ public:
     }
     void reset();
     bool hasProcedure(const QString& name) const { return m_procs.contains(name.toLower()); }
+    void namesChanged() { ++m_version; }
 
     // Used by built-in functions and the Err object.
     ErrState& err() { return m_err; }
@@ -115,6 +116,13 @@ public:
     }
     bool randomizeSeeded = false;
     int32_t locale = 1033;
+    // Whether scripts may run text as code (Eval, Execute, ExecuteGlobal):
+    // only a host whose user gives the scripts allows it.
+    bool dynamicCode = false;
+    // Whether MsgBox and InputBox may ask the user (else error 70).
+    bool userInterface = true;
+    com::Variant evalText(const QString& expression);
+    void executeText(const QString& code, bool global);
     // Calls a procedure by name with values, as a procedure reference does.
     com::Variant callByName(const QString& name, const std::vector<com::Variant>& args);
     // A handle that turns null when the interpreter goes away.

@@ -251,12 +251,13 @@ private:
             proc.resultSlot = proc.slotIndex.value(proc.lname);
         }
         for (const QString& l : proc.locals) add(l);
-        markBlock(proc.body, proc);
+        markBlock(proc.body, proc, &proc.slotConst);
     }
 
+public:
     static int slotOf(const Procedure& proc, const QString& lname) { return proc.slotIndex.value(lname, -1); }
 
-    static void markExpr(Expr* e, Procedure& proc)
+    static void markExpr(Expr* e, const Procedure& proc)
     {
         if (!e) return;
         if (e->kind == Expr::Name) e->slot = slotOf(proc, e->lname);
@@ -265,7 +266,7 @@ private:
         for (ExprPtr& a : e->args) markExpr(a.get(), proc);
     }
 
-    static void markBlock(Block& block, Procedure& proc)
+    static void markBlock(Block& block, const Procedure& proc, std::vector<bool>* slotConst)
     {
         for (StmtPtr& st : block) {
             Stmt& x = *st;
@@ -279,25 +280,26 @@ private:
             }
             for (auto& [name, value] : x.consts) {
                 int k = slotOf(proc, name.toLower());
-                if (k >= 0) proc.slotConst[static_cast<size_t>(k)] = true;
+                if (k >= 0 && slotConst) (*slotConst)[static_cast<size_t>(k)] = true;
                 markExpr(value.get(), proc);
             }
             for (IfClause& c : x.clauses) {
                 markExpr(c.cond.get(), proc);
-                markBlock(c.body, proc);
+                markBlock(c.body, proc, slotConst);
             }
             for (CaseClause& c : x.cases) {
                 for (CaseItem& item : c.items) {
                     markExpr(item.a.get(), proc);
                     markExpr(item.b.get(), proc);
                 }
-                markBlock(c.body, proc);
+                markBlock(c.body, proc, slotConst);
             }
-            markBlock(x.body, proc);
-            markBlock(x.elseBody, proc);
+            markBlock(x.body, proc, slotConst);
+            markBlock(x.elseBody, proc, slotConst);
         }
     }
 
+private:
     void parseProcedure()
     {
         const Token& kw = cur();
@@ -1041,5 +1043,8 @@ std::shared_ptr<Program> parseExpression(const QString& source, ExprPtr* out)
     *out = p.parseWholeExpression();
     return prog;
 }
+
+void bindToProcedure(Block& statements, const Procedure& proc) { Parser::markBlock(statements, proc, nullptr); }
+void bindToProcedure(Expr& expression, const Procedure& proc) { Parser::markExpr(&expression, proc); }
 
 }  // namespace script

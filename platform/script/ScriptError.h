@@ -25,6 +25,7 @@ enum RuntimeErrorNumber {
     errTypeMismatch = 13,
     errOutOfStack = 28,
     errSubNotDefined = 35,
+    errPermissionDenied = 70,
     errObjectNotSet = 91,        // "Object variable not set"
     errInvalidNull = 94,
     errObjectRequired = 424,

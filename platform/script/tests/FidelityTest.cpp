@@ -3,6 +3,9 @@
 // fails with VBScript's run-time error number.
 
 #include <script/Engine.h>
+#include <script/ScriptControl.h>
+#include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,10 @@ struct Case {
     const char* expected;  // debug text of r, or "error N"
 };
 
-QString outcome(const char* code)
+QString outcome(const char* code, bool dynamicCode = false)
 {
     Engine e;
+    e.setDynamicCode(dynamicCode);
     try {
         e.execute(QString::fromUtf8(code));
         return e.eval(QStringLiteral("r")).debugString();
@@ -133,5 +137,75 @@ const Case kBuiltins[] = {
     {"MatchIndexOutOfRange", "Set re = New RegExp\nre.Pattern = \"a\"\nr = re.Execute(\"b\")(0)", "error 5"},
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Fidelity, ::testing::ValuesIn(kBuiltins), caseName);
+
+// Text run as code, where the host allows it (the command-line host does).
+const Case kDynamicCode[] = {
+    {"Eval", "r = Eval(\"1 + 2\")", "VT_I2:3"},
+    {"EvalEqualsCompares", "x = 1\nr = Eval(\"x = 1\")", "VT_BOOL:True"},
+    {"EvalSeesLocals", "Function f(x)\nf = Eval(\"x * 2\")\nEnd Function\nr = f(4)", "VT_I2:8"},
+    {"ExecuteInProcedureScope", "Dim r\nSub s()\nDim y\nExecute \"y = 5\"\nr = y\nEnd Sub\ns", "VT_I2:5"},
+    {"ExecuteMakesLocals", "Sub s()\nExecute \"z = 3\"\nEnd Sub\ns\nr = IsEmpty(z)", "VT_BOOL:True"},
+    {"ExecuteGlobalFromProcedure", "Sub s()\nExecuteGlobal \"z = 3\"\nEnd Sub\ns\nr = z", "VT_I2:3"},
+    {"ExecuteGlobalDefinesProcedure", "ExecuteGlobal \"Function g()\" & vbCrLf & \"g = 7\" & vbCrLf & \"End Function\"\nr = g()",
+     "VT_I2:7"},
+    {"ExecuteCompileError", "On Error Resume Next\nExecute \"x = \"\nr = Err.Number", "VT_I4:1023"},
+    {"ExecuteRunTimeError", "On Error Resume Next\nExecute \"x = 1 / 0\"\nr = Err.Number", "VT_I4:11"},
+};
+
+class DynamicCode : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DynamicCode, MatchesVBScript)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(outcome(c.code, true).toStdString(), std::string(c.expected)) << c.code;
+}
+INSTANTIATE_TEST_SUITE_P(Allowed, DynamicCode, ::testing::ValuesIn(kDynamicCode), caseName);
+
+TEST(DynamicCodeOff, NamesAreUnknownByDefault)
+{
+    for (const char* code : {"r = Eval(\"1\")", "Execute \"x = 1\"", "ExecuteGlobal \"x = 1\""})
+        EXPECT_EQ(outcome(code).toStdString(), "error 13") << code;
+    // Unknown names, so they can be variables.
+    EXPECT_EQ(outcome("eval = 2\nr = eval").toStdString(), "VT_I2:2");
+}
+
+// MsgBox and InputBox ask through the modal broker.
+TEST(UserInterface, MsgBoxAndInputBoxGoThroughTheBroker)
+{
+    std::vector<ui::ModalQuestion> asked;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+        asked.push_back(q);
+        ui::ModalAnswer a;
+        a.result = q.kind == ui::ModalKind::MessageBox ? ui::vbNo : ui::vbOK;
+        a.text = QStringLiteral("typed");
+        return a;
+    });
+    Engine e;
+    e.execute(QStringLiteral("r = MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Title\") & InputBox(\"Name\", \"Ask\", \"def\")"));
+    EXPECT_EQ(e.eval(QStringLiteral("r")).bstrVal(), QStringLiteral("7typed"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Go on?"));
+    EXPECT_EQ(asked[0].title, QStringLiteral("Title"));
+    EXPECT_EQ(asked[0].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(asked[1].kind, ui::ModalKind::InputBox);
+    EXPECT_EQ(asked[1].defaultText, QStringLiteral("def"));
+}
+
+TEST(UserInterface, ScriptControlWithoutUIRefusesWithPermissionDenied)
+{
+    bool asked = false;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion&) {
+        asked = true;
+        return ui::ModalAnswer{};
+    });
+    auto sc = com::make<script::ScriptControl>();
+    sc->SetLanguage(QStringLiteral("VBScript"));
+    sc->SetAllowUI(false);
+    EXPECT_THROW(sc->ExecuteStatement(QStringLiteral("MsgBox \"hi\"")), com::Error);
+    EXPECT_EQ(sc->Error()->Number(), 70);
+    EXPECT_EQ(sc->Error()->Description(), QStringLiteral("Permission denied"));
+    EXPECT_THROW(sc->Eval(QStringLiteral("InputBox(\"x\")")), com::Error);
+    EXPECT_FALSE(asked);
+}
 
 }  // namespace
