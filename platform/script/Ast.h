@@ -14,6 +14,7 @@ struct Expr;
 struct Stmt;
 struct Procedure;
 struct Builtin;
+struct ClassDef;
 using ExprPtr = std::unique_ptr<Expr>;
 using StmtPtr = std::unique_ptr<Stmt>;
 using Block = std::vector<StmtPtr>;
@@ -52,6 +53,9 @@ struct Expr {
     // its declared locals: the index of that variable in the procedure's
     // frame, fixed when the procedure is compiled. -1 otherwise.
     int slot = -1;
+    // A Name inside a method of a class that is one of the class's fields:
+    // its index in the instance. -1 otherwise.
+    int field = -1;
     // What a Name that is no local meant when last looked up; valid while
     // the interpreter's names have not changed since (`version`).
     struct Resolved {
@@ -154,12 +158,41 @@ struct Procedure {
     QHash<QString, int> slotIndex;
     std::vector<bool> slotConst;
     int resultSlot = -1;
+    const ClassDef* owner = nullptr;  // the class whose method it is
+};
+
+// A member of a class: a field, or a method (Sub or Function) or a property
+// (any of Get, Let, Set under one name).
+struct ClassMember {
+    QString name, lname;
+    bool isPublic = true;
+    int field = -1;  // the field's index, for a field
+    std::shared_ptr<Procedure> method, get, let, set;
+};
+
+struct ClassField {
+    QString name, lname;
+    std::vector<int32_t> bounds;  // upper bounds of an array field
+    bool isArray = false;
+};
+
+// A Class ... End Class: its fields and members. A member's DISPID is its
+// index plus one; the default member also answers DISPID 0.
+struct ClassDef {
+    QString name, lname;
+    std::vector<ClassField> fields;
+    std::vector<ClassMember> members;
+    QHash<QString, int> memberIndex;
+    QHash<QString, int> fieldIndex;
+    int defaultMember = -1;
+    std::shared_ptr<Procedure> initialize, terminate;
 };
 
 // One compiled block of code (one AddCode, one script file, one statement
 // text): its procedures, its statements outside procedures and its lines.
 struct Program {
     std::vector<std::shared_ptr<Procedure>> procedures;
+    std::vector<std::shared_ptr<ClassDef>> classes;
     Block statements;
     bool optionExplicit = false;
     QStringList lines;

@@ -1,6 +1,7 @@
 // Built-in functions of the math and date families, and FormatNumber.
 
 #include "Builtins.h"
+#include "ClassInstance.h"
 #include "DateUtil.h"
 #include "Operators.h"
 
@@ -44,6 +45,7 @@ com::DATE toDate(Interpreter& in, const Variant& raw)
 
 QString objectTypeName(com::IDispatch* d)
 {
+    if (auto* instance = dynamic_cast<ClassInstance*>(d)) return instance->cls().name;
     // The class name: the coclass the object reports, else the name of its
     // dispatch type without leading underscores.
     com::ComPtr<com::ITypeInfo> info;

@@ -2,6 +2,7 @@
 
 #include "Interpreter.h"
 #include "Operators.h"
+#include "ClassInstance.h"
 #include "RegExp.h"
 #include <com/ErrorInfo.h>
 #include <com/LateBound.h>
@@ -59,6 +60,10 @@ Variant* Interpreter::findVar(const QString& lname)
     if (f.proc) {
         int k = f.proc->slotIndex.value(lname, -1);
         if (k >= 0) return f.slotVars[k];
+        if (f.me) {
+            int field = f.me->cls().fieldIndex.value(lname, -1);
+            if (field >= 0) return &f.me->field(field);
+        }
         if (!f.vars.isEmpty())
             if (Variant* p = f.vars.value(lname)) return p;
     }
@@ -107,6 +112,10 @@ Variant* Interpreter::varOf(const Expr& e, bool* constant)
         if (e.slot >= 0) {
             if (constant) *constant = f.proc->slotConst[static_cast<size_t>(e.slot)];
             return f.slotVars[e.slot];
+        }
+        if (e.field >= 0 && f.me) {
+            if (constant) *constant = false;
+            return &f.me->field(e.field);
         }
         if (!f.vars.isEmpty()) {
             if (Variant* p = f.vars.value(e.lname)) {
@@ -175,9 +184,27 @@ com::IDispatch* Interpreter::memberOwner(const QString& name, com::DISPID* id)
     return nullptr;
 }
 
+bool Interpreter::callOwnMember(const Expr& e, const std::vector<ExprPtr>& args, Variant* result)
+{
+    ClassInstance* me = frame().me;
+    if (!me) return false;
+    int k = me->cls().memberIndex.value(e.lname, -1);
+    if (k < 0) return false;
+    std::vector<Variant> values;
+    for (const ExprPtr& a : args) values.push_back(a->kind == Expr::Missing ? Variant::missing() : evalRaw(*a).deref());
+    *result = me->callMember(me->cls().members[static_cast<size_t>(k)], values,
+                             com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, nullptr);
+    return true;
+}
+
 Variant Interpreter::evalName(const Expr& e)
 {
     if (Variant* slot = varOf(e)) return slot->deref();
+    if (ClassInstance* me = frame().me) {
+        if (e.lname == QLatin1String("me")) return Variant(static_cast<com::IDispatch*>(me));
+        Variant r;
+        if (callOwnMember(e, e.args, &r)) return r;
+    }
     const Expr::Resolved& r = resolve(e);
     if (r.proc) return callProc(*r.proc, &e.args, nullptr);
     if (r.object) return Variant(r.object);
@@ -234,6 +261,12 @@ Variant Interpreter::evalRaw(const Expr& e)
 
 Variant Interpreter::newObject(const Expr& e)
 {
+    auto it = m_classes.constFind(e.lname);
+    if (it != m_classes.constEnd()) {
+        com::ComPtr<ClassInstance> obj(new ClassInstance(m_self, *it));
+        obj->initialize();
+        return Variant(static_cast<com::IDispatch*>(obj.get()));
+    }
     if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(new RegExp()));
     raise(errClassNotDefined);
 }
@@ -421,6 +454,15 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
             }
             // x() on a value that is no array and no object.
             raise(errTypeMismatch);
+        }
+        if (frame().me) {
+            if (callee.lname == QLatin1String("me")) {
+                Variant meValue(static_cast<com::IDispatch*>(frame().me));
+                std::vector<Variant> dargs = dispatchArgs(args);
+                return invoke(frame().me, com::DISPID_VALUE, dargs, get);
+            }
+            Variant own;
+            if (callOwnMember(callee, args, &own)) return own;
         }
         const Expr::Resolved& r = resolve(callee);
         if (r.proc) return callProc(*r.proc, &args, nullptr);

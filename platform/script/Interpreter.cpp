@@ -2,6 +2,7 @@
 
 #include "Interpreter.h"
 #include "AutoObject.h"
+#include "ClassInstance.h"
 #include "Operators.h"
 
 #include <memory>
@@ -121,6 +122,7 @@ Interpreter::Interpreter()
 
 Interpreter::~Interpreter()
 {
+    dropGlobals();
     *m_self = nullptr;
     if (m_errObject) static_cast<ErrObject*>(m_errObject.get())->detach();
 }
@@ -142,11 +144,21 @@ void Interpreter::setErr(const com::Error& e)
         m_err.description = errorText(errNumberOf(e.number()));
 }
 
+void Interpreter::dropGlobals()
+{
+    std::unique_ptr<std::deque<Variant>> store = std::move(m_global.store);
+    m_global.vars.clear();
+    ++m_version;
+    store.reset();
+}
+
 void Interpreter::reset()
 {
+    dropGlobals();
     ++m_version;
     m_global.vars.clear();
     m_global.store.reset();
+    m_classes.clear();
     m_global.consts.clear();
     m_global.fixedArrays.clear();
     m_global.with.clear();
@@ -267,6 +279,7 @@ void Interpreter::declareGlobals(Program& prog, bool run)
         }
     }
     for (auto& p : prog.procedures) m_procs.insert(p->lname, p);
+    for (auto& c : prog.classes) m_classes.insert(c->lname, c);
     ++m_version;
 }
 
@@ -377,6 +390,11 @@ void Interpreter::executeText(const QString& code, bool global)
     ++m_version;
     bindToProcedure(prog->statements, *frame().proc);
     execBlock(prog->statements);
+}
+
+Variant Interpreter::callMethod(const Procedure& proc, ClassInstance* me, const std::vector<Variant>& args)
+{
+    return callProc(proc, nullptr, &args, me);
 }
 
 Variant Interpreter::callByName(const QString& name, const std::vector<Variant>& args)
@@ -694,7 +712,7 @@ Interpreter::Flow Interpreter::execSelect(const Stmt& s)
 // ---- procedures ---------------------------------------------------------
 
 Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>* argExprs,
-                              const std::vector<Variant>* argValues)
+                              const std::vector<Variant>* argValues, ClassInstance* me)
 {
     size_t count = argExprs ? argExprs->size() : argValues->size();
     if (count != proc.params.size()) raise(errWrongArgs);
@@ -707,6 +725,7 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
     Frame f;
     f.proc = &proc;
     f.program = proc.program;
+    f.me = me;
     // The procedure's variables: on the stack for the usual few.
     const size_t n = proc.slotConst.size();
     constexpr size_t kInline = 8;

@@ -61,6 +61,7 @@ private:
 };
 
 class Interpreter;
+class ClassInstance;
 bool isObjectValue(const com::Variant& v);  // VT_DISPATCH / VT_UNKNOWN, Nothing included
 using BuiltinFn = com::Variant (*)(Interpreter&, const Args&);
 
@@ -125,6 +126,8 @@ public:
     void executeText(const QString& code, bool global);
     // Calls a procedure by name with values, as a procedure reference does.
     com::Variant callByName(const QString& name, const std::vector<com::Variant>& args);
+    // Runs a method of a class for an instance, arguments by value.
+    com::Variant callMethod(const Procedure& proc, ClassInstance* me, const std::vector<com::Variant>& args);
     // A handle that turns null when the interpreter goes away.
     std::shared_ptr<Interpreter*> selfRef() { return m_self; }
     double lastRnd = 11837123 / 16777216.0;  // what Rnd(0) gives before any Rnd
@@ -136,6 +139,7 @@ private:
     struct Frame {
         const Procedure* proc = nullptr;  // null: code outside procedures
         const Program* program = nullptr;
+        ClassInstance* me = nullptr;      // the instance a method runs for
         // A procedure's compiled variables by slot: its own or, for a
         // by-reference parameter, the caller's.
         com::Variant* const* slotVars = nullptr;
@@ -178,6 +182,7 @@ private:
     std::vector<Frame*> m_frames;
     std::vector<std::shared_ptr<Program>> m_programs;
     QHash<QString, std::shared_ptr<Procedure>> m_procs;
+    QHash<QString, std::shared_ptr<ClassDef>> m_classes;
     QHash<QString, com::ComPtr<com::IDispatch>> m_objects;
     std::vector<com::ComPtr<com::IDispatch>> m_memberObjects;
     QHash<QString, Engine::HostFunction> m_hostFunctions;
@@ -251,7 +256,12 @@ private:
     com::Variant evalCall(const Expr& e, bool statement);
     com::Variant evalBinary(const Expr& e);
     com::Variant callProc(const Procedure& proc, const std::vector<ExprPtr>* argExprs,
-                          const std::vector<com::Variant>* argValues);
+                          const std::vector<com::Variant>* argValues, ClassInstance* me = nullptr);
+    // Inside a method: a member of its own class called by name alone.
+    bool callOwnMember(const Expr& name, const std::vector<ExprPtr>& args, com::Variant* result);
+    // Drops the global variables while the engine still runs (the
+    // instances they hold run Class_Terminate).
+    void dropGlobals();
     com::Variant callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args);
     com::Variant callHost(const Engine::HostFunction& f, const std::vector<ExprPtr>& args);
     com::Variant indexArray(const com::Variant& arr, const std::vector<ExprPtr>& args);

@@ -73,7 +73,7 @@ private:
     Program* program = nullptr;
     int depth = 0;
     int doDepth = 0, forDepth = 0;
-    enum class ProcKind { None, Function, Sub } procKind = ProcKind::None;
+    enum class ProcKind { None, Function, Sub, Property } procKind = ProcKind::None;
     QSet<QString> procNames;
     QSet<QString>* scopeNames = nullptr;  // names declared in the current procedure
 
@@ -173,7 +173,8 @@ private:
             if (cur().kind == Tok::End || isBlockEnd()) return b;
             StmtPtr s = parseStatement(false);
             if (s) b.push_back(std::move(s));
-            expectEndOfStatement();
+            // The End of the block may close the line: Else x = 3 End If.
+            if (!atWord("end")) expectEndOfStatement();
         }
     }
 
@@ -197,7 +198,9 @@ private:
             return parseDim(tok);
         }
         if (w == QLatin1String("function") || w == QLatin1String("sub")) {
-            if (!topLevel) fail(cerrSyntax);
+            // Outside procedures a procedure may stand in any block (If,
+            // loops): it is defined before any statement runs.
+            if (!topLevel && procKind != ProcKind::None) fail(cerrSyntax);
             parseProcedure();
             return nullptr;
         }
@@ -230,7 +233,11 @@ private:
         }
         if (w == QLatin1String("loop")) fail(cerrLoopWithoutDo);
         if (w == QLatin1String("next")) fail(cerrUnexpectedNext);
-        if (w == QLatin1String("class")) fail(cerrSyntax);
+        if (w == QLatin1String("class")) {
+            if (!topLevel) fail(cerrSyntax);
+            parseClass();
+            return nullptr;
+        }
         if (reservedWords().contains(w)) fail(cerrExpectedStatement);
         return parseSimple();
     }
@@ -260,7 +267,10 @@ public:
     static void markExpr(Expr* e, const Procedure& proc)
     {
         if (!e) return;
-        if (e->kind == Expr::Name) e->slot = slotOf(proc, e->lname);
+        if (e->kind == Expr::Name) {
+            e->slot = slotOf(proc, e->lname);
+            if (e->slot < 0 && proc.owner) e->field = proc.owner->fieldIndex.value(e->lname, -1);
+        }
         markExpr(e->object.get(), proc);
         markExpr(e->rhs.get(), proc);
         for (ExprPtr& a : e->args) markExpr(a.get(), proc);
@@ -302,9 +312,32 @@ public:
 private:
     void parseProcedure()
     {
+        std::shared_ptr<Procedure> proc = parseProcedureText(nullptr, nullptr);
+        assignSlots(*proc);
+        // A name defined again replaces the earlier definition.
+        procNames.insert(proc->lname);
+        program->procedures.push_back(std::move(proc));
+    }
+
+    enum class PropertyKind { None, Get, Let, Set };
+
+    // Sub, Function or (in a class) Property Get/Let/Set, from its keyword
+    // to its End line. Its variables are numbered by the caller.
+    std::shared_ptr<Procedure> parseProcedureText(ClassDef* owner, PropertyKind* propertyKind)
+    {
         const Token& kw = cur();
-        bool isFunction = atWord("function");
+        PropertyKind pk = PropertyKind::None;
+        if (atWord("property")) {
+            if (!owner) fail(cerrSyntax);
+            next();
+            if (atWord("get")) pk = PropertyKind::Get;
+            else if (atWord("let")) pk = PropertyKind::Let;
+            else if (atWord("set")) pk = PropertyKind::Set;
+            else fail(cerrSyntax);
+        }
+        bool isFunction = pk == PropertyKind::Get || (pk == PropertyKind::None && atWord("function"));
         next();
+        if (propertyKind) *propertyKind = pk;
         auto proc = std::make_shared<Procedure>();
         proc->isFunction = isFunction;
         const Token& name = expectName();
@@ -313,8 +346,7 @@ private:
         proc->line = kw.line;
         proc->col = kw.col;
         proc->program = program;
-        if (procNames.contains(name.lower)) fail(cerrNameRedefined, name);
-        procNames.insert(name.lower);
+        proc->owner = owner;
         QSet<QString> names;
         if (acceptOp("(")) {
             if (!atOp(")")) {
@@ -334,10 +366,11 @@ private:
             }
             expectOp(")", cerrExpectedRParen);
         }
-        expectEndOfStatement();
+        if ((pk == PropertyKind::Let || pk == PropertyKind::Set) && proc->params.empty()) fail(1054);
+        // A statement may follow the heading on its line: Sub s() x = 1.
         auto savedKind = procKind;
         auto savedScope = scopeNames;
-        procKind = isFunction ? ProcKind::Function : ProcKind::Sub;
+        procKind = pk != PropertyKind::None ? ProcKind::Property : isFunction ? ProcKind::Function : ProcKind::Sub;
         scopeNames = &names;
         proc->body = parseBlock();
         procKind = savedKind;
@@ -347,10 +380,98 @@ private:
             for (const Param& p : proc->params) isParam = isParam || p.lname == n;
             if (!isParam) proc->locals << n;
         }
-        assignSlots(*proc);
         expectWord("end", cerrExpectedEnd);
-        expectWord(isFunction ? "function" : "sub", isFunction ? cerrExpectedFunction : cerrExpectedSub);
-        program->procedures.push_back(std::move(proc));
+        if (pk != PropertyKind::None) expectWord("property", 1050);
+        else expectWord(isFunction ? "function" : "sub", isFunction ? cerrExpectedFunction : cerrExpectedSub);
+        return proc;
+    }
+
+    // Class name ... End Class: fields (Public, Private, Dim) and members.
+    void parseClass()
+    {
+        next();
+        const Token& name = expectName();
+        auto cls = std::make_shared<ClassDef>();
+        cls->name = name.text;
+        cls->lname = name.lower;
+        expectEndOfStatement();
+        std::vector<std::shared_ptr<Procedure>> procs;
+        for (;;) {
+            skipSeparators();
+            if (cur().kind == Tok::End) fail(cerrExpectedEnd);
+            if (atWord("end")) {
+                next();
+                expectWord("class", cerrSyntax);
+                break;
+            }
+            bool isPublic = true, isDefault = false, visibility = false;
+            if (atWord("public")) {
+                next();
+                visibility = true;
+                if (acceptWord("default")) isDefault = true;
+            } else if (atWord("private")) {
+                next();
+                visibility = true;
+                isPublic = false;
+            }
+            if (atWord("sub") || atWord("function") || atWord("property")) {
+                PropertyKind pk = PropertyKind::None;
+                const Token& at = cur();
+                std::shared_ptr<Procedure> proc = parseProcedureText(cls.get(), &pk);
+                if (isDefault && pk != PropertyKind::None && pk != PropertyKind::Get) fail(1058, at);
+                if (isDefault && cls->defaultMember >= 0) fail(1052, at);
+                int k = cls->memberIndex.value(proc->lname, -1);
+                if (k < 0) {
+                    k = static_cast<int>(cls->members.size());
+                    cls->members.push_back(ClassMember{proc->name, proc->lname, isPublic, -1, {}, {}, {}, {}});
+                    cls->memberIndex.insert(proc->lname, k);
+                }
+                ClassMember& m = cls->members[static_cast<size_t>(k)];
+                m.isPublic = m.isPublic && isPublic;
+                switch (pk) {
+                case PropertyKind::None: m.method = proc; break;
+                case PropertyKind::Get: m.get = proc; break;
+                case PropertyKind::Let: m.let = proc; break;
+                case PropertyKind::Set: m.set = proc; break;
+                }
+                if (isDefault) cls->defaultMember = k;
+                if (pk == PropertyKind::None && proc->lname == QLatin1String("class_initialize")) cls->initialize = proc;
+                if (pk == PropertyKind::None && proc->lname == QLatin1String("class_terminate")) cls->terminate = proc;
+                procs.push_back(std::move(proc));
+            } else if (atWord("dim") || (visibility && !isDefault)) {
+                if (atWord("dim")) next();
+                for (;;) {
+                    const Token& n = expectName();
+                    if (cls->fieldIndex.contains(n.lower) || cls->memberIndex.contains(n.lower)) fail(cerrNameRedefined, n);
+                    ClassField f{n.text, n.lower, {}, false};
+                    if (acceptOp("(")) {
+                        f.isArray = true;
+                        if (!atOp(")")) {
+                            for (;;) {
+                                const Token& b = cur();
+                                if (b.kind != Tok::Number) fail(cerrExpectedInteger);
+                                f.bounds.push_back(com::vb::CLng(b.value));
+                                next();
+                                if (!acceptOp(",")) break;
+                            }
+                        }
+                        expectOp(")", cerrExpectedRParen);
+                    }
+                    int index = static_cast<int>(cls->fields.size());
+                    cls->fieldIndex.insert(n.lower, index);
+                    cls->memberIndex.insert(n.lower, static_cast<int>(cls->members.size()));
+                    cls->members.push_back(ClassMember{n.text, n.lower, isPublic, index, {}, {}, {}, {}});
+                    cls->fields.push_back(std::move(f));
+                    if (!acceptOp(",")) break;
+                }
+            } else {
+                fail(cerrSyntax);
+            }
+            expectEndOfStatement();
+        }
+        // Now that every field is known, the methods' names are bound.
+        for (auto& p : procs) assignSlots(*p);
+        program->classes.push_back(std::move(cls));
     }
 
     StmtPtr parseDim(const Token& kw)
@@ -687,6 +808,7 @@ private:
         else if (atWord("for") && forDepth > 0) s->exitKind = Stmt::ExitFor;
         else if (atWord("function") && procKind == ProcKind::Function) s->exitKind = Stmt::ExitFunction;
         else if (atWord("sub") && procKind == ProcKind::Sub) s->exitKind = Stmt::ExitSub;
+        else if (atWord("property") && procKind == ProcKind::Property) s->exitKind = Stmt::ExitSub;
         else fail(cerrInvalidExit);
         next();
         return s;

@@ -138,6 +138,96 @@ const Case kBuiltins[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Builtins, Fidelity, ::testing::ValuesIn(kBuiltins), caseName);
 
+// Classes: fields, methods, properties, the default member, Me, and the
+// instance's life.
+const char* const kCounter =
+    "Class Counter\n"
+    "  Private m_n\n"
+    "  Public Name, Items(2)\n"
+    "  Private Sub Class_Initialize(): m_n = 10: End Sub\n"
+    "  Public Property Get Count(): Count = m_n: End Property\n"
+    "  Public Property Let Count(v)\n"
+    "    If v < 0 Then Exit Property\n"
+    "    m_n = v\n"
+    "  End Property\n"
+    "  Public Default Function Add(k): m_n = m_n + k: Add = Me.Count: End Function\n"
+    "  Function Twice(): Twice = Add(0) * 2: End Function\n"
+    "  Private Function Secret(): Secret = 1: End Function\n"
+    "End Class\n"
+    "Set c = New Counter\n";
+
+const std::string counter(const char* rest) { return std::string(kCounter) + rest; }
+
+const std::string kClassCode[][3] = {
+    {"FieldsPropertiesDefault", counter("c.Count = 5\nc.Count = -1\nc.Name = \"x\"\nr = c.Add(2) & c(3) & c.Name & c.Twice() & TypeName(c)"),
+     "VT_BSTR:\"710x20Counter\""},
+    {"InitializeRuns", counter("r = c.Count"), "VT_I2:10"},
+    {"ArrayField", counter("c.Items(1) = 5\nr = c.Items(1) + UBound(c.Items)"), "VT_I4:7"},
+    {"PrivateMemberHidden", counter("r = c.Secret()"), "error 438"},
+    {"NotACollection", counter("For Each x In c\nNext"), "error 451"},
+    {"SameObject", counter("Set d = c\nd.Name = \"y\"\nr = (d Is c) & c.Name"), "VT_BSTR:\"Truey\""},
+    {"NothingAfterSet", counter("Set c = Nothing\nr = IsObject(c) & (c Is Nothing)"), "VT_BSTR:\"TrueTrue\""},
+    {"PropertySet",
+     "Class Box\nPrivate m_o\nPublic Property Set Item(o): Set m_o = o: End Property\n"
+     "Public Property Get Item(): Set Item = m_o: End Property\nEnd Class\n"
+     "Set b = New Box\nSet re = New RegExp\nSet b.Item = re\nr = b.Item Is re",
+     "VT_BOOL:True"},
+    {"TerminateOncePerInstance",
+     "Dim log\nClass T\nSub Class_Terminate(): log = log & \"T\": End Sub\nEnd Class\n"
+     "Set a = New T\nSet b = a\nSet a = Nothing\nlog = log & \"1\"\nSet b = Nothing\nlog = log & \"2\"\n"
+     "Sub s()\nDim x\nSet x = New T\nEnd Sub\ns\nr = log",
+     "VT_BSTR:\"1T2T\""},
+    {"ClassHoldingRegExp",
+     "Class Cleaner\nPrivate re\nSub Class_Initialize()\nSet re = New RegExp\nre.Pattern = \"\\s+\"\nre.Global = True\nEnd Sub\n"
+     "Function Clean(s): Clean = re.Replace(Trim(s), \" \"): End Function\nEnd Class\n"
+     "Set c = New Cleaner\nr = c.Clean(\"  a   b  c \")",
+     "VT_BSTR:\"a b c\""},
+    {"UndefinedClass", "Set x = New Nothere", "error 506"},
+};
+
+class Classes : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(Classes, MatchesVBScript)
+{
+    const auto& c = kClassCode[GetParam()];
+    EXPECT_EQ(outcome(c[1].c_str()).toStdString(), c[2]) << c[0];
+}
+INSTANTIATE_TEST_SUITE_P(Table, Classes, ::testing::Range<size_t>(0, std::size(kClassCode)),
+                         [](const auto& info) { return kClassCode[info.param][0]; });
+
+TEST(ClassInstances, AreLateBoundObjectsToTheHost)
+{
+    Engine e;
+    e.execute(QString::fromStdString(counter("c.Name = \"host\"")));
+    Variant v = e.eval(QStringLiteral("c"));
+    ASSERT_EQ(v.vt(), com::VT_DISPATCH);
+    com::IDispatch* d = v.dispatchVal();
+    QString name = QStringLiteral("Name");
+    com::DISPID id = 0;
+    ASSERT_EQ(d->GetIDsOfNames(com::GUID_NULL, &name, 1, 0, &id), com::S_OK);
+    QString again = QStringLiteral("NAME");
+    com::DISPID same = 0;
+    d->GetIDsOfNames(com::GUID_NULL, &again, 1, 0, &same);
+    EXPECT_EQ(id, same);
+    com::DISPPARAMS none;
+    Variant result;
+    com::EXCEPINFO ei;
+    ASSERT_EQ(d->Invoke(id, com::GUID_NULL, 0, com::DISPATCH_PROPERTYGET, &none, &result, &ei, nullptr), com::S_OK);
+    EXPECT_EQ(result.bstrVal(), QStringLiteral("host"));
+}
+
+// Statements and syntax VBScript accepts.
+const Case kSyntax[] = {
+    {"StatementOnHeadingLine", "Dim x\nSub s() x = 1\nEnd Sub\ns\nr = x", "VT_I2:1"},
+    {"EndIfClosingTheLine", "If False Then\nr = 1\nElse r = 3 End If", "VT_I2:3"},
+    {"ProcedureInsideIf", "If False Then\nFunction f()\nf = 2\nEnd Function\nEnd If\nr = f()", "VT_I2:2"},
+    {"LastDefinitionWins", "Function f()\nf = 1\nEnd Function\nFunction f()\nf = 2\nEnd Function\nr = f()", "VT_I2:2"},
+    {"ConcatBeforeNameStartingWithH", "hi = \"y\"\nr = \"x\" &hi", "VT_BSTR:\"xy\""},
+    {"HexBeforeOr", "r = &h01or&h02", "VT_I2:3"},
+    {"NumberUnderflowsToZero", "r = 1E-400", "VT_R8:0"},
+};
+INSTANTIATE_TEST_SUITE_P(Syntax, Fidelity, ::testing::ValuesIn(kSyntax), caseName);
+
 // Text run as code, where the host allows it (the command-line host does).
 const Case kDynamicCode[] = {
     {"Eval", "r = Eval(\"1 + 2\")", "VT_I2:3"},
