@@ -58,6 +58,12 @@ KXLIB_API zkhandler::Component ErrorModuleBinding();
 KXLIB_API void SetUrlOpener(zkwin32::UrlOpener opener);
 KXLIB_API void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
 
+// The text that names a project, a collection or an object in progress
+// reports and problem descriptions: "Projects(P)", "Projects(P).C" or
+// "Projects(P).C(O)" (this form also when C is empty); no quotes are added.
+KXLIB_API QString ComposeSiteName(const QString& projectName, const QString& collectionName,
+                                  const QString& objectName);
+
 // The one message box of the library (ui::MsgBox through the modal broker):
 // Buttons are the message-box style flags (ui/MessageBox.h), the result the
 // button chosen (vbOK ...). An empty Title gives ProductInfo().Title(). While
