@@ -148,8 +148,10 @@ TEST_P(CatalogChangeTest, IndexKeysAndBitsAsStored)
     EXPECT_EQ(keys.rows[0][0], QStringLiteral("3"));
     const QString hex = keys.rows[0][1];
     const int entry = seven() ? 48 : 32, at = seven() ? 16 : 4;
-    EXPECT_EQ(hex.mid(at, 2), QStringLiteral("02"));           // Zip is column 2
-    EXPECT_EQ(hex.mid(entry + at, 2), QStringLiteral("01"));   // OrderID is column 1
+    EXPECT_EQ(hex.mid(at, 2), QStringLiteral("04"));           // Stamp is column 4
+    EXPECT_EQ(hex.mid(entry + at, 2), QStringLiteral("02"));   // Zip is column 2
+    EXPECT_EQ(hex.mid(2 * entry + at, 2), QStringLiteral("00")); // the locator entry
+    EXPECT_EQ(hex.size(), 3 * entry);
     EXPECT_EQ(hex, hex.toUpper());
     const QStringList status = column(QStringLiteral(
         "SELECT status FROM sysindexes WHERE id=OBJECT_ID('%2') AND keys%1 IS NOT NULL")

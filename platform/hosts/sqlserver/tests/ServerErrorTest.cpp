@@ -75,6 +75,23 @@ TEST_F(ServerErrorTest, SyntaxErrorsAsEachVersionWordsThem)
     }
 }
 
+TEST_F(ServerErrorTest, QuotedIdentifierRulesTheRestOfTheBatchAndTheSession)
+{
+    OdbcClient c;
+    open(c);
+    // On at connect: "name" is a column; switched off, a string.
+    EXPECT_EQ(c.query(QStringLiteral("SELECT \"name\" FROM sysdatabases WHERE dbid = 1")).rows.at(0).at(0), QStringLiteral("master"));
+    const Fetched off = c.query(QStringLiteral("SET QUOTED_IDENTIFIER OFF\r\nSELECT \"name\" FROM sysdatabases WHERE dbid = 1"));
+    EXPECT_EQ(off.rows.at(0).at(0), QStringLiteral("name"));
+    EXPECT_EQ(c.query(QStringLiteral("SELECT \"name\" FROM sysdatabases WHERE dbid = 1")).rows.at(0).at(0), QStringLiteral("name"));
+    // A driver's script written for ON fails under OFF and leaves nothing behind.
+    c.query(QStringLiteral("SET QUOTED_IDENTIFIER ON\r\nSELECT 1"));
+    const QString script = QStringLiteral("SET QUOTED_IDENTIFIER %1\r\nUSE master\r\nGO\r\nCREATE RULE \"Pattern Rule\" AS @v LIKE 'x'");
+    EXPECT_EQ(c.transaction(script.arg(QStringLiteral("OFF"))).native, 170);
+    EXPECT_EQ(c.transaction(script.arg(QStringLiteral("ON"))).native, 0);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'R'")).rows.size(), 1u);
+}
+
 TEST_F(ServerErrorTest, UnimplementedStatementsNameThemselves)
 {
     OdbcClient c;
