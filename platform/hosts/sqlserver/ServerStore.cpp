@@ -139,7 +139,7 @@ ServerInfo ServerStore::create(const QString& name, Version version, const QStri
     try {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         Catalog::createServerTables(db);
-        Catalog::createDatabase(db, QStringLiteral("main"), true);
+        Catalog::createDatabase(db, QStringLiteral("main"), true, version);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO kx_logins (name, suid, hash, sysadmin) VALUES (?, 1, NULL, 1)", -1, &st, nullptr);
         const QByteArray a = admin.toUtf8();

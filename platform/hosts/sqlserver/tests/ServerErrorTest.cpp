@@ -92,6 +92,20 @@ TEST_F(ServerErrorTest, QuotedIdentifierRulesTheRestOfTheBatchAndTheSession)
     EXPECT_EQ(c.query(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'R'")).rows.size(), 1u);
 }
 
+TEST_F(ServerErrorTest, TypesOfEachVersion)
+{
+    struct Case { const char* server; const char* type; int native; } cases[] = {
+        {"Alpha", "nvarchar(10)", 0}, {"Alpha", "uniqueidentifier", 0}, {"Beta", "nvarchar(10)", 2715},
+        {"Beta", "uniqueidentifier", 2715}, {"Beta", "numeric(5,2)", 0}, {"Alpha", "nothing", 2715},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        OdbcClient c;
+        open(c, QLatin1String(k.server));
+        EXPECT_EQ(c.transaction(QStringLiteral("CREATE TABLE t%1 (a %2)").arg(++n).arg(QLatin1String(k.type))).native, k.native) << k.type;
+    }
+}
+
 TEST_F(ServerErrorTest, UnimplementedStatementsNameThemselves)
 {
     OdbcClient c;
