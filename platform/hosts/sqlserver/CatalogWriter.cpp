@@ -342,8 +342,9 @@ void CatalogWriter::password(const Statement& st, QList<Diagnostic>& pending)
 void CatalogWriter::addUser(const Statement& st, QList<Diagnostic>& pending)
 {
     if (s_.uid_ != 1) requireSysadmin();
-    const QString login = arg(st, 0, st.name.last().toLower() == QLatin1String("sp_adduser") ? "@loginame" : "@loginame");
-    QString user = arg(st, 1, st.name.last().toLower() == QLatin1String("sp_adduser") ? "@name_in_db" : "@name_in_db", false);
+    // sp_adduser and sp_grantdbaccess name their first two parameters alike.
+    const QString login = arg(st, 0, "@loginame");
+    QString user = arg(st, 1, "@name_in_db", false);
     if (user.isEmpty()) user = login;
     const bool guest = Collation::equal(login, QStringLiteral("guest"));
     if (!guest && !SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM kx_logins WHERE name = ?"), {login}).isValid())

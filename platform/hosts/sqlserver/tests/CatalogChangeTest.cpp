@@ -173,6 +173,15 @@ TEST_P(CatalogChangeTest, CheckConstraintsAreReplacedAndDisabled)
     // Only 7.00 knows ALTER COLUMN.
     const Diag alter = c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Guid\r\nADD ROWGUIDCOL"));
     EXPECT_EQ(alter.native, seven() ? 0 : 156) << alter.text.toStdString();
+    if (!seven()) return;
+    const QString colstat = QStringLiteral("SELECT colstat, status FROM syscolumns WHERE id=OBJECT_ID('fred.Orders') AND name='%1'");
+    EXPECT_EQ(one(colstat.arg(QStringLiteral("Guid"))), QStringLiteral("2"));
+    // Nullability changes alone, the type declared as it was.
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Qty\r\nint\r\nNOT NULL")).text, QString());
+    EXPECT_EQ(column(colstat.arg(QStringLiteral("Qty")), 1), QStringList{QStringLiteral("0")});
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Qty\r\nint\r\nNULL")).text, QString());
+    EXPECT_EQ(column(colstat.arg(QStringLiteral("Qty")), 1), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Zip\r\nADD ROWGUIDCOL")).native, 4922);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, CatalogChangeTest, ::testing::Values("Alpha", "Beta"));
