@@ -88,6 +88,11 @@ TEST_P(CatalogChangeTest, RuleScriptUnbindsAsFredAndFailsToRebindAsDbo)
     EXPECT_EQ(column(bound, 1), QStringList{QStringLiteral("fred")});
     EXPECT_EQ(column(QStringLiteral("SELECT uid, USER_NAME(uid), name FROM systypes WHERE domain=OBJECT_ID('r')"), 2),
               QStringList{QStringLiteral("zip_code")});
+    // Binding for future columns only leaves the columns of the type alone.
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE fred.Zips (z zip_code)\r\n"
+                                            "EXEC sp_unbindrule 'zip_code', 'futureonly'")).text, QString());
+    EXPECT_EQ(column(bound, 2), (QStringList{QStringLiteral("Orders"), QStringLiteral("Zips")}));
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nEXEC sp_bindrule 'r', 'zip_code'\r\nDROP TABLE fred.Zips")).text, QString());
     // A bound rule cannot be dropped.
     EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nDROP RULE dbo.r")).native, 3716);
     const QString script = QStringLiteral(
