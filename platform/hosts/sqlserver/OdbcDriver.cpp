@@ -292,10 +292,8 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
             for (const Diagnostic& d : c->session->takeConnectMessages()) c->diagnostics << d;
         }
     } catch (const SqlError& e) {
-        pwd.fill(QLatin1Char(' '));
         return fail(c, e);
     }
-    pwd.fill(QLatin1Char(' '));
     // The completed connection string, without the password.
     const QByteArray outText = OdbcText::withoutPassword(inText).toUtf8();
     SQLRETURN rc = c->diagnostics.isEmpty() ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
