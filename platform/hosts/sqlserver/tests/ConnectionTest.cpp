@@ -239,3 +239,17 @@ TEST_F(ConnectionTest, ManualCommitSetBeforeConnectAndDisconnectRollsBack)
     open(d);
     EXPECT_EQ(d.query(QStringLiteral("SELECT SUSER_ID('uncommitted')")).rows.at(0).at(0), QStringLiteral("<NULL>"));
 }
+
+TEST_F(ConnectionTest, DataSourceFillsInServerAndDatabase)
+{
+    QFile odbc(dir.path() + QLatin1String("/odbc.ini"));
+    ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
+    odbc.write("[Old]\nDriver=SQL Server\nServer=Beta\nDatabase=master\nTrusted_Connection=Yes\n");
+    odbc.close();
+    OdbcClient c;
+    ASSERT_TRUE(SQL_SUCCEEDED(c.connect(QStringLiteral("DSN=Old")))) << (c.diags(SQL_HANDLE_DBC).empty() ? std::string() : c.diags(SQL_HANDLE_DBC)[0].text.toStdString());
+    EXPECT_EQ(c.query(QStringLiteral("SELECT @@VERSION")).rows.at(0).at(0).left(26), QStringLiteral("Microsoft SQL Server  6.50"));
+    OdbcClient plain;
+    QByteArray dsn("Old");
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLConnect(plain.dbc(), reinterpret_cast<SQLCHAR*>(dsn.data()), SQL_NTS, nullptr, 0, nullptr, 0)));
+}
