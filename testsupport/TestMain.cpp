@@ -20,6 +20,7 @@ const char* kindName(ui::ModalKind kind)
     case ui::ModalKind::OpenFile: return "open-file dialog";
     case ui::ModalKind::SaveFile: return "save-file dialog";
     case ui::ModalKind::Window: return "modal window";
+    case ui::ModalKind::Folder: return "folder dialog";
     }
     return "dialog";
 }
