@@ -373,9 +373,10 @@ TEST_F(ProblemLogTest, SaveAsWritesTheFactsAndEscapesEveryEntry)
 
 TEST_F(ProblemLogTest, TheRealAlertAsksThroughTheModalBroker)
 {
-    // The alert the product shows, not the fixture's scripted one: the
-    // question reaches the broker, whose answer decides Retry and Abort.
-    kxlib::ProblemAlert::SetFactory({});
+    // The message-box alert of the product, not the fixture's scripted one:
+    // the question reaches the broker, whose answer decides Retry and Abort.
+    kxlib::ProblemAlert::SetFactory([] { return std::unique_ptr<kxlib::ProblemAlert>(
+                                             std::make_unique<kxlib::MessageBoxProblemAlert>()); });
     const struct {
         bool diagnostic;
         bool canRetry;
