@@ -43,6 +43,7 @@ const QHash<int, QString>& texts()
         {92, QStringLiteral("For loop not initialized")},
         {94, QStringLiteral("Invalid use of Null")},
         {322, QStringLiteral("Can't create necessary temporary file")},
+        {380, QStringLiteral("Invalid property value")},
         {424, QStringLiteral("Object required")},
         {429, QStringLiteral("ActiveX component can't create object")},
         {430, QStringLiteral("Class doesn't support Automation")},
