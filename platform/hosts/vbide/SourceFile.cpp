@@ -443,13 +443,14 @@ void SourceFile::adoptHeader(std::vector<RawLine> lines)
     settle();
 }
 
-void SourceFile::setToken(const Block& block, const QString& key, const QByteArray& newToken, const QString& after)
+void SourceFile::setToken(const Block& block, const QString& key, const QByteArray& newToken)
 {
     std::vector<RawLine> lines = m_lines;
     const Property* found = nullptr;
     for (const Property& p : block.properties)
         if (p.key.compare(key, Qt::CaseInsensitive) == 0) found = &p;
     if (found) {
+        if (found->line >= 0 && token(block, key) == newToken) return;
         RawLine& l = lines[size_t(found->line)];
         if (newToken.isEmpty()) {
             lines.erase(lines.begin() + found->line);
@@ -459,20 +460,70 @@ void SourceFile::setToken(const Block& block, const QString& key, const QByteArr
         }
     } else {
         if (newToken.isEmpty()) return;
-        int at = block.begin + 1;
-        const QByteArray& beginLine = m_lines[size_t(block.begin)].bytes;
-        QByteArray indent = beginLine.left(beginLine.indexOf(beginLine.trimmed())) + "   ";
-        if (!block.properties.empty()) {
-            const QByteArray& sib = m_lines[size_t(block.properties.front().line)].bytes;
-            indent = sib.left(sib.indexOf(sib.trimmed()));
-        }
-        const QStringList order = after.split(u',', Qt::SkipEmptyParts);
-        for (const Property& p : block.properties)
-            if (order.contains(p.key, Qt::CaseInsensitive)) at = p.line + 1;
         const QByteArray name = os::unicodeToAnsi(key).leftJustified(16, ' ');
-        lines.insert(lines.begin() + at, RawLine{indent + name + "=   " + newToken, "\r\n"});
+        lines.insert(lines.begin() + insertionLine(block, key), RawLine{childIndent(block) + name + "=   " + newToken, "\r\n"});
     }
     adoptHeader(std::move(lines));
+}
+
+QByteArray SourceFile::childIndent(const Block& block) const
+{
+    if (!block.properties.empty()) {
+        const QByteArray& sib = m_lines[size_t(block.properties.front().line)].bytes;
+        return sib.left(sib.indexOf(sib.trimmed()));
+    }
+    const QByteArray& beginLine = m_lines[size_t(block.begin)].bytes;
+    return beginLine.left(beginLine.indexOf(beginLine.trimmed())) + "   ";
+}
+
+int SourceFile::insertionLine(const Block& block, const QString& key) const
+{
+    // Properties and groups stand in alphabetical order: after the last one
+    // whose name sorts before the new key.
+    int at = block.begin + 1;
+    for (const Property& p : block.properties)
+        if (p.key.compare(key, Qt::CaseInsensitive) < 0) at = std::max(at, p.line + 1);
+    for (const Group& g : block.groups)
+        if (g.name.compare(key, Qt::CaseInsensitive) < 0) at = std::max(at, g.end + 1);
+    return at;
+}
+
+void SourceFile::insertHeaderLines(int at, const std::vector<QByteArray>& texts)
+{
+    std::vector<RawLine> lines = m_lines;
+    std::vector<RawLine> added;
+    for (const QByteArray& t : texts) added.push_back(RawLine{t, "\r\n"});
+    lines.insert(lines.begin() + at, added.begin(), added.end());
+    adoptHeader(std::move(lines));
+}
+
+void SourceFile::setGroupToken(const Group& group, const QString& key, const QByteArray& newToken)
+{
+    std::vector<RawLine> lines = m_lines;
+    for (const Property& p : group.properties) {
+        if (p.key.compare(key, Qt::CaseInsensitive) != 0) continue;
+        const ValueSpan s = spanOf(m_path, m_lines, p.line);
+        if (m_lines[size_t(p.line)].bytes.mid(s.valueStart, s.valueEnd - s.valueStart) == newToken) return;
+        lines[size_t(p.line)].bytes = lines[size_t(p.line)].bytes.left(s.valueStart) + newToken;
+        adoptHeader(std::move(lines));
+        return;
+    }
+    // A key the group lacks goes last in it.
+    const QByteArray& first = m_lines[size_t(group.begin)].bytes;
+    const QByteArray indent = first.left(first.indexOf(first.trimmed())) + "   ";
+    lines.insert(lines.begin() + group.end,
+                 RawLine{indent + os::unicodeToAnsi(key).leftJustified(16, ' ') + "=   " + newToken, "\r\n"});
+    adoptHeader(std::move(lines));
+}
+
+QByteArray SourceFile::groupToken(const Group& group, const QString& key) const
+{
+    for (const Property& p : group.properties) {
+        if (p.key.compare(key, Qt::CaseInsensitive) != 0) continue;
+        const ValueSpan s = spanOf(m_path, m_lines, p.line);
+        return m_lines[size_t(p.line)].bytes.sliced(s.valueStart, s.valueEnd - s.valueStart);
+    }
+    return {};
 }
 
 void SourceFile::renameComponent(const QString& newName)

@@ -92,10 +92,20 @@ public:
     // strings unquoted, numbers as numbers; Empty when absent.
     com::Variant value(const Block& block, const QString& key) const;
     bool hasProperty(const Block& block, const QString& key) const;
-    // Sets a property's value token to `token` (already encoded); inserts
-    // the line after `after` (a key of the block, or "" for first) when
-    // absent; an empty token removes the line.
-    void setToken(const Block& block, const QString& key, const QByteArray& token, const QString& after);
+    // Sets a property's value token to `token` (already encoded); an absent
+    // property gets a line at its alphabetical place among the block's
+    // properties and groups, with the siblings' indent, the name padded to
+    // 16, "=" and 3 blanks; an empty token removes the line. An edit that
+    // would leave the header malformed raises 380.
+    void setToken(const Block& block, const QString& key, const QByteArray& token);
+    // The same for a key of a BeginProperty group (a missing key goes last).
+    void setGroupToken(const Group& group, const QString& key, const QByteArray& token);
+    QByteArray groupToken(const Group& group, const QString& key) const;
+    // Inserts header lines (CR LF) before line `at`; the same checks.
+    void insertHeaderLines(int at, const std::vector<QByteArray>& texts);
+    // Where a new property `key` of `block` goes, and its indent.
+    int insertionLine(const Block& block, const QString& key) const;
+    QByteArray childIndent(const Block& block) const;
     // The raw value token of a property ("" when absent).
     QByteArray token(const Block& block, const QString& key) const;
 

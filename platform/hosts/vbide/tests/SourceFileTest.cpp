@@ -68,29 +68,29 @@ TEST(SourceFile, EditsChangeOnlyTheirLines)
     };
     const Case cases[] = {
         {"caption",
-         [](SourceFile& f) { f.setToken(*f.root(), u"Caption"_s, quoteString(u"New \"one\""_s), {}); },
+         [](SourceFile& f) { f.setToken(*f.root(), u"Caption"_s, quoteString(u"New \"one\""_s)); },
          {"   Caption         =   \"\x80\x92\""},
          {"   Caption         =   \"New \"\"one\"\"\""}},
         {"boolean drops the old comment",
-         [](SourceFile& f) { f.setToken(*f.findControl(u"Text2"_s, -1), u"MultiLine"_s, booleanToken(false), {}); },
+         [](SourceFile& f) { f.setToken(*f.findControl(u"Text2"_s, -1), u"MultiLine"_s, booleanToken(false)); },
          {"      MultiLine       =   -1  'True"},
          {"      MultiLine       =   0   'False"}},
         {"control rename",
          [](SourceFile& f) {
              f.renameControl(*f.findControl(u"Text1"_s, 1), u"Text9"_s);
-             f.setToken(*f.findControl(u"Text9"_s, 1), u"Index"_s, "4", {});
+             f.setToken(*f.findControl(u"Text9"_s, 1), u"Index"_s, "4");
          },
          {"      Begin VB.TextBox Text1 ", "         Index           =   1"},
          {"      Begin VB.TextBox Text9 ", "         Index           =   4"}},
         {"index -1 removes the line",
          [](SourceFile& f) {
              f.renameControl(*f.findControl(u"Text1"_s, 1), u"Solo"_s);
-             f.setToken(*f.findControl(u"Solo"_s, 1), u"Index"_s, {}, {});
+             f.setToken(*f.findControl(u"Solo"_s, 1), u"Index"_s, {});
          },
          {"      Begin VB.TextBox Text1 ", "         Index           =   1"},
          {"      Begin VB.TextBox Solo "}},
         {"new property at its place",
-         [](SourceFile& f) { f.setToken(*f.findControl(u"Frame1"_s, -1), u"Enabled"_s, booleanToken(false), u"Caption"_s); },
+         [](SourceFile& f) { f.setToken(*f.findControl(u"Frame1"_s, -1), u"Enabled"_s, booleanToken(false)); },
          {},
          {"      Enabled         =   0   'False"}},
         {"component rename",
@@ -126,7 +126,7 @@ TEST(SourceFile, EqualValueLeavesTheFileClean)
 {
     const QByteArray before = readFixture(u"vb6/Form1.frm"_s);
     SourceFile f = SourceFile::parse(u"Form1.frm"_s, before);
-    f.setToken(*f.root(), u"ClientHeight"_s, "3195", {});
+    f.setToken(*f.root(), u"ClientHeight"_s, "3195");
     EXPECT_FALSE(f.isDirty());
     EXPECT_EQ(f.bytes(), before);
 }
