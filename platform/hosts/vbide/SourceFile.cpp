@@ -37,9 +37,8 @@ std::vector<RawLine> splitLines(const QByteArray& bytes)
     return out;
 }
 
-QString sideExtensionOf(const QString& path)
+QString sideExtensionOf(const QString& ext)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == u"frm"_s) return u"frx"_s;
     if (ext == u"ctl"_s) return u"ctx"_s;
     if (ext == u"pag"_s) return u"pgx"_s;
@@ -72,7 +71,10 @@ int skipString(QByteArrayView b, int i)
 
 class Parser {
 public:
-    Parser(const QString& path, const std::vector<RawLine>& lines) : m_path(path), m_lines(lines) {}
+    Parser(const QString& path, const QString& kind, const std::vector<RawLine>& lines)
+        : m_path(path), m_kind(kind), m_lines(lines)
+    {
+    }
 
     [[noreturn]] void fail(int index, const QString& reason) const
     {
@@ -135,7 +137,7 @@ public:
                 // A reference into the side file: a bare name of the right kind.
                 bool ok = false;
                 const QString name = unquoteString(t.sliced(t.startsWith(u'$') ? 1 : 0, colon + 1 - (t.startsWith(u'$') ? 1 : 0)).toLatin1(), &ok);
-                const QString side = sideExtensionOf(m_path);
+                const QString side = sideExtensionOf(m_kind);
                 if (!ok || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(u"..")
                     || side.isEmpty() || QFileInfo(name).suffix().compare(side, Qt::CaseInsensitive) != 0)
                     fail(i, u"bad side file reference"_s);
@@ -220,6 +222,7 @@ public:
     }
 
     const QString& m_path;
+    const QString& m_kind;
     const std::vector<RawLine>& m_lines;
 };
 
@@ -231,7 +234,7 @@ void collectBlocks(const SourceFile::Block& b, std::vector<const SourceFile::Blo
 
 ValueSpan spanOf(const QString& path, const std::vector<RawLine>& lines, int line)
 {
-    return Parser(path, lines).span(line);
+    return Parser(path, QString(), lines).span(line);
 }
 
 }  // namespace
@@ -280,10 +283,11 @@ SourceFile SourceFile::load(const QString& path)
     return parse(path, file.readAll());
 }
 
-SourceFile SourceFile::parse(const QString& path, const QByteArray& bytes)
+SourceFile SourceFile::parse(const QString& path, const QByteArray& bytes, const QString& kind)
 {
     SourceFile f;
     f.m_path = path;
+    f.m_kind = kind.isEmpty() ? QFileInfo(path).suffix().toLower() : kind.toLower();
     f.m_lines = splitLines(bytes);
     for (size_t i = 0; i < f.m_lines.size(); ++i)
         if (f.m_lines[i].bytes.contains('\0')) throw LoadError{path, int(i) + 1, u"NUL character"_s, 13};
@@ -298,8 +302,8 @@ SourceFile SourceFile::parse(const QString& path, const QByteArray& bytes)
 
 void SourceFile::parseHeader()
 {
-    Parser p(m_path, m_lines);
-    const QString ext = QFileInfo(m_path).suffix().toLower();
+    Parser p(m_path, m_kind, m_lines);
+    const QString& ext = m_kind;
     int i = 0;
     m_root.reset();
     if (ext != u"bas"_s) {
@@ -430,6 +434,7 @@ void SourceFile::adoptHeader(std::vector<RawLine> lines)
     // changes nothing; an edit that makes it malformed is a bad value.
     SourceFile trial;
     trial.m_path = m_path;
+    trial.m_kind = m_kind;
     trial.m_lines = std::move(lines);
     try {
         trial.parseHeader();

@@ -70,8 +70,10 @@ public:
 
     // Reads and parses a file; throws LoadError.
     static SourceFile load(const QString& path);
-    // Parses bytes as if read from `path` (no file access); throws LoadError.
-    static SourceFile parse(const QString& path, const QByteArray& bytes);
+    // Parses bytes as if read from `path` (no file access), as the kind of
+    // file that `kind` names ("frm", "bas" ...; empty: the path's
+    // extension); throws LoadError.
+    static SourceFile parse(const QString& path, const QByteArray& bytes, const QString& kind = {});
 
     const QString& path() const { return m_path; }
     QString name() const { return m_name; }  // VB_Name
@@ -127,6 +129,7 @@ private:
     void settle();
 
     QString m_path;
+    QString m_kind;  // "frm", "bas", ...
     std::vector<RawLine> m_lines;  // header lines then code lines as they are now
     int m_codeStart = 0;
     QString m_name;
