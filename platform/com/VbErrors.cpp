@@ -44,6 +44,8 @@ const QHash<int, QString>& texts()
         {94, QStringLiteral("Invalid use of Null")},
         {322, QStringLiteral("Can't create necessary temporary file")},
         {380, QStringLiteral("Invalid property value")},
+        {381, QStringLiteral("Invalid property array index")},
+        {383, QStringLiteral("Property is read-only")},
         {424, QStringLiteral("Object required")},
         {429, QStringLiteral("ActiveX component can't create object")},
         {430, QStringLiteral("Class doesn't support Automation")},

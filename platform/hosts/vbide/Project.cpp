@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include "FilePairWriter.h"
+#include "SideFile.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
 #include "registry/Registry.h"
@@ -123,9 +124,17 @@ void Component::saveAs(const QString& target)
     if (!kindMatches) throw com::vbError(75);
     const QString full = QFileInfo(target).absoluteFilePath();
     const bool same = QFileInfo(full) == QFileInfo(path);
-    if (same && !source->isDirty()) return;
-    FilePairWriter::write({{full, source->bytes()}});
+    if (same && !isDirty()) return;
+    std::vector<FilePairWriter::Target> files{{full, source->bytes()}};
+    QString side;
+    if (!sidePath.isEmpty()) {
+        side = same ? sidePath : QFileInfo(full).absolutePath() + u'/' + QFileInfo(sidePath).fileName();
+        if (!same || sideBytes != sideOriginal) files.push_back({side, sideBytes});
+    }
+    FilePairWriter::write(files);
     path = full;
+    if (!side.isEmpty()) sidePath = side;
+    sideOriginal = sideBytes;
     source->markSaved();
 }
 
@@ -193,6 +202,11 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             if (kind->type == vbext_ct_VBForm && c->source->root()
                 && c->source->root()->type.compare(u"VB.MDIForm"_s, Qt::CaseInsensitive) == 0)
                 c->type = vbext_ct_VBMDIForm;
+        }
+        try {
+            loadSideFile(*c);
+        } catch (const com::Error&) {
+            throw LoadError{c->path, 0, u"bad side file"_s, 13};
         }
         if (c->source && project->find(c->name()))
             throw LoadError{path, i + 1, u"duplicate name '%1'"_s.arg(c->name()), 13};

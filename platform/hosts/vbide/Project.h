@@ -43,15 +43,20 @@ public:
     std::optional<SourceFile> source;  // for the kinds with source text
     bool openDesigner = false;
     Project* project = nullptr;
+    // The side file its designer references (SideFile.h); empty path: none.
+    QString sidePath;
+    QByteArray sideBytes;     // as it is now
+    QByteArray sideOriginal;  // as read or last saved
 
     QString name() const;
     QString designerId() const;
-    bool isDirty() const { return source && source->isDirty(); }
+    bool isDirty() const { return (source && source->isDirty()) || sideBytes != sideOriginal; }
     // Renames (identifier rules, unique in the project without regard to
     // case; else 380).
     void rename(const QString& newName);
     // Writes the component to `path` (its own file when that is its
-    // path): an unchanged file at its own path is not rewritten.
+    // path) with its side file, both or neither (FilePairWriter): an
+    // unchanged component at its own path is not rewritten.
     void saveAs(const QString& path);
 };
 
