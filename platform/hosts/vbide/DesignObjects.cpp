@@ -50,12 +50,21 @@ const Outer* outerOf(const Target& t, const QString& name)
     return nullptr;
 }
 
+// The number a token starts with ("-1  'True" gives -1).
+int64_t leadingNumber(const QByteArray& token)
+{
+    const QByteArray t = token.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && (std::isdigit(static_cast<unsigned char>(t[end])) || (end == 0 && t[end] == '-'))) ++end;
+    return t.left(end).toLongLong();
+}
+
 com::Variant decode(const QByteArray& token, PropType type)
 {
     switch (type) {
-    case PropType::Boolean: return com::Variant(token.trimmed().toInt() != 0);
-    case PropType::Integer: return com::Variant::i2(int16_t(token.toInt()));
-    case PropType::Long: return com::Variant::i4(token.toInt());
+    case PropType::Boolean: return com::Variant(leadingNumber(token) != 0);
+    case PropType::Integer: return com::Variant::i2(int16_t(leadingNumber(token)));
+    case PropType::Long: return com::Variant::i4(int32_t(leadingNumber(token)));
     case PropType::Colour: {
         QByteArray h = token.startsWith("&H") ? token.mid(2) : token;
         if (h.endsWith('&')) h.chop(1);

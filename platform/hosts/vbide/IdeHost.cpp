@@ -55,7 +55,7 @@ os::DWORD IdeHost::start(os::HostInstance* instance, int major)
     main.style = ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_VISIBLE | ui::WS_MINIMIZEBOX | ui::WS_MAXIMIZEBOX;
     main.processId = instance->processId();
     main.handler = [instance](ui::HWND, ui::UINT msg, ui::WPARAM, ui::LPARAM) {
-        if (msg == 0x0010 /* WM_CLOSE */) instance->exit(0);
+        if (msg == ui::WM_CLOSE) instance->exit(0);
     };
     host->m_state->mainWindow = ui::createWindow(main);
     if (instance->showState() == ui::SW_SHOWMINIMIZED) ui::ShowWindow(host->m_state->mainWindow, ui::SW_SHOWMINIMIZED);

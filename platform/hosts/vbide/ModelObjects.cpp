@@ -119,7 +119,7 @@ public:
             ui::DestroyWindow(m_hwnd);
             return;
         }
-        ui::PostMessage(m_hwnd, 0x0010 /* WM_CLOSE */, 0, 0);
+        ui::PostMessage(m_hwnd, ui::WM_CLOSE, 0, 0);
     }
 
 private:
