@@ -55,7 +55,11 @@ void FilePairWriter::write(const std::vector<Target>& targets)
         s.aside = s.target + u".kxold"_s;
         const QFileInfo info(s.target);
         s.existed = info.exists();
-        if (s.existed && (!info.isFile() || ::access(QFile::encodeName(s.target).constData(), W_OK) != 0))
+        // A file without its owner's write permission is read-only, as the
+        // read-only attribute makes it on Windows, whoever runs us.
+        if (s.existed
+            && (!info.isFile() || !(info.permissions() & QFileDevice::WriteOwner)
+                || ::access(QFile::encodeName(s.target).constData(), W_OK) != 0))
             throw com::vbError(70);
         if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) throw com::vbError(75);
         steps.push_back(s);

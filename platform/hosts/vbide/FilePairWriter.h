@@ -3,8 +3,8 @@
 // change together or not at all.
 //
 // Every target must be writable before anything is written: an existing
-// read-only file raises VB error 70 ("Permission denied"), an unwritable
-// folder 75. A symbolic link is written through to its target. Each new
+// read-only file (no owner write permission, or not writable by us) raises
+// VB error 70 ("Permission denied"), a missing or unwritable folder 75. A symbolic link is written through to its target. Each new
 // content goes to a companion file beside its target first; then each
 // target is moved aside and its companion renamed into place. When a step
 // fails, the targets already replaced get their old files back and the

@@ -230,7 +230,7 @@ TEST_F(Model, ControlsNamesIndicesAndControlObjects)
     Variant text2 = control(u"Text2"_s, -1);
     EXPECT_EQ(com::getProperty(disp(text2), u"ProgID"_s).bstrVal(), u"VB.TextBox"_s);
     Variant obj = com::getProperty(disp(text2), u"ControlObject"_s);
-    com::ComPtr<com::IUnknown> answered;
+    com::ComPtr<com::IDispatch> answered;  // these ids name dispatch interfaces
     EXPECT_EQ(disp(obj)->QueryInterface(controlObjectIid(), answered.putVoid()), com::S_OK);
     EXPECT_EQ(com::getProperty(disp(obj), u"Text"_s).bstrVal(), u"Line one\r\nLine two"_s);
     EXPECT_TRUE(com::getProperty(disp(obj), u"MultiLine"_s).boolVal());
@@ -290,6 +290,7 @@ TEST_F(Model, SaveAsOfAnUnchangedComponentWritesNothing)
     c(u"Form1"_s)->saveAs(frm);
     EXPECT_EQ(QFileInfo(frm).lastModified(), before);
     // To another path: the same bytes, the side file beside it.
+    QDir().mkpath(box.path(u"copy"_s));
     c(u"Form1"_s)->saveAs(box.path(u"copy/Form1.frm"_s));
     EXPECT_EQ(box.bytes(u"copy/Form1.frm"_s), box.bytes(u"vb6/Form1.frm"_s));
     EXPECT_EQ(box.bytes(u"copy/Form1.frx"_s), box.bytes(u"vb6/Form1.frx"_s));
@@ -361,7 +362,7 @@ TEST_F(Model, DesignerObjectsOfDsrAndUserDocument)
         EXPECT_EQ(pd->PagePath(), QString()) << setting.constData();
     }
     Variant link = com::getProperty(disp(property(u"UserDocument1"_s, u"Hyperlink"_s)), u"Object"_s);
-    com::ComPtr<com::IUnknown> answered;
+    com::ComPtr<com::IDispatch> answered;  // these ids name dispatch interfaces
     EXPECT_EQ(disp(link)->QueryInterface(hyperlinkIid(), answered.putVoid()), com::S_OK);
     EXPECT_EQ(errorOf([&] { com::call(disp(link), u"NavigateTo"_s, u"x"_s); }), 5);
     Variant fmt = com::getProperty(disp(controlProperty(u"Text2"_s, -1, u"DataFormat"_s)), u"Object"_s);
