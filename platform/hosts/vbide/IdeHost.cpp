@@ -23,18 +23,37 @@ com::Variant emptyCustom()
 
 }  // namespace
 
-IdeHost::~IdeHost()
+namespace {
+
+// What the instance holds: released when it ends, however it ends, even
+// while others still hold the IDE.
+struct InstanceHold {
+    std::shared_ptr<IdeHost> host;
+    ~InstanceHold()
+    {
+        if (host) host->end();
+    }
+};
+
+}  // namespace
+
+IdeHost::~IdeHost() { end(); }
+
+void IdeHost::end()
 {
-    // The instance has ended: its objects go dead, nothing more is fired.
+    // Its objects go dead; nothing more is fired or called.
+    if (!m_state) return;
     m_state->alive = false;
     m_state->projectEvents->clear();
     m_addIns.clear();
+    m_instance = nullptr;
 }
 
 std::shared_ptr<IdeHost> IdeHost::of(os::DWORD pid)
 {
     const auto instance = os::findHostInstance(pid);
-    return instance ? instance->stateAs<IdeHost>() : nullptr;
+    const auto hold = instance ? instance->stateAs<InstanceHold>() : nullptr;
+    return hold ? hold->host : nullptr;
 }
 
 os::DWORD IdeHost::start(os::HostInstance* instance, int major)
@@ -47,7 +66,9 @@ os::DWORD IdeHost::start(os::HostInstance* instance, int major)
     host->m_state->pid = instance->processId();
     host->m_state->projectEvents = com::make<com::ConnectionPoint>(_dispVBProjectsEvents::iid());
     host->m_state->projectEventsSource = makeProjectEventsSource(host->m_state);
-    instance->setState(host);
+    auto hold = std::make_shared<InstanceHold>();
+    hold->host = host;
+    instance->setState(hold);
 
     ui::WindowDescription main;
     main.className = u"KxVBIDEMain"_s;
@@ -65,11 +86,15 @@ os::DWORD IdeHost::start(os::HostInstance* instance, int major)
     return os::ERROR_SUCCESS;
 }
 
+bool IdeHost::running() const { return m_instance && m_instance->isRunning(); }
+
 void IdeHost::startUp()
 {
+    // An add-in may end the instance; the IDE stays alive to the end of this call.
+    const auto self = shared_from_this();
     os::HostInstanceScope scope(m_instance->processId());
     connectAddIns();
-    if (!m_instance->isRunning()) return;
+    if (!running()) return;
     if (m_instance->arguments().size() == 2) {
         QString given = m_instance->arguments()[1];
         const QString path = QFileInfo(given).absoluteFilePath();
@@ -86,12 +111,12 @@ void IdeHost::startUp()
         }
         for (const auto& p : m_state->projects) {
             fireProjectEvent(DISPID_ItemAdded, p.get());
-            if (!m_instance->isRunning()) return;
+            if (!running()) return;
         }
     }
     for (const auto& [progId, addIn] : std::vector(m_addIns)) {
         call(addIn.get(), "OnStartupComplete", {emptyCustom()});
-        if (!m_instance->isRunning()) return;
+        if (!running()) return;
     }
 }
 
@@ -129,13 +154,14 @@ void IdeHost::connectAddIns()
         call(addIn.get(), "OnConnection",
              {com::Variant(com::ComPtr<com::IDispatch>(vbe.get())), com::Variant::i4(vbext_cm_Startup),
               com::Variant(com::ComPtr<com::IDispatch>(makeAddIn(progId).get())), emptyCustom()});
-        if (!m_instance->isRunning()) return;
+        if (!running()) return;
     }
     for (const auto& [progId, addIn] : std::vector(m_addIns)) call(addIn.get(), "OnAddInsUpdate", {emptyCustom()});
 }
 
 void IdeHost::call(com::IDispatch* addIn, const char* name, std::vector<com::Variant> args)
 {
+    if (!m_instance) return;
     os::HostInstanceScope scope(m_instance->processId());
     try {
         com::ComPtr<IDTExtensibility> typed;
@@ -161,6 +187,7 @@ void IdeHost::call(com::IDispatch* addIn, const char* name, std::vector<com::Var
 
 void IdeHost::fireProjectEvent(com::DISPID id, Project* project)
 {
+    if (!m_instance) return;
     os::HostInstanceScope scope(m_instance->processId());
     const com::ComPtr<VBProject> p = makeVBProject(m_state, project);
     m_state->projectEvents->fire(id, {com::Variant(com::ComPtr<com::IDispatch>(p.get()))});

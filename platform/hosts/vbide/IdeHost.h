@@ -24,7 +24,7 @@
 
 namespace vbide {
 
-class IdeHost {
+class IdeHost : public std::enable_shared_from_this<IdeHost> {
 public:
     ~IdeHost();
 
@@ -34,6 +34,8 @@ public:
     static std::shared_ptr<IdeHost> of(os::DWORD pid);
 
     const std::shared_ptr<IdeState>& state() const { return m_state; }
+    // The instance has ended: every object raises 462 from now on.
+    void end();
     com::ComPtr<VBE> vbe() const { return makeVBE(m_state); }
 
     // Closes the project at `index` (0-based): ItemRemoved, then its objects raise 462.
@@ -45,6 +47,7 @@ public:
 
 private:
     void startUp();
+    bool running() const;
     void connectAddIns();
     void fireProjectEvent(com::DISPID id, Project* project);
     void call(com::IDispatch* addIn, const char* name, std::vector<com::Variant> args);
