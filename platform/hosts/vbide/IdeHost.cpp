@@ -1,5 +1,6 @@
 #include "IdeHost.h"
 
+#include "os/Ansi.h"
 #include "os/ProfileString.h"
 #include "ui/MessageBox.h"
 #include "ui/Window.h"
@@ -128,7 +129,7 @@ void IdeHost::connectAddIns()
     QFile f(ini);
     if (f.open(QIODevice::ReadOnly)) {
         bool inSection = false;
-        for (QString line : QString::fromLatin1(f.readAll()).split(u'\n')) {
+        for (QString line : os::ansiToUnicode(f.readAll()).split(u'\n')) {
             line = line.trimmed();
             if (line.startsWith(u'[')) {
                 inSection = line.compare(u"[Add-Ins32]"_s, Qt::CaseInsensitive) == 0;
