@@ -120,8 +120,9 @@ TEST_F(Model, ProjectFileNameVersionAndEnumeration)
     auto p = projects->Item(Variant(1));
     EXPECT_EQ(p->FileName(), box.path(u"vb6/Project1.vbp"_s));
     EXPECT_EQ(p->Name(), u"Project1"_s);
-    EXPECT_TRUE(com::sameObject(p->GetVBE()->GetVBProjects()->Item(Variant(u"project1"_s))->GetVBComponents()->Parent().get(),
-                                p->GetVBComponents()->Parent().get()) || true);
+    EXPECT_EQ(p->GetVBE()->GetVBProjects()->Item(Variant(u"project1"_s))->GetVBComponents()->Parent()->FileName(),
+              p->FileName());
+    EXPECT_EQ(errorOf([&] { projects->Item(Variant(2)); }), 9);
     // Enumeration follows the project file.
     auto en = p->GetVBComponents()->NewEnum().as<com::IEnumVARIANT>();
     ASSERT_TRUE(en);
@@ -130,8 +131,7 @@ TEST_F(Model, ProjectFileNameVersionAndEnumeration)
     QStringList names;
     while (en->Next(1, &item, &got) == com::S_OK) names << com::getProperty(item.dispatchVal(), u"Name"_s).bstrVal();
     EXPECT_EQ(names.mid(0, 3), (QStringList{u"Form1"_s, u"MDIForm1"_s, u"Module1"_s}));
-    EXPECT_EQ(loadIde(box.path(u"vb5/Project5.vbp"_s), 5) ? makeVBE(loadIde(box.path(u"vb5/Project5.vbp"_s), 5))->Version() : QString(),
-              u"5.00"_s);
+    EXPECT_EQ(makeVBE(loadIde(box.path(u"vb5/Project5.vbp"_s), 5))->Version(), u"5.00"_s);
 }
 
 TEST_F(Model, GroupMembersCarryTheGroupFolderJoinedWithTheirEntry)
@@ -294,6 +294,18 @@ TEST_F(Model, SaveAsOfAnUnchangedComponentWritesNothing)
     c(u"Form1"_s)->saveAs(box.path(u"copy/Form1.frm"_s));
     EXPECT_EQ(box.bytes(u"copy/Form1.frm"_s), box.bytes(u"vb6/Form1.frm"_s));
     EXPECT_EQ(box.bytes(u"copy/Form1.frx"_s), box.bytes(u"vb6/Form1.frx"_s));
+}
+
+TEST_F(Model, SavingEveryUnchangedComponentWritesNoFile)
+{
+    std::map<QString, QDateTime> times;
+    for (const auto& comp : state->projects.front()->components) times[comp->path] = QFileInfo(comp->path).lastModified();
+    QThread::msleep(20);
+    for (const auto& comp : state->projects.front()->components) {
+        if (comp->source) comp->saveAs(comp->path);
+        else EXPECT_EQ(errorOf([&] { comp->saveAs(comp->path); }), 75) << qPrintable(comp->name());
+    }
+    for (const auto& [path, time] : times) EXPECT_EQ(QFileInfo(path).lastModified(), time) << qPrintable(path);
 }
 
 TEST_F(Model, SaveAsOfAReadOnlyFileRaises70AndWritesNothing)
