@@ -2,6 +2,7 @@
 // registration, and the VBIDE type library.
 
 #include "IdeHost.h"
+#include "ObjectSupport.h"
 
 #include "com/Module.h"
 #include "com/Registration.h"
@@ -11,15 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vbide {
-com::ComPtr<com::ITypeLib> vbideLibrary(uint16_t major);
-}
-
 namespace {
 
 const char kAnchor = 0;
-
-com::ComPtr<com::ITypeLib> library6() { return vbide::vbideLibrary(6); }
 
 QString folder() { return QFileInfo(com::modulePath(&kAnchor)).absolutePath(); }
 
@@ -28,7 +23,7 @@ QString folder() { return QFileInfo(com::modulePath(&kAnchor)).absolutePath(); }
 extern "C" Q_DECL_EXPORT os::DWORD KxStartVB6(os::HostInstance* instance) { return vbide::IdeHost::start(instance, 6); }
 extern "C" Q_DECL_EXPORT os::DWORD KxStartVB5(os::HostInstance* instance) { return vbide::IdeHost::start(instance, 5); }
 
-KX_EXPORT_TYPELIB(library6)
+KX_EXPORT_TYPELIB(vbide::vbideLibrary6)
 
 // Registers the programs (their Path the placeholder files beside the
 // plug-in, which the build makes), the .vbp association and the type
