@@ -80,6 +80,16 @@ const QHash<QString, std::vector<PropInfo>>& tables()
         m.insert(u"vb.userdocument"_s, designer({in("ScrollBars", 3), lng("HScrollSmallChange", 225),
                                                  lng("VScrollSmallChange", 225), derived("Hyperlink", T::Object)}));
 
+        // ActiveX designers, by their designer id.
+        m.insert(u"dhtmlpagedesigner.dhtmlpage"_s,
+                 sorted({derived("Name", T::String), str("SourceFile"), str("BuildFile"), in("BuildMode"),
+                         boo("AsyncLoad", false), str("id"), boo("ShowBorder", false), boo("ShowDetail", false),
+                         boo("AbsPos", false)}));
+        m.insert(u"connectiondesigner.userconnection"_s,
+                 sorted({derived("Name", T::String), str("Connect"), str("Owner"), lng("QueryTimeout", 30),
+                         lng("LoginTimeout", 15), str("LogMessages"), boo("Updatable", true), in("Version"),
+                         boo("Transactions", true), in("CursorDriver"), lng("AsyncCheckInterval", 1000)}));
+
         const std::vector<PropInfo> visual = {col("BackColor", kWindowBack), col("ForeColor", kWindowText),
                                               boo("Enabled", true), font(), lng("HelpContextID"),
                                               in("MousePointer"), pic("MouseIcon"), in("Appearance", 1),

@@ -99,13 +99,26 @@ const SourceFile::Group* groupOf(const SourceFile::Block& b, const QString& name
     return nullptr;
 }
 
-// A property the target's type does not list: a custom control's own line.
+// The table of a target: its type's; for an ActiveX designer the table of
+// its designer id (the name alone when the table does not know it).
+const std::vector<PropInfo>& tableOf(const Target& t)
+{
+    if (t.isRoot() && t.component->type == vbext_ct_ActiveXDesigner) {
+        bool known = false;
+        const auto& table = PropertyTable::of(t.component->designerId(), &known);
+        static const std::vector<PropInfo> nameOnly{{u"Name"_s, PropType::String, {}, Storage::Derived}};
+        return known ? table : nameOnly;
+    }
+    return PropertyTable::of(t.type());
+}
+
+// A property the table does not list is one of the block's own lines (a
+// custom control's or designer's setting), typed by its token.
 const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch)
 {
-    if (const PropInfo* p = PropertyTable::find(t.type(), name)) return p;
-    bool known = false;
-    PropertyTable::of(t.type(), &known);
-    if (!known && sourceOf(t).hasProperty(t.block(), name)) {
+    for (const PropInfo& p : tableOf(t))
+        if (same(p.name, name)) return &p;
+    if (sourceOf(t).hasProperty(t.block(), name)) {
         *scratch = PropInfo{name, PropType::String, {}, Storage::Line};
         const QByteArray token = sourceOf(t).token(t.block(), name);
         if (!token.startsWith('"')) scratch->type = token.contains('.') ? PropType::Single : PropType::Long;
@@ -137,15 +150,12 @@ QString Target::type() const { return block().type; }
 QStringList propertyNames(const Target& t)
 {
     QStringList names;
-    bool known = false;
-    for (const PropInfo& p : PropertyTable::of(t.type(), &known)) {
+    for (const PropInfo& p : tableOf(t)) {
         if (t.isRoot() && same(p.name, u"Index"_s)) continue;
         names << p.name;
     }
-    if (!known) {
-        for (const auto& p : t.block().properties)
-            if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
-    }
+    for (const auto& p : t.block().properties)
+        if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
     return names;
 }
 

@@ -20,7 +20,9 @@ QByteArray encode(const com::Variant& value, PropType type);
 bool equalValues(const com::Variant& a, const com::Variant& b);
 inline SourceFile& sourceOf(const Target& t) { return *t.component->source; }
 const SourceFile::Group* groupOf(const SourceFile::Block& b, const QString& name);
-// The table entry of a property, or for a custom control's own line one
+// The table entries of a target (for an ActiveX designer, by its designer id).
+const std::vector<PropInfo>& tableOf(const Target& t);
+// The table entry of a property, or for a line the table does not list one
 // made in `scratch`; null when the target has no such property.
 const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch);
 // Property.Object: the Font, DataFormat or Hyperlink object, else null.

@@ -381,6 +381,34 @@ TEST_F(Model, DesignerObjectsOfDsrAndUserDocument)
     EXPECT_EQ(disp(fmt)->QueryInterface(dataFormatIid(), answered.putVoid()), com::S_OK);
 }
 
+TEST_F(Model, DesignerPropertiesByDesignerId)
+{
+    struct Row {
+        QString component, property;
+        Variant value;
+    } rows[] = {
+        {u"UserConnection1"_s, u"Connect"_s, Variant(u"DSN=Sales"_s)},
+        {u"UserConnection1"_s, u"QueryTimeout"_s, Variant::i4(30)},  // absent: its default
+        {u"UserConnection1"_s, u"Version"_s, Variant::i2(4)},
+        {u"UserConnection1"_s, u"TypeInfoCookie"_s, Variant::i4(0)},  // a line the table does not list
+        {u"DHTMLPage1"_s, u"SourceFile"_s, Variant(u"page1.htm"_s)},
+        {u"DHTMLPage1"_s, u"BuildFile"_s, Variant(QString())},
+        {u"Other1"_s, u"Name"_s, Variant(u"Other1"_s)},
+        {u"Other1"_s, u"ClientWidth"_s, Variant::i4(4680)},
+    };
+    for (const Row& r : rows) {
+        const Variant v = com::getProperty(disp(property(r.component, r.property)), u"Value"_s);
+        EXPECT_EQ(v.vt(), r.value.vt()) << qPrintable(r.property);
+        Variant a, b;
+        ASSERT_EQ(v.changeType(a, com::VT_BSTR), com::S_OK);
+        ASSERT_EQ(r.value.changeType(b, com::VT_BSTR), com::S_OK);
+        EXPECT_EQ(a.bstrVal(), b.bstrVal()) << qPrintable(r.property);
+    }
+    EXPECT_EQ(errorOf([&] { property(u"Other1"_s, u"Left"_s); }), 5);
+    com::putProperty(disp(property(u"DHTMLPage1"_s, u"BuildFile"_s)), u"Value"_s, u"out\\page1.htm"_s);
+    EXPECT_TRUE(c(u"DHTMLPage1"_s)->source->bytes().contains("   BuildFile       =   \"out\\page1.htm\"\r\n"));
+}
+
 TEST_F(Model, WindowsStateAndDesignerWindows)
 {
     ui::WindowDescription d;
