@@ -61,18 +61,15 @@ Collection::Tree::Node* Collection::findByKey(const QString& key)
     return guard(kClass, u"FindByKey", [&] { return m_tree.lookup(key); });
 }
 
-const std::vector<Collection::Tree::Node*>& Collection::listNodes()
+Collection::Tree::Node* Collection::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&]() -> const std::vector<Tree::Node*>& {
-        return m_tree.positions();
-    });
+    return guard(kClass, u"ListNodes", [&] { return m_tree.at(position); });
 }
 
 void Collection::Clear()
 {
     guard(kClass, u"Clear", [&] {
         if (m_tree.empty()) return;
-        ZK_CALL(listNodes());
         // The entries leave in descending key order; their objects are
         // released once the collection is empty again, so that an object
         // whose release calls back finds a consistent collection.
@@ -121,7 +118,7 @@ int32_t Collection::Find(const com::Variant& index)
         ZK_CHECK_HR(index.changeType(position, com::VT_I4));
         const int32_t i = position.i4Val();
         if (i < 0 || i >= m_tree.count()) return 0;
-        return ZK_CALL(listNodes())[static_cast<size_t>(i)]->id;
+        return ZK_CALL(byPosition(i))->id;
     });
 }
 

@@ -58,7 +58,7 @@ private:
     using Tree = KeyTree<com::ComPtr<com::IDispatch>>;
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByKey(const QString& key);
-    const std::vector<Tree::Node*>& listNodes();
+    Tree::Node* byPosition(int32_t position);
 
     Tree m_tree;
 };

@@ -59,18 +59,15 @@ Dictionary::Tree::Node* Dictionary::findByItem(const QString& text)
     return guard(kClass, u"FindByItem", [&] { return m_tree.lookup(text); });
 }
 
-const std::vector<Dictionary::Tree::Node*>& Dictionary::listNodes()
+Dictionary::Tree::Node* Dictionary::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&]() -> const std::vector<Tree::Node*>& {
-        return m_tree.positions();
-    });
+    return guard(kClass, u"ListNodes", [&] { return m_tree.at(position); });
 }
 
 void Dictionary::Clear()
 {
     guard(kClass, u"Clear", [&] {
         if (m_tree.empty()) return;
-        ZK_CALL(listNodes());
         m_tree.takeAll();
     });
 }
@@ -93,8 +90,7 @@ int32_t Dictionary::AddReference(const QString& item)
     return guard(kClass, u"AddReference", [&] {
         bool inserted = false;
         Tree::Node* n = m_tree.insert(item, 1, &inserted);
-        // A present text (the splay brought it to the root) gains a
-        // reference and keeps its own letter case.
+        // A present text gains a reference and keeps its own letter case.
         if (!inserted) ++n->payload;
         return n->id;
     });
@@ -117,7 +113,7 @@ int32_t Dictionary::Find(const com::Variant& index)
         ZK_CHECK_HR(index.changeType(position, com::VT_I4));
         const int32_t i = position.i4Val();
         if (i < 0 || i >= m_tree.count()) return 0;
-        return ZK_CALL(listNodes())[static_cast<size_t>(i)]->id;
+        return ZK_CALL(byPosition(i))->id;
     });
 }
 
@@ -142,9 +138,7 @@ QString Dictionary::Item(int32_t itemId)
 int32_t Dictionary::Index(int32_t itemId)
 {
     return guard(kClass, u"get_Index", [&] {
-        Tree::Node* n = entry(itemId);
-        ZK_CALL(listNodes());
-        return n->index;
+        return m_tree.indexOf(entry(itemId));
     });
 }
 

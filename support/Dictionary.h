@@ -54,7 +54,7 @@ private:
     using Tree = KeyTree<int32_t>;  // payload: the reference count
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByItem(const QString& text);
-    const std::vector<Tree::Node*>& listNodes();
+    Tree::Node* byPosition(int32_t position);
 
     Tree m_tree;
 };

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,18 @@ constexpr char16_t kClass[] = u"File";
 const QString kNewSuffix = QStringLiteral(".kxnew");
 const QString kOldSuffix = QStringLiteral(".kxold");
 
+
+filesteps::Probe g_probe = nullptr;
+
+// Documents are read and written as many small values one after another: a
+// stream buffer of 64 KB keeps the system calls few. (Without it the stream
+// keeps its default buffer.)
+void useLargeBuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+
+inline void step(const char* name)
+{
+    if (g_probe) g_probe(name);
+}
 
 bool isWildcardPattern(const QString& s)
 {
@@ -67,6 +80,8 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
 }
 
 }  // namespace
+
+void filesteps::setProbe(Probe probe) { g_probe = probe; }
 
 // ---------------------------------------------------------------------------
 // Path rules
@@ -196,6 +211,9 @@ File::~File()
         std::fclose(m_stream);
         m_stream = nullptr;
     }
+    // The companion of an unfinished write stays; giving up its lock lets
+    // the next writer of the path prove it dead and reuse it.
+    releaseCompanion();
     if (m_renamePending) {
         try {
             applyNameChange();
@@ -219,9 +237,21 @@ void File::writeBytes(const QByteArray& bytes)
     // and a write.
     if (m_lastOp == LastOp::Read) std::fseek(f, 0, SEEK_CUR);
     m_lastOp = LastOp::Write;
-    std::clearerr(f);
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size()))
+    if (m_companionLock >= 0) step("write");
+    // The stream belongs to this object alone (one thread at a time): the
+    // unlocked forms of the stream calls serve.
+    ::clearerr_unlocked(f);
+    const size_t n = size_t(bytes.size());
+    if (::fwrite_unlocked(bytes.constData(), 1, n, f) != n) {
+        m_sumTracked = false;
         ZK_RAISE_STREAM(f);
+    }
+    if (m_sumTracked) {
+        const int64_t skip = std::max<int64_t>(0, ff::SummedFrom - m_written);
+        if (int64_t(n) > skip)
+            m_runningSum.add(reinterpret_cast<const uint8_t*>(bytes.constData()) + skip, n - size_t(skip));
+        m_written += int64_t(n);
+    }
 }
 
 void File::readBytes(uint8_t* dst, size_t n)
@@ -229,8 +259,9 @@ void File::readBytes(uint8_t* dst, size_t n)
     std::FILE* f = stream();
     if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
     m_lastOp = LastOp::Read;
-    std::clearerr(f);
-    if (std::fread(dst, 1, n, f) != n) ZK_RAISE_STREAM(f);
+    m_sumTracked = false;
+    ::clearerr_unlocked(f);
+    if (::fread_unlocked(dst, 1, n, f) != n) ZK_RAISE_STREAM(f);
 }
 
 void File::seekTo(int64_t offset, int whence)
@@ -238,6 +269,7 @@ void File::seekTo(int64_t offset, int whence)
     std::FILE* f = stream();
     std::clearerr(f);
     m_lastOp = LastOp::None;
+    m_sumTracked = false;
     if (std::fseek(f, long(offset), whence) != 0) ZK_RAISE_STREAM(f);
 }
 
@@ -258,7 +290,7 @@ int32_t File::sumFrom(int64_t offset)
     ff::RollingSum sum;
     uint8_t buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) sum.add(buffer, got);
+    while ((got = ::fread_unlocked(buffer, 1, sizeof buffer, f)) > 0) sum.add(buffer, got);
     if (std::ferror(f)) ZK_RAISE_STREAM(f);
     return sum.value();
 }
@@ -303,7 +335,7 @@ void File::readHeader()
 
 void File::writeChecksum()
 {
-    const int32_t sum = sumFrom(ff::SummedFrom);
+    const int32_t sum = m_sumTracked ? m_runningSum.value() : sumFrom(ff::SummedFrom);
     seekTo(ff::ChecksumOffset, SEEK_SET);
     QByteArray bytes;
     ff::putLong(bytes, sum);
@@ -345,28 +377,95 @@ void File::applyNameChange()
     });
 }
 
-// Settles the companion files when a write is left (see putMode).
-void File::settleCompanion(const QString& path, bool* movedAside)
+// Settles the companion files when a write is left (see putMode). The
+// committed document takes the place of the previous one in one atomic
+// rename: at every instant the path holds either the previous document or
+// the new one, whole. Without Commit the companion is deleted. Both happen
+// while this File still holds the companion's lock, so that no other writer
+// can have taken it over in between.
+void File::settleCompanion(const QString& path)
 {
-    const QString oldPath = path + kOldSuffix;
     const QString companion = m_companion.isEmpty() ? path + kNewSuffix : m_companion;
     if (m_commitRequested) {
-        if (filepath::exists(oldPath) && ::unlink(filepath::native(oldPath).constData()) != 0)
+        step("swap");
+        if (std::rename(filepath::native(companion).constData(), filepath::native(path).constData()) != 0)
             ZK_RAISE_ERRNO(errno);
-        if (filepath::exists(path)) {
-            if (int err = renameNoReplace(filepath::native(path), filepath::native(oldPath)))
-                ZK_RAISE_ERRNO(err);
-            *movedAside = true;
-        }
-        if (int err = renameNoReplace(filepath::native(companion), filepath::native(path)))
-            ZK_RAISE_ERRNO(err);
-        if (*movedAside) {
-            if (::unlink(filepath::native(oldPath).constData()) != 0) ZK_RAISE_ERRNO(errno);
-            *movedAside = false;
+        // A previous document moved aside by an interrupted save of an
+        // earlier version is superseded now that the path holds a whole one.
+        // Should its removal fail, it is removed by a later save.
+        const QByteArray oldPath = filepath::native(path + kOldSuffix);
+        struct stat st;
+        if (::lstat(oldPath.constData(), &st) == 0) {
+            step("remove-old");
+            ::unlink(oldPath.constData());
         }
     } else if (filepath::exists(companion)) {
+        step("remove-new");
         if (::unlink(filepath::native(companion).constData()) != 0) ZK_RAISE_ERRNO(errno);
     }
+}
+
+// Creates (or takes over) the companion of a write and locks it. A
+// companion whose lock another File holds belongs to a live write: it is
+// neither emptied nor used, and the write is refused as access denied. A
+// companion that nobody holds was left by a write that ended without
+// settling (a release mid-write, a killed process): it is emptied and
+// reused, and the write's end removes or commits it.
+void File::openCompanion(const QString& companion)
+{
+    const QByteArray name = filepath::native(companion);
+    step("create");
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) ZK_RAISE_ERRNO(errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            ZK_RAISE_ERRNO(err == EWOULDBLOCK ? EACCES : err);
+        }
+        // The lock must be on the file that still carries the companion's
+        // name: a writer that committed meanwhile has moved it to the path.
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            fd = -1;
+            if (attempt >= 100) ZK_RAISE_ERRNO(EAGAIN);
+        }
+    }
+    m_companionLock = fd;
+    // The stream has a descriptor of its own on the same open file, so
+    // closing the stream keeps the lock until the companion is settled.
+    const int streamFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::FILE* f = nullptr;
+    if (streamFd < 0 || ::ftruncate(fd, 0) != 0 || !(f = ::fdopen(streamFd, "wb+"))) {
+        const int err = errno;
+        if (streamFd >= 0) ::close(streamFd);
+        releaseCompanion();
+        ZK_RAISE_ERRNO(err);
+    }
+    useLargeBuffer(f);
+    m_stream = f;
+    m_companion = companion;
+}
+
+void File::releaseCompanion()
+{
+    if (m_companionLock >= 0) ::close(m_companionLock);
+    m_companionLock = -1;
+}
+
+// A save interrupted by an earlier version of this class could leave the
+// path empty with the previous document moved aside as ".kxold": it is put
+// back before the path is opened or saved, never deleted while it is the
+// only whole copy.
+void File::recoverPrevious(const QString& path)
+{
+    const QByteArray target = filepath::native(path);
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0) return;
+    renameNoReplace(filepath::native(path + kOldSuffix), target);
 }
 
 int32_t File::Checksum() { return m_checksum; }
@@ -429,6 +528,7 @@ bool File::GetLine(QString& line)
         std::FILE* f = stream();
         if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
         m_lastOp = LastOp::Read;
+        m_sumTracked = false;
         std::clearerr(f);
         QByteArray bytes;
         int c;
@@ -563,11 +663,10 @@ void File::SeekRelative(int32_t offset)
 FileModeConstants File::Mode() { return m_mode; }
 
 // Leaves the current mode and enters the new one. Leaving a write settles
-// the companion: with Commit the previous file is moved aside as ".kxold",
-// the ".kxnew" file moved into its place and the previous file deleted;
-// without Commit the ".kxnew" file is deleted and the previous file stays.
-// Whatever fails on the way, the previous file is put back when it was moved
-// aside, and a File without an open stream is idle.
+// the companion: with Commit the ".kxnew" file replaces the previous file in
+// one atomic rename; without Commit it is deleted and the previous file
+// stays. Whatever fails on the way, the path keeps a whole document, and a
+// File without an open stream is idle (and holds no companion lock).
 void File::putMode(FileModeConstants mode)
 {
     guard(kClass, u"put_Mode", [&] {
@@ -576,36 +675,30 @@ void File::putMode(FileModeConstants mode)
         if (mode < zkFileModeIdle || mode > zkFileModeUpdate) ZK_RAISE(IDS_INVALID_ARGUMENT);
         if (mode != zkFileModeIdle && p.isEmpty()) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
 
-        bool movedAside = false;
-        QString settled;  // the path whose companions are settled
         const auto finish = [&] {
-            if (movedAside) {
-                // Puts the previous file back only where nothing stands: after
-                // a failed delete of ".kxold" the new file is already in place
-                // and must not be overwritten by the previous one.
-                renameNoReplace(filepath::native(settled + kOldSuffix), filepath::native(settled));
-                movedAside = false;
-            }
             if (!m_stream) {
                 m_mode = zkFileModeIdle;
                 m_commitRequested = false;
                 m_companion.clear();
+                releaseCompanion();
             }
         };
         try {
             const FileModeConstants left = m_mode;
             if (left != zkFileModeIdle) {
-                if ((left == zkFileModeWrite || left == zkFileModeUpdate) && !m_type.isEmpty())
+                if ((left == zkFileModeWrite || left == zkFileModeUpdate) && !m_type.isEmpty()) {
+                    if (left == zkFileModeWrite) step("checksum");
                     writeChecksum();
+                }
+                if (left == zkFileModeWrite) step("close");
                 closeStream();
                 if (m_renamePending) ZK_CALL(applyNameChange());
             }
-            if (left == zkFileModeWrite) {
-                settled = composedPath();
-                settleCompanion(settled, &movedAside);
-            }
+            if (left == zkFileModeWrite) settleCompanion(composedPath());
             m_commitRequested = false;
             m_companion.clear();
+            releaseCompanion();
+            m_sumTracked = false;
             m_mode = mode;
 
             const QString path = composedPath();
@@ -613,16 +706,17 @@ void File::putMode(FileModeConstants mode)
             case zkFileModeIdle:
                 break;
             case zkFileModeWrite: {
-                const QString companion = path + kNewSuffix;
-                std::FILE* f = std::fopen(filepath::native(companion).constData(), "wb+");
-                if (!f) ZK_RAISE_ERRNO(errno);
-                m_stream = f;
-                m_companion = companion;
+                recoverPrevious(path);
+                openCompanion(path + kNewSuffix);
+                m_sumTracked = true;
+                m_written = 0;
+                m_runningSum = ff::RollingSum();
                 if (!m_type.isEmpty()) writeBytes(ff::headerBytes(m_type, m_format));
                 break;
             }
             case zkFileModeRead:
             case zkFileModeUpdate: {
+                recoverPrevious(path);
                 std::FILE* f = std::fopen(filepath::native(path).constData(), "rb");
                 if (!f) ZK_RAISE_ERRNO(errno);
                 // A folder opens as a stream here but cannot be read as a
@@ -633,6 +727,7 @@ void File::putMode(FileModeConstants mode)
                     std::fclose(f);
                     ZK_RAISE_ERRNO(EISDIR);
                 }
+                useLargeBuffer(f);
                 m_stream = f;
                 readHeader();
                 if (mode == zkFileModeUpdate) {
@@ -640,6 +735,7 @@ void File::putMode(FileModeConstants mode)
                     closeStream();
                     f = std::fopen(filepath::native(path).constData(), "rb+");
                     if (!f) ZK_RAISE_ERRNO(errno);
+                    useLargeBuffer(f);
                     m_stream = f;
                     seekTo(here, SEEK_SET);
                 }

@@ -15,6 +15,7 @@
 // - paths reach the file system in the locale's file-name encoding (UTF-8),
 //   so every character, also above 255, has a form there.
 
+#include "FileFormat.h"
 #include "Frame.h"
 #include "SupportObject.h"
 
@@ -90,6 +91,16 @@ ZKCOM_API QByteArray native(const QString& path);
 ZKCOM_API double oleDateFromUnix(int64_t seconds, uint32_t nanoseconds);
 
 }  // namespace filepath
+
+// Fault injection: a probe that the save path calls before each of its
+// file-system steps (creating the companion, each write, the checksum,
+// the close, the swap, removing companions), with the step's name. Tests
+// install one that kills the process at a chosen step; null (the default)
+// removes it. Not for production use; not thread-safe.
+namespace filesteps {
+using Probe = void (*)(const char* step);
+ZKCOM_API void setProbe(Probe probe);
+}  // namespace filesteps
 
 // The default interface of File (dual). Property reads are Name(), writes
 // putName(v); failures are thrown as com::Error with the context trail.
@@ -211,7 +222,10 @@ private:
     void writeChecksum();
     void closeStream();
     void applyNameChange();
-    void settleCompanion(const QString& path, bool* movedAside);
+    void settleCompanion(const QString& path);
+    void openCompanion(const QString& companion);
+    void releaseCompanion();
+    static void recoverPrevious(const QString& path);
     double fileTime(int which);
 
     QString m_diskPath;
@@ -221,12 +235,19 @@ private:
     QString m_type;
     QString m_format;
     QString m_companion;   // the ".kxnew" file of the write in progress
+    int m_companionLock = -1;  // holds the write lock on m_companion
     int32_t m_checksum = 0;
     FileModeConstants m_mode = zkFileModeIdle;
     std::FILE* m_stream = nullptr;
     LastOp m_lastOp = LastOp::None;
     bool m_renamePending = false;
     bool m_commitRequested = false;
+    // While a write only appends (from the start of the emptied companion,
+    // no seek, no read), the checksum is summed along with the writes and
+    // the file need not be read again when the write ends.
+    bool m_sumTracked = false;
+    int64_t m_written = 0;
+    fileformat::RollingSum m_runningSum;
 };
 
 }  // namespace zkcom

@@ -1,5 +1,12 @@
 #include "FileFormat.h"
 
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -43,6 +50,46 @@ void putPacked(QByteArray& out, uint32_t value, int topBits, uint8_t flags)
     }
     out.append(static_cast<char>((n << 6) | flags | value));
     while (n > 0) out.append(static_cast<char>(low[--n]));
+}
+
+// Copies n UTF-16 code units to n bytes while every one is below 256;
+// false (with part of dst written) at the first that is not.
+bool narrowToLatin1(const char16_t* src, qsizetype n, char* dst)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        const __m128i highBits = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(highBits, zero)) != 0xFFFF) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (src[i] > 255) return false;
+        dst[i] = static_cast<char>(src[i]);
+    }
+    return true;
+}
+
+// Widens n bytes to n UTF-16 code units. dst may overlap the bytes when
+// these lie in the upper half of dst's own 2n bytes: each unit is written
+// only after the bytes it covers have been read.
+void widenLatin1(const uint8_t* src, qsizetype n, char16_t* dst)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
 }
 
 }  // namespace
@@ -96,20 +143,18 @@ bool putString(QByteArray& out, const QString& value)
         return true;
     }
     if (length > MaxStringLength) return false;
-    bool oneByte = true;
-    for (QChar c : value) {
-        if (c.unicode() > 255) {
-            oneByte = false;
-            break;
-        }
-    }
-    putPacked(out, static_cast<uint32_t>(length), 5, oneByte ? 0x20 : 0);
-    if (oneByte) {
-        out.reserve(out.size() + length);
-        for (QChar c : value) out.append(static_cast<char>(c.unicode()));
-    } else {
-        out.reserve(out.size() + 2 * length);
-        for (QChar c : value) putLittleEndian(out, c.unicode());
+    const auto* chars = reinterpret_cast<const char16_t*>(value.utf16());
+    // The header as for the one-byte form, then the low bytes of the
+    // characters in one piece; a character above 255 turns it into the
+    // two-byte form (the same header without the one-byte flag).
+    const qsizetype header = out.size();
+    putPacked(out, static_cast<uint32_t>(length), 5, 0x20);
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    if (!narrowToLatin1(chars, length, out.data() + at)) {
+        out[header] = static_cast<char>(out[header] & ~0x20);
+        out.resize(at + 2 * length);
+        qToLittleEndian<char16_t>(chars, length, out.data() + at);
     }
     return true;
 }
@@ -206,25 +251,112 @@ QString getString(ByteSource& in)
     const uint64_t byteCount = oneByte ? uint64_t(length) : 2 * uint64_t(length);
     // Never allocate for more characters than the source can deliver.
     in.require(byteCount);
-    QByteArray raw(static_cast<qsizetype>(byteCount), Qt::Uninitialized);
-    in.read(reinterpret_cast<uint8_t*>(raw.data()), size_t(byteCount));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(raw.constData());
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
-    QChar* chars = text.data();
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
     if (oneByte) {
-        for (uint32_t i = 0; i < length; ++i) chars[i] = QChar(char16_t(bytes[i]));
+        // The bytes land in the second half of the text's own storage and
+        // widen in place, front to back.
+        auto* bytes = reinterpret_cast<uint8_t*>(chars) + length;
+        in.read(bytes, length);
+        widenLatin1(bytes, length, chars);
     } else {
-        for (uint32_t i = 0; i < length; ++i)
-            chars[i] = QChar(char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        in.read(reinterpret_cast<uint8_t*>(chars), size_t(byteCount));
+        qFromLittleEndian<char16_t>(chars, length, chars);
     }
     return text;
 }
 
+namespace {
+
+// 31^k mod SumModulus for k = 0 .. SumBlock; and, for the byte at place j
+// of a block, the power 31^(SumBlock - 1 - j) split into its low and high
+// 12 bits (each fits a signed 16-bit lane).
+constexpr size_t SumBlock = 64;
+struct SumPowers {
+    uint32_t p[SumBlock + 1];
+    alignas(16) int16_t lo[SumBlock];
+    alignas(16) int16_t hi[SumBlock];
+    constexpr SumPowers() : p{}, lo{}, hi{}
+    {
+        p[0] = 1;
+        for (size_t k = 1; k <= SumBlock; ++k) p[k] = uint32_t(uint64_t(p[k - 1]) * 31 % SumModulus);
+        for (size_t j = 0; j < SumBlock; ++j) {
+            lo[j] = int16_t(p[SumBlock - 1 - j] & 0xFFF);
+            hi[j] = int16_t(p[SumBlock - 1 - j] >> 12);
+        }
+    }
+};
+constexpr SumPowers kPowers;
+
+// The block's bytes weighted by their powers: sum of b[j] * lo[j] and of
+// b[j] * hi[j]. Each product is below 2^20, so 64 of them fit 32 bits.
+inline void weighBlock(const uint8_t* b, uint64_t* low, uint64_t* high)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sLo = zero, sHi = zero;
+    for (size_t k = 0; k < SumBlock; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        const __m128i w0 = _mm_unpacklo_epi8(v, zero);
+        const __m128i w1 = _mm_unpackhi_epi8(v, zero);
+        const auto* lo = reinterpret_cast<const __m128i*>(kPowers.lo + k);
+        const auto* hi = reinterpret_cast<const __m128i*>(kPowers.hi + k);
+        sLo = _mm_add_epi32(sLo, _mm_add_epi32(_mm_madd_epi16(w0, _mm_load_si128(lo)),
+                                               _mm_madd_epi16(w1, _mm_load_si128(lo + 1))));
+        sHi = _mm_add_epi32(sHi, _mm_add_epi32(_mm_madd_epi16(w0, _mm_load_si128(hi)),
+                                               _mm_madd_epi16(w1, _mm_load_si128(hi + 1))));
+    }
+    alignas(16) uint32_t l[4], h[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), sLo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), sHi);
+    *low = uint64_t(l[0]) + l[1] + l[2] + l[3];
+    *high = uint64_t(h[0]) + h[1] + h[2] + h[3];
+#else
+    uint64_t sl = 0, sh = 0;
+    for (size_t j = 0; j < SumBlock; ++j) {
+        sl += uint32_t(b[j]) * uint32_t(kPowers.lo[j]);
+        sh += uint32_t(b[j]) * uint32_t(kPowers.hi[j]);
+    }
+    *low = sl;
+    *high = sh;
+#endif
+}
+
+}  // namespace
+
+// A block of 64 bytes advances the sum to
+//   h * 31^64 + sum of b[j] * 31^(63 - j)   (mod SumModulus),
+// the same value as 64 single steps, with one reduction per block.
 void RollingSum::add(const uint8_t* data, size_t size)
 {
-    uint32_t h = m_h;
-    for (size_t i = 0; i < size; ++i) h = (31 * h + data[i]) % SumModulus;
-    m_h = h;
+    static_assert(sizeof m_pending == SumBlock);
+    uint64_t h = m_h;
+    const auto block = [&](const uint8_t* b) {
+        uint64_t low, high;
+        weighBlock(b, &low, &high);
+        h = (h * kPowers.p[SumBlock] + (high << 12) + low) % SumModulus;
+    };
+    if (m_pendingSize > 0) {
+        const size_t take = std::min(size, SumBlock - m_pendingSize);
+        std::memcpy(m_pending + m_pendingSize, data, take);
+        m_pendingSize += uint32_t(take);
+        data += take;
+        size -= take;
+        if (m_pendingSize < SumBlock) return;
+        block(m_pending);
+        m_pendingSize = 0;
+    }
+    for (; size >= SumBlock; data += SumBlock, size -= SumBlock) block(data);
+    if (size) std::memcpy(m_pending, data, size);
+    m_pendingSize = uint32_t(size);
+    m_h = uint32_t(h);
+}
+
+int32_t RollingSum::value() const
+{
+    uint64_t h = m_h;
+    for (uint32_t i = 0; i < m_pendingSize; ++i) h = (31 * h + m_pending[i]) % SumModulus;
+    return static_cast<int32_t>(h);
 }
 
 int32_t rollingSum(const QByteArray& bytes)

@@ -96,6 +96,8 @@ int32_t getPackedLong(ByteSource& in);
 QString getString(ByteSource& in);
 
 // The rolling sum: h = (31 * h + b) mod 16777215 over the bytes in order.
+// Bytes are taken 64 at a time; fewer wait in the object until more come
+// (value() includes them), so many small pieces cost no more than one.
 class RollingSum {
 public:
     void add(const uint8_t* data, size_t size);
@@ -103,10 +105,12 @@ public:
     {
         add(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
     }
-    int32_t value() const { return static_cast<int32_t>(m_h); }
+    int32_t value() const;
 
 private:
     uint32_t m_h = 0;
+    uint32_t m_pendingSize = 0;
+    uint8_t m_pending[64];
 };
 
 int32_t rollingSum(const QByteArray& bytes);

@@ -1,14 +1,21 @@
 #pragma once
-// The keyed search tree behind Collection and Dictionary: a top-down splay
-// tree (Sleator and Tarjan) over text keys with one shared nil entry,
-// ItemIDs for the entries and a position list in ascending key order built
-// on demand.
+// The keyed search tree behind Collection and Dictionary: a height-balanced
+// (AVL) binary search tree over text keys whose entries also count the
+// entries below them, so that every lookup by key, every insertion and
+// removal, and every lookup by position (and of an entry's position) takes
+// time logarithmic in the number of entries, whatever order the keys come
+// in.
 //
 // ItemIDs are indices (+1) into a table of live entries, so they are small,
 // non-zero 32-bit values that stay with an entry while it exists and may be
-// handed out again after it is gone. The table also lets the members tell a
-// live ItemID from one that is not (and refuse it) instead of following a
-// stale entry.
+// handed out again after it is gone (the most recently retired first). The
+// table also lets the members tell a live ItemID from one that is not (and
+// refuse it) instead of following a stale entry.
+//
+// Failure: allocation failures propagate as std::bad_alloc and leave the
+// tree as it was. Concurrency: none; the owner serialises all calls.
+// Lifetime: entries are owned by the tree; a Node* stays valid until its
+// entry is removed or the tree is emptied or destroyed.
 
 #include <QString>
 #include <QStringView>
@@ -25,13 +32,17 @@ namespace zkcom {
 inline int compareKeys(QStringView a, QStringView b, bool ignoreCase)
 {
     const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
+        char16_t x = pa[i], y = pb[i];
+        if (x == y) continue;
         if (ignoreCase) {
             if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
             if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+            if (x == y) continue;
         }
-        if (x != y) return x < y ? -1 : 1;
+        return x < y ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
@@ -45,15 +56,13 @@ public:
         Payload payload{};
         Node* left = nullptr;
         Node* right = nullptr;
+        Node* parent = nullptr;
         int32_t id = 0;
-        int32_t index = -1;  // position, valid while the position list exists
+        int32_t size = 1;    // entries in the subtree rooted here
+        int32_t height = 1;  // levels of the subtree rooted here
     };
 
-    KeyTree()
-    {
-        m_nil.left = m_nil.right = &m_nil;
-        m_root = &m_nil;
-    }
+    KeyTree() = default;
     ~KeyTree()
     {
         for (Node* n : m_slots) delete n;
@@ -63,8 +72,8 @@ public:
 
     bool ignoreCase() const { return m_ignoreCase; }
     void setIgnoreCase(bool v) { m_ignoreCase = v; }
-    int32_t count() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    int32_t count() const { return sizeOf(m_root); }
+    bool empty() const { return m_root == nullptr; }
 
     static int compare(QStringView a, QStringView b, bool ignoreCase) { return compareKeys(a, b, ignoreCase); }
     int compare(QStringView a, QStringView b) const { return compare(a, b, m_ignoreCase); }
@@ -76,11 +85,11 @@ public:
         return m_slots[static_cast<size_t>(id) - 1];
     }
 
-    // Plain descent without restructuring.
+    // The entry whose key equals key under the comparison, or null.
     Node* lookup(QStringView key) const
     {
         Node* t = m_root;
-        while (t != &m_nil) {
+        while (t) {
             const int c = compare(key, t->key);
             if (c == 0) return t;
             t = c < 0 ? t->left : t->right;
@@ -88,83 +97,92 @@ public:
         return nullptr;
     }
 
+    // The entry at a position in ascending key order (0-based), or null
+    // outside 0 .. count() - 1.
+    Node* at(int32_t position) const
+    {
+        if (position < 0 || position >= count()) return nullptr;
+        Node* t = m_root;
+        for (;;) {
+            const int32_t left = sizeOf(t->left);
+            if (position < left) {
+                t = t->left;
+            } else if (position == left) {
+                return t;
+            } else {
+                position -= left + 1;
+                t = t->right;
+            }
+        }
+    }
+
+    // The position of a live entry in ascending key order.
+    int32_t indexOf(const Node* node) const
+    {
+        int32_t position = sizeOf(node->left);
+        for (const Node* n = node; n->parent; n = n->parent) {
+            if (n == n->parent->right) position += sizeOf(n->parent->left) + 1;
+        }
+        return position;
+    }
+
     // Inserts a new entry under key. When an entry with an equal key exists,
-    // nothing is inserted and that entry is returned with *inserted = false
-    // (the splay has brought it to the root).
+    // nothing is inserted and that entry is returned with *inserted = false.
     Node* insert(const QString& key, Payload payload, bool* inserted)
     {
-        if (m_root != &m_nil) {
-            m_root = splay(m_root, key);
-            const int c = compare(key, m_root->key);
+        Node* parent = nullptr;
+        bool toLeft = false;
+        for (Node* t = m_root; t;) {
+            const int c = compare(key, t->key);
             if (c == 0) {
                 *inserted = false;
-                return m_root;
+                return t;
             }
-            Node* n = newNode(key, std::move(payload));
-            if (c < 0) {
-                n->left = m_root->left;
-                n->right = m_root;
-                m_root->left = &m_nil;
-            } else {
-                n->left = m_root;
-                n->right = m_root->right;
-                m_root->right = &m_nil;
-            }
-            m_root = n;
-        } else {
-            Node* n = newNode(key, std::move(payload));
-            n->left = n->right = &m_nil;
-            m_root = n;
+            parent = t;
+            toLeft = c < 0;
+            t = toLeft ? t->left : t->right;
         }
-        ++m_count;
-        dropPositions();
+        Node* n = newNode(key, std::move(payload));
+        n->parent = parent;
+        if (!parent) m_root = n;
+        else if (toLeft) parent->left = n;
+        else parent->right = n;
+        rebalanceUpFrom(parent);
         *inserted = true;
-        return m_root;
+        return n;
     }
 
     // Takes the entry out of the tree and retires its ItemID; returns its
     // payload for the caller to release.
     Payload remove(Node* node)
     {
-        m_root = splay(m_root, node->key);
-        Node* r = m_root;  // == node: keys are unique under the comparison
-        if (r->left == &m_nil) {
-            m_root = r->right;
-        } else {
-            Node* left = splay(r->left, r->key);
-            left->right = r->right;
-            m_root = left;
-        }
-        --m_count;
-        dropPositions();
-        Payload p = std::move(r->payload);
-        freeNode(r);
-        return p;
-    }
-
-    // The entries in ascending key order (built when absent); also stores
-    // each entry's position in its index.
-    const std::vector<Node*>& positions()
-    {
-        if (!m_positionsValid) {
-            m_positions.clear();
-            m_positions.reserve(static_cast<size_t>(m_count));
-            std::vector<Node*> stack;
-            Node* t = m_root;
-            while (t != &m_nil || !stack.empty()) {
-                while (t != &m_nil) {
-                    stack.push_back(t);
-                    t = t->left;
-                }
-                t = stack.back();
-                stack.pop_back();
-                t->index = static_cast<int32_t>(m_positions.size());
-                m_positions.push_back(t);
-                t = t->right;
+        Node* fixFrom;
+        if (node->left && node->right) {
+            // The successor (leftmost of the right subtree) takes the
+            // entry's place; entries are linked, never copied, so every
+            // other Node* and ItemID stays with its entry.
+            Node* s = node->right;
+            while (s->left) s = s->left;
+            if (s->parent == node) {
+                fixFrom = s;
+            } else {
+                fixFrom = s->parent;
+                fixFrom->left = s->right;
+                if (s->right) s->right->parent = fixFrom;
+                s->right = node->right;
+                s->right->parent = s;
             }
-            m_positionsValid = true;
+            s->left = node->left;
+            s->left->parent = s;
+            replaceChild(node->parent, node, s);
+        } else {
+            fixFrom = node->parent;
+            replaceChild(node->parent, node, node->left ? node->left : node->right);
         }
-        return m_positions;
+        rebalanceUpFrom(fixFrom);
+        Payload p = std::move(node->payload);
+        freeNode(node);
+        return p;
     }
 
     // Empties the tree and hands back the payloads in descending key order,
@@ -173,32 +191,114 @@ public:
     std::vector<Payload> takeAll()
     {
         std::vector<Payload> out;
-        if (m_count == 0) return out;
-        const std::vector<Node*>& order = positions();  // valid until dropPositions below
-        out.reserve(order.size());
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            out.push_back(std::move((*it)->payload));
-            freeNode(*it);
+        if (!m_root) return out;
+        std::vector<Node*> order;  // descending key order
+        order.reserve(static_cast<size_t>(count()));
+        out.reserve(order.capacity());
+        Node* n = m_root;
+        while (n->right) n = n->right;
+        while (n) {
+            order.push_back(n);
+            Node* next;
+            if (n->left) {
+                next = n->left;
+                while (next->right) next = next->right;
+            } else {
+                next = n->parent;
+                const Node* from = n;
+                while (next && from == next->left) {
+                    from = next;
+                    next = next->parent;
+                }
+            }
+            n = next;
         }
-        m_root = &m_nil;
-        m_count = 0;
-        dropPositions();
+        // The ItemIDs are retired in the same order, so the entry with the
+        // lowest key hands its ItemID to the next insertion.
+        for (Node* e : order) {
+            out.push_back(std::move(e->payload));
+            freeNode(e);
+        }
+        m_root = nullptr;
         return out;
     }
 
 private:
+    static int32_t sizeOf(const Node* n) { return n ? n->size : 0; }
+    static int32_t heightOf(const Node* n) { return n ? n->height : 0; }
+    static void update(Node* n)
+    {
+        n->size = 1 + sizeOf(n->left) + sizeOf(n->right);
+        n->height = 1 + std::max(heightOf(n->left), heightOf(n->right));
+    }
+
+    void replaceChild(Node* parent, Node* old, Node* replacement)
+    {
+        if (!parent) m_root = replacement;
+        else if (parent->left == old) parent->left = replacement;
+        else parent->right = replacement;
+        if (replacement) replacement->parent = parent;
+    }
+
+    Node* rotateLeft(Node* x)
+    {
+        Node* y = x->right;
+        x->right = y->left;
+        if (y->left) y->left->parent = x;
+        replaceChild(x->parent, x, y);
+        y->left = x;
+        x->parent = y;
+        update(x);
+        update(y);
+        return y;
+    }
+
+    Node* rotateRight(Node* x)
+    {
+        Node* y = x->left;
+        x->left = y->right;
+        if (y->right) y->right->parent = x;
+        replaceChild(x->parent, x, y);
+        y->right = x;
+        x->parent = y;
+        update(x);
+        update(y);
+        return y;
+    }
+
+    // Restores the counts and the balance of n and of every entry above it.
+    void rebalanceUpFrom(Node* n)
+    {
+        while (n) {
+            update(n);
+            const int32_t balance = heightOf(n->left) - heightOf(n->right);
+            if (balance > 1) {
+                if (heightOf(n->left->left) < heightOf(n->left->right)) rotateLeft(n->left);
+                n = rotateRight(n);
+            } else if (balance < -1) {
+                if (heightOf(n->right->right) < heightOf(n->right->left)) rotateRight(n->right);
+                n = rotateLeft(n);
+            }
+            n = n->parent;
+        }
+    }
+
     Node* newNode(const QString& key, Payload payload)
     {
         Node* n = new Node;
         n->key = key.isNull() ? QStringLiteral("") : key;
         n->payload = std::move(payload);
-        n->left = n->right = &m_nil;
         if (!m_freeIds.empty()) {
             n->id = m_freeIds.back();
             m_freeIds.pop_back();
             m_slots[static_cast<size_t>(n->id) - 1] = n;
         } else {
-            m_slots.push_back(n);
+            try {
+                m_slots.push_back(n);
+            } catch (...) {
+                delete n;
+                throw;
+            }
             n->id = static_cast<int32_t>(m_slots.size());
         }
         return n;
@@ -209,66 +309,11 @@ private:
         m_freeIds.push_back(n->id);
         delete n;
     }
-    void dropPositions()
-    {
-        m_positionsValid = false;
-        m_positions.clear();
-    }
 
-    // Top-down splay of the subtree t at key: brings the entry with the key,
-    // or the last entry on the search path, to the subtree's root.
-    Node* splay(Node* t, QStringView key)
-    {
-        if (t == &m_nil) return t;
-        Node& header = m_nil;
-        header.left = header.right = &m_nil;
-        Node* l = &header;
-        Node* r = &header;
-        for (;;) {
-            const int c = compare(key, t->key);
-            if (c == 0) break;
-            if (c < 0) {
-                if (t->left == &m_nil) break;
-                if (compare(key, t->left->key) < 0) {
-                    Node* y = t->left;  // rotate right
-                    t->left = y->right;
-                    y->right = t;
-                    t = y;
-                    if (t->left == &m_nil) break;
-                }
-                r->left = t;  // link right
-                r = t;
-                t = t->left;
-            } else {
-                if (t->right == &m_nil) break;
-                if (compare(key, t->right->key) > 0) {
-                    Node* y = t->right;  // rotate left
-                    t->right = y->left;
-                    y->left = t;
-                    t = y;
-                    if (t->right == &m_nil) break;
-                }
-                l->right = t;  // link left
-                l = t;
-                t = t->right;
-            }
-        }
-        l->right = t->left;
-        r->left = t->right;
-        t->left = header.right;
-        t->right = header.left;
-        header.left = header.right = &m_nil;
-        return t;
-    }
-
-    Node m_nil;  // the shared nil entry (and the splay's header)
     Node* m_root = nullptr;
-    int32_t m_count = 0;
     bool m_ignoreCase = true;
-    std::vector<Node*> m_slots;     // ItemID - 1 -> live entry (or null)
+    std::vector<Node*> m_slots;  // ItemID - 1 -> live entry (or null)
     std::vector<int32_t> m_freeIds;
-    std::vector<Node*> m_positions;
-    bool m_positionsValid = false;
 };
 
 }  // namespace zkcom

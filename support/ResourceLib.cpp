@@ -180,10 +180,22 @@ com::ComPtr<com::IDispatch> ResourceLib::LoadBitmap(int32_t ordinal, int32_t wid
         if (!library.bitmap(id, &bytes, &error)) ZK_RAISE_WIN32(error);
         QImage image;
         if (!image.loadFromData(bytes) || image.isNull()) ZK_RAISE_WIN32(ERROR_INVALID_DATA);
+        // A requested size is bounded by the bitmap's own: at most
+        // kMaxBitmapScale times its width and height. A larger request
+        // (which would allocate without limit) is refused as an invalid
+        // parameter. A picture above kMaxBitmapPixels, or one that cannot
+        // be allocated, reports the platform's out-of-memory error instead
+        // of an empty picture.
         const int w = width ? width : image.width();
         const int h = height ? height : image.height();
+        if (int64_t(w) > int64_t(image.width()) * kMaxBitmapScale ||
+            int64_t(h) > int64_t(image.height()) * kMaxBitmapScale)
+            ZK_RAISE_WIN32(os::ERROR_INVALID_PARAMETER);
+        if (int64_t(w) * h > kMaxBitmapPixels) ZK_RAISE_WIN32(os::ERROR_NOT_ENOUGH_MEMORY);
         if (w != image.width() || h != image.height())
             image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull() || image.width() != w || image.height() != h)
+            ZK_RAISE_WIN32(os::ERROR_NOT_ENOUGH_MEMORY);
         auto picture = com::make<Picture>(std::move(image));
         return com::ComPtr<com::IDispatch>(static_cast<IPictureDisp*>(picture.get()));
     });

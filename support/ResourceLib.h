@@ -94,7 +94,11 @@ public:
     // none held.
     void Open(const QString& path) override;
     void Close() override;
-    // Width or Height 0 keeps the bitmap's own size in that direction.
+    // Width or Height 0 keeps the bitmap's own size in that direction. A
+    // size above kMaxBitmapScale times the bitmap's own fails with the
+    // platform's ERROR_INVALID_PARAMETER; a picture of more than
+    // kMaxBitmapPixels, or one that cannot be allocated, with
+    // ERROR_NOT_ENOUGH_MEMORY.
     com::ComPtr<com::IDispatch> LoadBitmap(int32_t ordinal, int32_t width, int32_t height) override;
     // At most 4096 characters.
     QString LoadString(int32_t ordinal) override;
@@ -103,6 +107,10 @@ public:
 
     // The longest string LoadString hands out.
     static constexpr qsizetype kMaxString = 4096;
+    // How many times its own width and height a bitmap may be scaled to.
+    static constexpr int32_t kMaxBitmapScale = 16;
+    // The most pixels a picture may have (64 MB at 32 bits a pixel).
+    static constexpr int64_t kMaxBitmapPixels = int64_t(1) << 24;
 
 private:
     const os::ResourceContainer& held() const;

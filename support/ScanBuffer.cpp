@@ -7,7 +7,6 @@
 #include <os/OsGlobal.h>
 
 #include <QCryptographicHash>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +23,29 @@ namespace {
 
 constexpr char16_t kClass[] = u"ScanBuffer";
 using os::ERROR_HANDLE_EOF;  // "Reached the end of the file."
+
+// The holder lock on the region's first byte: F_RDLCK for a holder,
+// F_WRLCK while creating or removing. Returns 0 or the errno value.
+int lockRegion(int fd, short type, bool wait)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+// Whether the object behind fd still carries a name: a region whose last
+// holder removed it while this one waited for its lock has none.
+bool stillNamed(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
 
 
 }  // namespace
@@ -68,9 +90,12 @@ ScanBuffer::ScanBuffer() = default;
 ScanBuffer::~ScanBuffer()
 {
     if (m_view) ::munmap(m_view, m_size);
-    // The region lives on in every process that still maps it; new objects
-    // can no longer attach to it by name.
-    if (m_creator) ::shm_unlink(m_regionName.constData());
+    if (m_fd >= 0) {
+        // The last holder (the only one that can turn its shared lock into
+        // an exclusive one) removes the name; others leave it to the rest.
+        if (lockRegion(m_fd, F_WRLCK, false) == 0 && stillNamed(m_fd)) ::shm_unlink(m_regionName.constData());
+        ::close(m_fd);
+    }
 }
 
 // Letters, digits and "-" stand for themselves; every other UTF-16 code unit
@@ -117,20 +142,52 @@ void ScanBuffer::Initialize(const QString& name, int32_t maximumSize)
 
         int fd = -1;
         bool created = false;
-        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-            fd = ::shm_open(m_regionName.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        size_t size = 0;
+        const char* region = m_regionName.constData();
+        for (int attempt = 0; fd < 0; ++attempt) {
+            if (attempt >= 100) ZK_RAISE_ERRNO(EAGAIN);
+            fd = ::shm_open(region, O_RDWR | O_CREAT | O_EXCL, 0600);
             if (fd >= 0) {
                 created = true;
-                break;
+                // Exclusive until the region has its size, so that nobody
+                // attaches to an empty region or takes it for abandoned.
+                if (int err = lockRegion(fd, F_WRLCK, true)) {
+                    ::close(fd);
+                    ZK_RAISE_ERRNO(err);
+                }
+                if (!stillNamed(fd)) {  // removed as abandoned before the lock
+                    ::close(fd);
+                    fd = -1;
+                }
+                continue;
             }
             if (errno != EEXIST) ZK_RAISE_ERRNO(errno);
-            fd = ::shm_open(m_regionName.constData(), O_RDWR, 0);
-            // Removed between the two calls: try to create it again.
-            if (fd < 0 && errno != ENOENT) ZK_RAISE_ERRNO(errno);
+            fd = ::shm_open(region, O_RDWR, 0);
+            if (fd < 0) {
+                // Removed between the two calls: try to create it again.
+                if (errno != ENOENT) ZK_RAISE_ERRNO(errno);
+                continue;
+            }
+            if (lockRegion(fd, F_WRLCK, false) == 0) {
+                // Nobody holds the region: every holder is gone (killed
+                // without a chance to remove it). Remove it and start anew.
+                if (stillNamed(fd)) ::shm_unlink(region);
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            // Held: become one more holder (waiting while a creator sets
+            // the size or a last holder removes the region).
+            if (int err = lockRegion(fd, F_RDLCK, true)) {
+                ::close(fd);
+                ZK_RAISE_ERRNO(err);
+            }
+            if (!stillNamed(fd)) {
+                ::close(fd);
+                fd = -1;
+            }
         }
-        if (fd < 0) ZK_RAISE_ERRNO(ENOENT);
 
-        size_t size = 0;
         try {
             if (created) {
                 if (maximumSize <= 0) ZK_RAISE_WIN32(os::ERROR_INVALID_PARAMETER);
@@ -138,28 +195,24 @@ void ScanBuffer::Initialize(const QString& name, int32_t maximumSize)
                 // hold fails here and not on first touch.
                 if (int err = ::posix_fallocate(fd, 0, off_t(maximumSize))) ZK_RAISE_ERRNO(err);
                 size = size_t(maximumSize);
+                if (int err = lockRegion(fd, F_RDLCK, false)) ZK_RAISE_ERRNO(err);
             } else {
-                // The creator gives the region its size right after creating
-                // it; wait briefly for that.
-                for (int attempt = 0; attempt < 200; ++attempt) {
-                    struct stat st;
-                    if (::fstat(fd, &st) != 0) ZK_RAISE_ERRNO(errno);
-                    size = size_t(st.st_size);
-                    if (size > 0) break;
-                    QThread::msleep(5);
-                }
+                struct stat st;
+                if (::fstat(fd, &st) != 0) ZK_RAISE_ERRNO(errno);
+                size = size_t(st.st_size);
                 if (size == 0) ZK_RAISE_WIN32(os::ERROR_INVALID_PARAMETER);
             }
             void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
             if (view == MAP_FAILED) ZK_RAISE_ERRNO(errno);
             m_view = static_cast<uint8_t*>(view);
         } catch (...) {
+            // A region this call created goes again; one it attached to is
+            // left to its other holders.
+            if (created && stillNamed(fd)) ::shm_unlink(region);
             ::close(fd);
-            if (created) ::shm_unlink(m_regionName.constData());
             throw;
         }
-        ::close(fd);
-        m_creator = created;
+        m_fd = fd;
         m_size = size;
         m_pos = 0;
     });

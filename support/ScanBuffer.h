@@ -9,8 +9,16 @@
 // to its owner only. Its name is derived from the object's name so that any
 // text is a valid, distinct shared-memory name. The creator gives the size;
 // one that attaches takes the region's real size (from the file system), not
-// its own MaximumSize. The creator removes the name when it is destroyed, so
-// the region ends when the last mapping of it goes.
+// its own MaximumSize.
+//
+// Holders: every object that holds a region records itself there as a
+// shared lock on the region's first byte (an open-file-description lock,
+// which the system drops when the holder's process ends, however it ends).
+// The region keeps its name while any holder lives, whichever created it;
+// the last holder to go removes the name, so the memory goes with the last
+// mapping. A region that nobody holds any more (its holders were killed) is
+// removed by the next Initialize of its name, which then creates a new one.
+// A creator holds the lock exclusively until the region has its size.
 //
 // A read or write that would cross the end of the region fails and touches
 // nothing: a read with the system error "Reached the end of the file." (38),
@@ -96,7 +104,7 @@ private:
     QString m_name;
     bool m_hasName = false;
     QByteArray m_regionName;
-    bool m_creator = false;
+    int m_fd = -1;  // the region's descriptor, which carries this holder's lock
     uint8_t* m_view = nullptr;
     size_t m_size = 0;
     size_t m_pos = 0;

@@ -4,34 +4,35 @@
 // folder: $KESTRIX_REGISTRY if set, else ~/.config/kestrix/registry.
 //
 // Storage. HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
-// HKEY_USERS and HKEY_CURRENT_CONFIG are each one file "<ROOT NAME>.hive"
-// in the root folder (a missing file is an empty hive). HKEY_PERFORMANCE_DATA
-// and HKEY_DYN_DATA are accepted as handles but hold nothing: their subkeys
-// are never found and writes to them are refused with ERROR_ACCESS_DENIED.
-// The file format is line based text:
-//     KESTRIX-REGISTRY-HIVE 1 <generation>
-//     K <key path>                      one line per key, parents first
-//     V <value name> <type> <data>      the values of the key line above
-//     END
-// Key paths are the key names joined by "\" ("@" is the root key itself),
-// an empty value name is "@". In names and string data every byte outside
-// printable ASCII and each of "%", "@", "\" is written as %XX (names are
-// UTF-8). Data are "s:<escaped bytes>" for the text types, "d:<decimal>"
-// for a 4-byte REG_DWORD and "x:<hex bytes>" otherwise. A file that does not
-// parse or lacks its END line is damaged: every call that touches that hive
-// gives ERROR_BADDB (with one line on stderr naming the file) and the file is
-// never overwritten.
+// HKEY_USERS and HKEY_CURRENT_CONFIG are each one SQLite database file
+// "<ROOT NAME>.hive" in the root folder (a missing file is an empty hive;
+// the first write creates it). HKEY_PERFORMANCE_DATA and HKEY_DYN_DATA are
+// accepted as handles but hold nothing: their subkeys are never found and
+// writes to them are refused with ERROR_ACCESS_DENIED. The database layout,
+// its checks and the migration of the text hives of earlier versions are
+// described in HiveStore.h; exportHive() gives a hive in the readable text
+// form (regsvr --export). A file that is not a sound hive is damaged: every
+// call that touches that hive gives ERROR_BADDB (with one line on stderr
+// naming the file) and the file is never written.
 //
-// Every write takes an exclusive lock ("<ROOT NAME>.lock", flock), rereads
-// the hive if another process changed it, and replaces the file atomically
-// (temporary file, then rename), so several processes may write at once.
-// A WriteBatch (below) keeps the lock and writes the file once at its end.
-// Every read rereads the hive first when its file changed. Handles name key
-// paths, so they stay valid across reloads; a handle whose key has been
-// deleted gives ERROR_KEY_DELETED. One mutex guards the process's state.
+// Every call runs in one transaction of its hive, so it sees one state of
+// the hive and its change is atomic and durable when it returns; a kill at
+// any instant leaves the hive as it was before or after the call. Writers
+// take an exclusive lock ("<ROOT NAME>.lock", flock) first, waiting for it
+// without holding the process mutex, so several processes and threads may
+// write at once; readers never wait for other processes' writers. A
+// single write costs about the same whatever the hive's size, and lookups
+// among many subkeys or values are indexed. Handles name key paths, so
+// they stay valid across other processes' changes; a handle whose key has
+// been deleted gives ERROR_KEY_DELETED. One mutex guards the process's
+// state. A process created by fork() opens the hives anew.
 //
 // Names. Key and value names compare without regard to case and keep the
-// case they were created with; they are kept as given (any character).
+// case they were created with; they are kept as given (any character). A
+// new key's name has at most 255 characters (else ERROR_INVALID_PARAMETER)
+// and it lies at most 512 levels below its root (else
+// ERROR_FILENAME_EXCED_RANGE); keys of a hive that already break these
+// limits are still read and opened.
 // Enumeration follows the order of creation.
 //
 // Access. Handles issued by RegOpenKeyEx/RegCreateKeyEx carry their REGSAM:
@@ -53,6 +54,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 
 #if defined(KXREG_LIBRARY)
 #define KXREG_API Q_DECL_EXPORT
@@ -84,6 +86,7 @@ constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
+constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;  // a new key would lie too deep
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_BADDB = 1009;          // a hive file is damaged
@@ -192,18 +195,20 @@ KXREG_API QStringList subKeys(const QString& keyPath);
 // user's default). Read anew on each call, so tests may switch roots.
 KXREG_API QString rootFolder();
 
-// Groups many writes into one file write per hive (registration writes
-// dozens of keys; each write on its own rewrites and syncs the whole hive).
+// Groups many writes into one transaction per hive (registration writes
+// dozens of keys; each write on its own is committed and synced).
 // While a batch lives, the writes of its thread take each hive's
-// cross-process lock once and keep it, change the hive in memory, and the
-// changed hives are written when the batch is committed: by commit(), or by
-// the destructor when commit() was not called. Reads of that thread see the
-// changes at once; other processes see them after the commit (their writes
-// to a locked hive wait until then, so nothing is lost), and the process's
-// other threads wait for the registry until the batch ends. Batches nest on
-// one thread: only the outermost writes. commit() returns the first failure
-// of the file writes (ERROR_CANTWRITE...); a hive whose write failed is
-// reread from its file, so its changes of the batch are gone.
+// cross-process lock once and keep it, and the changes are committed when
+// the batch is committed: by commit(), or by the destructor when commit()
+// was not called. Reads of that thread see the changes at once; other
+// processes see them after the commit (their writes to a locked hive wait
+// until then, so nothing is lost), and the process's other threads wait for
+// the registry until the batch ends. A write of the batch that fails
+// leaves the batch as it was. Batches nest on one thread: only the
+// outermost commits. commit() returns the first failure (ERROR_CANTWRITE,
+// ERROR_BADDB...); the changes of a hive whose commit failed are gone.
+// A batch locks a hive only at its first write to it: reads before that
+// are not protected; use Update for a read-modify-write.
 class KXREG_API WriteBatch {
 public:
     WriteBatch();
@@ -215,5 +220,31 @@ public:
 private:
     bool m_done = false;
 };
+
+// An atomic read-modify-write of one hive: a WriteBatch that takes the
+// hive's lock at once, so that what this thread reads of the hive while
+// the update lives cannot be changed by another writer before the update
+// is committed. status() tells whether the lock and transaction were had
+// (ERROR_SUCCESS; otherwise the writes fail as they would alone).
+class KXREG_API Update : public WriteBatch {
+public:
+    explicit Update(HKEY root);
+    LONG status() const { return m_status; }
+
+private:
+    LONG m_status = ERROR_SUCCESS;
+};
+
+// Replaces a stored number atomically with `change(found, old)` (found is
+// false, old 0, when the value is missing or no 4-byte REG_DWORD) and gives
+// the new number in `*result`. For counters shared between processes.
+KXREG_API LONG updateDword(const QString& keyPath, const QString& valueName,
+                           const std::function<DWORD(bool found, DWORD old)>& change,
+                           DWORD* result = nullptr);
+
+// The whole hive of a root key in the readable text form (TextHive.h),
+// read in one transaction. ERROR_INVALID_PARAMETER for a key that is not a
+// root.
+KXREG_API LONG exportHive(HKEY root, QByteArray* text);
 
 }  // namespace reg

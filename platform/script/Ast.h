@@ -2,6 +2,7 @@
 // The syntax tree the parser builds and the interpreter walks.
 
 #include <com/Variant.h>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,6 +12,9 @@ namespace script {
 
 struct Expr;
 struct Stmt;
+struct Procedure;
+struct Builtin;
+struct ClassDef;
 using ExprPtr = std::unique_ptr<Expr>;
 using StmtPtr = std::unique_ptr<Stmt>;
 using Block = std::vector<StmtPtr>;
@@ -34,6 +38,7 @@ struct Expr {
         Unary,     // op lhs
         Binary,    // lhs op rhs
         Missing,   // an argument left out: f(1, , 3)
+        New,       // New name: a new object of a class
     };
     Kind kind;
     int line = 0, col = 0;
@@ -44,6 +49,27 @@ struct Expr {
     std::vector<ExprPtr> args;
     Op op = Op::Add;
     int height = 1;  // levels of the subtree (the interpreter walks it recursively)
+    // A Name inside a procedure that is one of its parameters, its result or
+    // its declared locals: the index of that variable in the procedure's
+    // frame, fixed when the procedure is compiled. -1 otherwise.
+    int slot = -1;
+    // A Name inside a method of a class that is one of the class's fields:
+    // its index in the instance. -1 otherwise.
+    int field = -1;
+    // What a Name that is no local meant when last looked up; valid while
+    // the interpreter's names have not changed since (`version`).
+    struct Resolved {
+        uint64_t version = 0;
+        com::Variant* var = nullptr;  // a global variable
+        bool constant = false;
+        const Procedure* proc = nullptr;
+        com::IDispatch* object = nullptr;  // a named object
+        com::IDispatch* member = nullptr;  // the object whose member it is
+        int32_t memberId = 0;
+        const void* host = nullptr;        // a host function
+        const Builtin* builtin = nullptr;
+    };
+    mutable Resolved resolved;
     bool fromLiteral() const { return kind == Literal || (kind == Unary && object && object->fromLiteral()); }
 
     explicit Expr(Kind k) : kind(k) {}
@@ -51,6 +77,7 @@ struct Expr {
 
 struct DimItem {
     QString name, lname;
+    int slot = -1;  // as Expr::slot
     std::vector<ExprPtr> bounds;  // upper bounds; empty with isArray: a dynamic array
     bool isArray = false;
     int line = 0, col = 0;
@@ -99,6 +126,7 @@ struct Stmt {
     ExprPtr target, value, expr, from, to, step, cond;
     bool isSet = false, preserve = false, until = false, condAtTop = false, hasElse = false;
     QString var, lvar;
+    int varSlot = -1;  // lvar's slot (as Expr::slot)
     std::vector<DimItem> dims;
     std::vector<std::pair<QString, ExprPtr>> consts;
     std::vector<IfClause> clauses;
@@ -125,12 +153,46 @@ struct Procedure {
     int line = 0, col = 0;
     QStringList locals;  // lower-case names declared by Dim/Const (declared on entry)
     const Program* program = nullptr;  // the code block it came from
+    // The frame's variables: parameters first (in order), then the
+    // Function's result, then the locals; and which of them are constants.
+    QHash<QString, int> slotIndex;
+    std::vector<bool> slotConst;
+    int resultSlot = -1;
+    const ClassDef* owner = nullptr;  // the class whose method it is
+};
+
+// A member of a class: a field, or a method (Sub or Function) or a property
+// (any of Get, Let, Set under one name).
+struct ClassMember {
+    QString name, lname;
+    bool isPublic = true;
+    int field = -1;  // the field's index, for a field
+    std::shared_ptr<Procedure> method, get, let, set;
+};
+
+struct ClassField {
+    QString name, lname;
+    std::vector<int32_t> bounds;  // upper bounds of an array field
+    bool isArray = false;
+};
+
+// A Class ... End Class: its fields and members. A member's DISPID is its
+// index plus one; the default member also answers DISPID 0.
+struct ClassDef {
+    QString name, lname;
+    std::vector<ClassField> fields;
+    std::vector<ClassMember> members;
+    QHash<QString, int> memberIndex;
+    QHash<QString, int> fieldIndex;
+    int defaultMember = -1;
+    std::shared_ptr<Procedure> initialize, terminate;
 };
 
 // One compiled block of code (one AddCode, one script file, one statement
 // text): its procedures, its statements outside procedures and its lines.
 struct Program {
     std::vector<std::shared_ptr<Procedure>> procedures;
+    std::vector<std::shared_ptr<ClassDef>> classes;
     Block statements;
     bool optionExplicit = false;
     QStringList lines;

@@ -14,11 +14,16 @@ namespace builtins {
 
 bool isNull(const Variant& v) { return v.deref().isNull(); }
 
-QString str(Interpreter& in, const Variant& v) { return ops::toStr(in.valueOf(v)); }
+QString str(Interpreter& in, const Variant& v)
+{
+    Variant tmp;
+    return ops::toStr(in.valueRef(v, tmp));
+}
 
 int32_t lng(Interpreter& in, const Variant& v)
 {
-    Variant x = in.valueOf(v);
+    Variant tmp;
+    const Variant& x = in.valueRef(v, tmp);
     if (x.isNull()) raise(errInvalidNull);
     return ops::toLong(x);
 }
@@ -48,7 +53,9 @@ namespace {
 
 Variant fLen(Interpreter& in, const Args& a)
 {
-    Variant v = in.valueOf(a[0]);
+    Variant tmp;
+    const Variant& v = in.valueRef(a[0], tmp);
+    if (v.vt() == com::VT_BSTR) return Variant::i4(static_cast<int32_t>(v.bstrVal().size()));
     if (v.isNull()) return Variant::null();
     return Variant::i4(static_cast<int32_t>(ops::toStr(v).size()));
 }
@@ -104,6 +111,7 @@ Variant fInStr(Interpreter& in, const Args& a)
 Variant fInStrRev(Interpreter& in, const Args& a)
 {
     Variant v1 = in.valueOf(a[0]), v2 = in.valueOf(a[1]);
+    if (v1.isNull() || v2.isNull()) raise(errInvalidNull);
     int32_t start = a.has(2) ? lng(in, a[2]) : -1;
     if (start == 0 || start < -1) raise(errIllegalCall);
     Qt::CaseSensitivity cs = compareMode(in, a, 3);
@@ -152,6 +160,8 @@ Variant fSplit(Interpreter& in, const Args& a)
     QString delim = a.has(1) ? str(in, a[1]) : QStringLiteral(" ");
     int32_t count = a.has(2) ? lng(in, a[2]) : -1;
     if (count < -1) raise(errIllegalCall);
+    // Split knows only binary and text comparison.
+    if (a.has(3) && lng(in, a[3]) == 2) raise(errIllegalCall);
     Qt::CaseSensitivity cs = compareMode(in, a, 3);
     std::vector<Variant> parts;
     if (s.isEmpty() || count == 0) return makeArray(parts);
@@ -171,6 +181,7 @@ Variant fSplit(Interpreter& in, const Args& a)
 Variant fJoin(Interpreter& in, const Args& a)
 {
     const Variant& v = a[0];
+    if (v.isNull() || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     if (!v.isArray()) raise(errTypeMismatch);
     auto arr = v.arrayVal();
     if (!arr) raise(errSubscript);
@@ -187,6 +198,7 @@ Variant fJoin(Interpreter& in, const Args& a)
 Variant fFilter(Interpreter& in, const Args& a)
 {
     const Variant& v = a[0];
+    if (v.isNull() || isNull(a[1])) raise(errInvalidNull);
     if (!v.isArray()) raise(errTypeMismatch);
     auto arr = v.arrayVal();
     if (!arr) raise(errSubscript);
@@ -302,10 +314,24 @@ Variant checkedConversionArg(Interpreter& in, const Variant& raw)
 
 Variant fCLng(Interpreter& in, const Args& a) { return Variant::i4(com::vb::CLng(checkedConversionArg(in, a[0]))); }
 Variant fCInt(Interpreter& in, const Args& a) { return Variant::i2(com::vb::CInt(checkedConversionArg(in, a[0]))); }
-Variant fCByte(Interpreter& in, const Args& a) { return Variant(static_cast<unsigned char>(com::vb::CByte(checkedConversionArg(in, a[0])))); }
+Variant fCByte(Interpreter& in, const Args& a)
+{
+    Variant v = checkedConversionArg(in, a[0]);
+    // True is all bits set: 255 as a Byte.
+    if (v.vt() == com::VT_BOOL) return Variant(static_cast<unsigned char>(v.boolVal() ? 255 : 0));
+    return Variant(static_cast<unsigned char>(com::vb::CByte(v)));
+}
 Variant fCDbl(Interpreter& in, const Args& a) { return Variant(com::vb::CDbl(checkedConversionArg(in, a[0]))); }
 Variant fCSng(Interpreter& in, const Args& a) { return Variant(com::vb::CSng(checkedConversionArg(in, a[0]))); }
-Variant fCBool(Interpreter& in, const Args& a) { return Variant(com::vb::CBool(checkedConversionArg(in, a[0]))); }
+Variant fCBool(Interpreter& in, const Args& a)
+{
+    Variant v = checkedConversionArg(in, a[0]);
+    if (v.vt() == com::VT_BSTR) {
+        if (v.bstrVal().compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0) return Variant(true);
+        if (v.bstrVal().compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0) return Variant(false);
+    }
+    return Variant(com::vb::CBool(v));
+}
 Variant fCCur(Interpreter& in, const Args& a) { return Variant::currency(com::vb::CCur(checkedConversionArg(in, a[0]))); }
 
 Variant fCDate(Interpreter& in, const Args& a)
@@ -519,6 +545,7 @@ const QHash<QString, Builtin>& table()
             {QStringLiteral("err"), {fErr, 0, 0}},
         };
         addMathAndDateBuiltins(h);
+        addTextBuiltins(h);
         return h;
     }();
     return t;
@@ -530,6 +557,9 @@ const QHash<QString, Variant>& constants()
         QHash<QString, Variant> h;
         auto i4 = [&](const char* n, int32_t v) { h.insert(QString::fromLatin1(n).toLower(), Variant::i4(v)); };
         auto s = [&](const char* n, const QString& v) { h.insert(QString::fromLatin1(n).toLower(), Variant(v)); };
+        // Most constants are Integers; colours, vbObjectError and the
+        // vbMsgBox flags beyond an Integer's range are Longs.
+        auto i2 = [&](const char* n, int16_t v) { h.insert(QString::fromLatin1(n).toLower(), Variant::i2(v)); };
         s("vbCrLf", QStringLiteral("\r\n"));
         s("vbNewLine", QStringLiteral("\r\n"));
         s("vbCr", QStringLiteral("\r"));
@@ -539,26 +569,28 @@ const QHash<QString, Variant>& constants()
         s("vbVerticalTab", QStringLiteral("\v"));
         s("vbNullChar", QString(QChar(0)));
         s("vbNullString", QString());
-        i4("vbTrue", -1); i4("vbFalse", 0); i4("vbUseDefault", -2);
-        i4("vbBinaryCompare", 0); i4("vbTextCompare", 1); i4("vbDatabaseCompare", 2);
-        i4("vbEmpty", 0); i4("vbNull", 1); i4("vbInteger", 2); i4("vbLong", 3); i4("vbSingle", 4);
-        i4("vbDouble", 5); i4("vbCurrency", 6); i4("vbDate", 7); i4("vbString", 8); i4("vbObject", 9);
-        i4("vbError", 10); i4("vbBoolean", 11); i4("vbVariant", 12); i4("vbDataObject", 13);
-        i4("vbDecimal", 14); i4("vbByte", 17); i4("vbArray", 8192);
-        i4("vbUseSystemDayOfWeek", 0); i4("vbSunday", 1); i4("vbMonday", 2); i4("vbTuesday", 3);
-        i4("vbWednesday", 4); i4("vbThursday", 5); i4("vbFriday", 6); i4("vbSaturday", 7);
-        i4("vbUseSystem", 0); i4("vbFirstJan1", 1); i4("vbFirstFourDays", 2); i4("vbFirstFullWeek", 3);
-        i4("vbGeneralDate", 0); i4("vbLongDate", 1); i4("vbShortDate", 2); i4("vbLongTime", 3); i4("vbShortTime", 4);
+        i2("vbTrue", -1); i2("vbFalse", 0); i2("vbUseDefault", -2);
+        i2("vbBinaryCompare", 0); i2("vbTextCompare", 1); i2("vbDatabaseCompare", 2);
+        i2("vbEmpty", 0); i2("vbNull", 1); i2("vbInteger", 2); i2("vbLong", 3); i2("vbSingle", 4);
+        i2("vbDouble", 5); i2("vbCurrency", 6); i2("vbDate", 7); i2("vbString", 8); i2("vbObject", 9);
+        i2("vbError", 10); i2("vbBoolean", 11); i2("vbVariant", 12); i2("vbDataObject", 13);
+        i2("vbDecimal", 14); i2("vbByte", 17); i2("vbArray", 8192);
+        i2("vbUseSystemDayOfWeek", 0); i2("vbSunday", 1); i2("vbMonday", 2); i2("vbTuesday", 3);
+        i2("vbWednesday", 4); i2("vbThursday", 5); i2("vbFriday", 6); i2("vbSaturday", 7);
+        i2("vbUseSystem", 0); i2("vbFirstJan1", 1); i2("vbFirstFourDays", 2); i2("vbFirstFullWeek", 3);
+        i2("vbGeneralDate", 0); i2("vbLongDate", 1); i2("vbShortDate", 2); i2("vbLongTime", 3); i2("vbShortTime", 4);
         i4("vbObjectError", static_cast<int32_t>(0x80040000u));
         i4("vbBlack", 0); i4("vbRed", 0xFF); i4("vbGreen", 0xFF00); i4("vbYellow", 0xFFFF);
         i4("vbBlue", 0xFF0000); i4("vbMagenta", 0xFF00FF); i4("vbCyan", 0xFFFF00); i4("vbWhite", 0xFFFFFF);
-        i4("vbOKOnly", 0); i4("vbOKCancel", 1); i4("vbAbortRetryIgnore", 2); i4("vbYesNoCancel", 3);
-        i4("vbYesNo", 4); i4("vbRetryCancel", 5); i4("vbCritical", 16); i4("vbQuestion", 32);
-        i4("vbExclamation", 48); i4("vbInformation", 64); i4("vbDefaultButton1", 0);
-        i4("vbDefaultButton2", 256); i4("vbDefaultButton3", 512); i4("vbDefaultButton4", 768);
-        i4("vbApplicationModal", 0); i4("vbSystemModal", 4096);
-        i4("vbOK", 1); i4("vbCancel", 2); i4("vbAbort", 3); i4("vbRetry", 4); i4("vbIgnore", 5);
-        i4("vbYes", 6); i4("vbNo", 7);
+        i2("vbOKOnly", 0); i2("vbOKCancel", 1); i2("vbAbortRetryIgnore", 2); i2("vbYesNoCancel", 3);
+        i2("vbYesNo", 4); i2("vbRetryCancel", 5); i2("vbCritical", 16); i2("vbQuestion", 32);
+        i2("vbExclamation", 48); i2("vbInformation", 64); i2("vbDefaultButton1", 0);
+        i2("vbDefaultButton2", 256); i2("vbDefaultButton3", 512); i2("vbDefaultButton4", 768);
+        i2("vbApplicationModal", 0); i2("vbSystemModal", 4096);
+        i2("vbOK", 1); i2("vbCancel", 2); i2("vbAbort", 3); i2("vbRetry", 4); i2("vbIgnore", 5);
+        i2("vbYes", 6); i2("vbNo", 7);
+        i4("vbMsgBoxHelpButton", 16384); i4("vbMsgBoxSetForeground", 65536); i4("vbMsgBoxRight", 524288);
+        i4("vbMsgBoxRtlReading", 1048576);
         return h;
     }();
     return c;

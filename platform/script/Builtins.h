@@ -27,5 +27,6 @@ com::DATE toDate(Interpreter& in, const com::Variant& v);
 // The class name an object's type information gives, else "Object".
 QString objectTypeName(com::IDispatch* d);
 void addMathAndDateBuiltins(QHash<QString, Builtin>& table);
+void addTextBuiltins(QHash<QString, Builtin>& table);
 
 }  // namespace script

@@ -1,6 +1,7 @@
 // Built-in functions of the math and date families, and FormatNumber.
 
 #include "Builtins.h"
+#include "ClassInstance.h"
 #include "DateUtil.h"
 #include "Operators.h"
 
@@ -44,6 +45,7 @@ com::DATE toDate(Interpreter& in, const Variant& raw)
 
 QString objectTypeName(com::IDispatch* d)
 {
+    if (auto* instance = dynamic_cast<ClassInstance*>(d)) return instance->cls().name;
     // The class name: the coclass the object reports, else the name of its
     // dispatch type without leading underscores.
     com::ComPtr<com::ITypeInfo> info;
@@ -134,8 +136,7 @@ Variant fRound(Interpreter& in, const Args& a)
     if (v.isNull()) return Variant::null();
     switch (v.vt()) {
     case com::VT_EMPTY: return Variant::i2(0);
-    case com::VT_BOOL: return Variant::i2(v.boolVal() ? -1 : 0);
-    case com::VT_UI1: case com::VT_I2: case com::VT_I4: return v;
+    case com::VT_BOOL: case com::VT_UI1: case com::VT_I2: case com::VT_I4: return v;
     case com::VT_R4: return Variant(static_cast<float>(roundHalfEven(v.r4Val(), digits)));
     case com::VT_CY: return Variant::currency(static_cast<int64_t>(roundHalfEven(v.cyVal() / 10000.0, digits) * 10000.0));
     default: return Variant(roundHalfEven(ops::toDouble(v), digits));
@@ -248,7 +249,7 @@ int firstDayArg(Interpreter& in, const Args& a, size_t index)
 
 Variant fWeekday(Interpreter& in, const Args& a)
 {
-    if (isNull(a[0])) return Variant::null();
+    if (isNull(a[0]) || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     return Variant::i2(static_cast<int16_t>(weekdayOf(toDate(in, a[0]), firstDayArg(in, a, 1))));
 }
 
@@ -302,12 +303,12 @@ QString intervalArg(Interpreter& in, const Variant& v)
     return s;
 }
 
-com::DATE addMonths(com::DATE d, int months)
+com::DATE addMonths(com::DATE d, int64_t months)
 {
     dateutil::Parts p = dateutil::split(d);
-    int total = p.year * 12 + (p.month - 1) + months;
-    int y = total / 12, m = total % 12 + 1;
-    if (y < 100 || y > 9999) raise(errIllegalCall);
+    int64_t total = static_cast<int64_t>(p.year) * 12 + (p.month - 1) + months;
+    if (total < 100 * 12 || total >= 10000 * 12) raise(errIllegalCall);
+    int y = static_cast<int>(total / 12), m = static_cast<int>(total % 12) + 1;
     int day = std::min(p.day, QDate(y, m, 1).daysInMonth());
     com::DATE out;
     if (!dateutil::make(y, m, day, &out)) raise(errIllegalCall);
@@ -320,28 +321,38 @@ Variant fDateAdd(Interpreter& in, const Args& a)
     double n = ops::toDouble(numericArg(in, a[1]));
     if (isNull(a[2])) return Variant::null();
     com::DATE d = toDate(in, a[2]);
-    int whole = static_cast<int>(std::trunc(n));
+    // Any count beyond this moves every date out of the range, in any unit;
+    // below it the arithmetic is exact in 64 bits.
+    constexpr double kMaxCount = 1e15;
+    if (!(std::fabs(n) < kMaxCount)) raise(errIllegalCall);
+    int64_t whole = static_cast<int64_t>(std::trunc(n));
     if (iv == QLatin1String("yyyy")) return Variant::date(addMonths(d, whole * 12));
     if (iv == QLatin1String("q")) return Variant::date(addMonths(d, whole * 3));
     if (iv == QLatin1String("m")) return Variant::date(addMonths(d, whole));
-    double seconds = 0;
-    if (iv == QLatin1String("y") || iv == QLatin1String("d") || iv == QLatin1String("w")) seconds = whole * 86400.0;
-    else if (iv == QLatin1String("ww")) seconds = whole * 7 * 86400.0;
-    else if (iv == QLatin1String("h")) seconds = whole * 3600.0;
-    else if (iv == QLatin1String("n")) seconds = whole * 60.0;
-    else seconds = whole;
-    // Work on a continuous time line so that dates before 1900 add correctly.
-    double absolute = continuous(d) + seconds / 86400.0;
-    double nd = std::floor(absolute);
-    double nt = absolute - nd;
+    int64_t unit = 1;
+    if (iv == QLatin1String("y") || iv == QLatin1String("d") || iv == QLatin1String("w")) unit = 86400;
+    else if (iv == QLatin1String("ww")) unit = 7 * 86400;
+    else if (iv == QLatin1String("h")) unit = 3600;
+    else if (iv == QLatin1String("n")) unit = 60;
+    // Whole days and the seconds left over are added apart so that no
+    // precision is lost; on a continuous time line so that dates before
+    // 1900 add correctly.
+    double days = std::floor(continuous(d));
+    double time = continuous(d) - days;
+    int64_t addDays = whole / 86400 * unit, rest = whole % 86400 * unit;
+    addDays += rest / 86400;
+    double absolute = time + static_cast<double>(rest % 86400) / 86400.0;
+    double nd = days + static_cast<double>(addDays) + std::floor(absolute);
+    double nt = absolute - std::floor(absolute);
     if (!com::text::dateInRange(nd)) raise(errIllegalCall);
     return Variant::date(dateutil::fromDayAndTime(nd, nt));
 }
 
 Variant fDateDiff(Interpreter& in, const Args& a)
 {
+    for (size_t k = 0; k < a.size(); ++k)
+        if (isNull(a[k])) raise(errInvalidNull);
     QString iv = intervalArg(in, a[0]);
-    if (isNull(a[1]) || isNull(a[2])) return Variant::null();
     com::DATE d1 = toDate(in, a[1]), d2 = toDate(in, a[2]);
     dateutil::Parts p1 = dateutil::split(d1), p2 = dateutil::split(d2);
     double c1 = continuous(d1), c2 = continuous(d2);
@@ -413,6 +424,7 @@ Variant fDatePart(Interpreter& in, const Args& a)
 
 Variant fMonthName(Interpreter& in, const Args& a)
 {
+    if (isNull(a[0]) || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     int32_t m = lng(in, a[0]);
     if (m < 1 || m > 12) raise(errIllegalCall);
     bool abbrev = a.has(1) && ops::truth(in.valueOf(a[1]));
@@ -435,11 +447,16 @@ Variant fWeekdayName(Interpreter& in, const Args& a)
 
 // FormatNumber(value[, digits[, leading digit[, parentheses[, grouping]]]])
 // in the invariant US form.
-Variant fFormatNumber(Interpreter& in, const Args& a)
+// FormatNumber and its kin: the number, its digits after the point and the
+// tristate arguments from `first` on (leading digit, parentheses, grouping),
+// in the invariant en-US forms. `prefix` and `suffix` go round the digits
+// (inside a minus sign or the parentheses).
+Variant formatted(Interpreter& in, const Args& a, double scale, const QString& prefix, const QString& suffix,
+                  bool parensByDefault)
 {
     Variant v = numericArg(in, a[0]);
     if (v.isNull()) raise(errInvalidNull);
-    double x = ops::toDouble(v);
+    double x = ops::toDouble(v) * scale;
     int32_t digits = a.has(1) ? lng(in, a[1]) : 2;
     if (digits == -1) digits = 2;
     if (digits < 0 || digits > 255) raise(errIllegalCall);
@@ -448,7 +465,7 @@ Variant fFormatNumber(Interpreter& in, const Args& a)
         int32_t t = lng(in, a[k]);
         return t == -2 ? def : t != 0;
     };
-    bool leading = tri(2, true), parens = tri(3, false), group = tri(4, true);
+    bool leading = tri(2, true), parens = tri(3, parensByDefault), group = tri(4, true);
     double r = roundHalfEven(std::fabs(x), digits);
     QString s = QString::number(r, 'f', digits);
     QString intPart = s.section(QLatin1Char('.'), 0, 0);
@@ -456,10 +473,45 @@ Variant fFormatNumber(Interpreter& in, const Args& a)
     if (group)
         for (int k = static_cast<int>(intPart.size()) - 3; k > 0; k -= 3) intPart.insert(k, QLatin1Char(','));
     if (!leading && intPart == QLatin1String("0") && !frac.isEmpty()) intPart.clear();
-    QString out = frac.isEmpty() ? intPart : intPart + QLatin1Char('.') + frac;
+    QString out = prefix + (frac.isEmpty() ? intPart : intPart + QLatin1Char('.') + frac) + suffix;
     bool negative = x < 0 && r != 0;
     if (negative) out = parens ? QLatin1Char('(') + out + QLatin1Char(')') : QLatin1Char('-') + out;
     return Variant(out);
+}
+
+Variant fFormatNumber(Interpreter& in, const Args& a) { return formatted(in, a, 1, {}, {}, false); }
+Variant fFormatCurrency(Interpreter& in, const Args& a)
+{
+    return formatted(in, a, 1, QStringLiteral("$"), {}, true);
+}
+Variant fFormatPercent(Interpreter& in, const Args& a) { return formatted(in, a, 100, {}, QStringLiteral("%"), false); }
+
+Variant fFormatDateTime(Interpreter& in, const Args& a)
+{
+    if (isNull(a[0])) raise(errInvalidNull);
+    com::DATE d = toDate(in, a[0]);
+    int32_t kind = a.has(1) ? lng(in, a[1]) : 0;
+    dateutil::Parts p = dateutil::split(d);
+    static const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                   "August", "September", "October", "November", "December"};
+    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    switch (kind) {
+    case 0: return Variant(ops::toStr(Variant::date(d)));
+    case 1:
+        return Variant(QStringLiteral("%1, %2 %3, %4")
+                           .arg(QString::fromLatin1(days[weekdayOf(d, 1) - 1]), QString::fromLatin1(months[p.month - 1]))
+                           .arg(p.day)
+                           .arg(p.year));
+    case 2: return Variant(QStringLiteral("%1/%2/%3").arg(p.month).arg(p.day).arg(p.year));
+    case 3: {
+        int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+        return Variant(QStringLiteral("%1:%2:%3 %4").arg(h12).arg(two(p.minute), two(p.second),
+                                                        p.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
+    }
+    case 4: return Variant(two(p.hour) + QLatin1Char(':') + two(p.minute));
+    default: raise(errIllegalCall);
+    }
 }
 
 }  // namespace
@@ -501,6 +553,9 @@ void addMathAndDateBuiltins(QHash<QString, Builtin>& h)
     h.insert(QStringLiteral("monthname"), {fMonthName, 1, 2});
     h.insert(QStringLiteral("weekdayname"), {fWeekdayName, 1, 3});
     h.insert(QStringLiteral("formatnumber"), {fFormatNumber, 1, 5});
+    h.insert(QStringLiteral("formatcurrency"), {fFormatCurrency, 1, 5});
+    h.insert(QStringLiteral("formatpercent"), {fFormatPercent, 1, 5});
+    h.insert(QStringLiteral("formatdatetime"), {fFormatDateTime, 1, 2});
 }
 
 }  // namespace script

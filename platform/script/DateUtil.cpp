@@ -32,14 +32,19 @@ com::DATE combine(com::DATE datePart, double time)
     return fromDayAndTime(dayNumber(datePart), time);
 }
 
-bool make(int year, int month, int day, com::DATE* out)
+bool make(int64_t year, int64_t month, int64_t day, com::DATE* out)
 {
-    // Normalise the month into 1..12 carrying into the year.
-    long long m0 = static_cast<long long>(year) * 12 + (month - 1);
-    int y = static_cast<int>(std::floor(m0 / 12.0));
-    int m = static_cast<int>(m0 - static_cast<long long>(y) * 12) + 1;
-    if (y < 100 || y > 9999) return false;
-    QDate first(y, m, 1);
+    // Year and month carry into each other first, then the days count from
+    // the first of that month. Everything is 64-bit: parts from a script are
+    // 32-bit and may lie far outside their ranges as long as the date that
+    // results is inside 100..9999.
+    int64_t m0 = year * 12 + (month - 1);
+    int64_t y = m0 >= 0 ? m0 / 12 : -((-m0 + 11) / 12);
+    int64_t m = m0 - y * 12 + 1;
+    constexpr int64_t kSlack = 6000000;  // years that days of a 32-bit count can span
+    if (y < 100 - kSlack || y > 9999 + kSlack) return false;
+    QDate first(static_cast<int>(y), static_cast<int>(m), 1);
+    if (!first.isValid()) return false;
     QDate date = first.addDays(day - 1);
     if (!date.isValid() || date.year() < 100 || date.year() > 9999) return false;
     *out = static_cast<double>(kEpoch.daysTo(date));

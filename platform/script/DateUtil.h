@@ -15,7 +15,7 @@ using Parts = com::text::DateParts;
 inline Parts split(com::DATE d) { return com::text::splitDate(d); }
 // Builds a DATE from parts; months and days outside their range roll over
 // (DateSerial semantics). False when the result is outside 100..9999.
-bool make(int year, int month, int day, com::DATE* out);
+bool make(int64_t year, int64_t month, int64_t day, com::DATE* out);
 com::DATE timeValue(int hour, int minute, int second);  // fraction of a day
 // Joins a date part and a time fraction the way VB stores them (for dates
 // before 1900 the fraction counts away from zero).

@@ -8,11 +8,18 @@ Engine::~Engine() = default;
 
 void Engine::addCode(const QString& code) { d->addCode(code, false); }
 void Engine::execute(const QString& code) { d->addCode(code, true); }
-com::Variant Engine::eval(const QString& expression) { return d->eval(expression); }
+com::Variant Engine::eval(const QString& expression)
+{
+    com::Variant v = d->eval(expression);
+    emptyNotNull(v);
+    return v;
+}
 
 com::Variant Engine::run(const QString& name, const std::vector<com::Variant>& args)
 {
-    return d->run(name, args);
+    com::Variant v = d->run(name, args);
+    emptyNotNull(v);
+    return v;
 }
 
 void Engine::addObject(const QString& name, com::IDispatch* object, bool addMembers)
@@ -28,5 +35,13 @@ void Engine::addFunction(const QString& name, HostFunction function)
 void Engine::reset() { d->reset(); }
 
 bool Engine::hasProcedure(const QString& name) const { return d->hasProcedure(name); }
+
+void Engine::setDynamicCode(bool allowed)
+{
+    d->dynamicCode = allowed;
+    d->namesChanged();
+}
+
+void Engine::setUserInterface(bool allowed) { d->userInterface = allowed; }
 
 }  // namespace script

@@ -57,6 +57,14 @@ public:
     // Whether any procedure of that name is defined.
     bool hasProcedure(const QString& name) const;
 
+    // Lets scripts run text as code with Eval, Execute and ExecuteGlobal
+    // (off: those names are unknown, as a host running others' scripts
+    // wants them).
+    void setDynamicCode(bool allowed);
+    // Lets MsgBox and InputBox ask the user through the modal broker (on by
+    // default); off, they fail with error 70 "Permission denied".
+    void setUserInterface(bool allowed);
+
 private:
     std::unique_ptr<Interpreter> d;
 };

@@ -2,6 +2,8 @@
 
 #include "Interpreter.h"
 #include "Operators.h"
+#include "ClassInstance.h"
+#include "RegExp.h"
 #include <com/ErrorInfo.h>
 #include <com/LateBound.h>
 
@@ -24,8 +26,9 @@ com::ComPtr<com::IDispatch> asDispatch(const Variant& v)
 
 bool isObjectValue(const Variant& v)
 {
-    const Variant& d = v.deref();
-    return !d.isArray() && (d.vt() == com::VT_DISPATCH || d.vt() == com::VT_UNKNOWN);
+    // An array's type has VT_ARRAY set, so it is never equal to these.
+    com::VARTYPE t = v.deref().vt();
+    return t == com::VT_DISPATCH || t == com::VT_UNKNOWN;
 }
 
 std::shared_ptr<com::SafeArray> mutableArray(Variant& v)
@@ -34,13 +37,35 @@ std::shared_ptr<com::SafeArray> mutableArray(Variant& v)
     return target.arrayVal();
 }
 
+void emptyNotNull(Variant& v)
+{
+    // Inside the engine a null and an empty text are the same value; a
+    // component tells them apart (a null string is "no argument" to many),
+    // so every text leaving the engine is a real, empty one.
+    Variant& target = v.isByRef() ? *v.refTarget() : v;
+    const Variant& d = target.deref();
+    if (d.vt() == com::VT_BSTR) {
+        if (d.bstrVal().isNull()) target.assign(Variant(QStringLiteral("")));
+    } else if (d.isArray()) {
+        if (auto arr = mutableArray(target))
+            for (uint32_t k = 0; k < arr->count(); ++k) emptyNotNull(arr->element(k));
+    }
+}
+
 // ---- names --------------------------------------------------------------
 
 Variant* Interpreter::findVar(const QString& lname)
 {
     Frame& f = frame();
     if (f.proc) {
-        if (Variant* p = f.vars.value(lname)) return p;
+        int k = f.proc->slotIndex.value(lname, -1);
+        if (k >= 0) return f.slotVars[k];
+        if (f.me) {
+            int field = f.me->cls().fieldIndex.value(lname, -1);
+            if (field >= 0) return &f.me->field(field);
+        }
+        if (!f.vars.isEmpty())
+            if (Variant* p = f.vars.value(lname)) return p;
     }
     return m_global.vars.value(lname);
 }
@@ -48,8 +73,60 @@ Variant* Interpreter::findVar(const QString& lname)
 bool Interpreter::isConst(const QString& lname)
 {
     Frame& f = frame();
-    if (f.proc && f.vars.contains(lname)) return f.consts.contains(lname);
+    if (f.proc) {
+        int k = f.proc->slotIndex.value(lname, -1);
+        if (k >= 0) return f.proc->slotConst[static_cast<size_t>(k)];
+        if (f.vars.contains(lname)) return f.consts.contains(lname);
+    }
     return m_global.consts.contains(lname);
+}
+
+const Expr::Resolved& Interpreter::resolve(const Expr& e)
+{
+    Expr::Resolved& r = e.resolved;
+    if (r.version == m_version) return r;
+    r = Expr::Resolved();
+    r.version = m_version;
+    r.var = m_global.vars.value(e.lname);
+    r.constant = r.var && m_global.consts.contains(e.lname);
+    auto p = m_procs.constFind(e.lname);
+    if (p != m_procs.constEnd()) r.proc = p->get();
+    auto o = m_objects.constFind(e.lname);
+    if (o != m_objects.constEnd()) r.object = o->get();
+    com::DISPID id = 0;
+    if ((r.member = memberOwner(e.name, &id))) r.memberId = id;
+    auto h = m_hostFunctions.constFind(e.lname);
+    if (h != m_hostFunctions.constEnd()) r.host = &*h;
+    r.builtin = findBuiltin(e.lname);
+    if (r.builtin && !dynamicCode &&
+        (e.lname == QLatin1String("eval") || e.lname == QLatin1String("execute") ||
+         e.lname == QLatin1String("executeglobal")))
+        r.builtin = nullptr;
+    return r;
+}
+
+Variant* Interpreter::varOf(const Expr& e, bool* constant)
+{
+    Frame& f = frame();
+    if (f.proc) {
+        if (e.slot >= 0) {
+            if (constant) *constant = f.proc->slotConst[static_cast<size_t>(e.slot)];
+            return f.slotVars[e.slot];
+        }
+        if (e.field >= 0 && f.me) {
+            if (constant) *constant = false;
+            return &f.me->field(e.field);
+        }
+        if (!f.vars.isEmpty()) {
+            if (Variant* p = f.vars.value(e.lname)) {
+                if (constant) *constant = f.consts.contains(e.lname);
+                return p;
+            }
+        }
+    }
+    const Expr::Resolved& r = resolve(e);
+    if (constant) *constant = r.constant;
+    return r.var;
 }
 
 Variant* Interpreter::varForWrite(const QString& lname)
@@ -63,16 +140,34 @@ Variant* Interpreter::varForWrite(const QString& lname)
     return (frame().proc ? frame() : m_global).declare(lname);
 }
 
+Variant* Interpreter::varForWrite(const Expr& e)
+{
+    bool constant = false;
+    if (Variant* slot = varOf(e, &constant)) {
+        if (constant) raise(errIllegalAssignment);
+        return slot;
+    }
+    return varForWrite(e.lname);
+}
+
+Variant* Interpreter::loopVar(const Stmt& s)
+{
+    Frame& f = frame();
+    if (f.proc && s.varSlot >= 0) {
+        if (f.proc->slotConst[static_cast<size_t>(s.varSlot)]) raise(errIllegalAssignment);
+        return f.slotVars[s.varSlot];
+    }
+    return varForWrite(s.lvar);
+}
+
 Variant* Interpreter::refSlot(const Expr& a)
 {
-    if (Variant* slot = findVar(a.lname)) return isConst(a.lname) ? nullptr : slot;
-    if (m_procs.contains(a.lname) || m_objects.contains(a.lname) || m_hostFunctions.contains(a.lname) ||
-        findBuiltin(a.lname))
-        return nullptr;
+    bool constant = false;
+    if (Variant* slot = varOf(a, &constant)) return constant ? nullptr : slot;
+    const Expr::Resolved& r = resolve(a);
+    if (r.proc || r.object || r.host || r.builtin || r.member) return nullptr;
     Variant c;
     if (findConstant(a.lname, &c)) return nullptr;
-    com::DISPID id;
-    if (memberOwner(a.name, &id)) return nullptr;
     if (optionExplicit()) raise(errUndefinedVariable);
     return (frame().proc ? frame() : m_global).declare(a.lname);
 }
@@ -89,20 +184,38 @@ com::IDispatch* Interpreter::memberOwner(const QString& name, com::DISPID* id)
     return nullptr;
 }
 
+bool Interpreter::callOwnMember(const Expr& e, const std::vector<ExprPtr>& args, Variant* result)
+{
+    ClassInstance* me = frame().me;
+    if (!me) return false;
+    int k = me->cls().memberIndex.value(e.lname, -1);
+    if (k < 0) return false;
+    std::vector<Variant> values;
+    for (const ExprPtr& a : args) values.push_back(a->kind == Expr::Missing ? Variant::missing() : evalRaw(*a).deref());
+    *result = me->callMember(me->cls().members[static_cast<size_t>(k)], values,
+                             com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, nullptr);
+    return true;
+}
+
 Variant Interpreter::evalName(const Expr& e)
 {
-    if (Variant* slot = findVar(e.lname)) return slot->deref();
-    if (auto p = m_procs.value(e.lname)) return callProc(*p, &e.args, nullptr);
-    if (auto o = m_objects.value(e.lname)) return Variant(o.get());
-    com::DISPID id;
-    if (com::IDispatch* d = memberOwner(e.name, &id)) {
-        std::vector<Variant> none;
-        return invoke(d, id, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
+    if (Variant* slot = varOf(e)) return slot->deref();
+    if (ClassInstance* me = frame().me) {
+        if (e.lname == QLatin1String("me")) return Variant(static_cast<com::IDispatch*>(me));
+        Variant r;
+        if (callOwnMember(e, e.args, &r)) return r;
     }
-    if (m_hostFunctions.contains(e.lname)) return callHost(m_hostFunctions[e.lname], e.args);
+    const Expr::Resolved& r = resolve(e);
+    if (r.proc) return callProc(*r.proc, &e.args, nullptr);
+    if (r.object) return Variant(r.object);
+    if (r.member) {
+        std::vector<Variant> none;
+        return invoke(r.member, r.memberId, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
+    }
+    if (r.host) return callHost(*static_cast<const Engine::HostFunction*>(r.host), e.args);
     Variant c;
     if (findConstant(e.lname, &c)) return c;
-    if (const Builtin* b = findBuiltin(e.lname)) return callBuiltin(*b, e.args);
+    if (r.builtin) return callBuiltin(*r.builtin, e.args);
     if (optionExplicit()) raise(errUndefinedVariable);
     // An undeclared name is a new, empty variable.
     (frame().proc ? frame() : m_global).declare(e.lname);
@@ -141,8 +254,21 @@ Variant Interpreter::evalRaw(const Expr& e)
     case Expr::Unary: return ops::unary(e.op, evalValue(*e.object));
     case Expr::Binary: return evalBinary(e);
     case Expr::Missing: return Variant::missing();
+    case Expr::New: return newObject(e);
     }
     return Variant();
+}
+
+Variant Interpreter::newObject(const Expr& e)
+{
+    auto it = m_classes.constFind(e.lname);
+    if (it != m_classes.constEnd()) {
+        com::ComPtr<ClassInstance> obj(new ClassInstance(m_self, *it));
+        obj->initialize();
+        return Variant(static_cast<com::IDispatch*>(obj.get()));
+    }
+    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(new RegExp()));
+    raise(errClassNotDefined);
 }
 
 bool Interpreter::evalBool(const Expr& e)
@@ -161,9 +287,37 @@ Variant Interpreter::evalBinary(const Expr& e)
         };
         return Variant(com::sameObject(unk(a), unk(b)));
     }
-    Variant a = evalValue(*e.object);
-    Variant b = evalValue(*e.rhs);
+    // The left operand is read in place only when evaluating the right one
+    // cannot change it.
+    Variant ta, tb;
+    const Variant& a = isPure(*e.rhs) ? evalRef(*e.object, ta) : (ta = evalValue(*e.object));
+    const Variant& b = evalRef(*e.rhs, tb);
     return ops::binary(e.op, a, b, e.object->fromLiteral(), e.rhs->fromLiteral());
+}
+
+bool Interpreter::isPure(const Expr& e)
+{
+    if (e.kind == Expr::Literal) return true;
+    return e.kind == Expr::Name && varOf(e) != nullptr;
+}
+
+const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
+{
+    if (e.kind == Expr::Literal && !isObjectValue(e.value)) return e.value;
+    if (e.kind == Expr::Name) {
+        if (Variant* slot = varOf(e)) {
+            const Variant& v = slot->deref();
+            if (!isObjectValue(v)) return v;
+        }
+    }
+    tmp = evalValue(e);
+    return tmp;
+}
+
+Variant Interpreter::valueOf(Variant&& v)
+{
+    if (!v.isByRef() && !isObjectValue(v)) return std::move(v);
+    return valueOf(static_cast<const Variant&>(v));
 }
 
 Variant Interpreter::valueOf(const Variant& v)
@@ -227,12 +381,12 @@ std::vector<Variant> Interpreter::dispatchArgs(const std::vector<ExprPtr>& args)
 Variant Interpreter::callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args)
 {
     if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs) raise(errWrongArgs);
-    Args a;
+    Args a(args.size());
     for (const ExprPtr& e : args) {
         if (e->kind == Expr::Missing) {
             a.add(Variant::missing());
         } else if (e->kind == Expr::Name) {
-            if (Variant* slot = findVar(e->lname)) a.addRef(slot);
+            if (Variant* slot = varOf(*e)) a.addRef(slot);
             else a.add(evalRaw(*e).deref());
         } else {
             a.add(evalRaw(*e).deref());
@@ -245,11 +399,35 @@ Variant Interpreter::callHost(const Engine::HostFunction& f, const std::vector<E
 {
     std::vector<Variant> values;
     for (const ExprPtr& e : args) values.push_back(e->kind == Expr::Missing ? Variant::missing() : evalRaw(*e).deref());
+    for (Variant& v : values) emptyNotNull(v);
     return f(values);
 }
 
+namespace {
+
+// The conversion functions, which VBScript refuses as statements (error 458).
+bool isConversion(const QString& lname)
+{
+    static const QSet<QString> names = {QStringLiteral("cbool"), QStringLiteral("cbyte"), QStringLiteral("ccur"),
+                                        QStringLiteral("cdate"), QStringLiteral("cdbl"), QStringLiteral("cint"),
+                                        QStringLiteral("clng"), QStringLiteral("csng"), QStringLiteral("cstr")};
+    return names.contains(lname);
+}
+
+}  // namespace
+
 Variant Interpreter::evalCall(const Expr& e, bool statement)
 {
+    if (statement) {
+        const Expr& callee = e.kind == Expr::Call ? *e.object : e;
+        if (callee.kind == Expr::Name && isConversion(callee.lname) && !varOf(callee) && !resolve(callee).proc)
+            raise(458);
+        // A variable alone is no statement.
+        if (e.kind == Expr::Name) {
+            if (Variant* slot = varOf(e))
+                if (!isObjectValue(*slot)) raise(errTypeMismatch);
+        }
+    }
     if (e.kind != Expr::Call) {
         if (statement && e.kind == Expr::Name && !findVar(e.lname) && !m_procs.contains(e.lname) &&
             !m_objects.contains(e.lname) && !m_hostFunctions.contains(e.lname) && !findBuiltin(e.lname)) {
@@ -265,31 +443,40 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
         // Inside a Function its name is the result variable; with an
         // argument list it still calls the function (recursion).
         if (frame().proc && frame().proc->lname == callee.lname && frame().proc->isFunction) {
-            if (auto p = m_procs.value(callee.lname)) return callProc(*p, &args, nullptr);
+            if (const Procedure* p = resolve(callee).proc) return callProc(*p, &args, nullptr);
         }
-        if (Variant* slot = findVar(callee.lname)) {
+        if (Variant* slot = varOf(callee)) {
             const Variant& v = slot->deref();
             if (v.isArray()) return indexArray(v, args);
             if (com::ComPtr<com::IDispatch> d = asDispatch(v)) {
                 std::vector<Variant> dargs = dispatchArgs(args);
                 return invoke(d.get(), com::DISPID_VALUE, dargs, get);
             }
-            if (args.empty()) return v;
+            // x() on a value that is no array and no object.
             raise(errTypeMismatch);
         }
-        if (auto p = m_procs.value(callee.lname)) return callProc(*p, &args, nullptr);
-        if (auto o = m_objects.value(callee.lname)) {
-            if (args.empty()) return Variant(o.get());
-            std::vector<Variant> dargs = dispatchArgs(args);
-            return invoke(o.get(), com::DISPID_VALUE, dargs, get);
+        if (frame().me) {
+            if (callee.lname == QLatin1String("me")) {
+                Variant meValue(static_cast<com::IDispatch*>(frame().me));
+                std::vector<Variant> dargs = dispatchArgs(args);
+                return invoke(frame().me, com::DISPID_VALUE, dargs, get);
+            }
+            Variant own;
+            if (callOwnMember(callee, args, &own)) return own;
         }
-        com::DISPID id;
-        if (com::IDispatch* d = memberOwner(callee.name, &id)) {
+        const Expr::Resolved& r = resolve(callee);
+        if (r.proc) return callProc(*r.proc, &args, nullptr);
+        if (com::IDispatch* o = r.object) {
+            if (args.empty()) return Variant(o);
             std::vector<Variant> dargs = dispatchArgs(args);
-            return invoke(d, id, dargs, get);
+            return invoke(o, com::DISPID_VALUE, dargs, get);
         }
-        if (m_hostFunctions.contains(callee.lname)) return callHost(m_hostFunctions[callee.lname], args);
-        if (const Builtin* b = findBuiltin(callee.lname)) return callBuiltin(*b, args);
+        if (com::IDispatch* d = r.member) {
+            std::vector<Variant> dargs = dispatchArgs(args);
+            return invoke(d, r.memberId, dargs, get);
+        }
+        if (r.host) return callHost(*static_cast<const Engine::HostFunction*>(r.host), args);
+        if (const Builtin* b = r.builtin) return callBuiltin(*b, args);
         raise(optionExplicit() ? errUndefinedVariable : errTypeMismatch);
     }
     if (callee.kind == Expr::Member) {
@@ -323,19 +510,24 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
 
 // ---- assignment ---------------------------------------------------------
 
-void Interpreter::assign(const Expr& target, const Variant& value, bool isSet)
+void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
     switch (target.kind) {
     case Expr::Name: {
-        if (!findVar(target.lname)) {
-            com::DISPID id;
-            if (com::IDispatch* d = memberOwner(target.name, &id)) {
+        bool constant = false;
+        if (Variant* slot = varOf(target, &constant)) {
+            if (constant) raise(errIllegalAssignment);
+            *slot = std::move(value);
+            return;
+        }
+        {
+            if (com::IDispatch* d = resolve(target).member) {
                 std::vector<Variant> none;
-                invokePut(d, id, none, value, isSet);
+                invokePut(d, target.resolved.memberId, none, value, isSet);
                 return;
             }
         }
-        *varForWrite(target.lname) = value;
+        *varForWrite(target) = std::move(value);
         return;
     }
     case Expr::Member: {
@@ -349,14 +541,15 @@ void Interpreter::assign(const Expr& target, const Variant& value, bool isSet)
     case Expr::Call: {
         const Expr& callee = *target.object;
         if (callee.kind == Expr::Name) {
-            if (Variant* slot = findVar(callee.lname)) {
-                if (isConst(callee.lname)) raise(errIllegalAssignment);
+            bool constant = false;
+            if (Variant* slot = varOf(callee, &constant)) {
+                if (constant) raise(errIllegalAssignment);
                 if (slot->isArray()) {
                     std::vector<int32_t> idx = indices(target.args);
                     auto arr = mutableArray(*slot);
                     if (!arr || idx.size() != arr->dims()) raise(errSubscript);
                     try {
-                        arr->at(idx) = value;
+                        arr->at(idx) = std::move(value);
                     } catch (const com::Error&) {
                         raise(errSubscript);
                     }
@@ -456,6 +649,7 @@ Variant Interpreter::invoke(com::IDispatch* d, com::DISPID id, std::vector<Varia
     rg.reserve(args.size() + 1);
     if (putValue) rg.push_back(*putValue);
     for (size_t k = args.size(); k-- > 0;) rg.push_back(args[k]);
+    for (Variant& v : rg) emptyNotNull(v);
     com::DISPID named = com::DISPID_PROPERTYPUT;
     com::DISPPARAMS dp;
     dp.rgvarg = rg.empty() ? nullptr : rg.data();

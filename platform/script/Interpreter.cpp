@@ -2,8 +2,10 @@
 
 #include "Interpreter.h"
 #include "AutoObject.h"
+#include "ClassInstance.h"
 #include "Operators.h"
 
+#include <memory>
 #include <pthread.h>
 
 namespace script {
@@ -13,6 +15,23 @@ using com::Variant;
 // ---- Err ----------------------------------------------------------------
 
 namespace {
+
+// The code a script sees for a system HRESULT: those of the Win32 facility
+// that VB knows by a number of its own become that number.
+com::HRESULT vbNumberOfHResult(int32_t n)
+{
+    switch (static_cast<uint32_t>(n)) {
+    case 0x8007000Eu: return vbHResult(7);    // out of memory
+    case 0x80070005u: return vbHResult(70);   // access denied: permission denied
+    case 0x80070020u: return vbHResult(70);   // sharing violation
+    case 0x80070002u: return vbHResult(53);   // file not found
+    case 0x80070003u: return vbHResult(76);   // path not found
+    case 0x80070050u: return vbHResult(58);   // file exists
+    case 0x80070070u: return vbHResult(61);   // disk full
+    case 0x80070057u: return vbHResult(5);    // invalid argument
+    default: return n;
+    }
+}
 
 class ErrObject : public AutoObject {
 public:
@@ -31,20 +50,22 @@ public:
             if (put) { state().helpContext = static_cast<uint32_t>(ops::toLong(*put)); return Variant(); }
             return Variant::i4(static_cast<int32_t>(state().helpContext));
         });
-        member(QStringLiteral("Raise"), 5, [](auto& args, uint16_t, const Variant*) -> Variant {
+        member(QStringLiteral("Raise"), 5, [this](auto& args, uint16_t, const Variant*) -> Variant {
             argCount(args, 1, 5);
             int32_t n = ops::toLong(args[0]);
-            if (n == 0) raise(errIllegalCall);
-            com::HRESULT h = (n > 0 && n < 65536) ? vbHResult(n) : n;
-            auto text = [&](size_t i) { return i < args.size() && !args[i].isMissing() ? ops::toStr(args[i]) : QString(); };
-            QString source = text(1);
-            QString desc = text(2);
-            if (desc.isEmpty() && !(args.size() > 2 && !args[2].isMissing()))
-                desc = errorText(errNumberOf(h));
-            if (source.isEmpty() && !(args.size() > 1 && !args[1].isMissing()))
-                source = ScriptError::runtimeSource();
-            uint32_t ctx = args.size() > 4 && !args[4].isMissing() ? static_cast<uint32_t>(ops::toLong(args[4])) : 0;
-            throw com::Error(h, desc, source, text(3), ctx);
+            if (n == 0 || n >= 65536) raise(errIllegalCall);
+            com::HRESULT h = n > 0 ? vbHResult(n) : vbNumberOfHResult(n);
+            auto given = [&](size_t i) { return i < args.size() && !args[i].isMissing(); };
+            auto text = [&](size_t i) { return given(i) ? ops::toStr(args[i]) : QString(); };
+            // What the call leaves out comes from an earlier raise that set it.
+            const ErrState& before = state();
+            QString source = given(1) ? text(1) : before.source;
+            QString desc = given(2) ? text(2) : before.description;
+            QString helpFile = given(3) ? text(3) : before.helpFile;
+            uint32_t ctx = given(4) ? static_cast<uint32_t>(ops::toLong(args[4])) : before.helpContext;
+            if (desc.isEmpty() && !given(2)) desc = errorText(errNumberOf(h));
+            if (source.isEmpty() && !given(1)) source = ScriptError::runtimeSource();
+            throw com::Error(h, desc, source, helpFile, ctx);
         });
         member(QStringLiteral("Clear"), 6, [this](auto& args, uint16_t, const Variant*) -> Variant {
             argCount(args, 0, 0);
@@ -95,11 +116,14 @@ constexpr int kMaxCallDepth = 2000;
 
 Interpreter::Interpreter()
 {
+    m_global.version = &m_version;
     m_frames.push_back(&m_global);
 }
 
 Interpreter::~Interpreter()
 {
+    dropGlobals();
+    *m_self = nullptr;
     if (m_errObject) static_cast<ErrObject*>(m_errObject.get())->detach();
 }
 
@@ -120,11 +144,23 @@ void Interpreter::setErr(const com::Error& e)
         m_err.description = errorText(errNumberOf(e.number()));
 }
 
+void Interpreter::dropGlobals()
+{
+    std::unique_ptr<std::deque<Variant>> store = std::move(m_global.store);
+    m_global.vars.clear();
+    ++m_version;
+    store.reset();
+}
+
 void Interpreter::reset()
 {
+    dropGlobals();
+    ++m_version;
     m_global.vars.clear();
-    m_global.store.clear();
+    m_global.store.reset();
+    m_classes.clear();
     m_global.consts.clear();
+    m_global.fixedArrays.clear();
     m_global.with.clear();
     m_global.resumeNext = false;
     m_global.program = nullptr;
@@ -141,6 +177,7 @@ void Interpreter::addObject(const QString& name, com::IDispatch* object, bool ad
 {
     if (name.isEmpty() || !object) raise(errIllegalCall);
     if (m_objects.contains(name.toLower())) raise(errNameRedefined);
+    ++m_version;
     m_objects.insert(name.toLower(), com::ComPtr<com::IDispatch>(object));
     if (addMembers) m_memberObjects.emplace_back(object);
 }
@@ -210,7 +247,7 @@ void Interpreter::collectGlobalDims(const Block& block, std::vector<const DimIte
 
 // Declares the global variables and constants of a new code block and its
 // procedures. Only declarations are processed; no statement runs.
-void Interpreter::declareGlobals(Program& prog)
+void Interpreter::declareGlobals(Program& prog, bool run)
 {
     std::vector<const DimItem*> dims;
     std::vector<const Stmt*> consts;
@@ -218,7 +255,11 @@ void Interpreter::declareGlobals(Program& prog)
     for (const DimItem* d : dims) {
         Variant* slot = m_global.vars.value(d->lname);
         if (!slot) slot = m_global.declare(d->lname);
+        // Code that runs sizes its arrays when their Dim runs (Empty until
+        // then); code only added, whose statements never run, gets them now.
+        if (run) continue;
         if (d->isArray && !d->bounds.empty() && !slot->isArray()) {
+            m_global.fixedArrays.insert(d->lname);
             std::vector<com::SafeArray::Bound> bounds;
             for (const ExprPtr& b : d->bounds) {
                 int32_t ub = ops::toLong(b->value);
@@ -238,6 +279,8 @@ void Interpreter::declareGlobals(Program& prog)
         }
     }
     for (auto& p : prog.procedures) m_procs.insert(p->lname, p);
+    for (auto& c : prog.classes) m_classes.insert(c->lname, c);
+    ++m_version;
 }
 
 void Interpreter::addCode(const QString& code, bool run)
@@ -249,7 +292,7 @@ void Interpreter::addCode(const QString& code, bool run)
         throw compileError(ce, sourceLines(code));
     }
     guarded(prog.get(), [&] {
-        declareGlobals(*prog);
+        declareGlobals(*prog, run);
         m_programs.push_back(prog);
         if (run) {
             const Program* saved = m_global.program;
@@ -299,6 +342,69 @@ Variant Interpreter::run(const QString& name, const std::vector<Variant>& args)
     return guarded(proc->program, [&] { return callProc(*proc, nullptr, &args); });
 }
 
+namespace {
+
+// A compile error in text run as code is a run-time error of that number.
+com::Error dynamicCompileError(const CompileError& ce)
+{
+    return com::Error(vbHResult(ce.number), errorText(ce.number), ScriptError::compileSource());
+}
+
+}  // namespace
+
+Variant Interpreter::evalText(const QString& expression)
+{
+    ExprPtr e;
+    std::shared_ptr<Program> prog;
+    try {
+        prog = parseExpression(expression, &e);
+    } catch (const CompileError& ce) {
+        throw dynamicCompileError(ce);
+    }
+    if (frame().proc) bindToProcedure(*e, *frame().proc);
+    return evalRaw(*e).deref();
+}
+
+void Interpreter::executeText(const QString& code, bool global)
+{
+    std::shared_ptr<Program> prog;
+    try {
+        prog = parseProgram(code);
+    } catch (const CompileError& ce) {
+        throw dynamicCompileError(ce);
+    }
+    // The code stays: its procedures and the names resolved in it live on.
+    m_programs.push_back(prog);
+    if (global || !frame().proc) {
+        declareGlobals(*prog, true);
+        m_frames.push_back(&m_global);
+        struct Pop {
+            Interpreter* in;
+            ~Pop() { in->m_frames.pop_back(); }
+        } pop{this};
+        execBlock(prog->statements);
+        return;
+    }
+    // In the procedure that runs it: its names are the procedure's.
+    for (auto& p : prog->procedures) m_procs.insert(p->lname, p);
+    ++m_version;
+    bindToProcedure(prog->statements, *frame().proc);
+    execBlock(prog->statements);
+}
+
+Variant Interpreter::callMethod(const Procedure& proc, ClassInstance* me, const std::vector<Variant>& args)
+{
+    return callProc(proc, nullptr, &args, me);
+}
+
+Variant Interpreter::callByName(const QString& name, const std::vector<Variant>& args)
+{
+    auto it = m_procs.constFind(name.toLower());
+    if (it == m_procs.constEnd()) raise(errIllegalCall);
+    std::shared_ptr<Procedure> proc = *it;
+    return callProc(*proc, nullptr, &args);
+}
+
 // ---- statements ---------------------------------------------------------
 
 Interpreter::Flow Interpreter::execBlock(const Block& block)
@@ -333,10 +439,9 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         if (s.isSet) {
             Variant v = evalRaw(*s.value);
             if (!isObjectValue(v)) raise(errObjectRequired);
-            assign(*s.target, v.deref(), true);
+            assign(*s.target, Variant(v.deref()), true);
         } else {
-            Variant v = evalValue(*s.value);
-            assign(*s.target, v, false);
+            assign(*s.target, evalValue(*s.value), false);
         }
         return Flow::Normal;
     }
@@ -379,7 +484,9 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         }
     case Stmt::With: {
         Frame& f = frame();
-        f.with.push_back(evalRaw(*s.expr).deref());
+        Variant target = evalRaw(*s.expr).deref();
+        if (!isObjectValue(target)) raise(errObjectRequired);
+        f.with.push_back(std::move(target));
         struct Pop { Frame& f; ~Pop() { f.with.pop_back(); } } pop{f};
         return execBlock(s.body);
     }
@@ -400,6 +507,12 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
         if (!slot->isArray()) raise(errTypeMismatch);
         auto arr = mutableArray(*slot);
         if (!arr) return Flow::Normal;
+        // A dynamic array is freed; a fixed one keeps its size, emptied.
+        Frame& owner = frame().proc && (s.varSlot >= 0 || frame().vars.contains(s.lvar)) ? frame() : m_global;
+        if (!owner.fixedArrays.contains(s.lvar)) {
+            (slot->isByRef() ? *slot->refTarget() : *slot) = Variant::array(nullptr);
+            return Flow::Normal;
+        }
         for (uint32_t k = 0; k < arr->count(); ++k) arr->element(k) = Variant();
         return Flow::Normal;
     }
@@ -413,7 +526,7 @@ void Interpreter::execDim(const Stmt& s)
 {
     Frame& f = frame();
     for (const DimItem& d : s.dims) {
-        Variant* slot = f.proc ? f.vars.value(d.lname) : m_global.vars.value(d.lname);
+        Variant* slot = f.proc && d.slot >= 0 ? f.slotVars[d.slot] : (f.proc ? f : m_global).vars.value(d.lname);
         if (!slot) slot = (f.proc ? f : m_global).declare(d.lname);
         if (d.isArray && !d.bounds.empty() && !slot->isArray()) {
             std::vector<com::SafeArray::Bound> bounds;
@@ -423,6 +536,7 @@ void Interpreter::execDim(const Stmt& s)
                 bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
             }
             *slot = Variant::array(std::make_shared<com::SafeArray>(com::VT_VARIANT, bounds));
+            (f.proc ? f : m_global).fixedArrays.insert(d.lname);
         } else if (d.isArray && d.bounds.empty() && slot->isEmpty()) {
             *slot = Variant::array(nullptr);  // a dynamic array, sized later by ReDim
         }
@@ -438,7 +552,7 @@ void Interpreter::execReDim(const Stmt& s)
             if (ub < -1) raise(errSubscript);
             bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
         }
-        Variant* slot = findVar(d.lname);
+        Variant* slot = frame().proc && d.slot >= 0 ? frame().slotVars[d.slot] : findVar(d.lname);
         if (!slot) slot = (frame().proc ? frame() : m_global).declare(d.lname);
         else if (isConst(d.lname)) raise(errIllegalAssignment);
         if (s.preserve && slot->isArray() && slot->arrayVal()) {
@@ -459,26 +573,42 @@ void Interpreter::execConst(const Stmt& s)
     Frame& f = frame().proc ? frame() : m_global;
     for (const auto& [name, expr] : s.consts) {
         QString l = name.toLower();
-        Variant* slot = f.vars.value(l);
+        int k = f.proc ? f.proc->slotIndex.value(l, -1) : -1;
+        Variant* slot = k >= 0 ? f.slotVars[k] : f.vars.value(l);
         if (!slot) slot = f.declare(l);
         *slot = evalValue(*expr);
-        f.consts.insert(l);
+        if (k < 0) f.consts.insert(l);
+        if (f.version) ++*f.version;
     }
 }
 
 Interpreter::Flow Interpreter::execFor(const Stmt& s)
 {
-    Variant from = evalValue(*s.from);
-    Variant to = evalValue(*s.to);
-    Variant step = s.step ? evalValue(*s.step) : Variant::i2(1);
-    for (const Variant* v : {&from, &to, &step}) {
-        if (v->isNull()) raise(errInvalidNull);
-        if (v->isArray() || v->isObject()) raise(errTypeMismatch);
+    Variant from, to, step;
+    double limit = 0, stepValue = 0;
+    try {
+        from = evalValue(*s.from);
+        to = evalValue(*s.to);
+        step = s.step ? evalValue(*s.step) : Variant::i2(1);
+        for (const Variant* v : {&from, &to, &step}) {
+            if (v->isNull()) raise(errInvalidNull);
+            if (v->isArray() || v->isObject()) raise(errTypeMismatch);
+        }
+        if (from.vt() == com::VT_BSTR) from = Variant(ops::toDouble(from));
+        limit = ops::toDouble(to);
+        stepValue = ops::toDouble(step);
+    } catch (const com::Error& e) {
+        if (!frame().resumeNext) throw;
+        // On Error Resume Next goes on into the body; its Next then finds
+        // the loop never set up.
+        setErr(e);
+        m_errorPos.reset();
+        Flow f = execBlock(s.body);
+        if (f == Flow::ExitFor) return Flow::Normal;
+        if (f != Flow::Normal) return f;
+        raise(92);
     }
-    if (from.vt() == com::VT_BSTR) from = Variant(ops::toDouble(from));
-    double limit = ops::toDouble(to);
-    double stepValue = ops::toDouble(step);
-    Variant* counter = varForWrite(s.lvar);
+    Variant* counter = loopVar(s);
     *counter = from;
     for (;;) {
         double cur = ops::toDouble(*counter);
@@ -486,7 +616,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
         Flow f = execBlock(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
-        counter = varForWrite(s.lvar);
+        // The variable stays where it is while its frame lives.
         *counter = ops::binary(Op::Add, *counter, step);
     }
     return Flow::Normal;
@@ -495,12 +625,13 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
 Interpreter::Flow Interpreter::execForEach(const Stmt& s)
 {
     Variant coll = evalRaw(*s.expr).deref();
+    if (coll.isEmpty()) raise(92);
     if (coll.isArray()) {
         Variant copy = coll;  // the loop walks the elements as they were at its start
         auto arr = copy.arrayVal();
-        if (!arr) raise(errSubscript);
+        if (!arr) raise(92);
         for (uint32_t k = 0; k < arr->count(); ++k) {
-            *varForWrite(s.lvar) = arr->element(k).deref();
+            *loopVar(s) = arr->element(k).deref();
             Flow f = execBlock(s.body);
             if (f == Flow::ExitFor) break;
             if (f != Flow::Normal) return f;
@@ -532,7 +663,7 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s)
         com::HRESULT h = en->Next(1, &item, &fetched);
         if (com::FAILED(h)) throw dispatchError(h, com::EXCEPINFO());
         if (h != com::S_OK || fetched != 1) break;
-        *varForWrite(s.lvar) = item.deref();
+        *loopVar(s) = item.deref();
         Flow f = execBlock(s.body);
         if (f == Flow::ExitFor) break;
         if (f != Flow::Normal) return f;
@@ -581,7 +712,7 @@ Interpreter::Flow Interpreter::execSelect(const Stmt& s)
 // ---- procedures ---------------------------------------------------------
 
 Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>* argExprs,
-                              const std::vector<Variant>* argValues)
+                              const std::vector<Variant>* argValues, ClassInstance* me)
 {
     size_t count = argExprs ? argExprs->size() : argValues->size();
     if (count != proc.params.size()) raise(errWrongArgs);
@@ -594,29 +725,57 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
     Frame f;
     f.proc = &proc;
     f.program = proc.program;
+    f.me = me;
+    // The procedure's variables: on the stack for the usual few.
+    const size_t n = proc.slotConst.size();
+    constexpr size_t kInline = 8;
+    // Raw room for the usual few, so that only the variables there are get
+    // constructed and destroyed.
+    alignas(Variant) unsigned char ownInline[kInline * sizeof(Variant)];
+    Variant* ptrInline[kInline];
+    std::unique_ptr<Variant[]> ownHeap;
+    std::unique_ptr<Variant*[]> ptrHeap;
+    Variant* own;
+    Variant** vars = ptrInline;
+    struct Destroy {
+        Variant* p = nullptr;
+        size_t n = 0;
+        ~Destroy() { std::destroy_n(p, n); }
+    } destroyInline;
+    if (n > kInline) {
+        ownHeap.reset(new Variant[n]);
+        ptrHeap.reset(new Variant*[n]);
+        own = ownHeap.get();
+        vars = ptrHeap.get();
+    } else {
+        own = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(ownInline), n) - n;
+        destroyInline = {own, n};
+    }
+    for (size_t k = 0; k < n; ++k) vars[k] = &own[k];
+    f.slotVars = vars;
     std::vector<ElementRef> writeBack;
     for (size_t k = 0; k < count; ++k) {
         const Param& p = proc.params[k];
         if (argValues) {
-            *f.declare(p.lname) = (*argValues)[k].deref();
+            own[k] = (*argValues)[k].deref();
             continue;
         }
         const Expr& a = *(*argExprs)[k];
         if (a.kind == Expr::Missing) raise(errWrongArgs);
         if (!p.byVal && a.kind == Expr::Name) {
             if (Variant* slot = refSlot(a)) {
-                f.vars.insert(p.lname, slot);  // by reference: the caller's variable
+                vars[k] = slot;  // by reference: the caller's variable
                 continue;
             }
         }
         if (!p.byVal && a.kind == Expr::Call && a.object->kind == Expr::Name) {
-            Variant* slot = findVar(a.object->lname);
+            Variant* slot = varOf(*a.object);
             if (slot && slot->isArray()) {
                 std::vector<int32_t> idx = indices(a.args);
                 auto arr = mutableArray(*slot);
                 if (!arr) raise(errSubscript);
                 try {
-                    *f.declare(p.lname) = arr->at(idx).deref();
+                    own[k] = arr->at(idx).deref();
                 } catch (const com::Error&) {
                     raise(errSubscript);
                 }
@@ -624,12 +783,11 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
                 continue;
             }
         }
-        *f.declare(p.lname) = evalRaw(a).deref();
+        Variant v = evalRaw(a);
+        if (v.isByRef()) own[k] = v.deref();
+        else own[k] = std::move(v);
     }
-    Variant* result = nullptr;
-    if (proc.isFunction) result = f.vars.contains(proc.lname) ? f.vars.value(proc.lname) : f.declare(proc.lname);
-    for (const QString& local : proc.locals)
-        if (!f.vars.contains(local)) f.declare(local);
+    Variant* result = proc.resultSlot >= 0 ? vars[proc.resultSlot] : nullptr;
 
     ++m_callDepth;
     m_frames.push_back(&f);
@@ -640,16 +798,18 @@ Variant Interpreter::callProc(const Procedure& proc, const std::vector<ExprPtr>*
         } pop{this};
         execBlock(proc.body);
     }
-    Variant r = result ? result->deref() : Variant();
+    Variant r;
+    if (result == &own[proc.resultSlot < 0 ? 0 : proc.resultSlot] && result && !result->isByRef()) r = std::move(*result);
+    else if (result) r = result->deref();
 
     // Write by-reference array elements back into the caller's arrays.
     for (const ElementRef& ref : writeBack) {
-        Variant* slot = findVar(ref.arrayExpr->lname);
+        Variant* slot = varOf(*ref.arrayExpr);
         if (!slot || !slot->isArray()) continue;
         auto arr = mutableArray(*slot);
         if (!arr) continue;
         try {
-            arr->at(ref.indices) = f.vars.value(proc.params[ref.argIndex].lname)->deref();
+            arr->at(ref.indices) = own[ref.argIndex].deref();
         } catch (const com::Error&) {
             // the array no longer has that element: nothing to write back
         }

@@ -8,30 +8,61 @@
 #include <QHash>
 #include <QSet>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace script {
 
 // Arguments of a built-in function: each points at the caller's variable
 // (so arrays are not copied to ask their bounds) or at a temporary value.
+// Made for `count` arguments, a few of them without allocating; no more than
+// `count` may be added.
 class Args {
 public:
-    size_t size() const { return m_ptrs.size(); }
+    explicit Args(size_t count = 0)
+    {
+        if (count > kInline) {
+            m_bigPtrs.resize(count);
+            m_bigStore.resize(count);
+            m_ptrs = m_bigPtrs.data();
+            m_store = m_bigStore.data();
+        }
+    }
+    ~Args()
+    {
+        if (m_store == inlineStore()) std::destroy_n(m_store, m_stored);
+    }
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+
+    size_t size() const { return m_size; }
     const com::Variant& operator[](size_t i) const { return m_ptrs[i]->deref(); }
-    bool has(size_t i) const { return i < m_ptrs.size() && !(*this)[i].isMissing(); }
-    void addRef(const com::Variant* v) { m_ptrs.push_back(v); }
+    bool has(size_t i) const { return i < m_size && !(*this)[i].isMissing(); }
+    void addRef(const com::Variant* v) { m_ptrs[m_size++] = v; }
     void add(com::Variant v)
     {
-        m_store.push_back(std::move(v));
-        m_ptrs.push_back(&m_store.back());
+        com::Variant* slot = &m_store[m_stored];
+        if (m_store == inlineStore()) new (slot) com::Variant(std::move(v));
+        else *slot = std::move(v);
+        ++m_stored;
+        m_ptrs[m_size++] = slot;
     }
 
 private:
-    std::vector<const com::Variant*> m_ptrs;
-    std::deque<com::Variant> m_store;
+    static constexpr size_t kInline = 4;
+    com::Variant* inlineStore() { return reinterpret_cast<com::Variant*>(m_inline); }
+    size_t m_size = 0, m_stored = 0;
+    const com::Variant* m_inlinePtrs[kInline] = {};
+    alignas(com::Variant) unsigned char m_inline[kInline * sizeof(com::Variant)];
+    const com::Variant** m_ptrs = m_inlinePtrs;
+    com::Variant* m_store = inlineStore();
+    std::vector<const com::Variant*> m_bigPtrs;
+    std::vector<com::Variant> m_bigStore;
 };
 
 class Interpreter;
+class ClassInstance;
+bool isObjectValue(const com::Variant& v);  // VT_DISPATCH / VT_UNKNOWN, Nothing included
 using BuiltinFn = com::Variant (*)(Interpreter&, const Args&);
 
 struct Builtin {
@@ -60,9 +91,14 @@ public:
     com::Variant eval(const QString& expression);
     com::Variant run(const QString& name, const std::vector<com::Variant>& args);
     void addObject(const QString& name, com::IDispatch* object, bool addMembers);
-    void addFunction(const QString& name, Engine::HostFunction fn) { m_hostFunctions.insert(name.toLower(), std::move(fn)); }
+    void addFunction(const QString& name, Engine::HostFunction fn)
+    {
+        ++m_version;
+        m_hostFunctions.insert(name.toLower(), std::move(fn));
+    }
     void reset();
     bool hasProcedure(const QString& name) const { return m_procs.contains(name.toLower()); }
+    void namesChanged() { ++m_version; }
 
     // Used by built-in functions and the Err object.
     ErrState& err() { return m_err; }
@@ -71,8 +107,30 @@ public:
     com::IDispatch* errObject();
     // The value of v: an object gives its default member (DISPID_VALUE).
     com::Variant valueOf(const com::Variant& v);
+    com::Variant valueOf(com::Variant&& v);
+    // As valueOf, without a copy when v holds no object.
+    const com::Variant& valueRef(const com::Variant& v, com::Variant& tmp)
+    {
+        if (!isObjectValue(v)) return v.deref();
+        tmp = valueOf(v);
+        return tmp;
+    }
     bool randomizeSeeded = false;
-    double lastRnd = 0;
+    int32_t locale = 1033;
+    // Whether scripts may run text as code (Eval, Execute, ExecuteGlobal):
+    // only a host whose user gives the scripts allows it.
+    bool dynamicCode = false;
+    // Whether MsgBox and InputBox may ask the user (else error 70).
+    bool userInterface = true;
+    com::Variant evalText(const QString& expression);
+    void executeText(const QString& code, bool global);
+    // Calls a procedure by name with values, as a procedure reference does.
+    com::Variant callByName(const QString& name, const std::vector<com::Variant>& args);
+    // Runs a method of a class for an instance, arguments by value.
+    com::Variant callMethod(const Procedure& proc, ClassInstance* me, const std::vector<com::Variant>& args);
+    // A handle that turns null when the interpreter goes away.
+    std::shared_ptr<Interpreter*> selfRef() { return m_self; }
+    double lastRnd = 11837123 / 16777216.0;  // what Rnd(0) gives before any Rnd
     uint32_t rndState = 0x50000;
 
 private:
@@ -81,17 +139,27 @@ private:
     struct Frame {
         const Procedure* proc = nullptr;  // null: code outside procedures
         const Program* program = nullptr;
+        ClassInstance* me = nullptr;      // the instance a method runs for
+        // A procedure's compiled variables by slot: its own or, for a
+        // by-reference parameter, the caller's.
+        com::Variant* const* slotVars = nullptr;
+        // Variables that come into being as the code runs (every variable at
+        // global level; names first used without a declaration in a procedure).
         QHash<QString, com::Variant*> vars;
-        std::deque<com::Variant> store;
+        std::unique_ptr<std::deque<com::Variant>> store;
         QSet<QString> consts;
         std::vector<com::Variant> with;
+        QSet<QString> fixedArrays;  // names Dim gave bounds (Erase empties them, keeps them)
         bool resumeNext = false;
+        uint64_t* version = nullptr;  // counts names added (the global frame)
 
         com::Variant* declare(const QString& lname)
         {
-            store.emplace_back();
-            com::Variant* slot = &store.back();
+            if (!store) store = std::make_unique<std::deque<com::Variant>>();
+            store->emplace_back();
+            com::Variant* slot = &store->back();
             vars.insert(lname, slot);
+            if (version) ++*version;
             return slot;
         }
     };
@@ -114,13 +182,18 @@ private:
     std::vector<Frame*> m_frames;
     std::vector<std::shared_ptr<Program>> m_programs;
     QHash<QString, std::shared_ptr<Procedure>> m_procs;
+    QHash<QString, std::shared_ptr<ClassDef>> m_classes;
     QHash<QString, com::ComPtr<com::IDispatch>> m_objects;
     std::vector<com::ComPtr<com::IDispatch>> m_memberObjects;
     QHash<QString, Engine::HostFunction> m_hostFunctions;
     ErrState m_err;
+    std::shared_ptr<Interpreter*> m_self = std::make_shared<Interpreter*>(this);
     com::ComPtr<com::IDispatch> m_errObject;
     std::optional<ErrorPos> m_errorPos;
     int m_callDepth = 0;
+    // Changes whenever a global name, procedure, object or host function is
+    // added or forgotten: what a Name resolved to stays valid until then.
+    uint64_t m_version = 1;
     const char* m_stackBase = nullptr;
     size_t m_stackLimit = 0;
 
@@ -132,7 +205,7 @@ private:
     auto guarded(const Program* program, F&& f) -> decltype(f());
     ScriptError withPosition(const com::Error& e, const Program* fallback);
 
-    void declareGlobals(Program& prog);
+    void declareGlobals(Program& prog, bool run);
     void collectGlobalDims(const Block& block, std::vector<const DimItem*>& out, std::vector<const Stmt*>& consts);
 
     // Statements.
@@ -146,9 +219,17 @@ private:
     Flow execForEach(const Stmt& s);
     Flow execDo(const Stmt& s);
     Flow execSelect(const Stmt& s);
-    void assign(const Expr& target, const com::Variant& value, bool isSet);
+    void assign(const Expr& target, com::Variant&& value, bool isSet);
 
     // Names.
+    // The variable a Name denotes (a local slot, a name made in the frame or
+    // a global), or null; `constant` tells whether it is a constant.
+    com::Variant* varOf(const Expr& name, bool* constant = nullptr);
+    // What a Name means outside the frame's own variables (cached in it).
+    const Expr::Resolved& resolve(const Expr& name);
+    // The variable a Name or a loop variable is written to (made when new).
+    com::Variant* varForWrite(const Expr& name);
+    com::Variant* loopVar(const Stmt& s);
     com::Variant* findVar(const QString& lname);
     com::Variant* varForWrite(const QString& lname);
     bool isConst(const QString& lname);
@@ -162,14 +243,25 @@ private:
 public:
     com::Variant evalRaw(const Expr& e);
     com::Variant evalValue(const Expr& e) { return valueOf(evalRaw(e)); }
+    // The value of e without a copy where it is a variable or a literal
+    // (then the result refers to it); otherwise evaluated into `tmp`.
+    const com::Variant& evalRef(const Expr& e, com::Variant& tmp);
+    // Whether evaluating e can run no code and change no variable.
+    bool isPure(const Expr& e);
     bool evalBool(const Expr& e);
 
 private:
     com::Variant evalName(const Expr& e);
+    com::Variant newObject(const Expr& e);
     com::Variant evalCall(const Expr& e, bool statement);
     com::Variant evalBinary(const Expr& e);
     com::Variant callProc(const Procedure& proc, const std::vector<ExprPtr>* argExprs,
-                          const std::vector<com::Variant>* argValues);
+                          const std::vector<com::Variant>* argValues, ClassInstance* me = nullptr);
+    // Inside a method: a member of its own class called by name alone.
+    bool callOwnMember(const Expr& name, const std::vector<ExprPtr>& args, com::Variant* result);
+    // Drops the global variables while the engine still runs (the
+    // instances they hold run Class_Terminate).
+    void dropGlobals();
     com::Variant callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args);
     com::Variant callHost(const Engine::HostFunction& f, const std::vector<ExprPtr>& args);
     com::Variant indexArray(const com::Variant& arr, const std::vector<ExprPtr>& args);
@@ -197,5 +289,8 @@ private:
 com::ComPtr<com::IDispatch> asDispatch(const com::Variant& v);  // null unless a (non-Nothing) object
 bool isObjectValue(const com::Variant& v);         // VT_DISPATCH / VT_UNKNOWN, Nothing included
 std::shared_ptr<com::SafeArray> mutableArray(com::Variant& v);
+// Makes a null text (and null texts among an array's elements) an empty one,
+// writing through a reference: what the engine hands to a component or host.
+void emptyNotNull(com::Variant& v);
 
 }  // namespace script

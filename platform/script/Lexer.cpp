@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdlib>
 
 namespace script {
 
@@ -46,9 +47,19 @@ public:
                 space = false;
                 continue;
             }
+            // After an operand, &H and &O begin a number only when a digit of
+            // that base follows: "x" &hi is a concatenation with the name hi.
+            bool afterOperand = !out.empty() && (out.back().kind == Tok::Ident || out.back().kind == Tok::Number ||
+                                                 out.back().kind == Tok::String || out.back().kind == Tok::Date ||
+                                                 (out.back().kind == Tok::Op && out.back().text == QLatin1String(")")));
+            auto digitAt = [&](int at, bool hex) {
+                if (at >= src.size()) return false;
+                QChar d = src[at];
+                return hex ? (d.isDigit() || QStringLiteral("abcdefABCDEF").contains(d)) : (d >= QLatin1Char('0') && d <= QLatin1Char('7'));
+            };
             if (c == QLatin1Char('&') && pos + 1 < src.size() &&
-                (src[pos + 1] == QLatin1Char('H') || src[pos + 1] == QLatin1Char('h') ||
-                 src[pos + 1] == QLatin1Char('O') || src[pos + 1] == QLatin1Char('o') ||
+                (((src[pos + 1] == QLatin1Char('H') || src[pos + 1] == QLatin1Char('h')) && (!afterOperand || digitAt(pos + 2, true))) ||
+                 ((src[pos + 1] == QLatin1Char('O') || src[pos + 1] == QLatin1Char('o')) && (!afterOperand || digitAt(pos + 2, false))) ||
                  src[pos + 1].isDigit())) {
                 out.push_back(readRadix(space));
                 space = false;
@@ -224,6 +235,13 @@ private:
         } else {
             bool ok = false;
             double d = text.toDouble(&ok);
+            // A number too small for a Double is 0, as VBScript reads it.
+            if (!ok) {
+                char* end = nullptr;
+                QByteArray bytes = text.toLatin1();
+                double r = std::strtod(bytes.constData(), &end);
+                if (end && *end == 0 && std::fabs(r) < 1e-300) ok = true, d = 0;
+            }
             if (!ok || !std::isfinite(d)) fail(cerrInvalidNumber, start);
             t.value = com::Variant(d);
         }
@@ -250,12 +268,15 @@ private:
         if (digits.isEmpty()) fail(cerrInvalidNumber, start);
         bool forceLong = false;
         if (pos < src.size() && src[pos] == QLatin1Char('&')) { forceLong = true; ++pos; }
-        if (pos < src.size() && isIdentChar(src[pos])) fail(cerrInvalidNumber, start);
         bool ok = false;
         qulonglong v = digits.toULongLong(&ok, base);
         if (!ok || v > 0xFFFFFFFFull) fail(cerrInvalidNumber, start);
         Token t = make(Tok::Number, src.mid(start, pos - start), start, space);
-        if (!forceLong && v <= 0xFFFF) t.value = com::Variant::i2(static_cast<int16_t>(static_cast<uint16_t>(v)));
+        // Up to &H7FFF an Integer (with or without the & suffix); up to
+        // &HFFFF the Integer's bits as a Long (&H8000 is -32768) unless the
+        // suffix asks for the plain Long; beyond, a Long of 32 bits.
+        if (v <= 0x7FFF) t.value = com::Variant::i2(static_cast<int16_t>(v));
+        else if (!forceLong && v <= 0xFFFF) t.value = com::Variant::i4(static_cast<int16_t>(static_cast<uint16_t>(v)));
         else t.value = com::Variant::i4(static_cast<int32_t>(static_cast<uint32_t>(v)));
         return t;
     }

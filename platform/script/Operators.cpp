@@ -14,11 +14,10 @@ namespace {
 
 enum Cat { CEmpty, CNull, CBool, CByte, CInt, CLong, CSingle, CDouble, CCurrency, CDate, CString, COther };
 
-Cat cat(const Variant& v)
+Cat catOfType(com::VARTYPE t)
 {
-    const Variant& d = v.deref();
-    if (d.isArray()) return COther;
-    switch (d.vt() & com::VT_TYPEMASK) {
+    if (t & com::VT_ARRAY) return COther;
+    switch (t & com::VT_TYPEMASK) {
     case com::VT_EMPTY: return CEmpty;
     case com::VT_NULL: return CNull;
     case com::VT_BOOL: return CBool;
@@ -35,17 +34,18 @@ Cat cat(const Variant& v)
     }
 }
 
+Cat cat(const Variant& v) { return catOfType(v.deref().vt()); }
+
 bool isIntegral(Cat c) { return c == CEmpty || c == CBool || c == CByte || c == CInt || c == CLong; }
 bool isNumeric(Cat c) { return c == CEmpty || (c >= CBool && c <= CDate); }
 
 int64_t intOf(const Variant& v)
 {
     const Variant& d = v.deref();
-    switch (cat(d)) {
-    case CEmpty: return 0;
-    case CBool: return d.boolVal() ? -1 : 0;
-    case CByte: return d.ui1Val();
-    case CInt: return d.i2Val();
+    switch (d.vt()) {
+    case com::VT_EMPTY: return 0;
+    case com::VT_BOOL: return d.integerVal() ? -1 : 0;
+    case com::VT_UI1: case com::VT_I2: case com::VT_I4: return d.integerVal();
     default: return com::vb::CLng(d);
     }
 }
@@ -168,6 +168,9 @@ Variant power(const Variant& a, const Variant& b)
 
 Variant concat(const Variant& a, const Variant& b)
 {
+    const Variant& da = a.deref();
+    const Variant& db = b.deref();
+    if (da.vt() == com::VT_BSTR && db.vt() == com::VT_BSTR) return Variant(da.bstrVal() + db.bstrVal());
     Cat ca = cat(a), cb = cat(b);
     if (ca == CNull && cb == CNull) return Variant::null();
     QString x = ca == CNull ? QString() : toStr(a);
@@ -195,6 +198,7 @@ Variant logical(Op op, const Variant& a, const Variant& b)
     Cat want;
     bool boolean = (ca == CBool || aNull) && (cb == CBool || bNull);
     if (boolean) want = CBool;
+    else if (ca == CEmpty && cb == CEmpty) want = CLong;
     else if (isIntegral(ca) && isIntegral(cb)) want = intResultCat(ca, cb);
     else if ((isIntegral(ca) || aNull) && (isIntegral(cb) || bNull)) want = aNull ? intResultCat(cb, cb) : intResultCat(ca, ca);
     else want = CLong;
@@ -213,10 +217,13 @@ Variant logical(Op op, const Variant& a, const Variant& b)
         case Op::Or:
             if (aNull && bNull) return Variant::null();
             return other == -1 ? make(-1) : Variant::null();
-        case Op::Imp:
-            if (aNull && !bNull) return y == -1 ? make(-1) : Variant::null();
-            if (!aNull && bNull) return x == 0 ? make(-1) : Variant::null();
+        case Op::Imp: {
+            // Bits that the known operand decides are kept; the result is
+            // Null only when it decides none.
+            if (aNull && !bNull) return make(y) == make(0) ? Variant::null() : make(y);
+            if (!aNull && bNull) return make(~x) == make(0) ? Variant::null() : make(~x);
             return Variant::null();
+        }
         default:
             return Variant::null();
         }
@@ -236,6 +243,11 @@ Variant logical(Op op, const Variant& a, const Variant& b)
 double toDouble(const Variant& v)
 {
     const Variant& d = v.deref();
+    switch (d.vt()) {
+    case com::VT_R8: return d.r8Val();
+    case com::VT_I2: case com::VT_I4: case com::VT_UI1: return static_cast<double>(d.integerVal());
+    default: break;
+    }
     switch (cat(d)) {
     case CEmpty: return 0;
     case CNull: raise(errInvalidNull);
@@ -261,6 +273,7 @@ int32_t toLong(const Variant& v)
 QString toStr(const Variant& v)
 {
     const Variant& d = v.deref();
+    if (d.vt() == com::VT_BSTR) return d.bstrVal();
     if (d.isEmpty()) return QString();
     if (d.isNull()) raise(errInvalidNull);
     if (d.vt() == com::VT_BSTR) return d.bstrVal();
@@ -271,8 +284,15 @@ QString toStr(const Variant& v)
 bool truth(const Variant& v)
 {
     const Variant& d = v.deref();
-    if (d.isNull() || d.isEmpty()) return false;
-    if (d.vt() == com::VT_BOOL) return d.boolVal() != 0;
+    com::VARTYPE t = d.vt();
+    if (t == com::VT_BOOL) return d.integerVal() != 0;
+    if (t == com::VT_NULL || t == com::VT_EMPTY) return false;
+    if (t == com::VT_BSTR) {
+        // The Boolean literal forms VB writes and reads back.
+        const QString& text = d.bstrVal();
+        if (text.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0) return true;
+        if (text.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0) return false;
+    }
     if (d.isArray() || d.isObject()) raise(errTypeMismatch);
     return com::vb::CBool(d);
 }
@@ -303,21 +323,57 @@ int compare(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
     const Variant& n = aStr ? b : a;
     bool numLiteral = aStr ? bLiteral : aLiteral;
     bool strLiteral = aStr ? aLiteral : bLiteral;
-    if (numLiteral) {
-        double sv = cat(n) == CBool ? (com::vb::CBool(s) ? -1.0 : 0.0) : com::vb::CDbl(s);
-        double nv = toDouble(n);
-        int r = cmpNum(sv, nv);
-        return aStr ? r : -r;
+    // A number literal (True and False are none) converts a string that
+    // reads as a number; any other string is above it.
+    if (numLiteral && cat(n) != CBool) {
+        double sv = 0;
+        com::Variant asNumber;
+        if (s.deref().changeType(asNumber, com::VT_R8) == com::S_OK) {
+            sv = asNumber.r8Val();
+            int r = cmpNum(sv, toDouble(n));
+            return aStr ? r : -r;
+        }
+        return aStr ? 1 : -1;
     }
-    if (strLiteral) {
+    if (strLiteral && !numLiteral && cat(n) != CBool) {
         int r = cmpStr(s.deref().bstrVal(), toStr(n));
         return aStr ? r : -r;
     }
     return aStr ? 1 : -1;
 }
 
+namespace {
+
+// Two Integers or Longs, the commonest operands: their result without the
+// general rules' conversions (the same results as those rules give).
+bool fastIntegers(Op op, int64_t x, int64_t y, Cat want, Variant* out)
+{
+    switch (op) {
+    case Op::Add: *out = intResult(static_cast<long double>(x + y), want); return true;
+    case Op::Sub: *out = intResult(static_cast<long double>(x - y), want); return true;
+    case Op::Mul: *out = intResult(static_cast<long double>(x * y), want); return true;
+    case Op::Eq: *out = Variant(x == y); return true;
+    case Op::Ne: *out = Variant(x != y); return true;
+    case Op::Lt: *out = Variant(x < y); return true;
+    case Op::Gt: *out = Variant(x > y); return true;
+    case Op::Le: *out = Variant(x <= y); return true;
+    case Op::Ge: *out = Variant(x >= y); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 Variant binary(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
 {
+    const Variant& da = a.deref();
+    const Variant& db = b.deref();
+    com::VARTYPE ta = da.vt(), tb = db.vt();
+    if ((ta == com::VT_I2 || ta == com::VT_I4) && (tb == com::VT_I2 || tb == com::VT_I4)) {
+        Variant r;
+        Cat want = (ta == com::VT_I4 || tb == com::VT_I4) ? CLong : CInt;
+        if (fastIntegers(op, da.integerVal(), db.integerVal(), want, &r)) return r;
+    }
     switch (op) {
     case Op::Add: case Op::Sub: case Op::Mul: return arith(op, a, b);
     case Op::Div: return divide(a, b);
@@ -326,7 +382,7 @@ Variant binary(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bL
     case Op::Concat: return concat(a, b);
     case Op::And: case Op::Or: case Op::Xor: case Op::Eqv: case Op::Imp: return logical(op, a, b);
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
-        if (a.deref().isNull() || b.deref().isNull()) return Variant::null();
+        if (ta == com::VT_NULL || tb == com::VT_NULL) return Variant::null();
         int c = compare(a, b, aLiteral, bLiteral);
         bool r = op == Op::Eq ? c == 0 : op == Op::Ne ? c != 0 : op == Op::Lt ? c < 0
                : op == Op::Gt ? c > 0 : op == Op::Le ? c <= 0 : c >= 0;
@@ -343,7 +399,7 @@ Variant unary(Op op, const Variant& a)
     Cat c = cat(d);
     if (c == CNull) return Variant::null();
     if (c == COther) raise(errTypeMismatch);
-    if (op == Op::Plus) return c == CEmpty ? Variant::i2(0) : d;
+    if (op == Op::Plus) return d;
     if (op == Op::Neg) {
         switch (c) {
         case CEmpty: return Variant::i2(0);
@@ -359,7 +415,7 @@ Variant unary(Op op, const Variant& a)
     }
     // Not
     switch (c) {
-    case CEmpty: return Variant::i2(-1);
+    case CEmpty: return Variant::i4(-1);
     case CBool: return Variant(d.boolVal() == 0);
     case CByte: return Variant(static_cast<unsigned char>(~d.ui1Val() & 0xFF));
     case CInt: return Variant::i2(static_cast<int16_t>(~d.i2Val()));

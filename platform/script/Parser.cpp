@@ -73,7 +73,7 @@ private:
     Program* program = nullptr;
     int depth = 0;
     int doDepth = 0, forDepth = 0;
-    enum class ProcKind { None, Function, Sub } procKind = ProcKind::None;
+    enum class ProcKind { None, Function, Sub, Property } procKind = ProcKind::None;
     QSet<QString> procNames;
     QSet<QString>* scopeNames = nullptr;  // names declared in the current procedure
 
@@ -173,7 +173,8 @@ private:
             if (cur().kind == Tok::End || isBlockEnd()) return b;
             StmtPtr s = parseStatement(false);
             if (s) b.push_back(std::move(s));
-            expectEndOfStatement();
+            // The End of the block may close the line: Else x = 3 End If.
+            if (!atWord("end")) expectEndOfStatement();
         }
     }
 
@@ -197,7 +198,9 @@ private:
             return parseDim(tok);
         }
         if (w == QLatin1String("function") || w == QLatin1String("sub")) {
-            if (!topLevel) fail(cerrSyntax);
+            // Outside procedures a procedure may stand in any block (If,
+            // loops): it is defined before any statement runs.
+            if (!topLevel && procKind != ProcKind::None) fail(cerrSyntax);
             parseProcedure();
             return nullptr;
         }
@@ -230,16 +233,111 @@ private:
         }
         if (w == QLatin1String("loop")) fail(cerrLoopWithoutDo);
         if (w == QLatin1String("next")) fail(cerrUnexpectedNext);
-        if (w == QLatin1String("class")) fail(cerrSyntax);
+        if (w == QLatin1String("class")) {
+            if (!topLevel) fail(cerrSyntax);
+            parseClass();
+            return nullptr;
+        }
         if (reservedWords().contains(w)) fail(cerrExpectedStatement);
         return parseSimple();
     }
 
+    // Numbers the procedure's variables and marks every use of them in its
+    // body with that number, so that running it looks no name up.
+    static void assignSlots(Procedure& proc)
+    {
+        auto add = [&](const QString& lname) {
+            if (!proc.slotIndex.contains(lname)) {
+                proc.slotIndex.insert(lname, static_cast<int>(proc.slotConst.size()));
+                proc.slotConst.push_back(false);
+            }
+        };
+        for (const Param& p : proc.params) add(p.lname);
+        if (proc.isFunction) {
+            add(proc.lname);
+            proc.resultSlot = proc.slotIndex.value(proc.lname);
+        }
+        for (const QString& l : proc.locals) add(l);
+        markBlock(proc.body, proc, &proc.slotConst);
+    }
+
+public:
+    static int slotOf(const Procedure& proc, const QString& lname) { return proc.slotIndex.value(lname, -1); }
+
+    static void markExpr(Expr* e, const Procedure& proc)
+    {
+        if (!e) return;
+        if (e->kind == Expr::Name) {
+            e->slot = slotOf(proc, e->lname);
+            if (e->slot < 0 && proc.owner) e->field = proc.owner->fieldIndex.value(e->lname, -1);
+        }
+        markExpr(e->object.get(), proc);
+        markExpr(e->rhs.get(), proc);
+        for (ExprPtr& a : e->args) markExpr(a.get(), proc);
+    }
+
+    static void markBlock(Block& block, const Procedure& proc, std::vector<bool>* slotConst)
+    {
+        for (StmtPtr& st : block) {
+            Stmt& x = *st;
+            for (Expr* e : {x.target.get(), x.value.get(), x.expr.get(), x.from.get(), x.to.get(), x.step.get(),
+                            x.cond.get()})
+                markExpr(e, proc);
+            if (!x.lvar.isEmpty()) x.varSlot = slotOf(proc, x.lvar);
+            for (DimItem& d : x.dims) {
+                d.slot = slotOf(proc, d.lname);
+                for (ExprPtr& b : d.bounds) markExpr(b.get(), proc);
+            }
+            for (auto& [name, value] : x.consts) {
+                int k = slotOf(proc, name.toLower());
+                if (k >= 0 && slotConst) (*slotConst)[static_cast<size_t>(k)] = true;
+                markExpr(value.get(), proc);
+            }
+            for (IfClause& c : x.clauses) {
+                markExpr(c.cond.get(), proc);
+                markBlock(c.body, proc, slotConst);
+            }
+            for (CaseClause& c : x.cases) {
+                for (CaseItem& item : c.items) {
+                    markExpr(item.a.get(), proc);
+                    markExpr(item.b.get(), proc);
+                }
+                markBlock(c.body, proc, slotConst);
+            }
+            markBlock(x.body, proc, slotConst);
+            markBlock(x.elseBody, proc, slotConst);
+        }
+    }
+
+private:
     void parseProcedure()
     {
+        std::shared_ptr<Procedure> proc = parseProcedureText(nullptr, nullptr);
+        assignSlots(*proc);
+        // A name defined again replaces the earlier definition.
+        procNames.insert(proc->lname);
+        program->procedures.push_back(std::move(proc));
+    }
+
+    enum class PropertyKind { None, Get, Let, Set };
+
+    // Sub, Function or (in a class) Property Get/Let/Set, from its keyword
+    // to its End line. Its variables are numbered by the caller.
+    std::shared_ptr<Procedure> parseProcedureText(ClassDef* owner, PropertyKind* propertyKind)
+    {
         const Token& kw = cur();
-        bool isFunction = atWord("function");
+        PropertyKind pk = PropertyKind::None;
+        if (atWord("property")) {
+            if (!owner) fail(cerrSyntax);
+            next();
+            if (atWord("get")) pk = PropertyKind::Get;
+            else if (atWord("let")) pk = PropertyKind::Let;
+            else if (atWord("set")) pk = PropertyKind::Set;
+            else fail(cerrSyntax);
+        }
+        bool isFunction = pk == PropertyKind::Get || (pk == PropertyKind::None && atWord("function"));
         next();
+        if (propertyKind) *propertyKind = pk;
         auto proc = std::make_shared<Procedure>();
         proc->isFunction = isFunction;
         const Token& name = expectName();
@@ -248,8 +346,7 @@ private:
         proc->line = kw.line;
         proc->col = kw.col;
         proc->program = program;
-        if (procNames.contains(name.lower)) fail(cerrNameRedefined, name);
-        procNames.insert(name.lower);
+        proc->owner = owner;
         QSet<QString> names;
         if (acceptOp("(")) {
             if (!atOp(")")) {
@@ -269,10 +366,11 @@ private:
             }
             expectOp(")", cerrExpectedRParen);
         }
-        expectEndOfStatement();
+        if ((pk == PropertyKind::Let || pk == PropertyKind::Set) && proc->params.empty()) fail(1054);
+        // A statement may follow the heading on its line: Sub s() x = 1.
         auto savedKind = procKind;
         auto savedScope = scopeNames;
-        procKind = isFunction ? ProcKind::Function : ProcKind::Sub;
+        procKind = pk != PropertyKind::None ? ProcKind::Property : isFunction ? ProcKind::Function : ProcKind::Sub;
         scopeNames = &names;
         proc->body = parseBlock();
         procKind = savedKind;
@@ -283,8 +381,97 @@ private:
             if (!isParam) proc->locals << n;
         }
         expectWord("end", cerrExpectedEnd);
-        expectWord(isFunction ? "function" : "sub", isFunction ? cerrExpectedFunction : cerrExpectedSub);
-        program->procedures.push_back(std::move(proc));
+        if (pk != PropertyKind::None) expectWord("property", 1050);
+        else expectWord(isFunction ? "function" : "sub", isFunction ? cerrExpectedFunction : cerrExpectedSub);
+        return proc;
+    }
+
+    // Class name ... End Class: fields (Public, Private, Dim) and members.
+    void parseClass()
+    {
+        next();
+        const Token& name = expectName();
+        auto cls = std::make_shared<ClassDef>();
+        cls->name = name.text;
+        cls->lname = name.lower;
+        expectEndOfStatement();
+        std::vector<std::shared_ptr<Procedure>> procs;
+        for (;;) {
+            skipSeparators();
+            if (cur().kind == Tok::End) fail(cerrExpectedEnd);
+            if (atWord("end")) {
+                next();
+                expectWord("class", cerrSyntax);
+                break;
+            }
+            bool isPublic = true, isDefault = false, visibility = false;
+            if (atWord("public")) {
+                next();
+                visibility = true;
+                if (acceptWord("default")) isDefault = true;
+            } else if (atWord("private")) {
+                next();
+                visibility = true;
+                isPublic = false;
+            }
+            if (atWord("sub") || atWord("function") || atWord("property")) {
+                PropertyKind pk = PropertyKind::None;
+                const Token& at = cur();
+                std::shared_ptr<Procedure> proc = parseProcedureText(cls.get(), &pk);
+                if (isDefault && pk != PropertyKind::None && pk != PropertyKind::Get) fail(1058, at);
+                if (isDefault && cls->defaultMember >= 0) fail(1052, at);
+                int k = cls->memberIndex.value(proc->lname, -1);
+                if (k < 0) {
+                    k = static_cast<int>(cls->members.size());
+                    cls->members.push_back(ClassMember{proc->name, proc->lname, isPublic, -1, {}, {}, {}, {}});
+                    cls->memberIndex.insert(proc->lname, k);
+                }
+                ClassMember& m = cls->members[static_cast<size_t>(k)];
+                m.isPublic = m.isPublic && isPublic;
+                switch (pk) {
+                case PropertyKind::None: m.method = proc; break;
+                case PropertyKind::Get: m.get = proc; break;
+                case PropertyKind::Let: m.let = proc; break;
+                case PropertyKind::Set: m.set = proc; break;
+                }
+                if (isDefault) cls->defaultMember = k;
+                if (pk == PropertyKind::None && proc->lname == QLatin1String("class_initialize")) cls->initialize = proc;
+                if (pk == PropertyKind::None && proc->lname == QLatin1String("class_terminate")) cls->terminate = proc;
+                procs.push_back(std::move(proc));
+            } else if (atWord("dim") || (visibility && !isDefault)) {
+                if (atWord("dim")) next();
+                for (;;) {
+                    const Token& n = expectName();
+                    if (cls->fieldIndex.contains(n.lower) || cls->memberIndex.contains(n.lower)) fail(cerrNameRedefined, n);
+                    ClassField f{n.text, n.lower, {}, false};
+                    if (acceptOp("(")) {
+                        f.isArray = true;
+                        if (!atOp(")")) {
+                            for (;;) {
+                                const Token& b = cur();
+                                if (b.kind != Tok::Number) fail(cerrExpectedInteger);
+                                f.bounds.push_back(com::vb::CLng(b.value));
+                                next();
+                                if (!acceptOp(",")) break;
+                            }
+                        }
+                        expectOp(")", cerrExpectedRParen);
+                    }
+                    int index = static_cast<int>(cls->fields.size());
+                    cls->fieldIndex.insert(n.lower, index);
+                    cls->memberIndex.insert(n.lower, static_cast<int>(cls->members.size()));
+                    cls->members.push_back(ClassMember{n.text, n.lower, isPublic, index, {}, {}, {}, {}});
+                    cls->fields.push_back(std::move(f));
+                    if (!acceptOp(",")) break;
+                }
+            } else {
+                fail(cerrSyntax);
+            }
+            expectEndOfStatement();
+        }
+        // Now that every field is known, the methods' names are bound.
+        for (auto& p : procs) assignSlots(*p);
+        program->classes.push_back(std::move(cls));
     }
 
     StmtPtr parseDim(const Token& kw)
@@ -621,6 +808,7 @@ private:
         else if (atWord("for") && forDepth > 0) s->exitKind = Stmt::ExitFor;
         else if (atWord("function") && procKind == ProcKind::Function) s->exitKind = Stmt::ExitFunction;
         else if (atWord("sub") && procKind == ProcKind::Sub) s->exitKind = Stmt::ExitSub;
+        else if (atWord("property") && procKind == ProcKind::Property) s->exitKind = Stmt::ExitSub;
         else fail(cerrInvalidExit);
         next();
         return s;
@@ -874,8 +1062,9 @@ private:
     ExprPtr parseAdd() { return symbolLevel({{"+", Op::Add}, {"-", Op::Sub}}, &Parser::parseMod); }
     ExprPtr parseMod() { return wordLevel("mod", Op::Mod, &Parser::parseIntDiv); }
     ExprPtr parseIntDiv() { return symbolLevel({{"\\", Op::IntDiv}}, &Parser::parseMul); }
-    ExprPtr parseMul() { return symbolLevel({{"*", Op::Mul}, {"/", Op::Div}}, &Parser::parseUnary); }
+    ExprPtr parseMul() { return symbolLevel({{"*", Op::Mul}, {"/", Op::Div}}, &Parser::parsePow); }
 
+    // A sign binds tighter than ^: -3^2 is (-3)^2.
     ExprPtr parseUnary()
     {
         if (atOp("-") || atOp("+")) {
@@ -888,32 +1077,10 @@ private:
             u->object = parseUnary();
             return sized(std::move(u));
         }
-        return parsePow();
+        return parsePrimary();
     }
 
-    ExprPtr parsePow()
-    {
-        ExprPtr l = parsePrimary();
-        while (atOp("^")) {
-            const Token& tok = cur();
-            next();
-            ExprPtr r;
-            if (atOp("-") || atOp("+")) {
-                DepthGuard g(*this);
-                const Token& ut = cur();
-                Op op = atOp("-") ? Op::Neg : Op::Plus;
-                next();
-                r = newExpr(Expr::Unary, ut);
-                r->op = op;
-                r->object = parsePrimary();
-                r = sized(std::move(r));
-            } else {
-                r = parsePrimary();
-            }
-            l = binary(Op::Pow, std::move(l), std::move(r), tok);
-        }
-        return l;
-    }
+    ExprPtr parsePow() { return symbolLevel({{"^", Op::Pow}}, &Parser::parseUnary); }
 
     ExprPtr parsePrimary()
     {
@@ -951,11 +1118,21 @@ private:
                 else if (w == QLatin1String("null")) { e = newExpr(Expr::Literal, tok); e->value = com::Variant::null(); }
                 else if (w == QLatin1String("nothing")) { e = newExpr(Expr::Literal, tok); e->value = com::Variant::nothing(); }
                 if (e) { next(); return e; }
+                if (w == QLatin1String("new")) {
+                    next();
+                    const Token& cls = expectName();
+                    ExprPtr n = newExpr(Expr::New, tok);
+                    n->name = cls.text;
+                    n->lname = cls.lower;
+                    return n;
+                }
                 if (w == QLatin1String("not")) {
                     next();
+                    // Not inside an operand still takes a comparison:
+                    // 1 <> Not 0 = 0 is 1 <> (Not (0 = 0)).
                     ExprPtr u = newExpr(Expr::Unary, tok);
                     u->op = Op::Not;
-                    u->object = parseUnary();
+                    u->object = parseNot();
                     return sized(std::move(u));
                 }
                 if (reservedWords().contains(w)) fail(cerrExpectedExpression);
@@ -988,5 +1165,8 @@ std::shared_ptr<Program> parseExpression(const QString& source, ExprPtr* out)
     *out = p.parseWholeExpression();
     return prog;
 }
+
+void bindToProcedure(Block& statements, const Procedure& proc) { Parser::markBlock(statements, proc, nullptr); }
+void bindToProcedure(Expr& expression, const Procedure& proc) { Parser::markExpr(&expression, proc); }
 
 }  // namespace script

@@ -64,7 +64,11 @@ public:
     int32_t Timeout() override { return m_timeout; }
     void SetTimeout(int32_t milliseconds) override { m_timeout = milliseconds; }
     bool AllowUI() override { return m_allowUI; }
-    void SetAllowUI(bool allow) override { m_allowUI = allow; }
+    void SetAllowUI(bool allow) override
+    {
+        m_allowUI = allow;
+        m_engine.setUserInterface(allow);
+    }
     bool UseSafeSubset() override { return m_safeSubset; }
     void SetUseSafeSubset(bool safe) override { m_safeSubset = safe; }
     com::ComPtr<IScriptError> Error() override;

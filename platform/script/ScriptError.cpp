@@ -66,6 +66,7 @@ const QHash<int, QString>& compileTexts()
         {1056, QStringLiteral("'Default' can be specified only on 'Property' or 'Function' or 'Sub'")},
         {1057, QStringLiteral("'Default' specification must also specify 'Public'")},
         {1058, QStringLiteral("'Default' specification can only be on Property Get")},
+        {5017, QStringLiteral("Syntax error in regular expression")},
     };
     return table;
 }

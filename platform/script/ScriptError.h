@@ -25,6 +25,7 @@ enum RuntimeErrorNumber {
     errTypeMismatch = 13,
     errOutOfStack = 28,
     errSubNotDefined = 35,
+    errPermissionDenied = 70,
     errObjectNotSet = 91,        // "Object variable not set"
     errInvalidNull = 94,
     errObjectRequired = 424,
@@ -34,6 +35,7 @@ enum RuntimeErrorNumber {
     errWrongArgs = 450,
     errNotCollection = 451,
     errUndefinedVariable = 500,
+    errClassNotDefined = 506,
     errIllegalAssignment = 501,
     errNameRedefined = 1041,
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 
 using namespace zkcom::fileformat;
@@ -178,6 +180,33 @@ TEST(FileFormat, RollingSum)
     inTwoSteps.add(QByteArray("a"));
     inTwoSteps.add(QByteArray("bc"));
     EXPECT_EQ(inTwoSteps.value(), 96354);
+}
+
+// The sum taken a block at a time equals the byte-by-byte definition
+// h = (31 h + b) mod (2^24 - 1) for every length, every split of the bytes
+// into calls, and bytes that push every partial sum to its largest.
+TEST(FileFormat, RollingSumMatchesTheByteByByteDefinition)
+{
+    const auto reference = [](const QByteArray& bytes) {
+        uint64_t h = 0;
+        for (char c : bytes) h = (31 * h + uint8_t(c)) % 16777215;
+        return int32_t(h);
+    };
+    std::mt19937 rng(1105);
+    for (int round = 0; round < 400; ++round) {
+        const int length = round < 200 ? round : int(rng() % 5000);
+        QByteArray bytes(length, Qt::Uninitialized);
+        const bool allHigh = round % 3 == 0;
+        for (char& c : bytes) c = allHigh ? char(0xFF) : char(rng());
+        RollingSum pieces;
+        for (int at = 0; at < length;) {
+            const int n = std::min(length - at, 1 + int(rng() % 150));
+            pieces.add(reinterpret_cast<const uint8_t*>(bytes.constData()) + at, size_t(n));
+            at += n;
+        }
+        ASSERT_EQ(rollingSum(bytes), reference(bytes)) << "length " << length;
+        ASSERT_EQ(pieces.value(), reference(bytes)) << "length " << length << " in pieces";
+    }
 }
 
 TEST(FileFormat, HeaderOfASearchDocument)

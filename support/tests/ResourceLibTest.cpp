@@ -206,6 +206,35 @@ TEST_F(ResourceLibTest, BitmapsArePicturesOfTheirOwnOrTheAskedSize)
     EXPECT_EQ(errorOf([&] { lib->LoadBitmap(5, -1, 0); }).number(), messageError(1005));
 }
 
+// A size far beyond the bitmap's own is refused with the platform's error
+// instead of allocating without limit or handing out an empty picture; the
+// object stays usable.
+TEST_F(ResourceLibTest, BitmapSizesAreBoundedByTheBitmapsOwn)
+{
+    constexpr com::HRESULT kInvalidParameter = com::hr(0x80070057);
+    constexpr com::HRESULT kNotEnoughMemory = com::hr(0x80070008);
+    // Bitmap 5 is 20 x 10: up to 16 times that in each direction.
+    EXPECT_EQ(lib->LoadBitmap(5, 320, 160).as<IPictureDisp>()->image().size(), QSize(320, 160));
+    const struct {
+        int32_t width, height;
+    } refused[] = {{321, 0}, {0, 161}, {2147483647, 2147483647}, {100000, 16}};
+    for (const auto& c : refused)
+        EXPECT_EQ(errorOf([&] { lib->LoadBitmap(5, c.width, c.height); }).number(), kInvalidParameter)
+            << c.width << " x " << c.height;
+
+    // Within the scale but above the most pixels a picture may have.
+    os::ResourceContainer big;
+    big.add(os::RT_BITMAP, 1, 0, png(2000, 2000));
+    const QString path = m_dir.filePath(QStringLiteral("big.kxres"));
+    QString error;
+    ASSERT_TRUE(big.attachTo(path, &error));
+    auto other = com::make<ResourceLib>();
+    other->Open(path);
+    EXPECT_EQ(errorOf([&] { other->LoadBitmap(1, 6000, 6000); }).number(), kNotEnoughMemory);
+    EXPECT_EQ(other->LoadBitmap(1, 0, 0).as<IPictureDisp>()->image().size(), QSize(2000, 2000));
+    EXPECT_EQ(lib->LoadBitmap(5, 16, 16).as<IPictureDisp>()->image().size(), QSize(16, 16));
+}
+
 TEST_F(ResourceLibTest, OpenAndClose)
 {
     // Close never fails: on a new object, twice, after a load.

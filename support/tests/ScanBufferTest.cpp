@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,4 +234,104 @@ TEST(ScanBuffer, InterfaceIsTheOneThatIsNotNonextensible)
     const uint16_t flags = flagsOf(scan.get());
     EXPECT_TRUE(flags & com::TYPEFLAG_FDUAL);
     EXPECT_FALSE(flags & com::TYPEFLAG_FNONEXTENSIBLE);
+}
+
+namespace {
+
+bool regionExists(const QString& name)
+{
+    return QFile::exists(QStringLiteral("/dev/shm") + QString::fromLatin1(ScanBuffer::regionName(name)));
+}
+
+}  // namespace
+
+// The creator goes first: the region stays reachable by name for as long as
+// another holder lives, and goes with the last one.
+TEST(ScanBuffer, RegionStaysReachableWhileAnyHolderLives)
+{
+    const QString name = newName();
+    auto creator = buffer(name, 64);
+    auto host = buffer(name, 1);
+    int32_t v = 4242;
+    host->PutLong(v);
+    creator = nullptr;
+    ASSERT_TRUE(regionExists(name));
+
+    auto late = buffer(name, 1);
+    EXPECT_EQ(late->regionSize(), 64u) << "the late object reaches the same region";
+    EXPECT_EQ(late->GetLong(), 4242);
+    host = nullptr;
+    EXPECT_TRUE(regionExists(name));
+    late = nullptr;
+    EXPECT_FALSE(regionExists(name));
+}
+
+// Holders killed without a chance to clean up leave the region behind; the
+// next Initialize of that name removes it and starts a new, empty one, and
+// that one goes with its holder as usual.
+TEST(ScanBuffer, RegionOfKilledHoldersIsRemovedAtTheNextInitialize)
+{
+    const QString name = newName();
+    const struct {
+        const char* name;
+        int holders;  // how many objects the killed process held
+    } cases[] = {{"creator alone", 1}, {"creator and an attached object", 2}};
+    for (const auto& c : cases) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<com::ComPtr<ScanBuffer>> held;
+            for (int i = 0; i < c.holders; ++i) held.push_back(buffer(name, 4096));
+            int32_t v = 99;
+            held.front()->PutLong(v);
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        ASSERT_TRUE(regionExists(name)) << c.name << ": the killed process left its region";
+
+        {
+            auto fresh = buffer(name, 128);
+            EXPECT_EQ(fresh->regionSize(), 128u) << c.name << ": a new region of the asked size";
+            EXPECT_EQ(fresh->GetLong(), 0) << c.name << ": nothing of the dead region";
+        }
+        EXPECT_FALSE(regionExists(name)) << c.name;
+    }
+}
+
+// A region held by a live process is not taken for abandoned.
+TEST(ScanBuffer, RegionHeldByALiveProcessIsKept)
+{
+    const QString name = newName();
+    int toChild[2], toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        {
+            auto b = buffer(name, 256);
+            int32_t v = 31;
+            b->PutLong(v);
+            if (::write(toParent[1], "r", 1) != 1) ::_exit(2);
+            if (::read(toChild[0], &c, 1) != 1) ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    {
+        auto attached = buffer(name, 1);
+        EXPECT_EQ(attached->regionSize(), 256u);
+        EXPECT_EQ(attached->GetLong(), 31);
+    }
+    EXPECT_TRUE(regionExists(name)) << "the child still holds it";
+    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(regionExists(name)) << "gone with its last holder";
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }

@@ -2,9 +2,13 @@
 // Loads a server library and runs its DllRegisterServer (or, with -u, its
 // DllUnregisterServer). The registration goes to the registry root in
 // effect ($KESTRIX_REGISTRY, else the user's default root).
+// regsvr --export <root key name>
+// Writes that hive of the registry root in effect to standard output in
+// the readable text form.
 
 #include "com/ClassFactory.h"
 #include "com/ErrorInfo.h"
+#include "registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,8 +19,28 @@ namespace {
 void usage()
 {
     std::fprintf(stderr, "usage: regsvr [-u] <library>\n"
+                         "       regsvr --export <root key name>\n"
                          "  registers the classes and the type library of a server library;\n"
-                         "  -u removes the registration instead\n");
+                         "  -u removes the registration instead;\n"
+                         "  --export writes a hive of the registry as text, e.g.\n"
+                         "  regsvr --export HKEY_CLASSES_ROOT\n");
+}
+
+// Writes one hive as text to standard output.
+int exportHive(const QString& rootName)
+{
+    reg::HKEY root = 0;
+    if (!reg::parseRoot(rootName, &root)) {
+        std::fprintf(stderr, "regsvr: %s is no root key name\n", qPrintable(rootName));
+        return 2;
+    }
+    QByteArray text;
+    const reg::LONG rc = reg::exportHive(root, &text);
+    if (rc != reg::ERROR_SUCCESS) {
+        std::fprintf(stderr, "regsvr: cannot read %s (error %d)\n", qPrintable(rootName), int(rc));
+        return 1;
+    }
+    return std::fwrite(text.constData(), 1, size_t(text.size()), stdout) == size_t(text.size()) ? 0 : 1;
 }
 
 QString hex(com::HRESULT h)
@@ -30,6 +54,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first() == QLatin1String("--export")) {
+        if (args.size() != 2) {
+            usage();
+            return 2;
+        }
+        return exportHive(args[1]);
+    }
 
     bool unregister = false;
     QString library;

@@ -408,6 +408,19 @@ TEST_F(CreationPluginTest, UnregisteringOneLocaleKeepsTheOthers)
     EXPECT_EQ(RegisterTypeLib(lib.get(), QString(), QString()), E_INVALIDARG);
 }
 
+TEST_F(CreationPluginTest, RegsvrExportsAHiveAsText)
+{
+    const ToolRun r = runRegsvr({QStringLiteral("--export"), QStringLiteral("hkey_classes_root")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("KESTRIX-REGISTRY-HIVE 1 1\nK @\n"))) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\nK kxcomtest.Calculator\\CLSID\nV @ 1 s:" KXCOMTEST_CALCULATOR_CLSID "%00\n")))
+        << qPrintable(r.out);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\nEND\n")));
+    for (const QStringList& bad : {QStringList{QStringLiteral("--export")},
+                                   QStringList{QStringLiteral("--export"), QStringLiteral("HKEY_NOWHERE")}})
+        EXPECT_EQ(runRegsvr(bad).exitCode, 2) << qPrintable(bad.join(' '));
+}
+
 TEST_F(CreationPluginTest, RegsvrReportsItsFailures)
 {
     struct Case {

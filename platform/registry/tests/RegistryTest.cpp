@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <atomic>
@@ -39,12 +40,30 @@ protected:
         return RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const uint8_t*>(data.data()),
                              DWORD(data.size()));
     }
+    // Folds the hive's log into its file, as a last connection does.
+    static void checkpoint(const QString& file) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
     QString hivePath(const char* root) const {
         return dir.path() + QLatin1Char('/') + QLatin1String(root) + QLatin1String(".hive");
     }
 
     QTemporaryDir dir;
 };
+
+// Runs `fn` in a child process: 0 when it returned true, 1 when false,
+// the signal or other exit code otherwise.
+int inChild(const std::function<bool()>& fn) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(fn() ? 0 : 1);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 QByteArray bytes(std::initializer_list<int> b) {
     QByteArray out;
@@ -88,6 +107,10 @@ TEST_F(RegistryTest, ValuesRoundTripWithTheirTypesThroughTheFile) {
     QTemporaryDir other;
     ASSERT_TRUE(QFile::copy(hivePath("HKEY_CURRENT_USER"),
                             other.path() + "/HKEY_CURRENT_USER.hive"));
+    if (QFile::exists(hivePath("HKEY_CURRENT_USER") + "-wal")) {
+        ASSERT_TRUE(QFile::copy(hivePath("HKEY_CURRENT_USER") + "-wal",
+                                other.path() + "/HKEY_CURRENT_USER.hive-wal"));
+    }
     qputenv("KESTRIX_REGISTRY", other.path().toLocal8Bit());
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\ROUND TRIP", 0, KEY_READ, &h),
               ERROR_SUCCESS);
@@ -210,28 +233,32 @@ TEST_F(RegistryTest, QueryValueSizesAndMoreData) {
     EXPECT_EQ(name, "Text");
     EXPECT_EQ(nameSize, 4u);
 
-    // Subkey names: a 256-character buffer holds 255 characters, not 256.
+    // Subkey names: a 256-character buffer holds 255 characters, and no
+    // new key has a longer name (an older hive may hold one: see the
+    // migration test).
     const QString k255(255, QLatin1Char('k'));
     const QString k256(256, QLatin1Char('m'));
     RegCloseKey(create(h, k255));
-    RegCloseKey(create(h, k256));
+    HKEY refused = 0;
+    EXPECT_EQ(RegCreateKeyEx(h, k256, 0, QString(), 0, KEY_ALL_ACCESS, nullptr, &refused, nullptr),
+              ERROR_INVALID_PARAMETER);
+    nameSize = 255;
+    EXPECT_EQ(RegEnumKeyEx(h, 0, &name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
     nameSize = 256;
     EXPECT_EQ(RegEnumKeyEx(h, 0, &name, &nameSize, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(name, k255);
     nameSize = 256;
     EXPECT_EQ(RegEnumKeyEx(h, 1, &name, &nameSize, nullptr, nullptr, nullptr, nullptr),
-              ERROR_MORE_DATA);
-    nameSize = 256;
-    EXPECT_EQ(RegEnumKeyEx(h, 2, &name, &nameSize, nullptr, nullptr, nullptr, nullptr),
               ERROR_NO_MORE_ITEMS);
 
     DWORD subKeys = 0, maxSub = 0, values = 0, maxName = 0, maxData = 0;
     ASSERT_EQ(RegQueryInfoKey(h, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &values,
                               &maxName, &maxData, nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(subKeys, 2u);
-    EXPECT_EQ(maxSub, 256u);
+    EXPECT_EQ(subKeys, 1u);
+    EXPECT_EQ(maxSub, 255u);
     EXPECT_EQ(values, 1u);
     EXPECT_EQ(maxName, 4u);
     EXPECT_EQ(maxData, 6u);
@@ -461,30 +488,21 @@ TEST_F(RegistryTest, RootFolderFollowsTheEnvironment) {
 TEST_F(RegistryTest, ChangesByAnotherWriterAreSeenAndHandlesStayValid) {
     HKEY h = create(HKEY_CURRENT_USER, "Shared");
     ASSERT_EQ(setSz(h, "A", "1"), ERROR_SUCCESS);
+    RegCloseKey(create(HKEY_CURRENT_USER, "Shared\\Doomed"));
+    HKEY doomed = create(HKEY_CURRENT_USER, "Shared\\Doomed");
     uint8_t buf[8];
     DWORD size = sizeof buf;
-    ASSERT_EQ(RegQueryValueEx(h, "A", nullptr, nullptr, buf, &size), ERROR_SUCCESS);  // cached
-    // Another writer changes the file in place: same inode, same size, same
-    // modification time; only the generation in the first line tells.
-    const QString file = hivePath("HKEY_CURRENT_USER");
-    struct stat before;
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray text = f.readAll();
-    const qsizetype nl = text.indexOf('\n');
-    ASSERT_TRUE(text.left(nl).endsWith(" 2"));
-    text[nl - 1] = '9';
-    text.replace("s:1%00", "s:2%00");
-    f.seek(0);
-    f.write(text);
-    f.close();
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-
+    ASSERT_EQ(RegQueryValueEx(h, "A", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(inChild([] {
+                  return writeString("HKEY_CURRENT_USER\\Shared", "A", "2") == ERROR_SUCCESS &&
+                         deleteKeyTree("HKEY_CURRENT_USER\\Shared\\Doomed") == ERROR_SUCCESS;
+              }),
+              0);
     size = sizeof buf;
     ASSERT_EQ(RegQueryValueEx(h, "A", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
     EXPECT_STREQ(reinterpret_cast<char*>(buf), "2");
+    EXPECT_EQ(RegQueryValueEx(doomed, "A", nullptr, nullptr, buf, &size), ERROR_KEY_DELETED);
+    RegCloseKey(doomed);
     // The next write builds on what the other writer left.
     ASSERT_EQ(setSz(h, "B", "3"), ERROR_SUCCESS);
     QString text2;
@@ -537,8 +555,17 @@ TEST_F(RegistryTest, ConcurrentWritersFromTwoProcessesLoseNoValue) {
 TEST_F(RegistryTest, DamagedHiveGivesBadDbAndKeepsItsBytes) {
     ASSERT_EQ(writeString("HKEY_CURRENT_USER\\Software\\App", "Name", "value"), ERROR_SUCCESS);
     ASSERT_EQ(writeString("HKEY_LOCAL_MACHINE\\Software\\App", "Name", "value"), ERROR_SUCCESS);
+    for (int i = 0; i < 200; ++i)  // a few pages, so that half a file is a broken file
+        ASSERT_EQ(writeString(QStringLiteral("HKEY_CURRENT_USER\\Software\\App\\K%1").arg(i), "Name",
+                              QString(100, QLatin1Char('x'))),
+                  ERROR_SUCCESS);
     HKEY h = create(HKEY_CURRENT_USER, "Software\\App");
     const QString file = hivePath("HKEY_CURRENT_USER");
+    checkpoint(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
 
     struct Damage {
         const char* what;
@@ -547,13 +574,21 @@ TEST_F(RegistryTest, DamagedHiveGivesBadDbAndKeepsItsBytes) {
     const Damage damages[] = {
         {"truncated", [](const QByteArray& t) { return t.left(t.size() / 2); }},
         {"empty", [](const QByteArray&) { return QByteArray(); }},
-        {"garbage line", [](const QByteArray& t) { return QByteArray(t).insert(t.indexOf('\n') + 1, "junk here\n"); }},
-        {"bad escape", [](const QByteArray& t) { return QByteArray(t).replace("s:value", "s:val%Zue"); }},
+        {"garbage", [](const QByteArray&) { return QByteArray("this is no hive\n"); }},
+        {"pages overwritten", [](const QByteArray& t) {
+             QByteArray d = t;
+             for (qsizetype i = 4096; i < d.size(); i += 7) d[i] = char(i * 31);
+             return d;
+         }},
+        {"another database", [](const QByteArray& t) {
+             QByteArray d = t;
+             d[68] = 0;  // the application id of the header
+             return d;
+         }},
+        {"damaged text hive", [](const QByteArray&) {
+             return QByteArray("KESTRIX-REGISTRY-HIVE 1 3\nK @\njunk here\nEND\n");
+         }},
     };
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
-    f.close();
     for (const Damage& d : damages) {
         const QByteArray bad = d.make(good);
         ASSERT_NE(bad, good) << d.what;
@@ -571,6 +606,8 @@ TEST_F(RegistryTest, DamagedHiveGivesBadDbAndKeepsItsBytes) {
         HKEY k = 0;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k), ERROR_BADDB)
             << d.what;
+        // Another process that opens the hive afresh finds it damaged too.
+        EXPECT_EQ(inChild([] { return !keyExists("HKEY_CURRENT_USER\\Software"); }), 0) << d.what;
         QFile check(file);
         ASSERT_TRUE(check.open(QIODevice::ReadOnly));
         EXPECT_EQ(check.readAll(), bad) << d.what;
@@ -592,22 +629,11 @@ TEST_F(RegistryTest, DamagedHiveGivesBadDbAndKeepsItsBytes) {
     RegCloseKey(h);
 }
 
-namespace {
-
-quint64 generationOf(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> head = f.readLine().trimmed().split(' ');
-    return head.size() == 3 ? head[2].toULongLong() : 0;
-}
-
-}  // namespace
-
-TEST_F(RegistryTest, WriteBatchWritesEachChangedHiveOnceAtItsEnd) {
+TEST_F(RegistryTest, WriteBatchCommitsEachChangedHiveOnceAtItsEnd) {
     ASSERT_EQ(writeString("HKEY_CLASSES_ROOT\\Before", "", "x"), ERROR_SUCCESS);
-    const QString classes = hivePath("HKEY_CLASSES_ROOT");
-    const quint64 before = generationOf(classes);
-    ASSERT_GT(before, 0u);
+    auto othersSee = [](const char* key) {
+        return inChild([key] { return keyExists(QString::fromLatin1(key)); }) == 0;
+    };
     {
         WriteBatch batch;
         for (int i = 0; i < 50; ++i)
@@ -615,31 +641,34 @@ TEST_F(RegistryTest, WriteBatchWritesEachChangedHiveOnceAtItsEnd) {
                       ERROR_SUCCESS);
         ASSERT_EQ(writeString("HKEY_CURRENT_USER\\Batch", "T", "t"), ERROR_SUCCESS);
         {
-            WriteBatch inner;  // nested: only the outermost writes
+            WriteBatch inner;  // nested: only the outermost commits
             ASSERT_EQ(deleteKeyTree("HKEY_CLASSES_ROOT\\Before"), ERROR_SUCCESS);
             EXPECT_EQ(inner.commit(), ERROR_SUCCESS);
         }
-        // The writing thread sees its changes; the files do not have them yet.
+        // A failed write leaves the batch as it was.
+        EXPECT_EQ(writeDword(QStringLiteral("HKEY_CLASSES_ROOT\\Fails\\") + QString(300, QLatin1Char('n')),
+                             "N", 1),
+                  ERROR_INVALID_PARAMETER);
+        // The writing thread sees its changes; other processes do not yet.
         DWORD n = 0;
         EXPECT_TRUE(readDword("HKEY_CLASSES_ROOT\\Batch\\K49", "N", &n));
         EXPECT_EQ(n, 49u);
         EXPECT_FALSE(keyExists("HKEY_CLASSES_ROOT\\Before"));
-        EXPECT_EQ(generationOf(classes), before);
-        EXPECT_FALSE(QFile::exists(hivePath("HKEY_CURRENT_USER")));
+        EXPECT_FALSE(keyExists("HKEY_CLASSES_ROOT\\Fails"));
+        EXPECT_FALSE(othersSee("HKEY_CLASSES_ROOT\\Batch\\K49"));
+        EXPECT_TRUE(othersSee("HKEY_CLASSES_ROOT\\Before"));
+        EXPECT_FALSE(othersSee("HKEY_CURRENT_USER\\Batch"));
         EXPECT_EQ(batch.commit(), ERROR_SUCCESS);
         EXPECT_EQ(batch.commit(), ERROR_SUCCESS);  // a second commit does nothing
     }
-    EXPECT_EQ(generationOf(classes), before + 1);
-    QFile f(classes);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray text = f.readAll();
-    EXPECT_TRUE(text.contains("K Batch\\K49\n"));
-    EXPECT_FALSE(text.contains("Before"));
-    EXPECT_TRUE(QFile::exists(hivePath("HKEY_CURRENT_USER")));
+    EXPECT_TRUE(othersSee("HKEY_CLASSES_ROOT\\Batch\\K49"));
+    EXPECT_FALSE(othersSee("HKEY_CLASSES_ROOT\\Before"));
+    EXPECT_FALSE(othersSee("HKEY_CLASSES_ROOT\\Fails"));
+    EXPECT_TRUE(othersSee("HKEY_CURRENT_USER\\Batch"));
 
-    // Without a commit the destructor writes.
+    // Without a commit the destructor commits.
     { WriteBatch batch; ASSERT_EQ(writeString("HKEY_CLASSES_ROOT\\Later", "", "y"), ERROR_SUCCESS); }
-    EXPECT_EQ(generationOf(classes), before + 2);
+    EXPECT_TRUE(othersSee("HKEY_CLASSES_ROOT\\Later"));
 }
 
 TEST_F(RegistryTest, WriteBatchKeepsOtherWritersOutUntilItEnds) {
@@ -656,16 +685,15 @@ TEST_F(RegistryTest, WriteBatchKeepsOtherWritersOutUntilItEnds) {
         _exit(writeDword("HKEY_LOCAL_MACHINE\\Shared", "Child", 7) == ERROR_SUCCESS ? 0 : 1);
     }
     ::close(go[0]);
-    const QString file = hivePath("HKEY_LOCAL_MACHINE");
     {
         WriteBatch batch;
         ASSERT_EQ(writeDword("HKEY_LOCAL_MACHINE\\Shared", "First", 1), ERROR_SUCCESS);
         ASSERT_EQ(::write(go[1], "x", 1), 1);
         ::usleep(300 * 1000);
         // The other process waits for the hive's lock.
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(f.readAll().contains("Child"));
+        EXPECT_EQ(inChild([] { return keyExists("HKEY_LOCAL_MACHINE\\Shared") &&
+                                      !readDword("HKEY_LOCAL_MACHINE\\Shared", "Child", nullptr); }),
+                  0);
         ASSERT_EQ(writeDword("HKEY_LOCAL_MACHINE\\Shared", "Second", 2), ERROR_SUCCESS);
         EXPECT_EQ(batch.commit(), ERROR_SUCCESS);
     }

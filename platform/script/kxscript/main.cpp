@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     if (code.startsWith(QChar(0xFEFF))) code.remove(0, 1);
 
     script::Engine engine;
+    // The user runs a script of their own: it may run text as code.
+    engine.setDynamicCode(true);
     com::ComPtr<com::IDispatch> wscript(new kxscript::WScript(path, args));
     engine.addObject(QStringLiteral("WScript"), wscript.get(), false);
     engine.addFunction(QStringLiteral("CreateObject"), [](std::vector<com::Variant>& a) -> com::Variant {

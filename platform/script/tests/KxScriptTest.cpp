@@ -129,6 +129,34 @@ TEST_F(KxScript, RuntimeErrorIsReportedWithPositionAndExitCodeOne)
     EXPECT_EQ(o.exitCode, 1);
 }
 
+TEST_F(KxScript, ClassWithRegExpRewritesValuesAndTerminatesOnce)
+{
+    QString path = write(QStringLiteral("class.vbs"), QStringLiteral(
+        "Class Rewriter\n"
+        "  Private re\n"
+        "  Private Sub Class_Initialize()\n"
+        "    Set re = New RegExp\n"
+        "    re.Pattern = \"(\\w+)@(\\w+)\"\n"
+        "    re.Global = True\n"
+        "  End Sub\n"
+        "  Private Sub Class_Terminate()\n"
+        "    WScript.Echo \"terminated\"\n"
+        "  End Sub\n"
+        "  Public Default Function Rewrite(s)\n"
+        "    Rewrite = re.Replace(s, \"$2 at $1\")\n"
+        "  End Function\n"
+        "End Class\n"
+        "Set r = New Rewriter\n"
+        "Set same = r\n"
+        "WScript.Echo r(\"a@b, c@d\"), Eval(\"1 + 1\")\n"
+        "Set r = Nothing\n"
+        "WScript.Echo \"still held\"\n"));
+    Outcome o = run(path);
+    EXPECT_EQ(o.out, QStringLiteral("b at a, d at c 2\nstill held\nterminated\n"));
+    EXPECT_EQ(o.err, QString());
+    EXPECT_EQ(o.exitCode, 0);
+}
+
 TEST_F(KxScript, QuitInsideErrorHandlingStillEndsTheScript)
 {
     QString path = write(QStringLiteral("quit.vbs"), QStringLiteral(

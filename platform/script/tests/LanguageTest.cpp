@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, Scripts, ::testing::ValuesIn(kStatements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const Case kOperators[] = {
-    {"PowerBeforeNegation", "r = -2 ^ 2", "VT_R8:-4"},
+    {"NegationBeforePower", "r = -2 ^ 2", "VT_R8:4"},
     {"PowerLeftAssociative", "r = 2 ^ 3 ^ 2", "VT_R8:64"},
     {"NegativeExponent", "r = 2 ^ -1", "VT_R8:0.5"},
     {"MulBeforeAdd", "r = 2 + 3 * 4", "VT_I2:14"},
@@ -124,7 +124,7 @@ const Case kOperators[] = {
     {"LongOverflowPromotes", "r = 2147483647 + 1", "VT_R8:2147483648"},
     {"DivisionIsDouble", "r = 7 / 2", "VT_R8:3.5"},
     {"HexLiteral", "r = &HFF + &O10", "VT_I2:263"},
-    {"HexLiteralWraps", "r = &HFFFF", "VT_I2:-1"},
+    {"HexLiteralWraps", "r = &HFFFF", "VT_I4:-1"},
     {"StringPlusString", "r = \"1\" + \"2\"", "VT_BSTR:\"12\""},
     {"StringPlusNumber", "r = \"1\" + 2", "VT_R8:3"},
     {"EmptyPlusString", "r = Empty + \"x\"", "VT_BSTR:\"x\""},
@@ -142,7 +142,7 @@ const Case kOperators[] = {
     {"EqvImpOnIntegers", "r = (5 Imp 3) & \" \" & (1 Eqv 1) & \" \" & (12 Xor 10)", "VT_BSTR:\"-5 -1 6\""},
     {"NullInLogicalOperators", "r = IsNull(Null Eqv True) And IsNull(Not Null) And IsNull(Null Xor False) And (Null Imp True) And IsNull(True Imp Null) And (False Imp Null)",
      "VT_BOOL:True"},
-    {"UnaryMinusBelowPowerAboveMul", "r = -3 ^ 2 * 2 & \" \" & 2 * -3 ^ 2", "VT_BSTR:\"-18 -18\""},
+    {"UnaryMinusAbovePowerAndMul", "r = -3 ^ 2 * 2 & \" \" & 2 * -3 ^ 2", "VT_BSTR:\"18 18\""},
     {"StringCompareBinary", "r = \"a\" < \"B\"", "VT_BOOL:False"},
     {"EmptyEqualsZeroAndEmptyString", "r = (Empty = 0) And (Empty = \"\")", "VT_BOOL:True"},
     {"DateLiteral", "r = Year(#12/31/1999#) & \"-\" & Month(#1999-07-04#)", "VT_BSTR:\"1999-7\""},
@@ -232,6 +232,20 @@ const Case kDates[] = {
     {"NumberTextIsASerialDate", "r = Year(CDate(\"36527.5\")) & \" \" & Hour(CDate(\"36527.5\"))", "VT_BSTR:\"2000 12\""},
     {"NumberTextOutOfRangeOverflows", "r = CDate(\"1e10\")", "error 6 (Overflow) at 1,0"},
     {"NumberTextBelowRangeOverflows", "r = Year(\"-700000\")", "error 6 (Overflow) at 1,0"},
+    // Large counts are computed in 64 bits: only a result outside the date
+    // range is an error.
+    {"DateAddSecondsPastInt32", "r = CStr(DateAdd(\"s\", 3000000000, #1/1/2000#))", "VT_BSTR:\"1/24/2095 5:20:00 AM\""},
+    {"DateAddNegativeSecondsPastInt32", "r = CStr(DateAdd(\"s\", -3000000000, #1/1/2000#))",
+     "VT_BSTR:\"12/7/1904 6:40:00 PM\""},
+    {"DateAddYearsPastInt32", "r = DateAdd(\"yyyy\", 2147483647, #1/1/2000#)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateAddMonthsWrapNoMore", "r = DateAdd(\"m\", 2147483647, #1/1/2000#)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateAddHugeCount", "r = DateAdd(\"d\", 1E+300, #1/1/2000#)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateAddDaysToTheLastDay", "r = CStr(DateAdd(\"d\", 2000000, #1/1/2000#))", "VT_BSTR:\"10/25/7475\""},
+    {"DateSerialMinimumDay", "r = DateSerial(2000, 1, -2147483648)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateSerialMaximumDay", "r = DateSerial(2000, 1, 2147483647)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateSerialMinimumMonth", "r = DateSerial(2000, -2147483648, 1)", "error 5 (Invalid procedure call or argument) at 1,0"},
+    {"DateSerialDaysBringMonthBackInRange", "r = CStr(DateSerial(10000, 1, -400))", "VT_BSTR:\"11/26/9998\""},
+    {"DateSerialManyDaysInRange", "r = CStr(DateSerial(2000, 1, 2000000))", "VT_BSTR:\"10/24/7475\""},
 };
 INSTANTIATE_TEST_SUITE_P(Dates, Scripts, ::testing::ValuesIn(kDates),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -319,6 +333,35 @@ TEST(LateBoundErrors, ComponentErrorLeavesNoStaleThreadErrorInfo)
     EXPECT_EQ(com::GetErrorInfo(0, stale.put()), com::S_FALSE);
     EXPECT_FALSE(stale);
     EXPECT_NE(com::errorFromHResult(com::E_FAIL).description(), QStringLiteral("The list refused."));
+}
+
+// A script's "" is an empty string, never a null one, wherever it comes from.
+TEST(LateBoundStrings, EmptyTextReachesComponentAsEmptyNotNull)
+{
+    const char* scripts[] = {
+        "List.Key(\"a\") = \"\"",
+        "List.Key(\"\") = \"v\"",
+        "x = \"\"\nList.Key(x) = x",
+        "x = \"ab\"\nList.Key(Left(x, 0)) = Mid(x, 3) & \"\"",
+        "Dim y\nList.Key(y & y) = Trim(\"  \")",
+        "Dim a(1)\nList.Key(\"a\") = a(0) & Replace(\"x\", \"x\", \"\")",
+        "Sub s(v)\nList.Key(v) = LCase(v)\nEnd Sub\ns \"\"",
+        "r = List.Key(Space(0))",
+    };
+    for (const char* code : scripts) {
+        auto list = sample::makeList({});
+        Engine e;
+        e.addObject(QStringLiteral("List"), list.get(), false);
+        try {
+            e.execute(QString::fromUtf8(code));
+        } catch (const ScriptError& err) {
+            ADD_FAILURE() << code << ": " << err.description().toStdString();
+        }
+    }
+    Engine e;
+    e.execute(QStringLiteral("Function f()\nf = \"\"\nEnd Function"));
+    EXPECT_FALSE(e.eval(QStringLiteral("\"\"")).bstrVal().isNull());
+    EXPECT_FALSE(e.run(QStringLiteral("f"), {}).bstrVal().isNull());
 }
 
 TEST(LateBoundErrors, FailureCodesWithoutExceptionShowStandardTexts)

@@ -1,10 +1,12 @@
 #pragma once
 // A small automation component for the tests: a list of named items with a
 // default Item member, Count and _NewEnum, a method that fails with its own
-// error, and a method with a by-reference argument.
+// error, a method with a by-reference argument and a keyed text that, like
+// the runtime's components, refuses a null string.
 
 #include <com/DispatchObject.h>
 
+#include <QHash>
 #include <QStringList>
 
 namespace sample {
@@ -51,7 +53,12 @@ struct IList : com::IDispatch {
     virtual void Fail() = 0;
     virtual void Twice(int32_t& value) = 0;
     virtual int32_t Calls() = 0;
+    virtual QString Key(const QString& id) = 0;
+    virtual void SetKey(const QString& id, const QString& value) = 0;
 };
+
+// Error raised by List.Key for a null string.
+constexpr com::HRESULT kNullStringNumber = static_cast<com::HRESULT>(0x80040202u);
 
 // Error raised by List.Fail.
 constexpr com::HRESULT kFailNumber = static_cast<com::HRESULT>(0x80040201u);
@@ -70,7 +77,9 @@ public:
                 .propput(QStringLiteral("Title"), 3, &IList::SetTitle)
                 .method(QStringLiteral("Fail"), 4, &IList::Fail)
                 .method(QStringLiteral("Twice"), 5, &IList::Twice, {"Value"})
-                .propget(QStringLiteral("Calls"), 6, &IList::Calls);
+                .propget(QStringLiteral("Calls"), 6, &IList::Calls)
+                .propget(QStringLiteral("Key"), 7, &IList::Key, {"Id"})
+                .propput(QStringLiteral("Key"), 7, &IList::SetKey, {"Id", "Value"});
         return table;
     }
 
@@ -100,9 +109,18 @@ public:
     void Fail() override { throw com::Error(kFailNumber, QStringLiteral("The list refused."), QStringLiteral("Sample.List")); }
     void Twice(int32_t& value) override { value *= 2; }
     int32_t Calls() override { return m_calls; }
+    QString Key(const QString& id) override { return m_keys.value(nonNull(id)); }
+    void SetKey(const QString& id, const QString& value) override { m_keys.insert(nonNull(id), nonNull(value)); }
 
 private:
+    static const QString& nonNull(const QString& s)
+    {
+        if (s.isNull()) throw com::Error(kNullStringNumber, QStringLiteral("Null string"));
+        return s;
+    }
+
     std::vector<com::ComPtr<sample::Item>> m_items;
+    QHash<QString, QString> m_keys;
     QString m_title;
     int32_t m_calls = 0;
 };

@@ -144,7 +144,6 @@ const CompileCase kCompileCases[] = {
     {"Exit Do", 1039, 1, 5},
     {"Sub s()\n  Report(1, 2)\nEnd Sub", 1044, 2, 8},
     {"Const k = x", 1045, 1, 10},
-    {"Sub a()\nEnd Sub\nSub a()\nEnd Sub", 1041, 3, 4},
     {"x = &HZZ", 1031, 1, 4},
     {"Set x 5", 1011, 1, 6},
     {"Select Case x\nx = 1\nEnd Select", 1021, 2, 0},
