@@ -30,7 +30,7 @@ com::ComPtr<com::ITypeLib> vbideLibrary(uint16_t major)
     auto& lib = built[major];
     if (!lib) {
         com::TypeLibBuilder b(u"VBIDE"_s, libraryId(), major, 0);
-        b.doc(u"Microsoft Visual Basic %1.0 Extensibility"_s.arg(major));
+        b.doc(u"VB IDE %1.0 extensibility (stand-in)"_s.arg(major));
         b.addEnum(u"vbext_WindowState"_s)
             .constant(u"vbext_ws_Normal"_s, 0)
             .constant(u"vbext_ws_Minimize"_s, 1)
