@@ -436,7 +436,10 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
         }
         return evalRaw(e);
     }
-    const Expr& callee = *e.object;
+    // (f)(x) calls f with x: parentheses round the callee change nothing.
+    const Expr* calleeExpr = e.object.get();
+    while (calleeExpr->kind == Expr::Paren) calleeExpr = calleeExpr->object.get();
+    const Expr& callee = *calleeExpr;
     const auto& args = e.args;
     const uint16_t get = com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET;
     if (callee.kind == Expr::Name) {
@@ -509,6 +512,22 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
 }
 
 // ---- assignment ---------------------------------------------------------
+
+Variant* Interpreter::elementOf(const Expr& e)
+{
+    if (e.kind == Expr::Name) return varOf(e);
+    if (e.kind != Expr::Call) return nullptr;
+    Variant* base = elementOf(*e.object);
+    if (!base || !base->isArray()) return nullptr;
+    auto arr = mutableArray(*base);
+    std::vector<int32_t> idx = indices(e.args);
+    if (!arr || idx.size() != arr->dims()) raise(errSubscript);
+    try {
+        return &arr->at(idx);
+    } catch (const com::Error&) {
+        raise(errSubscript);
+    }
+}
 
 void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
@@ -583,6 +602,20 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
             std::vector<Variant> dargs = dispatchArgs(target.args);
             invokePut(d.get(), id, dargs, value, isSet);
             return;
+        }
+        // x(0)(1) = 5: an element of an array held in an array.
+        if (Variant* element = elementOf(callee)) {
+            if (element->isArray()) {
+                std::vector<int32_t> idx = indices(target.args);
+                auto arr = mutableArray(*element);
+                if (!arr || idx.size() != arr->dims()) raise(errSubscript);
+                try {
+                    arr->at(idx) = std::move(value);
+                } catch (const com::Error&) {
+                    raise(errSubscript);
+                }
+                return;
+            }
         }
         Variant v = evalRaw(callee).deref();
         if (com::ComPtr<com::IDispatch> d = asDispatch(v)) {

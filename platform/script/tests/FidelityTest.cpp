@@ -225,6 +225,13 @@ const Case kSyntax[] = {
     {"ConcatBeforeNameStartingWithH", "hi = \"y\"\nr = \"x\" &hi", "VT_BSTR:\"xy\""},
     {"HexBeforeOr", "r = &h01or&h02", "VT_I2:3"},
     {"NumberUnderflowsToZero", "r = 1E-400", "VT_R8:0"},
+    {"NestedArrayElement", "a = Array(Array(1, 2), 3)\na(0)(1) = 5\nr = a(0)(1) & a(0)(0)", "VT_BSTR:\"51\""},
+    {"NestedArrayOutOfRange", "a = Array(Array(1, 2))\na(0)(2) = 5", "error 9"},
+    {"CallOfParenthesisedName", "Sub f(x)\nr = x * 2\nEnd Sub\nDim r\nCall (((f))) (3)", "VT_I2:6"},
+    {"ParenthesisedCallee", "Function f(x)\nf = x + 1\nEnd Function\nr = (f)(4)", "VT_I2:5"},
+    {"WithMemberAsArgument",
+     "Dim r\nSub show(x)\nr = x\nEnd Sub\nSet re = New RegExp\nre.Pattern = \"a\"\nre.Global = True\nWith re.Execute(\"aaa\")\nshow .Count\nEnd With",
+     "VT_I4:3"},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, Fidelity, ::testing::ValuesIn(kSyntax), caseName);
 
