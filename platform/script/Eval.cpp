@@ -190,6 +190,10 @@ bool Interpreter::callOwnMember(const Expr& e, const std::vector<ExprPtr>& args,
     if (!me) return false;
     int k = me->cls().memberIndex.value(e.lname, -1);
     if (k < 0) return false;
+    if (const Procedure* p = me->methodFor(e.lname, true)) {
+        *result = callProc(*p, &args, nullptr, me);
+        return true;
+    }
     std::vector<Variant> values;
     for (const ExprPtr& a : args) values.push_back(a->kind == Expr::Missing ? Variant::missing() : evalRaw(*a).deref());
     *result = me->callMember(me->cls().members[static_cast<size_t>(k)], values,
@@ -484,6 +488,12 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
     }
     if (callee.kind == Expr::Member) {
         com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
+        // A method of a script class called from script: its arguments bind
+        // as in any procedure call (ByRef reaches the caller's variable).
+        if (auto* instance = dynamic_cast<ClassInstance*>(d.get())) {
+            if (const Procedure* p = instance->methodFor(callee.lname, frame().me == instance))
+                return callProc(*p, &args, nullptr, instance);
+        }
         std::vector<Variant> dargs = dispatchArgs(args);
         try {
             return invokeByName(d.get(), callee.name, dargs, get);

@@ -183,6 +183,11 @@ const std::string kClassCode[][3] = {
      "Set c = New Cleaner\nr = c.Clean(\"  a   b  c \")",
      "VT_BSTR:\"a b c\""},
     {"UndefinedClass", "Set x = New Nothere", "error 506"},
+    {"ByRefArgumentOfMethod",
+     "Class K\nSub Bump(ByRef n): n = n + 1: End Sub\nSub Keep(ByVal n): n = n + 1: End Sub\nSub Twice(n): Bump n: Bump n: End Sub\nEnd Class\n"
+     "Set k = New K\nx = 1\nk.Bump x\nk.Keep x\nk.Twice x\nr = x",
+     "VT_I2:4"},
+    {"MethodArgumentCount", "Class K\nSub S(a): End Sub\nEnd Class\nSet k = New K\nk.S 1, 2", "error 450"},
 };
 
 class Classes : public ::testing::TestWithParam<size_t> {};
