@@ -1,6 +1,7 @@
 #include "TypeLibrary.h"
 
 #include "errors/ErrorInterfaces.h"
+#include "problems/ProblemConstants.h"
 
 #include <QMutex>
 
@@ -125,6 +126,7 @@ com::ComPtr<com::ITypeLib> buildTypeLibrary()
     b.doc(QStringLiteral("Kestrix 4.0 Object Library"));
     com::TypeBuilder& topics = b.addEnum(QStringLiteral("TopicConstants"));
     for (const EnumMember& m : kTopics) topics.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
+    addProblemConstants(b);
 
     b.addDual(problemInterface());
     b.addDual(solutionInterface());

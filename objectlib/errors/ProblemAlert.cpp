@@ -13,6 +13,11 @@ ProblemAlert::Factory& factory()
     static ProblemAlert::Factory f;
     return f;
 }
+ProblemAlert::Factory& defaultFactory()
+{
+    static ProblemAlert::Factory f;
+    return f;
+}
 }  // namespace
 
 ProblemAlert::~ProblemAlert() = default;
@@ -22,9 +27,15 @@ void ProblemAlert::SetFactory(Factory f)
     factory() = std::move(f);
 }
 
+void ProblemAlert::SetDefaultFactory(Factory f)
+{
+    defaultFactory() = std::move(f);
+}
+
 std::unique_ptr<ProblemAlert> ProblemAlert::Create()
 {
     if (factory()) return factory()();
+    if (defaultFactory()) return defaultFactory()();
     return std::make_unique<MessageBoxProblemAlert>();
 }
 

@@ -22,8 +22,11 @@ public:
     virtual void Interact(IProblem* problem, bool canRetry, bool& abort, bool& retry) = 0;
 
     using Factory = std::function<std::unique_ptr<ProblemAlert>()>;
-    // Replaces the alert (null restores the message-box alert).
+    // Replaces the alert (null restores the default alert).
     static void SetFactory(Factory factory);
+    // The alert when no factory is set: the alert window installs itself
+    // here when the library loads; without one, the message-box alert.
+    static void SetDefaultFactory(Factory factory);
     static std::unique_ptr<ProblemAlert> Create();
 };
 

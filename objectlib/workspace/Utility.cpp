@@ -124,6 +124,16 @@ zkhandler::Component ErrorModuleBinding()
     return c;
 }
 
+QString ComposeSiteName(const QString& projectName, const QString& collectionName, const QString& objectName)
+{
+    QString site = QStringLiteral("Projects(") + projectName + QLatin1Char(')');
+    if (!objectName.isEmpty())
+        site += QLatin1Char('.') + collectionName + QLatin1Char('(') + objectName + QLatin1Char(')');
+    else if (!collectionName.isEmpty())
+        site += QLatin1Char('.') + collectionName;
+    return site;
+}
+
 namespace {
 // The library's own copy of the error module is bound when it is loaded.
 [[maybe_unused]] const bool kBound = (zkhandler::BindComponent(ErrorModuleBinding()), true);

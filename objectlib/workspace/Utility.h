@@ -10,6 +10,7 @@
 #include <zkwin32.h>
 
 #include <QString>
+#include <ui/UiGlobal.h>
 
 namespace kxlib::Utility {
 
@@ -56,5 +57,34 @@ KXLIB_API zkhandler::Component ErrorModuleBinding();
 // functions restore the system's).
 KXLIB_API void SetUrlOpener(zkwin32::UrlOpener opener);
 KXLIB_API void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
+
+// The text that names a project, a collection or an object in progress
+// reports and problem descriptions: "Projects(P)", "Projects(P).C" or
+// "Projects(P).C(O)" (this form also when C is empty); no quotes are added.
+KXLIB_API QString ComposeSiteName(const QString& projectName, const QString& collectionName,
+                                  const QString& objectName);
+
+// The one message box of the library (ui::MsgBox through the modal broker):
+// Buttons are the message-box style flags (ui/MessageBox.h), the result the
+// button chosen (vbOK ...). An empty Title gives ProductInfo().Title(). While
+// the box shows the mouse pointer is the default one; the previous pointer
+// comes back on every way out. A failure is promoted with the context
+// Utility.MessageBox.
+KXLIB_API int32_t MessageBox(const QString& Prompt, int32_t Buttons = 0, const QString& Title = {},
+                             const QString& HelpFile = {}, int32_t Context = 0);
+
+// Window placement per user under ProductInfo().PerUserSettingsKey() + "\" +
+// WindowName: "WindowLeft", "WindowTop", "WindowWidth", "WindowHeight" in
+// pixels (a value of 0 is not stored). The placement is the window's normal
+// (not maximised or minimised) position and size. A handle that is no Qt
+// widget of this process raises invalid argument; registry failures are
+// promoted.
+KXLIB_API void SaveAppWindow(const QString& WindowName, ui::HWND hWnd);
+// Moves the window to its saved placement; a missing size gives
+// DefaultWidth x DefaultHeight (both 0: the whole work area of the primary
+// screen), a missing position centres it, and the result is pulled wholly
+// inside the work area (shrunk to it when larger).
+KXLIB_API void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth, int32_t DefaultHeight,
+                                ui::HWND hWnd);
 
 }  // namespace kxlib::Utility

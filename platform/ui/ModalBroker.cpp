@@ -28,6 +28,7 @@ const char* kindName(ModalKind k)
     case ModalKind::OpenFile: return "open-file dialog";
     case ModalKind::SaveFile: return "save-file dialog";
     case ModalKind::Window: return "modal window";
+    case ModalKind::Folder: return "folder browser";
     }
     return "dialog";
 }
@@ -68,6 +69,7 @@ bool ModalBroker::tryAnswer(const ModalQuestion& question, ModalAnswer* answer)
         break;
     case ModalKind::OpenFile:
     case ModalKind::SaveFile:
+    case ModalKind::Folder:
         a.result = 2;  // vbCancel
         break;
     case ModalKind::Window:

@@ -26,7 +26,7 @@ namespace ui {
 
 struct FileDialogRequest;
 
-enum class ModalKind { MessageBox, InputBox, OpenFile, SaveFile, Window };
+enum class ModalKind { MessageBox, InputBox, OpenFile, SaveFile, Window, Folder };
 
 struct ModalQuestion {
     ModalKind kind = ModalKind::MessageBox;

@@ -1,0 +1,54 @@
+#pragma once
+// Shared set-up of the control tests: the offscreen application, a private
+// registry root, the library's error module and a fresh problem log per
+// test, dialogs answered by the modal broker.
+
+#include <Object.h>
+#include <errors/ProblemLog.h>
+#include <workspace/Utility.h>
+
+#include <os/tests/TestSupport.h>
+#include <ui/ModalBroker.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QStringList>
+
+namespace kxtest {
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
+        kxlib::Utility::SetProblemLog(kxlib::make<kxlib::ProblemLog>());
+    }
+    void TearDown() override { kxlib::Utility::SetProblemLog(nullptr); }
+
+    int32_t logged() { return kxlib::Utility::ProblemLog()->Count(); }
+
+    RegistryRoot registry;
+    // Any alert that would show is counted and answered with its default.
+    QStringList alerts;
+    ui::ModalBroker::Scoped responder{[this](const ui::ModalQuestion& q) {
+        alerts << q.text;
+        ui::ModalAnswer a;
+        a.result = q.kind == ui::ModalKind::Window ? 0 : q.defaultResult;
+        return a;
+    }};
+};
+
+// Writes a picture of a control for looking at, when KX_SHOTS names a
+// folder; small pictures are enlarged (whole pixels) to be seen.
+inline void shot(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KX_SHOTS");
+    if (dir.isEmpty() || image.isNull()) return;
+    const int factor = std::max(1, 240 / std::max(1, std::max(image.width(), image.height())));
+    image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+}  // namespace kxtest

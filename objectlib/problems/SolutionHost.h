@@ -1,0 +1,96 @@
+#pragma once
+// What the solutions of the catalogue call outside themselves: the
+// workspace's interfaces and class index, the workspace window, the
+// dialogs and wizards, and the message box.
+//
+// Each is installed by the part of the library that owns it (the workspace
+// core, the interface editor, the live-update wizard); until then the
+// service answers with no object, and every dialog and wizard answers as
+// cancelled (False, an empty GUID, no interface). Tests install fakes.
+//
+// Failure behaviour: what an installed service raises reaches the caller.
+// Concurrency: the user-interface thread only; installing is not meant to
+// race with use.
+
+#include "../Kxlib.h"
+#include "../interfaces/InterfaceContracts.h"
+
+#include <functional>
+#include <memory>
+
+namespace kxlib::SolutionHost {
+
+// The workspace's global `Interfaces`; null until installed.
+KXLIB_API com::ComPtr<_Interfaces> Interfaces();
+KXLIB_API void SetInterfaces(std::function<com::ComPtr<_Interfaces>()> source);
+
+// The global `ClassIdentifiers`; null until installed.
+KXLIB_API com::ComPtr<_ClassIdentifiers> ClassIdentifiers();
+KXLIB_API void SetClassIdentifiers(std::function<com::ComPtr<_ClassIdentifiers>()> source);
+
+// The workspace window's handle (`GlobalObject.hWnd`); 0 until installed.
+KXLIB_API int32_t WorkspaceWindow();
+KXLIB_API void SetWorkspaceWindow(std::function<int32_t()> source);
+
+// The interface by name among the workspace's interfaces; when there is
+// none, shows "Interface '<name>' not found in current configuration." and
+// returns null.
+KXLIB_API com::ComPtr<_Interface> FindInterface(const QString& name);
+
+// A message of a solution: OK button, exclamation icon, the product's
+// title as caption, through the modal broker.
+KXLIB_API void ShowMessage(const QString& prompt);
+
+}  // namespace kxlib::SolutionHost
+
+namespace kxlib {
+
+// The modal "Publisher Login" dialog: True when the user logged in and the
+// interface is unlocked.
+class KXLIB_API InterfaceLoginDialog {
+public:
+    virtual ~InterfaceLoginDialog();
+    virtual bool Interact(_Interface* target) = 0;
+
+    using Factory = std::function<std::unique_ptr<InterfaceLoginDialog>()>;
+    static void SetFactory(Factory factory);  // null: answers as cancelled
+    static std::unique_ptr<InterfaceLoginDialog> Create();
+};
+
+// The modal "Select Type Library" dialog: True and the chosen library's
+// GUID, or False and an empty GUID.
+class KXLIB_API TypeLibChooser {
+public:
+    virtual ~TypeLibChooser();
+    virtual bool Interact(bool locked, QString& guid) = 0;
+
+    using Factory = std::function<std::unique_ptr<TypeLibChooser>()>;
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<TypeLibChooser> Create();
+};
+
+// The Interface wizard, modal, owned by hWndParent, with the type library
+// `guid` preselected: the new interface (already among the workspace's
+// interfaces), or no object when the user cancels.
+class KXLIB_API InterfaceWizardDialog {
+public:
+    virtual ~InterfaceWizardDialog();
+    virtual com::ComPtr<_Interface> Interact(int32_t hWndParent, const QString& guid) = 0;
+
+    using Factory = std::function<std::unique_ptr<InterfaceWizardDialog>()>;
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<InterfaceWizardDialog> Create();
+};
+
+// The Live Update wizard, modal: True when it closed after a download.
+class KXLIB_API LiveUpdateWizardDialog {
+public:
+    virtual ~LiveUpdateWizardDialog();
+    virtual bool Interact() = 0;
+
+    using Factory = std::function<std::unique_ptr<LiveUpdateWizardDialog>()>;
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<LiveUpdateWizardDialog> Create();
+};
+
+}  // namespace kxlib

@@ -1,0 +1,61 @@
+#pragma once
+// A recursive-descent parser for the statements the stand-in knows. A whole
+// batch is parsed before anything runs; the first syntax error throws
+// SqlError (102/156/170 with the line, 111 for a CREATE of a stored text that
+// does not open its batch). Statements of other kinds are kept as
+// Unsupported and fail when they run. Nesting deeper than 200 gives 191.
+#include "Lexer.h"
+#include "Syntax.h"
+
+namespace sqlsrv {
+
+class Parser {
+public:
+    Parser(const QString& batch, Version version, bool quotedIdentifier);
+    QList<Statement> parseBatch();
+
+    // Cursor helpers, also used by the statements that parse their own tails.
+    const Token& peek(int ahead = 0) const;
+    const Token& next();
+    bool accept(const char* keywordOrSymbol);
+    void expect(const char* keywordOrSymbol);
+    QString identifier();             // a regular or delimited identifier
+    QStringList multipartName();      // a.b.c (empty parts allowed in the middle)
+    ExprPtr expression();
+    [[noreturn]] void fail(const Token& at) const;
+    int position() const { return pos_; }
+    void seek(int pos) { pos_ = pos; }
+    QString textBetween(int fromToken, int toToken) const;
+
+private:
+    Statement statement(bool first);
+    void select(SelectStmt& out);
+    SourcePtr tableSource();
+    SourcePtr tablePrimary();
+    ExprPtr orExpr();
+    ExprPtr andExpr();
+    ExprPtr notExpr();
+    ExprPtr predicate();
+    ExprPtr bitOr();
+    ExprPtr additive();
+    ExprPtr multiplicative();
+    ExprPtr unary();
+    ExprPtr primary();
+    void createStored(Statement& st);
+    void createTable(Statement& st);
+    void createIndex(Statement& st);
+    void alterTable(Statement& st);
+    void exec(Statement& st);
+    void permission(Statement& st);
+    void skipStatement();
+    bool atStatementStart() const;
+    ExprPtr finish(ExprPtr e, int from);
+
+    QString batch_;
+    Version version_;
+    QList<Token> tokens_;
+    int pos_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace sqlsrv

@@ -1,0 +1,428 @@
+#include "Session.h"
+
+#include "CatalogWriter.h"
+#include "Collation.h"
+#include "Parser.h"
+#include "PasswordHash.h"
+#include "SelectTranslator.h"
+#include "SqlError.h"
+#include "SqliteQuery.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace sqlsrv {
+
+namespace {
+
+Diagnostic info(int native, const QString& text)
+{
+    return Diagnostic{native, QStringLiteral("01000"), text, true};
+}
+
+SqlError badLogin(const QString& login)
+{
+    return SqlError(18456, QStringLiteral("28000"), QStringLiteral("Login failed for user '%1'.").arg(login));
+}
+
+}  // namespace
+
+QString Session::versionText(Version v)
+{
+    return (v == Version::V70 ? QStringLiteral("Microsoft SQL Server  7.00 - 7.00.623")
+                              : QStringLiteral("Microsoft SQL Server  6.50 - 6.50.201")) +
+           QLatin1String("\nKestrix stand-in");
+}
+
+Session::Session(const ServerInfo& server, const QString& login, const QString& password, bool trusted,
+                 const QString& database)
+    : server_(server), login_(login)
+{
+    db_ = ServerStore::open(ServerStore::databaseFile(server_, 1));
+    try {
+        SqliteQuery q(db_, QStringLiteral("SELECT name, suid, hash, sysadmin, dbname FROM kx_logins WHERE name = ?"),
+                      {login});
+        if (!q.next()) throw badLogin(login);
+        const QString hash = q.value(2).toString();
+        if (!trusted && (hash.isEmpty() || !PasswordHash::verify(password, hash))) throw badLogin(login);
+        login_ = q.value(0).toString();
+        suid_ = q.value(1).toInt();
+        sysadmin_ = q.value(3).toInt() != 0;
+        const QString defaultDb = q.value(4).toString();
+        attachAll();
+        QList<Diagnostic> pending;
+        use(database.isEmpty() ? defaultDb : database, pending);
+        connectMessages_ = pending;
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Session::~Session()
+{
+    if (db_) {
+        if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+}
+
+QList<Diagnostic> Session::takeConnectMessages()
+{
+    QList<Diagnostic> m = connectMessages_;
+    connectMessages_.clear();
+    return m;
+}
+
+void Session::exec(const QString& sql)
+{
+    SqliteQuery::exec(db_, sql);
+}
+
+void Session::attachAll()
+{
+    SqliteQuery q(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE dbid > 1"));
+    QList<int> ids;
+    while (q.next()) ids << q.value(0).toInt();
+    for (int id : ids) {
+        if (attached_.contains(id)) continue;
+        const QString schema = QStringLiteral("d%1").arg(id);
+        SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema),
+                          {ServerStore::databaseFile(server_, id)});
+        attached_.insert(id, schema);
+    }
+    attached_.insert(1, QStringLiteral("main"));
+}
+
+int Session::dbid(const QString& name)
+{
+    const QVariant v = SqliteQuery::scalar(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE name = ?"), {name});
+    if (!v.isValid()) return 0;
+    const int id = v.toInt();
+    if (!attached_.contains(id)) {
+        if (inTransaction_)
+            throw SqlError(911, QStringLiteral("42000"),
+                           QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found "
+                                          "with that name. Make sure that the name is entered correctly.")
+                               .arg(name));
+        attachAll();
+    }
+    return id;
+}
+
+QString Session::schemaOf(const QString& database)
+{
+    if (database.isEmpty()) return attached_.value(dbid_);
+    const int id = dbid(database);
+    if (!id)
+        throw SqlError(911, QStringLiteral("42000"),
+                       QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with "
+                                      "that name. Make sure that the name is entered correctly.")
+                           .arg(database));
+    return attached_.value(id);
+}
+
+void Session::use(const QString& database, QList<Diagnostic>& pending)
+{
+    const int id = dbid(database);
+    if (!id)
+        throw SqlError(911, QStringLiteral("42000"),
+                       QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with "
+                                      "that name. Make sure that the name is entered correctly.")
+                           .arg(database));
+    const QString schema = attached_.value(id);
+    const QString name = SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {id}).toString();
+    int uid = -1;
+    QString user;
+    if (sysadmin_) {
+        uid = 1;
+        user = QStringLiteral("dbo");
+    } else {
+        SqliteQuery q(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE kx_login = ?").arg(schema), {login_});
+        if (q.next()) {
+            uid = q.value(0).toInt();
+            user = q.value(1).toString();
+        } else {
+            SqliteQuery g(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE name = 'guest'").arg(schema));
+            if (g.next()) {
+                uid = g.value(0).toInt();
+                user = g.value(1).toString();
+            }
+        }
+    }
+    if (uid < 0)
+        throw SqlError(916, QStringLiteral("08004"),
+                       QStringLiteral("Server user '%1' is not a valid user in database '%2'.").arg(login_, name));
+    dbid_ = id;
+    dbName_ = name;
+    uid_ = uid;
+    userName_ = user;
+    setUid_ = -1;
+    setUserName_.clear();
+    pending << info(5701, QStringLiteral("Changed database context to '%1'.").arg(name));
+}
+
+void Session::setUser(const Statement& st)
+{
+    if (!st.flag) {
+        setUid_ = -1;
+        setUserName_.clear();
+        return;
+    }
+    // Only the database owner may act as another user.
+    if (uid_ != 1)
+        throw SqlError(15247, QStringLiteral("42000"), QStringLiteral("User does not have permission to perform this action."));
+    SqliteQuery q(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE name = ?").arg(attached_.value(dbid_)),
+                  {st.value});
+    if (!q.next())
+        throw SqlError(15008, QStringLiteral("42000"),
+                       QStringLiteral("User '%1' does not exist in the current database.").arg(st.value));
+    setUid_ = q.value(0).toInt();
+    setUserName_ = q.value(1).toString();
+}
+
+void Session::begin()
+{
+    if (inTransaction_) return;
+    exec(QStringLiteral("BEGIN"));
+    inTransaction_ = true;
+}
+
+void Session::setAutocommit(bool on)
+{
+    if (on && inTransaction_) commit();
+    autocommit_ = on;
+}
+
+void Session::commit()
+{
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        SqliteQuery::check(db_, rc);
+    }
+}
+
+void Session::rollback()
+{
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+QVariant Session::evaluate(const QString& name, const QList<QVariant>& args, TypeInfo& type)
+{
+    const QString schema = attached_.value(dbid_);
+    const int effectiveUid = setUid_ >= 0 ? setUid_ : uid_;
+    const QString effectiveUser = setUid_ >= 0 ? setUserName_ : userName_;
+    const auto arity = [&](int min, int max) {
+        if (args.size() < min || args.size() > max)
+            throw SqlError(174, QStringLiteral("42000"),
+                           QStringLiteral("The %1 function requires %2 arguments.").arg(name.toLower()).arg(min));
+    };
+    if (name == QLatin1String("@@VERSION")) {
+        type = version() == Version::V70 ? TypeInfo{-9, 256} : TypeInfo{12, 255};
+        return versionText(version());
+    }
+    if (name == QLatin1String("@@SPID")) { type = {5, 5}; return qlonglong(getpid() & 0x7fff); }
+    if (name == QLatin1String("@@TRANCOUNT")) { type = {4, 10}; return qlonglong(inTransaction_ ? 1 : 0); }
+    if (name == QLatin1String("@@SERVERNAME")) { type = Catalog::sysname(version()); return server_.name; }
+    if (name == QLatin1String("SUSER_ID")) {
+        arity(0, 1);
+        type = {4, 10};
+        if (args.isEmpty()) return qlonglong(suid_);
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT suid FROM kx_logins WHERE name = ?"), {args[0]});
+    }
+    if (name == QLatin1String("SUSER_NAME") || name == QLatin1String("SUSER_SNAME")) {
+        arity(0, 1);
+        type = Catalog::sysname(version());
+        if (args.isEmpty()) return login_;
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM kx_logins WHERE suid = ?"), {args[0]});
+    }
+    if (name == QLatin1String("USER_ID")) {
+        arity(0, 1);
+        type = {4, 10};
+        if (args.isEmpty()) return qlonglong(effectiveUid);
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT uid FROM \"%1\".sysusers WHERE name = ?").arg(schema), {args[0]});
+    }
+    if (name == QLatin1String("USER_NAME")) {
+        arity(0, 1);
+        type = Catalog::sysname(version());
+        if (args.isEmpty()) return effectiveUser;
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM \"%1\".sysusers WHERE uid = ?").arg(schema), {args[0]});
+    }
+    if (name == QLatin1String("DB_NAME")) {
+        arity(0, 1);
+        type = Catalog::sysname(version());
+        if (args.isEmpty()) return dbName_;
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {args[0]});
+    }
+    if (name == QLatin1String("DB_ID")) {
+        arity(0, 1);
+        type = {5, 5};
+        if (args.isEmpty()) return qlonglong(dbid_);
+        return SqliteQuery::scalar(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE name = ?"), {args[0]});
+    }
+    if (name == QLatin1String("DATABASEPROPERTY")) {
+        arity(2, 2);
+        type = {4, 10};
+        SqliteQuery q(db_, QStringLiteral("SELECT kx_quoted FROM sysdatabases WHERE name = ?"), {args[0]});
+        if (!q.next()) return QVariant();
+        if (Collation::equal(args[1].toString(), QStringLiteral("IsQuotedIdentifiersEnabled"))) return q.value(0);
+        return QVariant();
+    }
+    if (name == QLatin1String("OBJECT_ID") || name == QLatin1String("IDENT_SEED") || name == QLatin1String("IDENT_INCR")) {
+        arity(1, 1);
+        CatalogWriter writer(*this);
+        return writer.objectFunction(name, args[0].toString(), type);
+    }
+    throw SqlError(195, QStringLiteral("42000"), QStringLiteral("'%1' is not a recognized function name.").arg(name.toLower()));
+}
+
+ResultSet Session::select(const SelectStmt& select)
+{
+    SelectContext ctx;
+    ctx.version = version();
+    ctx.currentIsMaster = dbid_ == 1;
+    ctx.schemaOf = [this](const QString& d) { return schemaOf(d); };
+    ctx.evaluate = [this](const QString& n, const QList<QVariant>& a, TypeInfo& t) { return evaluate(n, a, t); };
+    const TranslatedSelect tr = SelectTranslator::translate(select, ctx);
+    ResultSet rs;
+    rs.columns = tr.columns;
+    SqliteQuery q(db_, tr.sql, tr.binds);
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(rs.columns.size());
+        for (int i = 0; i < int(rs.columns.size()); ++i) row.push_back(q.value(i));
+        rs.rows.push_back(std::move(row));
+    }
+    return rs;
+}
+
+void Session::createDatabase(const QString& name)
+{
+    if (inTransaction_)
+        throw SqlError(226, QStringLiteral("25000"),
+                       QStringLiteral("CREATE DATABASE statement not allowed within multi-statement transaction."));
+    if (!sysadmin_)
+        throw SqlError(262, QStringLiteral("42000"),
+                       QStringLiteral("CREATE DATABASE permission denied, database '%1', owner 'dbo'.").arg(dbName_));
+    if (dbid(name))
+        throw SqlError(1801, QStringLiteral("42000"), QStringLiteral("Database '%1' already exists.").arg(name));
+    // dbids are never reused, so that no other session's attachment of a
+    // dropped database can stand for a new one.
+    exec(QStringLiteral("BEGIN"));
+    int id = 0;
+    try {
+        SqliteQuery::exec(db_, QStringLiteral("INSERT INTO sysdatabases (name) VALUES (?)"), {name});
+        id = int(sqlite3_last_insert_rowid(db_));
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    const QString file = ServerStore::databaseFile(server_, id);
+    QFile::remove(file);
+    const QString schema = QStringLiteral("d%1").arg(id);
+    SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
+    attached_.insert(id, schema);
+    exec(QStringLiteral("BEGIN"));
+    try {
+        Catalog::createDatabase(db_, schema, false);
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void Session::dropDatabase(const QString& name)
+{
+    if (inTransaction_)
+        throw SqlError(226, QStringLiteral("25000"),
+                       QStringLiteral("DROP DATABASE statement not allowed within multi-statement transaction."));
+    const int id = dbid(name);
+    if (!id || id == 1)
+        throw SqlError(3701, QStringLiteral("42000"),
+                       QStringLiteral("Cannot drop the database '%1', because it does not exist in the system catalog.").arg(name));
+    if (!sysadmin_)
+        throw SqlError(3110, QStringLiteral("42000"), QStringLiteral("User does not have permission to drop database '%1'.").arg(name));
+    if (id == dbid_)
+        throw SqlError(3702, QStringLiteral("42000"),
+                       QStringLiteral("Cannot drop the database '%1' because it is currently in use.").arg(name));
+    SqliteQuery::exec(db_, QStringLiteral("DETACH DATABASE %1").arg(attached_.value(id)));
+    attached_.remove(id);
+    SqliteQuery::exec(db_, QStringLiteral("DELETE FROM sysdatabases WHERE dbid = ?"), {id});
+    QFile::remove(ServerStore::databaseFile(server_, id));
+    QFile::remove(ServerStore::databaseFile(server_, id) + QLatin1String("-journal"));
+}
+
+QList<Outcome> Session::execute(const QString& batch)
+{
+    QList<Outcome> out;
+    QList<Diagnostic> pending = takeConnectMessages();
+    try {
+        Parser parser(batch, version(), quotedIdentifier_);
+        const QList<Statement> statements = parser.parseBatch();
+        for (const Statement& st : statements) run(st, out, pending);
+    } catch (const SqlError& e) {
+        Outcome o;
+        o.failed = true;
+        o.diagnostics = pending;
+        o.diagnostics << Diagnostic{e.native(), e.state(), e.text(), e.fromServer()};
+        out << o;
+        return out;
+    }
+    if (!pending.isEmpty() || out.isEmpty()) {
+        Outcome o;
+        o.diagnostics = pending;
+        out << o;
+    }
+    return out;
+}
+
+void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& pending)
+{
+    switch (st.kind) {
+    case Statement::Use: use(st.value, pending); return;
+    case Statement::SetOption:
+        if (st.keyword == QLatin1String("QUOTED_IDENTIFIER")) quotedIdentifier_ = st.flag;
+        options_.insert(st.keyword, st.flag);
+        return;
+    case Statement::SetUser: setUser(st); return;
+    case Statement::CreateDatabase: createDatabase(st.value); return;
+    case Statement::DropDatabase: dropDatabase(st.value); return;
+    default: break;
+    }
+    // Everything else runs inside the transaction: a savepoint per statement
+    // with autocommit off, a transaction of its own with autocommit on.
+    begin();
+    exec(QStringLiteral("SAVEPOINT kx_statement"));
+    try {
+        if (st.kind == Statement::Select) {
+            Outcome o;
+            o.set = select(st.select);
+            o.diagnostics = pending;
+            o.rowCount = qlonglong(o.set->rows.size());
+            pending.clear();
+            out << o;
+        } else {
+            CatalogWriter writer(*this);
+            writer.run(st, pending);
+        }
+        exec(QStringLiteral("RELEASE kx_statement"));
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK TO kx_statement", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE kx_statement", nullptr, nullptr, nullptr);
+        if (autocommit_) rollback();
+        throw;
+    }
+    if (autocommit_) commit();
+}
+
+}  // namespace sqlsrv

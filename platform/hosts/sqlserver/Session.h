@@ -1,0 +1,81 @@
+#pragma once
+// One connection to a stand-in server: the login, the current database and
+// user, the session settings and the open transaction. execute() parses a
+// whole batch and runs its statements in order; the first failing statement
+// ends the batch. With autocommit off all statements run in one SQLite
+// transaction over master and the attached databases, each inside a
+// savepoint, until commit() or rollback(). Not thread-safe: one thread at a
+// time per session (ODBC serialises calls on a connection).
+#include "Catalog.h"
+#include "Result.h"
+#include "ServerStore.h"
+#include "Syntax.h"
+
+#include <QHash>
+#include <QString>
+
+struct sqlite3;
+
+namespace sqlsrv {
+
+class Session {
+public:
+    // Logs in; throws SqlError 18456 (28000) on a bad login and 4060 when the
+    // default database cannot be opened. trustedUser: the effective Unix user
+    // for a trusted connection, empty for a SQL Server login.
+    Session(const ServerInfo& server, const QString& login, const QString& password, bool trusted,
+            const QString& database);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    QList<Outcome> execute(const QString& batch);
+    void setAutocommit(bool on);
+    bool autocommit() const { return autocommit_; }
+    void commit();
+    void rollback();
+
+    const QString& loginName() const { return login_; }
+    const QString& databaseName() const { return dbName_; }
+    Version version() const { return server_.version; }
+    // Messages of the login (5701) waiting for the first result.
+    QList<Diagnostic> takeConnectMessages();
+
+    static QString versionText(Version v);
+
+private:
+    friend class CatalogWriter;
+    friend class Replication;
+    void run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& pending);
+    void use(const QString& database, QList<Diagnostic>& pending);
+    ResultSet select(const SelectStmt& select);
+    QVariant evaluate(const QString& name, const QList<QVariant>& args, TypeInfo& type);
+    QString schemaOf(const QString& database);
+    void attachAll();
+    void begin();
+    void exec(const QString& sql);
+    int dbid(const QString& name);
+    void createDatabase(const QString& name);
+    void dropDatabase(const QString& name);
+    void setUser(const Statement& st);
+
+    ServerInfo server_;
+    sqlite3* db_ = nullptr;
+    QString login_;
+    int suid_ = 0;
+    bool sysadmin_ = false;
+    int dbid_ = 1;
+    QString dbName_ = QStringLiteral("master");
+    int uid_ = 1;            // the database user the login is
+    QString userName_;
+    int setUid_ = -1;        // SETUSER: the user impersonated, -1 none
+    QString setUserName_;
+    bool quotedIdentifier_ = true;
+    QHash<QString, bool> options_;
+    bool autocommit_ = true;
+    bool inTransaction_ = false;
+    QHash<int, QString> attached_;  // dbid → schema
+    QList<Diagnostic> connectMessages_;
+};
+
+}  // namespace sqlsrv

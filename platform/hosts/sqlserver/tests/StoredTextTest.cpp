@@ -1,0 +1,112 @@
+// Stored texts: a CREATE of a procedure, view, trigger, rule or default keeps
+// its batch verbatim in syscomments, cut per version, in (number, colid) order.
+#include "ServerFixture.h"
+
+using namespace sqlsrv;
+using namespace sqlsrv::test;
+
+namespace {
+
+class StoredTextTest : public ServerFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool seven() const { return QLatin1String(GetParam()) == QLatin1String("Alpha"); }
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        cp = std::make_unique<OdbcClient>();
+        c = cp.get();
+        open(*cp, QLatin1String(GetParam()));
+        ASSERT_EQ(c->transaction(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+    }
+    QString readText(const QString& name, QStringList* numbers = nullptr)
+    {
+        const Fetched f = c->query(QStringLiteral("USE Shop\r\nSELECT number, colid, text, texttype FROM syscomments "
+                                                 "WHERE id=OBJECT_ID('%1') ORDER BY number, colid").arg(name));
+        QString all;
+        for (const auto& row : f.rows) {
+            all += row[2];
+            if (numbers) *numbers << row[0] + QLatin1Char('/') + row[1] + QLatin1Char('/') + row[3];
+        }
+        return all;
+    }
+    std::unique_ptr<OdbcClient> cp;
+    OdbcClient* c = nullptr;
+};
+
+// A 9,000-character body with CR LF, tabs, trailing blanks and non-ASCII text.
+QString longProcedure()
+{
+    QString body = QStringLiteral("CREATE PROCEDURE dbo.Transfer\r\nAS\r\n\t-- Überweisung €   \r\n");
+    int i = 0;
+    while (body.size() < 9000) {
+        body += QStringLiteral("\t-- line %1   \r\nSELECT %1\r\n").arg(i++);
+    }
+    return body.left(9000 - 2) + QStringLiteral("\r\n");
+}
+
+}  // namespace
+
+TEST_P(StoredTextTest, LongTextReadsBackByteForByteInChunksOfTheVersion)
+{
+    const QString text = longProcedure();
+    ASSERT_EQ(text.size(), 9000);
+    // As the drivers write it: drop, switch to the owner, create.
+    const QString script = QStringLiteral("USE Shop\r\nSETUSER\r\nGO\r\nSETUSER 'dbo'\r\nGO\r\n") + text + QStringLiteral("GO\r\nSETUSER\r\n");
+    ASSERT_EQ(c->transaction(script).text, QString());
+    QStringList rows;
+    EXPECT_EQ(readText(QStringLiteral("Transfer"), &rows), text);
+    EXPECT_EQ(rows.size(), seven() ? 3 : 36);
+    EXPECT_EQ(rows.first(), QStringLiteral("1/1/2"));
+    EXPECT_EQ(rows.last(), QStringLiteral("1/%1/2").arg(rows.size()));
+}
+
+TEST_P(StoredTextTest, NumberedGroupEncryptionAndRecreation)
+{
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE PROCEDURE p AS SELECT 1\r\nGO\r\n"
+                                           "CREATE PROCEDURE p;2 WITH ENCRYPTION AS SELECT 2\r\nGO\r\n"
+                                           "CREATE VIEW v AS SELECT name FROM sysobjects\r\nGO"))
+                  .text,
+              QString());
+    QStringList rows;
+    EXPECT_EQ(readText(QStringLiteral("p"), &rows),
+              QStringLiteral("CREATE PROCEDURE p AS SELECT 1\r\nCREATE PROCEDURE p;2 WITH ENCRYPTION AS SELECT 2\r\n"));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1/1/2"), QStringLiteral("2/1/6")}));
+    // GO is the client's separator, not the server's.
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nGO")).native, seven() ? 170 : 102);
+    EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE PROCEDURE p;2 AS SELECT 3")).native, 2729);
+
+    // Re-creating the view changes only its own rows.
+    const Fetched before = c->query(QStringLiteral("USE Shop\r\nSELECT id, name FROM sysobjects ORDER BY name"));
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nSETUSER\r\nDROP VIEW dbo.v\r\nGO\r\nSETUSER 'dbo'\r\nGO\r\n"
+                                           "CREATE VIEW v AS SELECT id FROM sysobjects\r\nGO\r\nSETUSER\r\n"))
+                  .text,
+              QString());
+    const Fetched after = c->query(QStringLiteral("USE Shop\r\nSELECT id, name FROM sysobjects ORDER BY name"));
+    ASSERT_EQ(before.rows.size(), after.rows.size());
+    for (size_t i = 0; i < before.rows.size(); ++i) {
+        EXPECT_EQ(before.rows[i][1], after.rows[i][1]);
+        if (before.rows[i][1] != QLatin1String("v")) {
+            EXPECT_EQ(before.rows[i][0], after.rows[i][0]);
+        }
+    }
+    EXPECT_EQ(c->query(QStringLiteral("USE Shop\r\nSELECT name FROM syscolumns WHERE id=OBJECT_ID('v')")).rows.at(0).at(0),
+              QStringLiteral("id"));
+}
+
+TEST_P(StoredTextTest, CreateMustOpenItsBatchAndBodiesAreOnlyLexed)
+{
+    struct Case { const char* batch; int native; } cases[] = {
+        {"USE Shop\r\nCREATE PROCEDURE p AS SELECT 1", 111},
+        {"CREATE PROCEDURE p AS SELECT 'open", 105},
+        {"CREATE PROCEDURE p AS INSERT INTO nowhere VALUES (1) EXEC whatever", 0},
+        {"CREATE TRIGGER t ON nowhere FOR INSERT AS SELECT 1", 208},
+    };
+    for (const auto& k : cases) {
+        OdbcClient fresh;
+        open(fresh, QLatin1String(GetParam()));
+        fresh.query(QStringLiteral("USE Shop\r\nSELECT 1"));
+        EXPECT_EQ(fresh.error(QString::fromUtf8(k.batch)).native, k.native) << k.batch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, StoredTextTest, ::testing::Values("Alpha", "Beta"));

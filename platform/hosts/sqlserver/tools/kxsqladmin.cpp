@@ -1,0 +1,156 @@
+// kxsqladmin: makes stand-in servers and runs scripts against them.
+//   kxsqladmin create <server> [--version 7.00|6.50]
+//   kxsqladmin forward <server> <ODBC driver>
+//   kxsqladmin list
+//   kxsqladmin run <server> <file.sql> [--login <name>]   (password from KXSQL_PASSWORD)
+// `run` splits the script at lines that hold only GO (any case, blanks
+// around it) and runs all batches in one transaction: everything or nothing.
+#include "ServerStore.h"
+#include "Session.h"
+#include "SqlError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace sqlsrv;
+
+namespace {
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    err() << "usage: kxsqladmin create <server> [--version 7.00|6.50]\n"
+             "       kxsqladmin forward <server> <ODBC driver>\n"
+             "       kxsqladmin list\n"
+             "       kxsqladmin run <server> <file.sql> [--login <name>]\n";
+    err().flush();
+    return 2;
+}
+
+QString unixUser()
+{
+    const passwd* pw = getpwuid(geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+QStringList batches(const QString& script)
+{
+    QStringList out{QString()};
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        QString l = line;
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+        if (l.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !l.contains(QLatin1Char('\t'))) {
+            out << QString();
+            continue;
+        }
+        out.last() += l + QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void print(const QList<Diagnostic>& diags)
+{
+    QTextStream out(stdout);
+    for (const Diagnostic& d : diags)
+        out << (d.isInfo() ? "" : "Msg ") << (d.isInfo() ? QString() : QString::number(d.native) + QLatin1String(": ")) << d.text
+            << "\n";
+}
+
+int run(const QString& server, const QString& file, const QString& login)
+{
+    const auto info = ServerStore::find(server);
+    if (!info) {
+        err() << "kxsqladmin: no server named " << server << "\n";
+        return 1;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err() << "kxsqladmin: cannot read " << file << "\n";
+        return 1;
+    }
+    const QString script = QString::fromUtf8(f.readAll());
+    const bool trusted = login.isEmpty();
+    Session session(*info, trusted ? unixUser() : login, QString::fromUtf8(qgetenv("KXSQL_PASSWORD")), trusted, QString());
+    session.setAutocommit(false);
+    int n = 0;
+    for (const QString& batch : batches(script)) {
+        ++n;
+        if (QString(batch).remove(QLatin1String("\r\n")).trimmed().isEmpty()) continue;
+        const QList<Outcome> outcomes = session.execute(batch);
+        QTextStream out(stdout);
+        for (const Outcome& o : outcomes) {
+            print(o.diagnostics);
+            if (o.set) {
+                QStringList names;
+                for (const auto& c : o.set->columns) names << c.name;
+                out << names.join(QLatin1Char('\t')) << "\n";
+                for (const auto& row : o.set->rows) {
+                    QStringList cells;
+                    for (const QVariant& v : row)
+                        cells << (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1("0x" + v.toByteArray().toHex().toUpper())
+                                                                      : v.isValid() ? v.toString() : QStringLiteral("NULL"));
+                    out << cells.join(QLatin1Char('\t')) << "\n";
+                }
+            }
+            if (o.failed) {
+                out.flush();
+                session.rollback();
+                err() << "kxsqladmin: batch " << n << " failed; nothing was changed\n";
+                return 1;
+            }
+        }
+    }
+    session.commit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return usage();
+    const QString command = args.takeFirst();
+    try {
+        if (command == QLatin1String("list")) {
+            QTextStream out(stdout);
+            for (const QString& s : ServerStore::list()) out << s << "\n";
+            return 0;
+        }
+        if (command == QLatin1String("create") && !args.isEmpty()) {
+            Version v = Version::V70;
+            const auto at = args.indexOf(QLatin1String("--version"));
+            if (at >= 0) {
+                const QString value = args.value(at + 1);
+                if (value == QLatin1String("6.50")) v = Version::V65;
+                else if (value != QLatin1String("7.00")) return usage();
+            }
+            ServerStore::create(args[0], v, unixUser());
+            return 0;
+        }
+        if (command == QLatin1String("forward") && args.size() == 2) {
+            ServerStore::createForward(args[0], args[1]);
+            return 0;
+        }
+        if (command == QLatin1String("run") && args.size() >= 2) {
+            QString login;
+            const auto at = args.indexOf(QLatin1String("--login"));
+            if (at >= 0) login = args.value(at + 1);
+            return run(args[0], args[1], login);
+        }
+    } catch (const SqlError& e) {
+        err() << "kxsqladmin: " << e.text() << "\n";
+        return 1;
+    }
+    return usage();
+}
