@@ -307,11 +307,18 @@ bool Interpreter::isPure(const Expr& e)
 
 const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
 {
-    if (e.kind == Expr::Literal && !isObjectValue(e.value)) return e.value;
+    auto plain = [](com::VARTYPE t) { return t != com::VT_DISPATCH && t != com::VT_UNKNOWN; };
+    if (e.kind == Expr::Literal && plain(e.value.vt())) return e.value;
     if (e.kind == Expr::Name) {
         if (Variant* slot = varOf(e)) {
-            const Variant& v = slot->deref();
-            if (!isObjectValue(v)) return v;
+            // A variable holds a value, or a reference to one (a ByRef parameter).
+            com::VARTYPE t = slot->vt();
+            if (!(t & com::VT_BYREF)) {
+                if (plain(t)) return *slot;
+            } else {
+                const Variant& v = slot->deref();
+                if (plain(v.vt())) return v;
+            }
         }
     }
     tmp = evalValue(e);
@@ -320,7 +327,8 @@ const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
 
 Variant Interpreter::valueOf(Variant&& v)
 {
-    if (!v.isByRef() && !isObjectValue(v)) return std::move(v);
+    com::VARTYPE t = v.vt();
+    if (!(t & com::VT_BYREF) && t != com::VT_DISPATCH && t != com::VT_UNKNOWN) return std::move(v);
     return valueOf(static_cast<const Variant&>(v));
 }
 
