@@ -311,6 +311,7 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
         // required literal.
         spec.literal.clear();
         spec.hasLiteral = false;
+        spec.inputError = true;
         logSyntaxError(true, spec.inputPattern, error);
     }
 }
@@ -439,7 +440,9 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
         pending = e;
     };
 
-    if (spec.elements.empty()) {
+    if (spec.inputError) {
+        // A pattern that did not compile finds nothing.
+    } else if (spec.elements.empty()) {
         if (n == 0) {
             m_groupSet.fill(false);
             renderHit(1, 1);

@@ -18,8 +18,9 @@
 //
 // Failure behaviour: syntax errors of a pattern are logged to the problem
 // log (prbTokenizeInputPattern / prbTokenizeOutputPattern) and never
-// raised; the specification is kept with what compiled before the error.
-// Match on a matcher without specifications is a miss. Other failures are
+// raised; the specification is kept with what compiled before the error,
+// but one whose input pattern failed never hits (its later specifications
+// still see the whole value). Match without specifications is a miss. Other failures are
 // raised with the member's context line; Value and NewValue are then left
 // as they were.
 //
@@ -95,6 +96,9 @@ public:
         int32_t firstCharElement = -1;
         int32_t lastCharElement = -1;
         std::vector<OutputElement> outputElements;
+        // The input pattern had a syntax error: the elements compiled before
+        // it are kept for inspection, but the specification never hits.
+        bool inputError = false;
     };
 
     void Initialize(bool replace) override;
