@@ -72,10 +72,9 @@ struct SyntaxCase {
     QString message;
 };
 
-void expectSyntaxError(FilterLanguageTest* t, FilterLanguage::Kind kind, const SyntaxCase& c,
+void expectSyntaxError(FilterLanguage::Kind kind, const SyntaxCase& c,
                        const std::function<int(const QString&)>& occurrences, const std::function<QString()>& describe)
 {
-    (void)t;
     FilterLanguage f(kind);
     f.setText(c.text);
     const QString kindWord = kind == FilterLanguage::ObjectFilter ? u"object"_s : u"property"_s;
@@ -117,7 +116,7 @@ TEST_F(FilterLanguageTest, ObjectSyntaxErrorsAreOneProblemEach)
     for (const SyntaxCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         log->Clear();
-        expectSyntaxError(this, FilterLanguage::ObjectFilter, c, [this](const QString& k) { return occurrences(k); },
+        expectSyntaxError(FilterLanguage::ObjectFilter, c, [this](const QString& k) { return occurrences(k); },
                           [this] { return onlyDescription(); });
     }
 }
@@ -142,7 +141,7 @@ TEST_F(FilterLanguageTest, PropertySyntaxErrorsAreOneProblemEach)
     for (const SyntaxCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         log->Clear();
-        expectSyntaxError(this, FilterLanguage::PropertyFilter, c, [this](const QString& k) { return occurrences(k); },
+        expectSyntaxError(FilterLanguage::PropertyFilter, c, [this](const QString& k) { return occurrences(k); },
                           [this] { return onlyDescription(); });
     }
 }
