@@ -138,7 +138,7 @@ bool FilterLanguage::parse()
         logCompileProblem(s.position(), message(m_kind, m));
         return false;
     };
-    // One pattern part; `last` is the third part of a specification.
+    // One pattern part of a "{a.b.c}" term; index 2 is the third part.
     auto part = [&](int index, Message missing, char32_t terminator) -> bool {
         std::u32string chars;
         if (index == 2 && m_kind == ObjectFilter) {
