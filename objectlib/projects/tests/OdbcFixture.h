@@ -1,6 +1,6 @@
 #pragma once
-// Every ODBC test gets its own folder with its own ODBC driver list, registry
-// root, SQLite database and stand-in servers.
+// Every ODBC test gets its own folder with its own registry root, SQLite
+// database and stand-in servers; the ODBC driver list is one per process.
 #include <projects/ODBCConnection.h>
 #include <projects/ODBCResultSet.h>
 #include <workspace/Utility.h>
@@ -24,14 +24,18 @@ protected:
         ASSERT_TRUE(dir.isValid());
         zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
         qputenv("KESTRIX_SQLSERVER", (dir.path() + QLatin1String("/servers")).toLocal8Bit());
-        qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
-        qputenv("ODBCINI", (dir.path() + QLatin1String("/odbc.ini")).toLocal8Bit());
-        QFile ini(dir.path() + QLatin1String("/odbcinst.ini"));
+        // The driver manager keeps what it read of the driver list for the
+        // life of the process, so the list lives as long as the process too.
+        static QTemporaryDir drivers;
+        ASSERT_TRUE(drivers.isValid());
+        qputenv("ODBCSYSINI", drivers.path().toLocal8Bit());
+        qputenv("ODBCINI", (drivers.path() + QLatin1String("/odbc.ini")).toLocal8Bit());
+        QFile ini(drivers.path() + QLatin1String("/odbcinst.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[SQL Server]\nDriver=" + qgetenv("KX_BIN_DIR") + "/libkxsqlsrv.so\n\n"
                   "[SQLite3]\nDriver=libsqlite3odbc.so\n");
         ini.close();
-        QFile odbc(dir.path() + QLatin1String("/odbc.ini"));
+        QFile odbc(drivers.path() + QLatin1String("/odbc.ini"));
         ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
     }
 
