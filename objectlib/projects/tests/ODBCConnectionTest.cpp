@@ -2,10 +2,10 @@
 // the general paths, the SQL Server stand-in for what SQLite cannot answer.
 #include "OdbcFixture.h"
 
+#include <TypeLibrary.h>
+#include <com/LateBound.h>
 #include <com/Variant.h>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -283,6 +283,37 @@ TEST_F(ODBCConnectionServerTest, InformationalMessagesDoNotRaise)
     auto c = connected(server());
     EXPECT_NO_THROW(c->ExecuteTransaction(u"USE Shop\r\nGO\r\nUSE master\r\nGO\r\nUSE Shop"_s));
     EXPECT_EQ(c->Execute(u"SELECT DB_NAME()"_s)->Value(1, 1).bstrVal(), u"Shop"_s);
+}
+
+}  // namespace
+
+namespace {
+
+using LateBoundODBC = kxtest::OdbcFixture;
+
+// The way the drivers use the class: created by name, called late-bound.
+TEST_F(LateBoundODBC, TheConnectionIsCreatableAndItsResultsReadable)
+{
+    com::ComPtr<com::IDispatch> c = kxlib::createObject(u"ODBCConnection"_s);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(com::getProperty(c.get(), u"LoginTimeout"_s).i4Val(), 15);
+    com::putProperty(c.get(), u"LoginTimeout"_s, 4);
+    EXPECT_EQ(com::getProperty(c.get(), u"LoginTimeout"_s).i4Val(), 4);
+    com::call(c.get(), u"Activate"_s, sqlite());
+    com::Variant result = com::call(c.get(), u"Execute"_s, u"SELECT SUSER_ID(), SUSER_NAME()"_s);
+    ASSERT_TRUE(result.isObject());
+    com::ComPtr<com::IDispatch> r(result.dispatchVal());
+    EXPECT_EQ(com::getProperty(r.get(), u"RowCount"_s).i4Val(), 1);
+    EXPECT_EQ(com::vb::CStr(com::call(r.get(), u"Value"_s, 1, 2)), u"kxtester"_s);
+
+    com::Variant items;
+    com::Variant count(0);
+    com::call(c.get(), u"ExtractItems"_s, u"Server={A,B}"_s, u"server"_s, com::Variant::byRef(&items),
+              com::Variant::byRef(&count));
+    EXPECT_EQ(count.i4Val(), 2);
+    ASSERT_TRUE(items.arrayVal());
+    EXPECT_EQ(items.arrayVal()->lbound(), 0);
+    EXPECT_EQ(items.arrayVal()->element(1).bstrVal(), u"B"_s);
 }
 
 }  // namespace
