@@ -33,6 +33,7 @@ const QHash<int, QString>& table()
         {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.")},
         {3163, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.")},
         {3204, QStringLiteral("Database '%1' already exists.")},
+        {3219, QStringLiteral("Invalid operation.")},
         {3251, QStringLiteral("Operation is not supported for this type of object.")},
         {3259, QStringLiteral("Invalid field data type.")},
         {3265, QStringLiteral("Item not found in this collection: '%1'.")},
@@ -43,6 +44,7 @@ const QHash<int, QString>& table()
         {3349, QStringLiteral("Numeric field overflow in field '%1'.")},
         {3356, QStringLiteral("You attempted to open a database that is already opened exclusively: '%1'.")},
         {3367, QStringLiteral("Cannot append. An object with that name already exists in the collection: '%1'.")},
+        {3420, QStringLiteral("Object invalid or no longer set.")},
         {3421, QStringLiteral("Data type conversion error in field '%1'.")},
         {3621, QStringLiteral("Cannot change password on a shared open database.")},
         {3734, QStringLiteral("The database '%1' has been placed in a state that prevents it from being "

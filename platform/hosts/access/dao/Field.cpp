@@ -1,0 +1,79 @@
+#include "Field.h"
+
+#include "DaoError.h"
+#include "DaoLibrary.h"
+#include "FieldValue.h"
+
+using namespace com;
+
+namespace dao {
+
+const IID& _Field::iid()
+{
+    static const IID id = GUID::fromString(QStringLiteral("{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A101}"));
+    return id;
+}
+
+const InterfaceTable<_Field>& Field::dispatchTable()
+{
+    static const auto table = InterfaceTable<_Field>(QStringLiteral("_Field"), QStringLiteral("Field"))
+                                  .library(&daoLibrary)
+                                  .propget(QStringLiteral("Name"), 0, &_Field::Name)
+                                  .propput(QStringLiteral("Name"), 0, &_Field::SetName)
+                                  .propget(QStringLiteral("Type"), 1, &_Field::Type)
+                                  .propput(QStringLiteral("Type"), 1, &_Field::SetType)
+                                  .propget(QStringLiteral("Size"), 2, &_Field::Size)
+                                  .propput(QStringLiteral("Size"), 2, &_Field::SetSize)
+                                  .propget(QStringLiteral("Attributes"), 3, &_Field::Attributes)
+                                  .propput(QStringLiteral("Attributes"), 3, &_Field::SetAttributes)
+                                  .propget(QStringLiteral("Required"), 4, &_Field::Required)
+                                  .propput(QStringLiteral("Required"), 4, &_Field::SetRequired)
+                                  .propget(QStringLiteral("AllowZeroLength"), 5, &_Field::AllowZeroLength)
+                                  .propput(QStringLiteral("AllowZeroLength"), 5, &_Field::SetAllowZeroLength);
+    return table;
+}
+
+void Field::changing()
+{
+    if (m_fixed) throw daoError(3219, QStringLiteral("Field"));
+}
+
+void Field::SetName(const QString& name)
+{
+    changing();
+    m_def.name = name;
+}
+
+void Field::SetType(int16_t type)
+{
+    changing();
+    if (!jet::FieldValue::validType(type, true)) throw daoError(3259, QStringLiteral("Field"));
+    m_def.type = type;
+    m_def.size = jet::FieldValue::defaultSize(type);
+}
+
+void Field::SetSize(int32_t size)
+{
+    changing();
+    m_def.size = size;
+}
+
+void Field::SetAttributes(int32_t attributes)
+{
+    changing();
+    m_def.attributes = attributes;
+}
+
+void Field::SetRequired(bool required)
+{
+    changing();
+    m_def.required = required;
+}
+
+void Field::SetAllowZeroLength(bool allow)
+{
+    changing();
+    m_def.allowZeroLength = allow;
+}
+
+}  // namespace dao

@@ -1,0 +1,37 @@
+#pragma once
+// A DAO Field of a table definition. A new field (CreateField) is changed
+// freely until its table is appended; an appended field's definition is
+// fixed (3219 on a change), as Jet keeps it.
+#include "DaoInterfaces.h"
+#include "JetFile.h"
+
+namespace dao {
+
+class Field : public com::DispatchObject<Field, _Field> {
+public:
+    static const com::InterfaceTable<_Field>& dispatchTable();
+    explicit Field(jet::FieldDef def = {}, bool fixed = false) : m_def(std::move(def)), m_fixed(fixed) {}
+
+    const jet::FieldDef& definition() const { return m_def; }
+    void fix() { m_fixed = true; }
+
+    QString Name() override { return m_def.name; }
+    void SetName(const QString& name) override;
+    int16_t Type() override { return int16_t(m_def.type); }
+    void SetType(int16_t type) override;
+    int32_t Size() override { return m_def.size; }
+    void SetSize(int32_t size) override;
+    int32_t Attributes() override { return m_def.attributes; }
+    void SetAttributes(int32_t attributes) override;
+    bool Required() override { return m_def.required; }
+    void SetRequired(bool required) override;
+    bool AllowZeroLength() override { return m_def.allowZeroLength; }
+    void SetAllowZeroLength(bool allow) override;
+
+private:
+    void changing();
+    jet::FieldDef m_def;
+    bool m_fixed;
+};
+
+}  // namespace dao

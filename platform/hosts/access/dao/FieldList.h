@@ -1,0 +1,24 @@
+#pragma once
+// The Fields collection of a table definition. Before the table is appended
+// Append adds a new field (3367 for a taken name, 3219 for a field of another
+// table); once appended the collection lists the stored fields and Append
+// raises 3219.
+#include "DaoInterfaces.h"
+#include "DaoState.h"
+
+namespace dao {
+
+class FieldList : public com::DispatchObject<FieldList, Fields> {
+public:
+    static const com::InterfaceTable<Fields>& dispatchTable();
+    explicit FieldList(std::shared_ptr<TableState> table) : m_table(std::move(table)) {}
+
+    int16_t Count() override;
+    com::ComPtr<_Field> Item(const com::Variant& index) override;
+    void Append(com::IDispatch* object) override;
+
+private:
+    std::shared_ptr<TableState> m_table;
+};
+
+}  // namespace dao

@@ -1,0 +1,145 @@
+#include "DBEngine.h"
+#include "DaoDatabase.h"
+#include "com/LateBound.h"
+#include "com/VbErrors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace com;
+
+namespace {
+
+// The DAO error number a call raised, 0 when none.
+template <class F>
+int daoErrorOf(F&& call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return int(uint32_t(e.number()) & 0xFFFF);
+    }
+    return 0;
+}
+
+class DaoTest : public ::testing::TestWithParam<jet::Engine> {
+protected:
+    ComPtr<dao::_DBEngine> engine()
+    {
+        if (GetParam() == jet::Engine::Dao35) return ComPtr<dao::_DBEngine>(new dao::DBEngine35);
+        return ComPtr<dao::_DBEngine>(new dao::DBEngine36);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_P(DaoTest, BuildsATableAndReadsItBackAfterReopening)
+{
+    const QString file = path(QStringLiteral("build.mdb"));
+    {
+        auto ws = engine()->CreateWorkspace(QStringLiteral("Kestrix"), QStringLiteral("Admin"), QString(), Variant::missing());
+        auto db = ws->CreateDatabase(file, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), Variant::missing());
+        auto td = db->CreateTableDef(Variant(QStringLiteral("MSysIMEXSpecs")), Variant::i4(2), Variant::missing(),
+                                     Variant::missing());
+        auto id = td->CreateField(Variant(QStringLiteral("SpecID")), Variant::i4(4), Variant::missing());
+        id->SetAttributes(16);
+        td->GetFields()->Append(id.get());
+        auto name = td->CreateField(Variant(QStringLiteral("SpecName")), Variant::i4(10), Variant::i4(64));
+        name->SetAllowZeroLength(true);
+        td->GetFields()->Append(name.get());
+        db->GetTableDefs()->Append(td.get());
+        EXPECT_EQ(daoErrorOf([&] { id->SetSize(8); }), 3219);  // appended: fixed
+        db->Close();
+        EXPECT_EQ(daoErrorOf([&] { db->GetTableDefs(); }), 3420);
+    }
+    auto db = engine()->Workspaces(Variant::i4(0))->OpenDatabase(file, Variant(true), Variant::missing(),
+                                                                 Variant::missing());
+    auto defs = db->GetTableDefs();
+    auto td = defs->Item(Variant(QStringLiteral("msysimexspecs")));
+    EXPECT_EQ(td->Name(), QStringLiteral("MSysIMEXSpecs"));
+    EXPECT_EQ(td->Attributes(), 2);
+    auto fields = td->GetFields();
+    ASSERT_EQ(fields->Count(), 2);
+    EXPECT_EQ(fields->Item(Variant::i4(0))->Attributes(), 16);
+    auto spec = fields->Item(Variant(QStringLiteral("SpecName")));
+    EXPECT_EQ(spec->Type(), 10);
+    EXPECT_EQ(spec->Size(), 64);
+    EXPECT_TRUE(spec->AllowZeroLength());
+    EXPECT_EQ(defs->Item(Variant::i4(0))->Attributes() & int32_t(0x80000000), int32_t(0x80000000));  // MSysObjects
+}
+
+TEST_P(DaoTest, LateBoundCallsReachTheSameMembers)
+{
+    ComPtr<dao::_DBEngine> e = engine();
+    IDispatch* dbe = e.get();
+    EXPECT_EQ(getProperty(dbe, "Version").bstrVal(),
+              GetParam() == jet::Engine::Dao35 ? QStringLiteral("3.5") : QStringLiteral("3.6"));
+    const Variant ws = getProperty(dbe, "Workspaces", Variant::i4(0));
+    const Variant db = invoke(ws.dispatchVal(), "CreateDatabase", DISPATCH_METHOD,
+                              {Variant(path(QStringLiteral("late.mdb"))), Variant(QString())});
+    const Variant td = invoke(db.dispatchVal(), "CreateTableDef", DISPATCH_METHOD, {Variant(QStringLiteral("T"))});
+    const Variant f = invoke(td.dispatchVal(), "CreateField", DISPATCH_METHOD,
+                             {Variant(QStringLiteral("Code")), Variant::i4(3)});
+    const Variant fields = getProperty(td.dispatchVal(), "Fields");
+    invoke(fields.dispatchVal(), "Append", DISPATCH_METHOD, {f});
+    const Variant defs = getProperty(db.dispatchVal(), "TableDefs");
+    invoke(defs.dispatchVal(), "Append", DISPATCH_METHOD, {td});
+    const Variant stored = getProperty(defs.dispatchVal(), "Item", Variant(QStringLiteral("T")));
+    const Variant storedFields = getProperty(stored.dispatchVal(), "Fields");
+    EXPECT_EQ(getProperty(getProperty(storedFields.dispatchVal(), "Item", Variant::i4(0)).dispatchVal(), "Size").i4Val(), 2);
+    try {
+        getProperty(defs.dispatchVal(), "Item", Variant(QStringLiteral("Missing")));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& err) {
+        EXPECT_EQ(err.number(), vbErrorHResult(3265));
+        EXPECT_EQ(err.source(), QStringLiteral("DAO.TableDefs"));
+        EXPECT_TRUE(err.description().contains(QStringLiteral("Missing")));
+    }
+}
+
+TEST_P(DaoTest, ErrorsCarryDaoNumbers)
+{
+    const QString jet4 = path(QStringLiteral("four.mdb"));
+    dao::DBEngine36().Workspaces(Variant::i4(0))->CreateDatabase(jet4, QString(), Variant::missing())->Close();
+    auto e = engine();
+    auto ws = e->Workspaces(Variant::missing());
+    auto db = ws->CreateDatabase(path(QStringLiteral("e.mdb")), QString(), Variant::missing());
+    auto defs = db->GetTableDefs();
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"wrong password", [&] { e->CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QStringLiteral("x"), Variant::missing()); }, 3029},
+        {"unknown user", [&] { e->CreateWorkspace(QStringLiteral("W"), QStringLiteral("Joe"), QString(), Variant::missing()); }, 3029},
+        {"unknown workspace", [&] { e->Workspaces(Variant::i4(3)); }, 3265},
+        {"database exists", [&] { ws->CreateDatabase(jet4, QString(), Variant::missing()); }, 3204},
+        {"missing file", [&] { ws->OpenDatabase(path(QStringLiteral("none.mdb")), Variant::missing(), Variant::missing(), Variant::missing()); }, 3024},
+        {"smuggled connect item", [&] { ws->OpenDatabase(jet4, Variant::missing(), Variant::missing(), Variant(QStringLiteral(";DATABASE=x"))); }, 3001},
+        {"unknown table", [&] { defs->Item(Variant(QStringLiteral("Nope"))); }, 3265},
+        {"position past the end", [&] { defs->Item(Variant::i4(100)); }, 3265},
+        {"bad field type", [&] { db->CreateTableDef(Variant(QStringLiteral("X")), Variant::missing(), Variant::missing(), Variant::missing())->CreateField(Variant(QStringLiteral("F")), Variant::i4(99), Variant::missing()); }, 3259},
+        {"append twice", [&] {
+             auto td = db->CreateTableDef(Variant(QStringLiteral("Twice")), Variant::missing(), Variant::missing(), Variant::missing());
+             defs->Append(td.get());
+             defs->Append(td.get());
+         }, 3219},
+        {"duplicate table", [&] { defs->Append(db->CreateTableDef(Variant(QStringLiteral("twice")), Variant::missing(), Variant::missing(), Variant::missing()).get()); }, 3010},
+        {"delete unknown", [&] { defs->Delete(QStringLiteral("Nope")); }, 3265},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(daoErrorOf(c.call), c.error);
+    }
+    const int jet4Open = daoErrorOf([&] { ws->OpenDatabase(jet4, Variant::missing(), Variant::missing(), Variant::missing()); });
+    EXPECT_EQ(jet4Open, GetParam() == jet::Engine::Dao35 ? 3343 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DaoTest, ::testing::Values(jet::Engine::Dao35, jet::Engine::Dao36),
+                         [](const auto& info) {
+                             return std::string(info.param == jet::Engine::Dao35 ? "Dao35" : "Dao36");
+                         });
+
+}  // namespace
