@@ -333,6 +333,16 @@ void File::readHeader()
     m_format = format;
 }
 
+// The encoding buffer of the Put members, emptied but keeping its storage,
+// so that writing a value allocates nothing (storage grown by a very long
+// string is given back).
+QByteArray& File::scratch()
+{
+    if (m_scratch.capacity() > (1 << 16)) m_scratch = QByteArray();
+    else m_scratch.resize(0);
+    return m_scratch;
+}
+
 void File::writeChecksum()
 {
     const int32_t sum = m_sumTracked ? m_runningSum.value() : sumFrom(ff::SummedFrom);
@@ -474,7 +484,7 @@ void File::PutPackedInteger(int16_t& value)
 {
     guard(kClass, u"PutPackedInteger", [&] {
         stream();
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         if (!ff::putPackedInteger(bytes, value)) ZK_RAISE(IDS_INVALID_ARGUMENT);
         writeBytes(bytes);
     });
@@ -484,7 +494,7 @@ void File::PutPackedLong(int32_t& value)
 {
     guard(kClass, u"PutPackedLong", [&] {
         stream();
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         if (!ff::putPackedLong(bytes, value)) ZK_RAISE(IDS_INVALID_ARGUMENT);
         writeBytes(bytes);
     });
@@ -590,7 +600,7 @@ int32_t File::Position()
 void File::PutBoolean(bool& value)
 {
     guard(kClass, u"PutBoolean", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putBoolean(bytes, value ? com::VARIANT_TRUE : com::VARIANT_FALSE);
         writeBytes(bytes);
     });
@@ -599,7 +609,7 @@ void File::PutBoolean(bool& value)
 void File::PutDouble(double& value)
 {
     guard(kClass, u"PutDouble", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putDouble(bytes, value);
         writeBytes(bytes);
     });
@@ -608,7 +618,7 @@ void File::PutDouble(double& value)
 void File::PutInteger(int16_t& value)
 {
     guard(kClass, u"PutInteger", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putInteger(bytes, value);
         writeBytes(bytes);
     });
@@ -630,7 +640,7 @@ void File::PutLine(QString& line)
 void File::PutLong(int32_t& value)
 {
     guard(kClass, u"PutLong", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putLong(bytes, value);
         writeBytes(bytes);
     });
@@ -640,7 +650,7 @@ void File::PutString(QString& value)
 {
     guard(kClass, u"PutString", [&] {
         stream();
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         if (!ff::putString(bytes, value)) ZK_RAISE(IDS_INVALID_ARGUMENT);
         writeBytes(bytes);
     });
@@ -947,7 +957,7 @@ uint8_t File::GetByte()
 void File::PutByte(uint8_t& value)
 {
     guard(kClass, u"PutByte", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putByte(bytes, value);
         writeBytes(bytes);
     });
@@ -956,7 +966,7 @@ void File::PutByte(uint8_t& value)
 void File::PutSingle(float& value)
 {
     guard(kClass, u"PutSingle", [&] {
-        QByteArray bytes;
+        QByteArray& bytes = scratch();
         ff::putSingle(bytes, value);
         writeBytes(bytes);
     });

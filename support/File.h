@@ -214,6 +214,7 @@ private:
     QString composedPath() const;
     std::FILE* stream();  // the open stream, or raises 1001
     void writeBytes(const QByteArray& bytes);
+    QByteArray& scratch();
     void readBytes(uint8_t* dst, size_t n);
     void seekTo(int64_t offset, int whence);
     int64_t streamSize();
@@ -248,6 +249,7 @@ private:
     bool m_sumTracked = false;
     int64_t m_written = 0;
     fileformat::RollingSum m_runningSum;
+    QByteArray m_scratch;
 };
 
 }  // namespace zkcom

@@ -4,6 +4,7 @@
 
 #include <ui/Metrics.h>
 #include <ui/Window.h>
+#include <ui/WindowProc.h>
 #include <zkhandler.h>
 
 #include <QFile>
@@ -113,8 +114,7 @@ void frmSystemResources::Interact(ui::HWND hWndParent)
             m_timer.start(500);
             show();
         }
-        if (owner && owner->window()->windowHandle() && windowHandle())
-            windowHandle()->setTransientParent(owner->window()->windowHandle());
+        if (owner) ui::SetWindowOwner(ui::handleOf(this), hWndParent);
     });
 }
 

@@ -102,7 +102,7 @@ com::ComPtr<_Interface> FindInterface(const QString& name)
 
 void ShowMessage(const QString& prompt)
 {
-    ui::MsgBox(prompt, ui::vbOKOnly | ui::vbExclamation, Utility::ProductInfo()->Title());
+    Utility::MessageBox(prompt, ui::vbOKOnly | ui::vbExclamation);
 }
 
 }  // namespace SolutionHost

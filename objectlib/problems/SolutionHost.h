@@ -37,8 +37,8 @@ KXLIB_API void SetWorkspaceWindow(std::function<int32_t()> source);
 // returns null.
 KXLIB_API com::ComPtr<_Interface> FindInterface(const QString& name);
 
-// A message of a solution: OK button, exclamation icon, the product's
-// title as caption, through the modal broker.
+// A message of a solution: Utility::MessageBox with an OK button, the
+// exclamation icon and no title of its own (the product's title).
 KXLIB_API void ShowMessage(const QString& prompt);
 
 }  // namespace kxlib::SolutionHost

@@ -363,11 +363,10 @@ LONG HiveStore::createFrom(const TextKey* content) {
     const QString tmp = file_ + QStringLiteral(".new");
     const QFileInfo info(file_);
     // Temporary copies of the text form's writers: "<file>.XXXXXX".
-    const QRegularExpression stray(QRegularExpression::escape(info.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z0-9]{6}"));
+    const QRegularExpression stray(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     for (const QString& name : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (stray.match(name).hasMatch() && stray.match(name).capturedLength() == name.size())
-            removeIfPresent(info.dir().filePath(name));
+        if (stray.match(name).hasMatch()) removeIfPresent(info.dir().filePath(name));
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         if (!removeIfPresent(tmp + QLatin1String(suffix))) return ERROR_CANTWRITE;
     // A log left beside a file that is no database (missing, or text) has

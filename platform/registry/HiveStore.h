@@ -25,7 +25,11 @@
 //
 // Errors of the database layer are thrown as DbError. Not thread safe: the
 // registry serialises all use under its process mutex. A connection
-// inherited through fork() is abandoned, never used or closed, in the child.
+// inherited through fork() is abandoned, never used or closed, in the child,
+// which opens its own. (The database engine's per-process table of file
+// locks is inherited as it is, so a child that is not replaced by exec()
+// should not use a hive longer than its parent keeps using it; the product
+// starts its processes with exec(), the tests' children are short-lived.)
 
 #include "Registry.h"
 #include "TextHive.h"

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace reg {
@@ -52,11 +54,13 @@ struct HandleInfo {
 class HiveLock {
 public:
     explicit HiveLock(int hive) {
-        QDir().mkpath(rootFolder());
-        const QByteArray path = QFile::encodeName(rootFolder() + QLatin1Char('/') +
+        const QString folder = rootFolder();
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') +
                                                   QLatin1String(kRootNames[hive]) +
                                                   QLatin1String(".lock"));
         fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno == ENOENT && QDir().mkpath(folder))  // the first write of a root
+            fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0) {
                 if (errno != EINTR) {
@@ -97,11 +101,28 @@ struct State {
     bool inBatch() const {
         return batchDepth > 0 && batchOwner == std::this_thread::get_id();
     }
+    // The connection to a hive file. When the root folder changes (tests
+    // give each case a folder of its own and remove it afterwards), the
+    // connections to hive files that are gone are closed, unless a batch
+    // keeps them.
     HiveStore& store(const QString& file) {
+        const QString folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+        if (folder != currentFolder) {
+            currentFolder = folder;
+            for (auto it = stores.begin(); it != stores.end();) {
+                struct stat st;
+                const bool gone = ::stat(QFile::encodeName(it->first).constData(), &st) != 0;
+                if (gone && !it->second->inTransaction())
+                    it = stores.erase(it);
+                else
+                    ++it;
+            }
+        }
         std::unique_ptr<HiveStore>& s = stores[file];
         if (!s) s = std::make_unique<HiveStore>(file);
         return *s;
     }
+    QString currentFolder;
 };
 
 State& state() {

@@ -1,7 +1,7 @@
 #pragma once
 // The registry stand-in. The functions keep their Win32 names, meanings and
-// error codes; texts are QStrings. Hives live as text files under one root
-// folder: $KESTRIX_REGISTRY if set, else ~/.config/kestrix/registry.
+// error codes; texts are QStrings. Hives live as database files under one
+// root folder: $KESTRIX_REGISTRY if set, else ~/.config/kestrix/registry.
 //
 // Storage. HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
 // HKEY_USERS and HKEY_CURRENT_CONFIG are each one SQLite database file
@@ -25,7 +25,7 @@
 // among many subkeys or values are indexed. Handles name key paths, so
 // they stay valid across other processes' changes; a handle whose key has
 // been deleted gives ERROR_KEY_DELETED. One mutex guards the process's
-// state. A process created by fork() opens the hives anew.
+// state. A process created by fork() opens the hives anew (HiveStore.h).
 //
 // Names. Key and value names compare without regard to case and keep the
 // case they were created with; they are kept as given (any character). A

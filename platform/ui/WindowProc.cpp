@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 
@@ -195,6 +196,33 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* reachedDefault)
 {
     return dispatch(hwnd, msg, wParam, lParam, reachedDefault);
+}
+
+bool SetWindowOwner(HWND hwnd, HWND owner)
+{
+    QWidget* widget = widgetOf(hwnd);
+    QWidget* ownerWidget = owner ? widgetOf(owner) : nullptr;
+    if (!widget || (owner && !ownerWidget)) return false;
+    QWidget* top = widget->window();
+    top->winId();  // a native window to own
+    QWindow* ownerWindow = nullptr;
+    if (ownerWidget) {
+        ownerWidget->window()->winId();
+        ownerWindow = ownerWidget->window()->windowHandle();
+    }
+    top->windowHandle()->setTransientParent(ownerWindow);
+    return true;
+}
+
+HWND GetWindowOwner(HWND hwnd)
+{
+    QWidget* widget = widgetOf(hwnd);
+    if (!widget || !widget->window()->windowHandle()) return 0;
+    QWindow* owner = widget->window()->windowHandle()->transientParent();
+    if (!owner) return 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == owner) return handleOf(w);
+    return 0;
 }
 
 QRect* SizingRect(LPARAM token)

@@ -50,6 +50,7 @@ constexpr int WMSZ_BOTTOMLEFT = 7;
 constexpr int WMSZ_BOTTOMRIGHT = 8;
 
 constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_HWNDPARENT = -8;
 
 // A window's own procedure: returns 0 and lets Qt handle the event.
 KXUI_API LRESULT DefWidgetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -65,6 +66,13 @@ KXUI_API LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam
 // Calls the window's procedure at once; returns its result and whether the
 // chain reached DefWidgetProc.
 KXUI_API LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* reachedDefault = nullptr);
+
+// The owner of a top-level window (GWL_HWNDPARENT): the window stays above
+// its owner, which never destroys it. 0 removes the owner. False when either
+// handle is no widget (the owner may be 0).
+KXUI_API bool SetWindowOwner(HWND hwnd, HWND owner);
+// The owner's handle, or 0.
+KXUI_API HWND GetWindowOwner(HWND hwnd);
 
 // The rectangle (top-level geometry, screen pixels) of a WM_SIZING
 // message's lParam; null for a token that is not current.

@@ -2,6 +2,7 @@
 //   - one write (a value set in a key of its own) into a hive that already
 //     holds 100,000 keys, each write committed and synced on its own;
 //   - reads of a value among 10,000 sibling keys under one parent;
+//   - reads of one value among the 10,000 values of one open key;
 //   - enumerating the 10,000 siblings, one call per subkey (per subkey);
 //   - the first read of a new process from the 100,000-key hive (opening
 //     and checking the file included; the peer opens its database in this
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <cstdio>
@@ -157,49 +159,63 @@ QString groupName(int i) { return QStringLiteral("Group%1").arg(i); }
 // ---------------------------------------------------------------------------
 // Durable single writes into a hive of kHiveKeys keys.
 
-double registryWrites(const QString& root, int run) {
+void fillRegistry(const QString& root) {
     qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
     const QString base = QStringLiteral("HKEY_CURRENT_USER\\Bench\\");
-    if (run == 0) {
-        reg::WriteBatch batch;
-        for (int i = 0; i < kHiveKeys; ++i)
-            check(reg::writeDword(base + groupName(i / kFanOut) + QLatin1Char('\\') + keyName(i),
-                                  QStringLiteral("N"), reg::DWORD(i)) == reg::ERROR_SUCCESS,
-                  "fill hive");
-        check(batch.commit() == reg::ERROR_SUCCESS, "commit fill");
-    }
-    return perOp(kWrites, [&](int i) {
-        const QString key = base + QStringLiteral("Fresh%1\\Key%2").arg(run).arg(i);
-        check(reg::writeDword(key, QStringLiteral("N"), reg::DWORD(i)) == reg::ERROR_SUCCESS,
-              "write");
-    });
+    reg::WriteBatch batch;
+    for (int i = 0; i < kHiveKeys; ++i)
+        check(reg::writeDword(base + groupName(i / kFanOut) + QLatin1Char('\\') + keyName(i),
+                              QStringLiteral("N"), reg::DWORD(i)) == reg::ERROR_SUCCESS,
+              "fill hive");
+    check(batch.commit() == reg::ERROR_SUCCESS, "commit fill");
 }
 
-double peerWrites(Peer& peer, int run) {
-    if (run == 0) {
-        peer.exec("BEGIN");
-        const sqlite3_int64 bench = peer.addKey(0, "Bench");
-        sqlite3_int64 group = 0;
-        for (int i = 0; i < kHiveKeys; ++i) {
-            if (i % kFanOut == 0) group = peer.addKey(bench, groupName(i / kFanOut).toUtf8());
-            peer.setValue(peer.addKey(group, keyName(i).toUtf8()), "N", uint32_t(i));
-        }
-        peer.exec("COMMIT");
+void fillPeer(Peer& peer) {
+    peer.exec("BEGIN");
+    const sqlite3_int64 bench = peer.addKey(0, "Bench");
+    sqlite3_int64 group = 0;
+    for (int i = 0; i < kHiveKeys; ++i) {
+        if (i % kFanOut == 0) group = peer.addKey(bench, groupName(i / kFanOut).toUtf8());
+        peer.setValue(peer.addKey(group, keyName(i).toUtf8()), "N", uint32_t(i));
     }
-    // The same steps as the registry's write: find or create each key of
-    // the path, then set the value, in one durable transaction.
-    return perOp(kWrites, [&](int i) {
-        peer.exec("BEGIN IMMEDIATE");
-        const std::vector<QByteArray> path = {"Bench", QStringLiteral("Fresh%1").arg(run).toUtf8(),
-                                              keyName(i).toUtf8()};
-        sqlite3_int64 id = 0;
-        for (const QByteArray& n : path) {
-            const sqlite3_int64 found = peer.findKey(id, n);
-            id = found >= 0 ? found : peer.addKey(id, n);
-        }
-        peer.setValue(id, "N", uint32_t(i));
-        peer.exec("COMMIT");
-    });
+    peer.exec("COMMIT");
+}
+
+// One durable write each: the value of a new key of its own.
+void registryWrite(const QString& root, int run, int i) {
+    qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Bench\\Fresh%1\\Key%2").arg(run).arg(i);
+    check(reg::writeDword(key, QStringLiteral("N"), reg::DWORD(i)) == reg::ERROR_SUCCESS, "write");
+}
+
+// The same steps as the registry's write: find or create each key of the
+// path, then set the value, in one durable transaction.
+void peerWrite(Peer& peer, int run, int i) {
+    peer.exec("BEGIN IMMEDIATE");
+    const std::vector<QByteArray> path = {"Bench", QStringLiteral("Fresh%1").arg(run).toUtf8(),
+                                          keyName(i).toUtf8()};
+    sqlite3_int64 id = 0;
+    for (const QByteArray& n : path) {
+        const sqlite3_int64 found = peer.findKey(id, n);
+        id = found >= 0 ? found : peer.addKey(id, n);
+    }
+    peer.setValue(id, "N", uint32_t(i));
+    peer.exec("COMMIT");
+}
+
+// Seconds per write of each, the writes taking turns so that both meet the
+// same state of the disk.
+std::pair<double, double> writes(const QString& root, Peer& peer, int run) {
+    if (run == 0) {
+        fillRegistry(root);
+        fillPeer(peer);
+    }
+    double registry = 0, sqlite = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        registry += perOp(1, [&](int) { registryWrite(root, run, i); });
+        sqlite += perOp(1, [&](int) { peerWrite(peer, run, i); });
+    }
+    return {registry / kWrites, sqlite / kWrites};
 }
 
 // ---------------------------------------------------------------------------
@@ -283,6 +299,48 @@ double peerFirstRead(const QString& file) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+double registryValueReads(const QString& root, int run) {
+    qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
+    if (run == 0) {
+        reg::WriteBatch batch;
+        for (int i = 0; i < kSiblings; ++i)
+            check(reg::writeDword(QStringLiteral("HKEY_CURRENT_USER\\Values"), keyName(i),
+                                  reg::DWORD(i)) == reg::ERROR_SUCCESS,
+                  "fill values");
+        check(batch.commit() == reg::ERROR_SUCCESS, "commit values");
+    }
+    reg::HKEY key = 0;
+    check(reg::RegOpenKeyEx(reg::HKEY_CURRENT_USER, QStringLiteral("Values"), 0, reg::KEY_READ,
+                            &key) == reg::ERROR_SUCCESS,
+          "open values");
+    const double seconds = perOp(kReads, [&](int i) {
+        const int k = (i * 7919) % kSiblings;
+        reg::DWORD n = 0, size = 4;
+        check(reg::RegQueryValueEx(key, keyName(k), nullptr, nullptr,
+                                   reinterpret_cast<uint8_t*>(&n), &size) == reg::ERROR_SUCCESS &&
+                  n == reg::DWORD(k),
+              "read value");
+    });
+    reg::RegCloseKey(key);
+    return seconds;
+}
+
+double peerValueReads(Peer& peer, int run) {
+    if (run == 0) {
+        peer.exec("BEGIN");
+        const sqlite3_int64 parent = peer.addKey(0, "Values");
+        for (int i = 0; i < kSiblings; ++i) peer.setValue(parent, keyName(i).toUtf8(), uint32_t(i));
+        peer.exec("COMMIT");
+    }
+    return perOp(kReads, [&](int i) {
+        const int k = (i * 7919) % kSiblings;
+        uint32_t n = 0;
+        const sqlite3_int64 id = peer.resolve({"Values"});
+        check(id >= 0 && peer.getValue(id, keyName(k).toUtf8(), &n) && n == uint32_t(k),
+              "peer value read");
+    });
+}
+
 double registryEnumeration(const QString& root) {
     qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
     const double seconds = perOp(1, [](int) {
@@ -314,15 +372,18 @@ int main(int argc, char** argv) {
     const QString writeRoot = dir.path() + QStringLiteral("/writes");
     const QString readRoot = dir.path() + QStringLiteral("/reads");
 
-    std::vector<double> regW, peerW, regR, peerR, regE, peerE, regO, peerO;
+    std::vector<double> regW, peerW, regR, peerR, regV, peerV, regE, peerE, regO, peerO;
     {
-        Peer writes(dir.path() + QStringLiteral("/peer-writes.db"));
+        Peer writePeer(dir.path() + QStringLiteral("/peer-writes.db"));
         Peer reads(dir.path() + QStringLiteral("/peer-reads.db"));
         for (int run = 0; run < runs; ++run) {
-            regW.push_back(registryWrites(writeRoot, run));
-            peerW.push_back(peerWrites(writes, run));
+            const auto [registry, sqlite] = writes(writeRoot, writePeer, run);
+            regW.push_back(registry);
+            peerW.push_back(sqlite);
             regR.push_back(registryReads(readRoot, run));
             peerR.push_back(peerReads(reads, run));
+            regV.push_back(registryValueReads(readRoot, run));
+            peerV.push_back(peerValueReads(reads, run));
             regE.push_back(registryEnumeration(readRoot));
             peerE.push_back(peerEnumeration(reads));
             regO.push_back(registryFirstRead(self, writeRoot));
@@ -332,6 +393,7 @@ int main(int argc, char** argv) {
     std::printf("registry vs SQLite, median of %d runs\n", runs);
     report("one durable write into a 100,000-key hive", median(regW), median(peerW), "ms", 1e3);
     report("one read among 10,000 sibling keys", median(regR), median(peerR), "us", 1e6);
+    report("one read among 10,000 values of a key", median(regV), median(peerV), "us", 1e6);
     report("enumerating 10,000 siblings, per subkey", median(regE), median(peerE), "us", 1e6);
     report("first read of a new process, 100,000 keys", median(regO), median(peerO), "ms", 1e3);
     return 0;

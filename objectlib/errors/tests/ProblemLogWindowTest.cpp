@@ -1,0 +1,283 @@
+// The problem log window over a scripted problem log.
+
+#include <controls/Catalog.h>
+#include <errors/ProblemLog.h>
+#include <errors/frmProblemLog.h>
+#include <workspace/Utility.h>
+
+#include <Object.h>
+#include <com/NoDispatch.h>
+#include <os/tests/TestSupport.h>
+#include <support/RegistryKey.h>
+#include <ui/ListView.h>
+#include <ui/ModalBroker.h>
+#include <ui/RichTextBox.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace kxlib;
+
+namespace {
+
+#define KX_FAKE_UNKNOWN(Interface)                                                                                 \
+    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); } \
+    com::ULONG AddRef() override { return Object::AddRef(); }                                                      \
+    com::ULONG Release() override { return Object::Release(); }                                                    \
+                                                                                                                   \
+protected:                                                                                                         \
+    void* queryInterface(const com::IID& iid) override                                                             \
+    {                                                                                                              \
+        if (iid == Interface::iid() || iid == com::IDispatch::iid()) return static_cast<Interface*>(this);        \
+        return Object::queryInterface(iid);                                                                        \
+    }                                                                                                              \
+                                                                                                                   \
+public:
+
+struct FakeSolution {
+    QString name;
+    bool can = true;
+    bool works = true;
+    int implemented = 0;
+};
+
+class FakeEntry : public com::Object, public com::NoDispatch<IProblemWrapper> {
+public:
+    KX_FAKE_UNKNOWN(IProblemWrapper)
+    QString task, description;
+    bool reviewed = false;
+    std::vector<FakeSolution> solutions;
+    QString Task() override { return task; }
+    bool Reviewed() override { return reviewed; }
+    QString OuterContext() override { return {}; }
+    QString InnerContext() override { return {}; }
+    int32_t OccurrenceCount() override { return 1; }
+    QString Description() override { return description; }
+    QString SolutionName(int32_t i) override { return solutions.at(size_t(i)).name; }
+    QString SolutionDescription(int32_t i) override { return u"About "_s + solutions.at(size_t(i)).name; }
+    int32_t SolutionCount() override { return int32_t(solutions.size()); }
+    com::Variant CanImplementSolution(int32_t i) override { return com::Variant(solutions.at(size_t(i)).can); }
+    bool ImplementSolution(int32_t i) override
+    {
+        ++solutions.at(size_t(i)).implemented;
+        return solutions.at(size_t(i)).works;
+    }
+    void Load(IProblem*, const QString&, const QString&) override {}
+    com::ComPtr<IProblem> Problem() override { return {}; }
+    void MarkReviewed() override { reviewed = true; }
+};
+
+class FakeLog : public com::Object, public com::NoDispatch<IProblemLog> {
+public:
+    KX_FAKE_UNKNOWN(IProblemLog)
+    std::vector<com::ComPtr<FakeEntry>> entries;
+    QString savedTo;
+    com::ComPtr<FakeEntry> add(const QString& task, const QString& description, int solutionCount = 0)
+    {
+        com::ComPtr<FakeEntry> e(new FakeEntry);
+        e->task = task;
+        e->description = description;
+        for (int i = 0; i < solutionCount; ++i) e->solutions.push_back({u"Fix %1"_s.arg(i)});
+        entries.push_back(e);
+        return e;
+    }
+    int32_t PushContext(const QString&, const QString&, const QString&, bool, bool) override { return 1; }
+    void PopContext() override {}
+    com::ComPtr<IProblemWrapper> LastProblem() override { return {}; }
+    void Clear() override { entries.clear(); }
+    int32_t Count() override { return int32_t(entries.size()); }
+    com::ComPtr<IProblemWrapper> Item(const com::Variant& index) override
+    {
+        return com::ComPtr<IProblemWrapper>(entries.at(size_t(com::vb::CLng(index))).get());
+    }
+    void Add(IProblem*, const QString&, bool, bool&) override {}
+    void LogRuntimeError(int32_t, const QString&, const QString&, int32_t, const QString&, const QString&,
+                         const QString&, int32_t) override
+    {
+    }
+    void Remove(const com::Variant& index) override
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if ((*it)->task == com::vb::CStr(index)) {
+                entries.erase(it);
+                return;
+            }
+    }
+    void Interact() override {}
+    bool Alerts() override { return false; }
+    void putAlerts(bool) override {}
+    bool Logging() override { return true; }
+    void putLogging(bool) override {}
+    void SaveAs(const QString& path) override { savedTo = path; }
+    QString Summary() override { return {}; }
+    QString Text() override { return {}; }
+    int32_t ContextProblemCount(int32_t) override { return 0; }
+};
+
+class LogWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kxtest::app();
+        zkhandler::BindComponent(Utility::ErrorModuleBinding());
+        log = com::ComPtr<FakeLog>(new FakeLog);
+        Utility::SetProblemLog(com::ComPtr<IProblemLog>(log.get()));
+        Utility::SetDiagnosticMode(false);
+    }
+    void TearDown() override
+    {
+        frmProblemLog::SetPrintHook(nullptr);
+        Utility::SetProblemLog(nullptr);
+    }
+    // Opens the window; `inside` acts on it while it is open.
+    void open(const std::function<void(frmProblemLog&)>& inside)
+    {
+        ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+            if (q.kind == ui::ModalKind::Window) inside(*frmProblemLog::instance());
+            ui::ModalAnswer a;
+            a.result = q.kind == ui::ModalKind::SaveFile ? 1 : q.defaultResult;
+            a.text = saveAnswer;
+            return a;
+        });
+        frmProblemLog::instance()->Interact();
+    }
+    kxtest::RegistryRoot registry;
+    com::ComPtr<FakeLog> log;
+    QString saveAnswer;
+};
+
+TEST_F(LogWindow, TheDescriptionPaneGetsTheExactDocument)
+{
+    log->add(u"Open c:\\db.mdb"_s, u"Path c:\\db {x}\r\nline 2\r\n\r\nPROGRAM CONTEXT:\r\nkxlib.A.B.1  (4.0.2116)"_s);
+    open([&](frmProblemLog& w) {
+        EXPECT_EQ(w.descriptionRtf(),
+                  u"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss MS Sans Serif;}\\f0\\fs16{\\colortbl;\\red0\\green0\\blue0;"
+                  u"\\red0\\green0\\blue128;}Path c:\\\\db \\{x\\}\\par line 2\\par\\page}"_s);
+        EXPECT_EQ(w.problemText()->Text(), u"Path c:\\db {x}\r\nline 2\r\n"_s);
+        EXPECT_TRUE(w.problemText()->Locked());
+        EXPECT_EQ(w.windowTitle(), u"Problem Log"_s);
+        const QString dir = qEnvironmentVariable("KX_SHOTS");
+        if (!dir.isEmpty()) w.grab().save(dir + u"/window-problem-log.png"_s);
+    });
+}
+
+TEST_F(LogWindow, NewEntriesAreBoldAndClosingMarksThemReviewed)
+{
+    auto first = log->add(u"A task"_s, u"a"_s);
+    auto second = log->add(u"B task"_s, u"b"_s);
+    second->reviewed = true;
+    open([&](frmProblemLog& w) {
+        ASSERT_EQ(w.tasks()->ItemCount(), 2);
+        EXPECT_TRUE(w.tasks()->topLevelItem(0)->font(0).bold());
+        EXPECT_FALSE(w.tasks()->topLevelItem(1)->font(0).bold());
+        EXPECT_EQ(w.tasks()->currentItem(), w.tasks()->topLevelItem(0));
+    });
+    EXPECT_TRUE(first->reviewed);
+    // The placement was saved.
+    auto key = com::make<zkcom::RegistryKey>();
+    key->putName(Utility::ProductInfo()->PerUserSettingsKey() + u"\\Problem Log"_s);
+    EXPECT_TRUE(key->Exists());
+}
+
+TEST_F(LogWindow, AnEleventhSolutionCanBeCarriedOutFromItsMenuCommand)
+{
+    auto entry = log->add(u"Many"_s, u"x"_s, 12);
+    log->add(u"Next"_s, u"y"_s);
+    open([&](frmProblemLog& w) {
+        EXPECT_EQ(w.solutions()->Items()->Count(), 12);
+        EXPECT_TRUE(w.tabs()->isTabEnabled(1));
+        QAction* eleventh = w.tool(u"Solution10"_s);
+        ASSERT_TRUE(eleventh);
+        EXPECT_EQ(eleventh->text(), u"Fix 10"_s);
+        EXPECT_TRUE(w.popup()->actions().contains(eleventh));
+        eleventh->trigger();
+        EXPECT_EQ(entry->solutions[10].implemented, 1);
+        // The problem left the log and the list; the next one is selected.
+        ASSERT_EQ(w.tasks()->ItemCount(), 1);
+        EXPECT_EQ(w.tasks()->currentItem()->text(0), u"Next"_s);
+        EXPECT_EQ(w.tabs()->currentIndex(), 0);
+    });
+    EXPECT_EQ(log->Count(), 1);
+}
+
+TEST_F(LogWindow, UnavailableOrFailingSolutionsLeaveTheProblem)
+{
+    auto entry = log->add(u"One"_s, u"x"_s, 2);
+    entry->solutions[0].can = false;
+    entry->solutions[1].works = false;
+    open([&](frmProblemLog& w) {
+        EXPECT_EQ(w.popup()->actions().size(), 1);  // only the available one
+        w.Toolkit_ToolClick(u"Solution1"_s);
+        EXPECT_EQ(entry->solutions[1].implemented, 1);
+        EXPECT_EQ(w.tasks()->ItemCount(), 1);
+    });
+}
+
+TEST_F(LogWindow, CommandsFollowTheLogAndThePrintHook)
+{
+    open([&](frmProblemLog& w) {
+        EXPECT_FALSE(w.tool(u"Clear"_s)->isEnabled());
+        EXPECT_FALSE(w.tool(u"Print"_s)->isEnabled());
+        EXPECT_TRUE(w.tool(u"SaveAs"_s)->isEnabled());
+        EXPECT_FALSE(w.tabs()->isTabEnabled(1));
+        EXPECT_TRUE(w.descriptionRtf().isEmpty());
+    });
+    int printed = 0;
+    frmProblemLog::SetPrintHook([&] { ++printed; });
+    log->add(u"T"_s, u"d"_s);
+    open([&](frmProblemLog& w) {
+        EXPECT_TRUE(w.tool(u"Print"_s)->isEnabled());
+        w.tool(u"Print"_s)->trigger();
+        EXPECT_EQ(printed, 1);
+        w.tool(u"Clear"_s)->trigger();
+        EXPECT_EQ(log->Count(), 0);
+        EXPECT_EQ(w.tasks()->ItemCount(), 0);
+        EXPECT_FALSE(w.tool(u"Clear"_s)->isEnabled());
+    });
+}
+
+TEST_F(LogWindow, SaveAsWritesTheLogAndRemembersTheFolder)
+{
+    QTemporaryDir dir;
+    saveAnswer = dir.path() + u"/mylog.htm"_s;
+    log->add(u"T"_s, u"d"_s);
+    open([&](frmProblemLog& w) { w.tool(u"SaveAs"_s)->trigger(); });
+    EXPECT_EQ(log->savedTo, saveAnswer);
+    auto key = com::make<zkcom::RegistryKey>();
+    key->putName(Utility::ProductInfo()->PerUserSettingsKey() + u"\\Problem Log"_s);
+    key->putMode(zkcom::zkKeyModeRead);
+    EXPECT_EQ(key->ReadString(u"Folder"_s, {}), dir.path());
+}
+
+TEST_F(LogWindow, ASecondInteractRefreshesTheOpenWindow)
+{
+    log->add(u"First"_s, u"a"_s);
+    frmProblemLog* w = frmProblemLog::instance();
+    open([&](frmProblemLog&) {});
+    w->show();
+    ASSERT_TRUE(w->isVisible());
+    log->add(u"Second"_s, u"b"_s);
+    int modal = 0;
+    {
+        ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+            modal += q.kind == ui::ModalKind::Window;
+            return ui::ModalAnswer{q.defaultResult, {}, 0};
+        });
+        // Any log's Interact reaches the library's window hook.
+        make<kxlib::ProblemLog>()->Interact();
+    }
+    EXPECT_EQ(modal, 0);  // not shown a second time
+    EXPECT_EQ(w->tasks()->ItemCount(), 2);
+    w->hide();
+}
+
+}  // namespace
