@@ -1,7 +1,8 @@
 #pragma once
 // DAO's DBEngine of one version (DBEngine35, DBEngine36 below): the default
 // workspace Workspaces(0), CreateWorkspace and SystemDB. Every DBEngine is
-// new per creation and holds its own workspaces.
+// new per creation and holds its own workspaces. Every object the DAO
+// classes hand out counts among the library's live objects.
 #include "DaoInterfaces.h"
 #include "JetFile.h"
 
@@ -9,7 +10,7 @@
 
 namespace dao {
 
-class DBEngine : public com::DispatchObject<DBEngine, _DBEngine> {
+class DBEngine : public com::DispatchObject<DBEngine, _DBEngine>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<_DBEngine>& dispatchTable();
     explicit DBEngine(jet::Engine engine);

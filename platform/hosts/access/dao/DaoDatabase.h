@@ -6,7 +6,7 @@
 
 namespace dao {
 
-class DaoDatabase : public com::DispatchObject<DaoDatabase, Database> {
+class DaoDatabase : public com::DispatchObject<DaoDatabase, Database>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Database>& dispatchTable();
     explicit DaoDatabase(std::unique_ptr<jet::JetFile> file);

@@ -4,6 +4,7 @@
 // DAO error number (0x800A0000 + number) and DAO's text; a collection's Item
 // takes a name (any case) or a position from 0 and raises 3265 otherwise.
 #include "com/DispatchObject.h"
+#include "com/Module.h"
 
 namespace dao {
 

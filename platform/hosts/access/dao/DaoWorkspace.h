@@ -6,7 +6,7 @@
 
 namespace dao {
 
-class DaoWorkspace : public com::DispatchObject<DaoWorkspace, Workspace> {
+class DaoWorkspace : public com::DispatchObject<DaoWorkspace, Workspace>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Workspace>& dispatchTable();
     DaoWorkspace(jet::Engine engine, QString name, QString userName)

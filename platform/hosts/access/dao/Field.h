@@ -7,7 +7,7 @@
 
 namespace dao {
 
-class Field : public com::DispatchObject<Field, _Field> {
+class Field : public com::DispatchObject<Field, _Field>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<_Field>& dispatchTable();
     explicit Field(jet::FieldDef def = {}, bool fixed = false) : m_def(std::move(def)), m_fixed(fixed) {}

@@ -8,7 +8,7 @@
 
 namespace dao {
 
-class FieldList : public com::DispatchObject<FieldList, Fields> {
+class FieldList : public com::DispatchObject<FieldList, Fields>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Fields>& dispatchTable();
     explicit FieldList(std::shared_ptr<TableState> table) : m_table(std::move(table)) {}

@@ -6,7 +6,7 @@
 
 namespace dao {
 
-class TableDef : public com::DispatchObject<TableDef, _TableDef> {
+class TableDef : public com::DispatchObject<TableDef, _TableDef>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<_TableDef>& dispatchTable();
     explicit TableDef(std::shared_ptr<TableState> state) : m_state(std::move(state)) {}

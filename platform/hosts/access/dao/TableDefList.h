@@ -7,7 +7,7 @@
 
 namespace dao {
 
-class TableDefList : public com::DispatchObject<TableDefList, TableDefs> {
+class TableDefList : public com::DispatchObject<TableDefList, TableDefs>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<TableDefs>& dispatchTable();
     explicit TableDefList(std::shared_ptr<DatabaseState> database) : m_database(std::move(database)) {}
