@@ -8,6 +8,26 @@
 
 namespace dao {
 
+struct Property : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual int16_t Type() = 0;
+    virtual void SetType(int16_t type) = 0;
+    virtual com::Variant Value() = 0;
+    virtual void SetValue(const com::Variant& value) = 0;
+    virtual bool Inherited() = 0;
+};
+
+struct Properties : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<Property> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+    virtual void Delete(const QString& name) = 0;
+    virtual void Refresh() = 0;
+};
+
 struct _Field : com::IDispatch {
     static const com::IID& iid();
     virtual QString Name() = 0;
@@ -22,6 +42,9 @@ struct _Field : com::IDispatch {
     virtual void SetRequired(bool required) = 0;
     virtual bool AllowZeroLength() = 0;
     virtual void SetAllowZeroLength(bool allow) = 0;
+    virtual com::ComPtr<Properties> GetProperties() = 0;
+    virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
+                                                 const com::Variant& value, const com::Variant& ddl) = 0;
 };
 
 struct Fields : com::IDispatch {
@@ -44,6 +67,9 @@ struct _TableDef : com::IDispatch {
     virtual com::ComPtr<Fields> GetFields() = 0;
     virtual com::ComPtr<_Field> CreateField(const com::Variant& name, const com::Variant& type,
                                             const com::Variant& size) = 0;
+    virtual com::ComPtr<Properties> GetProperties() = 0;
+    virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
+                                                 const com::Variant& value, const com::Variant& ddl) = 0;
 };
 
 struct TableDefs : com::IDispatch {

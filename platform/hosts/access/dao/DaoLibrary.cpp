@@ -8,6 +8,8 @@
 #include "FieldList.h"
 #include "TableDef.h"
 #include "TableDefList.h"
+#include "DaoProperty.h"
+#include "PropertyList.h"
 #include "com/TypeLibBuilder.h"
 
 using namespace com;
@@ -20,6 +22,8 @@ ComPtr<ITypeLib> build(const char* libid, uint16_t major, uint16_t minor, const 
 {
     TypeLibBuilder b(QStringLiteral("DAO"), GUID::fromString(QString::fromLatin1(libid)), major, minor);
     b.doc(doc);
+    b.addDual(DaoProperty::dispatchTable());
+    b.addDual(PropertyList::dispatchTable());
     b.addDual(Field::dispatchTable());
     b.addDual(FieldList::dispatchTable());
     b.addDual(TableDef::dispatchTable());

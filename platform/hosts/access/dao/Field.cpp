@@ -3,6 +3,7 @@
 #include "DaoError.h"
 #include "DaoLibrary.h"
 #include "FieldValue.h"
+#include "PropertyList.h"
 
 using namespace com;
 
@@ -29,7 +30,11 @@ const InterfaceTable<_Field>& Field::dispatchTable()
                                   .propget(QStringLiteral("Required"), 4, &_Field::Required)
                                   .propput(QStringLiteral("Required"), 4, &_Field::SetRequired)
                                   .propget(QStringLiteral("AllowZeroLength"), 5, &_Field::AllowZeroLength)
-                                  .propput(QStringLiteral("AllowZeroLength"), 5, &_Field::SetAllowZeroLength);
+                                  .propput(QStringLiteral("AllowZeroLength"), 5, &_Field::SetAllowZeroLength)
+                                  .propget(QStringLiteral("Properties"), 6, &_Field::GetProperties)
+                                  .method(QStringLiteral("CreateProperty"), 7, &_Field::CreateProperty,
+                                          {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")),
+                                           optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))});
     return table;
 }
 
@@ -68,6 +73,34 @@ void Field::SetRequired(bool required)
 {
     changing();
     m_def.required = required;
+}
+
+ComPtr<Properties> Field::GetProperties()
+{
+    PropertyOwner owner;
+    owner.table = m_table;
+    owner.item = QStringLiteral("field:") + m_def.name;
+    owner.objectName = QStringLiteral("Field");
+    const jet::FieldDef def = m_def;
+    owner.builtins = [def] {
+        return QList<jet::Property>{
+            {QStringLiteral("Name"), 10, def.name},
+            {QStringLiteral("Type"), 3, def.type},
+            {QStringLiteral("Size"), 4, def.size},
+            {QStringLiteral("Attributes"), 4, def.attributes},
+            {QStringLiteral("Required"), 1, def.required ? -1 : 0},
+            {QStringLiteral("AllowZeroLength"), 1, def.allowZeroLength ? -1 : 0},
+            {QStringLiteral("DefaultValue"), 10, def.defaultValue},
+            {QStringLiteral("ValidationRule"), 10, def.validationRule},
+            {QStringLiteral("ValidationText"), 10, def.validationText},
+        };
+    };
+    return ComPtr<Properties>(new PropertyList(owner));
+}
+
+ComPtr<Property> Field::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
+{
+    return newProperty(name, type, value, QStringLiteral("Field"));
 }
 
 void Field::SetAllowZeroLength(bool allow)

@@ -3,14 +3,16 @@
 // freely until its table is appended; an appended field's definition is
 // fixed (3219 on a change), as Jet keeps it.
 #include "DaoInterfaces.h"
-#include "JetFile.h"
+#include "DaoState.h"
 
 namespace dao {
 
 class Field : public com::DispatchObject<Field, _Field>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<_Field>& dispatchTable();
-    explicit Field(jet::FieldDef def = {}, bool fixed = false) : m_def(std::move(def)), m_fixed(fixed) {}
+    // A new field, or (with its table) a stored one.
+    explicit Field(jet::FieldDef def = {}, std::shared_ptr<TableState> table = {})
+        : m_def(std::move(def)), m_table(std::move(table)), m_fixed(m_table != nullptr) {}
 
     const jet::FieldDef& definition() const { return m_def; }
     void fix() { m_fixed = true; }
@@ -27,10 +29,14 @@ public:
     void SetRequired(bool required) override;
     bool AllowZeroLength() override { return m_def.allowZeroLength; }
     void SetAllowZeroLength(bool allow) override;
+    com::ComPtr<Properties> GetProperties() override;
+    com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
+                                         const com::Variant& ddl) override;
 
 private:
     void changing();
     jet::FieldDef m_def;
+    std::shared_ptr<TableState> m_table;
     bool m_fixed;
 };
 

@@ -35,7 +35,7 @@ ComPtr<_Field> FieldList::Item(const Variant& index)
     QStringList names;
     for (const jet::FieldDef& f : def.fields) names << f.name;
     const int i = itemIndex(names, index, QStringLiteral("Fields"));
-    return ComPtr<_Field>(new Field(def.fields[i], m_table->appended));
+    return ComPtr<_Field>(new Field(def.fields[i], m_table->appended ? m_table : nullptr));
 }
 
 void FieldList::Append(IDispatch* object)

@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "FieldList.h"
 #include "FieldValue.h"
+#include "PropertyList.h"
 
 using namespace com;
 
@@ -35,7 +36,11 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
             .propput(QStringLiteral("SourceTableName"), 3, &_TableDef::SetSourceTableName)
             .propget(QStringLiteral("Fields"), 4, &_TableDef::GetFields)
             .method(QStringLiteral("CreateField"), 5, &_TableDef::CreateField,
-                    {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Size"))});
+                    {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Size"))})
+            .propget(QStringLiteral("Properties"), 6, &_TableDef::GetProperties)
+            .method(QStringLiteral("CreateProperty"), 7, &_TableDef::CreateProperty,
+                    {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
+                     optional(QStringLiteral("DDL"))});
     return table;
 }
 
@@ -104,6 +109,47 @@ ComPtr<_Field> TableDef::CreateField(const Variant& name, const Variant& type, c
         throw daoError(3421, kObject);
     def.size = v.i4Val();
     return ComPtr<_Field>(new Field(def));
+}
+
+ComPtr<Properties> TableDef::GetProperties()
+{
+    PropertyOwner owner;
+    owner.table = m_state;
+    owner.objectName = kObject;
+    const std::shared_ptr<TableState> state = m_state;
+    owner.builtins = [state] {
+        return guarded(kObject, [&] {
+            const jet::TableDef def = state->current();
+            QVariant created, updated, count = QVariant::fromValue<qint64>(0);
+            if (state->appended) {
+                jet::JetFile& file = state->database->open();
+                const qint64 id = file.objectId(def.name);
+                created = file.dateCreated(id);
+                updated = file.lastUpdated(id);
+                count = QVariant::fromValue<qint64>(file.rows(def.name).size());
+            }
+            // Exactly the built-in names of a table definition, in DAO's order.
+            return QList<jet::Property>{
+                {QStringLiteral("Name"), 10, def.name},
+                {QStringLiteral("DateCreated"), 8, created},
+                {QStringLiteral("LastUpdated"), 8, updated},
+                {QStringLiteral("Updatable"), 1, -1},
+                {QStringLiteral("Connect"), 10, def.connect},
+                {QStringLiteral("SourceTableName"), 10, def.sourceTableName},
+                {QStringLiteral("Attributes"), 4, def.attributes},
+                {QStringLiteral("RecordCount"), 4, count},
+                {QStringLiteral("ValidationRule"), 10, def.validationRule},
+                {QStringLiteral("ValidationText"), 10, def.validationText},
+                {QStringLiteral("ConflictTable"), 10, QString()},
+            };
+        });
+    };
+    return ComPtr<Properties>(new PropertyList(owner));
+}
+
+ComPtr<Property> TableDef::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
+{
+    return newProperty(name, type, value, kObject);
 }
 
 }  // namespace dao

@@ -24,6 +24,9 @@ public:
     com::ComPtr<Fields> GetFields() override;
     com::ComPtr<_Field> CreateField(const com::Variant& name, const com::Variant& type,
                                     const com::Variant& size) override;
+    com::ComPtr<Properties> GetProperties() override;
+    com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
+                                         const com::Variant& ddl) override;
 
 private:
     jet::TableDef& pending();

@@ -254,6 +254,11 @@ QString JetFile::lastUpdated(qint64 id) const
     return Statement::single(m_db, QStringLiteral("SELECT DateUpdate FROM MSysObjects WHERE Id = ?"), {id}).toString();
 }
 
+QString JetFile::dateCreated(qint64 id) const
+{
+    return Statement::single(m_db, QStringLiteral("SELECT DateCreate FROM MSysObjects WHERE Id = ?"), {id}).toString();
+}
+
 void JetFile::touch(qint64 id)
 {
     const QDateTime last = QDateTime::fromString(lastUpdated(id), Qt::ISODate);

@@ -104,6 +104,7 @@ public:
     // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
     qint64 objectId(const QString& name) const;
     QString lastUpdated(qint64 objectId) const;  // ISO text
+    QString dateCreated(qint64 objectId) const;  // ISO text
     // Raises the object's stamp: now, or one second past the last stamp.
     void touch(qint64 objectId);
 

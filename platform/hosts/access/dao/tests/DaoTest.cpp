@@ -137,6 +137,70 @@ TEST_P(DaoTest, ErrorsCarryDaoNumbers)
     EXPECT_EQ(jet4Open, GetParam() == jet::Engine::Dao35 ? 3343 : 0);
 }
 
+TEST_P(DaoTest, UserDefinedPropertiesFollowTheBuiltInsAndSurviveReopening)
+{
+    const QString file = path(QStringLiteral("props.mdb"));
+    {
+        auto db = engine()->Workspaces(Variant::missing())->CreateDatabase(file, QString(), Variant::missing());
+        auto td = db->CreateTableDef(Variant(QStringLiteral("Orders")), Variant::missing(), Variant::missing(),
+                                     Variant::missing());
+        td->GetFields()->Append(td->CreateField(Variant(QStringLiteral("Status")), Variant::i4(3), Variant::missing()).get());
+        // Before the table is stored it holds no user-defined property.
+        auto early = td->CreateProperty(Variant(QStringLiteral("Description")), Variant::i4(10), Variant(QStringLiteral("x")),
+                                        Variant::missing());
+        EXPECT_EQ(daoErrorOf([&] { td->GetProperties()->Append(early.get()); }), 3219);
+        db->GetTableDefs()->Append(td.get());
+
+        auto field = td->GetFields()->Item(Variant(QStringLiteral("Status")));
+        auto props = field->GetProperties();
+        props->Append(field->CreateProperty(Variant(QStringLiteral("DisplayControl")), Variant::i4(3), Variant::i2(111),
+                                            Variant::missing()).get());
+        props->Append(field->CreateProperty(Variant(QStringLiteral("Caption")), Variant::i4(10), Variant(QStringLiteral("State")),
+                                            Variant::missing()).get());
+        EXPECT_EQ(daoErrorOf([&] {
+                      props->Append(field->CreateProperty(Variant(QStringLiteral("caption")), Variant::i4(10),
+                                                          Variant(QStringLiteral("Again")), Variant::missing()).get());
+                  }), 3367);
+        EXPECT_EQ(daoErrorOf([&] {
+                      props->Append(field->CreateProperty(Variant(QStringLiteral("Type")), Variant::i4(3), Variant::i2(1),
+                                                          Variant::missing()).get());
+                  }), 3367);
+        auto tableProps = td->GetProperties();
+        const QString before = tableProps->Item(Variant(QStringLiteral("LastUpdated")))->Value().bstrVal();
+        tableProps->Append(early.get());
+        EXPECT_GT(tableProps->Item(Variant(QStringLiteral("LastUpdated")))->Value().bstrVal(), before);
+        db->Close();
+    }
+    auto db = engine()->Workspaces(Variant::missing())->OpenDatabase(file, Variant::missing(), Variant::missing(),
+                                                                      Variant::missing());
+    auto td = db->GetTableDefs()->Item(Variant(QStringLiteral("Orders")));
+    auto tableProps = td->GetProperties();
+    const QStringList builtins = {"Name", "DateCreated", "LastUpdated", "Updatable", "Connect", "SourceTableName",
+                                  "Attributes", "RecordCount", "ValidationRule", "ValidationText", "ConflictTable"};
+    ASSERT_EQ(tableProps->Count(), builtins.size() + 1);
+    for (int i = 0; i < builtins.size(); ++i) EXPECT_EQ(tableProps->Item(Variant::i4(i))->Name(), builtins[i]);
+    EXPECT_EQ(tableProps->Item(Variant(QStringLiteral("description")))->Value().bstrVal(), QStringLiteral("x"));
+    EXPECT_EQ(daoErrorOf([&] { tableProps->Item(Variant(QStringLiteral("Filter"))); }), 3270);
+
+    const ComPtr<dao::_Field> field = td->GetFields()->Item(Variant::i4(0));
+    const Variant fieldProps = getProperty(field.get(), "Properties");
+    const Variant caption = getProperty(fieldProps.dispatchVal(), "Item", Variant(QStringLiteral("Caption")));
+    EXPECT_EQ(getProperty(caption.dispatchVal(), "Value").bstrVal(), QStringLiteral("State"));
+    putProperty(caption.dispatchVal(), "Value", Variant(QStringLiteral("Status text")));
+    EXPECT_EQ(getProperty(getProperty(fieldProps.dispatchVal(), "Item", Variant(QStringLiteral("DisplayControl"))).dispatchVal(),
+                          "Value").i2Val(), 111);
+    EXPECT_EQ(daoErrorOf([&] {
+                  putProperty(getProperty(fieldProps.dispatchVal(), "Item", Variant(QStringLiteral("Type"))).dispatchVal(),
+                              "Value", Variant::i2(4));
+              }), 3219);
+    db->Close();
+    auto again = engine()->Workspaces(Variant::missing())->OpenDatabase(file, Variant::missing(), Variant(true),
+                                                                         Variant::missing());
+    auto props = again->GetTableDefs()->Item(Variant(QStringLiteral("Orders")))->GetFields()->Item(Variant::i4(0))->GetProperties();
+    EXPECT_EQ(props->Item(Variant(QStringLiteral("Caption")))->Value().bstrVal(), QStringLiteral("Status text"));
+    EXPECT_EQ(props->Item(Variant::i4(9))->Name(), QStringLiteral("DisplayControl"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaoTest, ::testing::Values(jet::Engine::Dao35, jet::Engine::Dao36),
                          [](const auto& info) {
                              return std::string(info.param == jet::Engine::Dao35 ? "Dao35" : "Dao36");
