@@ -54,6 +54,33 @@ struct Fields : com::IDispatch {
     virtual void Append(com::IDispatch* object) = 0;
 };
 
+struct _Index : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual bool Primary() = 0;
+    virtual void SetPrimary(bool value) = 0;
+    virtual bool Unique() = 0;
+    virtual void SetUnique(bool value) = 0;
+    virtual bool Required() = 0;
+    virtual void SetRequired(bool value) = 0;
+    virtual bool IgnoreNulls() = 0;
+    virtual void SetIgnoreNulls(bool value) = 0;
+    virtual bool Foreign() = 0;
+    virtual bool Clustered() = 0;
+    virtual void SetClustered(bool value) = 0;
+    virtual com::ComPtr<Fields> GetFields() = 0;
+    virtual com::ComPtr<_Field> CreateField(const com::Variant& name, const com::Variant& type,
+                                            const com::Variant& size) = 0;
+};
+
+struct Indexes : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<_Index> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+};
+
 struct _TableDef : com::IDispatch {
     static const com::IID& iid();
     virtual QString Name() = 0;
@@ -70,6 +97,8 @@ struct _TableDef : com::IDispatch {
     virtual com::ComPtr<Properties> GetProperties() = 0;
     virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
                                                  const com::Variant& value, const com::Variant& ddl) = 0;
+    virtual com::ComPtr<Indexes> GetIndexes() = 0;
+    virtual com::ComPtr<_Index> CreateIndex(const com::Variant& name) = 0;
 };
 
 struct TableDefs : com::IDispatch {

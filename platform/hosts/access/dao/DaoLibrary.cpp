@@ -9,6 +9,7 @@
 #include "TableDef.h"
 #include "TableDefList.h"
 #include "DaoProperty.h"
+#include "DaoIndex.h"
 #include "PropertyList.h"
 #include "com/TypeLibBuilder.h"
 
@@ -26,6 +27,8 @@ ComPtr<ITypeLib> build(const char* libid, uint16_t major, uint16_t minor, const 
     b.addDual(PropertyList::dispatchTable());
     b.addDual(Field::dispatchTable());
     b.addDual(FieldList::dispatchTable());
+    b.addDual(DaoIndex::dispatchTable());
+    b.addDual(IndexList::dispatchTable());
     b.addDual(TableDef::dispatchTable());
     b.addDual(TableDefList::dispatchTable());
     b.addDual(DaoDatabase::dispatchTable());

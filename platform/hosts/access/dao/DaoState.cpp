@@ -16,4 +16,12 @@ jet::TableDef TableState::current() const
     return database->open().table(def.name);
 }
 
+jet::IndexDef IndexState::current() const
+{
+    if (!appended) return def;
+    for (const jet::IndexDef& x : table->current().indexes)
+        if (x.name.compare(def.name, Qt::CaseInsensitive) == 0) return x;
+    throw jet::JetError(3265, def.name);
+}
+
 }  // namespace dao

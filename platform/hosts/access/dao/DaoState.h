@@ -24,4 +24,11 @@ struct TableState {
     jet::TableDef current() const;
 };
 
+struct IndexState {
+    std::shared_ptr<TableState> table;  // the table once appended to its Indexes
+    jet::IndexDef def;                  // the definition while pending
+    bool appended = false;
+    jet::IndexDef current() const;
+};
+
 }  // namespace dao

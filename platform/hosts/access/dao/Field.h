@@ -11,8 +11,8 @@ class Field : public com::DispatchObject<Field, _Field>, public com::ModuleCount
 public:
     static const com::InterfaceTable<_Field>& dispatchTable();
     // A new field, or (with its table) a stored one.
-    explicit Field(jet::FieldDef def = {}, std::shared_ptr<TableState> table = {})
-        : m_def(std::move(def)), m_table(std::move(table)), m_fixed(m_table != nullptr) {}
+    explicit Field(jet::FieldDef def = {}, std::shared_ptr<TableState> table = {}, bool fixed = false)
+        : m_def(std::move(def)), m_table(std::move(table)), m_fixed(fixed || m_table != nullptr) {}
 
     const jet::FieldDef& definition() const { return m_def; }
     void fix() { m_fixed = true; }

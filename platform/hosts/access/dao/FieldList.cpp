@@ -24,18 +24,35 @@ const InterfaceTable<Fields>& FieldList::dispatchTable()
     return table;
 }
 
+QList<jet::FieldDef> FieldList::current() const
+{
+    return guarded(QStringLiteral("Fields"), [&] {
+        if (m_table) return m_table->current().fields;
+        const jet::IndexDef x = m_index->current();
+        QList<jet::FieldDef> keys;
+        for (qsizetype i = 0; i < x.fields.size(); ++i) {
+            jet::FieldDef key;
+            key.name = x.fields[i];
+            key.attributes = x.descending.value(i, false) ? 1 : 0;
+            keys << key;
+        }
+        return keys;
+    });
+}
+
 int16_t FieldList::Count()
 {
-    return guarded(QStringLiteral("Fields"), [&] { return int16_t(m_table->current().fields.size()); });
+    return int16_t(current().size());
 }
 
 ComPtr<_Field> FieldList::Item(const Variant& index)
 {
-    const jet::TableDef def = guarded(QStringLiteral("Fields"), [&] { return m_table->current(); });
+    const QList<jet::FieldDef> fields = current();
     QStringList names;
-    for (const jet::FieldDef& f : def.fields) names << f.name;
+    for (const jet::FieldDef& f : fields) names << f.name;
     const int i = itemIndex(names, index, QStringLiteral("Fields"));
-    return ComPtr<_Field>(new Field(def.fields[i], m_table->appended ? m_table : nullptr));
+    if (m_index) return ComPtr<_Field>(new Field(fields[i], nullptr, m_index->appended));
+    return ComPtr<_Field>(new Field(fields[i], m_table->appended ? m_table : nullptr));
 }
 
 void FieldList::Append(IDispatch* object)
@@ -44,9 +61,17 @@ void FieldList::Append(IDispatch* object)
     if (!object || FAILED(object->QueryInterface(_Field::iid(), iface.putVoid())))
         throw daoError(3219, QStringLiteral("Fields"));
     auto* field = dynamic_cast<Field*>(iface.get());
-    if (!field || m_table->appended) throw daoError(3219, QStringLiteral("Fields"));
+    if (!field || (m_table ? m_table->appended : m_index->appended)) throw daoError(3219, QStringLiteral("Fields"));
     const jet::FieldDef& def = field->definition();
     if (def.name.isEmpty()) throw daoError(3125, QStringLiteral("Fields"), def.name);
+    if (m_index) {
+        if (m_index->def.fields.contains(def.name, Qt::CaseInsensitive))
+            throw daoError(3367, QStringLiteral("Fields"), def.name);
+        m_index->def.fields << def.name;
+        m_index->def.descending << ((def.attributes & 1) != 0);
+        field->fix();
+        return;
+    }
     for (const jet::FieldDef& f : m_table->def.fields)
         if (f.name.compare(def.name, Qt::CaseInsensitive) == 0) throw daoError(3367, QStringLiteral("Fields"), def.name);
     m_table->def.fields << def;

@@ -6,6 +6,7 @@
 #include "FieldList.h"
 #include "FieldValue.h"
 #include "PropertyList.h"
+#include "DaoIndex.h"
 
 using namespace com;
 
@@ -40,7 +41,9 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
             .propget(QStringLiteral("Properties"), 6, &_TableDef::GetProperties)
             .method(QStringLiteral("CreateProperty"), 7, &_TableDef::CreateProperty,
                     {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
-                     optional(QStringLiteral("DDL"))});
+                     optional(QStringLiteral("DDL"))})
+            .propget(QStringLiteral("Indexes"), 8, &_TableDef::GetIndexes)
+            .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))});
     return table;
 }
 
@@ -145,6 +148,20 @@ ComPtr<Properties> TableDef::GetProperties()
         });
     };
     return ComPtr<Properties>(new PropertyList(owner));
+}
+
+ComPtr<Indexes> TableDef::GetIndexes()
+{
+    return ComPtr<Indexes>(new IndexList(m_state));
+}
+
+ComPtr<_Index> TableDef::CreateIndex(const Variant& name)
+{
+    Variant n;
+    if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, kObject);
+    auto state = std::make_shared<IndexState>();
+    state->def.name = n.bstrVal();
+    return ComPtr<_Index>(new DaoIndex(state));
 }
 
 ComPtr<Property> TableDef::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)

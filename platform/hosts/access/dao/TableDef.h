@@ -27,6 +27,8 @@ public:
     com::ComPtr<Properties> GetProperties() override;
     com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
                                          const com::Variant& ddl) override;
+    com::ComPtr<Indexes> GetIndexes() override;
+    com::ComPtr<_Index> CreateIndex(const com::Variant& name) override;
 
 private:
     jet::TableDef& pending();

@@ -390,11 +390,11 @@ void JetFile::appendTable(const TableDef& t)
         if ((f.attributes & 0x10) && f.type != 4) throw JetError(3259);
         if (f.type == 10 && (f.size < 0 || f.size > 255)) throw JetError(3001);
     }
+    QStringList indexNames;
     for (const IndexDef& x : t.indexes) {
-        if (!validName(x.name)) throw JetError(3125, x.name);
-        if (x.fields.isEmpty()) throw JetError(3001);
-        for (const QString& f : x.fields)
-            if (!seen.contains(f, Qt::CaseInsensitive)) throw JetError(3265, f);
+        checkIndex(x, t.fields);
+        if (indexNames.contains(x.name, Qt::CaseInsensitive)) throw JetError(3367, x.name);
+        indexNames << x.name;
     }
     change([&] {
         const QString now = stampNow();
@@ -425,31 +425,69 @@ void JetFile::appendTable(const TableDef& t)
         }
         if (columns.isEmpty()) columns << QStringLiteral("\"\" INTEGER");  // SQLite needs one column
         Statement::run(m_db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Statement::quoteName(t.name), columns.join(u", ")));
-        int seq = 0;
-        for (const IndexDef& x : t.indexes) {
-            QStringList parts, keys;
-            for (qsizetype i = 0; i < x.fields.size(); ++i) {
-                const bool desc = x.descending.value(i, false);
-                parts << (desc ? QStringLiteral("-") : QStringLiteral("+")) + x.fields[i];
-                keys << Statement::quoteName(x.fields[i]) + (desc ? QStringLiteral(" DESC") : QString());
-            }
-            const QString item = indexItem(x.name);
-            Statement::run(m_db,
-                           QStringLiteral("INSERT INTO MSysKxProperties (ObjectId, Item, Name, Type, Value, Builtin, Seq)"
-                                          " VALUES (?, ?, 'Fields', 10, ?, 1, ?)"),
-                           {id, item, parts.join(QLatin1Char(';')), seq++});
-            putBuiltin(id, item, QStringLiteral("Primary"), 1, x.primary ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("Unique"), 1, (x.unique || x.primary) ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("Required"), 1, (x.required || x.primary) ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("IgnoreNulls"), 1, x.ignoreNulls ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("Foreign"), 1, x.foreign ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("Clustered"), 1, x.clustered ? -1 : 0);
-            Statement::run(m_db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                     .arg((x.unique || x.primary) ? QStringLiteral("UNIQUE ") : QString(),
-                                          Statement::quoteName(QString::number(id) + QLatin1Char('|') + x.name),
-                                          Statement::quoteName(t.name), keys.join(u", ")));
-        }
+        for (const IndexDef& x : t.indexes) writeIndex(id, t.name, x);
     });
+}
+
+void JetFile::checkIndex(const IndexDef& x, const QList<FieldDef>& fields) const
+{
+    if (!validName(x.name)) throw JetError(3125, x.name);
+    if (x.fields.isEmpty()) throw JetError(3001);
+    for (const QString& name : x.fields) {
+        bool known = false;
+        for (const FieldDef& f : fields) known = known || f.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!known) throw JetError(3265, name);
+    }
+}
+
+void JetFile::appendIndex(const QString& tableName, const IndexDef& x)
+{
+    const TableDef t = table(tableName);
+    if (t.attributes & int(0x80000000)) throw JetError(3027);
+    checkIndex(x, t.fields);
+    for (const IndexDef& other : t.indexes)
+        if (other.name.compare(x.name, Qt::CaseInsensitive) == 0) throw JetError(3367, x.name);
+    change([&] {
+        const qint64 id = objectId(t.name);
+        try {
+            writeIndex(id, t.name, x);
+        } catch (const JetError&) {
+            // A unique index the stored rows break.
+            if ((sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_CONSTRAINT) throw JetError(3022, t.name);
+            throw;
+        }
+        touch(id);
+    });
+}
+
+void JetFile::writeIndex(qint64 id, const QString& tableName, const IndexDef& x)
+{
+    const int seq = Statement::single(m_db,
+                              QStringLiteral("SELECT count(*) FROM MSysKxProperties WHERE ObjectId = ?"
+                                             " AND Item LIKE 'index:%' AND Name = 'Fields'"),
+                              {id})
+                .toInt();
+    QStringList parts, keys;
+    for (qsizetype i = 0; i < x.fields.size(); ++i) {
+        const bool desc = x.descending.value(i, false);
+        parts << (desc ? QStringLiteral("-") : QStringLiteral("+")) + x.fields[i];
+        keys << Statement::quoteName(x.fields[i]) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    const QString item = indexItem(x.name);
+    Statement::run(m_db,
+                   QStringLiteral("INSERT INTO MSysKxProperties (ObjectId, Item, Name, Type, Value, Builtin, Seq)"
+                                  " VALUES (?, ?, 'Fields', 10, ?, 1, ?)"),
+                   {id, item, parts.join(QLatin1Char(';')), seq});
+    putBuiltin(id, item, QStringLiteral("Primary"), 1, x.primary ? -1 : 0);
+    putBuiltin(id, item, QStringLiteral("Unique"), 1, (x.unique || x.primary) ? -1 : 0);
+    putBuiltin(id, item, QStringLiteral("Required"), 1, (x.required || x.primary) ? -1 : 0);
+    putBuiltin(id, item, QStringLiteral("IgnoreNulls"), 1, x.ignoreNulls ? -1 : 0);
+    putBuiltin(id, item, QStringLiteral("Foreign"), 1, x.foreign ? -1 : 0);
+    putBuiltin(id, item, QStringLiteral("Clustered"), 1, x.clustered ? -1 : 0);
+    Statement::run(m_db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                             .arg((x.unique || x.primary) ? QStringLiteral("UNIQUE ") : QString(),
+                                  Statement::quoteName(QString::number(id) + QLatin1Char('|') + x.name),
+                                  Statement::quoteName(tableName), keys.join(u", ")));
 }
 
 void JetFile::deleteTable(const QString& name)

@@ -100,6 +100,9 @@ public:
     TableDef table(const QString& name) const;
     void appendTable(const TableDef& table);
     void deleteTable(const QString& name);
+    // A new index of a stored table: 3367 for a taken name, 3265 for an
+    // unknown field, 3022 when the rows break its uniqueness.
+    void appendIndex(const QString& table, const IndexDef& index);
 
     // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
     qint64 objectId(const QString& name) const;
@@ -133,6 +136,8 @@ private:
     QVariant builtin(qint64 objectId, const QString& item, const QString& name) const;
     void putBuiltin(qint64 objectId, const QString& item, const QString& name, int type, const QVariant& value);
     qint64 containerId(const QString& name) const;
+    void checkIndex(const IndexDef& index, const QList<FieldDef>& fields) const;
+    void writeIndex(qint64 tableId, const QString& table, const IndexDef& index);
 
     sqlite3* m_db;
     QString m_path;

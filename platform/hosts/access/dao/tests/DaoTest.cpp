@@ -201,6 +201,53 @@ TEST_P(DaoTest, UserDefinedPropertiesFollowTheBuiltInsAndSurviveReopening)
     EXPECT_EQ(props->Item(Variant::i4(9))->Name(), QStringLiteral("DisplayControl"));
 }
 
+TEST_P(DaoTest, IndexesOfNewAndStoredTables)
+{
+    const QString file = path(QStringLiteral("idx.mdb"));
+    auto db = engine()->Workspaces(Variant::missing())->CreateDatabase(file, QString(), Variant::missing());
+    auto td = db->CreateTableDef(Variant(QStringLiteral("People")), Variant::missing(), Variant::missing(), Variant::missing());
+    auto fields = td->GetFields();
+    fields->Append(td->CreateField(Variant(QStringLiteral("ID")), Variant::i4(4), Variant::missing()).get());
+    fields->Append(td->CreateField(Variant(QStringLiteral("Name")), Variant::i4(10), Variant::missing()).get());
+    auto pk = td->CreateIndex(Variant(QStringLiteral("PrimaryKey")));
+    pk->SetPrimary(true);
+    pk->GetFields()->Append(pk->CreateField(Variant(QStringLiteral("ID")), Variant::missing(), Variant::missing()).get());
+    td->GetIndexes()->Append(pk.get());
+    db->GetTableDefs()->Append(td.get());
+    EXPECT_EQ(daoErrorOf([&] { pk->SetUnique(false); }), 3219);
+
+    // An index added to the stored table, descending.
+    auto byName = td->CreateIndex(Variant(QStringLiteral("ByName")));
+    byName->SetUnique(true);
+    auto key = byName->CreateField(Variant(QStringLiteral("Name")), Variant::missing(), Variant::missing());
+    key->SetAttributes(1);
+    byName->GetFields()->Append(key.get());
+    td->GetIndexes()->Append(byName.get());
+
+    auto bad = td->CreateIndex(Variant(QStringLiteral("ByNothing")));
+    bad->GetFields()->Append(bad->CreateField(Variant(QStringLiteral("Nothing")), Variant::missing(), Variant::missing()).get());
+    EXPECT_EQ(daoErrorOf([&] { td->GetIndexes()->Append(bad.get()); }), 3265);
+    auto again = td->CreateIndex(Variant(QStringLiteral("byname")));
+    again->GetFields()->Append(again->CreateField(Variant(QStringLiteral("ID")), Variant::missing(), Variant::missing()).get());
+    EXPECT_EQ(daoErrorOf([&] { td->GetIndexes()->Append(again.get()); }), 3367);
+    db->Close();
+
+    auto reopened = engine()->Workspaces(Variant::missing())->OpenDatabase(file, Variant::missing(), Variant(true),
+                                                                            Variant::missing());
+    auto indexes = reopened->GetTableDefs()->Item(Variant(QStringLiteral("People")))->GetIndexes();
+    ASSERT_EQ(indexes->Count(), 2);
+    auto primary = indexes->Item(Variant(QStringLiteral("PrimaryKey")));
+    EXPECT_TRUE(primary->Primary());
+    EXPECT_TRUE(primary->Unique());
+    EXPECT_TRUE(primary->Required());
+    auto stored = indexes->Item(Variant::i4(1));
+    EXPECT_EQ(stored->Name(), QStringLiteral("ByName"));
+    EXPECT_FALSE(stored->Primary());
+    ASSERT_EQ(stored->GetFields()->Count(), 1);
+    EXPECT_EQ(stored->GetFields()->Item(Variant::i4(0))->Name(), QStringLiteral("Name"));
+    EXPECT_EQ(stored->GetFields()->Item(Variant::i4(0))->Attributes(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaoTest, ::testing::Values(jet::Engine::Dao35, jet::Engine::Dao36),
                          [](const auto& info) {
                              return std::string(info.param == jet::Engine::Dao35 ? "Dao35" : "Dao36");

@@ -262,6 +262,26 @@ TEST_F(JetFileTest, RowsAreCheckedBeforeAnythingIsWritten)
     EXPECT_TRUE(rows[1].value(QStringLiteral("Done")).isNull());
 }
 
+TEST_F(JetFileTest, AUniqueIndexTheRowsBreakIsRefusedWhole)
+{
+    const QString path = pathOf(QStringLiteral("idx.mdb"));
+    auto file = JetFile::create(path, Format::Jet4, {});
+    file->appendTable(sampleTable());
+    const QString table = sampleTable().name;
+    file->insertRow(table, {{QStringLiteral("Name"), QStringLiteral("same")}, {QStringLiteral("Start"), 1}});
+    file->insertRow(table, {{QStringLiteral("Name"), QStringLiteral("same")}, {QStringLiteral("Start"), 2}});
+    IndexDef x;
+    x.name = QStringLiteral("OneName");
+    x.fields = {QStringLiteral("Name")};
+    x.unique = true;
+    expectJetError(3022, [&] { file->appendIndex(table, x); });
+    EXPECT_EQ(file->table(table).indexes.size(), 2);
+    x.unique = false;
+    file->appendIndex(table, x);
+    EXPECT_EQ(file->table(table).indexes.size(), 3);
+    expectJetError(3367, [&] { file->appendIndex(table, x); });
+}
+
 TEST_F(JetFileTest, UserPropertiesKeepOrderAndStampsRiseStrictly)
 {
     const QString path = pathOf(QStringLiteral("props.mdb"));
