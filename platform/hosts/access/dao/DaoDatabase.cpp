@@ -4,6 +4,7 @@
 #include "DaoLibrary.h"
 #include "TableDef.h"
 #include "TableDefList.h"
+#include "DaoRecordset.h"
 
 using namespace com;
 
@@ -36,7 +37,10 @@ const InterfaceTable<Database>& DaoDatabase::dispatchTable()
             .method(QStringLiteral("CreateTableDef"), 2, &Database::CreateTableDef,
                     {optional(QStringLiteral("Name")), optional(QStringLiteral("Attributes")),
                      optional(QStringLiteral("SourceTableName")), optional(QStringLiteral("Connect"))})
-            .method(QStringLiteral("Close"), 3, &Database::Close);
+            .method(QStringLiteral("Close"), 3, &Database::Close)
+            .method(QStringLiteral("OpenRecordset"), 4, &Database::OpenRecordset,
+                    {"Name", optional(QStringLiteral("Type")), optional(QStringLiteral("Options")),
+                     optional(QStringLiteral("LockEdit"))});
     return table;
 }
 
@@ -64,6 +68,25 @@ ComPtr<_TableDef> DaoDatabase::CreateTableDef(const Variant& name, const Variant
     state->def.sourceTableName = textOf(sourceTableName);
     state->def.connect = textOf(connect);
     return ComPtr<_TableDef>(new TableDef(state));
+}
+
+ComPtr<Recordset> DaoDatabase::OpenRecordset(const QString& name, const Variant& type, const Variant&, const Variant&)
+{
+    Variant t;
+    if (FAILED(given(type, Variant::i4(2)).changeType(t, VT_I4))) throw daoError(3421, kObject);
+    if (t.i4Val() != 2) throw daoError(438, kObject, QStringLiteral("OpenRecordset"));  // only dynasets
+    return guarded(kObject, [&] {
+        jet::JetFile& file = m_state->open();
+        // Only a table name is a source here; SQL text is not run.
+        if (!file.hasTable(name)) throw jet::JetError(3251);
+        auto record = std::make_shared<RecordState>();
+        record->table = std::make_shared<TableState>();
+        record->table->database = m_state;
+        record->table->def = file.table(name);
+        record->table->appended = true;
+        record->rows = file.rows(record->table->def.name);
+        return ComPtr<Recordset>(new DaoRecordset(record));
+    });
 }
 
 void DaoDatabase::Close()

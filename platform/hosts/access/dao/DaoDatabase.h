@@ -15,6 +15,8 @@ public:
     com::ComPtr<TableDefs> GetTableDefs() override;
     com::ComPtr<_TableDef> CreateTableDef(const com::Variant& name, const com::Variant& attributes,
                                           const com::Variant& sourceTableName, const com::Variant& connect) override;
+    com::ComPtr<Recordset> OpenRecordset(const QString& name, const com::Variant& type, const com::Variant& options,
+                                         const com::Variant& lockEdit) override;
     void Close() override;
 
 private:

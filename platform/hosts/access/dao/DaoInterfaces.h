@@ -45,6 +45,8 @@ struct _Field : com::IDispatch {
     virtual com::ComPtr<Properties> GetProperties() = 0;
     virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
                                                  const com::Variant& value, const com::Variant& ddl) = 0;
+    virtual com::Variant Value() = 0;
+    virtual void SetValue(const com::Variant& value) = 0;
 };
 
 struct Fields : com::IDispatch {
@@ -110,6 +112,16 @@ struct TableDefs : com::IDispatch {
     virtual void Refresh() = 0;
 };
 
+struct Recordset : com::IDispatch {
+    static const com::IID& iid();
+    virtual bool EOF_() = 0;
+    virtual void MoveNext() = 0;
+    virtual void AddNew() = 0;
+    virtual void Update(const com::Variant& type, const com::Variant& force) = 0;
+    virtual com::ComPtr<Fields> GetFields() = 0;
+    virtual void Close() = 0;
+};
+
 struct Database : com::IDispatch {
     static const com::IID& iid();
     virtual QString Name() = 0;
@@ -117,6 +129,8 @@ struct Database : com::IDispatch {
     virtual com::ComPtr<_TableDef> CreateTableDef(const com::Variant& name, const com::Variant& attributes,
                                                   const com::Variant& sourceTableName,
                                                   const com::Variant& connect) = 0;
+    virtual com::ComPtr<Recordset> OpenRecordset(const QString& name, const com::Variant& type,
+                                                 const com::Variant& options, const com::Variant& lockEdit) = 0;
     virtual void Close() = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "TableDefList.h"
 #include "DaoProperty.h"
 #include "DaoIndex.h"
+#include "DaoRecordset.h"
 #include "PropertyList.h"
 #include "com/TypeLibBuilder.h"
 
@@ -31,6 +32,7 @@ ComPtr<ITypeLib> build(const char* libid, uint16_t major, uint16_t minor, const 
     b.addDual(IndexList::dispatchTable());
     b.addDual(TableDef::dispatchTable());
     b.addDual(TableDefList::dispatchTable());
+    b.addDual(DaoRecordset::dispatchTable());
     b.addDual(DaoDatabase::dispatchTable());
     b.addDual(DaoWorkspace::dispatchTable());
     b.addDual(DBEngine::dispatchTable());

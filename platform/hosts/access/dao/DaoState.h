@@ -24,6 +24,16 @@ struct TableState {
     jet::TableDef current() const;
 };
 
+// The rows of an open recordset, its position and the row being added.
+struct RecordState {
+    std::shared_ptr<TableState> table;
+    QList<QVariantMap> rows;
+    int position = 0;
+    bool adding = false;
+    QVariantMap added;
+    bool closed = false;
+};
+
 struct IndexState {
     std::shared_ptr<TableState> table;  // the table once appended to its Indexes
     jet::IndexDef def;                  // the definition while pending

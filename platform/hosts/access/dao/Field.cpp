@@ -4,6 +4,7 @@
 #include "DaoLibrary.h"
 #include "FieldValue.h"
 #include "PropertyList.h"
+#include "DaoProperty.h"
 
 using namespace com;
 
@@ -34,7 +35,9 @@ const InterfaceTable<_Field>& Field::dispatchTable()
                                   .propget(QStringLiteral("Properties"), 6, &_Field::GetProperties)
                                   .method(QStringLiteral("CreateProperty"), 7, &_Field::CreateProperty,
                                           {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")),
-                                           optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))});
+                                           optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))})
+                                  .propget(QStringLiteral("Value"), 8, &_Field::Value)
+                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue);
     return table;
 }
 
@@ -101,6 +104,26 @@ ComPtr<Properties> Field::GetProperties()
 ComPtr<Property> Field::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
 {
     return newProperty(name, type, value, QStringLiteral("Field"));
+}
+
+Variant Field::Value()
+{
+    if (!m_record) throw daoError(3219, QStringLiteral("Field"));
+    if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
+    if (m_record->adding) return variantOf(m_record->added.value(m_def.name), m_def.type);
+    if (m_record->position >= m_record->rows.size()) throw daoError(3021, QStringLiteral("Field"));
+    return variantOf(m_record->rows[m_record->position].value(m_def.name), m_def.type);
+}
+
+void Field::SetValue(const Variant& value)
+{
+    if (!m_record) throw daoError(3219, QStringLiteral("Field"));
+    if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
+    // Only a row being added takes values: editing stored rows is not built.
+    if (!m_record->adding) throw daoError(438, QStringLiteral("Field"), QStringLiteral("Edit"));
+    const QVariant stored = storedValue(value);
+    guarded(QStringLiteral("Field"), [&] { jet::FieldValue::normalize(m_def, stored); });
+    m_record->added.insert(m_def.name, stored);
 }
 
 void Field::SetAllowZeroLength(bool allow)

@@ -13,6 +13,9 @@ public:
     // A new field, or (with its table) a stored one.
     explicit Field(jet::FieldDef def = {}, std::shared_ptr<TableState> table = {}, bool fixed = false)
         : m_def(std::move(def)), m_table(std::move(table)), m_fixed(fixed || m_table != nullptr) {}
+    // A field of a recordset: its Value is the current row's.
+    Field(jet::FieldDef def, std::shared_ptr<RecordState> record)
+        : m_def(std::move(def)), m_record(std::move(record)), m_fixed(true) {}
 
     const jet::FieldDef& definition() const { return m_def; }
     void fix() { m_fixed = true; }
@@ -32,11 +35,14 @@ public:
     com::ComPtr<Properties> GetProperties() override;
     com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
                                          const com::Variant& ddl) override;
+    com::Variant Value() override;
+    void SetValue(const com::Variant& value) override;
 
 private:
     void changing();
     jet::FieldDef m_def;
     std::shared_ptr<TableState> m_table;
+    std::shared_ptr<RecordState> m_record;
     bool m_fixed;
 };
 

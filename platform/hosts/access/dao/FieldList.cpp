@@ -52,6 +52,7 @@ ComPtr<_Field> FieldList::Item(const Variant& index)
     for (const jet::FieldDef& f : fields) names << f.name;
     const int i = itemIndex(names, index, QStringLiteral("Fields"));
     if (m_index) return ComPtr<_Field>(new Field(fields[i], nullptr, m_index->appended));
+    if (m_record) return ComPtr<_Field>(new Field(fields[i], m_record));
     return ComPtr<_Field>(new Field(fields[i], m_table->appended ? m_table : nullptr));
 }
 
@@ -61,7 +62,8 @@ void FieldList::Append(IDispatch* object)
     if (!object || FAILED(object->QueryInterface(_Field::iid(), iface.putVoid())))
         throw daoError(3219, QStringLiteral("Fields"));
     auto* field = dynamic_cast<Field*>(iface.get());
-    if (!field || (m_table ? m_table->appended : m_index->appended)) throw daoError(3219, QStringLiteral("Fields"));
+    if (!field || m_record || (m_table ? m_table->appended : m_index->appended))
+        throw daoError(3219, QStringLiteral("Fields"));
     const jet::FieldDef& def = field->definition();
     if (def.name.isEmpty()) throw daoError(3125, QStringLiteral("Fields"), def.name);
     if (m_index) {

@@ -13,6 +13,7 @@ public:
     static const com::InterfaceTable<Fields>& dispatchTable();
     explicit FieldList(std::shared_ptr<TableState> table) : m_table(std::move(table)) {}
     explicit FieldList(std::shared_ptr<IndexState> index) : m_index(std::move(index)) {}
+    explicit FieldList(std::shared_ptr<RecordState> record) : m_table(record->table), m_record(std::move(record)) {}
 
     int16_t Count() override;
     com::ComPtr<_Field> Item(const com::Variant& index) override;
@@ -22,6 +23,7 @@ private:
     QList<jet::FieldDef> current() const;
     std::shared_ptr<TableState> m_table;
     std::shared_ptr<IndexState> m_index;
+    std::shared_ptr<RecordState> m_record;
 };
 
 }  // namespace dao

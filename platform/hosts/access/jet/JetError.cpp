@@ -16,6 +16,7 @@ const QHash<int, QString>& table()
         {3011, QStringLiteral("The database engine could not find the object '%1'. Make sure the object "
                               "exists and that you spell its name and the path name correctly.")},
         {3012, QStringLiteral("Object '%1' already exists.")},
+        {3020, QStringLiteral("Update or CancelUpdate without AddNew or Edit.")},
         {3021, QStringLiteral("No current record.")},
         {3022, QStringLiteral("The changes you requested to the table '%1' were not successful because they "
                               "would create duplicate values in the index, primary key, or relationship.")},

@@ -248,6 +248,49 @@ TEST_P(DaoTest, IndexesOfNewAndStoredTables)
     EXPECT_EQ(stored->GetFields()->Item(Variant::i4(0))->Attributes(), 1);
 }
 
+TEST_P(DaoTest, ADynasetAddsCheckedRowsByFieldName)
+{
+    auto db = engine()->Workspaces(Variant::missing())->CreateDatabase(path(QStringLiteral("rs.mdb")), QString(),
+                                                                        Variant::missing());
+    auto td = db->CreateTableDef(Variant(QStringLiteral("MSysIMEXColumns")), Variant::i4(2), Variant::missing(),
+                                 Variant::missing());
+    td->GetFields()->Append(td->CreateField(Variant(QStringLiteral("FieldName")), Variant::i4(10), Variant::missing()).get());
+    td->GetFields()->Append(td->CreateField(Variant(QStringLiteral("Start")), Variant::i4(3), Variant::missing()).get());
+    db->GetTableDefs()->Append(td.get());
+
+    auto rs = db->OpenRecordset(QStringLiteral("MSysIMEXColumns"), Variant::i4(2), Variant::missing(), Variant::missing());
+    IDispatch* late = rs.get();
+    EXPECT_TRUE(getProperty(late, "EOF").boolVal());
+    invoke(late, "AddNew", DISPATCH_METHOD, {});
+    const Variant fields = getProperty(late, "Fields");
+    putProperty(getProperty(fields.dispatchVal(), "Item", Variant(QStringLiteral("FieldName"))).dispatchVal(), "Value",
+                Variant(QStringLiteral("O'Hara")));
+    putProperty(getProperty(fields.dispatchVal(), "Item", Variant(QStringLiteral("Start"))).dispatchVal(), "Value", Variant::i4(12));
+    // 70000 does not fit an Integer: refused when assigned, nothing written.
+    EXPECT_EQ(daoErrorOf([&] {
+                  putProperty(getProperty(fields.dispatchVal(), "Item", Variant(QStringLiteral("Start"))).dispatchVal(), "Value",
+                              Variant::i4(70000));
+              }), 3349);
+    invoke(late, "Update", DISPATCH_METHOD, {Variant::i4(1), Variant(false)});
+    EXPECT_EQ(daoErrorOf([&] { rs->Update(Variant::missing(), Variant::missing()); }), 3020);
+    rs->Close();
+
+    auto read = db->OpenRecordset(QStringLiteral("MSysIMEXColumns"), Variant::missing(), Variant::missing(), Variant::missing());
+    ASSERT_FALSE(read->EOF_());
+    EXPECT_EQ(read->GetFields()->Item(Variant(QStringLiteral("FieldName")))->Value().bstrVal(), QStringLiteral("O'Hara"));
+    EXPECT_EQ(read->GetFields()->Item(Variant(QStringLiteral("Start")))->Value().i2Val(), 12);
+    read->MoveNext();
+    EXPECT_TRUE(read->EOF_());
+    EXPECT_EQ(daoErrorOf([&] { read->GetFields()->Item(Variant::i4(0))->Value(); }), 3021);
+    EXPECT_EQ(daoErrorOf([&] { read->MoveNext(); }), 3021);
+
+    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM MSysIMEXColumns"), Variant::missing(),
+                                                 Variant::missing(), Variant::missing()); }), 3251);
+    auto system = db->OpenRecordset(QStringLiteral("MSysObjects"), Variant::missing(), Variant::missing(), Variant::missing());
+    EXPECT_FALSE(system->EOF_());
+    EXPECT_EQ(daoErrorOf([&] { system->AddNew(); }), 3027);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DaoTest, ::testing::Values(jet::Engine::Dao35, jet::Engine::Dao36),
                          [](const auto& info) {
                              return std::string(info.param == jet::Engine::Dao35 ? "Dao35" : "Dao36");
