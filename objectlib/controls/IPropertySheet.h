@@ -151,6 +151,9 @@ struct _ListItem : com::IDispatch {
 // rules of each member). Window handles are 32-bit; DataSource may be none.
 struct _PropertySheet : com::IDispatch {
     KXLIB_DECLARE_IID("{D1848CE9-95FF-4BCF-B621-B22031D5B8EF}")
+    // Release(hWndClient) below overloads, and must not hide, the
+    // reference count's Release().
+    using com::IDispatch::Release;
     virtual void Interact(int32_t hWndClient, const com::ComPtr<IPropertySheet>& DataSource) = 0;
     virtual int32_t hWnd() = 0;
     virtual int32_t hWndClient() = 0;
