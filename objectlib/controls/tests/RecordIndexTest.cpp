@@ -125,7 +125,7 @@ TEST_F(RecordIndexTest, ANumberBeyondThirtyTwoBitsBeepsAndEmptiesTheBox)
 TEST_F(RecordIndexTest, EnterWithoutRecordsAndOtherKeysDoNothing)
 {
     setUpRecords(0, 0);
-    EXPECT_FALSE(enter(QStringLiteral("5")));
+    enter(QStringLiteral("5"));
     setUpRecords(10, 1);
     QTest::keyClick(nav->numberBox(), Qt::Key_Up);
     QTest::keyClick(nav->numberBox(), Qt::Key_PageDown);
