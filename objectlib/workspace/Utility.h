@@ -88,3 +88,25 @@ KXLIB_API void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth,
                                 ui::HWND hWnd);
 
 }  // namespace kxlib::Utility
+
+namespace kxlib {
+struct _PropertySheet;
+struct _ZoomBox;
+}
+
+namespace kxlib::Utility {
+
+// The process's one property-sheet controller and zoom box, made on first
+// use and kept until ReleaseGlobalSheet (the workspace's start-up and
+// shut-down own them once they are wired there).
+KXLIB_API com::ComPtr<_PropertySheet> PropertySheet();
+KXLIB_API com::ComPtr<_ZoomBox> ZoomBox();
+// Drops both singletons (shut-down, tests).
+KXLIB_API void ReleaseGlobalSheet();
+
+// Whether the workspace window is shown (GlobalObject.IsVisible); the sheet
+// releases nothing while it is false. Set by the workspace window (tests).
+KXLIB_API bool IsWorkspaceVisible();
+KXLIB_API void SetWorkspaceVisible(bool visible);
+
+}  // namespace kxlib::Utility
