@@ -38,13 +38,15 @@ DelimitedText ParseDelimitedText(const QString& text)
 {
     DelimitedText out;
     QString field;
-    bool started = false;
+    bool started = false;  // the current field has content or an opening quote
+    bool owed = false;     // a TAB ended the previous field: this one exists, even empty
     bool quoted = false;
     int32_t rowStart = 0;
     auto emitField = [&] {
         out.fields << field;
         field.clear();
         started = false;
+        owed = false;
     };
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -63,13 +65,13 @@ DelimitedText ParseDelimitedText(const QString& text)
             continue;
         }
         if (c == kCr) {
-            if (started) emitField();
+            if (started || owed) emitField();
             out.rowStarts.push_back(rowStart);
             rowStart = static_cast<int32_t>(out.fields.size());
             if (i + 1 < n && text.at(i + 1) == kLf) ++i;
         } else if (c == kTab) {
             emitField();
-            started = true;  // the TAB begins the next field, empty or not
+            owed = true;
         } else if (c == kQuote && !started) {
             quoted = true;
             started = true;
@@ -78,7 +80,7 @@ DelimitedText ParseDelimitedText(const QString& text)
             started = true;
         }
     }
-    if (started) emitField();
+    if (started || owed) emitField();
     if (static_cast<int32_t>(out.fields.size()) > rowStart) out.rowStarts.push_back(rowStart);
     return out;
 }

@@ -35,15 +35,15 @@ protected:
     static QStringList storedValues()
     {
         QStringList names;
-        for (DWORD i = 0;; ++i) {
+        for (reg::DWORD i = 0;; ++i) {
             reg::HKEY key = 0;
             reg::HKEY root = 0;
             QString sub;
             reg::splitKeyPath(kKey, &root, &sub);
             if (reg::RegOpenKeyEx(root, sub, 0, reg::KEY_READ, &key) != 0) return names;
             QString name;
-            DWORD size = 256;
-            const LONG rc = reg::RegEnumValue(key, i, &name, &size, nullptr, nullptr, nullptr, nullptr);
+            reg::DWORD size = 256;
+            const reg::LONG rc = reg::RegEnumValue(key, i, &name, &size, nullptr, nullptr, nullptr, nullptr);
             reg::RegCloseKey(key);
             if (rc != 0) return names;
             names << name;

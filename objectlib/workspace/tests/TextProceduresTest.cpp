@@ -76,7 +76,7 @@ TEST(DelimitedText, ParsesFieldsAndRowStarts)
 TEST(TextProcedures, TrimIdentifierAndNormalise)
 {
     EXPECT_EQ(U::TrimWhiteSpace(u"\tx\r\n"_s), u"x"_s);
-    EXPECT_EQ(U::TrimWhiteSpace(QString(u"\tx y") + QChar(0)), u"x y"_s);
+    EXPECT_EQ(U::TrimWhiteSpace(u"\tx y"_s + QChar(0)), u"x y"_s);
     EXPECT_EQ(U::MakeIdentifier(u"2nd Search"_s), u"ID_2nd_Search"_s);
     EXPECT_EQ(U::MakeIdentifier(u"a-b"_s), u"a_b"_s);
     EXPECT_EQ(U::MakeIdentifier(u"Équipe"_s), u"Équipe"_s);
@@ -112,7 +112,7 @@ TEST(ValueText, LocaleScoresAgainstUserAndSystemLocales)
     EXPECT_EQ(U::SuitabilityOfLocale(0x0000), 17);
     EXPECT_EQ(U::SuitabilityOfLocale(0x0407), 26);  // the system's language: 18 + 6 + 2
     EXPECT_EQ(U::SuitabilityOfLocale(0x0C07), 20);  // the system's language, other country
-    EXPECT_EQ(U::SuitabilityOfLocale(0x040C), 0);
+    EXPECT_EQ(U::SuitabilityOfLocale(0x040C), 2);  // another language: only the sort matches
     qunsetenv("KESTRIX_SYSTEM_LOCALE_FILE");
     qunsetenv("LC_ALL");
     U::ResetLocaleFacts();

@@ -122,10 +122,10 @@ TEST_F(WorkspaceTest, IsCreatableByNameAndLateBoundWithItsVersion)
 {
     com::ComPtr<com::IDispatch> workspace = kxlib::createObject(u"Workspace"_s);
     ASSERT_TRUE(workspace);
-    EXPECT_EQ(com::getProperty(workspace.get(), u"Version"_s).toString(), u"4.0.2116"_s);
-    EXPECT_FALSE(com::getProperty(workspace.get(), u"IsVisible"_s).toBool());
-    EXPECT_EQ(com::getProperty(workspace.get(), u"hWnd"_s).toInt(), 0);
-    EXPECT_TRUE(com::call(workspace.get(), u"Unload"_s, 0).toBool());
+    EXPECT_EQ(com::getProperty(workspace.get(), u"Version"_s).bstrVal(), u"4.0.2116"_s);
+    EXPECT_FALSE(com::getProperty(workspace.get(), u"IsVisible"_s).boolVal() != 0);
+    EXPECT_EQ(com::getProperty(workspace.get(), u"hWnd"_s).i4Val(), 0);
+    EXPECT_TRUE(com::call(workspace.get(), u"Unload"_s, 0).boolVal() != 0);
 }
 
 TEST_F(WorkspaceTest, TypeInfoNamesTheMembersInInterfaceOrderWithBothIdentifiers)
@@ -133,7 +133,7 @@ TEST_F(WorkspaceTest, TypeInfoNamesTheMembersInInterfaceOrderWithBothIdentifiers
     auto workspace = newWorkspace();
     com::ComPtr<com::ITypeInfo> info = com::typeInfoOf(workspace.get());
     ASSERT_TRUE(info);
-    com::TYPEATTR* attr = nullptr;
+    const com::TYPEATTR* attr = nullptr;
     ASSERT_EQ(info->GetTypeAttr(&attr), com::S_OK);
     EXPECT_EQ(attr->guid, kxlib::_Workspace::iid());
     const int functions = attr->cFuncs;
@@ -151,8 +151,12 @@ TEST_F(WorkspaceTest, TypeInfoNamesTheMembersInInterfaceOrderWithBothIdentifiers
         u"LibraryInterfaces"_s, u"hWnd"_s};
     QStringList names;
     for (int i = 0; i < functions; ++i) {
-        com::FUNCDESC* desc = nullptr;
+        const com::FUNCDESC* desc = nullptr;
         ASSERT_EQ(info->GetFuncDesc(static_cast<uint32_t>(i), &desc), com::S_OK);
+        if (desc->memid >= 0x60000000) {  // the inherited IUnknown and IDispatch members
+            info->ReleaseFuncDesc(desc);
+            continue;
+        }
         QString name;
         info->GetDocumentation(desc->memid, &name, nullptr, nullptr, nullptr);
         EXPECT_EQ(desc->memid, expected.indexOf(name) + 1) << name.toStdString();
