@@ -2,9 +2,11 @@
 #include "ClassFactory.h"
 #include "ErrorInfo.h"
 #include "VbErrors.h"
+#include "os/HostInstance.h"
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -82,7 +84,12 @@ public:
         std::lock_guard lock(m_mutex);
         // Every entry holds a counted reference, with or without the
         // keep-alive flag: an entry must never outlive the object it names.
-        m_entries.push_back({m_next, flags, ComPtr<IUnknown>(object), ComPtr<IMoniker>(name)});
+        const os::DWORD owner = os::currentHostInstance();
+        if (owner && !m_endListener) {
+            m_endListener = true;
+            os::addInstanceEndListener([this](os::DWORD pid) { revokeInstance(pid); });
+        }
+        m_entries.push_back({m_next, flags, ComPtr<IUnknown>(object), ComPtr<IMoniker>(name), owner});
         *number = m_next++;
         if (m_next == 0) m_next = 1;  // 0 never names an entry
         return already ? MK_S_MONIKERALREADYREGISTERED : S_OK;
@@ -132,7 +139,20 @@ private:
         uint32_t flags = 0;
         ComPtr<IUnknown> object;
         ComPtr<IMoniker> name;
+        os::DWORD owner = 0;  // the host instance that registered it, or 0
     };
+
+    void revokeInstance(os::DWORD pid)
+    {
+        std::vector<Entry> removed;  // released after the lock is given up
+        {
+            std::lock_guard lock(m_mutex);
+            auto keep = std::stable_partition(m_entries.begin(), m_entries.end(),
+                                              [pid](const Entry& e) { return e.owner != pid; });
+            std::move(keep, m_entries.end(), std::back_inserter(removed));
+            m_entries.erase(keep, m_entries.end());
+        }
+    }
 
     // The object of the earliest entry under the name. The names are compared
     // outside the lock: a moniker is foreign code that may call the table.
@@ -151,6 +171,7 @@ private:
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
     uint32_t m_next = 1;
+    bool m_endListener = false;
 };
 
 }  // namespace

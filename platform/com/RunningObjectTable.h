@@ -34,7 +34,9 @@ struct KXCOM_API IRunningObjectTable : virtual IUnknown {
     static const IID& iid();
     // Publishes `object` under `name` and gives its registration number. The
     // table holds a counted reference to the object until the entry is
-    // revoked. A name that is registered already is registered again under a
+    // revoked. An entry registered while the code of a stand-in host
+    // instance runs (os::currentHostInstance) is revoked when that instance
+    // ends, as a real process's entries go with the process. A name that is registered already is registered again under a
     // new number; the result is then MK_S_MONIKERALREADYREGISTERED.
     virtual HRESULT Register(uint32_t flags, IUnknown* object, IMoniker* name, uint32_t* number) = 0;
     // Withdraws an entry; E_INVALIDARG for a number that is not registered.

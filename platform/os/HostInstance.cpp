@@ -169,6 +169,16 @@ std::shared_ptr<HostInstance> findHostInstance(DWORD pid) { return HostInstanceT
 
 QList<DWORD> runningHostInstances() { return HostInstanceTable::get().running(); }
 
+namespace {
+thread_local DWORD t_currentInstance = 0;
+}  // namespace
+
+DWORD currentHostInstance() { return t_currentInstance; }
+
+HostInstanceScope::HostInstanceScope(DWORD pid) : m_previous(t_currentInstance) { t_currentInstance = pid; }
+
+HostInstanceScope::~HostInstanceScope() { t_currentInstance = m_previous; }
+
 int addInstanceEndListener(std::function<void(DWORD)> fn)
 {
     return HostInstanceTable::get().addListener(std::move(fn));

@@ -110,6 +110,23 @@ KXOS_API QList<DWORD> runningHostInstances();
 KXOS_API int addInstanceEndListener(std::function<void(DWORD pid)> fn);
 KXOS_API void removeInstanceEndListener(int id);
 
+// The instance whose code runs on this thread now, or 0. A stand-in sets it
+// (HostInstanceScope) around the calls into code that belongs to an
+// instance, so that what that code publishes process-wide (entries in the
+// running-object table) can be withdrawn when the instance ends.
+KXOS_API DWORD currentHostInstance();
+
+class KXOS_API HostInstanceScope {
+public:
+    explicit HostInstanceScope(DWORD pid);
+    ~HostInstanceScope();
+    HostInstanceScope(const HostInstanceScope&) = delete;
+    HostInstanceScope& operator=(const HostInstanceScope&) = delete;
+
+private:
+    DWORD m_previous;
+};
+
 // Registration, as described above.
 struct StandInProgram {
     QString name;    // the registry key's name

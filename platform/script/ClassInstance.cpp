@@ -76,6 +76,15 @@ Variant ClassInstance::callMember(const ClassMember& m, std::vector<Variant>& ar
     return in.callMethod(*p, this, args);
 }
 
+const Procedure* ClassInstance::methodFor(const QString& lname, bool inside) const
+{
+    int k = m_cls->memberIndex.value(lname, -1);
+    if (k < 0) return nullptr;
+    const ClassMember& m = m_cls->members[static_cast<size_t>(k)];
+    if (m.field >= 0 || (!m.isPublic && !inside)) return nullptr;
+    return m.get ? m.get.get() : m.method.get();
+}
+
 void ClassInstance::initialize()
 {
     if (m_cls->initialize) owner().callMethod(*m_cls->initialize, this, {});

@@ -27,6 +27,9 @@ public:
     com::Variant callMember(const ClassMember& m, std::vector<com::Variant>& args, uint16_t flags,
                             const com::Variant* put);
     void initialize();
+    // The Sub, Function or Property Get a call of `lname` reads, or null
+    // (a field, an unknown name, or a private member seen from outside).
+    const Procedure* methodFor(const QString& lname, bool inside) const;
 
     com::ULONG AddRef() override;
     com::ULONG Release() override;

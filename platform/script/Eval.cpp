@@ -190,6 +190,10 @@ bool Interpreter::callOwnMember(const Expr& e, const std::vector<ExprPtr>& args,
     if (!me) return false;
     int k = me->cls().memberIndex.value(e.lname, -1);
     if (k < 0) return false;
+    if (const Procedure* p = me->methodFor(e.lname, true)) {
+        *result = callProc(*p, &args, nullptr, me);
+        return true;
+    }
     std::vector<Variant> values;
     for (const ExprPtr& a : args) values.push_back(a->kind == Expr::Missing ? Variant::missing() : evalRaw(*a).deref());
     *result = me->callMember(me->cls().members[static_cast<size_t>(k)], values,
@@ -303,11 +307,18 @@ bool Interpreter::isPure(const Expr& e)
 
 const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
 {
-    if (e.kind == Expr::Literal && !isObjectValue(e.value)) return e.value;
+    auto plain = [](com::VARTYPE t) { return t != com::VT_DISPATCH && t != com::VT_UNKNOWN; };
+    if (e.kind == Expr::Literal && plain(e.value.vt())) return e.value;
     if (e.kind == Expr::Name) {
         if (Variant* slot = varOf(e)) {
-            const Variant& v = slot->deref();
-            if (!isObjectValue(v)) return v;
+            // A variable holds a value, or a reference to one (a ByRef parameter).
+            com::VARTYPE t = slot->vt();
+            if (!(t & com::VT_BYREF)) {
+                if (plain(t)) return *slot;
+            } else {
+                const Variant& v = slot->deref();
+                if (plain(v.vt())) return v;
+            }
         }
     }
     tmp = evalValue(e);
@@ -316,7 +327,8 @@ const Variant& Interpreter::evalRef(const Expr& e, Variant& tmp)
 
 Variant Interpreter::valueOf(Variant&& v)
 {
-    if (!v.isByRef() && !isObjectValue(v)) return std::move(v);
+    com::VARTYPE t = v.vt();
+    if (!(t & com::VT_BYREF) && t != com::VT_DISPATCH && t != com::VT_UNKNOWN) return std::move(v);
     return valueOf(static_cast<const Variant&>(v));
 }
 
@@ -436,7 +448,10 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
         }
         return evalRaw(e);
     }
-    const Expr& callee = *e.object;
+    // (f)(x) calls f with x: parentheses round the callee change nothing.
+    const Expr* calleeExpr = e.object.get();
+    while (calleeExpr->kind == Expr::Paren) calleeExpr = calleeExpr->object.get();
+    const Expr& callee = *calleeExpr;
     const auto& args = e.args;
     const uint16_t get = com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET;
     if (callee.kind == Expr::Name) {
@@ -481,6 +496,12 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
     }
     if (callee.kind == Expr::Member) {
         com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
+        // A method of a script class called from script: its arguments bind
+        // as in any procedure call (ByRef reaches the caller's variable).
+        if (auto* instance = dynamic_cast<ClassInstance*>(d.get())) {
+            if (const Procedure* p = instance->methodFor(callee.lname, frame().me == instance))
+                return callProc(*p, &args, nullptr, instance);
+        }
         std::vector<Variant> dargs = dispatchArgs(args);
         try {
             return invokeByName(d.get(), callee.name, dargs, get);
@@ -509,6 +530,22 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
 }
 
 // ---- assignment ---------------------------------------------------------
+
+Variant* Interpreter::elementOf(const Expr& e)
+{
+    if (e.kind == Expr::Name) return varOf(e);
+    if (e.kind != Expr::Call) return nullptr;
+    Variant* base = elementOf(*e.object);
+    if (!base || !base->isArray()) return nullptr;
+    auto arr = mutableArray(*base);
+    std::vector<int32_t> idx = indices(e.args);
+    if (!arr || idx.size() != arr->dims()) raise(errSubscript);
+    try {
+        return &arr->at(idx);
+    } catch (const com::Error&) {
+        raise(errSubscript);
+    }
+}
 
 void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
@@ -583,6 +620,20 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
             std::vector<Variant> dargs = dispatchArgs(target.args);
             invokePut(d.get(), id, dargs, value, isSet);
             return;
+        }
+        // x(0)(1) = 5: an element of an array held in an array.
+        if (Variant* element = elementOf(callee)) {
+            if (element->isArray()) {
+                std::vector<int32_t> idx = indices(target.args);
+                auto arr = mutableArray(*element);
+                if (!arr || idx.size() != arr->dims()) raise(errSubscript);
+                try {
+                    arr->at(idx) = std::move(value);
+                } catch (const com::Error&) {
+                    raise(errSubscript);
+                }
+                return;
+            }
         }
         Variant v = evalRaw(callee).deref();
         if (com::ComPtr<com::IDispatch> d = asDispatch(v)) {

@@ -58,11 +58,15 @@ public:
             auto given = [&](size_t i) { return i < args.size() && !args[i].isMissing(); };
             auto text = [&](size_t i) { return given(i) ? ops::toStr(args[i]) : QString(); };
             // What the call leaves out comes from an earlier raise that set it.
-            const ErrState& before = state();
-            QString source = given(1) ? text(1) : before.source;
-            QString desc = given(2) ? text(2) : before.description;
-            QString helpFile = given(3) ? text(3) : before.helpFile;
-            uint32_t ctx = given(4) ? static_cast<uint32_t>(ops::toLong(args[4])) : before.helpContext;
+            state();
+            if (given(1)) m_raised.source = text(1);
+            if (given(2)) m_raised.description = text(2);
+            if (given(3)) m_raised.helpFile = text(3);
+            if (given(4)) m_raised.helpContext = static_cast<uint32_t>(ops::toLong(args[4]));
+            QString source = m_raised.source;
+            QString desc = m_raised.description;
+            QString helpFile = m_raised.helpFile;
+            uint32_t ctx = m_raised.helpContext;
             if (desc.isEmpty() && !given(2)) desc = errorText(errNumberOf(h));
             if (source.isEmpty() && !given(1)) source = ScriptError::runtimeSource();
             throw com::Error(h, desc, source, helpFile, ctx);
@@ -70,6 +74,7 @@ public:
         member(QStringLiteral("Clear"), 6, [this](auto& args, uint16_t, const Variant*) -> Variant {
             argCount(args, 0, 0);
             state() = ErrState();
+            m_raised = ErrState();
             return Variant();
         });
     }
@@ -80,6 +85,7 @@ public:
 
 private:
     Interpreter* m_in;
+    ErrState m_raised;  // the texts earlier raises gave (a raise of a number alone keeps them)
 
     ErrState& state()
     {

@@ -220,6 +220,8 @@ private:
     Flow execDo(const Stmt& s);
     Flow execSelect(const Stmt& s);
     void assign(const Expr& target, com::Variant&& value, bool isSet);
+    // The variable or array element an expression names (a(1)(2)), or null.
+    com::Variant* elementOf(const Expr& e);
 
     // Names.
     // The variable a Name denotes (a local slot, a name made in the frame or

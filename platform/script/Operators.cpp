@@ -362,6 +362,24 @@ bool fastIntegers(Op op, int64_t x, int64_t y, Cat want, Variant* out)
     }
 }
 
+// A Double with an Integer, a Long or a Double: the result is a Double (or
+// the comparison's Boolean), as the general rules give.
+bool fastDoubles(Op op, double x, double y, Variant* out)
+{
+    switch (op) {
+    case Op::Add: *out = checkedDouble(x + y); return true;
+    case Op::Sub: *out = checkedDouble(x - y); return true;
+    case Op::Mul: *out = checkedDouble(x * y); return true;
+    case Op::Eq: *out = Variant(x == y); return true;
+    case Op::Ne: *out = Variant(x != y); return true;
+    case Op::Lt: *out = Variant(x < y); return true;
+    case Op::Gt: *out = Variant(x > y); return true;
+    case Op::Le: *out = Variant(x <= y); return true;
+    case Op::Ge: *out = Variant(x >= y); return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 Variant binary(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
@@ -373,6 +391,13 @@ Variant binary(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bL
         Variant r;
         Cat want = (ta == com::VT_I4 || tb == com::VT_I4) ? CLong : CInt;
         if (fastIntegers(op, da.integerVal(), db.integerVal(), want, &r)) return r;
+    }
+    auto plainNumber = [](com::VARTYPE t) { return t == com::VT_R8 || t == com::VT_I2 || t == com::VT_I4; };
+    if ((ta == com::VT_R8 || tb == com::VT_R8) && plainNumber(ta) && plainNumber(tb)) {
+        double x = ta == com::VT_R8 ? da.r8Val() : static_cast<double>(da.integerVal());
+        double y = tb == com::VT_R8 ? db.r8Val() : static_cast<double>(db.integerVal());
+        Variant r;
+        if (fastDoubles(op, x, y, &r)) return r;
     }
     switch (op) {
     case Op::Add: case Op::Sub: case Op::Mul: return arith(op, a, b);

@@ -847,7 +847,8 @@ private:
         const Token& kw = cur();
         next();
         size_t lastParen = 0;
-        ExprPtr chain = parseChain(&lastParen);
+        // Call (((f))) (x): the callee may stand in parentheses.
+        ExprPtr chain = atOp("(") ? parsePrimary() : parseChain(&lastParen);
         StmtPtr s = newStmt(Stmt::Call, kw);
         s->expr = std::move(chain);
         return s;
@@ -945,7 +946,9 @@ private:
                 c->object = std::move(e);
                 c->args = parseArgList();
                 e = sized(std::move(c));
-            } else if (atOp(".")) {
+            } else if (atOp(".") && !cur().spaceBefore) {
+                // A '.' after a space starts a member of the With object:
+                // show .Count passes .Count to show.
                 const Token& dot = cur();
                 next();
                 if (cur().kind != Tok::Ident) fail(cerrExpectedIdentifier);

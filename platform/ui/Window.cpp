@@ -456,6 +456,30 @@ LONG GetWindowLong(HWND hwnd, int index)
     return LONG(it->second.style);
 }
 
+bool ShowWindow(HWND hwnd, int command)
+{
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    auto it = t.windows.find(hwnd);
+    if (it == t.windows.end() || it->second.isQt) {
+        os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    DWORD& style = it->second.style;
+    const bool wasVisible = (style & WS_VISIBLE) != 0;
+    switch (command) {
+    case SW_HIDE: style &= ~WS_VISIBLE; return wasVisible;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: style = (style & ~WS_MAXIMIZE) | WS_MINIMIZE; break;
+    case SW_SHOWMAXIMIZED: style = (style & ~WS_MINIMIZE) | WS_MAXIMIZE; break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: style &= ~(WS_MINIMIZE | WS_MAXIMIZE); break;
+    default: break;
+    }
+    style |= WS_VISIBLE;
+    return wasVisible;
+}
+
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
 {
     DWORD pid = 0;

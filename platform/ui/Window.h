@@ -88,6 +88,13 @@ KXUI_API DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 KXUI_API QString GetClassName(HWND hwnd);
 KXUI_API QString GetWindowText(HWND hwnd);
 KXUI_API bool IsWindow(HWND hwnd);
+// Shows a window record in a state: SW_SHOWNORMAL and SW_RESTORE clear
+// WS_MINIMIZE and WS_MAXIMIZE, SW_SHOWMINIMIZED and SW_MINIMIZE set
+// WS_MINIMIZE, SW_SHOWMAXIMIZED sets WS_MAXIMIZE (each clearing the other);
+// all but SW_HIDE set WS_VISIBLE, SW_HIDE clears it. Returns whether the
+// window was visible before; false with ERROR_INVALID_WINDOW_HANDLE for a
+// handle that names no record (Qt widgets are left alone).
+KXUI_API bool ShowWindow(HWND hwnd, int command);
 // Queues a message for the window (see above); false for no window.
 KXUI_API bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -151,7 +151,7 @@ TypeInfo Catalog::typeInfo(const CatalogColumn& c, Version v)
     return {12, 255};
 }
 
-void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master)
+void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master, Version version)
 {
     const QString prefix = QLatin1Char('"') + schema + QLatin1String("\".");
     for (const auto& t : tables()) {
@@ -182,7 +182,12 @@ void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master)
         {"varbinary", 37, 4, 255, 0, 165}, {"varchar", 39, 2, 255, 0, 167},  {"nchar", 47, 0, 8000, 0, 239},
         {"nvarchar", 39, 0, 8000, 0, 231}, {"ntext", 35, 0, 16, 0, 99},      {"uniqueidentifier", 37, 0, 16, 0, 36},
     };
-    for (const auto& b : bases)
+    // 6.50 has no Unicode types and no uniqueidentifier.
+    const auto sevenOnly = [](const char* n) {
+        return QLatin1String(n).startsWith(QLatin1String("n")) || QLatin1String(n) == QLatin1String("uniqueidentifier");
+    };
+    for (const auto& b : bases) {
+        if (version == Version::V65 && sevenOnly(b.name) && QLatin1String(b.name) != QLatin1String("numeric")) continue;
         exec(db, QStringLiteral("INSERT INTO %1systypes (name, xtype, uid, usertype, type, length, prec, scale, "
                                 "allownulls, tdefault, domain, xusertype) VALUES ('%2', %3, 1, %4, %5, %6, %7, 0, 1, 0, 0, %8)")
                      .arg(prefix, QLatin1String(b.name))
@@ -192,6 +197,7 @@ void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master)
                      .arg(b.length)
                      .arg(b.prec)
                      .arg(QLatin1String(b.name) == QLatin1String("sysname") ? 256 : b.xtype));
+    }
 }
 
 void Catalog::createServerTables(sqlite3* db)

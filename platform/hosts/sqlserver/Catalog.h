@@ -55,7 +55,7 @@ public:
 
     // Creates the system tables of one database in schema `schema` of `db` and
     // fills the rows every new database has. Throws SqlError on failure.
-    static void createDatabase(sqlite3* db, const QString& schema, bool master);
+    static void createDatabase(sqlite3* db, const QString& schema, bool master, Version version);
     // Creates the server tables (logins, databases) in master.
     static void createServerTables(sqlite3* db);
 };

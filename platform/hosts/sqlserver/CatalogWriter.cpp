@@ -342,8 +342,9 @@ void CatalogWriter::password(const Statement& st, QList<Diagnostic>& pending)
 void CatalogWriter::addUser(const Statement& st, QList<Diagnostic>& pending)
 {
     if (s_.uid_ != 1) requireSysadmin();
-    const QString login = arg(st, 0, st.name.last().toLower() == QLatin1String("sp_adduser") ? "@loginame" : "@loginame");
-    QString user = arg(st, 1, st.name.last().toLower() == QLatin1String("sp_adduser") ? "@name_in_db" : "@name_in_db", false);
+    // sp_adduser and sp_grantdbaccess name their first two parameters alike.
+    const QString login = arg(st, 0, "@loginame");
+    QString user = arg(st, 1, "@name_in_db", false);
     if (user.isEmpty()) user = login;
     const bool guest = Collation::equal(login, QStringLiteral("guest"));
     if (!guest && !SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM kx_logins WHERE name = ?"), {login}).isValid())
@@ -938,7 +939,12 @@ void CatalogWriter::bind(const Statement& st, bool rule, bool unbind, QList<Diag
         if (q.value(1).toInt() != effectiveUid() && effectiveUid() != 1)
             throw SqlError(15109, QStringLiteral("42000"), QStringLiteral("You do not own a data type with that name."));
         SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".systypes SET %2 = ? WHERE usertype = ?").arg(sch, typeColumn), {objectId, usertype});
-        // Columns of the type that followed the type's binding follow it again.
+        // Columns of the type that followed the type's binding follow it again,
+        // unless only future columns are meant.
+        if (Collation::equal(arg(st, unbind ? 1 : 2, "@futureonly", false), QStringLiteral("futureonly"))) {
+            pending << info(QStringLiteral("The %1 has been %2 the data type for future columns.").arg(what, unbind ? QStringLiteral("unbound from") : QStringLiteral("bound to")));
+            return;
+        }
         const QString typeKey = s_.version() == Version::V70 ? QStringLiteral("xusertype") : QStringLiteral("usertype");
         const int key = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT %2 FROM \"%1\".systypes WHERE usertype = ?").arg(sch, typeKey), {usertype}).toInt();
         SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET %2 = ? WHERE %3 = ? AND %2 = ?").arg(sch, colColumn, typeKey),

@@ -251,6 +251,8 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
     try {
         if (!info->forward.isEmpty()) {
             auto fwd = std::make_unique<Forwarder>(info->forward);
+            if (auto setAttr = fwd->fn<SQLRETURN (*)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER)>("SQLSetConnectAttr"))
+                setAttr(fwd->dbc(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(uintptr_t(c->loginTimeout)), SQL_IS_UINTEGER);
             auto f = fwd->fn<SQLRETURN (*)(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLUSMALLINT)>(
                 "SQLDriverConnect");
             if (!f) throw SqlError(0, QStringLiteral("IM001"), QStringLiteral("The forwarded driver cannot connect."), false);
@@ -290,10 +292,8 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
             for (const Diagnostic& d : c->session->takeConnectMessages()) c->diagnostics << d;
         }
     } catch (const SqlError& e) {
-        pwd.fill(QLatin1Char(' '));
         return fail(c, e);
     }
-    pwd.fill(QLatin1Char(' '));
     // The completed connection string, without the password.
     const QByteArray outText = OdbcText::withoutPassword(inText).toUtf8();
     SQLRETURN rc = c->diagnostics.isEmpty() ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
@@ -655,7 +655,7 @@ KX_EXPORT SQLRETURN SQLGetInfo(SQLHDBC h, SQLUSMALLINT type, SQLPOINTER value, S
     case SQL_DRIVER_ODBC_VER: return text("03.00");
     case SQL_DBMS_NAME: return text("Microsoft SQL Server");
     case SQL_DBMS_VER: return text(v == Version::V70 ? "07.00.0623" : "06.50.0201");
-    case SQL_SERVER_NAME: return text(c->session ? QByteArray() : QByteArray());
+    case SQL_SERVER_NAME: return text(c->session ? c->session->serverName().toUtf8() : QByteArray());
     case SQL_DATABASE_NAME: return text(c->session ? c->session->databaseName().toUtf8() : QByteArray());
     case SQL_USER_NAME: return text(c->session ? c->session->loginName().toUtf8() : QByteArray());
     case SQL_IDENTIFIER_QUOTE_CHAR: return text("\"");

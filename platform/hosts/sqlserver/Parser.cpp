@@ -130,6 +130,20 @@ void Parser::skipStatement()
     }
 }
 
+void Parser::relex(bool quotedIdentifier)
+{
+    const Token& at = tokens_[pos_];
+    const qsizetype from = at.begin;
+    const int line = at.line;
+    QList<Token> rest = Lexer::tokenize(batch_.mid(from), version_, quotedIdentifier);
+    for (Token& t : rest) {
+        t.begin += from;
+        t.end += from;
+        t.line += line - 1;
+    }
+    tokens_ = tokens_.mid(0, pos_) + rest;
+}
+
 QList<Statement> Parser::parseBatch()
 {
     QList<Statement> out;
@@ -186,6 +200,8 @@ Statement Parser::statement(bool first)
             return st;
         }
         st.kind = Statement::SetOption;
+        // QUOTED_IDENTIFIER rules the rest of the batch as it is read.
+        if (st.keyword == QLatin1String("QUOTED_IDENTIFIER")) relex(st.flag);
         return st;
     }
     if (accept("SETUSER")) {

@@ -45,6 +45,7 @@ private:
     void createTable(Statement& st);
     void createIndex(Statement& st);
     void alterTable(Statement& st);
+    void relex(bool quotedIdentifier);
     void exec(Statement& st);
     void permission(Statement& st);
     void skipStatement();

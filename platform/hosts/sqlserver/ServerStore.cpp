@@ -1,8 +1,8 @@
 #include "ServerStore.h"
 
 #include "Collation.h"
-#include "PasswordHash.h"
 #include "SqlError.h"
+#include "SqliteQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,17 +137,11 @@ ServerInfo ServerStore::create(const QString& name, Version version, const QStri
     ServerInfo info = readServer(dir, name);
     sqlite3* db = open(databaseFile(info, 1));
     try {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        SqliteQuery::exec(db, QStringLiteral("BEGIN"));
         Catalog::createServerTables(db);
-        Catalog::createDatabase(db, QStringLiteral("main"), true);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO kx_logins (name, suid, hash, sysadmin) VALUES (?, 1, NULL, 1)", -1, &st, nullptr);
-        const QByteArray a = admin.toUtf8();
-        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw SqlError(0, QStringLiteral("HY000"), QStringLiteral("Cannot write master."), false);
+        Catalog::createDatabase(db, QStringLiteral("main"), true, version);
+        SqliteQuery::exec(db, QStringLiteral("INSERT INTO kx_logins (name, suid, hash, sysadmin) VALUES (?, 1, NULL, 1)"), {admin});
+        SqliteQuery::exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_close(db);
         throw;

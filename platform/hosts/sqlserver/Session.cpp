@@ -332,7 +332,7 @@ void Session::createDatabase(const QString& name)
     attached_.insert(id, schema);
     exec(QStringLiteral("BEGIN"));
     try {
-        Catalog::createDatabase(db_, schema, false);
+        Catalog::createDatabase(db_, schema, false, version());
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -37,6 +37,7 @@ public:
 
     const QString& loginName() const { return login_; }
     const QString& databaseName() const { return dbName_; }
+    const QString& serverName() const { return server_.name; }
     Version version() const { return server_.version; }
     // Messages of the login (5701) waiting for the first result.
     QList<Diagnostic> takeConnectMessages();

@@ -87,6 +87,12 @@ const Case kSemantics[] = {
     {"RaiseKeepsEarlierTexts",
      "On Error Resume Next\nErr.Raise 1000, \"Src\", \"Desc\"\nErr.Raise 1001\nr = Err.Number & \"|\" & Err.Source & \"|\" & Err.Description",
      "VT_BSTR:\"1001|Src|Desc\""},
+    {"RaiseAfterRunTimeErrorTakesItsOwnText",
+     "On Error Resume Next\nx = 1 / 0\nErr.Raise 6\nr = Err.Number & \"|\" & Err.Description",
+     "VT_BSTR:\"6|Overflow\""},
+    {"RaiseAfterClearForgetsTexts",
+     "On Error Resume Next\nErr.Raise 1000, \"Src\", \"Desc\"\nErr.Clear\nErr.Raise 6\nr = Err.Source & \"|\" & Err.Description",
+     "VT_BSTR:\"Microsoft VBScript runtime error|Overflow\""},
     {"RaiseFacilityNumber", "On Error Resume Next\nErr.Raise &h10000&\nr = Err.Number", "VT_I4:5"},
     {"RaiseOutOfMemoryHResult", "On Error Resume Next\nErr.Raise &H8007000E&\nr = Err.Number & \" \" & Err.Description",
      "VT_BSTR:\"7 Out of memory\""},
@@ -183,6 +189,11 @@ const std::string kClassCode[][3] = {
      "Set c = New Cleaner\nr = c.Clean(\"  a   b  c \")",
      "VT_BSTR:\"a b c\""},
     {"UndefinedClass", "Set x = New Nothere", "error 506"},
+    {"ByRefArgumentOfMethod",
+     "Class K\nSub Bump(ByRef n): n = n + 1: End Sub\nSub Keep(ByVal n): n = n + 1: End Sub\nSub Twice(n): Bump n: Bump n: End Sub\nEnd Class\n"
+     "Set k = New K\nx = 1\nk.Bump x\nk.Keep x\nk.Twice x\nr = x",
+     "VT_I2:4"},
+    {"MethodArgumentCount", "Class K\nSub S(a): End Sub\nEnd Class\nSet k = New K\nk.S 1, 2", "error 450"},
 };
 
 class Classes : public ::testing::TestWithParam<size_t> {};
@@ -225,6 +236,13 @@ const Case kSyntax[] = {
     {"ConcatBeforeNameStartingWithH", "hi = \"y\"\nr = \"x\" &hi", "VT_BSTR:\"xy\""},
     {"HexBeforeOr", "r = &h01or&h02", "VT_I2:3"},
     {"NumberUnderflowsToZero", "r = 1E-400", "VT_R8:0"},
+    {"NestedArrayElement", "a = Array(Array(1, 2), 3)\na(0)(1) = 5\nr = a(0)(1) & a(0)(0)", "VT_BSTR:\"51\""},
+    {"NestedArrayOutOfRange", "a = Array(Array(1, 2))\na(0)(2) = 5", "error 9"},
+    {"CallOfParenthesisedName", "Sub f(x)\nr = x * 2\nEnd Sub\nDim r\nCall (((f))) (3)", "VT_I2:6"},
+    {"ParenthesisedCallee", "Function f(x)\nf = x + 1\nEnd Function\nr = (f)(4)", "VT_I2:5"},
+    {"WithMemberAsArgument",
+     "Dim r\nSub show(x)\nr = x\nEnd Sub\nSet re = New RegExp\nre.Pattern = \"a\"\nre.Global = True\nWith re.Execute(\"aaa\")\nshow .Count\nEnd With",
+     "VT_I4:3"},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, Fidelity, ::testing::ValuesIn(kSyntax), caseName);
 

@@ -342,3 +342,28 @@ TEST(Keyboard, HeldKeysAndToggles)
     EXPECT_EQ(GetKeyState('Q') & 1, before ^ 1);
     EXPECT_EQ(GetAsyncKeyState(300), 0);
 }
+
+TEST_F(WindowTest, ShowWindowSetsTheStateBitsOfARecord)
+{
+    const HWND h = make(QStringLiteral("ShowMe"), WS_CAPTION);
+    struct Step {
+        int command;
+        DWORD set, clear;
+        bool wasVisible;
+    } steps[] = {
+        {SW_SHOWMINIMIZED, WS_MINIMIZE | WS_VISIBLE, WS_MAXIMIZE, false},
+        {SW_SHOWMAXIMIZED, WS_MAXIMIZE | WS_VISIBLE, WS_MINIMIZE, true},
+        {SW_MINIMIZE, WS_MINIMIZE, WS_MAXIMIZE, true},
+        {SW_RESTORE, WS_VISIBLE, WS_MINIMIZE | WS_MAXIMIZE, true},
+        {SW_HIDE, 0, WS_VISIBLE, true},
+        {SW_SHOWNORMAL, WS_VISIBLE, WS_MINIMIZE | WS_MAXIMIZE, false},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(ShowWindow(h, s.command), s.wasVisible) << s.command;
+        const DWORD style = DWORD(GetWindowLong(h, GWL_STYLE));
+        EXPECT_EQ(style & s.set, s.set) << s.command;
+        EXPECT_EQ(style & s.clear, 0u) << s.command;
+        EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+    }
+    EXPECT_FALSE(ShowWindow(HWND(0x7fff0001), SW_RESTORE));
+}

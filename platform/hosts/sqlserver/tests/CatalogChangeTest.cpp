@@ -88,6 +88,11 @@ TEST_P(CatalogChangeTest, RuleScriptUnbindsAsFredAndFailsToRebindAsDbo)
     EXPECT_EQ(column(bound, 1), QStringList{QStringLiteral("fred")});
     EXPECT_EQ(column(QStringLiteral("SELECT uid, USER_NAME(uid), name FROM systypes WHERE domain=OBJECT_ID('r')"), 2),
               QStringList{QStringLiteral("zip_code")});
+    // Binding for future columns only leaves the columns of the type alone.
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE fred.Zips (z zip_code)\r\n"
+                                            "EXEC sp_unbindrule 'zip_code', 'futureonly'")).text, QString());
+    EXPECT_EQ(column(bound, 2), (QStringList{QStringLiteral("Orders"), QStringLiteral("Zips")}));
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nEXEC sp_bindrule 'r', 'zip_code'\r\nDROP TABLE fred.Zips")).text, QString());
     // A bound rule cannot be dropped.
     EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nDROP RULE dbo.r")).native, 3716);
     const QString script = QStringLiteral(
@@ -148,8 +153,10 @@ TEST_P(CatalogChangeTest, IndexKeysAndBitsAsStored)
     EXPECT_EQ(keys.rows[0][0], QStringLiteral("3"));
     const QString hex = keys.rows[0][1];
     const int entry = seven() ? 48 : 32, at = seven() ? 16 : 4;
-    EXPECT_EQ(hex.mid(at, 2), QStringLiteral("02"));           // Zip is column 2
-    EXPECT_EQ(hex.mid(entry + at, 2), QStringLiteral("01"));   // OrderID is column 1
+    EXPECT_EQ(hex.mid(at, 2), QStringLiteral("04"));           // Stamp is column 4
+    EXPECT_EQ(hex.mid(entry + at, 2), QStringLiteral("02"));   // Zip is column 2
+    EXPECT_EQ(hex.mid(2 * entry + at, 2), QStringLiteral("00")); // the locator entry
+    EXPECT_EQ(hex.size(), 3 * entry);
     EXPECT_EQ(hex, hex.toUpper());
     const QStringList status = column(QStringLiteral(
         "SELECT status FROM sysindexes WHERE id=OBJECT_ID('%2') AND keys%1 IS NOT NULL")
@@ -171,6 +178,15 @@ TEST_P(CatalogChangeTest, CheckConstraintsAreReplacedAndDisabled)
     // Only 7.00 knows ALTER COLUMN.
     const Diag alter = c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Guid\r\nADD ROWGUIDCOL"));
     EXPECT_EQ(alter.native, seven() ? 0 : 156) << alter.text.toStdString();
+    if (!seven()) return;
+    const QString colstat = QStringLiteral("SELECT colstat, status FROM syscolumns WHERE id=OBJECT_ID('fred.Orders') AND name='%1'");
+    EXPECT_EQ(one(colstat.arg(QStringLiteral("Guid"))), QStringLiteral("2"));
+    // Nullability changes alone, the type declared as it was.
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Qty\r\nint\r\nNOT NULL")).text, QString());
+    EXPECT_EQ(column(colstat.arg(QStringLiteral("Qty")), 1), QStringList{QStringLiteral("0")});
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Qty\r\nint\r\nNULL")).text, QString());
+    EXPECT_EQ(column(colstat.arg(QStringLiteral("Qty")), 1), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Zip\r\nADD ROWGUIDCOL")).native, 4922);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, CatalogChangeTest, ::testing::Values("Alpha", "Beta"));

@@ -220,3 +220,36 @@ TEST_F(ConnectionTest, ForwardedServerPassesCallsToTheOtherDriver)
     EXPECT_EQ(SQLBrowseConnect(b.dbc(), reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out, &len), SQL_NEED_DATA);
     EXPECT_TRUE(QByteArray(reinterpret_cast<char*>(out)).contains("Server={Alpha,Beta,Relay}"));
 }
+
+TEST_F(ConnectionTest, ManualCommitSetBeforeConnectAndDisconnectRollsBack)
+{
+    {
+        // As the connection class does it: timeout and manual commit first, then connect.
+        OdbcClient c;
+        SQLSetConnectAttr(c.dbc(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(7), SQL_IS_UINTEGER);
+        c.autocommit(false);
+        ASSERT_TRUE(SQL_SUCCEEDED(c.connect(trusted(QStringLiteral("Alpha")))));
+        SQLUINTEGER mode = 99;
+        SQLGetConnectAttr(c.dbc(), SQL_ATTR_AUTOCOMMIT, &mode, SQL_IS_UINTEGER, nullptr);
+        EXPECT_EQ(mode, SQLUINTEGER(SQL_AUTOCOMMIT_OFF));
+        c.query(QStringLiteral("EXEC sp_addlogin 'uncommitted', 'pw'\r\nSELECT 1"));
+        c.disconnect();
+    }
+    OdbcClient d;
+    open(d);
+    EXPECT_EQ(d.query(QStringLiteral("SELECT SUSER_ID('uncommitted')")).rows.at(0).at(0), QStringLiteral("<NULL>"));
+}
+
+TEST_F(ConnectionTest, DataSourceFillsInServerAndDatabase)
+{
+    QFile odbc(dir.path() + QLatin1String("/odbc.ini"));
+    ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
+    odbc.write("[Old]\nDriver=SQL Server\nServer=Beta\nDatabase=master\nTrusted_Connection=Yes\n");
+    odbc.close();
+    OdbcClient c;
+    ASSERT_TRUE(SQL_SUCCEEDED(c.connect(QStringLiteral("DSN=Old")))) << (c.diags(SQL_HANDLE_DBC).empty() ? std::string() : c.diags(SQL_HANDLE_DBC)[0].text.toStdString());
+    EXPECT_EQ(c.query(QStringLiteral("SELECT @@VERSION")).rows.at(0).at(0).left(26), QStringLiteral("Microsoft SQL Server  6.50"));
+    OdbcClient plain;
+    QByteArray dsn("Old");
+    EXPECT_TRUE(SQL_SUCCEEDED(SQLConnect(plain.dbc(), reinterpret_cast<SQLCHAR*>(dsn.data()), SQL_NTS, nullptr, 0, nullptr, 0)));
+}

@@ -75,6 +75,37 @@ TEST_F(ServerErrorTest, SyntaxErrorsAsEachVersionWordsThem)
     }
 }
 
+TEST_F(ServerErrorTest, QuotedIdentifierRulesTheRestOfTheBatchAndTheSession)
+{
+    OdbcClient c;
+    open(c);
+    // On at connect: "name" is a column; switched off, a string.
+    EXPECT_EQ(c.query(QStringLiteral("SELECT \"name\" FROM sysdatabases WHERE dbid = 1")).rows.at(0).at(0), QStringLiteral("master"));
+    const Fetched off = c.query(QStringLiteral("SET QUOTED_IDENTIFIER OFF\r\nSELECT \"name\" FROM sysdatabases WHERE dbid = 1"));
+    EXPECT_EQ(off.rows.at(0).at(0), QStringLiteral("name"));
+    EXPECT_EQ(c.query(QStringLiteral("SELECT \"name\" FROM sysdatabases WHERE dbid = 1")).rows.at(0).at(0), QStringLiteral("name"));
+    // A driver's script written for ON fails under OFF and leaves nothing behind.
+    c.query(QStringLiteral("SET QUOTED_IDENTIFIER ON\r\nSELECT 1"));
+    const QString script = QStringLiteral("SET QUOTED_IDENTIFIER %1\r\nUSE master\r\nGO\r\nCREATE RULE \"Pattern Rule\" AS @v LIKE 'x'");
+    EXPECT_EQ(c.transaction(script.arg(QStringLiteral("OFF"))).native, 170);
+    EXPECT_EQ(c.transaction(script.arg(QStringLiteral("ON"))).native, 0);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'R'")).rows.size(), 1u);
+}
+
+TEST_F(ServerErrorTest, TypesOfEachVersion)
+{
+    struct Case { const char* server; const char* type; int native; } cases[] = {
+        {"Alpha", "nvarchar(10)", 0}, {"Alpha", "uniqueidentifier", 0}, {"Beta", "nvarchar(10)", 2715},
+        {"Beta", "uniqueidentifier", 2715}, {"Beta", "numeric(5,2)", 0}, {"Alpha", "nothing", 2715},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        OdbcClient c;
+        open(c, QLatin1String(k.server));
+        EXPECT_EQ(c.transaction(QStringLiteral("CREATE TABLE t%1 (a %2)").arg(++n).arg(QLatin1String(k.type))).native, k.native) << k.type;
+    }
+}
+
 TEST_F(ServerErrorTest, UnimplementedStatementsNameThemselves)
 {
     OdbcClient c;

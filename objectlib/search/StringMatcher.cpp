@@ -1,0 +1,572 @@
+#include "StringMatcher.h"
+
+#include "../TypeLibrary.h"
+#include "../problems/DocumentProblems.h"
+
+#include <com/VbText.h>
+#include <zkhandler.h>
+#include <zkwin32.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kxlib {
+
+namespace {
+
+constexpr QStringView kSpecials = u"*?#[]{}()\\^<>$!-:";
+
+bool isSpecial(QChar c) { return kSpecials.contains(c); }
+
+bool isAscDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// A syntax error found at a 1-based position of the pattern.
+struct SyntaxError {
+    int32_t position;
+    SyntaxErrorConstants kind;
+};
+
+// Reads a pattern character by character; past the end it yields the end
+// marker at position length + 1.
+class Reader {
+public:
+    explicit Reader(const QString& text) : m_text(text) {}
+    void next() { ++m_pos; }
+    bool atEnd() const { return m_pos > m_text.size(); }
+    QChar current() const { return atEnd() ? QChar() : m_text[m_pos - 1]; }
+    int32_t position() const { return static_cast<int32_t>(m_pos); }
+    bool isFirst() const { return m_pos == 1; }
+    bool isLast() const { return m_pos == m_text.size(); }
+    // Reads on; at the end marker the construct is unfinished.
+    QChar nextInConstruct()
+    {
+        next();
+        if (atEnd()) throw SyntaxError{position(), kxSyntaxErrorUnfinishedConstruct};
+        return current();
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 1;
+};
+
+void addMember(StringMatcher::PatternElement& e, char16_t c)
+{
+    if (c < 256) e.members[c] = true;
+    else e.highRanges.emplace_back(c, c);
+}
+
+void addRange(StringMatcher::PatternElement& e, char16_t a, char16_t b)
+{
+    if (a > b) std::swap(a, b);
+    for (char16_t c = a; c <= b && c < 256; ++c) e.members[c] = true;
+    if (b >= 256) e.highRanges.emplace_back(std::max<char16_t>(a, 256), b);
+}
+
+StringMatcher::PatternElement anyElement(int32_t minCount, int32_t maxCount)
+{
+    StringMatcher::PatternElement e;
+    e.members.fill(true);
+    e.anyHigh = true;
+    e.minCount = minCount;
+    e.maxCount = maxCount;
+    return e;
+}
+
+void logSyntaxError(bool input, const QString& pattern, const SyntaxError& error)
+{
+    com::ComPtr<IProblem> problem;
+    if (input) {
+        auto p = make<prbTokenizeInputPattern>();
+        p->Initialize(pattern, error.position, error.kind);
+        problem = p.as<IProblem>();
+    } else {
+        auto p = make<prbTokenizeOutputPattern>();
+        p->Initialize(pattern, error.position, error.kind);
+        problem = p.as<IProblem>();
+    }
+    bool retry = false;
+    zkhandler::LogProblem(problem.get(), QString::fromUtf16(kProjectName), u"StringMatcher"_s,
+                          input ? u"TokenizeInputPattern"_s : u"TokenizeOutputPattern"_s, false, retry);
+}
+
+}  // namespace
+
+bool StringMatcher::PatternElement::accepts(char16_t c) const
+{
+    if (c < 256) return members[c];
+    if (anyHigh) return true;
+    bool listed = false;
+    for (const auto& [a, b] : highRanges)
+        if (c >= a && c <= b) {
+            listed = true;
+            break;
+        }
+    return listed != negated;
+}
+
+const com::CLSID& StringMatcher::classId()
+{
+    static const com::CLSID id = com::GUID::fromString(u"{B2433E1F-04C4-45A9-BE8F-F03CA91DC088}"_s);
+    return id;
+}
+
+const com::InterfaceDescription& StringMatcher::dispatchTable()
+{
+    static const auto table =
+        com::InterfaceTable<_StringMatcher>(u"_StringMatcher"_s)
+            .library(&typeLibrary)
+            .method(u"Initialize"_s, 1, &_StringMatcher::Initialize, {"Replace"})
+            .method(u"AddSpecification"_s, 2, &_StringMatcher::AddSpecification,
+                    {"InputPattern", "MatchCase", "WordLetters", "WordDigits", "WordChars", "OutputPattern"})
+            .method(u"Match"_s, 3, &_StringMatcher::Match, {"IsUpdatable", "Value", "NewValue"})
+            .method(u"MakeLiteral"_s, 4, &_StringMatcher::MakeLiteral, {"Pattern"});
+    return table;
+}
+
+void StringMatcher::Initialize(bool replace)
+{
+    zkhandler::guard(u"StringMatcher", u"Initialize", [&] { m_replace = replace; });
+}
+
+void StringMatcher::AddSpecification(const QString& inputPattern, bool matchCase, bool wordLetters, bool wordDigits,
+                                     const QString& wordChars, const QString& outputPattern)
+{
+    zkhandler::guard(u"StringMatcher", u"AddSpecification", [&] {
+        MatchSpecification spec;
+        spec.inputPattern = inputPattern;
+        spec.matchCase = matchCase;
+        spec.wordLetters = wordLetters;
+        spec.wordDigits = wordDigits;
+        spec.wordChars = wordChars;
+        if (m_replace) spec.outputPattern = outputPattern;
+        spec.compareMode = matchCase ? 0 : 1;
+        TokenizeInputPattern(spec);
+        if (m_replace) TokenizeOutputPattern(spec);
+        m_specifications.push_back(std::move(spec));
+    });
+}
+
+QString StringMatcher::MakeLiteral(const QString& pattern)
+{
+    return zkhandler::guard(u"StringMatcher", u"MakeLiteral", [&] {
+        QString out;
+        out.reserve(pattern.size() * 2);
+        for (QChar c : pattern) {
+            if (isSpecial(c)) out += u'\\';
+            out += c;
+        }
+        return out;
+    });
+}
+
+void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
+{
+    spec.elements.clear();
+    spec.firstCharElement = -1;
+    spec.lastCharElement = -1;
+    spec.minLength = 0;
+    spec.literal.clear();
+    spec.hasLiteral = false;
+
+    QString run;
+    auto closeRun = [&] {
+        if (run.size() > spec.literal.size()) spec.literal = run;
+        run.clear();
+    };
+    auto addCharElement = [&](PatternElement e) {
+        spec.elements.push_back(std::move(e));
+        const int32_t index = static_cast<int32_t>(spec.elements.size()) - 1;
+        spec.minLength += spec.elements.back().minCount;
+        if (spec.firstCharElement < 0) spec.firstCharElement = index;
+        spec.lastCharElement = index;
+    };
+    auto literalElement = [&](QChar c) {
+        PatternElement e;
+        if (spec.matchCase) {
+            addMember(e, c.unicode());
+        } else {
+            addMember(e, c.toUpper().unicode());
+            addMember(e, c.toLower().unicode());
+        }
+        return e;
+    };
+    // Whether the last element is a literal character that ends the run.
+    bool lastIsRunLiteral = false;
+    int32_t groups = 0;
+    bool groupOpen = false;
+
+    Reader r(spec.inputPattern);
+    try {
+        for (; !r.atEnd(); r.next()) {
+            const QChar c = r.current();
+            bool runLiteral = false;
+            if (c == u'*') {
+                closeRun();
+                addCharElement(anyElement(0, kUnlimited));
+            } else if (c == u'?') {
+                closeRun();
+                addCharElement(anyElement(1, 1));
+            } else if (c == u'#') {
+                closeRun();
+                PatternElement e;
+                addRange(e, u'0', u'9');
+                addCharElement(std::move(e));
+            } else if (c == u'[') {
+                closeRun();
+                PatternElement e;
+                QChar m = r.nextInConstruct();
+                if (m == u'!') {
+                    e.negated = true;
+                    m = r.nextInConstruct();
+                }
+                if (m == u']') throw SyntaxError{r.position(), kxSyntaxErrorEmptyCharlist};
+                for (;;) {
+                    const QChar first = m;
+                    m = r.nextInConstruct();
+                    if (m == u'-') {
+                        const QChar last = r.nextInConstruct();
+                        addRange(e, first.unicode(), last.unicode());
+                        m = r.nextInConstruct();
+                    } else {
+                        addMember(e, first.unicode());
+                    }
+                    if (m == u']') break;
+                }
+                if (e.negated)
+                    for (bool& b : e.members) b = !b;
+                addCharElement(std::move(e));
+            } else if (c == u'{') {
+                if (lastIsRunLiteral && !run.isEmpty()) run.chop(1);
+                closeRun();
+                if (spec.elements.empty() || spec.elements.back().kind != kChar)
+                    throw SyntaxError{r.position(), kxSyntaxErrorLocationQuantifier};
+                PatternElement& e = spec.elements.back();
+                spec.minLength -= e.minCount;
+                e.minCount = 0;
+                e.maxCount = 0;
+                QChar d = r.nextInConstruct();
+                if (d == u'}') throw SyntaxError{r.position(), kxSyntaxErrorEmptyQuantifier};
+                while (isAscDigit(d)) {
+                    if (e.minCount > 999) throw SyntaxError{r.position(), kxSyntaxErrorNumberTooLarge};
+                    e.minCount = e.minCount * 10 + (d.unicode() - u'0');
+                    d = r.nextInConstruct();
+                }
+                e.maxCount = e.minCount;
+                if (d == u',') {
+                    e.maxCount = kUnlimited;
+                    d = r.nextInConstruct();
+                    if (isAscDigit(d)) {
+                        e.maxCount = 0;
+                        while (isAscDigit(d)) {
+                            if (e.maxCount > 999) throw SyntaxError{r.position(), kxSyntaxErrorNumberTooLarge};
+                            e.maxCount = e.maxCount * 10 + (d.unicode() - u'0');
+                            d = r.nextInConstruct();
+                        }
+                    }
+                }
+                if (d != u'}') throw SyntaxError{r.position(), kxSyntaxErrorUnmatchedBraces};
+                if (e.minCount > e.maxCount || e.maxCount < 1)
+                    throw SyntaxError{r.position(), kxSyntaxErrorQuantifierUpperBound};
+                spec.minLength += e.minCount;
+            } else if (c == u'(') {
+                if (groupOpen) throw SyntaxError{r.position(), kxSyntaxErrorSubstringNesting};
+                if (++groups > 9) throw SyntaxError{r.position(), kxSyntaxErrorSubstringCount};
+                PatternElement e;
+                e.kind = kGroupStart;
+                e.group = groups;
+                spec.elements.push_back(std::move(e));
+                groupOpen = true;
+            } else if (c == u')') {
+                if (!groupOpen || spec.elements.back().kind == kGroupStart)
+                    throw SyntaxError{r.position(), kxSyntaxErrorUnmatchedParens};
+                PatternElement e;
+                e.kind = kGroupEnd;
+                e.group = groups;
+                spec.elements.push_back(std::move(e));
+                groupOpen = false;
+            } else if (c == u'\\') {
+                const QChar escaped = r.nextInConstruct();
+                if (!isSpecial(escaped)) throw SyntaxError{r.position(), kxSyntaxErrorLocationBackslash};
+                addCharElement(literalElement(escaped));
+                run += escaped;
+                runLiteral = true;
+            } else if ((c == u'^' && r.isFirst()) || (c == u'$' && r.isLast()) || c == u'<' || c == u'>') {
+                PatternElement e;
+                e.kind = c == u'^' ? kLineStart : c == u'$' ? kLineEnd : c == u'<' ? kWordStart : kWordEnd;
+                spec.elements.push_back(std::move(e));
+            } else {
+                addCharElement(literalElement(c));
+                run += c;
+                runLiteral = true;
+            }
+            lastIsRunLiteral = runLiteral;
+        }
+        if (groupOpen) throw SyntaxError{r.position(), kxSyntaxErrorUnmatchedParens};
+        closeRun();
+        spec.hasLiteral = !spec.literal.isEmpty();
+    } catch (const SyntaxError& error) {
+        // What compiled before the error stays; the pattern has no
+        // required literal.
+        spec.literal.clear();
+        spec.hasLiteral = false;
+        spec.inputError = true;
+        logSyntaxError(true, spec.inputPattern, error);
+    }
+}
+
+void StringMatcher::TokenizeOutputPattern(MatchSpecification& spec)
+{
+    spec.outputElements.clear();
+    Reader r(spec.outputPattern);
+    try {
+        while (!r.atEnd()) {
+            const QChar c = r.current();
+            if (c == u'(') {
+                const QChar d = r.nextInConstruct();
+                if (d.unicode() < u'1' || d.unicode() > u'9')
+                    throw SyntaxError{r.position(), kxSyntaxErrorSubstringIndex};
+                OutputElement e;
+                e.group = d.unicode() - u'0';
+                QChar k = r.nextInConstruct();
+                if (k == u':') {
+                    for (k = r.nextInConstruct(); k != u')'; k = r.nextInConstruct()) e.text += k;
+                }
+                if (k != u')') throw SyntaxError{r.position(), kxSyntaxErrorUnmatchedParens};
+                spec.outputElements.push_back(std::move(e));
+                r.next();
+            } else if (c == u'\\') {
+                spec.outputElements.push_back({0, QString(r.nextInConstruct())});
+                r.next();
+            } else {
+                OutputElement e;
+                while (!r.atEnd() && r.current() != u'(' && r.current() != u'\\') {
+                    e.text += r.current();
+                    r.next();
+                }
+                spec.outputElements.push_back(std::move(e));
+            }
+        }
+    } catch (const SyntaxError& error) {
+        logSyntaxError(false, spec.outputPattern, error);
+    }
+}
+
+bool StringMatcher::IsWordElement(QChar c, const MatchSpecification& spec)
+{
+    if (spec.wordLetters && zkwin32::IsLetter(QString(c))) return true;
+    if (spec.wordDigits && zkwin32::IsDigit(QString(c))) return true;
+    return spec.wordChars.contains(c);
+}
+
+bool StringMatcher::Match(bool isUpdatable, com::Variant& value, com::Variant& newValue)
+{
+    return zkhandler::guard(u"StringMatcher", u"Match", [&] {
+        m_nextLetter = u'A';
+        if (m_specifications.empty()) {
+            // Without specifications nothing can hit: a miss, so that a run
+            // without pairs still walks every value.
+            newValue = com::Variant::null();
+            return false;
+        }
+        const QString text = com::vb::CStr(value.deref());
+        const bool replacing = m_replace && isUpdatable;
+        Accumulator acc;
+        bool hit = false;
+        if (text.isEmpty()) {
+            hit = InnerMatch(0, replacing, QStringView(), acc);
+        } else {
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype brk = text.indexOf(u"\r\n"_s, from);
+                const QStringView line = QStringView(text).mid(from, (brk < 0 ? text.size() : brk) - from);
+                if (InnerMatch(0, replacing, line, acc)) hit = true;
+                if (brk < 0) break;
+                acc.mask += u"\r\n"_s;
+                acc.newText += u"\r\n"_s;
+                acc.newMask += u"\r\n"_s;
+                from = brk + 2;
+            }
+        }
+        com::Variant marked = hit ? com::Variant(text + acc.mask) : com::Variant();
+        com::Variant rendered = hit && replacing ? com::Variant(acc.newText + acc.newMask) : com::Variant::null();
+        if (hit) value = marked;
+        newValue = rendered;
+        return hit;
+    });
+}
+
+void StringMatcher::AppendUnmatched(size_t index, bool replacing, QStringView stretch, Accumulator& acc, bool& hit)
+{
+    if (index + 1 < m_specifications.size()) {
+        if (InnerMatch(index + 1, replacing, stretch, acc)) hit = true;
+        return;
+    }
+    acc.mask += QString(stretch.size(), u' ');
+    if (replacing) {
+        acc.newText += stretch;
+        acc.newMask += QString(stretch.size(), u' ');
+    }
+}
+
+bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, Accumulator& acc)
+{
+    MatchSpecification& spec = m_specifications[index];
+    const int32_t n = static_cast<int32_t>(piece.size());
+    int32_t pending = 1;
+    bool hit = false;
+
+    auto renderHit = [&](int32_t s, int32_t e) {
+        hit = true;
+        if (pending < s) AppendUnmatched(index, replacing, piece.mid(pending - 1, s - pending), acc, hit);
+        const QChar letter(m_nextLetter);
+        acc.mask += QString(e - s, letter);
+        if (replacing) {
+            for (const OutputElement& out : spec.outputElements) {
+                QString text;
+                if (out.group == 0) {
+                    text = out.text;
+                } else if (m_groupSet[size_t(out.group)]) {
+                    text = piece.mid(m_groupStart[size_t(out.group)] - 1, m_groupLength[size_t(out.group)]).toString();
+                    QString formatted;
+                    if (!out.text.isEmpty() && com::text::format(text, out.text, formatted)) text = formatted;
+                }
+                acc.newText += text;
+                acc.newMask += QString(text.size(), letter);
+            }
+        }
+        m_nextLetter = m_nextLetter == u'Z' ? u'A' : char16_t(m_nextLetter + 1);
+        pending = e;
+    };
+
+    if (spec.inputError) {
+        // A pattern that did not compile finds nothing.
+    } else if (spec.elements.empty()) {
+        if (n == 0) {
+            m_groupSet.fill(false);
+            renderHit(1, 1);
+        }
+    } else if (n >= spec.minLength &&
+               (!spec.hasLiteral ||
+                piece.contains(spec.literal, spec.compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))) {
+        for (int32_t s = 1; s <= n;) {
+            int32_t e = 0;
+            if (Attempt(spec, piece, s, e)) {
+                renderHit(s, e);
+                s = e;
+            } else {
+                ++s;
+            }
+        }
+    }
+    if (pending <= n || index + 1 < m_specifications.size())
+        AppendUnmatched(index, replacing, piece.mid(std::min(pending, n + 1) - 1), acc, hit);
+    return hit;
+}
+
+bool StringMatcher::Attempt(MatchSpecification& spec, QStringView piece, int32_t s, int32_t& e)
+{
+    const int32_t n = static_cast<int32_t>(piece.size());
+    const int32_t count = static_cast<int32_t>(spec.elements.size());
+    auto wordAt = [&](int32_t p) { return p >= 1 && p <= n && IsWordElement(piece[p - 1], spec); };
+    auto greedy = [&](int32_t i) { return i == spec.firstCharElement || i == spec.lastCharElement; };
+
+    m_groupSet.fill(false);
+    int32_t p = s;
+    int32_t groupCounter = 0;
+    int32_t i = 0;
+    enum { Enter, Check, Backup } step = Enter;
+    for (;;) {
+        if (step == Enter) {
+            if (i == count) {
+                if (p > s) {
+                    e = p;
+                    return true;
+                }
+                // A hit must cover a character: look for another way.
+                i = count - 1;
+                step = Backup;
+                continue;
+            }
+            PatternElement& el = spec.elements[size_t(i)];
+            el.start = p;
+            step = Check;
+            if (el.kind == kChar) {
+                if (greedy(i)) {
+                    el.taken = std::min(el.maxCount, n - p + 1);
+                    if (el.taken < el.minCount) step = Backup;
+                } else {
+                    el.taken = el.minCount;
+                }
+            } else if (el.kind == kGroupStart) {
+                groupCounter = std::min(groupCounter + 1, 9);
+                m_groupStart[size_t(groupCounter)] = p;
+            } else if (el.kind == kGroupEnd && groupCounter > 0) {
+                m_groupLength[size_t(groupCounter)] = p - m_groupStart[size_t(groupCounter)];
+                m_groupSet[size_t(groupCounter)] = true;
+            }
+            continue;
+        }
+        if (step == Check) {
+            PatternElement& el = spec.elements[size_t(i)];
+            bool holds = true;
+            switch (el.kind) {
+            case kChar: {
+                const int32_t need = el.taken - (p - el.start);
+                for (int32_t k = 0; k < need; ++k, ++p) {
+                    if (p > n || !el.accepts(piece[p - 1].unicode())) {
+                        holds = false;
+                        break;
+                    }
+                }
+                break;
+            }
+            case kWordStart: holds = wordAt(p) && !wordAt(p - 1); break;
+            case kWordEnd: holds = wordAt(p - 1) && !wordAt(p); break;
+            case kLineStart: holds = p == 1; break;
+            case kLineEnd: holds = p == n + 1; break;
+            default: break;
+            }
+            if (holds) {
+                ++i;
+                step = Enter;
+            } else {
+                step = Backup;
+            }
+            continue;
+        }
+        // Backing up from element i.
+        PatternElement* el = &spec.elements[size_t(i)];
+        if (el->kind == kChar && greedy(i) && el->taken > el->minCount) {
+            --el->taken;
+            p = el->start;
+            step = Check;
+            continue;
+        }
+        for (;;) {
+            if (--i < 0) return false;
+            el = &spec.elements[size_t(i)];
+            if (el->kind == kGroupStart) {
+                m_groupSet[size_t(groupCounter)] = false;
+                groupCounter = std::max(groupCounter - 1, 0);
+            }
+            if (el->kind == kChar && !greedy(i) && el->taken < el->maxCount) {
+                p = el->start + el->taken;
+                ++el->taken;
+                step = Check;
+                break;
+            }
+            if (el->kind == kChar && greedy(i) && el->taken > el->minCount) {
+                --el->taken;
+                p = el->start;
+                step = Check;
+                break;
+            }
+        }
+    }
+}
+
+KXLIB_CLASS(StringMatcher, kCreatable)
+
+}  // namespace kxlib

@@ -1,0 +1,137 @@
+#pragma once
+// StringMatcher: the text matcher of a search run. It holds one compiled
+// specification per find/replace pair (an input pattern in the matcher's
+// own pattern language and, in a replacing run, an output pattern) and
+// tells for each text value whether it is a hit, which characters each hit
+// covers (the match mask, one letter per hit) and what the value becomes.
+//
+// Pattern language (input): literal characters, "\" before one of the
+// special characters * ? # [ ] { } ( ) \ ^ < > $ ! - :, "?" any character,
+// "#" a digit, "*" any run, "[...]" / "[!...]" lists with ranges, "{m,n}"
+// counts, "(...)" up to nine groups, "^" / "$" line anchors as first / last
+// character, "<" / ">" word anchors. Output: literal text, "\x", "(n)" and
+// "(n:format)" group references.
+//
+// Characters are Unicode. Codes 0-255 are tested with one table lookup;
+// members above 255 are kept apart and compared by code ("?" and "*" take
+// any character, literals fold case with QChar when MatchCase is off).
+//
+// Failure behaviour: syntax errors of a pattern are logged to the problem
+// log (prbTokenizeInputPattern / prbTokenizeOutputPattern) and never
+// raised; the specification is kept with what compiled before the error,
+// but one whose input pattern failed never hits (its later specifications
+// still see the whole value). Match without specifications is a miss. Other failures are
+// raised with the member's context line; Value and NewValue are then left
+// as they were.
+//
+// Concurrency and lifetime: user-interface thread only; Match writes the
+// matcher's working state, so it is never entered twice at once. A matcher
+// is initialised once, filled, then used for any number of values.
+
+#include "../Kxlib.h"
+#include "../errors/ErrorInterfaces.h"
+
+#include <com/DispatchObject.h>
+
+#include <QString>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace kxlib {
+
+struct _StringMatcher : com::IDispatch {
+    KXLIB_DECLARE_IID("{5AE9E1B4-EE0D-454D-A9C8-82D712D15BA2}")
+    virtual void Initialize(bool replace) = 0;
+    virtual void AddSpecification(const QString& inputPattern, bool matchCase, bool wordLetters, bool wordDigits,
+                                  const QString& wordChars, const QString& outputPattern) = 0;
+    virtual bool Match(bool isUpdatable, com::Variant& value, com::Variant& newValue) = 0;
+    virtual QString MakeLiteral(const QString& pattern) = 0;
+};
+
+class KXLIB_API StringMatcher : public com::DispatchObject<StringMatcher, _StringMatcher> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+
+    enum ElementKind : int32_t { kChar = 0, kGroupStart, kGroupEnd, kWordStart, kWordEnd, kLineStart, kLineEnd };
+    static constexpr int32_t kUnlimited = 9999;
+
+    // One compiled element of an input pattern.
+    struct PatternElement {
+        int32_t kind = kChar;
+        int32_t minCount = 1;
+        int32_t maxCount = 1;
+        int32_t group = 0;
+        std::array<bool, 256> members{};
+        // Members above code 255: any such character, or these ranges
+        // (inverted with the element when `negated`).
+        bool anyHigh = false;
+        bool negated = false;
+        std::vector<std::pair<char16_t, char16_t>> highRanges;
+        // Working fields of a match attempt (1-based line positions).
+        int32_t start = 0;
+        int32_t taken = 0;
+
+        bool accepts(char16_t c) const;
+    };
+
+    struct OutputElement {
+        int32_t group = 0;  // 0: literal text
+        QString text;       // literal text, or the group's format text
+    };
+
+    struct MatchSpecification {
+        QString inputPattern;
+        bool matchCase = false;
+        bool wordLetters = false;
+        bool wordDigits = false;
+        QString wordChars;
+        QString outputPattern;
+        std::vector<PatternElement> elements;
+        int32_t compareMode = 1;
+        bool hasLiteral = false;
+        QString literal;
+        int32_t minLength = 0;
+        int32_t firstCharElement = -1;
+        int32_t lastCharElement = -1;
+        std::vector<OutputElement> outputElements;
+        // The input pattern had a syntax error: the elements compiled before
+        // it are kept for inspection, but the specification never hits.
+        bool inputError = false;
+    };
+
+    void Initialize(bool replace) override;
+    void AddSpecification(const QString& inputPattern, bool matchCase, bool wordLetters, bool wordDigits,
+                          const QString& wordChars, const QString& outputPattern) override;
+    bool Match(bool isUpdatable, com::Variant& value, com::Variant& newValue) override;
+    QString MakeLiteral(const QString& pattern) override;
+
+    // Read access for tests and diagnostics.
+    int32_t SpecificationCount() const { return static_cast<int32_t>(m_specifications.size()); }
+    const MatchSpecification& Specification(int32_t index) const { return m_specifications.at(size_t(index)); }
+
+private:
+    struct Accumulator {
+        QString mask;
+        QString newText;
+        QString newMask;
+    };
+
+    void TokenizeInputPattern(MatchSpecification& spec);
+    void TokenizeOutputPattern(MatchSpecification& spec);
+    bool InnerMatch(size_t index, bool replacing, QStringView piece, Accumulator& acc);
+    bool Attempt(MatchSpecification& spec, QStringView piece, int32_t s, int32_t& e);
+    static bool IsWordElement(QChar c, const MatchSpecification& spec);
+    void AppendUnmatched(size_t index, bool replacing, QStringView stretch, Accumulator& acc, bool& hit);
+
+    std::vector<MatchSpecification> m_specifications;
+    char16_t m_nextLetter = u'A';
+    bool m_replace = false;
+    // Group spans of the current attempt (1-based start, length), groups 1-9.
+    std::array<int32_t, 10> m_groupStart{};
+    std::array<int32_t, 10> m_groupLength{};
+    std::array<bool, 10> m_groupSet{};
+};
+
+}  // namespace kxlib

@@ -1,0 +1,317 @@
+// The text matcher: what the compiler makes of a pattern and which syntax
+// errors it logs where, then matching behaviour the case table does not
+// show: several lines, several specifications, lettering past "Z",
+// non-updatable values, word and line anchors at piece edges, empty hits
+// and characters beyond the 256-entry tables.
+
+#include "MatcherFixture.h"
+
+#include <problems/ProblemConstants.h>
+
+using namespace Qt::StringLiterals;
+using kxlib::StringMatcher;
+
+namespace {
+
+class StringMatcherTest : public kxtest::MatcherTest {};
+
+TEST_F(StringMatcherTest, CompilesGroupsLiteralAndMinimumLength)
+{
+    auto m = matcher({{u"(*)table(#)"_s, u"tbl(1)(2)"_s}, {u"cus*er"_s, {}}});
+    const auto& s = m->Specification(0);
+    const std::vector<int32_t> kinds = {StringMatcher::kGroupStart, StringMatcher::kChar, StringMatcher::kGroupEnd,
+                                        0, 0, 0, 0, 0, StringMatcher::kGroupStart, StringMatcher::kChar,
+                                        StringMatcher::kGroupEnd};
+    ASSERT_EQ(s.elements.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.elements[i].kind, kinds[i]) << i;
+    EXPECT_EQ(s.elements[8].group, 2);
+    EXPECT_EQ(s.literal, u"table"_s);
+    EXPECT_TRUE(s.hasLiteral);
+    EXPECT_EQ(s.minLength, 6);
+    EXPECT_EQ(s.firstCharElement, 1);
+    EXPECT_EQ(s.lastCharElement, 9);
+    ASSERT_EQ(s.outputElements.size(), 3u);
+    EXPECT_EQ(s.outputElements[0].text, u"tbl"_s);
+    EXPECT_EQ(s.outputElements[2].group, 2);
+
+    const auto& c = m->Specification(1);
+    EXPECT_EQ(c.elements.size(), 6u);
+    EXPECT_EQ(c.firstCharElement, 0);
+    EXPECT_EQ(c.lastCharElement, 5);
+    EXPECT_EQ(c.literal, u"cus"_s);  // the first of two equally long runs
+}
+
+TEST_F(StringMatcherTest, ACountTakesItsCharacterOffTheRequiredLiteral)
+{
+    auto m = matcher({{u"abz{0,3}cd"_s, {}}});
+    EXPECT_EQ(m->Specification(0).literal, u"ab"_s);
+    EXPECT_EQ(m->Specification(0).minLength, 4);
+    EXPECT_TRUE(run(m.get(), u"xabcd"_s).hit);  // no "z" at all, still a hit
+}
+
+TEST_F(StringMatcherTest, SyntaxErrorsAreLoggedWithKindAndPosition)
+{
+    const struct {
+        QString pattern;
+        bool output;
+        int kind;
+        int position;
+    } rows[] = {
+        {u"EEV_(*)_(*)()"_s, false, kxlib::kxSyntaxErrorUnmatchedParens, 13},
+        {u"Orders(By (*)No"_s, false, kxlib::kxSyntaxErrorSubstringNesting, 11},
+        {u"(*) (*) (*) (*) (*) (*) (*) (*) (*) (*)"_s, false, kxlib::kxSyntaxErrorSubstringCount, 37},
+        {uR"(ab\c)"_s, false, kxlib::kxSyntaxErrorLocationBackslash, 4},
+        {u"a{"_s, false, kxlib::kxSyntaxErrorUnfinishedConstruct, 3},
+        {u"{2}"_s, false, kxlib::kxSyntaxErrorLocationQuantifier, 1},
+        {u"(ab){2}"_s, false, kxlib::kxSyntaxErrorLocationQuantifier, 5},
+        {u"x{}"_s, false, kxlib::kxSyntaxErrorEmptyQuantifier, 3},
+        {u"x{3,2}"_s, false, kxlib::kxSyntaxErrorQuantifierUpperBound, 6},
+        {u"x{0}"_s, false, kxlib::kxSyntaxErrorQuantifierUpperBound, 4},
+        {u"x{12345}"_s, false, kxlib::kxSyntaxErrorNumberTooLarge, 7},
+        {u"a{10000}"_s, false, kxlib::kxSyntaxErrorNumberTooLarge, 7},
+        {u"x{2;"_s, false, kxlib::kxSyntaxErrorUnmatchedBraces, 4},
+        {u"[]"_s, false, kxlib::kxSyntaxErrorEmptyCharlist, 2},
+        {u"[!]"_s, false, kxlib::kxSyntaxErrorEmptyCharlist, 3},
+        {u"[ab"_s, false, kxlib::kxSyntaxErrorUnfinishedConstruct, 4},
+        {u"(a"_s, false, kxlib::kxSyntaxErrorUnmatchedParens, 3},
+        {u"a)"_s, false, kxlib::kxSyntaxErrorUnmatchedParens, 2},
+        {u"(10) (9)"_s, true, kxlib::kxSyntaxErrorUnmatchedParens, 3},
+        {u"(0)"_s, true, kxlib::kxSyntaxErrorSubstringIndex, 2},
+        {u"(1:#"_s, true, kxlib::kxSyntaxErrorUnfinishedConstruct, 5},
+        {u"(1"_s, true, kxlib::kxSyntaxErrorUnfinishedConstruct, 3},
+        {u"(1x)"_s, true, kxlib::kxSyntaxErrorUnmatchedParens, 3},
+        {uR"(a\)"_s, true, kxlib::kxSyntaxErrorUnfinishedConstruct, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pattern.toStdString());
+        log = kxlib::make<kxlib::ProblemLog>();
+        kxlib::Utility::SetProblemLog(log);
+        auto m = row.output ? matcher({{u"x"_s, row.pattern}}) : matcher({{row.pattern, u"y"_s}});
+        ASSERT_EQ(log->Count(), 1);
+        const QString kind = row.output ? u"TokenizeOutputPattern("_s : u"TokenizeInputPattern("_s;
+        EXPECT_EQ(loggedTasks().front(), kind + row.pattern + u")"_s);
+        EXPECT_EQ(loggedParameters(0).mid(1), (QStringList{row.pattern, QString::number(row.position),
+                                                           QString::number(row.kind)}));
+        EXPECT_EQ(m->SpecificationCount(), 1);
+        if (!row.output) {
+            EXPECT_FALSE(m->Specification(0).hasLiteral);
+        }
+    }
+}
+
+TEST_F(StringMatcherTest, APatternThatFailedToCompileNeverHitsAndLeavesTheValueToTheNext)
+{
+    // "(a" compiles to a group start and "a" before the error; it must not
+    // find the "a"s on its own.
+    auto m = matcher({{u"(a"_s, u"1"_s}, {u"b"_s, u"2"_s}});
+    const auto r = run(m.get(), u"abab"_s);
+    ASSERT_TRUE(r.hit);
+    EXPECT_EQ(r.valueMask, u" A B"_s);
+    EXPECT_EQ(r.newValue, u"a2a2"_s);
+    auto alone = matcher({{u"x{2"_s, u"1"_s}});
+    EXPECT_FALSE(run(alone.get(), u"xx"_s).hit);
+}
+
+TEST_F(StringMatcherTest, AcceptedPatternsLogNothing)
+{
+    for (const QString& p : {u"a{9999}"_s, u"(a)(b)(c)(d)(e)(f)(g)(h)(i)"_s, u"[z-a]"_s, uR"([\])"_s, u"*{3}"_s,
+                             u"a{,}"_s, u"a^b"_s, u"x]}!-:"_s, u""_s}) {
+        auto m = matcher({{p, uR"(\a)"_s}});
+        EXPECT_EQ(log->Count(), 0) << p.toStdString();
+    }
+}
+
+TEST_F(StringMatcherTest, WithoutReplaceOutputPatternsAreNeitherKeptNorCompiled)
+{
+    auto m = matcher({{u"x"_s, u"(0)"_s}}, false);
+    EXPECT_EQ(log->Count(), 0);
+    EXPECT_TRUE(m->Specification(0).outputPattern.isEmpty());
+    const auto r = run(m.get(), u"axb"_s);
+    EXPECT_TRUE(r.hit);
+    EXPECT_TRUE(r.newIsNull);
+}
+
+TEST_F(StringMatcherTest, ListsAndCountsMatchAsWritten)
+{
+    const struct {
+        QString pattern;
+        QString value;
+        QString mask;  // empty: no hit
+    } rows[] = {
+        {u"a^b"_s, u"xa^b"_s, u" AAA"_s},
+        {u"[!a]"_s, u"a"_s, {}},
+        {u"[!a]"_s, u"ab"_s, u" A"_s},
+        {u"[z-a]"_s, u"m"_s, u"A"_s},
+        {uR"([\])"_s, uR"(a\)"_s, u" A"_s},
+        {u"[a-]]"_s, u"]"_s, u"A"_s},  // the character after "-" always ends the range
+        {u"*{3}"_s, u"abcd"_s, u"AAA "_s},
+        {u"[a-z]"_s, u"A"_s, {}},  // lists are never case-folded
+        {u"x"_s, u"abx"_s, u"  A"_s},
+        {u"x"_s, u"x"_s, u"A"_s},
+        {u"#"_s, u"a7"_s, u" A"_s},
+        {u"^?{41,}$"_s, u"Just a small String"_s, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.pattern + u" on "_s + row.value).toStdString());
+        auto m = matcher({{row.pattern, u"-"_s}});
+        const auto r = run(m.get(), row.value);
+        EXPECT_EQ(r.hit, !row.mask.isEmpty());
+        if (r.hit) {
+            EXPECT_EQ(r.valueMask, row.mask);
+        }
+    }
+}
+
+TEST_F(StringMatcherTest, WordAndLineAnchorsSeeOnlyTheirLineOrPiece)
+{
+    const struct {
+        QString pattern;
+        QString value;
+        bool hit;
+    } rows[] = {
+        {u">x"_s, u"xyz"_s, false},
+        {u"=<"_s, u"a ="_s, false},
+        {u"<(Equipment*)"_s, uR"(OpenRecordset("EquipmentLoad"))"_s, true},
+        {u"<(Equipment*)"_s, uR"(OpenRecordset("TableEquipmentLoad"))"_s, false},
+        {u"(*)Load>"_s, u"EquipmentLoad_NEW"_s, false},
+        {u"ab>"_s, u"abÉ"_s, false},  // accented letters are word letters
+        {u"ab>"_s, u"ab€"_s, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.pattern + u" on "_s + row.value).toStdString());
+        auto m = matcher({{row.pattern, u"-"_s}});
+        EXPECT_EQ(run(m.get(), row.value).hit, row.hit);
+    }
+}
+
+TEST_F(StringMatcherTest, LinesAreMatchedApartAndKeepTheirBreaksInTheMasks)
+{
+    auto m = matcher({{u"^abc"_s, u"X"_s}});
+    const auto r = run(m.get(), u"abc\r\nxabc"_s);
+    ASSERT_TRUE(r.hit);
+    EXPECT_EQ(r.valueMask, u"AAA\r\n    "_s);
+    EXPECT_EQ(r.newValue, u"X\r\nxabc"_s);
+    EXPECT_EQ(r.newValueMask, u"A\r\n    "_s);
+
+    // A lone CR or LF is an ordinary character of the line.
+    auto n = matcher({{u"b?c"_s, u"-"_s}});
+    EXPECT_EQ(run(n.get(), u"ab\ncd"_s).valueMask, u" AAA "_s);
+}
+
+TEST_F(StringMatcherTest, HitsAreLetteredFromAToZAndAgainAndEveryValueStartsAtA)
+{
+    auto m = matcher({{u"x"_s, u"yy"_s}});
+    const auto r = run(m.get(), QString(27, u'x'));
+    EXPECT_EQ(r.valueMask, u"ABCDEFGHIJKLMNOPQRSTUVWXYZA"_s);
+    EXPECT_EQ(r.newValue, QString(54, u'y'));
+    EXPECT_EQ(r.newValueMask, u"AABBCCDDEEFFGGHHIIJJKKLLMMNNOOPPQQRRSSTTUUVVWWXXYYZZAA"_s);
+    EXPECT_EQ(run(m.get(), u"-x"_s).valueMask, u" A"_s);
+}
+
+TEST_F(StringMatcherTest, EarlierSpecificationsTakeTheirHitsFirstAndLaterOnesSeeOnlyTheRest)
+{
+    {
+        auto m = matcher({{u"cat"_s, u"dog"_s}, {u"category"_s, u"class"_s}});
+        const auto r = run(m.get(), u"category"_s);
+        EXPECT_EQ(r.valueMask, u"AAA     "_s);
+        EXPECT_EQ(r.newValue, u"dogegory"_s);
+    }
+    {
+        auto m = matcher({{u"cat"_s, u"dog"_s}, {u"^e"_s, u"x"_s}});
+        const auto r = run(m.get(), u"category"_s);
+        EXPECT_EQ(r.valueMask, u"AAAB    "_s);
+        EXPECT_EQ(r.newValue, u"dogxgory"_s);
+        EXPECT_EQ(r.newValueMask, u"AAAB    "_s);
+    }
+    {
+        // Hits of a later specification before an earlier one's are lettered first.
+        auto m = matcher({{u"b"_s, u"1"_s}, {u"a"_s, u"2"_s}});
+        const auto r = run(m.get(), u"aba"_s);
+        EXPECT_EQ(r.valueMask, u"ABC"_s);
+        EXPECT_EQ(r.newValue, u"212"_s);
+    }
+}
+
+TEST_F(StringMatcherTest, ANonUpdatableValueIsMarkedButGetsNoNewValue)
+{
+    auto m = matcher({{u"cus*er"_s, u"client"_s}});
+    const auto hit = run(m.get(), u"customer"_s, false);
+    EXPECT_TRUE(hit.hit);
+    EXPECT_EQ(hit.valueMask, u"AAAAAAAA"_s);
+    EXPECT_TRUE(hit.newIsNull);
+    const auto miss = run(m.get(), u"none"_s);
+    EXPECT_FALSE(miss.hit);
+    EXPECT_EQ(miss.value, u"none"_s);
+    EXPECT_TRUE(miss.newIsNull);
+}
+
+TEST_F(StringMatcherTest, AMatcherWithoutSpecificationsMissesEveryValue)
+{
+    auto m = kxlib::make<StringMatcher>();
+    m->Initialize(true);
+    const auto r = run(m.get(), u"abc"_s);
+    EXPECT_FALSE(r.hit);
+    EXPECT_EQ(r.value, u"abc"_s);
+    EXPECT_TRUE(r.newIsNull);
+}
+
+TEST_F(StringMatcherTest, EmptyHitsAreNeverCountedExceptTheEmptyPatternsOnAnEmptyLine)
+{
+    auto optional = matcher({{u"a{0,1}"_s, u"-"_s}});
+    EXPECT_FALSE(run(optional.get(), u"xyz"_s).hit);
+    EXPECT_EQ(run(optional.get(), u"xay"_s).valueMask, u" A "_s);
+
+    auto empty = matcher({{u""_s, u"new"_s}});
+    const auto r = run(empty.get(), u"first\r\n\r\nlast"_s);
+    ASSERT_TRUE(r.hit);
+    EXPECT_EQ(r.valueMask, u"     \r\n\r\n    "_s);
+    EXPECT_EQ(r.newValue, u"first\r\nnew\r\nlast"_s);
+}
+
+TEST_F(StringMatcherTest, CharactersBeyondTheTablesCompareByCodeAndFoldCase)
+{
+    const struct {
+        QString pattern;
+        bool matchCase;
+        QString value;
+        bool hit;
+    } rows[] = {
+        {u"Ωmega"_s, false, u"ωMEGA"_s, true},
+        {u"Ωmega"_s, true, u"ωmega"_s, false},
+        {u"a?c"_s, false, u"a\u4E2Dc"_s, true},
+        {u"a*c"_s, false, u"a\u4E2D\u4E2Dc"_s, true},
+        {u"#"_s, false, u"\u0663"_s, false},  // only "0" to "9" are digits
+        {u"[!a]"_s, false, u"\u4E2D"_s, true},
+        {u"[\u4E00-\u4E2F]"_s, false, u"\u4E2D"_s, true},
+        {u"[\u4E00-\u4E2F]"_s, false, u"\u4E3F"_s, false},
+        {u"[!\u4E00-\u4E2F]"_s, false, u"\u4E2D"_s, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.pattern + u" on "_s + row.value).toStdString());
+        auto m = matcher({{row.pattern, u"-"_s, row.matchCase}});
+        EXPECT_EQ(run(m.get(), row.value).hit, row.hit);
+    }
+}
+
+TEST_F(StringMatcherTest, AReferenceToAMissingGroupAddsNothingAndABadFormatKeepsTheText)
+{
+    auto m = matcher({{u"(a)b"_s, u"[(1)(2)(1:000)]"_s}});
+    EXPECT_EQ(run(m.get(), u"ab"_s).newValue, u"[aa]"_s);
+}
+
+TEST_F(StringMatcherTest, MakeLiteralEscapesExactlyTheSpecialCharacters)
+{
+    auto m = kxlib::make<StringMatcher>();
+    EXPECT_EQ(m->MakeLiteral(u"a*b(c)"_s), uR"(a\*b\(c\))"_s);
+    EXPECT_EQ(m->MakeLiteral(u"50% off"_s), u"50% off"_s);
+    const QString all = uR"(*?#[]{}()\^<>$!-:)"_s;
+    const QString escaped = m->MakeLiteral(all);
+    EXPECT_EQ(escaped.size(), 34);
+    // Used as a pattern, the escaped text finds exactly the original.
+    auto finder = matcher({{escaped, u"ok"_s}});
+    const auto r = run(finder.get(), u"x"_s + all + u"x"_s);
+    EXPECT_EQ(r.newValue, u"xokx"_s);
+    EXPECT_EQ(log->Count(), 0);
+}
+
+}  // namespace

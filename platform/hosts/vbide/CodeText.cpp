@@ -1,0 +1,216 @@
+#include "CodeText.h"
+
+#include "SourceFile.h"
+#include "com/VbErrors.h"
+#include "os/Ansi.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace vbide {
+
+namespace {
+
+const QRegularExpression& headingPattern()
+{
+    static const QRegularExpression re(
+        uR"(^\s*(?:(?:Public|Private|Friend)\s+)?(?:Static\s+)?(Sub|Function|Property\s+(Get|Let|Set))\s+([A-Za-z][A-Za-z0-9_]*))"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& endPattern()
+{
+    static const QRegularExpression re(uR"(^\s*End\s+(Sub|Function|Property)\b)"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& memberAttributePattern()
+{
+    static const QRegularExpression re(uR"(^Attribute\s+([A-Za-z][A-Za-z0-9_]*)\.)"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+bool continues(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.endsWith(u" _"_s) || t == u"_"_s;
+}
+
+bool blankOrComment(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.isEmpty() || t.startsWith(u'\'') || t.startsWith(u"Rem "_s, Qt::CaseInsensitive)
+        || t.compare(u"Rem"_s, Qt::CaseInsensitive) == 0;
+}
+
+ProcKind kindOf(const QString& getLetSet)
+{
+    if (getLetSet.compare(u"Get"_s, Qt::CaseInsensitive) == 0) return ProcKindGet;
+    if (getLetSet.compare(u"Let"_s, Qt::CaseInsensitive) == 0) return ProcKindLet;
+    if (getLetSet.compare(u"Set"_s, Qt::CaseInsensitive) == 0) return ProcKindSet;
+    return ProcKindProc;
+}
+
+[[noreturn]] void raise(int number) { throw com::vbError(number); }
+
+}  // namespace
+
+void CodeText::load(const std::vector<RawLine>& lines)
+{
+    m_lines.clear();
+    m_waiting.clear();
+    for (const RawLine& raw : lines) {
+        const QString text = os::ansiToUnicode(raw.bytes);
+        if (!m_lines.empty() && memberAttributePattern().match(text).hasMatch()) {
+            m_lines.back().hidden.push_back(raw);
+            continue;
+        }
+        m_lines.push_back(Line{raw.bytes, raw.eol, {}});
+    }
+    analyse();
+}
+
+std::vector<RawLine> CodeText::serialize() const
+{
+    std::vector<RawLine> out;
+    for (const Line& l : m_lines) {
+        out.push_back(RawLine{l.bytes, l.eol});
+        for (const RawLine& h : l.hidden) out.push_back(h);
+    }
+    return out;
+}
+
+QString CodeText::line(int index0) const { return os::ansiToUnicode(m_lines[size_t(index0)].bytes); }
+
+void CodeText::analyse()
+{
+    m_procs.clear();
+    const int n = countOfLines();
+    int i = 0;
+    while (i < n) {
+        // The logical line starting at i.
+        QString logical = line(i);
+        int j = i;
+        while (continues(line(j)) && j + 1 < n) {
+            QString t = logical.trimmed();
+            t.chop(1);
+            logical = t + u' ' + line(j + 1);
+            ++j;
+        }
+        const auto m = headingPattern().match(logical);
+        if (!m.hasMatch()) {
+            i = j + 1;
+            continue;
+        }
+        Procedure p;
+        p.name = m.captured(3);
+        p.kind = m.capturedLength(2) ? kindOf(m.captured(2)) : ProcKindProc;
+        p.heading = i;
+        p.headingEnd = j;
+        p.end = n - 1;
+        for (int k = j + 1; k < n; ++k) {
+            if (endPattern().match(line(k)).hasMatch()) {
+                p.end = k;
+                break;
+            }
+        }
+        m_procs.push_back(p);
+        i = p.end + 1;
+    }
+    if (m_procs.empty()) {
+        m_declarations = n;
+        return;
+    }
+    int last = -1;
+    for (int k = 0; k < m_procs.front().heading; ++k)
+        if (!blankOrComment(line(k))) last = k;
+    m_declarations = last + 1;
+    for (size_t p = 0; p < m_procs.size(); ++p) {
+        m_procs[p].rangeStart = p == 0 ? m_declarations : m_procs[p - 1].rangeEnd + 1;
+        m_procs[p].rangeEnd = p + 1 == m_procs.size() ? n - 1 : m_procs[p].end;
+    }
+}
+
+QString CodeText::lines(int start, int count) const
+{
+    if (start < 1 || count < 0 || start - 1 + count > countOfLines()) raise(5);
+    QStringList out;
+    for (int k = 0; k < count; ++k) out << line(start - 1 + k);
+    return out.join(u"\r\n"_s);
+}
+
+QString CodeText::procOfLine(int lineNo, ProcKind* kind) const
+{
+    if (lineNo < 1 || lineNo > countOfLines()) raise(5);
+    for (const Procedure& p : m_procs) {
+        if (lineNo - 1 >= p.rangeStart && lineNo - 1 <= p.rangeEnd) {
+            if (kind) *kind = p.kind;
+            return p.name;
+        }
+    }
+    if (kind) *kind = ProcKindProc;
+    return {};
+}
+
+const CodeText::Procedure& CodeText::find(const QString& name, ProcKind kind) const
+{
+    for (const Procedure& p : m_procs)
+        if (p.kind == kind && p.name.compare(name, Qt::CaseInsensitive) == 0) return p;
+    raise(35);
+}
+
+int CodeText::procStartLine(const QString& name, ProcKind kind) const { return find(name, kind).rangeStart + 1; }
+
+int CodeText::procCountLines(const QString& name, ProcKind kind) const
+{
+    const Procedure& p = find(name, kind);
+    return p.rangeEnd - p.rangeStart + 1;
+}
+
+int CodeText::procBodyLine(const QString& name, ProcKind kind) const { return find(name, kind).heading + 1; }
+
+void CodeText::deleteLines(int start, int count)
+{
+    if (start < 1 || count < 1 || start - 1 + count > countOfLines()) raise(5);
+    const auto first = m_lines.begin() + (start - 1);
+    for (auto it = first; it != first + count; ++it) {
+        for (const RawLine& h : it->hidden) {
+            const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
+            m_waiting[m.captured(1).toLower()].push_back(h);
+        }
+    }
+    m_lines.erase(first, first + count);
+    analyse();
+}
+
+void CodeText::insertLines(int lineNo, const QString& text)
+{
+    if (lineNo < 1 || lineNo > countOfLines() + 1) raise(5);
+    static const QRegularExpression breaks(u"\r\n|\r|\n"_s);
+    const QStringList parts = text.split(breaks);
+    std::vector<Line> added;
+    for (const QString& p : parts) added.push_back(Line{os::unicodeToAnsi(p), "\r\n", {}});
+    // A last line without terminator gets one when lines follow it now.
+    if (lineNo == countOfLines() + 1 && !m_lines.empty() && m_lines.back().eol.isEmpty())
+        m_lines.back().eol = "\r\n";
+    m_lines.insert(m_lines.begin() + (lineNo - 1), added.begin(), added.end());
+    analyse();
+    reattach();
+}
+
+void CodeText::reattach()
+{
+    for (const Procedure& p : m_procs) {
+        auto it = m_waiting.find(p.name.toLower());
+        if (it == m_waiting.end()) continue;
+        auto& hidden = m_lines[size_t(p.headingEnd)].hidden;
+        hidden.insert(hidden.end(), it->second.begin(), it->second.end());
+        m_waiting.erase(it);
+    }
+}
+
+}  // namespace vbide

@@ -1,0 +1,88 @@
+#pragma once
+// The code of a VB module as the IDE's code window shows it, over the raw
+// lines of its file.
+//
+// Visible lines keep their bytes and terminators. Member attribute lines
+// ("Attribute Name.VB_UserMemId = 0"), hidden in the code window, ride on
+// the visible line before them; when a procedure's lines are deleted its
+// attributes wait under its name and go back after its heading once a
+// procedure of that name is inserted again, so that replacing a
+// procedure's text keeps them. Attributes still waiting when the file is
+// written are dropped with their procedure.
+//
+// Procedures. A heading is a logical line (" _" continuations joined) of
+// the form [Public|Private|Friend] [Static] Sub|Function|Property Get|Let|Set
+// <name>; "Declare" statements are declarations. A procedure ends at the
+// first "End Sub|Function|Property" after its heading (a heading before
+// that belongs to it: a missing End swallows the next procedure), else at
+// the module's end. The declarations end at the last line before the first
+// heading that is neither blank nor a comment (all lines when there is no
+// procedure). Each procedure's range starts after the previous range and
+// the last runs to the end of the module.
+//
+// Line numbers are 1-based. Bad line numbers or counts raise VB error 5,
+// an unknown procedure error 35; a failing call changes nothing. Not
+// thread-safe.
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace vbide {
+
+struct RawLine;
+
+enum ProcKind : int32_t { ProcKindProc = 0, ProcKindLet = 1, ProcKindSet = 2, ProcKindGet = 3 };
+
+class CodeText {
+public:
+    struct Procedure {
+        QString name;
+        ProcKind kind = ProcKindProc;
+        int heading = 0;     // 0-based index of the heading's first line
+        int headingEnd = 0;  // its last line
+        int end = 0;         // the End line (or the module's last line)
+        int rangeStart = 0;  // the first line of its range
+        int rangeEnd = 0;    // the last line of its range
+    };
+
+    // `lines` is the code part of a file, hidden attribute lines included.
+    void load(const std::vector<RawLine>& lines);
+    // The code part as it is written now.
+    std::vector<RawLine> serialize() const;
+
+    int countOfLines() const { return int(m_lines.size()); }
+    int countOfDeclarationLines() const { return m_declarations; }
+    const std::vector<Procedure>& procedures() const { return m_procs; }
+
+    QString line(int index0) const;  // 0-based, unchecked
+    QString lines(int start, int count) const;
+    QString procOfLine(int line, ProcKind* kind) const;
+    int procStartLine(const QString& name, ProcKind kind) const;
+    int procCountLines(const QString& name, ProcKind kind) const;
+    // The line of the heading itself (ProcBodyLine).
+    int procBodyLine(const QString& name, ProcKind kind) const;
+
+    void deleteLines(int start, int count);
+    void insertLines(int line, const QString& text);
+
+private:
+    struct Line {
+        QByteArray bytes;
+        QByteArray eol;
+        std::vector<RawLine> hidden;  // attribute lines written after this one
+    };
+    const Procedure& find(const QString& name, ProcKind kind) const;
+    void analyse();
+    void reattach();
+
+    std::vector<Line> m_lines;
+    // Attributes of deleted procedures, by lower-case name, waiting for their
+    // heading to come back.
+    std::map<QString, std::vector<RawLine>> m_waiting;
+    std::vector<Procedure> m_procs;
+    int m_declarations = 0;
+};
+
+}  // namespace vbide

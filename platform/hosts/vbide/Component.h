@@ -1,0 +1,54 @@
+#pragma once
+// A component of a VB project: its kind, its file, and for the kinds with
+// source text the parsed file and the side file its designer references.
+// Belongs to one host instance; not thread-safe.
+
+#include "SourceFile.h"
+
+#include <QString>
+#include <optional>
+
+namespace vbide {
+
+class Project;
+
+enum ComponentType : int32_t {
+    vbext_ct_StdModule = 1,
+    vbext_ct_ClassModule = 2,
+    vbext_ct_MSForm = 3,
+    vbext_ct_ResFile = 4,
+    vbext_ct_VBForm = 5,
+    vbext_ct_VBMDIForm = 6,
+    vbext_ct_PropPage = 7,
+    vbext_ct_UserControl = 8,
+    vbext_ct_DocObject = 9,
+    vbext_ct_RelatedDocument = 10,
+    vbext_ct_ActiveXDesigner = 11,
+};
+
+class Component {
+public:
+    ComponentType type = vbext_ct_StdModule;
+    QString path;              // the file, absolute
+    bool kindMatches = true;   // the extension is its kind's
+    std::optional<SourceFile> source;  // for the kinds with source text
+    bool openDesigner = false;
+    Project* project = nullptr;
+    // The side file its designer references (SideFile.h); empty path: none.
+    QString sidePath;
+    QByteArray sideBytes;     // as it is now
+    QByteArray sideOriginal;  // as read or last saved
+
+    QString name() const;
+    QString designerId() const;
+    bool isDirty() const { return (source && source->isDirty()) || sideBytes != sideOriginal; }
+    // Renames (identifier rules, unique in the project without regard to
+    // case; else 380).
+    void rename(const QString& newName);
+    // Writes the component to `path` (its own file when that is its
+    // path) with its side file, both or neither (FilePairWriter): an
+    // unchanged component at its own path is not rewritten.
+    void saveAs(const QString& path);
+};
+
+}  // namespace vbide

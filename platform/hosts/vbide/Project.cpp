@@ -1,0 +1,172 @@
+#include "Project.h"
+
+#include "SideFile.h"
+#include "com/VbErrors.h"
+#include "os/Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace vbide {
+
+namespace {
+
+struct Kind {
+    const char* key;
+    const char* ext;
+    ComponentType type;
+};
+
+const Kind kKinds[] = {
+    {"Form", "frm", vbext_ct_VBForm},           {"Module", "bas", vbext_ct_StdModule},
+    {"Class", "cls", vbext_ct_ClassModule},     {"UserControl", "ctl", vbext_ct_UserControl},
+    {"PropertyPage", "pag", vbext_ct_PropPage}, {"UserDocument", "dob", vbext_ct_DocObject},
+    {"Designer", "dsr", vbext_ct_ActiveXDesigner}, {"ResFile32", "res", vbext_ct_ResFile},
+    {"RelatedDoc", "", vbext_ct_RelatedDocument},
+};
+
+QString unquote(QString s)
+{
+    s = s.trimmed();
+    if (s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"')) s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+QStringList readLines(const QString& path, int exitCodeIfMissing)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        throw LoadError{path, 0, u"File not found"_s, exitCodeIfMissing};
+    const QByteArray bytes = f.readAll();
+    if (bytes.contains('\0')) throw LoadError{path, 0, u"NUL character"_s, 13};
+    QString text = os::ansiToUnicode(bytes);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    return text.split(u'\n');
+}
+
+}  // namespace
+
+QString resolveReference(const QString& folder, const QString& reference)
+{
+    QString ref = unquote(reference);
+    ref.replace(u'\\', u'/');
+    if (ref.isEmpty() || (ref.size() >= 2 && ref[1] == u':')) return {};
+    const QString full = QDir::cleanPath(ref.startsWith(u'/') ? ref : folder + u'/' + ref);
+    if (QFileInfo(full).isFile()) return full;
+    // Walk the path, matching each missing part without regard to case.
+    const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
+    QString at = u"/"_s;
+    for (const QString& part : parts) {
+        const QString exact = QDir(at).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            at = exact;
+            continue;
+        }
+        QStringList matches;
+        for (const QString& e : QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (e.compare(part, Qt::CaseInsensitive) == 0) matches << e;
+        if (matches.size() != 1) return {};
+        at = QDir(at).filePath(matches.front());
+    }
+    return QFileInfo(at).isFile() ? at : QString();
+}
+
+std::vector<std::pair<QString, QString>> Project::projectFiles(const QString& path)
+{
+    if (QFileInfo(path).suffix().compare(u"vbg"_s, Qt::CaseInsensitive) != 0) return {{path, path}};
+    const QStringList lines = readLines(path, 2);
+    const QString folder = QFileInfo(path).absolutePath();
+    std::vector<std::pair<QString, QString>> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString key = line.left(eq).trimmed();
+        if (key.compare(u"Project"_s, Qt::CaseInsensitive) != 0 && key.compare(u"StartupProject"_s, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString entry = unquote(line.mid(eq + 1));
+        const QString resolved = resolveReference(folder, entry);
+        if (resolved.isEmpty()) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(entry), 2};
+        QString shown = entry;
+        shown.replace(u'\\', u'/');
+        out.emplace_back(resolved, shown.startsWith(u'/') ? shown : folder + u'/' + shown);
+    }
+    return out;
+}
+
+std::unique_ptr<Project> Project::load(const QString& path, const QString& fileName)
+{
+    auto project = std::make_unique<Project>();
+    project->fileName = fileName;
+    project->name = QFileInfo(path).completeBaseName();
+    const QStringList lines = readLines(path, 2);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        if (key.compare(u"Name"_s, Qt::CaseInsensitive) == 0) {
+            project->name = unquote(value);
+            continue;
+        }
+        const Kind* kind = nullptr;
+        for (const Kind& k : kKinds)
+            if (key.compare(QLatin1StringView(k.key), Qt::CaseInsensitive) == 0) kind = &k;
+        if (!kind) continue;
+        // "Module=Name; file" and "Class=Name; file" name the file after ";".
+        if (kind->type == vbext_ct_StdModule || kind->type == vbext_ct_ClassModule) {
+            const qsizetype semi = value.indexOf(u';');
+            if (semi >= 0) value = value.mid(semi + 1).trimmed();
+        }
+        const QString file = resolveReference(folder, value);
+        if (file.isEmpty()) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(unquote(value)), 2};
+        auto c = std::make_unique<Component>();
+        c->project = project.get();
+        c->type = kind->type;
+        c->path = file;
+        c->kindMatches = !*kind->ext || QFileInfo(file).suffix().compare(QLatin1StringView(kind->ext), Qt::CaseInsensitive) == 0;
+        if (kind->type != vbext_ct_ResFile && kind->type != vbext_ct_RelatedDocument) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(unquote(value)), 2};
+            // Parsed by its kind, whatever its extension.
+            c->source = SourceFile::parse(file, f.readAll(), QLatin1StringView(kind->ext));
+            if (kind->type == vbext_ct_VBForm && c->source->root()
+                && c->source->root()->type.compare(u"VB.MDIForm"_s, Qt::CaseInsensitive) == 0)
+                c->type = vbext_ct_VBMDIForm;
+        }
+        try {
+            loadSideFile(*c);
+        } catch (const com::Error&) {
+            throw LoadError{c->path, 0, u"bad side file"_s, 13};
+        }
+        if (c->source && project->find(c->name()))
+            throw LoadError{path, i + 1, u"duplicate name '%1'"_s.arg(c->name()), 13};
+        project->components.push_back(std::move(c));
+    }
+    // The workspace file tells which designers were open.
+    const QString vbw = QFileInfo(path).path() + u'/' + QFileInfo(path).completeBaseName() + u".vbw"_s;
+    if (QFileInfo(vbw).isFile()) {
+        for (const QString& line : readLines(vbw, 2)) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0) continue;
+            const QStringList fields = line.mid(eq + 1).split(u',');
+            Component* c = project->find(line.left(eq).trimmed());
+            if (c && fields.size() >= 10) c->openDesigner = fields[9].trimmed() != u"C"_s;
+        }
+    }
+    return project;
+}
+
+Component* Project::find(const QString& name) const
+{
+    for (const auto& c : components)
+        if (c->name().compare(name, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+}  // namespace vbide

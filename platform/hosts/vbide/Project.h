@@ -1,0 +1,42 @@
+#pragma once
+// A VB project as the IDE holds it: the components its .vbp lists, in that
+// order, each over its file. The .vbp, .vbg and .vbw files are read, never
+// written.
+//
+// Project files are outside input. A reference may be relative (with "..")
+// or absolute; it must name a regular file, found without regard to case
+// when the exact spelling is missing (one match only). A component whose
+// file extension is not its kind's loads, but SaveAs refuses it (75).
+// Loading fails with a LoadError naming the file and line; it writes
+// nothing. Not thread-safe: a project belongs to one host instance.
+
+#include "Component.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vbide {
+
+class Project {
+public:
+    QString fileName;  // as the IDE was given it
+    QString name;
+    std::vector<std::unique_ptr<Component>> components;
+    bool removed = false;
+
+    // Loads a .vbp; `fileName` is what FileName reports. Throws LoadError.
+    static std::unique_ptr<Project> load(const QString& path, const QString& fileName);
+    // The projects a .vbp or .vbg names, with their FileName: for a group,
+    // its folder joined with each entry. Throws LoadError.
+    static std::vector<std::pair<QString, QString>> projectFiles(const QString& path);
+
+    Component* find(const QString& name) const;
+};
+
+// Resolves a reference of a project file against `folder` (rules above);
+// empty when there is no such regular file or the name is ambiguous.
+QString resolveReference(const QString& folder, const QString& reference);
+
+}  // namespace vbide

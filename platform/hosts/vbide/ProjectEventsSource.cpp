@@ -1,0 +1,10 @@
+#include "ProjectEventsSource.h"
+
+namespace vbide {
+
+com::ComPtr<VBProjectsEvents> makeProjectEventsSource(const std::shared_ptr<IdeState>& state)
+{
+    return com::make<ProjectEventsSource>(state);
+}
+
+}  // namespace vbide

@@ -1,0 +1,242 @@
+#include "PropertyValues.h"
+
+#include "DataFormatObject.h"
+#include "FontObject.h"
+#include "HyperlinkObject.h"
+
+namespace vbide {
+
+namespace {
+
+bool isForm(const QString& type) { return same(type, u"VB.Form"_s) || same(type, u"VB.MDIForm"_s); }
+
+// The outer size and place of a form, from its client values.
+struct Outer {
+    const char* name;
+    const char* client;
+    double delta;
+};
+const Outer kOuter[] = {{"Left", "ClientLeft", -60}, {"Top", "ClientTop", -345},
+                        {"Width", "ClientWidth", 120}, {"Height", "ClientHeight", 405}};
+
+const Outer* outerOf(const Target& t, const QString& name)
+{
+    if (!t.isRoot() || !isForm(t.type())) return nullptr;
+    for (const Outer& o : kOuter)
+        if (same(name, QLatin1StringView(o.name))) return &o;
+    return nullptr;
+}
+
+// The number a token starts with ("-1  'True" gives -1).
+int64_t leadingNumber(const QByteArray& token)
+{
+    const QByteArray t = token.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && (std::isdigit(static_cast<unsigned char>(t[end])) || (end == 0 && t[end] == '-'))) ++end;
+    return t.left(end).toLongLong();
+}
+
+}  // namespace
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+com::Variant decode(const QByteArray& token, PropType type)
+{
+    switch (type) {
+    case PropType::Boolean: return com::Variant(leadingNumber(token) != 0);
+    case PropType::Integer: return com::Variant::i2(int16_t(leadingNumber(token)));
+    case PropType::Long: return com::Variant::i4(int32_t(leadingNumber(token)));
+    case PropType::Colour: {
+        QByteArray h = token.startsWith("&H") ? token.mid(2) : token;
+        if (h.endsWith('&')) h.chop(1);
+        return com::Variant::i4(int32_t(h.toUInt(nullptr, token.startsWith("&H") ? 16 : 10)));
+    }
+    case PropType::Single: return com::Variant(token.toFloat());
+    default: {
+        bool ok = false;
+        const QString s = unquoteString(token, &ok);
+        return com::Variant(ok ? s : os::ansiToUnicode(token));
+    }
+    }
+}
+
+QByteArray encode(const com::Variant& value, PropType type)
+{
+    com::Variant c;
+    auto as = [&](com::VARTYPE vt) {
+        if (com::FAILED(value.deref().changeType(c, vt))) throw com::vbError(380);
+    };
+    switch (type) {
+    case PropType::Boolean: as(com::VT_BOOL); return booleanToken(c.boolVal() != 0);
+    case PropType::Integer: as(com::VT_I2); return QByteArray::number(c.i2Val());
+    case PropType::Long: as(com::VT_I4); return QByteArray::number(c.i4Val());
+    case PropType::Colour: as(com::VT_I4); return colourToken(uint32_t(c.i4Val()));
+    case PropType::Single:
+        as(com::VT_R4);
+        if (!std::isfinite(c.r4Val())) throw com::vbError(380);
+        return singleToken(c.r4Val());
+    case PropType::String: as(com::VT_BSTR); return quoteString(c.bstrVal());
+    default: throw com::vbError(380);
+    }
+}
+
+bool equalValues(const com::Variant& a, const com::Variant& b)
+{
+    if (a.vt() == com::VT_BSTR || b.vt() == com::VT_BSTR) {
+        com::Variant x, y;
+        if (com::FAILED(a.changeType(x, com::VT_BSTR)) || com::FAILED(b.changeType(y, com::VT_BSTR))) return false;
+        return x.bstrVal() == y.bstrVal();
+    }
+    com::Variant x, y;
+    if (com::FAILED(a.changeType(x, com::VT_R8)) || com::FAILED(b.changeType(y, com::VT_R8))) return false;
+    return x.r8Val() == y.r8Val();
+}
+
+const SourceFile::Group* groupOf(const SourceFile::Block& b, const QString& name)
+{
+    for (const auto& g : b.groups)
+        if (same(g.name, name)) return &g;
+    return nullptr;
+}
+
+// The table of a target: its type's; for an ActiveX designer the table of
+// its designer id (the name alone when the table does not know it).
+const std::vector<PropInfo>& tableOf(const Target& t)
+{
+    if (t.isRoot() && t.component->type == vbext_ct_ActiveXDesigner) {
+        bool known = false;
+        const auto& table = PropertyTable::of(t.component->designerId(), &known);
+        static const std::vector<PropInfo> nameOnly{{u"Name"_s, PropType::String, {}, Storage::Derived}};
+        return known ? table : nameOnly;
+    }
+    return PropertyTable::of(t.type());
+}
+
+// A property the table does not list is one of the block's own lines (a
+// custom control's or designer's setting), typed by its token.
+const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch)
+{
+    for (const PropInfo& p : tableOf(t))
+        if (same(p.name, name)) return &p;
+    if (sourceOf(t).hasProperty(t.block(), name)) {
+        *scratch = PropInfo{name, PropType::String, {}, Storage::Line};
+        const QByteArray token = sourceOf(t).token(t.block(), name);
+        if (!token.startsWith('"')) scratch->type = token.contains('.') ? PropType::Single : PropType::Long;
+        if (token.startsWith("&H")) scratch->type = PropType::Colour;
+        return scratch;
+    }
+    return nullptr;
+}
+
+com::ComPtr<com::IDispatch> objectOf(const std::shared_ptr<IdeState>& s, const Target& t, const QString& name)
+{
+    if (same(name, u"Font"_s)) return com::ComPtr<com::IDispatch>(new FontObject(s, t));
+    if (same(name, u"DataFormat"_s)) return com::ComPtr<com::IDispatch>(new DataFormatObject(s, t));
+    if (same(name, u"Hyperlink"_s)) return com::ComPtr<com::IDispatch>(new HyperlinkObject());
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ Target
+
+const SourceFile::Block& Target::block() const
+{
+    const auto all = component->source->blocks();
+    if (ordinal < 0 || size_t(ordinal) >= all.size()) throw com::vbError(462);
+    return *all[size_t(ordinal)];
+}
+
+QString Target::type() const { return block().type; }
+
+QStringList propertyNames(const Target& t)
+{
+    QStringList names;
+    for (const PropInfo& p : tableOf(t)) {
+        if (t.isRoot() && same(p.name, u"Index"_s)) continue;
+        names << p.name;
+    }
+    for (const auto& p : t.block().properties)
+        if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
+    return names;
+}
+
+com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& t, const QString& name)
+{
+    state->check(t.component->project);
+    const SourceFile& f = sourceOf(t);
+    const SourceFile::Block& b = t.block();
+    if (same(name, u"Name"_s)) return com::Variant(t.isRoot() ? t.component->name() : b.name);
+    if (same(name, u"Index"_s) && !t.isRoot()) return com::Variant::i2(int16_t(SourceFile::indexOf(f, b)));
+    if (const Outer* o = outerOf(t, name)) {
+        const PropInfo* client = PropertyTable::find(t.type(), QLatin1StringView(o->client));
+        const QByteArray token = f.hasProperty(b, client->name) ? f.token(b, client->name) : client->defaultValue.toLatin1();
+        return com::Variant(float(token.toDouble() + o->delta));
+    }
+    PropInfo scratch;
+    const PropInfo* info = infoFor(t, name, &scratch);
+    if (!info) throw com::vbError(5);
+    switch (info->type) {
+    case PropType::Font:
+    case PropType::Object: return com::Variant(objectOf(state, t, info->name));
+    case PropType::Picture: return com::Variant::nothing();
+    case PropType::List: return com::Variant();
+    default: break;
+    }
+    if (!f.hasProperty(b, info->name)) return decode(info->defaultValue.toLatin1(), info->type);
+    const QByteArray token = f.token(b, info->name);
+    if (info->type == PropType::String && isSideReference(token)) return com::Variant(readSideString(*t.component, token));
+    return decode(token, info->type);
+}
+
+void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, const QString& name, const com::Variant& value)
+{
+    state->check(t.component->project);
+    SourceFile& f = sourceOf(t);
+    const SourceFile::Block& b = t.block();
+    if (same(name, u"Name"_s)) {
+        com::Variant s;
+        if (com::FAILED(value.deref().changeType(s, com::VT_BSTR))) throw com::vbError(380);
+        if (t.isRoot()) {
+            t.component->rename(s.bstrVal());
+        } else if (s.bstrVal() != b.name) {
+            if (same(s.bstrVal(), t.component->name())) throw com::vbError(380);
+            f.renameControl(b, s.bstrVal());
+        }
+        return;
+    }
+    if (same(name, u"Index"_s) && !t.isRoot()) {
+        com::Variant n;
+        if (com::FAILED(value.deref().changeType(n, com::VT_I4)) || n.i4Val() < -1 || n.i4Val() > 32767)
+            throw com::vbError(380);
+        if (n.i4Val() == SourceFile::indexOf(f, b)) return;
+        f.setToken(b, u"Index"_s, n.i4Val() < 0 ? QByteArray() : QByteArray::number(n.i4Val()));
+        return;
+    }
+    if (const Outer* o = outerOf(t, name)) {
+        com::Variant n;
+        if (com::FAILED(value.deref().changeType(n, com::VT_R8))) throw com::vbError(380);
+        writeProperty(state, t, QLatin1StringView(o->client), com::Variant(float(n.r8Val() - o->delta)));
+        return;
+    }
+    PropInfo scratch;
+    const PropInfo* info = infoFor(t, name, &scratch);
+    if (!info) throw com::vbError(5);
+    if (info->storage == Storage::Derived || info->storage == Storage::Group || info->type == PropType::Picture
+        || info->type == PropType::List)
+        throw com::vbError(383);
+    const QByteArray newToken = encode(value, info->type);
+    const com::Variant wanted = decode(newToken, info->type);
+    if (equalValues(readProperty(state, t, info->name), wanted)) return;
+    if (info->type == PropType::String) {
+        const QString text = wanted.bstrVal();
+        const QByteArray old = f.hasProperty(b, info->name) ? f.token(b, info->name) : QByteArray();
+        // Text with a line break lives in the side file; other text stays
+        // where it was (a side-file value stays there).
+        if (text.contains(u'\r') || text.contains(u'\n') || isSideReference(old)) {
+            writeSideString(*t.component, t, info->name, text);
+            return;
+        }
+    }
+    f.setToken(b, info->name, newToken);
+}
+
+}  // namespace vbide

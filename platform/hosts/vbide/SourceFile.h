@@ -1,0 +1,152 @@
+#pragma once
+// One VB source file (.frm, .bas, .cls, .ctl, .pag, .dob, .dsr) held as
+// its raw lines.
+//
+// Every line keeps its bytes and its terminator; the parse (the designer's
+// Begin/End blocks with their properties and BeginProperty groups, the
+// header attributes, the code) points at lines. What is not changed is
+// written back from its bytes: an unchanged file saves as the same bytes.
+// A change rewrites as little as possible: a property's value token (the
+// indent and the "=" column stay, a trailing comment goes), a new property
+// line at its place, a name on its Begin line and in "Attribute VB_Name".
+//
+// The code is the part after the header attributes. Attribute lines of a
+// member ("Attribute Name.VB_UserMemId = 0") are hidden from it: they stay
+// with their procedure and are written after its heading.
+//
+// Text is Windows-1252 (os/Ansi.h). Errors: a malformed file fails load()
+// with a LoadError naming the file and line; a bad edit throws com::Error
+// with the VB run-time error number (5 bad argument, 35 unknown procedure,
+// 380 bad property value) and leaves the file unchanged. Not thread-safe:
+// one file belongs to one host instance.
+
+#include "CodeText.h"
+#include "com/Variant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vbide {
+
+// Why a file could not be loaded: "<file>(<line>): <reason>".
+struct LoadError {
+    QString file;
+    int line = 0;  // 1-based; 0 for the file as a whole
+    QString reason;
+    int exitCode = 13;  // what the IDE exits with (2 for a missing file)
+    QString text() const;
+};
+
+struct RawLine {
+    QByteArray bytes;  // without the terminator
+    QByteArray eol;    // "\r\n", "\n", "\r" or "" (last line)
+};
+
+class SourceFile {
+public:
+    // One "Key = Value" line of a block or group.
+    struct Property {
+        int line = 0;  // index into lines()
+        QString key;
+    };
+    // A BeginProperty ... EndProperty group.
+    struct Group {
+        QString name;
+        int begin = 0, end = 0;
+        std::vector<Property> properties;
+        std::vector<Group> groups;
+    };
+    // A Begin ... End block: the designer (root) or a control.
+    struct Block {
+        QString type;  // "VB.Form", "VB.TextBox", a class id ...; "" for a class's BEGIN block
+        QString name;
+        int begin = 0, end = 0;
+        std::vector<Property> properties;
+        std::vector<Group> groups;
+        std::vector<Block> children;
+    };
+
+    // Reads and parses a file; throws LoadError.
+    static SourceFile load(const QString& path);
+    // Parses bytes as if read from `path` (no file access), as the kind of
+    // file that `kind` names ("frm", "bas" ...; empty: the path's
+    // extension); throws LoadError.
+    static SourceFile parse(const QString& path, const QByteArray& bytes, const QString& kind = {});
+
+    const QString& path() const { return m_path; }
+    QString name() const { return m_name; }  // VB_Name
+    const std::optional<Block>& root() const { return m_root; }
+    const std::vector<RawLine>& lines() const { return m_lines; }
+    // The whole file as it would be written now.
+    QByteArray bytes() const;
+    bool isDirty() const { return m_dirty; }
+    void markSaved() { m_dirty = false; m_original = bytes(); }
+
+    // All blocks in file order (the root first).
+    std::vector<const Block*> blocks() const;
+    // The control block named (name, index): index -1 for one without Index.
+    const Block* findControl(const QString& name, int index) const;
+    static int indexOf(const SourceFile& file, const Block& block);
+
+    // A property's value as it is written ("" for an absent one), decoded:
+    // strings unquoted, numbers as numbers; Empty when absent.
+    com::Variant value(const Block& block, const QString& key) const;
+    bool hasProperty(const Block& block, const QString& key) const;
+    // Sets a property's value token to `token` (already encoded); an absent
+    // property gets a line at its alphabetical place among the block's
+    // properties and groups, with the siblings' indent, the name padded to
+    // 16, "=" and 3 blanks; an empty token removes the line. An edit that
+    // would leave the header malformed raises 380.
+    void setToken(const Block& block, const QString& key, const QByteArray& token);
+    // The same for a key of a BeginProperty group (a missing key goes last).
+    void setGroupToken(const Group& group, const QString& key, const QByteArray& token);
+    QByteArray groupToken(const Group& group, const QString& key) const;
+    // Inserts header lines (CR LF) before line `at`; the same checks.
+    void insertHeaderLines(int at, const std::vector<QByteArray>& texts);
+    // Where a new property `key` of `block` goes, and its indent.
+    int insertionLine(const Block& block, const QString& key) const;
+    QByteArray childIndent(const Block& block) const;
+    // The raw value token of a property ("" when absent).
+    QByteArray token(const Block& block, const QString& key) const;
+
+    // Renames the root (Begin line and VB_Name).
+    void renameComponent(const QString& newName);
+    // Renames a control's Begin line.
+    void renameControl(const Block& block, const QString& newName);
+
+    // The code after the header.
+    const CodeText& code() const { return m_code; }
+    // Replaces lines [start, start+count) of the code (1-based) / inserts text
+    // before `line`; validated first, all or nothing.
+    void deleteCodeLines(int start, int count);
+    void insertCodeLines(int line, const QString& text);
+
+private:
+    void parseHeader();  // m_lines holds the header; throws LoadError
+    void adoptHeader(std::vector<RawLine> lines);
+    void settle();
+
+    QString m_path;
+    QString m_kind;  // "frm", "bas", ...
+    std::vector<RawLine> m_lines;  // header lines then code lines as they are now
+    int m_codeStart = 0;
+    QString m_name;
+    std::optional<Block> m_root;
+    CodeText m_code;
+    QByteArray m_original;
+    bool m_dirty = false;
+};
+
+// Encoding of values in property lines.
+QByteArray quoteString(const QString& s);
+QString unquoteString(QByteArrayView token, bool* ok);
+QByteArray booleanToken(bool b);
+QByteArray colourToken(uint32_t c);
+QByteArray singleToken(float f);
+
+// A VB identifier: a letter, then letters, digits or "_", 40 at most.
+bool isVbIdentifier(const QString& s);
+
+}  // namespace vbide
