@@ -1,6 +1,6 @@
 #include "TypeLibrary.h"
 
-#include "errors/ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 #include "problems/ProblemConstants.h"
 
 #include <QMutex>

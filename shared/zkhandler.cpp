@@ -61,7 +61,7 @@ QString valueText(const com::Variant& value)
 // cannot be created (a component whose binding creates no objects, or a
 // library that is not registered): it pops its context on release in the
 // same way, so that CreateContext returns a context in every case.
-class LocalEventContext final : public com::Object, public com::NoDispatch<kxlib::IEventContext> {
+class LocalEventContext : public com::Object, public com::NoDispatch<kxlib::IEventContext> {
 public:
     ~LocalEventContext() override
     {
@@ -76,7 +76,7 @@ public:
     com::ULONG Release() override { return Object::Release(); }
     void Initialize(kxlib::IProblemLog* log, int32_t contextId) override
     {
-        m_log = log;
+        m_log = com::ComPtr<kxlib::IProblemLog>(log);
         m_contextId = contextId;
     }
     int32_t ProblemCount() override
@@ -210,7 +210,11 @@ void Promote(const com::Error& error, QStringView className, QStringView methodN
                         component().projectName, className.toString(), methodName.toString(), line);
         return;
     }
-    throw com::Error(error.number(), description, error.source(), error.helpFile(), error.helpContext());
+    // A copy, not a new error: it keeps the claim on the thread's error
+    // information, which the caller that handles the error clears.
+    com::Error promoted(error);
+    promoted.setDescription(description);
+    throw promoted;
 }
 
 void CaptureError(const com::Error& error, CapturedError& captured, QStringView className, QStringView methodName,

@@ -29,7 +29,7 @@
 // The module is a static library linked into each component with hidden
 // symbols, so each component keeps its own identity and problem-log binding.
 
-#include <errors/ErrorInterfaces.h>
+#include <contracts/ErrorInterfaces.h>
 
 #include <com/Error.h>
 #include <com/Variant.h>

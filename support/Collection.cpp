@@ -136,7 +136,7 @@ void Collection::putrefItem(int32_t itemId, com::IDispatch* item)
         if (itemId == 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
         Tree::Node* n = entry(itemId);
         com::ComPtr<com::IDispatch> previous = std::move(n->payload);
-        n->payload = item;
+        n->payload = com::ComPtr<com::IDispatch>(item);
         previous.reset();
     });
 }

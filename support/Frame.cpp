@@ -340,7 +340,10 @@ com::HRESULT CException::Report(QAnyStringView className, QAnyStringView methodN
 com::Error CException::ReportError(QAnyStringView className, QAnyStringView methodName)
 {
     const com::HRESULT number = Report(className, methodName);
-    return com::Error(number, m_description, m_source, m_helpFile, m_helpContext);
+    com::Error error(number, m_description, m_source, m_helpFile, m_helpContext);
+    // The caller that handles the error clears what Report set.
+    error.claimThreadErrorInfo();
+    return error;
 }
 
 // ---------------------------------------------------------------------------

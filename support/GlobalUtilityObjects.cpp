@@ -185,7 +185,7 @@ com::ComPtr<com::IDispatch> GlobalUtility::BitmapToPicture(int32_t hBitmap)
     std::optional<QImage> image = ui::TakeBitmap(hBitmap);
     if (!image) return nullptr;
     try {
-        return com::ComPtr<com::IDispatch>(new Picture(std::move(*image)));
+        return com::make<Picture>(std::move(*image));
     } catch (...) {
         return nullptr;
     }

@@ -36,7 +36,7 @@ void AlertSuppressor::Initialize(IProblemLog* log)
     if (!log) throw com::Error(zkhandler::kErrInvalidArgument, QStringLiteral("Invalid argument (ProblemLog = Nothing)."));
     m_saved = log->Alerts();
     log->putAlerts(false);
-    m_log = log;
+    m_log = com::ComPtr<IProblemLog>(log);
 }
 
 KXLIB_CLASS(AlertSuppressor, kCreatable)

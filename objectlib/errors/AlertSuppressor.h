@@ -3,7 +3,7 @@
 // its release restores the value from before.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

@@ -31,7 +31,7 @@ EventContext::~EventContext()
 
 void EventContext::Initialize(IProblemLog* log, int32_t contextId)
 {
-    m_log = log;
+    m_log = com::ComPtr<IProblemLog>(log);
     m_contextId = contextId;
 }
 

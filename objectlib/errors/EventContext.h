@@ -3,7 +3,7 @@
 // It also tells how many problems were logged under its context.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

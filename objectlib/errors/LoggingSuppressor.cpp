@@ -36,7 +36,7 @@ void LoggingSuppressor::Initialize(IProblemLog* log)
     if (!log) throw com::Error(zkhandler::kErrInvalidArgument, QStringLiteral("Invalid argument (ProblemLog = Nothing)."));
     m_saved = log->Logging();
     log->putLogging(false);
-    m_log = log;
+    m_log = com::ComPtr<IProblemLog>(log);
 }
 
 KXLIB_CLASS(LoggingSuppressor, kCreatable)

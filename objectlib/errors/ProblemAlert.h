@@ -6,7 +6,7 @@
 // until then the log answers through a message box of the modal broker.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // diagnostic items (shown only in diagnostic mode).
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <vector>
 

@@ -27,6 +27,8 @@
 #include <QStorageInfo>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace kxlib {
 
 namespace {
@@ -552,6 +554,8 @@ QString ProblemLog::htmlLog()
 
 void ProblemLog::SaveAs(const QString& path)
 {
+    std::optional<zkhandler::Probe> probe;
+    zkhandler::OpenProbe(probe, u"ProblemLog", u"SaveAs");
     zkhandler::CapturedError captured;
     try {
         const QString html = htmlLog();
@@ -561,8 +565,10 @@ void ProblemLog::SaveAs(const QString& path)
                                                                    QStringLiteral(" could not be written: ") +
                                                                    file.errorString()),
                                         __LINE__);
-        file.write(ansiHtml(html));
-        if (!file.commit())
+        const QByteArray bytes = ansiHtml(html);
+        // A failed write shows at flush(); commit() alone would publish a
+        // short file.
+        if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
             throw zkhandler::LinedError(com::Error(com::E_FAIL, QStringLiteral("The file ") + path +
                                                                    QStringLiteral(" could not be written: ") +
                                                                    file.errorString()),

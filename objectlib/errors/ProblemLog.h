@@ -4,7 +4,7 @@
 // the top context allows), one entry per task key.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <support/Collection.h>
 

@@ -45,7 +45,7 @@ const com::InterfaceDescription& ProblemWrapper::dispatchTable()
 
 void ProblemWrapper::Load(IProblem* problem, const QString& outerContext, const QString& innerContext)
 {
-    m_problem = problem;
+    m_problem = com::ComPtr<IProblem>(problem);
     m_outerContext = outerContext;
     m_innerContext = innerContext;
     ++m_occurrenceCount;

@@ -4,7 +4,7 @@
 // readers of the log.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

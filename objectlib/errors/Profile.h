@@ -3,7 +3,7 @@
 // ran, its own time, its longest own time and its time with callees.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <zkwin32.h>
 

@@ -186,15 +186,22 @@ void Profiler::Save()
                 if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
                 FileLine f;
                 if (!parseLine(line, f)) continue;
-                // What an earlier save of this profiler wrote is in memory
-                // already: only the file's figures beyond it are added.
-                const auto saved = m_saved.find(f.site.toLower());
+                const Figures inFile{f.count, f.sum, f.sumWithChildren};
+                // What an earlier save of this profiler wrote (or an earlier
+                // merge took in) is in memory already: only the file's
+                // figures beyond it are added.
+                const QString key = f.site.toLower();
+                const auto saved = m_saved.find(key);
                 if (saved != m_saved.end()) {
                     f.count -= saved->second.count;
                     f.sum -= saved->second.sum;
                     f.sumWithChildren -= saved->second.sumWithChildren;
                 }
                 KX_CALL(profileFor(f.site)->Merge(f.count, f.sum, f.max, f.sumWithChildren));
+                // Memory now holds this line's figures, whether or not the
+                // file gets written below: a later save must not add them
+                // again.
+                m_saved[key] = inFile;
             }
         }
         QByteArray text;
@@ -210,7 +217,9 @@ void Profiler::Save()
                                   timeText(p->TotalActivationTime()) + QStringLiteral("\r\n"));
         }
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        // flush() before commit(): a buffered write that fails (a full disk)
+        // is reported by flush, whereas commit would publish what got out.
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush() || !out.commit())
             throw zkhandler::LinedError(com::Error(com::E_FAIL, QStringLiteral("The profile file ") + path +
                                                                    QStringLiteral(" could not be written: ") +
                                                                    out.errorString()),

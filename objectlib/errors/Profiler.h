@@ -4,7 +4,7 @@
 // into the shared profile file when the component ends.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <support/Collection.h>
 

@@ -3,7 +3,7 @@
 
 #include "../Kxlib.h"
 #include "../TypeLibrary.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

@@ -3,7 +3,7 @@
 // (compared without regard to letter case).
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // stretch is corrected by the measured cost of the stop call itself.
 
 #include "../Kxlib.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 #include <zkwin32.h>
 

@@ -4,7 +4,7 @@
 
 #include "../Kxlib.h"
 #include "../TypeLibrary.h"
-#include "ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

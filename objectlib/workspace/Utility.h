@@ -3,7 +3,7 @@
 // stands on, and the shared text and binding procedures it uses.
 
 #include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 #include "ProductInfo.h"
 
 #include <zkhandler.h>
@@ -86,5 +86,27 @@ KXLIB_API void SaveAppWindow(const QString& WindowName, ui::HWND hWnd);
 // inside the work area (shrunk to it when larger).
 KXLIB_API void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth, int32_t DefaultHeight,
                                 ui::HWND hWnd);
+
+}  // namespace kxlib::Utility
+
+namespace kxlib {
+struct _PropertySheet;
+struct _ZoomBox;
+}
+
+namespace kxlib::Utility {
+
+// The process's one property-sheet controller and zoom box, made on first
+// use and kept until ReleaseGlobalSheet (the workspace's start-up and
+// shut-down own them once they are wired there).
+KXLIB_API com::ComPtr<_PropertySheet> PropertySheet();
+KXLIB_API com::ComPtr<_ZoomBox> ZoomBox();
+// Drops both singletons (shut-down, tests).
+KXLIB_API void ReleaseGlobalSheet();
+
+// Whether the workspace window is shown (GlobalObject.IsVisible); the sheet
+// releases nothing while it is false. Set by the workspace window (tests).
+KXLIB_API bool IsWorkspaceVisible();
+KXLIB_API void SetWorkspaceVisible(bool visible);
 
 }  // namespace kxlib::Utility

@@ -259,7 +259,7 @@ Variant fromObject(IUnknown* unk, IDispatch* disp)
 
 namespace {
 
-class VariantEnumerator final : public Object, public IEnumVARIANT {
+class VariantEnumerator : public Object, public IEnumVARIANT {
 public:
     VariantEnumerator(std::shared_ptr<const std::vector<Variant>> items, size_t pos)
         : m_items(std::move(items)), m_pos(pos)
@@ -288,8 +288,7 @@ public:
     HRESULT Clone(IEnumVARIANT** ppEnum) override
     {
         if (!ppEnum) return E_POINTER;
-        *ppEnum = new VariantEnumerator(m_items, m_pos);
-        (*ppEnum)->AddRef();
+        *ppEnum = ComPtr<IEnumVARIANT>(make<VariantEnumerator>(m_items, m_pos)).detach();
         return S_OK;
     }
 
@@ -309,8 +308,7 @@ private:
 
 ComPtr<IEnumVARIANT> makeVariantEnumerator(std::vector<Variant> items)
 {
-    return ComPtr<IEnumVARIANT>(
-        new VariantEnumerator(std::make_shared<const std::vector<Variant>>(std::move(items)), 0));
+    return make<VariantEnumerator>(std::make_shared<const std::vector<Variant>>(std::move(items)), size_t{0});
 }
 
 }  // namespace com

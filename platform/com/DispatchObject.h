@@ -63,6 +63,7 @@
 #include "ClassInfo.h"
 #include "ErrorInfo.h"
 #include "TypeLibBuilder.h"
+#include <QStringList>
 #include <functional>
 #include <mutex>
 #include <tuple>
@@ -289,6 +290,37 @@ struct ValueType<Variant> {
         return S_OK;
     }
     static Variant put(const Variant& v) { return v; }
+};
+
+// A one-dimensional array of texts (the parameter array of a problem),
+// lower bound 0, as a VT_ARRAY | VT_BSTR variant.
+template <>
+struct ValueType<QStringList> {
+    static TypeSpec spec() { return TypeSpec::safeArray(VT_BSTR); }
+    static HRESULT get(const Variant& v, QStringList& out)
+    {
+        const Variant& d = v.deref();
+        out.clear();
+        if (d.isEmpty()) return S_OK;
+        if (!d.isArray()) return DISP_E_TYPEMISMATCH;
+        std::shared_ptr<SafeArray> a = d.arrayVal();
+        if (!a || a->dims() != 1) return DISP_E_TYPEMISMATCH;
+        // Element i of the automation array is list position i - lbound,
+        // which keeps position 0 as element 0 for a 0-based array.
+        for (uint32_t i = 0; i < a->count(); ++i) {
+            Variant c;
+            HRESULT h = a->element(i).changeType(c, VT_BSTR);
+            if (FAILED(h)) return h;
+            out.append(c.bstrVal());
+        }
+        return S_OK;
+    }
+    static Variant put(const QStringList& list)
+    {
+        auto a = SafeArray::vector(VT_BSTR, 0, static_cast<uint32_t>(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) a->element(static_cast<uint32_t>(i)) = Variant(list[i]);
+        return Variant::array(a);
+    }
 };
 
 template <class E>

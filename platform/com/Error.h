@@ -5,9 +5,12 @@
 #include "Types.h"
 #include <QString>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace com {
+
+struct ThreadErrorClaim;
 
 class KXCOM_API Error : public std::exception {
 public:
@@ -29,6 +32,17 @@ public:
 
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // Ties the calling thread's current error information (ErrorInfo.h) to
+    // this error and its copies. When the last of them is destroyed on this
+    // thread while the thread still holds that same information, it is
+    // cleared: a C++ caller that catches the error and does not pass it on
+    // has handled it, as an automation caller that reads the information
+    // has. Rethrowing (throw;) or copying the error keeps it; information
+    // set meanwhile by someone else is left alone. The raise paths of the
+    // components that set the information call this, so no catch block needs
+    // to clear anything.
+    void claimThreadErrorInfo();
+
 private:
     HRESULT m_number = 0;
     QString m_description;
@@ -36,6 +50,7 @@ private:
     QString m_helpFile;
     uint32_t m_helpContext = 0;
     std::string m_what;
+    std::shared_ptr<ThreadErrorClaim> m_claim;
 };
 
 // Throws com::Error(h) when h is a failure code; returns h otherwise.

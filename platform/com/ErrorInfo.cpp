@@ -1,4 +1,7 @@
 #include "ErrorInfo.h"
+
+#include <memory>
+#include <thread>
 #include "Error.h"
 
 namespace com {
@@ -25,7 +28,7 @@ namespace {
 
 // One error-information object, written through ICreateErrorInfo and read
 // through IErrorInfo. Its interface id stays GUID_NULL until set.
-class ErrorInfoObject final : public Object, public IErrorInfo, public ICreateErrorInfo {
+class ErrorInfoObject : public Object, public IErrorInfo, public ICreateErrorInfo {
 public:
     HRESULT GetGUID(GUID* guid) override
     {
@@ -89,6 +92,31 @@ ComPtr<IErrorInfo>& threadErrorInfo()
 }
 
 }  // namespace
+
+// The information an error claimed, on the thread that claimed it.
+struct ThreadErrorClaim {
+    ComPtr<IErrorInfo> info;
+    std::thread::id thread = std::this_thread::get_id();
+
+    ~ThreadErrorClaim()
+    {
+        if (thread == std::this_thread::get_id() && threadErrorInfo().get() == info.get()) {
+            ComPtr<IErrorInfo> handled = std::move(threadErrorInfo());
+        }
+    }
+};
+
+void Error::claimThreadErrorInfo()
+{
+    ComPtr<IErrorInfo> current = threadErrorInfo();
+    if (!current) {
+        m_claim.reset();
+        return;
+    }
+    auto claim = std::make_shared<ThreadErrorClaim>();
+    claim->info = std::move(current);
+    m_claim = std::move(claim);
+}
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** ppCreateErrorInfo)
 {

@@ -1,3 +1,4 @@
+// The GUID of Types.h: creation, its text form and parsing.
 #include "Error.h"
 #include "Types.h"
 #include <QUuid>

@@ -19,7 +19,7 @@ using detail::validProgId;
 // the library's counts. It counts itself among the library's objects (it
 // refers to the library's table and code), and its server locks keep the
 // library's DllCanUnloadNow at S_FALSE.
-class ModuleClassFactory final : public ClassFactory {
+class ModuleClassFactory : public ClassFactory {
 public:
     ModuleClassFactory(const ClassEntry& entry, ModuleState& state)
         : ClassFactory(entry.create ? CreateFn(entry.create) : CreateFn()), m_state(state)

@@ -27,11 +27,6 @@
 #include <iterator>
 #include <type_traits>
 
-#if defined(__GNUC__)
-#define KX_MODULE_LOCAL __attribute__((visibility("hidden")))
-#else
-#define KX_MODULE_LOCAL
-#endif
 
 namespace com {
 
@@ -47,52 +42,12 @@ struct ClassEntry {
     const CLSID& (*classId)() = nullptr;
 };
 
-// The counts of one library.
-struct ModuleState {
-    std::atomic<long> objects{0};
-    std::atomic<long> locks{0};
-};
-
-// The counts of the library that this code is compiled into. Hidden, so that
-// every shared library has its own and no library sees another's.
-KX_MODULE_LOCAL inline ModuleState& moduleState()
-{
-    static ModuleState state;
-    return state;
-}
-
-// Base that counts an object among its library's live objects. Classes that
-// a library hands out other than through its class table (items, enumerators)
-// derive from it so that the library is not unloaded under them.
-// Its members are hidden so that each library's copy counts for that library.
-class ModuleCounted {
-protected:
-    KX_MODULE_LOCAL ModuleCounted() { ++moduleState().objects; }
-    KX_MODULE_LOCAL ModuleCounted(const ModuleCounted&) : ModuleCounted() {}
-    ModuleCounted& operator=(const ModuleCounted&) = default;
-    KX_MODULE_LOCAL ~ModuleCounted() { --moduleState().objects; }
-};
-
-namespace detail {
-template <class T>
-class KX_MODULE_LOCAL Counted final : public T, public ModuleCounted {
-public:
-    using T::T;
-};
-}  // namespace detail
-
 // Creation function for a class table entry: a new T, counted among the
 // library's live objects.
 template <class T>
 KX_MODULE_LOCAL ComPtr<IUnknown> createCounted()
 {
-    if constexpr (std::is_base_of_v<ModuleCounted, T>) {
-        return ComPtr<IUnknown>(static_cast<IUnknown*>(new T()));
-    } else {
-        static_assert(!std::is_final_v<T>,
-                      "a final class of a class table must derive from com::ModuleCounted");
-        return ComPtr<IUnknown>(static_cast<IUnknown*>(new detail::Counted<T>()));
-    }
+    return ComPtr<IUnknown>::attach(static_cast<IUnknown*>(detail::newCounted<T>()));
 }
 
 // The implementation behind the exports (in the automation runtime).

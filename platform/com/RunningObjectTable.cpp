@@ -26,7 +26,7 @@ const IID& IRunningObjectTable::iid()
 
 namespace {
 
-class FileMoniker final : public Object, public IMoniker {
+class FileMoniker : public Object, public IMoniker {
 public:
     explicit FileMoniker(QString path) : m_path(std::move(path)) {}
 
@@ -73,7 +73,7 @@ private:
     QString m_path;
 };
 
-class RunningObjectTable final : public Object, public IRunningObjectTable {
+class RunningObjectTable : public Object, public IRunningObjectTable {
 public:
     HRESULT Register(uint32_t flags, IUnknown* object, IMoniker* name, uint32_t* number) override
     {
@@ -184,7 +184,7 @@ HRESULT GetRunningObjectTable(uint32_t reserved, IRunningObjectTable** table)
     // One table for the process, never destroyed: entries may hold objects of
     // libraries whose teardown order at exit is unknown.
     static IRunningObjectTable* const instance =
-        ComPtr<IRunningObjectTable>(new RunningObjectTable).detach();
+        ComPtr<IRunningObjectTable>(make<RunningObjectTable>()).detach();
     instance->AddRef();
     *table = instance;
     return S_OK;
@@ -193,7 +193,7 @@ HRESULT GetRunningObjectTable(uint32_t reserved, IRunningObjectTable** table)
 HRESULT CreateFileMoniker(const QString& path, IMoniker** moniker)
 {
     if (!moniker) return E_POINTER;
-    *moniker = ComPtr<IMoniker>(new FileMoniker(path)).detach();
+    *moniker = ComPtr<IMoniker>(make<FileMoniker>(path)).detach();
     return S_OK;
 }
 

@@ -999,8 +999,45 @@ struct TypeLibBuildState {
     }
 };
 
+namespace {
+
+// The members of one interface must be told apart by id and by name: one id
+// names one member (a property's get and put share it), one name (compared
+// case-blind, as late binding does) has one id, and no id and kind of
+// access appear twice.
+void checkMembers(const TypeBuilder& t, const std::vector<FuncSpec>& funcs, const std::vector<VarSpec>& vars)
+{
+    struct Member {
+        const QString* name;
+        MEMBERID memid;
+        int access;  // INVOKEKIND of a function; 0 for a variable
+    };
+    std::vector<Member> members;
+    for (const FuncSpec& f : funcs) members.push_back({&f.name, f.memid, f.invkind});
+    for (const VarSpec& v : vars) members.push_back({&v.name, v.memid, 0});
+    for (size_t i = 0; i < members.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const Member& a = members[j];
+            const Member& b = members[i];
+            const bool sameName = a.name->compare(*b.name, Qt::CaseInsensitive) == 0;
+            const QString id = QStringLiteral("0x%1").arg(static_cast<uint32_t>(b.memid), 8, 16, QLatin1Char('0'));
+            if (a.memid == b.memid && (!sameName || a.access == b.access || a.access == 0 || b.access == 0))
+                throw Error(TYPE_E_DUPLICATEID, QStringLiteral("%1: the members %2 and %3 share the id %4")
+                                                    .arg(t.name(), *a.name, *b.name, id));
+            if (sameName && a.memid != b.memid)
+                throw Error(TYPE_E_AMBIGUOUSNAME, QStringLiteral("%1: two members are named %2")
+                                                      .arg(t.name(), *b.name));
+        }
+    }
+}
+
+}  // namespace
+
 ComPtr<ITypeLib> TypeLibBuilder::build() const
 {
+    for (const TypeBuilder& t : m_types)
+        if (t.kind() == TKIND_INTERFACE || t.kind() == TKIND_DISPATCH) checkMembers(t, t.m_funcs, t.m_vars);
+
     ComPtr<TypeLibImpl> lib(new TypeLibImpl);
     lib->name = m_name;
     lib->doc = m_doc;

@@ -80,6 +80,8 @@ constexpr HRESULT TYPE_E_CANTLOADLIBRARY = hr(0x80029C4A);
 constexpr HRESULT TYPE_E_INVALIDSTATE = hr(0x80028029);
 constexpr HRESULT TYPE_E_REGISTRYACCESS = hr(0x8002801C);
 constexpr HRESULT TYPE_E_BADMODULEKIND = hr(0x800288BD);
+constexpr HRESULT TYPE_E_DUPLICATEID = hr(0x800288C6);
+constexpr HRESULT TYPE_E_AMBIGUOUSNAME = hr(0x8002802C);
 constexpr HRESULT CTL_E_ILLEGALFUNCTIONCALL = hr(0x800A0005);
 
 // A 128-bit globally unique identifier (also used for class, interface and

@@ -1,5 +1,7 @@
 #include "Unknown.h"
 
+#include <cassert>
+
 namespace com {
 
 namespace {
@@ -31,9 +33,11 @@ ULONG Object::AddRef() { return ++m_refs; }
 
 ULONG Object::Release()
 {
-    ULONG n = --m_refs;
-    if (n == 0) delete this;
-    return n;
+    const ULONG before = m_refs.fetch_sub(1);
+    // A count already at zero: released once more than referenced.
+    assert(before != 0 && "com::Object released below zero");
+    if (before == 1) delete this;
+    return before - 1;
 }
 
 void* Object::queryInterface(const IID& iid)

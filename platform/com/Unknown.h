@@ -8,7 +8,14 @@
 
 #include "Types.h"
 #include <atomic>
+#include <type_traits>
 #include <utility>
+
+#if defined(__GNUC__)
+#define KX_MODULE_LOCAL __attribute__((visibility("hidden")))
+#else
+#define KX_MODULE_LOCAL
+#endif
 
 namespace com {
 
@@ -23,7 +30,15 @@ protected:
 };
 
 // Base of every COM class: the reference count and QueryInterface.
-// A new Object starts with a count of zero; the first ComPtr takes it to one.
+//
+// Lifetime: a new Object starts with a count of one, the construction hold,
+// so that a constructor may hand `this` to a ComPtr (or to a callee that
+// keeps and drops a reference) without destroying the object under
+// construction. com::make (below) adopts that hold as the first ComPtr's
+// reference; create objects only through com::make. A Release that would take
+// the count below zero is a double release: it asserts in debug builds.
+// Counting is thread-safe; the object is deleted by the Release that takes
+// the count to zero.
 class KXCOM_API Object : public virtual IUnknown {
 public:
     HRESULT QueryInterface(const IID& iid, void** ppv) override;
@@ -42,7 +57,7 @@ protected:
     virtual void* queryInterface(const IID& iid);
 
 private:
-    std::atomic<ULONG> m_refs{0};
+    std::atomic<ULONG> m_refs{1};
 };
 
 template <class T>
@@ -50,7 +65,9 @@ class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    ComPtr(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
+    // Takes a new reference to p (AddRef). Explicit: a raw pointer never
+    // turns into an owning pointer unnoticed; write com::ComPtr<T>(p).
+    explicit ComPtr(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
     ComPtr(const ComPtr& o) : ComPtr(o.m_p) {}
     ComPtr(ComPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -59,7 +76,6 @@ public:
 
     ComPtr& operator=(const ComPtr& o) { ComPtr(o).swap(*this); return *this; }
     ComPtr& operator=(ComPtr&& o) noexcept { ComPtr(std::move(o)).swap(*this); return *this; }
-    ComPtr& operator=(T* p) { ComPtr(p).swap(*this); return *this; }
     ComPtr& operator=(std::nullptr_t) { reset(); return *this; }
 
     // Takes over a reference that the caller already owns (no AddRef).
@@ -95,11 +111,60 @@ private:
     T* m_p = nullptr;
 };
 
-// Creates a new object of class T and returns its first reference.
-template <class T, class... Args>
-ComPtr<T> make(Args&&... args)
+// The counts of one library: its live objects and its server locks.
+struct ModuleState {
+    std::atomic<long> objects{0};
+    std::atomic<long> locks{0};
+};
+
+// The counts of the library that this code is compiled into. Hidden, so that
+// every shared library has its own and no library sees another's.
+KX_MODULE_LOCAL inline ModuleState& moduleState()
 {
-    return ComPtr<T>(new T(std::forward<Args>(args)...));
+    static ModuleState state;
+    return state;
+}
+
+// Base that counts an object among its library's live objects, so that the
+// library is not unloaded under it. com::make adds it to every class that
+// does not derive from it already. Its members are hidden so that each
+// library's copy counts for that library.
+class ModuleCounted {
+protected:
+    KX_MODULE_LOCAL ModuleCounted() { ++moduleState().objects; }
+    KX_MODULE_LOCAL ModuleCounted(const ModuleCounted&) : ModuleCounted() {}
+    ModuleCounted& operator=(const ModuleCounted&) = default;
+    KX_MODULE_LOCAL ~ModuleCounted() { --moduleState().objects; }
+};
+
+namespace detail {
+template <class T>
+class KX_MODULE_LOCAL Counted final : public T, public ModuleCounted {
+public:
+    using T::T;
+};
+
+template <class T>
+KX_MODULE_LOCAL T* newCounted(auto&&... args)
+{
+    static_assert(std::is_base_of_v<Object, T>, "com::make creates com::Object classes");
+    if constexpr (std::is_base_of_v<ModuleCounted, T>) {
+        return new T(std::forward<decltype(args)>(args)...);
+    } else {
+        static_assert(!std::is_final_v<T>,
+                      "a final class made by com::make must derive from com::ModuleCounted");
+        return new Counted<T>(std::forward<decltype(args)>(args)...);
+    }
+}
+}  // namespace detail
+
+// Creates a new object of class T, counted among the live objects of the
+// library whose code calls make, and returns its first reference (the
+// construction hold). The one way to create an object.
+template <class T, class... Args>
+KX_MODULE_LOCAL ComPtr<T> make(Args&&... args)
+{
+    return ComPtr<T>::attach(detail::newCounted<T>(std::forward<Args>(args)...));
 }
 
 // True when both pointers reach the same object (compared by their IUnknown).

@@ -86,9 +86,9 @@ Variant::Variant(double v) : d(std::make_unique<Data>()) { d->vt = VT_R8; d->r =
 Variant::Variant(bool v) : d(std::make_unique<Data>()) { d->vt = VT_BOOL; d->i = v ? VARIANT_TRUE : VARIANT_FALSE; }
 Variant::Variant(const QString& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = v; }
 Variant::Variant(const char* v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = QString::fromUtf8(v); }
-Variant::Variant(IDispatch* v) : d(std::make_unique<Data>()) { d->vt = VT_DISPATCH; d->disp = v; }
+Variant::Variant(IDispatch* v) : d(std::make_unique<Data>()) { d->vt = VT_DISPATCH; d->disp = ComPtr<IDispatch>(v); }
 Variant::Variant(const ComPtr<IDispatch>& v) : Variant(v.get()) {}
-Variant::Variant(IUnknown* v) : d(std::make_unique<Data>()) { d->vt = VT_UNKNOWN; d->unk = v; }
+Variant::Variant(IUnknown* v) : d(std::make_unique<Data>()) { d->vt = VT_UNKNOWN; d->unk = ComPtr<IUnknown>(v); }
 Variant::Variant(Date v) : d(std::make_unique<Data>()) { d->vt = VT_DATE; d->r = v.value; }
 
 Variant Variant::null() { KX_MAKE(VT_NULL); return r; }

@@ -226,7 +226,7 @@ HRESULT defaultValue(const Variant& obj, Variant& value, Error* err)
 {
     ComPtr<IDispatch> disp;
     if (obj.vt() == VT_DISPATCH) {
-        disp = obj.dispatchVal();
+        disp = ComPtr<IDispatch>(obj.dispatchVal());
     } else if (IUnknown* u = obj.unknownVal()) {
         u->QueryInterface(IDispatch::iid(), disp.putVoid());
     }

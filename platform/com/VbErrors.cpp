@@ -41,6 +41,7 @@ const QHash<int, QString>& texts()
         {76, QStringLiteral("Path not found")},
         {91, QStringLiteral("Object variable not set")},
         {92, QStringLiteral("For loop not initialized")},
+        {93, QStringLiteral("Invalid pattern string")},
         {94, QStringLiteral("Invalid use of Null")},
         {322, QStringLiteral("Can't create necessary temporary file")},
         {380, QStringLiteral("Invalid property value")},

@@ -476,7 +476,9 @@ bool ResourceContainer::attachTo(const QString& path, QString* errorText) const
     body.append(TRAILER_MAGIC, 8);
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit()) {
+    // flush() before commit(): commit would publish a file whose buffered
+    // write failed.
+    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.flush() || !out.commit()) {
         if (errorText) *errorText = path + QStringLiteral(": cannot be written: ") + out.errorString();
         return false;
     }

@@ -135,7 +135,7 @@ Interpreter::~Interpreter()
 
 com::IDispatch* Interpreter::errObject()
 {
-    if (!m_errObject) m_errObject = com::ComPtr<com::IDispatch>(new ErrObject(this));
+    if (!m_errObject) m_errObject = com::make<ErrObject>(this);
     return m_errObject.get();
 }
 

@@ -114,7 +114,7 @@ const com::InterfaceTable<IScriptControl>& ScriptControl::dispatchTable()
     return table;
 }
 
-ScriptControl::ScriptControl() : m_error(new ScriptErrorObject) {}
+ScriptControl::ScriptControl() : m_error(com::make<ScriptErrorObject>()) {}
 
 ScriptControl::~ScriptControl() = default;
 

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -12,6 +14,12 @@ ModalResponder& responder()
 {
     static ModalResponder r;
     return r;
+}
+
+UnansweredHandler& unansweredHandler()
+{
+    static UnansweredHandler h;
+    return h;
 }
 
 bool& showDialogsWithoutScreen()
@@ -38,6 +46,11 @@ const char* kindName(ModalKind k)
 void ModalBroker::setResponder(ModalResponder r) { responder() = std::move(r); }
 
 void ModalBroker::clearResponder() { responder() = nullptr; }
+
+UnansweredHandler ModalBroker::setUnansweredHandler(UnansweredHandler handler)
+{
+    return std::exchange(unansweredHandler(), std::move(handler));
+}
 
 bool ModalBroker::hasResponder() { return static_cast<bool>(responder()); }
 
@@ -76,9 +89,12 @@ bool ModalBroker::tryAnswer(const ModalQuestion& question, ModalAnswer* answer)
         a.result = QDialog::Rejected;
         break;
     }
-    qWarning("ui: %s \"%s\" answered without a screen: %d", kindName(question.kind),
-             qPrintable(question.title), a.result);
     *answer = a;
+    if (unansweredHandler())
+        unansweredHandler()(question, a);
+    else
+        qWarning("ui: %s \"%s\" answered without a screen: %d", kindName(question.kind),
+                 qPrintable(question.title), a.result);
     return true;
 }
 

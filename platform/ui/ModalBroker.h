@@ -7,9 +7,11 @@
 //    question and returns its answer; no dialog is shown.
 //  - Without one, it shows the real Qt dialog and waits for the user.
 //  - Without one and without a screen (no QApplication, or the Qt platform
-//    "offscreen" or "minimal"), it answers by itself and logs a warning: a
-//    message box or input box with its default button, a file dialog and a
-//    modal window with Cancel (so nothing is written or chosen unasked).
+//    "offscreen" or "minimal"), it answers by itself: a message box or input
+//    box with its default button, a file dialog and a modal window with
+//    Cancel (so nothing is written or chosen unasked). It reports that to the
+//    unanswered handler when one is installed (test programs install one
+//    that fails the running test), otherwise it logs a warning.
 //
 // Use from the UI thread.
 
@@ -54,6 +56,8 @@ struct ModalAnswer {
 };
 
 using ModalResponder = std::function<ModalAnswer(const ModalQuestion& question)>;
+// Told of a question that nothing answered, with the default answer taken.
+using UnansweredHandler = std::function<void(const ModalQuestion& question, const ModalAnswer& taken)>;
 
 class KXUI_API ModalBroker {
 public:
@@ -61,6 +65,11 @@ public:
     static void setResponder(ModalResponder responder);
     static void clearResponder();
     static bool hasResponder();
+
+    // Installs the handler told of every question answered by default
+    // without a screen and returns the one it replaces; an empty handler
+    // restores the warning in the log.
+    static UnansweredHandler setUnansweredHandler(UnansweredHandler handler);
 
     // True when no dialog can be shown (see above).
     static bool headless();

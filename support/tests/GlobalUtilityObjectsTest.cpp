@@ -423,7 +423,7 @@ TEST_F(GlobalUtilityObjectsTest, LateBoundAccessToASampleObject)
 {
     auto sample = com::make<Sample>();
     auto child = com::make<Sample>();
-    sample->child = child.get();
+    sample->child = child;
     com::IDispatch* d = static_cast<ISample*>(sample.get());
     int32_t errCode = -1;
     QString errMsg;

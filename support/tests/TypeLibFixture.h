@@ -120,7 +120,7 @@ private:
     void offer()
     {
         auto factory = com::make<com::ClassFactory>(
-            [] { return com::ComPtr<com::IUnknown>(static_cast<I*>(new C())); });
+            [] { return com::ComPtr<com::IUnknown>(com::ComPtr<I>(com::make<C>())); });
         uint32_t cookie = 0;
         ASSERT_EQ(com::CoRegisterClassObject(C::clsid(), static_cast<com::IClassFactory*>(factory.get()),
                                              com::CLSCTX_INPROC_SERVER, com::REGCLS_MULTIPLEUSE, &cookie),

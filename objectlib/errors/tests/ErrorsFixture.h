@@ -4,7 +4,7 @@
 // bound to the object library, a scripted problem alert and recorded
 // message boxes.
 
-#include <errors/ErrorInterfaces.h>
+#include <contracts/ErrorInterfaces.h>
 #include <errors/ProblemAlert.h>
 #include <errors/ProblemLog.h>
 #include <Object.h>
@@ -19,6 +19,9 @@
 
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -82,6 +85,30 @@ protected:
     std::unique_ptr<ui::ModalBroker::Scoped> responder;
     QStringList messages;
     QStringList titles;
+};
+
+// Files of this process cannot grow beyond `bytes` while the object lives:
+// a write past it fails (also for a privileged user) instead of raising
+// SIGXFSZ. Zero: no write to a file succeeds.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
 };
 
 }  // namespace kxtest

@@ -4,6 +4,8 @@
 #include <com/NoDispatch.h>
 #include "ErrorsFixture.h"
 
+#include <errors/ProblemAlert.h>
+#include <errors/Profiler.h>
 #include <errors/prbRuntimeError.h>
 
 #include <QFile>
@@ -367,6 +369,85 @@ TEST_F(ProblemLogTest, SaveAsWritesTheFactsAndEscapesEveryEntry)
     EXPECT_TRUE(html.contains(u"<HR><P><FONT COLOR=#0000FF SIZE=+1><B>ExecuteStatement(kxlib.Search.Run.1)</B></FONT></P>"_s));
     EXPECT_TRUE(html.contains(u"<P>Run-time error 13: a &lt; b &amp; &quot;c&quot; &gt; d<BR>next<BR><BR>PROGRAM CONTEXT:"_s));
     EXPECT_TRUE(html.endsWith(u"</FONT></BODY></HTML>\r\n"_s));
+}
+
+TEST_F(ProblemLogTest, TheRealAlertAsksThroughTheModalBroker)
+{
+    // The message-box alert of the product, not the fixture's scripted one:
+    // the question reaches the broker, whose answer decides Retry and Abort.
+    kxlib::ProblemAlert::SetFactory([] { return std::unique_ptr<kxlib::ProblemAlert>(
+                                             std::make_unique<kxlib::MessageBoxProblemAlert>()); });
+    const struct {
+        bool diagnostic;
+        bool canRetry;
+        int answer;
+        int buttons;  // the buttons the question offers
+        bool retry;
+        bool raises;  // Abort ends the call with the log's error
+    } cases[] = {
+        {false, false, ui::vbOK, ui::vbOKOnly, false, false},
+        {false, true, ui::vbRetry, ui::vbRetryCancel, true, false},
+        {false, true, ui::vbCancel, ui::vbRetryCancel, false, false},
+        {true, true, ui::vbRetry, ui::vbAbortRetryIgnore, true, false},
+        {true, false, ui::vbRetry, ui::vbAbortRetryIgnore, false, false},
+        {true, true, ui::vbAbort, ui::vbAbortRetryIgnore, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "diagnostic " << c.diagnostic << ", retry " << c.canRetry << ", answer "
+                                        << c.answer);
+        kxlib::Utility::SetDiagnosticMode(c.diagnostic);
+        ui::ModalQuestion asked;
+        ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+            asked = q;
+            return ui::ModalAnswer{c.answer, {}, 0};
+        });
+        bool retry = false;
+        bool raised = false;
+        try {
+            log->Add(runtimeProblem(u"Run"_s, 7, u"Disk full."_s).get(), u"kxlib.Search.Run"_s, c.canRetry, retry);
+        } catch (const com::Error& e) {
+            raised = true;
+            EXPECT_EQ(e.number(), zkhandler::kErrProblemLog);
+        }
+        EXPECT_EQ(asked.kind, ui::ModalKind::MessageBox);
+        EXPECT_EQ(asked.title, u"Problem Alert"_s);
+        EXPECT_EQ(asked.style & 0xF, c.buttons);
+        EXPECT_TRUE(asked.text.contains(u"Disk full."_s)) << asked.text.toStdString();
+        EXPECT_EQ(retry, c.retry);
+        EXPECT_EQ(raised, c.raises);
+    }
+    EXPECT_EQ(alert->shown, 0);
+}
+
+TEST_F(ProblemLogTest, SaveAsOnAFullDiskRaisesAndKeepsTheFileThatWasThere)
+{
+    const QString path = home.path() + u"/log.htm"_s;
+    {
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("the earlier log");
+    }
+    add(runtimeProblem(u"Run"_s, 3));
+    {
+        kxtest::FileSizeLimit full(0);
+        EXPECT_THROW(log->SaveAs(path), com::Error);
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("the earlier log"));
+}
+
+TEST_F(ProblemLogTest, SaveAsRunsUnderItsProfilingProbe)
+{
+    kxlib::Utility::SetProfilingEnabled(true);
+    log->SaveAs(home.path() + u"/probed.htm"_s);
+    kxlib::Utility::SetProfilingEnabled(false);
+    auto* profiler = dynamic_cast<kxlib::Profiler*>(kxlib::Utility::Profiler().get());
+    ASSERT_NE(profiler, nullptr);
+    auto profile = profiler->ProfileOf(u"kxlib.ProblemLog.SaveAs"_s);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->InvocationCount(), 1);
+    EXPECT_EQ(profiler->Depth(), 0);
 }
 
 TEST_F(ProblemLogTest, SaveAsOfAnEmptyLogWritesTheTableAndNoEntries)

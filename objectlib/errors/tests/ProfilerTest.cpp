@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLocale>
 
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -118,6 +119,22 @@ TEST_F(ProfilerTest, ASecondSaveOfTheSameRunAddsOnlyWhatCameSince)
     writeFile("changed by another component\r\n");
     profiler->Save();
     EXPECT_EQ(readFile(), u"changed by another component\r\n"_s);
+}
+
+TEST_F(ProfilerTest, ASaveAfterAFailedSaveCountsTheFileOnce)
+{
+    const QByteArray old = "kxlib.Old.Site\t2\t1.000000\t0.600000\t2.000000\r\n";
+    writeFile(old);
+    runAWithB();
+    {
+        kxtest::FileSizeLimit full(0);
+        EXPECT_THROW(profiler->Save(), com::Error);
+    }
+    EXPECT_EQ(readFile(), QString::fromLatin1(old));
+    profiler->Save();
+    EXPECT_EQ(readFile(), u"kxlib.A.Run\t1\t0.300000\t0.300000\t0.400000\r\n"
+                          "kxlib.B.Run\t1\t0.100000\t0.100000\t0.100000\r\n"
+                          "kxlib.Old.Site\t2\t1.000000\t0.600000\t2.000000\r\n"_s);
 }
 
 TEST_F(ProfilerTest, ARunWithoutProbesLeavesTheFileAlone)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace com;
 
 namespace {
@@ -201,9 +203,72 @@ TEST(ComPtrTest, SelfAssignmentKeepsTheObject)
     ComPtr<Thing>& alias = a;
     a = alias;
     EXPECT_FALSE(destroyed);
-    a = a.get();
+    a = ComPtr<Thing>(a.get());
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(a->value(), 7);
 }
+
+// A constructor that hands `this` to a ComPtr (as one registering itself
+// with a callee would) and drops it again before construction ends.
+class SelfHanding : public Object {
+public:
+    explicit SelfHanding(bool* destroyed) : m_destroyed(destroyed)
+    {
+        ComPtr<IUnknown> self(static_cast<IUnknown*>(this));
+        self.reset();
+    }
+    ~SelfHanding() override { *m_destroyed = true; }
+
+private:
+    bool* m_destroyed;
+};
+
+TEST(ObjectTest, AConstructorMayHandItselfToAComPtr)
+{
+    bool destroyed = false;
+    ComPtr<SelfHanding> p = make<SelfHanding>(&destroyed);
+    EXPECT_FALSE(destroyed);
+    // The construction hold became the first reference: one Release ends it.
+    p.reset();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(ObjectTest, MakeCountsTheObjectAgainstTheCallersLibrary)
+{
+    const long before = moduleState().objects.load();
+    const long liveBefore = Object::liveObjects();
+    {
+        ComPtr<Thing> a = make<Thing>();
+        ComPtr<ITestThing> b = make<Thing>();
+        EXPECT_EQ(moduleState().objects.load(), before + 2);
+        EXPECT_EQ(Object::liveObjects(), liveBefore + 2);
+        EXPECT_EQ(b->value(), 7);
+    }
+    EXPECT_EQ(moduleState().objects.load(), before);
+    EXPECT_EQ(Object::liveObjects(), liveBefore);
+}
+
+#ifndef NDEBUG
+// Keeps its storage after destruction so that a release too many reaches
+// the count instead of freed memory.
+class Pinned : public Object {
+public:
+    static void* operator new(size_t) { return storage; }
+    static void operator delete(void*) {}
+    alignas(std::max_align_t) static inline unsigned char storage[256];
+};
+
+TEST(ObjectDeathTest, ReleaseBelowZeroAssertsInDebugBuilds)
+{
+    static_assert(sizeof(detail::Counted<Pinned>) <= sizeof(Pinned::storage));
+    EXPECT_DEATH(
+        {
+            IUnknown* raw = make<Pinned>().detach();
+            raw->Release();  // the last reference: destroyed
+            raw->Release();  // one too many
+        },
+        "released below zero");
+}
+#endif
 
 }  // namespace

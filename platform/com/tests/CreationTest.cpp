@@ -27,9 +27,9 @@ QString binDir()
     return env.isEmpty() ? QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() : env;
 }
 
-class Widget final : public kxtest::StubDispatch {};
+class Widget : public kxtest::StubDispatch {};
 
-class Plain final : public Object {};
+class Plain : public Object {};
 
 class CreationTest : public ::testing::Test {
 protected:

@@ -126,7 +126,7 @@ public:
     SampleMode Mode() override { return m_mode; }
     void SetMode(SampleMode mode) override { m_mode = mode; }
     ComPtr<ISample> Partner() override { return m_partner; }
-    void SetPartner(ISample* partner) override { m_partner = partner; }
+    void SetPartner(ISample* partner) override { m_partner = com::ComPtr<ISample>(partner); }
     bool IsOn(bool invert) override { return invert ? m_mode != smOn : m_mode == smOn; }
     double Scale(double value, float factor, uint8_t offset) override { return value * factor + offset; }
     ComPtr<IEnumVARIANT> NewEnum() override
@@ -216,8 +216,9 @@ protected:
     void SetUp() override
     {
         SetErrorInfo(0, nullptr);
-        impl = new Sample;
-        obj = ComPtr<ISample>(impl);
+        auto made = make<Sample>();
+        impl = made.get();
+        obj = made;
         disp = ComPtr<IDispatch>(obj.get());
     }
     void TearDown() override { SetErrorInfo(0, nullptr); }
@@ -352,7 +353,7 @@ TEST_F(DispatchObjectTest, EnumAndBooleanAndObjectArgumentsConvert)
     EXPECT_EQ(call(disp.get(), "IsOn", false), Variant(true));
     EXPECT_EQ(call(disp.get(), "IsOn", u"True"_s), Variant(false));
 
-    ComPtr<ISample> other(new Sample);
+    ComPtr<ISample> other = make<Sample>();
     putRef(disp.get(), "Partner", Variant(static_cast<IDispatch*>(other.get())));
     EXPECT_EQ(obj->Partner().get(), other.get());
     Variant p = getProperty(disp.get(), "Partner");
@@ -532,7 +533,7 @@ TEST_F(DispatchObjectTest, AnswersItsInterfacesAndErrorInfoForItsOwnOnly)
 
 TEST(DispatchObjectPlain, ClassWithoutClassIdHasOwnLibraryAndNoClassInfo)
 {
-    ComPtr<IPlain> p(new Plain);
+    ComPtr<IPlain> p = make<Plain>();
     EXPECT_FALSE(p.as<IPersist>());
     EXPECT_FALSE(p.as<IProvideClassInfo>());
     EXPECT_EQ(call(p.get(), "twice", 21), Variant::i4(42));
@@ -581,7 +582,7 @@ public:
 
 TEST(DispatchObjectDate, DateMembersAreDeclaredAndConvertedAsVtDate)
 {
-    ComPtr<IDated> p(new Dated);
+    ComPtr<IDated> p = make<Dated>();
     ComPtr<ITypeInfo> info = typeInfoOf(p.get());
     ASSERT_TRUE(info);
     const TYPEATTR* attr = nullptr;
@@ -653,8 +654,8 @@ TEST_F(DispatchObjectTest, ObjectsDieWithTheirLastReference)
 {
     long before = Object::liveObjects();
     {
-        ComPtr<ISample> a(new Sample);
-        ComPtr<ISample> b(new Sample);
+        ComPtr<ISample> a = make<Sample>();
+        ComPtr<ISample> b = make<Sample>();
         a->SetPartner(b.get());
         call(a.get(), "Greet", u"x"_s);
         EXPECT_EQ(Object::liveObjects(), before + 2);
@@ -887,7 +888,7 @@ TEST(DispatchTableConcurrency, TypeInformationIsMadeOnceUnderConcurrentFirstUse)
     std::vector<std::thread> threads;
     for (size_t i = 0; i < infos.size(); ++i)
         threads.emplace_back([&infos, i] {
-            ComPtr<IPlain> p(new PlainFresh);
+            ComPtr<IPlain> p = make<PlainFresh>();
             p->GetTypeInfo(0, 0, infos[i].put());
         });
     for (auto& t : threads) t.join();

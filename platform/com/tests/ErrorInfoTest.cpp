@@ -152,4 +152,83 @@ TEST_F(ErrorInfoTest, BadArgumentsAreRefused)
     EXPECT_EQ(SetErrorInfo(1, nullptr), E_INVALIDARG);
 }
 
+// A member that fails sets the thread's information and throws an error
+// that claims it, as the components' raise paths do.
+[[noreturn]] void failingMember(const QString& description)
+{
+    Error e(E_FAIL, description);
+    setErrorInfo(e);
+    e.claimThreadErrorInfo();
+    throw e;
+}
+
+QString currentDescription()
+{
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK) return QStringLiteral("<none>");
+    QString text;
+    info->GetDescription(&text);
+    return text;
+}
+
+TEST_F(ErrorInfoTest, HandlingAClaimedErrorClearsTheThreadsInformation)
+{
+    try {
+        failingMember(QStringLiteral("first failure"));
+    } catch (const Error&) {
+        // handled: not passed on
+    }
+    // The next failure without information of its own must not report the
+    // handled one's text.
+    EXPECT_EQ(errorFromHResult(E_ACCESSDENIED).description(), Error(E_ACCESSDENIED).description());
+    EXPECT_EQ(currentDescription(), QStringLiteral("<none>"));
+}
+
+TEST_F(ErrorInfoTest, AClaimedErrorOnItsWayOutKeepsTheInformation)
+{
+    QString seenOutside;
+    try {
+        try {
+            failingMember(QStringLiteral("passed on"));
+        } catch (const Error&) {
+            throw;
+        }
+    } catch (const Error& caught) {
+        // Still propagating (and copied): the information stays until the
+        // last copy is gone. Read it without consuming it.
+        const Error copy(caught);
+        ComPtr<IErrorInfo> info;
+        GetErrorInfo(0, info.put());
+        if (info) info->GetDescription(&seenOutside);
+        SetErrorInfo(0, info.get());
+    }
+    EXPECT_EQ(seenOutside, QStringLiteral("passed on"));
+    EXPECT_EQ(currentDescription(), QStringLiteral("<none>"));
+}
+
+TEST_F(ErrorInfoTest, HandlingLeavesInformationSetMeanwhileAlone)
+{
+    try {
+        failingMember(QStringLiteral("old"));
+    } catch (const Error&) {
+        // Another failure reported while the first is being handled.
+        SetErrorInfo(0, makeInfo(QStringLiteral("newer")).get());
+    }
+    EXPECT_EQ(currentDescription(), QStringLiteral("newer"));
+}
+
+TEST_F(ErrorInfoTest, AnErrorHandledOnAnotherThreadLeavesThisThreadAlone)
+{
+    std::exception_ptr moved;
+    try {
+        failingMember(QStringLiteral("crossed"));
+    } catch (...) {
+        moved = std::current_exception();
+    }
+    std::thread([&] { moved = nullptr; }).join();
+    // The claiming thread's information is not touched from the other thread;
+    // whichever thread drops the last copy, this one's slot is still set.
+    EXPECT_EQ(currentDescription(), QStringLiteral("crossed"));
+}
+
 }  // namespace

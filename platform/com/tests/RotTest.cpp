@@ -13,7 +13,7 @@ using namespace com;
 namespace {
 
 // A plain object that tells when it dies.
-class Probe final : public kxtest::StubDispatch {
+class Probe : public kxtest::StubDispatch {
 public:
     explicit Probe(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
     ~Probe() override
@@ -26,7 +26,7 @@ private:
 };
 
 // An object without IDispatch.
-class Plain final : public Object {};
+class Plain : public Object {};
 
 ComPtr<IMoniker> fileMoniker(const QString& path)
 {

@@ -477,6 +477,45 @@ TEST(TypeLibBuilderErrors, UnresolvedReferencesFailTheBuild)
     EXPECT_THROW(d.build(), Error);
 }
 
+TEST(TypeLibBuilderErrors, MembersSharingAnIdOrANameFailTheBuild)
+{
+    using Add = void (*)(TypeBuilder&);
+    const struct {
+        const char* what;
+        Add add;
+        HRESULT expected;  // S_OK: builds
+    } cases[] = {
+        {"a property's get and put share id and name",
+         [](TypeBuilder& t) { t.propget(u"Value"_s, 1, VT_I4).propput(u"Value"_s, 1, {ParamSpec::in(u"v"_s, VT_I4)}); },
+         S_OK},
+        {"two methods with one id",
+         [](TypeBuilder& t) { t.method(u"Open"_s, 5, VT_VOID).method(u"Close"_s, 5, VT_VOID); }, TYPE_E_DUPLICATEID},
+        {"one method twice",
+         [](TypeBuilder& t) { t.method(u"Open"_s, 5, VT_VOID).method(u"Open"_s, 5, VT_VOID); }, TYPE_E_DUPLICATEID},
+        {"a get and a put of one id with different names",
+         [](TypeBuilder& t) { t.propget(u"Left"_s, 3, VT_I4).propput(u"Right"_s, 3, {ParamSpec::in(u"v"_s, VT_I4)}); },
+         TYPE_E_DUPLICATEID},
+        {"one name with two ids, differing in case",
+         [](TypeBuilder& t) { t.method(u"Refresh"_s, 1, VT_VOID).propget(u"REFRESH"_s, 2, VT_I4); },
+         TYPE_E_AMBIGUOUSNAME},
+    };
+    for (const auto& c : cases) {
+        for (const bool dual : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dual ? " (dual)" : " (interface)"));
+            TypeLibBuilder b(u"Members"_s, GUID::create(), 1, 0);
+            c.add(dual ? b.addDual(u"IMembers"_s, GUID::create()) : b.addInterface(u"IMembers"_s, GUID::create()));
+            HRESULT got = S_OK;
+            try {
+                b.build();
+            } catch (const Error& e) {
+                got = e.number();
+                EXPECT_TRUE(e.description().contains(u"IMembers"_s)) << e.description().toStdString();
+            }
+            EXPECT_EQ(got, c.expected);
+        }
+    }
+}
+
 TEST(TypeLibBuilderImports, ReferencesReachImportedLibraries)
 {
     ComPtr<ITypeLib> fixtureLib = makeFixtureTypeLib();

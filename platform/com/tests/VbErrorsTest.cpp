@@ -11,6 +11,7 @@ TEST(VbErrors, TextsUseVBScriptWording)
     const Row rows[] = {
         {5, "Invalid procedure call or argument"},
         {13, "Type mismatch"},
+        {93, "Invalid pattern string"},
         {94, "Invalid use of Null"},
         {429, "ActiveX component can't create object"},
         {430, "Class doesn't support Automation"},

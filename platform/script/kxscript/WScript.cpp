@@ -55,7 +55,7 @@ QString echoText(const Variant& v)
 }  // namespace
 
 WScript::WScript(QString scriptPath, QStringList arguments)
-    : m_path(std::move(scriptPath)), m_arguments(new Arguments(std::move(arguments)))
+    : m_path(std::move(scriptPath)), m_arguments(com::make<Arguments>(std::move(arguments)))
 {
     member(QStringLiteral("Echo"), 1, [](auto& a, uint16_t, const Variant*) -> Variant {
         QStringList parts;

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     script::Engine engine;
     // The user runs a script of their own: it may run text as code.
     engine.setDynamicCode(true);
-    com::ComPtr<com::IDispatch> wscript(new kxscript::WScript(path, args));
+    com::ComPtr<com::IDispatch> wscript = com::make<kxscript::WScript>(path, args);
     engine.addObject(QStringLiteral("WScript"), wscript.get(), false);
     engine.addFunction(QStringLiteral("CreateObject"), [](std::vector<com::Variant>& a) -> com::Variant {
         if (a.empty() || a.size() > 2) script::raise(script::errWrongArgs);

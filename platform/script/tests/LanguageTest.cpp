@@ -304,7 +304,7 @@ TEST(ErrObject, OutlivingItsEngineAnswersWithAnErrorInsteadOfTouchingIt)
         e.execute(QStringLiteral("On Error Resume Next\nx = 1 / 0"));
         Variant v = e.eval(QStringLiteral("Err"));
         ASSERT_EQ(v.vt(), com::VT_DISPATCH);
-        err = v.dispatchVal();
+        err = com::ComPtr<com::IDispatch>(v.dispatchVal());
         EXPECT_EQ(com::getProperty(err.get(), QStringLiteral("Number")).debugString(), QStringLiteral("VT_I4:11"));
     }
     try {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace ui;
 
@@ -100,6 +102,10 @@ TEST_F(ModalBrokerTest, WithoutAResponderAndWithoutAScreenTheDefaultAnswers)
 {
     ASSERT_TRUE(ModalBroker::headless());
     ASSERT_FALSE(ModalBroker::hasResponder());
+    // Each default answer is reported to the unanswered handler.
+    std::vector<std::pair<ModalKind, int>> told;
+    UnansweredHandler before = ModalBroker::setUnansweredHandler(
+        [&](const ModalQuestion& q, const ModalAnswer& a) { told.emplace_back(q.kind, a.result); });
     EXPECT_EQ(MsgBox(QStringLiteral("x"), vbYesNo + vbDefaultButton2), vbNo);
     EXPECT_EQ(InputBox(QStringLiteral("Name?"), {}, QStringLiteral("guest")), QStringLiteral("guest"));
     FileDialogRequest r;
@@ -107,6 +113,12 @@ TEST_F(ModalBrokerTest, WithoutAResponderAndWithoutAScreenTheDefaultAnswers)
     EXPECT_FALSE(GetFileName(r));
     QDialog dlg;
     EXPECT_EQ(execModal(&dlg), QDialog::Rejected);
+    ModalBroker::setUnansweredHandler(std::move(before));
+    const std::vector<std::pair<ModalKind, int>> expected = {{ModalKind::MessageBox, vbNo},
+                                                             {ModalKind::InputBox, vbOK},
+                                                             {ModalKind::OpenFile, vbCancel},
+                                                             {ModalKind::Window, QDialog::Rejected}};
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(ModalBrokerTest, ScopedRespondersNest)

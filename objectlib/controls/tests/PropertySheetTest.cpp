@@ -1,0 +1,394 @@
+// The property-sheet controller with its window: who holds the sheet, what
+// it shows, and how a pending edit is committed or vetoes a switch.
+
+#include "ControlsTestSupport.h"
+
+#include <controls/PropertySheet.h>
+#include <controls/SheetProperties.h>
+#include <controls/SheetProperty.h>
+#include <controls/frmPropertySheet.h>
+
+#include <ui/Window.h>
+#include <ui/WindowProc.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <map>
+
+using namespace kxlib;
+
+namespace {
+
+// A data source with text rows Row0..Row(n-1) and a Yes/No row "Flag"; it
+// refuses values that begin with a digit.
+class Source : public com::DispatchObject<Source, IPropertySheet> {
+public:
+    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
+
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& rows) override
+    {
+        ++formats;
+        EXPECT_TRUE(Title.isEmpty());
+        EXPECT_EQ(rows->Count(), 0);
+        Title = title;
+        for (int i = 0; i < textRows; ++i) {
+            auto row = rows->Add(QStringLiteral("Row%1").arg(i));
+            row->putCaption(QStringLiteral("Caption %1").arg(i));
+            row->putDescription(QStringLiteral("About row %1").arg(i));
+            row->putContinuousUpdates(continuous);
+            if (!values.count(row->Name())) values[row->Name()] = com::Variant(QStringLiteral("v%1").arg(i));
+        }
+        if (withFlag) {
+            auto flag = rows->Add(QStringLiteral("Flag"));
+            flag->ListItems()->Add(QStringLiteral("No"), com::Variant(false));
+            flag->ListItems()->Add(QStringLiteral("Yes"), com::Variant(true));
+            if (!values.count(QStringLiteral("Flag"))) values[QStringLiteral("Flag")] = com::Variant(false);
+        }
+    }
+    void GetValue(const QString& name, com::Variant& value) override
+    {
+        lastIncoming = value;
+        if (!leaveValueUnset) value = values.at(name);
+    }
+    void InvokeBuilder(const QString&, bool, com::Variant&) override {}
+    void SetValue(const QString& name, com::Variant value, QString& message) override
+    {
+        ++setValues;
+        const QString text = value.vt() == com::VT_BSTR ? value.bstrVal() : QString();
+        if (!text.isEmpty() && text[0].isDigit()) {
+            message = QStringLiteral("A value must not begin with a digit.");
+            return;
+        }
+        values[name] = value;
+    }
+
+    QString title = QStringLiteral("Thing: one");
+    int textRows = 2;
+    bool withFlag = true;
+    bool continuous = false;
+    bool leaveValueUnset = false;
+    int formats = 0;
+    int setValues = 0;
+    com::Variant lastIncoming;
+    std::map<QString, com::Variant> values;
+};
+
+class PropertySheetTest : public kxtest::ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        Utility::SetWorkspaceVisible(true);
+    }
+    void TearDown() override
+    {
+        sheet = nullptr;
+        Utility::SetWorkspaceVisible(false);
+        ControlTest::TearDown();
+    }
+    static int32_t handle(QWidget* w) { return int32_t(ui::handleOf(w)); }
+    std::unique_ptr<QWidget> clientWindow()
+    {
+        auto w = std::make_unique<QWidget>();
+        w->show();
+        return w;
+    }
+    com::ComPtr<Source> source() { return com::make<Source>(); }
+    static com::ComPtr<IPropertySheet> as(const com::ComPtr<Source>& s) { return com::ComPtr<IPropertySheet>(s.get()); }
+    ui::HWND owner() { return ui::GetWindowOwner(ui::HWND(uint32_t(sheet->hWnd()))); }
+    frmPropertySheet* window() { return sheet->Window(); }
+    // Types into row `index` as the user would, leaving an edit pending.
+    void type(int index, const QString& text)
+    {
+        QLineEdit* e = window()->valueEditor(index);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+
+    com::ComPtr<PropertySheet> sheet = make<PropertySheet>();
+};
+
+TEST_F(PropertySheetTest, CaptureOwnsTheSheetAndFormatsTheSource)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    EXPECT_EQ(owner(), ui::handleOf(a.get()));
+    EXPECT_EQ(sheet->hWndClient(), handle(a.get()));
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Thing: one"));
+    EXPECT_EQ(sheet->Properties()->Count(), 3);
+    EXPECT_EQ(s->formats, 1);
+
+    // The owner capturing again, with another source, changes nothing.
+    auto other = source();
+    sheet->Capture(handle(a.get()), as(other));
+    EXPECT_EQ(other->formats, 0);
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Thing: one"));
+}
+
+TEST_F(PropertySheetTest, CaptureWithNoSourceShowsAnEmptySheet)
+{
+    auto a = clientWindow();
+    sheet->Capture(handle(a.get()), nullptr);
+    sheet->Show(false);
+    EXPECT_EQ(owner(), ui::handleOf(a.get()));
+    EXPECT_TRUE(sheet->Title().isEmpty());
+    EXPECT_EQ(sheet->Properties()->Count(), 0);
+    EXPECT_TRUE(window()->windowTitle().isEmpty());
+    EXPECT_EQ(window()->rowCount(), 0);
+    EXPECT_TRUE(window()->descriptionText().isEmpty());
+}
+
+TEST_F(PropertySheetTest, SelectObjectOnlyForTheClientAndOnlyForANewSource)
+{
+    auto a = clientWindow(), b = clientWindow();
+    auto s = source(), t = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->SelectObject(handle(b.get()), as(t));
+    EXPECT_EQ(t->formats, 0);
+    sheet->SelectObject(handle(a.get()), as(s));
+    EXPECT_EQ(s->formats, 1);
+    t->title = QStringLiteral("Other: two");
+    sheet->SelectObject(handle(a.get()), as(t));
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Other: two"));
+}
+
+TEST_F(PropertySheetTest, ReleaseRules)
+{
+    auto first = clientWindow(), a = clientWindow(), b = clientWindow();
+    ui::SetWindowOwner(ui::HWND(uint32_t(sheet->hWnd())), ui::handleOf(first.get()));
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Capture(handle(b.get()), as(s));
+    sheet->Release(handle(a.get()));  // not the owner: nothing
+    EXPECT_EQ(owner(), ui::handleOf(b.get()));
+    Utility::SetWorkspaceVisible(false);
+    sheet->Release(0);  // workspace window not shown: nothing
+    EXPECT_EQ(owner(), ui::handleOf(b.get()));
+    Utility::SetWorkspaceVisible(true);
+    sheet->Release(0);
+    EXPECT_EQ(owner(), ui::handleOf(first.get()));  // the owner before the first capture
+    EXPECT_EQ(sheet->hWndClient(), 0);
+    EXPECT_TRUE(sheet->Title().isEmpty());
+    EXPECT_EQ(sheet->Properties()->Count(), 0);
+}
+
+TEST_F(PropertySheetTest, ReleaseBeforeAnyCaptureLeavesNoOwner)
+{
+    auto a = clientWindow();
+    ui::SetWindowOwner(ui::HWND(uint32_t(sheet->hWnd())), ui::handleOf(a.get()));
+    sheet->Release(0);
+    EXPECT_EQ(owner(), 0u);
+}
+
+TEST_F(PropertySheetTest, TheFirstOwnerIsKeptEvenWhenItWasNone)
+{
+    auto a = clientWindow(), b = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Capture(handle(b.get()), as(s));
+    sheet->Release(0);
+    EXPECT_EQ(owner(), 0u);  // not a, the owner at the second capture
+}
+
+TEST_F(PropertySheetTest, AClientDestroyedWithoutReleaseReleasesTheSheet)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(false);
+    a.reset();
+    EXPECT_EQ(sheet->hWndClient(), 0);
+    EXPECT_TRUE(sheet->Title().isEmpty());
+    ASSERT_TRUE(sheet->ExistingWindow());  // the sheet window survives its owner
+    EXPECT_EQ(owner(), 0u);
+    EXPECT_EQ(window()->rowCount(), 0);
+}
+
+TEST_F(PropertySheetTest, RefreshRules)
+{
+    auto a = clientWindow();
+    auto s = source(), t = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Refresh(as(t));
+    EXPECT_EQ(t->formats, 0);
+    s->title = QStringLiteral("Thing: renamed");
+    sheet->Refresh(as(s));
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Thing: renamed"));
+    try {
+        sheet->Refresh(nullptr);
+        FAIL() << "no error";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), com::HRESULT(-32751));
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Invalid argument (DataSource = Nothing).")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("kxlib.PropertySheet.Refresh")));
+    }
+}
+
+TEST_F(PropertySheetTest, CommitChangesForAnotherSourceDoesNotMakeTheWindow)
+{
+    auto s = source();
+    EXPECT_TRUE(sheet->CommitChanges(as(s)));
+    EXPECT_FALSE(sheet->ExistingWindow());
+}
+
+TEST_F(PropertySheetTest, GetValueHandsTheSourceNull)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->leaveValueUnset = true;
+    sheet->Capture(handle(a.get()), as(s));
+    com::Variant v(5);
+    sheet->GetValue(QStringLiteral("Row0"), v);
+    EXPECT_TRUE(s->lastIncoming.isNull());
+    EXPECT_TRUE(v.isNull());
+}
+
+TEST_F(PropertySheetTest, AnAcceptedEditIsWrittenAndRowsReRead)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    EXPECT_EQ(window()->valueEditor(2)->text(), QStringLiteral("No"));
+    type(0, QStringLiteral("edited"));
+    EXPECT_TRUE(sheet->CommitChanges(as(s)));
+    EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("edited")));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PropertySheetTest, ARefusedEditVetoesEverySwitchWithOneMessageEach)
+{
+    auto a = clientWindow(), b = clientWindow();
+    auto s = source(), t = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    type(0, QStringLiteral("9lives"));
+
+    sheet->Capture(handle(b.get()), as(t));
+    EXPECT_EQ(owner(), ui::handleOf(a.get()));
+    ASSERT_EQ(alerts.size(), 1);
+    sheet->SelectObject(handle(a.get()), as(t));
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Thing: one"));
+    EXPECT_EQ(alerts.size(), 2);
+    sheet->Hide();
+    EXPECT_TRUE(sheet->Visible());
+    EXPECT_EQ(alerts.size(), 3);
+    EXPECT_FALSE(sheet->CommitChanges(as(s)));
+    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("9lives"));  // the typed text stays
+    EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("v0")));
+    EXPECT_EQ(t->formats, 0);
+}
+
+TEST_F(PropertySheetTest, ReleaseOffersThePendingEditFirst)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    type(0, QStringLiteral("kept"));
+    sheet->Release(handle(a.get()));
+    EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("kept")));
+    EXPECT_EQ(sheet->hWndClient(), 0);
+}
+
+TEST_F(PropertySheetTest, ContinuousRowsWriteEveryChange)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->continuous = true;
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    type(0, QStringLiteral("ab"));
+    EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("ab")));
+    EXPECT_EQ(s->setValues, 2);
+    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("ab"));
+}
+
+TEST_F(PropertySheetTest, FewerRowsHideTheSurplusAndResetTheCurrentRow)
+{
+    auto a = clientWindow();
+    auto big = source(), small = source();
+    big->textRows = 5;
+    small->textRows = 1;
+    small->withFlag = false;
+    sheet->Capture(handle(a.get()), as(big));
+    sheet->Show(true);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(window()->valueEditor(4), &in);
+    EXPECT_EQ(window()->currentRow(), 4);
+    EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 4:  About row 4"));
+    QLineEdit* kept = window()->valueEditor(4);
+    sheet->SelectObject(handle(a.get()), as(small));
+    EXPECT_EQ(window()->rowCount(), 1);
+    EXPECT_EQ(window()->valueEditor(4), kept);  // hidden, not destroyed
+    EXPECT_FALSE(kept->parentWidget()->isVisible());
+    EXPECT_EQ(window()->currentRow(), 0);
+    EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 0:  About row 0"));
+}
+
+TEST_F(PropertySheetTest, RowsStayInStepWithTheScrollBarAfterAnEdit)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->textRows = 30;
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    window()->resize(350, 300);
+    QScrollBar* bar = window()->scrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(window()));
+    const int R = window()->rowHeight();
+    bar->setValue(5);
+    EXPECT_EQ(window()->rowPanel()->y(), -5 * R);
+    type(0, QStringLiteral("new"));
+    ASSERT_TRUE(sheet->CommitChanges(as(s)));  // accepted: rows re-read, layout runs
+    EXPECT_EQ(window()->rowPanel()->y(), -R * bar->value());
+    // A taller window lowers the maximum; the panel follows the clamped value.
+    window()->resize(350, 2000);
+    EXPECT_EQ(window()->rowPanel()->y(), -R * bar->value());
+}
+
+TEST_F(PropertySheetTest, KeysThatWouldLeaveTheSheetAreConsumed)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->textRows = 1;
+    s->withFlag = false;
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool consumed;
+    } cases[] = {
+        {Qt::Key_Up, Qt::NoModifier, true},   {Qt::Key_Tab, Qt::ShiftModifier, true},
+        {Qt::Key_Down, Qt::NoModifier, true}, {Qt::Key_Tab, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true}, {Qt::Key_Return, Qt::ShiftModifier, true},
+        {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window()->ConsumesKey(0, c.key, c.modifiers), c.consumed) << c.key;
+    s->textRows = 3;
+    sheet->Refresh(as(s));
+    EXPECT_FALSE(window()->ConsumesKey(0, Qt::Key_Down, Qt::NoModifier));
+    EXPECT_TRUE(window()->ConsumesKey(2, Qt::Key_Down, Qt::NoModifier));
+    EXPECT_FALSE(window()->ConsumesKey(2, Qt::Key_Up, Qt::NoModifier));
+}
+
+TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    s->values[QStringLiteral("Flag")] = com::Variant(true);
+    EXPECT_EQ(frmPropertySheet::PrintedRow(sheet.get(), 2),
+              (QStringList{QStringLiteral("Flag"), QStringLiteral("Yes"), QString()}));
+    EXPECT_EQ(frmPropertySheet::PrintedRow(sheet.get(), 0),
+              (QStringList{QStringLiteral("Caption 0"), QStringLiteral("v0"), QStringLiteral("About row 0")}));
+}
+
+}  // namespace

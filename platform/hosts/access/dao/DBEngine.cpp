@@ -1,0 +1,73 @@
+#include "DBEngine.h"
+
+#include "DaoError.h"
+#include "DaoLibrary.h"
+#include "DaoWorkspace.h"
+
+using namespace com;
+
+namespace dao {
+
+namespace {
+const QString kObject = QStringLiteral("DBEngine");
+}
+
+const IID& _DBEngine::iid()
+{
+    static const IID id = GUID::fromString(QStringLiteral("{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A107}"));
+    return id;
+}
+
+const InterfaceTable<_DBEngine>& DBEngine::dispatchTable()
+{
+    static const auto table =
+        InterfaceTable<_DBEngine>(QStringLiteral("_DBEngine"), QStringLiteral("DBEngine"))
+            .library(&daoLibrary)
+            .propget(QStringLiteral("Version"), 1, &_DBEngine::Version)
+            .propget(QStringLiteral("SystemDB"), 2, &_DBEngine::SystemDB)
+            .propput(QStringLiteral("SystemDB"), 2, &_DBEngine::SetSystemDB)
+            .method(QStringLiteral("CreateWorkspace"), 3, &_DBEngine::CreateWorkspace,
+                    {"Name", "UserName", "Password", optional(QStringLiteral("UseType"))})
+            .propget(QStringLiteral("Workspaces"), 4, &_DBEngine::Workspaces, {optional(QStringLiteral("Item"))})
+            .method(QStringLiteral("OpenDatabase"), 5, &_DBEngine::OpenDatabase,
+                    {"Name", optional(QStringLiteral("Options")), optional(QStringLiteral("ReadOnly")),
+                     optional(QStringLiteral("Connect"))});
+    return table;
+}
+
+DBEngine::DBEngine(jet::Engine engine) : m_engine(engine)
+{
+    m_workspaces.push_back(ComPtr<Workspace>(new DaoWorkspace(engine, QStringLiteral("#Default Workspace#"),
+                                                              QStringLiteral("admin"))));
+    m_names << QStringLiteral("#Default Workspace#");
+}
+
+QString DBEngine::Version()
+{
+    return m_engine == jet::Engine::Dao35 ? QStringLiteral("3.5") : QStringLiteral("3.6");
+}
+
+ComPtr<Workspace> DBEngine::CreateWorkspace(const QString& name, const QString& userName, const QString& password,
+                                            const Variant&)
+{
+    // The default workgroup's one account: Admin without a password.
+    if (userName.compare(QLatin1String("admin"), Qt::CaseInsensitive) != 0 || !password.isEmpty())
+        throw daoError(3029, kObject);
+    ComPtr<Workspace> ws(new DaoWorkspace(m_engine, name, userName));
+    m_workspaces.push_back(ws);
+    m_names << name;
+    return ws;
+}
+
+ComPtr<Workspace> DBEngine::Workspaces(const Variant& index)
+{
+    return m_workspaces[size_t(itemIndex(m_names, given(index, Variant::i4(0)), QStringLiteral("Workspaces")))];
+}
+
+ComPtr<Database> DBEngine::OpenDatabase(const QString& name, const Variant& options, const Variant& readOnly,
+                                        const Variant& connect)
+{
+    return m_workspaces.front()->OpenDatabase(name, options, readOnly, connect);
+}
+
+}  // namespace dao

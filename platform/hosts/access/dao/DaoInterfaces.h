@@ -1,0 +1,160 @@
+#pragma once
+// The dual interfaces of the DAO classes (DBEngine, Workspace, Database,
+// TableDefs, TableDef, Fields, Field). Members throw com::Error carrying the
+// DAO error number (0x800A0000 + number) and DAO's text; a collection's Item
+// takes a name (any case) or a position from 0 and raises 3265 otherwise.
+#include "com/DispatchObject.h"
+#include "com/Module.h"
+
+namespace dao {
+
+struct Property : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual int16_t Type() = 0;
+    virtual void SetType(int16_t type) = 0;
+    virtual com::Variant Value() = 0;
+    virtual void SetValue(const com::Variant& value) = 0;
+    virtual bool Inherited() = 0;
+};
+
+struct Properties : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<Property> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+    virtual void Delete(const QString& name) = 0;
+    virtual void Refresh() = 0;
+};
+
+struct _Field : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual int16_t Type() = 0;
+    virtual void SetType(int16_t type) = 0;
+    virtual int32_t Size() = 0;
+    virtual void SetSize(int32_t size) = 0;
+    virtual int32_t Attributes() = 0;
+    virtual void SetAttributes(int32_t attributes) = 0;
+    virtual bool Required() = 0;
+    virtual void SetRequired(bool required) = 0;
+    virtual bool AllowZeroLength() = 0;
+    virtual void SetAllowZeroLength(bool allow) = 0;
+    virtual com::ComPtr<Properties> GetProperties() = 0;
+    virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
+                                                 const com::Variant& value, const com::Variant& ddl) = 0;
+    virtual com::Variant Value() = 0;
+    virtual void SetValue(const com::Variant& value) = 0;
+};
+
+struct Fields : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<_Field> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+};
+
+struct _Index : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual bool Primary() = 0;
+    virtual void SetPrimary(bool value) = 0;
+    virtual bool Unique() = 0;
+    virtual void SetUnique(bool value) = 0;
+    virtual bool Required() = 0;
+    virtual void SetRequired(bool value) = 0;
+    virtual bool IgnoreNulls() = 0;
+    virtual void SetIgnoreNulls(bool value) = 0;
+    virtual bool Foreign() = 0;
+    virtual bool Clustered() = 0;
+    virtual void SetClustered(bool value) = 0;
+    virtual com::ComPtr<Fields> GetFields() = 0;
+    virtual com::ComPtr<_Field> CreateField(const com::Variant& name, const com::Variant& type,
+                                            const com::Variant& size) = 0;
+};
+
+struct Indexes : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<_Index> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+};
+
+struct _TableDef : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& name) = 0;
+    virtual int32_t Attributes() = 0;
+    virtual void SetAttributes(int32_t attributes) = 0;
+    virtual QString Connect() = 0;
+    virtual void SetConnect(const QString& connect) = 0;
+    virtual QString SourceTableName() = 0;
+    virtual void SetSourceTableName(const QString& name) = 0;
+    virtual com::ComPtr<Fields> GetFields() = 0;
+    virtual com::ComPtr<_Field> CreateField(const com::Variant& name, const com::Variant& type,
+                                            const com::Variant& size) = 0;
+    virtual com::ComPtr<Properties> GetProperties() = 0;
+    virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
+                                                 const com::Variant& value, const com::Variant& ddl) = 0;
+    virtual com::ComPtr<Indexes> GetIndexes() = 0;
+    virtual com::ComPtr<_Index> CreateIndex(const com::Variant& name) = 0;
+};
+
+struct TableDefs : com::IDispatch {
+    static const com::IID& iid();
+    virtual int16_t Count() = 0;
+    virtual com::ComPtr<_TableDef> Item(const com::Variant& index) = 0;
+    virtual void Append(com::IDispatch* object) = 0;
+    virtual void Delete(const QString& name) = 0;
+    virtual void Refresh() = 0;
+};
+
+struct Recordset : com::IDispatch {
+    static const com::IID& iid();
+    virtual bool EOF_() = 0;
+    virtual void MoveNext() = 0;
+    virtual void AddNew() = 0;
+    virtual void Update(const com::Variant& type, const com::Variant& force) = 0;
+    virtual com::ComPtr<Fields> GetFields() = 0;
+    virtual void Close() = 0;
+};
+
+struct Database : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual com::ComPtr<TableDefs> GetTableDefs() = 0;
+    virtual com::ComPtr<_TableDef> CreateTableDef(const com::Variant& name, const com::Variant& attributes,
+                                                  const com::Variant& sourceTableName,
+                                                  const com::Variant& connect) = 0;
+    virtual com::ComPtr<Recordset> OpenRecordset(const QString& name, const com::Variant& type,
+                                                 const com::Variant& options, const com::Variant& lockEdit) = 0;
+    virtual void Close() = 0;
+};
+
+struct Workspace : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Name() = 0;
+    virtual QString UserName() = 0;
+    virtual com::ComPtr<Database> CreateDatabase(const QString& name, const QString& locale,
+                                                 const com::Variant& option) = 0;
+    virtual com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options,
+                                               const com::Variant& readOnly, const com::Variant& connect) = 0;
+    virtual void Close() = 0;
+};
+
+struct _DBEngine : com::IDispatch {
+    static const com::IID& iid();
+    virtual QString Version() = 0;
+    virtual QString SystemDB() = 0;
+    virtual void SetSystemDB(const QString& path) = 0;
+    virtual com::ComPtr<Workspace> CreateWorkspace(const QString& name, const QString& userName,
+                                                   const QString& password, const com::Variant& type) = 0;
+    virtual com::ComPtr<Workspace> Workspaces(const com::Variant& index) = 0;
+    virtual com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options,
+                                               const com::Variant& readOnly, const com::Variant& connect) = 0;
+};
+
+}  // namespace dao

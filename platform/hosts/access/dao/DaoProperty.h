@@ -1,0 +1,43 @@
+#pragma once
+// A DAO Property: a new one (CreateProperty) until appended, or one of an
+// object's stored properties. Setting a stored user-defined property's
+// Value writes it at once; built-in ones are read here (3219 on a change).
+#include "DaoInterfaces.h"
+#include "JetFile.h"
+#include "PropertyOwner.h"
+
+#include <optional>
+
+namespace dao {
+
+class DaoProperty : public com::DispatchObject<DaoProperty, Property>, public com::ModuleCounted {
+public:
+    static const com::InterfaceTable<Property>& dispatchTable();
+    // A new property.
+    explicit DaoProperty(jet::Property property) : m_property(std::move(property)) {}
+    // A stored one of `owner`.
+    DaoProperty(jet::Property property, PropertyOwner owner, bool builtin)
+        : m_property(std::move(property)), m_owner(std::move(owner)), m_builtin(builtin) {}
+
+    const jet::Property& property() const { return m_property; }
+    bool appended() const { return m_owner.has_value(); }
+
+    QString Name() override { return m_property.name; }
+    void SetName(const QString& name) override;
+    int16_t Type() override { return int16_t(m_property.type); }
+    void SetType(int16_t type) override;
+    com::Variant Value() override;
+    void SetValue(const com::Variant& value) override;
+    bool Inherited() override { return false; }
+
+private:
+    jet::Property m_property;
+    std::optional<PropertyOwner> m_owner;
+    bool m_builtin = false;
+};
+
+// A Variant as the value stored for a property, and back.
+QVariant storedValue(const com::Variant& value);
+com::Variant variantOf(const QVariant& value, int type);
+
+}  // namespace dao

@@ -1,0 +1,30 @@
+#pragma once
+// A DAO Workspace: a session of one engine (DAO 3.5 or 3.6) that creates
+// and opens Jet files. DAO 3.6 creates Jet 4 files, DAO 3.5 Jet 3 files.
+#include "DaoInterfaces.h"
+#include "JetFile.h"
+
+namespace dao {
+
+class DaoWorkspace : public com::DispatchObject<DaoWorkspace, Workspace>, public com::ModuleCounted {
+public:
+    static const com::InterfaceTable<Workspace>& dispatchTable();
+    DaoWorkspace(jet::Engine engine, QString name, QString userName)
+        : m_engine(engine), m_name(std::move(name)), m_userName(std::move(userName)) {}
+
+    QString Name() override { return m_name; }
+    QString UserName() override { return m_userName; }
+    com::ComPtr<Database> CreateDatabase(const QString& name, const QString& locale, const com::Variant& option) override;
+    com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
+                                       const com::Variant& connect) override;
+    void Close() override { m_closed = true; }
+
+private:
+    void requireOpen() const;
+    jet::Engine m_engine;
+    QString m_name;
+    QString m_userName;
+    bool m_closed = false;
+};
+
+}  // namespace dao

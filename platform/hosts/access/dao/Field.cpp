@@ -1,0 +1,135 @@
+#include "Field.h"
+
+#include "DaoError.h"
+#include "DaoLibrary.h"
+#include "FieldValue.h"
+#include "PropertyList.h"
+#include "DaoProperty.h"
+
+using namespace com;
+
+namespace dao {
+
+const IID& _Field::iid()
+{
+    static const IID id = GUID::fromString(QStringLiteral("{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A101}"));
+    return id;
+}
+
+const InterfaceTable<_Field>& Field::dispatchTable()
+{
+    static const auto table = InterfaceTable<_Field>(QStringLiteral("_Field"), QStringLiteral("Field"))
+                                  .library(&daoLibrary)
+                                  .propget(QStringLiteral("Name"), 0, &_Field::Name)
+                                  .propput(QStringLiteral("Name"), 0, &_Field::SetName)
+                                  .propget(QStringLiteral("Type"), 1, &_Field::Type)
+                                  .propput(QStringLiteral("Type"), 1, &_Field::SetType)
+                                  .propget(QStringLiteral("Size"), 2, &_Field::Size)
+                                  .propput(QStringLiteral("Size"), 2, &_Field::SetSize)
+                                  .propget(QStringLiteral("Attributes"), 3, &_Field::Attributes)
+                                  .propput(QStringLiteral("Attributes"), 3, &_Field::SetAttributes)
+                                  .propget(QStringLiteral("Required"), 4, &_Field::Required)
+                                  .propput(QStringLiteral("Required"), 4, &_Field::SetRequired)
+                                  .propget(QStringLiteral("AllowZeroLength"), 5, &_Field::AllowZeroLength)
+                                  .propput(QStringLiteral("AllowZeroLength"), 5, &_Field::SetAllowZeroLength)
+                                  .propget(QStringLiteral("Properties"), 6, &_Field::GetProperties)
+                                  .method(QStringLiteral("CreateProperty"), 7, &_Field::CreateProperty,
+                                          {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")),
+                                           optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))})
+                                  .propget(QStringLiteral("Value"), 8, &_Field::Value)
+                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue);
+    return table;
+}
+
+void Field::changing()
+{
+    if (m_fixed) throw daoError(3219, QStringLiteral("Field"));
+}
+
+void Field::SetName(const QString& name)
+{
+    changing();
+    m_def.name = name;
+}
+
+void Field::SetType(int16_t type)
+{
+    changing();
+    if (!jet::FieldValue::validType(type, true)) throw daoError(3259, QStringLiteral("Field"));
+    m_def.type = type;
+    m_def.size = jet::FieldValue::defaultSize(type);
+}
+
+void Field::SetSize(int32_t size)
+{
+    changing();
+    m_def.size = size;
+}
+
+void Field::SetAttributes(int32_t attributes)
+{
+    changing();
+    m_def.attributes = attributes;
+}
+
+void Field::SetRequired(bool required)
+{
+    changing();
+    m_def.required = required;
+}
+
+ComPtr<Properties> Field::GetProperties()
+{
+    PropertyOwner owner;
+    owner.table = m_table;
+    owner.item = QStringLiteral("field:") + m_def.name;
+    owner.objectName = QStringLiteral("Field");
+    const jet::FieldDef def = m_def;
+    owner.builtins = [def] {
+        return QList<jet::Property>{
+            {QStringLiteral("Name"), 10, def.name},
+            {QStringLiteral("Type"), 3, def.type},
+            {QStringLiteral("Size"), 4, def.size},
+            {QStringLiteral("Attributes"), 4, def.attributes},
+            {QStringLiteral("Required"), 1, def.required ? -1 : 0},
+            {QStringLiteral("AllowZeroLength"), 1, def.allowZeroLength ? -1 : 0},
+            {QStringLiteral("DefaultValue"), 10, def.defaultValue},
+            {QStringLiteral("ValidationRule"), 10, def.validationRule},
+            {QStringLiteral("ValidationText"), 10, def.validationText},
+        };
+    };
+    return ComPtr<Properties>(new PropertyList(owner));
+}
+
+ComPtr<Property> Field::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
+{
+    return newProperty(name, type, value, QStringLiteral("Field"));
+}
+
+Variant Field::Value()
+{
+    if (!m_record) throw daoError(3219, QStringLiteral("Field"));
+    if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
+    if (m_record->adding) return variantOf(m_record->added.value(m_def.name), m_def.type);
+    if (m_record->position >= m_record->rows.size()) throw daoError(3021, QStringLiteral("Field"));
+    return variantOf(m_record->rows[m_record->position].value(m_def.name), m_def.type);
+}
+
+void Field::SetValue(const Variant& value)
+{
+    if (!m_record) throw daoError(3219, QStringLiteral("Field"));
+    if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
+    // Only a row being added takes values: editing stored rows is not built.
+    if (!m_record->adding) throw daoError(438, QStringLiteral("Field"), QStringLiteral("Edit"));
+    const QVariant stored = storedValue(value);
+    guarded(QStringLiteral("Field"), [&] { jet::FieldValue::normalize(m_def, stored); });
+    m_record->added.insert(m_def.name, stored);
+}
+
+void Field::SetAllowZeroLength(bool allow)
+{
+    changing();
+    m_def.allowZeroLength = allow;
+}
+
+}  // namespace dao

@@ -1,0 +1,83 @@
+#include "FieldList.h"
+
+#include "DaoError.h"
+#include "DaoLibrary.h"
+#include "Field.h"
+
+using namespace com;
+
+namespace dao {
+
+const IID& Fields::iid()
+{
+    static const IID id = GUID::fromString(QStringLiteral("{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A102}"));
+    return id;
+}
+
+const InterfaceTable<Fields>& FieldList::dispatchTable()
+{
+    static const auto table = InterfaceTable<Fields>(QStringLiteral("Fields"), QStringLiteral("Fields"))
+                                  .library(&daoLibrary)
+                                  .propget(QStringLiteral("Count"), 1, &Fields::Count)
+                                  .propget(QStringLiteral("Item"), 0, &Fields::Item, {"Item"})
+                                  .method(QStringLiteral("Append"), 2, &Fields::Append, {"Object"});
+    return table;
+}
+
+QList<jet::FieldDef> FieldList::current() const
+{
+    return guarded(QStringLiteral("Fields"), [&] {
+        if (m_table) return m_table->current().fields;
+        const jet::IndexDef x = m_index->current();
+        QList<jet::FieldDef> keys;
+        for (qsizetype i = 0; i < x.fields.size(); ++i) {
+            jet::FieldDef key;
+            key.name = x.fields[i];
+            key.attributes = x.descending.value(i, false) ? 1 : 0;
+            keys << key;
+        }
+        return keys;
+    });
+}
+
+int16_t FieldList::Count()
+{
+    return int16_t(current().size());
+}
+
+ComPtr<_Field> FieldList::Item(const Variant& index)
+{
+    const QList<jet::FieldDef> fields = current();
+    QStringList names;
+    for (const jet::FieldDef& f : fields) names << f.name;
+    const int i = itemIndex(names, index, QStringLiteral("Fields"));
+    if (m_index) return ComPtr<_Field>(new Field(fields[i], nullptr, m_index->appended));
+    if (m_record) return ComPtr<_Field>(new Field(fields[i], m_record));
+    return ComPtr<_Field>(new Field(fields[i], m_table->appended ? m_table : nullptr));
+}
+
+void FieldList::Append(IDispatch* object)
+{
+    ComPtr<_Field> iface;
+    if (!object || FAILED(object->QueryInterface(_Field::iid(), iface.putVoid())))
+        throw daoError(3219, QStringLiteral("Fields"));
+    auto* field = dynamic_cast<Field*>(iface.get());
+    if (!field || m_record || (m_table ? m_table->appended : m_index->appended))
+        throw daoError(3219, QStringLiteral("Fields"));
+    const jet::FieldDef& def = field->definition();
+    if (def.name.isEmpty()) throw daoError(3125, QStringLiteral("Fields"), def.name);
+    if (m_index) {
+        if (m_index->def.fields.contains(def.name, Qt::CaseInsensitive))
+            throw daoError(3367, QStringLiteral("Fields"), def.name);
+        m_index->def.fields << def.name;
+        m_index->def.descending << ((def.attributes & 1) != 0);
+        field->fix();
+        return;
+    }
+    for (const jet::FieldDef& f : m_table->def.fields)
+        if (f.name.compare(def.name, Qt::CaseInsensitive) == 0) throw daoError(3367, QStringLiteral("Fields"), def.name);
+    m_table->def.fields << def;
+    field->fix();
+}
+
+}  // namespace dao

@@ -1,0 +1,96 @@
+#include "PropertyList.h"
+
+#include "DaoError.h"
+#include "DaoLibrary.h"
+#include "DaoProperty.h"
+
+using namespace com;
+
+namespace dao {
+
+namespace {
+const QString kObject = QStringLiteral("Properties");
+
+struct Listed {
+    QList<jet::Property> all;
+    int builtins = 0;
+};
+
+Listed listOf(const PropertyOwner& owner)
+{
+    Listed l;
+    l.all = owner.builtins ? owner.builtins() : QList<jet::Property>();
+    l.builtins = int(l.all.size());
+    if (owner.stored())
+        l.all += guarded(kObject, [&] { return owner.file().properties(owner.objectId(), owner.item); });
+    return l;
+}
+}  // namespace
+
+const IID& Properties::iid()
+{
+    static const IID id = GUID::fromString(QStringLiteral("{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A109}"));
+    return id;
+}
+
+const InterfaceTable<Properties>& PropertyList::dispatchTable()
+{
+    static const auto table = InterfaceTable<Properties>(QStringLiteral("Properties"), QStringLiteral("Properties"))
+                                  .library(&daoLibrary)
+                                  .propget(QStringLiteral("Count"), 1, &Properties::Count)
+                                  .propget(QStringLiteral("Item"), 0, &Properties::Item, {"Item"})
+                                  .method(QStringLiteral("Append"), 2, &Properties::Append, {"Object"})
+                                  .method(QStringLiteral("Delete"), 3, &Properties::Delete, {"Name"})
+                                  .method(QStringLiteral("Refresh"), 4, &Properties::Refresh);
+    return table;
+}
+
+int16_t PropertyList::Count()
+{
+    return int16_t(listOf(m_owner).all.size());
+}
+
+ComPtr<Property> PropertyList::Item(const Variant& index)
+{
+    const Listed l = listOf(m_owner);
+    QStringList names;
+    for (const jet::Property& p : l.all) names << p.name;
+    int i = -1;
+    try {
+        i = itemIndex(names, index, kObject);
+    } catch (const Error&) {
+        // A name not held is "property not found", which callers take as "not set".
+        if (index.deref().vt() == VT_BSTR) throw daoError(3270, kObject, index.deref().bstrVal());
+        throw;
+    }
+    return ComPtr<Property>(new DaoProperty(l.all[i], m_owner, i < l.builtins));
+}
+
+void PropertyList::Append(IDispatch* object)
+{
+    ComPtr<Property> iface;
+    if (!object || FAILED(object->QueryInterface(Property::iid(), iface.putVoid()))) throw daoError(3219, kObject);
+    auto* property = dynamic_cast<DaoProperty*>(iface.get());
+    if (!property || property->appended() || !m_owner.stored()) throw daoError(3219, kObject);
+    for (const jet::Property& p : listOf(m_owner).all)
+        if (p.name.compare(property->property().name, Qt::CaseInsensitive) == 0)
+            throw daoError(3367, kObject, p.name);
+    guarded(kObject, [&] { m_owner.file().appendProperty(m_owner.objectId(), m_owner.item, property->property()); });
+}
+
+void PropertyList::Delete(const QString& name)
+{
+    if (!m_owner.stored()) throw daoError(3265, kObject, name);
+    guarded(kObject, [&] { m_owner.file().deleteProperty(m_owner.objectId(), m_owner.item, name); });
+}
+
+ComPtr<Property> newProperty(const Variant& name, const Variant& type, const Variant& value, const QString& object)
+{
+    Variant n, t;
+    if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, object);
+    if (FAILED(given(type, Variant::i4(10)).changeType(t, VT_I4))) throw daoError(3421, object);
+    const Variant v = value.deref().isMissing() ? Variant::null() : value.deref();
+    return ComPtr<Property>(new DaoProperty(jet::Property{n.bstrVal(), t.i4Val(), storedValue(v)}));
+}
+
+}  // namespace dao

@@ -1,0 +1,149 @@
+#pragma once
+// A Jet database file kept as an SQLite file. Our files are marked by the
+// SQLite `application_id` (Jet 3, Jet 4, project, workgroup) and a schema
+// version in `user_version`; any other file, a real Jet file included, is
+// refused with 3343 and a marked file that fails SQLite's integrity check
+// or lacks the catalogue with 3049 - both before a byte is written.
+//
+// The catalogue: MSysObjects, MSysACEs and MSysRelationships with Jet's
+// columns, and MSysKxQueries, MSysKxProperties (built-in and user-defined
+// properties of objects, fields and indexes) and MSysKxDesign (design
+// objects and command bars). User tables are SQLite tables named by quoted
+// identifiers; values are always bound.
+//
+// Every changing call runs as one SQLite transaction: when it throws, the
+// file is as it was. A JetFile is used by one thread at a time; it owns its
+// connection and closes it on destruction.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace jet {
+
+enum class Format { Jet3, Jet4, Project, Workgroup };
+// The DAO version opening a file: 3.5 knows Jet 3 files only.
+enum class Engine { Dao35, Dao36 };
+
+struct FieldDef {
+    QString name;
+    int type = 10;
+    int size = 0;  // 0: the type's default
+    int attributes = 0;  // 0x10 auto-increment (Long only), 0x8000 hyperlink
+    bool required = false;
+    bool allowZeroLength = false;
+    QString defaultValue;
+    QString validationRule;
+    QString validationText;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    QList<bool> descending;  // per field; missing entries ascending
+    bool primary = false;
+    bool unique = false;
+    bool required = false;
+    bool ignoreNulls = false;
+    bool foreign = false;
+    bool clustered = false;
+};
+
+struct TableDef {
+    QString name;
+    int attributes = 0;
+    QString connect;
+    QString sourceTableName;
+    QString validationRule;
+    QString validationText;
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+};
+
+struct Property {
+    QString name;
+    int type = 10;
+    QVariant value;
+};
+
+class JetFile {
+public:
+    // A new file. 3204 when the path exists, 3044 when its folder does not,
+    // 3001 for a malformed locale text (";LANGID=..;CP=..;COUNTRY=..").
+    static std::unique_ptr<JetFile> create(const QString& path, Format format, const QString& locale);
+    // An existing file: 3024 missing, 3343 not ours (or Jet 4 under DAO 3.5,
+    // or a project or workgroup), 3049 damaged.
+    static std::unique_ptr<JetFile> open(const QString& path, Engine engine, bool readOnly);
+    ~JetFile();
+    JetFile(const JetFile&) = delete;
+    JetFile& operator=(const JetFile&) = delete;
+
+    // The format of a marked file, or throws 3343 (no byte read beyond the header).
+    static Format probe(const QString& path);
+
+    const QString& path() const { return m_path; }
+    Format format() const { return m_format; }
+    bool readOnly() const { return m_readOnly; }
+    QString locale() const;
+
+    // Runs `change` as one transaction (nested calls join the outer one).
+    void change(const std::function<void()>& change);
+
+    // Tables: user and system tables in catalogue order. 3265 for an unknown
+    // name; 3010 for a duplicate, 3125 for a bad name, 3259 for a bad type.
+    QStringList tableNames() const;
+    bool hasTable(const QString& name) const;
+    TableDef table(const QString& name) const;
+    void appendTable(const TableDef& table);
+    void deleteTable(const QString& name);
+    // A new index of a stored table: 3367 for a taken name, 3265 for an
+    // unknown field, 3022 when the rows break its uniqueness.
+    void appendIndex(const QString& table, const IndexDef& index);
+
+    // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
+    qint64 objectId(const QString& name) const;
+    QString lastUpdated(qint64 objectId) const;  // ISO text
+    QString dateCreated(qint64 objectId) const;  // ISO text
+    // Raises the object's stamp: now, or one second past the last stamp.
+    void touch(qint64 objectId);
+
+    // User-defined properties of an object (`item` empty), a field
+    // ("field:<name>") or an index ("index:<name>"), in order of append.
+    QList<Property> properties(qint64 objectId, const QString& item) const;
+    // 3367 when the name is taken.
+    void appendProperty(qint64 objectId, const QString& item, const Property& property);
+    // 3270 when there is no such property.
+    void setProperty(qint64 objectId, const QString& item, const QString& name, const QVariant& value);
+    void deleteProperty(qint64 objectId, const QString& item, const QString& name);
+
+    // Rows of user tables. insertRow checks every value first (FieldValue)
+    // and numbers an auto-increment field itself; 3027 on a system table or
+    // a read-only file; 3022 for a duplicate in a unique index.
+    void insertRow(const QString& table, const QVariantMap& values);
+    QList<QVariantMap> rows(const QString& table) const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    JetFile(sqlite3* db, QString path, Format format, bool readOnly);
+    void writeCatalogue(const QString& locale);
+    void checkCatalogue() const;
+    void requireWritable() const;
+    QVariant builtin(qint64 objectId, const QString& item, const QString& name) const;
+    void putBuiltin(qint64 objectId, const QString& item, const QString& name, int type, const QVariant& value);
+    qint64 containerId(const QString& name) const;
+    void checkIndex(const IndexDef& index, const QList<FieldDef>& fields) const;
+    void writeIndex(qint64 tableId, const QString& table, const IndexDef& index);
+
+    sqlite3* m_db;
+    QString m_path;
+    Format m_format;
+    bool m_readOnly;
+    int m_depth = 0;
+};
+
+}  // namespace jet
