@@ -181,6 +181,25 @@ DWORD SystemFacts::userDefaultLcid()
     return id ? id : 0x0409;
 }
 
+DWORD SystemFacts::systemDefaultLcid()
+{
+    QString path = qEnvironmentVariable("KESTRIX_SYSTEM_LOCALE_FILE");
+    if (path.isEmpty()) path = QStringLiteral("/etc/default/locale");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (const QString& raw : lines) {
+            const QString line = raw.trimmed();
+            if (!line.startsWith(QStringLiteral("LANG="))) continue;
+            QString value = line.mid(5);
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            if (const DWORD id = lcidFromLocaleName(value)) return id;
+        }
+    }
+    return userDefaultLcid();
+}
+
 QString SystemFacts::measurementSetting()
 {
     const QLocale locale(envLocale({"LC_ALL", "LC_MEASUREMENT", "LANG"}));

@@ -77,6 +77,10 @@ public:
     // and its LCID.
     static QString userLocaleName();
     static DWORD userDefaultLcid();
+    // The system's default locale: LANG of /etc/default/locale (the file
+    // named by KESTRIX_SYSTEM_LOCALE_FILE instead, when set), else the
+    // user's.
+    static DWORD systemDefaultLcid();
     // LOCALE_IMEASURE of the user's locale: "0" metric, "1" US.
     static QString measurementSetting();
 

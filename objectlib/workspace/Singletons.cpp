@@ -1,0 +1,113 @@
+#include "Singletons.h"
+
+#include "../Object.h"
+#include "Options.h"
+#include "UserGuide.h"
+#include "Utility.h"
+#include "pending/PendingCollection.h"
+
+#include <support/Dictionary.h>
+
+#include <array>
+
+namespace kxlib::Utility {
+
+namespace {
+
+template <class T>
+SingletonFactory makes()
+{
+    return [] { return com::ComPtr<com::IDispatch>(make<T>()); };
+}
+
+struct Table {
+    std::array<SingletonRow, kSingletonCount> rows;
+    std::array<com::ComPtr<com::IDispatch>, kSingletonCount> instances;
+};
+
+Table& table()
+{
+    static Table t = [] {
+        const auto collection = makes<PendingCollection>();
+        const auto service = makes<PendingService>();
+        Table t;
+        t.rows = {{
+            {QStringLiteral("ProductInfo"), [] { return com::ComPtr<com::IDispatch>(Utility::ProductInfo()); }},
+            {QStringLiteral("ValueDictionary"),
+             [] {
+                 auto dictionary = make<zkcom::Dictionary>();
+                 dictionary->putIgnoreCase(false);
+                 return com::ComPtr<com::IDispatch>(dictionary);
+             }},
+            {QStringLiteral("Options"), makes<kxlib::Options>()},
+            {QStringLiteral("GlobalObject"), service},
+            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PrintDialog"), service},
+            {QStringLiteral("ZoomBox"), service},
+            {QStringLiteral("FontList"), {}},
+            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("Projects"), collection},
+            {QStringLiteral("Searches"), collection},
+            {QStringLiteral("ObjectFilters"), collection},
+            {QStringLiteral("PropertyFilters"), collection},
+            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("Interfaces"), collection},
+            {QStringLiteral("AboutDialog"), service},
+            {QStringLiteral("ClassIdentifiers"), service},
+            {QStringLiteral("InterfaceWizard"), service},
+            {QStringLiteral("LibraryInterfaces"), service},
+            {QStringLiteral("LiveUpdateWizard"), service},
+            {QStringLiteral("ObjectFilterBuilder"), service},
+            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyFilterBuilder"), service},
+            {QStringLiteral("SelectiveSearchWizard"), service},
+            {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
+        }};
+        return t;
+    }();
+    return t;
+}
+
+size_t indexOf(Singleton which)
+{
+    return static_cast<size_t>(static_cast<int32_t>(which) - 1);
+}
+
+}  // namespace
+
+SingletonRow SingletonRowOf(Singleton which)
+{
+    return table().rows.at(indexOf(which));
+}
+
+com::ComPtr<com::IDispatch> SingletonInstance(Singleton which)
+{
+    return table().instances.at(indexOf(which));
+}
+
+void CreateSingleton(Singleton which)
+{
+    Table& t = table();
+    const size_t i = indexOf(which);
+    const SingletonFactory factory = t.rows.at(i).factory;
+    t.instances.at(i) = factory ? factory() : nullptr;
+}
+
+void ReleaseSingleton(Singleton which)
+{
+    // Moved out first: the release may reach back into the table.
+    com::ComPtr<com::IDispatch> dropped = std::move(table().instances.at(indexOf(which)));
+    dropped = nullptr;
+}
+
+OverrideSingleton::OverrideSingleton(Singleton which, SingletonFactory factory)
+    : m_which(which), m_previous(std::exchange(table().rows.at(indexOf(which)).factory, std::move(factory)))
+{
+}
+
+OverrideSingleton::~OverrideSingleton()
+{
+    table().rows.at(indexOf(m_which)).factory = std::move(m_previous);
+}
+
+}  // namespace kxlib::Utility

@@ -1,0 +1,26 @@
+#pragma once
+// Texts and scores of values: elapsed times for the search statistics and
+// the suitability of a type library's locale.
+//
+// Failure: none raise. Concurrency: user-interface thread only (the locale
+// facts are read once and cached).
+
+#include "../Kxlib.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kxlib::Utility {
+
+// "7", "3:07" or "1:03:07". The whole seconds are rounded (halves away from
+// zero) before the split into hours and minutes, so 119,600 ms is "2:00".
+KXLIB_API QString FormatElapsedTime(int32_t milliseconds);
+
+// 0..35: 27 for the user's primary language, else 18 for the system's,
+// else 9 for the neutral language; +6 for the reference sublanguage (else
+// +3 for neutral); +2 for the reference sort (else +1 for 0).
+KXLIB_API int32_t SuitabilityOfLocale(int32_t lcid);
+// Forgets the cached user and system locales (tests change them).
+KXLIB_API void ResetLocaleFacts();
+
+}  // namespace kxlib::Utility
