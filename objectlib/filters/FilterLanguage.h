@@ -6,7 +6,7 @@
 //
 // A text is terms joined by "+" and "-" (a sign before the first term is
 // accepted and belongs to it): a term is the name of another filter, or a
-// specification "{" part "." part "." part "}" whose parts are Like
+// bracketed term "{" part "." part "." part "}" whose parts are Like
 // patterns. Spaces may stand around terms and signs; a CR LF pair counts as
 // one space and as one character of the reported position. The object
 // language's third part runs up to "}" whatever it holds; the property
@@ -47,7 +47,7 @@ public:
 };
 
 // One compiled term: a nested filter (filterName set, patterns empty) or a
-// specification (filterName empty, three prepared patterns).
+// bracketed term (filterName empty, three prepared patterns).
 struct FilterTerm {
     bool excludes = false;
     QString filterName;

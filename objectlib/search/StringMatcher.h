@@ -1,6 +1,6 @@
 #pragma once
 // StringMatcher: the text matcher of a search run. It holds one compiled
-// specification per find/replace pair (an input pattern in the matcher's
+// entry per find/replace pair (an input pattern in the matcher's
 // own pattern language and, in a replacing run, an output pattern) and
 // tells for each text value whether it is a hit, which characters each hit
 // covers (the match mask, one letter per hit) and what the value becomes.
@@ -18,9 +18,9 @@
 //
 // Failure behaviour: syntax errors of a pattern are logged to the problem
 // log (prbTokenizeInputPattern / prbTokenizeOutputPattern) and never
-// raised; the specification is kept with what compiled before the error,
-// but one whose input pattern failed never hits (its later specifications
-// still see the whole value). Match without specifications is a miss. Other failures are
+// raised; a find/replace pair keeps what compiled before the error, but a
+// pair whose input pattern failed never hits (the pairs added after it
+// still see the whole value). Match without any pair is a miss. Other failures are
 // raised with the member's context line; Value and NewValue are then left
 // as they were.
 //
@@ -97,7 +97,7 @@ public:
         int32_t lastCharElement = -1;
         std::vector<OutputElement> outputElements;
         // The input pattern had a syntax error: the elements compiled before
-        // it are kept for inspection, but the specification never hits.
+        // it are kept for inspection, but this pair never hits.
         bool inputError = false;
     };
 
