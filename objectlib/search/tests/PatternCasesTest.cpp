@@ -2,7 +2,7 @@
 // names and code lines: literal text with and without case, wildcards,
 // lists and ranges, counts, word and line anchors, escapes, groups with
 // formatted references, two hits in one value, syntax errors and empty
-// patterns. Each row runs with one specification, a replacing run and an
+// patterns. Each row runs with one find/replace pair, a replacing run and an
 // updatable value; masks are derived from the hit positions.
 
 #include "MatcherFixture.h"

@@ -224,7 +224,7 @@ TEST_F(StringMatcherTest, EarlierSpecificationsTakeTheirHitsFirstAndLaterOnesSee
         EXPECT_EQ(r.newValueMask, u"AAAB    "_s);
     }
     {
-        // Hits of a later specification before an earlier one's are lettered first.
+        // Hits of a later pair before an earlier pair's are lettered first.
         auto m = matcher({{u"b"_s, u"1"_s}, {u"a"_s, u"2"_s}});
         const auto r = run(m.get(), u"aba"_s);
         EXPECT_EQ(r.valueMask, u"ABC"_s);
