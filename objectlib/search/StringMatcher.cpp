@@ -365,7 +365,7 @@ bool StringMatcher::Match(bool isUpdatable, com::Variant& value, com::Variant& n
     return zkhandler::guard(u"StringMatcher", u"Match", [&] {
         m_nextLetter = u'A';
         if (m_specifications.empty()) {
-            // Without specifications nothing can hit: a miss, so that a run
+            // Without any find/replace pair nothing can hit: a miss, so that a run
             // without pairs still walks every value.
             newValue = com::Variant::null();
             return false;

@@ -1,6 +1,6 @@
 // The text matcher: what the compiler makes of a pattern and which syntax
 // errors it logs where, then matching behaviour the case table does not
-// show: several lines, several specifications, lettering past "Z",
+// show: several lines, several find/replace pairs, lettering past "Z",
 // non-updatable values, word and line anchors at piece edges, empty hits
 // and characters beyond the 256-entry tables.
 
