@@ -18,8 +18,8 @@ set(KX_LAYERS
   "support:20"
   "contracts:30"
   "shared:40"
+  "driverapi:45"
   "objectlib:50"
-  "driverapi:60"
   "drivers:70"
   "launcher:80"
   "diagnostics:80")
