@@ -17,6 +17,7 @@
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>
+#include <driverapi/DriverInterfaces.h>
 
 #include <QString>
 
@@ -25,6 +26,7 @@ namespace kxlib {
 struct _Interface;
 struct _Class;
 struct _Property;
+struct _Driver;
 
 #define KXLIB_CONTRACT_IID(text)                                                \
     static const com::IID& iid()                                                \
@@ -67,6 +69,28 @@ struct _Interface : com::IDispatch {
     // Opens the interface's editor window, modeless, owned by the window
     // hWndParent (or brings it forward); returns at once.
     virtual void Interact(int32_t hWndParent) = 0;
+    // The wrapper of the interface's bound driver, binding it on the first
+    // request; no object for an interface without a driver or when binding
+    // failed (the next request tries again).
+    virtual com::ComPtr<_Driver> Driver() = 0;
+};
+
+// The library's wrapper of one loaded driver: the pictures of the driver's
+// file, problem reporting with a retry loop for the calls the user can
+// repeat, and tracing into the driver event log. Failures of the driver
+// calls are logged as problems and answered with the failure value (no
+// object, False, nothing); only other errors reach the caller.
+struct _Driver : com::IDispatch {
+    KXLIB_CONTRACT_IID("{8E1C3A52-7B0F-4C8D-9A61-2F5D4E7B9C13}")
+    // The name of the interface that owns the driver.
+    virtual QString InterfaceName() = 0;
+    // The 16 x 16 (or other size) picture of a bitmap resource of the
+    // driver's file as a picture object; no object when it cannot be read.
+    virtual com::ComPtr<com::IDispatch> LoadBitmap(int32_t BitmapID, int32_t Width, int32_t Height) = 0;
+    virtual com::ComPtr<kxdrv::IProject> GetProject(const QString& ProjectName, const QString& Parameters) = 0;
+    virtual bool GetProjectParameters(const QString& ProjectName, QString& Parameters, QString& Description,
+                                      QString& DefaultName) = 0;
+    virtual void ShutDown() = 0;
 };
 
 // The class definitions of an interface.

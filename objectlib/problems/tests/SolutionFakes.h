@@ -118,6 +118,7 @@ struct FakeInterface : Fake<kxlib::_Interface> {
     }
     QString SupportURL() override { return supportUrl; }
     QString SupportEmail() override { return supportEmail; }
+    com::ComPtr<kxlib::_Driver> Driver() override { return {}; }
     void Interact(int32_t hWndParent) override { editorOwners << hWndParent; }
 
     // A class with properties of these names.
