@@ -1,6 +1,7 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -45,7 +46,7 @@ Table& table()
             {QStringLiteral("PrintDialog"), service},
             {QStringLiteral("ZoomBox"), service},
             {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},

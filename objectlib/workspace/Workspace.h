@@ -10,6 +10,7 @@
 
 #include "../Kxlib.h"
 #include "../errors/ErrorInterfaces.h"
+#include "ObjectTypes.h"
 
 #include <com/DispatchObject.h>
 
@@ -27,7 +28,7 @@ struct _Workspace : com::IDispatch {
     virtual bool IsVisible() = 0;
     virtual void Interact(int32_t hWndParent) = 0;
     virtual QString Version() = 0;
-    virtual com::ComPtr<com::IDispatch> ObjectTypes() = 0;
+    virtual com::ComPtr<_ObjectTypes> ObjectTypes() = 0;
     virtual com::ComPtr<com::IDispatch> Projects() = 0;
     virtual com::ComPtr<com::IDispatch> PropertyCache() = 0;
     virtual com::ComPtr<com::IDispatch> Searches() = 0;
@@ -65,7 +66,7 @@ public:
     bool IsVisible() override;
     void Interact(int32_t hWndParent) override;
     QString Version() override;
-    com::ComPtr<com::IDispatch> ObjectTypes() override;
+    com::ComPtr<_ObjectTypes> ObjectTypes() override;
     com::ComPtr<com::IDispatch> Projects() override;
     com::ComPtr<com::IDispatch> PropertyCache() override;
     com::ComPtr<com::IDispatch> Searches() override;
