@@ -1,6 +1,8 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
 #include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
@@ -42,9 +44,9 @@ Table& table()
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"), service},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
             {QStringLiteral("FontList"), {}},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},

@@ -138,7 +138,6 @@ void Workspace::putrefProblemLog(IProblemLog* value)
     {                                                                                   \
         return zkhandler::guard(kClass, u"" #Member, [] { return singleton(Utility::Singleton::Member); }); \
     }
-KX_WORKSPACE_SINGLETON(PropertySheet)
 KX_WORKSPACE_SINGLETON(PrintDialog)
 KX_WORKSPACE_SINGLETON(Projects)
 KX_WORKSPACE_SINGLETON(PropertyCache)
@@ -157,6 +156,12 @@ KX_WORKSPACE_SINGLETON(UserGuide)
 KX_WORKSPACE_SINGLETON(LiveUpdateWizard)
 KX_WORKSPACE_SINGLETON(LibraryInterfaces)
 #undef KX_WORKSPACE_SINGLETON
+
+com::ComPtr<_PropertySheet> Workspace::PropertySheet()
+{
+    return zkhandler::guard(kClass, u"PropertySheet",
+                            [] { return singleton(Utility::Singleton::PropertySheet).as<_PropertySheet>(); });
+}
 
 com::ComPtr<_ObjectTypes> Workspace::ObjectTypes()
 {

@@ -243,6 +243,35 @@ TEST_F(WorkspaceTest, StartUpCreatesTheSingletonsInTableOrderOnlyOnce)
     EXPECT_EQ(order, expected);
 }
 
+TEST_F(WorkspaceTest, ThePropertySheetAndZoomBoxAreTheRowsInstances)
+{
+    {
+        auto workspace = newWorkspace();
+        auto sheet = workspace->PropertySheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet.get(), kxlib::Utility::PropertySheet().get());
+        EXPECT_EQ(sheet.as<com::IDispatch>().get(), kxlib::Utility::SingletonInstance(Singleton::PropertySheet).get());
+        EXPECT_EQ(kxlib::Utility::ZoomBox().as<com::IDispatch>().get(),
+                  kxlib::Utility::SingletonInstance(Singleton::ZoomBox).get());
+        EXPECT_TRUE(com::typeInfoOf(sheet.get()));
+    }
+    // The last release drops them; a later use outside a workspace makes
+    // the row's instance again, through the row's factory.
+    EXPECT_FALSE(kxlib::Utility::SingletonInstance(Singleton::PropertySheet));
+    int made = 0;
+    kxlib::Utility::OverrideSingleton counting(Singleton::ZoomBox, [&made, original = kxlib::Utility::SingletonRowOf(
+                                                                               Singleton::ZoomBox).factory] {
+        ++made;
+        return original();
+    });
+    auto zoom = kxlib::Utility::ZoomBox();
+    EXPECT_TRUE(zoom);
+    EXPECT_EQ(kxlib::Utility::ZoomBox().get(), zoom.get());
+    EXPECT_EQ(made, 1);
+    kxlib::Utility::ReleaseGlobalSheet();
+    EXPECT_FALSE(kxlib::Utility::SingletonInstance(Singleton::ZoomBox));
+}
+
 TEST_F(WorkspaceTest, AFailedStartTakesBackItsCountSoTheNextWorkspaceStartsAgain)
 {
     {
