@@ -6,13 +6,14 @@
 #include <controls/PropertySheet.h>
 #include <controls/SheetProperties.h>
 #include <controls/SheetProperty.h>
+#include <controls/PropertyBox.h>
 #include <controls/frmPropertySheet.h>
+#include <controls/KeyCodes.h>
 
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
 
-#include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -103,7 +104,7 @@ protected:
     // Types into row `index` as the user would, leaving an edit pending.
     void type(int index, const QString& text)
     {
-        QLineEdit* e = window()->valueEditor(index);
+        QPlainTextEdit* e = window()->valueEditor(index);
         e->selectAll();
         QTest::keyClicks(e, text);
     }
@@ -254,7 +255,7 @@ TEST_F(PropertySheetTest, AnAcceptedEditIsWrittenAndRowsReRead)
     auto s = source();
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
-    EXPECT_EQ(window()->valueEditor(2)->text(), QStringLiteral("No"));
+    EXPECT_EQ(window()->row(2)->Text(), QStringLiteral("No"));
     type(0, QStringLiteral("edited"));
     EXPECT_TRUE(sheet->CommitChanges(as(s)));
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("edited")));
@@ -279,7 +280,7 @@ TEST_F(PropertySheetTest, ARefusedEditVetoesEverySwitchWithOneMessageEach)
     EXPECT_TRUE(sheet->Visible());
     EXPECT_EQ(alerts.size(), 3);
     EXPECT_FALSE(sheet->CommitChanges(as(s)));
-    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("9lives"));  // the typed text stays
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("9lives"));  // the typed text stays
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("v0")));
     EXPECT_EQ(t->formats, 0);
 }
@@ -306,7 +307,7 @@ TEST_F(PropertySheetTest, ContinuousRowsWriteEveryChange)
     type(0, QStringLiteral("ab"));
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("ab")));
     EXPECT_EQ(s->setValues, 2);
-    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("ab"));
 }
 
 TEST_F(PropertySheetTest, FewerRowsHideTheSurplusAndResetTheCurrentRow)
@@ -322,11 +323,11 @@ TEST_F(PropertySheetTest, FewerRowsHideTheSurplusAndResetTheCurrentRow)
     QApplication::sendEvent(window()->valueEditor(4), &in);
     EXPECT_EQ(window()->currentRow(), 4);
     EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 4:  About row 4"));
-    QLineEdit* kept = window()->valueEditor(4);
+    PropertyBox* kept = window()->row(4);
     sheet->SelectObject(handle(a.get()), as(small));
     EXPECT_EQ(window()->rowCount(), 1);
-    EXPECT_EQ(window()->valueEditor(4), kept);  // hidden, not destroyed
-    EXPECT_FALSE(kept->parentWidget()->isVisible());
+    EXPECT_EQ(window()->row(4), kept);  // hidden, not destroyed
+    EXPECT_FALSE(kept->isVisible());
     EXPECT_EQ(window()->currentRow(), 0);
     EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 0:  About row 0"));
 }
@@ -360,23 +361,22 @@ TEST_F(PropertySheetTest, KeysThatWouldLeaveTheSheetAreConsumed)
     s->withFlag = false;
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
+    using namespace keys;
     struct Case {
         int key;
-        Qt::KeyboardModifiers modifiers;
+        int shift;
         bool consumed;
     } cases[] = {
-        {Qt::Key_Up, Qt::NoModifier, true},   {Qt::Key_Tab, Qt::ShiftModifier, true},
-        {Qt::Key_Down, Qt::NoModifier, true}, {Qt::Key_Tab, Qt::NoModifier, true},
-        {Qt::Key_Return, Qt::NoModifier, true}, {Qt::Key_Return, Qt::ShiftModifier, true},
-        {Qt::Key_A, Qt::NoModifier, false},
+        {vbKeyUp, 0, true},          {vbKeyTab, vbShiftMask, true},    {vbKeyDown, 0, true},
+        {vbKeyTab, 0, true},         {vbKeyReturn, 0, true},           {vbKeyReturn, vbShiftMask, true},
+        {vbKeyDown, vbAltMask, false}, {vbKeyTab, vbCtrlMask, false}, {'A', 0, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(window()->ConsumesKey(0, c.key, c.modifiers), c.consumed) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(window()->ConsumesKey(0, c.key, c.shift), c.consumed) << c.key;
     s->textRows = 3;
     sheet->Refresh(as(s));
-    EXPECT_FALSE(window()->ConsumesKey(0, Qt::Key_Down, Qt::NoModifier));
-    EXPECT_TRUE(window()->ConsumesKey(2, Qt::Key_Down, Qt::NoModifier));
-    EXPECT_FALSE(window()->ConsumesKey(2, Qt::Key_Up, Qt::NoModifier));
+    EXPECT_FALSE(window()->ConsumesKey(0, vbKeyDown, 0));
+    EXPECT_TRUE(window()->ConsumesKey(2, vbKeyDown, 0));
+    EXPECT_FALSE(window()->ConsumesKey(2, vbKeyUp, 0));
 }
 
 TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
