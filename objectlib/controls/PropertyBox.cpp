@@ -422,6 +422,10 @@ void PropertyBox::CloseUp()
             m_list->deleteLater();
             m_list = nullptr;
         }
+        // Some window systems hand the activation to the list (and do so
+        // late); once that has run, the row's window takes it back.
+        QApplication::processEvents();
+        if (QApplication::activeWindow() != m_text->window()) m_text->activateWindow();
         m_text->setFocus(Qt::PopupFocusReason);
         QApplication::processEvents();
         m_droppedDown = false;
@@ -458,8 +462,10 @@ bool PropertyBox::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Coming back from the list or from another window is no entry.
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
+        // Coming back from the list, or from another window to a row being
+        // edited, is no entry; a window that opens with the focus in this
+        // row enters it.
+        if (reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_hasFocus)) break;
         m_mouseEntry = reason == Qt::MouseFocusReason;
         run(u"txtMain_GotFocus", [&] { EnterFocus(); });
         break;

@@ -21,6 +21,22 @@ void run(QStringView method, const std::function<void()>& body)
     zkhandler::guard(u"frmDropDown", method, body);
 }
 
+// Taking the focus selects no entry: only the user's choices change the
+// selection.
+class DropList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const QSignalBlocker blocker(this);
+        const int before = currentRow();
+        QListWidget::focusInEvent(event);
+        if (currentRow() != before) setCurrentRow(before);
+    }
+};
+
 }  // namespace
 
 frmDropDown::frmDropDown(PropertyBox* owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
@@ -28,7 +44,7 @@ frmDropDown::frmDropDown(PropertyBox* owner) : QWidget(owner, Qt::Popup | Qt::Fr
     setObjectName(QStringLiteral("frmDropDown"));
     // A press outside only closes the list; it never reaches what lies below.
     setAttribute(Qt::WA_NoMouseReplay);
-    m_list = new QListWidget(this);
+    m_list = new DropList(this);
     m_list->setObjectName(QStringLiteral("lstMain"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::Box);
