@@ -120,6 +120,7 @@ void frmPropertySheet::BuildMenus()
     QAction* print = add(properties, QStringLiteral("Print"), QStringLiteral("&Print..."));
     print->setIcon(transparentIcon(kBitmapPrint, ui::vbResBitmap));
     print->setEnabled(bool(printHook()));
+    connect(properties, &QMenu::aboutToShow, print, [print] { print->setEnabled(bool(printHook())); });
     properties->addSeparator();
     add(properties, QStringLiteral("Close"), QStringLiteral("&Close"));
     QMenu* help = m_menu->addMenu(QStringLiteral("&Help"));

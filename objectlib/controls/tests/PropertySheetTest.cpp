@@ -15,6 +15,7 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QAction>
 #include <QTest>
 
 #include <map>
@@ -389,6 +390,49 @@ TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
               (QStringList{QStringLiteral("Flag"), QStringLiteral("Yes"), QString()}));
     EXPECT_EQ(frmPropertySheet::PrintedRow(sheet.get(), 0),
               (QStringList{QStringLiteral("Caption 0"), QStringLiteral("v0"), QStringLiteral("About row 0")}));
+}
+
+TEST_F(PropertySheetTest, F1OpensTheRowsHelpOrTheLibrarysOwn)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    window()->valueEditor(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window()->valueEditor(0), Qt::Key_F1);
+    // The row names no help file: the library's own help set, which is not
+    // installed here.
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Couldn't find help file /"))) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("/kxlib40.chm."))) << alerts[0].toStdString();
+    // F1 elsewhere in the window opens the user's guide, the same help set.
+    QTest::keyClick(window(), Qt::Key_F1);
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(PropertySheetTest, TheMenuCommands)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    ASSERT_NE(window()->tool(QStringLiteral("Print")), nullptr);
+    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook yet
+    EXPECT_EQ(window()->tool(QStringLiteral("Print"))->text(), QStringLiteral("&Print..."));
+    frmPropertySheet* printed = nullptr;
+    frmPropertySheet::SetPrintHook([&](frmPropertySheet* w) { printed = w; });
+    window()->ToolClick(QStringLiteral("Print"));
+    EXPECT_EQ(printed, window());
+    frmPropertySheet::SetPrintHook(nullptr);
+    window()->tool(QStringLiteral("UsersGuide"))->trigger();
+    EXPECT_EQ(alerts.size(), 1);  // the guide is not installed here
+    window()->tool(QStringLiteral("Close"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet->ExistingWindow(), nullptr);
+    // The controller keeps its data source and makes the window again.
+    sheet->Show(true);
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("v0"));
 }
 
 }  // namespace
