@@ -6,6 +6,7 @@
 #include "frmZoom.h"
 
 #include <com/Variant.h>
+#include <ui/Drawing.h>
 #include <ui/Metrics.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
@@ -51,17 +52,9 @@ void run(QStringView method, const std::function<void()>& body)
 }
 
 // Lines run from a up to b, b left out; boxes include both corners.
-// Only horizontal and vertical lines are drawn.
 void line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
 {
-    if (x1 == x2 && y1 == y2) return;
-    if (y1 == y2) {
-        const int end = x2 > x1 ? x2 - 1 : x2 + 1;
-        p.fillRect(QRect(QPoint(std::min(x1, end), y1), QPoint(std::max(x1, end), y1)), c);
-    } else {
-        const int end = y2 > y1 ? y2 - 1 : y2 + 1;
-        p.fillRect(QRect(QPoint(x1, std::min(y1, end)), QPoint(x1, std::max(y1, end))), c);
-    }
+    ui::LineTo(p, QPoint(x1, y1), QPoint(x2, y2), c);
 }
 
 void box(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c)
