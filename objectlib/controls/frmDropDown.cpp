@@ -50,6 +50,7 @@ frmDropDown::frmDropDown(PropertyBox* owner) : QWidget(owner, Qt::Popup | Qt::Fr
     m_list->setFrameShape(QFrame::Box);
     m_list->setLineWidth(1);
     m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListWidget::currentRowChanged, this,
@@ -83,6 +84,8 @@ void frmDropDown::Initialize(PropertyBox* Row)
             m_list->setCurrentRow(match);
         }
         const int lines = std::min(8, m_list->count());
+        // A list that shows every entry needs no scroll bar.
+        m_list->setVerticalScrollBarPolicy(m_list->count() > 8 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         const int h = itemHeight() * lines + 2;
         resize(width(), h);
         m_list->setFocus(Qt::PopupFocusReason);

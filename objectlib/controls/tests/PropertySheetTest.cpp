@@ -7,6 +7,7 @@
 #include <controls/SheetProperties.h>
 #include <controls/SheetProperty.h>
 #include <controls/PropertyBox.h>
+#include <controls/frmDropDown.h>
 #include <controls/frmPropertySheet.h>
 #include <controls/KeyCodes.h>
 
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QAction>
+#include <QListWidget>
+#include <QPainter>
 #include <QTest>
 
 #include <map>
@@ -433,6 +436,46 @@ TEST_F(PropertySheetTest, TheMenuCommands)
     // The controller keeps its data source and makes the window again.
     sheet->Show(true);
     EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("v0"));
+}
+
+TEST_F(PropertySheetTest, ARowOpensItsListBelowItselfInAScrolledSheet)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->textRows = 20;
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    window()->resize(320, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The Flag row (the last) is locked; reaching it scrolls the sheet.
+    s->values[QStringLiteral("Row3")] = com::Variant(QStringLiteral("a rather long value that runs on"));
+    sheet->Refresh(as(s));
+    PropertyBox* flag = window()->row(20);
+    flag->Property()->putLocked(true);
+    flag->textBox()->setFocus(Qt::TabFocusReason);
+    QScrollBar* bar = window()->scrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window()->rowPanel()->y(), -window()->rowHeight() * bar->value());
+    EXPECT_EQ(window()->descriptionText(), QStringLiteral("Flag:  "));
+    kxtest::shot(window()->grab().toImage(), QStringLiteral("propsheet-sheet-scrolled-locked"));
+    QTest::keyClick(flag->textBox(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(flag->droppedDown());
+    QWidget* list = flag->hWndComboList();
+    EXPECT_EQ(list->pos(), flag->mapToGlobal(QPoint(flag->CaptionWidth() + 3, flag->RowHeight() - 1)));
+    // A composite picture of the sheet with its list open.
+    QImage picture = window()->grab().toImage();
+    {
+        QPainter p(&picture);
+        p.drawImage(list->mapToGlobal(QPoint()) - window()->mapToGlobal(QPoint()), list->grab().toImage());
+    }
+    kxtest::shot(picture, QStringLiteral("propsheet-sheet-list-open"));
+    QTest::keyClick(flag->hWndComboList()->list(), Qt::Key_Down);
+    QTest::keyClick(flag->hWndComboList()->list(), Qt::Key_Escape);
+    EXPECT_EQ(s->setValues, 0);  // a locked row never writes
+    // Back in the first row, an edited value.
+    window()->valueEditor(3)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->value(), 3);
+    kxtest::shot(window()->grab().toImage(), QStringLiteral("propsheet-sheet-focused"));
 }
 
 }  // namespace
