@@ -1,9 +1,13 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
+#include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
+#include "UtilityFonts.h"
 #include "pending/PendingCollection.h"
 
 #include <support/Dictionary.h>
@@ -41,11 +45,11 @@ Table& table()
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"), service},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
-            {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
+            {QStringLiteral("FontList"), NewFontList},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
