@@ -46,69 +46,23 @@ TextHighlighter::~TextHighlighter() = default;
 
 // Formatting properties: store, then reload without a Change.
 
-void TextHighlighter::setWrapText(bool on)
+template <class T>
+void TextHighlighter::storeAndReload(T& member, const T& value, QStringView property)
 {
-    zkhandler::guard(u"TextHighlighter", u"WrapText", [&] {
-        m_wrapText = on;
+    zkhandler::guard(u"TextHighlighter", property, [&] {
+        member = value;
         Reload();
     });
 }
 
-void TextHighlighter::setFontName(const QString& name)
-{
-    zkhandler::guard(u"TextHighlighter", u"FontName", [&] {
-        m_fontName = name;
-        Reload();
-    });
-}
-
-void TextHighlighter::setFontSize(int32_t points)
-{
-    zkhandler::guard(u"TextHighlighter", u"FontSize", [&] {
-        m_fontSize = points;
-        Reload();
-    });
-}
-
-void TextHighlighter::setTextColor(uint32_t color)
-{
-    zkhandler::guard(u"TextHighlighter", u"TextColor", [&] {
-        m_textColor = color;
-        Reload();
-    });
-}
-
-void TextHighlighter::setHighlightColor(uint32_t color)
-{
-    zkhandler::guard(u"TextHighlighter", u"HighlightColor", [&] {
-        m_highlightColor = color;
-        Reload();
-    });
-}
-
-void TextHighlighter::setHighlightBold(bool on)
-{
-    zkhandler::guard(u"TextHighlighter", u"HighlightBold", [&] {
-        m_bold = on;
-        Reload();
-    });
-}
-
-void TextHighlighter::setHighlightItalic(bool on)
-{
-    zkhandler::guard(u"TextHighlighter", u"HighlightItalic", [&] {
-        m_italic = on;
-        Reload();
-    });
-}
-
-void TextHighlighter::setHighlightUnderline(bool on)
-{
-    zkhandler::guard(u"TextHighlighter", u"HighlightUnderline", [&] {
-        m_underline = on;
-        Reload();
-    });
-}
+void TextHighlighter::setWrapText(bool on) { storeAndReload(m_wrapText, on, u"WrapText"); }
+void TextHighlighter::setFontName(const QString& name) { storeAndReload(m_fontName, name, u"FontName"); }
+void TextHighlighter::setFontSize(int32_t points) { storeAndReload(m_fontSize, points, u"FontSize"); }
+void TextHighlighter::setTextColor(uint32_t color) { storeAndReload(m_textColor, color, u"TextColor"); }
+void TextHighlighter::setHighlightColor(uint32_t color) { storeAndReload(m_highlightColor, color, u"HighlightColor"); }
+void TextHighlighter::setHighlightBold(bool on) { storeAndReload(m_bold, on, u"HighlightBold"); }
+void TextHighlighter::setHighlightItalic(bool on) { storeAndReload(m_italic, on, u"HighlightItalic"); }
+void TextHighlighter::setHighlightUnderline(bool on) { storeAndReload(m_underline, on, u"HighlightUnderline"); }
 
 bool TextHighlighter::Locked() const
 {

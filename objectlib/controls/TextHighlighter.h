@@ -94,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class T>
+    void storeAndReload(T& member, const T& value, QStringView property);
     void Reload();
     void BoxChange();
     void BoxMouseUp(int button);
