@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
         other = rows->Add(QStringLiteral("Other"));
         boxes[1]->putProperty(other);
+        boxes[1]->putCaptionWidth(80);
         boxes[1]->putValue(com::Variant(QStringLiteral("x")));
         leave();  // each test starts with the focus in the other row
     }
