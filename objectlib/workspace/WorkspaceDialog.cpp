@@ -111,6 +111,9 @@ void WorkspaceDialog::showModally()
     const int buttonWidth = pixelsX(kButtonWidth);
     for (qsizetype i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setGeometry(width - int(m_buttons.size() - i) * buttonWidth, 3, buttonWidth, pixelsY(kSquare));
+    // The bar takes its height from its font when it is laid out.
+    m_bar->setGeometry(0, 0, width, m_bar->height());
+    m_bar->Refresh();
     const QSize inside(width, m_frame->height() + m_bar->BarHeight());
     setFixedSize(inside);
     QRect screen(0, 0, 1024, 768);
