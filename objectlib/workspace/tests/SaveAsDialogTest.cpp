@@ -4,6 +4,8 @@
 
 #include <Object.h>
 #include <controls/CommandButton.h>
+#include <controls/Frame.h>
+#include <controls/StatusBar.h>
 #include <workspace/DataStore.h>
 #include <workspace/Lifecycle.h>
 #include <workspace/ObjectTypes.h>
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -185,3 +188,36 @@ TEST_F(SaveAsDialog, TheCloseBoxAnswersLikeCancel)
     EXPECT_FALSE(run(kxlib::kxObjectTypeSearch, name, {u"2bad"_s}, true));
     EXPECT_EQ(name, u"Search1"_s);
 }
+
+TEST_F(SaveAsDialog, TheWindowIsItsFrameAboveTheStatusBarAndF1OpensTheGuide)
+{
+    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });  // a browser is at hand
+    ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+        if (q.kind != ui::ModalKind::Window) {
+            messages << q.text;
+            return ui::ModalAnswer{q.defaultResult, {}, 0};
+        }
+        auto* dialog = static_cast<kxlib::frmFile_SaveAs*>(q.dialog);
+        const int bar = dialog->statusBar()->BarHeight();
+        EXPECT_GT(bar, 0);
+        EXPECT_EQ(dialog->size(), QSize(dialog->mainFrame()->width(), dialog->mainFrame()->height() + bar));
+        EXPECT_EQ(dialog->statusBar()->geometry(), QRect(0, dialog->mainFrame()->height(), dialog->width(), bar));
+        for (const char* name : {"cmdHelp", "cmdSave", "cmdCancel"})
+            EXPECT_TRUE(dialog->button(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(dialog->button(u"cmdSave"_s)->toolTip(), u"Continue"_s);
+
+        // F1 with Ctrl does nothing; plain F1 opens the guide (missing here).
+        QKeyEvent ctrlF1(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
+        QApplication::sendEvent(dialog, &ctrlF1);
+        EXPECT_TRUE(messages.isEmpty());
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &f1);
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.value(0).startsWith(u"Couldn't find help file "_s));
+        return ui::ModalAnswer{QDialog::Rejected, {}, 0};
+    });
+    QString name = u"Search1"_s;
+    EXPECT_FALSE(kxlib::frmFile_SaveAs().Interact(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch).get(), name));
+    kxlib::Utility::SetUrlOpener({});
+}
+
