@@ -6,6 +6,7 @@
 #include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
 #include "UtilityFonts.h"
@@ -63,7 +64,7 @@ Table& table()
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
