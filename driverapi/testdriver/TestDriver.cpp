@@ -103,6 +103,11 @@ com::ComPtr<kxdrv::IProject> TestDriver::GetProject(const QString& ProjectName, 
 {
     const QStringList fields{u"GetProject"_s, ProjectName, Parameters};
     enterDriver(fields, false);
+    const auto held = m_projects.find(Parameters.toLower());
+    if (held != m_projects.end()) {
+        held->second->model()->enter(fields, fields[0]);
+        return held->second;
+    }
     const QString path = fixtureOf(Parameters);
     if (path.isEmpty()) {
         com::Error e = com::vbError(5);
@@ -112,8 +117,8 @@ com::ComPtr<kxdrv::IProject> TestDriver::GetProject(const QString& ProjectName, 
     const auto m = model(path);
     m->enter(fields, fields[0]);
     if (!m->projectAvailable()) return nullptr;
-    auto& project = m_projects[Parameters.toLower()];
-    if (!project) project = com::make<TestProject>(ProjectName, m);
+    auto project = com::make<TestProject>(ProjectName, m);
+    m_projects.emplace(Parameters.toLower(), project);
     return project;
 }
 
