@@ -165,6 +165,9 @@ protected:
     void put(const char16_t* property, com::VARTYPE vt, const com::Variant& value)
     {
         enter(u"PropertyPut", property);
+        // Only what the fixture can hold: anything else would be lost at the
+        // write-back.
+        if (vt == com::VT_VARIANT && !TestModel::canStore(value)) throw com::vbError(13);
         m_node->values[QString::fromUtf16(property)] = vt == com::VT_VARIANT ? value : value.converted(vt);
         m_context->changed();
     }

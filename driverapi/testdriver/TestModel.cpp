@@ -213,6 +213,13 @@ QJsonValue TestModel::valueToJson(const com::Variant& value, com::VARTYPE vt)
     }
 }
 
+bool TestModel::canStore(const com::Variant& value)
+{
+    for (const TypeName& t : kTypeNames)
+        if (t.vt == value.deref().vt()) return true;
+    return false;
+}
+
 com::Variant TestModel::valueFromJson(const QJsonValue& json, com::VARTYPE vt)
 {
     if (vt == com::VT_VARIANT) {

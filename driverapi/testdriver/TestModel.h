@@ -37,6 +37,8 @@
 // properties of objects and components) and by those of collection, object
 // and property it names; it raises its number and text on the first `times`
 // matching calls (every one when absent) and counts down in memory only.
+// The members of a Components collection are PropertyGet calls of the
+// properties "Components.Count" and "Components.Item".
 //
 // Failure behaviour: load() throws com::Error (53 for a missing file, 5 for
 // unreadable JSON or a malformed entry); save() throws com::Error 75 when
@@ -151,6 +153,8 @@ public:
     // a {"type", "value"} object naming the Variant's own type).
     static QJsonValue valueToJson(const com::Variant& value, com::VARTYPE vt);
     static com::Variant valueFromJson(const QJsonValue& json, com::VARTYPE vt);
+    // Whether VariantValue can hold the value (a type the fixture can name).
+    static bool canStore(const com::Variant& value);
     static QJsonObject componentToJson(const Component& c);
 
 private:

@@ -105,6 +105,11 @@ TEST_F(TestObjectTest, VariantValueTakesEveryKindOfValue)
         const auto o = dispatchOf(forms->GetObject(u"o%1"_s.arg(i)));
         EXPECT_EQ(com::getProperty(o.get(), u"VariantValue"_s), cases[i].value);
     }
+    // A value the fixture cannot hold is refused, not lost at the write-back.
+    const auto o = dispatchOf(forms->GetObject(u"o0"_s));
+    EXPECT_EQ(errorOf([&] { com::putProperty(o.get(), u"VariantValue"_s, com::Variant(o.get())); }).number(),
+              com::vbErrorHResult(13));
+    EXPECT_EQ(com::getProperty(o.get(), u"VariantValue"_s), com::Variant::null());
     // A type the fixture cannot name fails the load.
     start({{u"collections"_s,
             QJsonArray{collection(u"Forms"_s, {object(u"x"_s, {{u"VariantValue"_s, QJsonObject{{u"type"_s, u"Decimal"_s}}}})})}}});
