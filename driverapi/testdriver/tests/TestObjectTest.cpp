@@ -238,6 +238,32 @@ TEST_F(TestObjectTest, WritesReachTheFixtureAtDisposeInCanonicalForm)
     EXPECT_EQ(fileBytes(path), canonical);
 }
 
+TEST_F(TestObjectTest, TraceFollowsTheCallsOfWritingAndReconstituting)
+{
+    QJsonObject tblA = object(u"tblA"_s, {{u"StringValue"_s, u"old"_s}});
+    tblA.insert(u"reconstitutable"_s, true);
+    start({{u"collections"_s, QJsonArray{collection(u"Tables"_s, {tblA})}}});
+    const auto p = project();
+    const auto tables = p->GetCollection(u"Tables"_s);
+    fixture::clearCalls(path);
+    p->ResetActivationFlags();
+    auto o = tables->GetObject(u"tblA"_s);
+    o->SetMode(kxdrv::kxModeUpdate);
+    com::putProperty(dispatchOf(o).get(), u"StringValue"_s, u"new"_s);
+    EXPECT_EQ(o->Name(), u"tblA"_s);
+    o->SetMode(kxdrv::kxModeIdle);
+    o->Dispose();
+    auto again = tables->GetObject(u"tblA"_s);
+    again->Reconstitute();
+    again->Dispose();
+    p->Deactivate();
+    EXPECT_EQ(calls(), (QStringList{u"ResetActivationFlags"_s, u"GetObject\tTables\ttblA"_s,
+                                    u"SetMode\tTables\ttblA\t2"_s, u"PropertyPut\tTables\ttblA\tStringValue"_s,
+                                    u"Name\tTables\ttblA"_s, u"SetMode\tTables\ttblA\t0"_s,
+                                    u"Dispose\tTables\ttblA"_s, u"GetObject\tTables\ttblA"_s,
+                                    u"Reconstitute\tTables\ttblA"_s, u"Dispose\tTables\ttblA"_s, u"Deactivate"_s}));
+}
+
 TEST_F(TestObjectTest, RenameThroughNameChangesTheObjectList)
 {
     start({{u"collections"_s, QJsonArray{collection(u"Forms"_s, {object(u"frmA"_s)})}}});
