@@ -3,6 +3,8 @@
 #include "../Object.h"
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
+#include "../filters/ObjectFilters.h"
+#include "../filters/PropertyFilters.h"
 #include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
@@ -54,8 +56,8 @@ Table& table()
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
-            {QStringLiteral("ObjectFilters"), collection},
-            {QStringLiteral("PropertyFilters"), collection},
+            {QStringLiteral("ObjectFilters"), makes<kxlib::ObjectFilters>()},
+            {QStringLiteral("PropertyFilters"), makes<kxlib::PropertyFilters>()},
             {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"), collection},
             {QStringLiteral("AboutDialog"), service},
