@@ -45,22 +45,37 @@ const com::InterfaceDescription& ObjectFilter::dispatchTable()
             .propget(QStringLiteral("ModificationTime"), 8, &S::ModificationTime)
             .propget(QStringLiteral("Format"), 9, &S::Format)
             .propget(QStringLiteral("Checksum"), 10, &S::Checksum)
-            .propput(QStringLiteral("Text"), 12, &S::putText)
-            .propget(QStringLiteral("Text"), 12, &S::Text)
-            .method(QStringLiteral("IncludesProject"), 13, &S::IncludesProject, {"ProjectName"})
-            .method(QStringLiteral("IncludesCollection"), 14, &S::IncludesCollection, {"ProjectName", "CollectionName"})
-            .method(QStringLiteral("IncludesObject"), 15, &S::IncludesObject, {"ProjectName", "CollectionName", "ObjectName"})
-            .method(QStringLiteral("Save"), 16, &S::Save)
-            .propget(QStringLiteral("IsNew"), 17, &S::IsNew)
-            .method(QStringLiteral("Compile"), 18, &S::Compile)
-            .method(QStringLiteral("CreateReport"), 19, &S::CreateReport)
-            .method(QStringLiteral("Interact"), 20, &S::Interact, {"hWndParent"})
-            .method(QStringLiteral("Unload"), 21, &S::Unload, {com::optional(QStringLiteral("Save"), com::Variant::i4(kxUnloadSavePrompt))});
+            .propput(QStringLiteral("Text"), 11, &S::putText)
+            .propget(QStringLiteral("Text"), 11, &S::Text)
+            .method(QStringLiteral("IncludesProject"), 12, &S::IncludesProject, {"ProjectName"})
+            .method(QStringLiteral("IncludesCollection"), 13, &S::IncludesCollection, {"ProjectName", "CollectionName"})
+            .method(QStringLiteral("IncludesObject"), 14, &S::IncludesObject, {"ProjectName", "CollectionName", "ObjectName"})
+            .method(QStringLiteral("Save"), 15, &S::Save)
+            .propget(QStringLiteral("IsNew"), 16, &S::IsNew)
+            .method(QStringLiteral("Compile"), 17, &S::Compile)
+            .method(QStringLiteral("CreateReport"), 18, &S::CreateReport)
+            .method(QStringLiteral("Interact"), 19, &S::Interact, {"hWndParent"})
+            .method(QStringLiteral("Unload"), 20, &S::Unload, {com::optional(QStringLiteral("Save"), com::Variant::i4(kxUnloadSavePrompt))});
     return table;
 }
 
-ObjectFilter::ObjectFilter() : m_core(kKind, static_cast<_ObjectFilter*>(this), static_cast<IPropertySheet*>(this)) {}
+ObjectFilter::ObjectFilter() : FilterDocumentObject(kKind) {}
 ObjectFilter::~ObjectFilter() = default;
+
+bool ObjectFilter::IncludesProject(const QString& ProjectName)
+{
+    return m_core.Includes(1, ProjectName);
+}
+
+bool ObjectFilter::IncludesCollection(const QString& ProjectName, const QString& CollectionName)
+{
+    return m_core.Includes(2, ProjectName, CollectionName);
+}
+
+bool ObjectFilter::IncludesObject(const QString& ProjectName, const QString& CollectionName, const QString& ObjectName)
+{
+    return m_core.Includes(3, ProjectName, CollectionName, ObjectName);
+}
 
 void ObjectFilter::SetEditorFactory(FilterEditorFactory factory)
 {

@@ -45,22 +45,37 @@ const com::InterfaceDescription& PropertyFilter::dispatchTable()
             .propget(QStringLiteral("ModificationTime"), 8, &S::ModificationTime)
             .propget(QStringLiteral("Format"), 9, &S::Format)
             .propget(QStringLiteral("Checksum"), 10, &S::Checksum)
-            .method(QStringLiteral("Unload"), 12, &S::Unload, {com::optional(QStringLiteral("Save"), com::Variant::i4(kxUnloadSavePrompt))})
-            .propput(QStringLiteral("Text"), 13, &S::putText)
-            .propget(QStringLiteral("Text"), 13, &S::Text)
-            .method(QStringLiteral("IncludesInterface"), 14, &S::IncludesInterface, {"InterfaceName"})
-            .method(QStringLiteral("IncludesClass"), 15, &S::IncludesClass, {"InterfaceName", "ClassName"})
-            .method(QStringLiteral("IncludesProperty"), 16, &S::IncludesProperty, {"InterfaceName", "ClassName", "PropertyName"})
-            .method(QStringLiteral("Save"), 17, &S::Save)
-            .propget(QStringLiteral("IsNew"), 18, &S::IsNew)
-            .method(QStringLiteral("Compile"), 19, &S::Compile)
-            .method(QStringLiteral("CreateReport"), 20, &S::CreateReport)
-            .method(QStringLiteral("Interact"), 21, &S::Interact, {"hWndParent"});
+            .method(QStringLiteral("Unload"), 11, &S::Unload, {com::optional(QStringLiteral("Save"), com::Variant::i4(kxUnloadSavePrompt))})
+            .propput(QStringLiteral("Text"), 12, &S::putText)
+            .propget(QStringLiteral("Text"), 12, &S::Text)
+            .method(QStringLiteral("IncludesInterface"), 13, &S::IncludesInterface, {"InterfaceName"})
+            .method(QStringLiteral("IncludesClass"), 14, &S::IncludesClass, {"InterfaceName", "ClassName"})
+            .method(QStringLiteral("IncludesProperty"), 15, &S::IncludesProperty, {"InterfaceName", "ClassName", "PropertyName"})
+            .method(QStringLiteral("Save"), 16, &S::Save)
+            .propget(QStringLiteral("IsNew"), 17, &S::IsNew)
+            .method(QStringLiteral("Compile"), 18, &S::Compile)
+            .method(QStringLiteral("CreateReport"), 19, &S::CreateReport)
+            .method(QStringLiteral("Interact"), 20, &S::Interact, {"hWndParent"});
     return table;
 }
 
-PropertyFilter::PropertyFilter() : m_core(kKind, static_cast<_PropertyFilter*>(this), static_cast<IPropertySheet*>(this)) {}
+PropertyFilter::PropertyFilter() : FilterDocumentObject(kKind) {}
 PropertyFilter::~PropertyFilter() = default;
+
+bool PropertyFilter::IncludesInterface(const QString& InterfaceName)
+{
+    return m_core.Includes(1, InterfaceName);
+}
+
+bool PropertyFilter::IncludesClass(const QString& InterfaceName, const QString& ClassName)
+{
+    return m_core.Includes(2, InterfaceName, ClassName);
+}
+
+bool PropertyFilter::IncludesProperty(const QString& InterfaceName, const QString& ClassName, const QString& PropertyName)
+{
+    return m_core.Includes(3, InterfaceName, ClassName, PropertyName);
+}
 
 void PropertyFilter::SetEditorFactory(FilterEditorFactory factory)
 {

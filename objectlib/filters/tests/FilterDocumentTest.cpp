@@ -11,6 +11,7 @@
 #include <workspace/Lifecycle.h>
 #include <workspace/Singletons.h>
 
+#include <com/LateBound.h>
 #include <com/VbErrors.h>
 
 #include <QDir>
@@ -34,6 +35,7 @@ struct ObjectKind {
     static QString title() { return QStringLiteral("Object Filter"); }
     // A term taking in everything of project Sales.
     static QString salesTerm() { return QStringLiteral("{Sales.*.*}"); }
+    static const char* third() { return "IncludesObject"; }
     template <class F>
     static bool includes(F* f, const QString& a, const QString& b, const QString& c)
     {
@@ -57,6 +59,7 @@ struct PropertyKind {
     static QString noun() { return QStringLiteral("property filter"); }
     static QString title() { return QStringLiteral("Property Filter"); }
     static QString salesTerm() { return QStringLiteral("{Sales.*.*}"); }
+    static const char* third() { return "IncludesProperty"; }
     template <class F>
     static bool includes(F* f, const QString& a, const QString& b, const QString& c)
     {
@@ -474,4 +477,21 @@ TYPED_TEST(FilterDocumentTest, ANewFilterLosesItsFileWhenTheWorkspaceIsReleased)
     Utility::SetProblemLog(this->log);
     Utility::SetAlternateDataStore(this->store.path());
     Utility::CreateSingleton(K::singleton);
+}
+
+TYPED_TEST(FilterDocumentTest, ScriptsReachTheFiltersByName)
+{
+    using K = TypeParam;
+    com::ComPtr<com::IDispatch> filters = this->filters().template as<com::IDispatch>();
+    com::Variant added = com::call(filters.get(), "Add", QStringLiteral("Scripted"));
+    com::ComPtr<com::IDispatch> f(added.dispatchVal());
+    ASSERT_TRUE(f);
+    com::putProperty(f.get(), "Text", K::salesTerm());
+    EXPECT_TRUE(com::call(f.get(), K::third(), QStringLiteral("Sales"), QStringLiteral("c"), QStringLiteral("o")).boolVal());
+    EXPECT_TRUE(com::call(f.get(), "Unload", 1).boolVal());
+    EXPECT_FALSE(com::getProperty(f.get(), "IsDirty").boolVal());
+    EXPECT_EQ(com::getProperty(filters.get(), "Count").i4Val(), 1);
+    EXPECT_EQ(com::getProperty(filters.get(), "Item", QStringLiteral("scripted")).dispatchVal(), f.get());
+    com::call(filters.get(), "Remove", 0, false);
+    EXPECT_FALSE(QFile::exists(this->folder() + "Scripted" + K::ext()));
 }
