@@ -2,31 +2,17 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/DocumentNotifications.h"
 #include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
 
-#include <com/VbErrors.h>
 #include <zkhandler.h>
-#include <zkwin32.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 
 namespace kxlib {
 
 namespace {
 
 constexpr QStringView kClass = u"SubstitutionLists";
-
-bool lessByName(const com::ComPtr<SubstitutionList>& a, const com::ComPtr<SubstitutionList>& b)
-{
-    return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
-}
 
 }  // namespace
 
@@ -65,143 +51,41 @@ com::ComPtr<SubstitutionLists> SubstitutionLists::Global()
     return com::ComPtr<SubstitutionLists>(dynamic_cast<SubstitutionLists*>(d.get()));
 }
 
-void SubstitutionLists::sort()
-{
-    std::stable_sort(m_lists.begin(), m_lists.end(), lessByName);
-}
-
-void SubstitutionLists::load()
-{
-    if (m_loaded) return;
-    // Problems met while reading the files are logged without alerts.
-    const auto suppressor = zkhandler::SuppressAlerts();
-    m_objectType = Utility::ObjectTypeOf(kxObjectTypeSubstitutionList);
-    m_lists.clear();
-    m_loaded = true;
-    const QString extension = u'.' + m_objectType->FileExtension();
-    QDir folder(m_objectType->FileFolder());
-    QStringList files = folder.entryList({u'*' + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& file : files) {
-        if (!file.endsWith(extension) || file.startsWith(u'.')) continue;
-        const QString base = file.left(file.lastIndexOf(u'.'));
-        if (!zkwin32::IsValidIdentifier(base)) {
-            Utility::MessageBox(QStringLiteral("SubstitutionList name '") + base +
-                                QStringLiteral("' is not a valid identifier."));
-            continue;
-        }
-        // A name that differs from a listed one only in case stays out.
-        if (find(com::Variant(base)) >= 0) continue;
-        auto list = make<SubstitutionList>();
-        if (list->InitializeExisting(base)) {
-            m_lists.push_back(list);
-            sort();
-        }
-    }
-}
-
-int32_t SubstitutionLists::find(const com::Variant& index)
-{
-    const com::Variant& v = index.deref();
-    if (v.vt() == com::VT_BSTR) {
-        const QString name = v.bstrVal();
-        for (size_t i = 0; i < m_lists.size(); ++i)
-            if (m_lists[i]->Name().compare(name, Qt::CaseInsensitive) == 0) return static_cast<int32_t>(i);
-        return -1;
-    }
-    const int32_t position = com::vb::CLng(v);
-    return position >= 0 && position < static_cast<int32_t>(m_lists.size()) ? position : -1;
-}
-
-bool SubstitutionLists::isFree(const QString& folder, const QString& candidate, const QString& extension)
-{
-    return find(com::Variant(candidate)) < 0 && !QFileInfo::exists(folder + candidate + extension);
-}
-
 com::ComPtr<_SubstitutionList> SubstitutionLists::Add(const QString& PreferredName)
 {
-    return zkhandler::guard(kClass, u"Add", [&] {
-        load();
-        const QString folder = m_objectType->FileFolder() + u'/';
-        const QString extension = u'.' + m_objectType->FileExtension();
-        QString name;
-        if (!PreferredName.isEmpty()) {
-            const QString base = Utility::MakeIdentifier(PreferredName);
-            name = base;
-            for (int n = 1; !isFree(folder, name, extension); ++n) name = base + QString::number(n);
-        } else {
-            do {
-                ++m_nameCounter;
-                name = m_objectType->Name() + QString::number(m_nameCounter);
-            } while (!isFree(folder, name, extension));
-        }
-        auto list = make<SubstitutionList>();
-        list->InitializeNew(name);
-        m_lists.push_back(list);
-        sort();
-        Utility::NotifyDocumentChanged(QStringLiteral("OnSubstitutionListChanged"), QString(), list->Name());
-        return com::ComPtr<_SubstitutionList>(list.get());
-    });
+    return zkhandler::guard(kClass, u"Add", [&] { return com::ComPtr<_SubstitutionList>(m_lists.add(PreferredName)); });
 }
 
 int32_t SubstitutionLists::Count()
 {
-    return zkhandler::guard(kClass, u"Count", [&] {
-        load();
-        return static_cast<int32_t>(m_lists.size());
-    });
+    return zkhandler::guard(kClass, u"Count", [&] { return m_lists.count(); });
 }
 
 com::ComPtr<_SubstitutionList> SubstitutionLists::Item(const com::Variant& Index)
 {
-    return zkhandler::guard(kClass, u"Item", [&]() -> com::ComPtr<_SubstitutionList> {
-        load();
-        const int32_t i = find(Index);
-        if (i < 0) return {};
-        return com::ComPtr<_SubstitutionList>(m_lists[static_cast<size_t>(i)].get());
-    });
+    return zkhandler::guard(kClass, u"Item", [&] { return com::ComPtr<_SubstitutionList>(m_lists.item(Index)); });
 }
 
 void SubstitutionLists::Remove(const com::Variant& Index, bool SendToRecycleBin)
 {
-    zkhandler::guard(kClass, u"Remove", [&] {
-        load();
-        const int32_t i = find(Index);
-        if (i < 0) return;
-        com::ComPtr<SubstitutionList> list = m_lists[static_cast<size_t>(i)];
-        const QString name = list->Name();
-        m_lists.erase(m_lists.begin() + i);
-        const QString path = list->Path();
-        if (!path.isEmpty() && QFileInfo::exists(path) && list->IsUpdatable()) {
-            // The recycle bin is the desktop's trash.
-            const bool removed = SendToRecycleBin ? QFile::moveToTrash(path) : QFile::remove(path);
-            if (!removed) throw com::vbError(75);  // Path/File access error
-        }
-        list->TearDown();
-        Utility::NotifyDocumentChanged(QStringLiteral("OnSubstitutionListChanged"), name, QString());
-    });
+    zkhandler::guard(kClass, u"Remove", [&] { m_lists.remove(Index, SendToRecycleBin); });
 }
 
-void SubstitutionLists::UpdateKey(const QString& OldName, const QString& NewName)
+void SubstitutionLists::UpdateKey(const QString&, const QString&)
 {
-    zkhandler::guard(kClass, u"UpdateKey", [&] {
-        load();
-        (void)OldName;
-        (void)NewName;
-        // The lists are keyed by their own names: the renamed list already
-        // carries the new one, so only the order changes.
-        sort();
-    });
+    // The lists are keyed by their own names: the renamed list already
+    // carries its new one, so only its place changes.
+    zkhandler::guard(kClass, u"UpdateKey", [&] { m_lists.rekey(); });
 }
 
 bool SubstitutionLists::AreLoaded()
 {
-    return m_loaded;
+    return m_lists.loaded();
 }
 
 IDocument* SubstitutionLists::Item(int32_t index)
 {
-    if (!m_loaded || index < 0 || index >= static_cast<int32_t>(m_lists.size())) return nullptr;
-    return m_lists[static_cast<size_t>(index)].get();
+    return m_lists.loadedAt(index);
 }
 
 void SubstitutionLists::Remove(int32_t index, bool recycle)
@@ -211,12 +95,7 @@ void SubstitutionLists::Remove(int32_t index, bool recycle)
 
 void SubstitutionLists::TearDown()
 {
-    zkhandler::guard(kClass, u"TearDown", [&] {
-        if (!m_loaded) return;
-        for (const auto& list : m_lists) list->TearDown();
-        m_lists.clear();
-        m_loaded = false;
-    });
+    zkhandler::guard(kClass, u"TearDown", [&] { m_lists.tearDown(); });
 }
 
 KXLIB_CLASS(SubstitutionLists, kNotCreatable)

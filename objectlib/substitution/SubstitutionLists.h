@@ -16,6 +16,8 @@
 
 #include "SubstitutionList.h"
 
+#include "../workspace/StoredDocuments.h"
+
 namespace kxlib {
 
 struct _SubstitutionLists : com::IDispatch {
@@ -53,15 +55,8 @@ public:
     void TearDown() override;
 
 private:
-    void load();
-    int32_t find(const com::Variant& index);
-    void sort();
-    bool isFree(const QString& folder, const QString& candidate, const QString& extension);
-
-    bool m_loaded = false;
-    std::vector<com::ComPtr<SubstitutionList>> m_lists;  // ascending names, case ignored
-    int32_t m_nameCounter = 0;
-    com::ComPtr<_ObjectType> m_objectType;
+    Utility::StoredDocuments<SubstitutionList> m_lists{kxObjectTypeSubstitutionList,
+                                                       QStringLiteral("OnSubstitutionListChanged")};
 };
 
 }  // namespace kxlib
