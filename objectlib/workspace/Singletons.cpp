@@ -1,6 +1,9 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
+#include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -41,11 +44,11 @@ Table& table()
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"), service},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
             {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
