@@ -161,3 +161,98 @@ struct _PropertiesCollection : _Properties {
 };
 
 }  // namespace kxlib
+
+namespace kxlib {
+
+enum InterfaceTypeConstants : int32_t {
+    kxInterfaceTypePlatform = 0,
+    kxInterfaceTypeComponent = 1,
+};
+
+// One interface document in full.
+struct _InterfaceDocument : _Interface {
+    virtual void TearDown() = 0;
+    virtual void AutoConfigure(zkcom::IKXTypeLib* TypeLib) = 0;
+    virtual bool IsDirty() = 0;
+    virtual bool DataIsDirty() = 0;
+    virtual void putDataIsDirty(bool value) = 0;
+    virtual QString Path() = 0;
+    virtual void putName(const QString& value) = 0;
+    virtual bool IsSystemDefined() = 0;
+    virtual bool IsUpdatable() = 0;
+    virtual bool IsVisible() = 0;
+    virtual int32_t Size() = 0;
+    virtual com::Date CreationTime() = 0;
+    virtual com::Date ModificationTime() = 0;
+    virtual QString Format() = 0;
+    virtual int32_t Checksum() = 0;
+    virtual bool Unload(int32_t Save) = 0;
+    virtual void Compile() = 0;
+    virtual com::ComPtr<zkcom::IKXTypeLib> TypeLib() = 0;
+    virtual bool IsNew() = 0;
+    virtual bool IsCompiled() = 0;
+    virtual void putIsCompiled(bool value) = 0;
+    virtual QString HelpFile() = 0;
+    virtual void SetPassword(const QString& Password) = 0;
+    virtual bool Login(const QString& Password) = 0;
+    virtual bool IsSecured() = 0;
+    virtual int32_t Version() = 0;
+    virtual void putVersion(int32_t value) = 0;
+    virtual int32_t InterfaceType() = 0;
+    virtual QString Description() = 0;
+    virtual void putDescription(const QString& value) = 0;
+    virtual QString PublisherName() = 0;
+    virtual void putPublisherName(const QString& value) = 0;
+    virtual QString PublisherURL() = 0;
+    virtual void putPublisherURL(const QString& value) = 0;
+    virtual void putSupportURL(const QString& value) = 0;
+    virtual void putSupportEmail(const QString& value) = 0;
+    virtual QString SupportPhone() = 0;
+    virtual void putSupportPhone(const QString& value) = 0;
+    virtual QString SupportPolicy() = 0;
+    virtual void putSupportPolicy(const QString& value) = 0;
+    virtual QString CopyrightNotice() = 0;
+    virtual void putCopyrightNotice(const QString& value) = 0;
+    virtual QString Notes() = 0;
+    virtual void putNotes(const QString& value) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReport() = 0;
+    virtual com::ComPtr<com::IDispatch> CreateDiagnosticsReport() = 0;
+};
+
+}  // namespace kxlib
+
+namespace kxlib {
+
+// The workspace's interface documents in full.
+struct _InterfacesCollection : _Interfaces {
+    // PreferredName may be empty: "Interface" and a number.
+    virtual com::ComPtr<_Interface> Add(const QString& PreferredName) = 0;
+    virtual void Remove(const com::Variant& Index, bool SendToRecycleBin) = 0;
+};
+
+enum IDKindConstants : int32_t {
+    kxIDKind_Min = 0,
+    kxIDKindProgID = 0,
+    kxIDKindClassID = 1,
+    kxIDKindInterfaceID = 2,
+    kxIDKind_Max = 2,
+};
+
+// One entry of the class index.
+struct _ClassIdentifier : com::IDispatch {
+    static const com::IID& iid()
+    {
+        static const com::IID id = com::GUID::fromString(QStringLiteral("{4C6E2B95-0D3A-4F71-B8E4-2A97C15D6F03}"));
+        return id;
+    }
+    virtual QString Name() = 0;
+    // The kind's number as decimal text.
+    virtual QString Kind() = 0;
+    virtual com::ComPtr<_Class> Class() = 0;
+};
+
+struct _ClassIdentifiersIndex : _ClassIdentifiers {
+    virtual int32_t Count() = 0;
+};
+
+}  // namespace kxlib

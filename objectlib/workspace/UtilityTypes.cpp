@@ -1,5 +1,7 @@
 #include "UtilityTypes.h"
 
+#include <support/Interface.h>
+
 #include <com/VbErrors.h>
 #include <zkhandler.h>
 
@@ -65,6 +67,69 @@ QString DataTypeName(int32_t dataType)
         if (dataType < 0 || dataType > 3) throw com::vbError(9);
         return QString::fromLatin1(names[dataType]);
     });
+}
+
+Classification ClassifyTypeInfo(zkcom::IKXTypeInfo* typeInfo)
+{
+    Classification c;
+    zkhandler::guard(u"Utility", u"ClassifyTypeInfo", [&] {
+        const int32_t flags = typeInfo->Flags();
+        if (typeInfo->TypeKind() == zkcom::zkTypeKindCoclass) {
+            if (flags & (zkcom::zkTypeFlagAppObject | zkcom::zkTypeFlagRestricted)) {
+            } else if (typeInfo->IsCollection()) {
+            } else {
+                c.defaultInterface = typeInfo->DefaultSink();
+                if (c.defaultInterface) {
+                    const int32_t kind = c.defaultInterface->TypeKind();
+                    c.isSearchable = kind == zkcom::zkTypeKindInterface || kind == zkcom::zkTypeKindDispatch;
+                }
+            }
+            if (c.isSearchable) {
+                static const char* const excluded[] = {"{395C59F8-71BE-4851-A034-04CDCD6E7634}",
+                                                       "{9FB1419C-42A9-4710-89B8-8006481DE126}",
+                                                       "{53A1D5FA-5E59-4625-8C90-753009FC07F8}"};
+                const int16_t count = typeInfo->InterfaceCount();
+                for (int16_t i = 0; i < count && c.isSearchable; ++i) {
+                    com::ComPtr<zkcom::IInterface> entry = typeInfo->GetInterface(i);
+                    com::ComPtr<zkcom::IKXTypeInfo> listed = entry ? entry->TypeInfo() : nullptr;
+                    if (!listed) continue;
+                    const QString guid = listed->GUID();
+                    for (const char* id : excluded)
+                        if (guid == QLatin1String(id)) c.isSearchable = false;
+                }
+            }
+        }
+        c.isHidden = typeInfo->Name().startsWith(u'_') || (flags & zkcom::zkTypeFlagHidden) != 0;
+    });
+    return c;
+}
+
+Classification ClassifyMember(zkcom::IMember* member)
+{
+    Classification c;
+    zkhandler::guard(u"Utility", u"ClassifyMember", [&] {
+        const int32_t kind = member->Kind();
+        const int32_t varType = member->VarType();
+        const QString lower = member->Name().toLower();
+        if (kind == zkcom::zkMemberKindPropertyPut || kind == zkcom::zkMemberKindPropertyPutRef) {
+        } else if (!(varType >= 0 && IsSupportedVarType(varType)) && varType != 9) {
+        } else if (lower == u"addref" || lower == u"queryinterface" || lower == u"release") {
+        } else if (lower == u"parent" || lower == u"properties") {
+            c.isSearchable = varType != 9 && varType != 29;
+        } else if (kind == zkcom::zkMemberKindFunction || kind == zkcom::zkMemberKindPropertyGet) {
+            c.isSearchable = member->TrueParamCount() < 2;
+        } else {
+            c.isSearchable = true;
+        }
+        const int32_t flags = member->Flags();
+        if (flags & (zkcom::zkMemberFlagRestricted | zkcom::zkMemberFlagHidden | zkcom::zkMemberFlagNonbrowsable))
+            c.isHidden = true;
+        else if (kind == zkcom::zkMemberKindFunction)
+            c.isHidden = true;
+        else
+            c.isHidden = lower.isEmpty() || lower.at(0) < u'a' || lower.at(0) > u'z';
+    });
+    return c;
 }
 
 }  // namespace kxlib::Utility

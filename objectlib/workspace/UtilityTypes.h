@@ -10,6 +10,9 @@
 
 #include "../Kxlib.h"
 
+#include <support/Member.h>
+#include <support/TypeInfo.h>
+
 #include <QString>
 
 #include <cstdint>
@@ -30,5 +33,27 @@ KXLIB_API QString VarTypeName(int32_t varType);
 
 // "String", "Font Name", "VB Source Code", "File Name".
 KXLIB_API QString DataTypeName(int32_t dataType);
+
+// What the schema makes of a type description or a member: searchable
+// ones become classes or properties of an interface, hidden ones are not
+// offered unasked. defaultInterface: a coclass's default interface, when
+// the classification reached it.
+struct Classification {
+    bool isSearchable = false;
+    bool isHidden = false;
+    com::ComPtr<zkcom::IKXTypeInfo> defaultInterface;
+};
+
+// Coclasses that are not application objects, restricted or collections,
+// whose default interface is an interface or dispatch interface and which
+// implement none of the excluded interfaces, are searchable; names
+// beginning with "_" and hidden types are hidden.
+KXLIB_API Classification ClassifyTypeInfo(zkcom::IKXTypeInfo* typeInfo);
+
+// Readable members of a supported type (or Object) with at most one index,
+// except AddRef, QueryInterface, Release and an object-valued Parent or
+// Properties, are searchable; restricted, hidden and non-browsable
+// members, functions and names not starting with a letter are hidden.
+KXLIB_API Classification ClassifyMember(zkcom::IMember* member);
 
 }  // namespace kxlib::Utility
