@@ -258,6 +258,18 @@ void Interface::SaveData()
     }
 }
 
+QString Interface::Format()
+{
+    return zkhandler::guard(u"Interface", u"Format", [&]() -> QString {
+        if (!m_file) return {};
+        if (!m_file->Exists()) return kFileFormat;
+        m_file->putMode(zkcom::zkFileModeRead);
+        const QString format = m_file->Format();
+        m_file->putMode(zkcom::zkFileModeIdle);
+        return format;
+    });
+}
+
 // ---- reading ----------------------------------------------------------------------
 
 bool Interface::Load(bool headerOnly)
