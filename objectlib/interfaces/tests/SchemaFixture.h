@@ -76,7 +76,8 @@ inline com::ComPtr<com::ITypeLib> buildKxifx()
         .propget(u"Price"_s, 18, com::VT_CY)
         .propget(u"Width"_s, 19, com::VT_I2)
         .propget(u"Level"_s, 20, com::VT_UI1)
-        .propget(u"Born"_s, 21, com::VT_DATE);
+        .propget(u"Born"_s, 21, com::VT_DATE)
+        .method(u"AddRef"_s, 22, com::VT_I4);
     b.addDual(u"_Widgets"_s, kxifxGuid(22))
         .propget(u"_NewEnum"_s, -4, com::VT_UNKNOWN)
         .propget(u"Count"_s, 1, com::VT_I4)
@@ -92,6 +93,11 @@ inline com::ComPtr<com::ITypeLib> buildKxifx()
         .method(u"Id"_s, 1, com::VT_BSTR)
         .propget(u"Name"_s, 2, com::VT_BSTR);
     b.addDual(u"_Plain"_s, kxifxGuid(26)).propget(u"Size"_s, 1, com::VT_I4);
+    b.addDual(u"_Shared"_s, kxifxGuid(27)).propget(u"Title"_s, 1, com::VT_BSTR);
+    b.addDual(u"_Evented"_s, kxifxGuid(28)).propget(u"Title"_s, 1, com::VT_BSTR);
+    b.addDispInterface(u"DEvented"_s, kxifxGuid(29)).method(u"Changed"_s, 1, com::VT_VOID);
+    b.addDual(u"_Excluded"_s, com::GUID::fromString(u"{395C59F8-71BE-4851-A034-04CDCD6E7634}"_s))
+        .propget(u"Title"_s, 1, com::VT_BSTR);
 
     b.addCoClass(u"Widget"_s, kxifxGuid(40)).doc(u"A widget"_s).implements(u"_Widget"_s, 1);
     b.addCoClass(u"WidgetFont"_s, kxifxGuid(41)).implements(u"_WidgetFont"_s, 1);
@@ -99,6 +105,37 @@ inline com::ComPtr<com::ITypeLib> buildKxifx()
     b.addCoClass(u"Numbered"_s, kxifxGuid(43)).implements(u"_Numbered"_s, 1);
     b.addCoClass(u"Methodical"_s, kxifxGuid(44)).implements(u"_Methodical"_s, 1);
     b.addCoClass(u"Plain"_s, kxifxGuid(45)).implements(u"_Plain"_s, 1);
+    b.addCoClass(u"AppThing"_s, kxifxGuid(46)).flags(com::TYPEFLAG_FAPPOBJECT).implements(u"_Shared"_s, 1);
+    b.addCoClass(u"Restricted"_s, kxifxGuid(47)).flags(com::TYPEFLAG_FRESTRICTED).implements(u"_Shared"_s, 1);
+    b.addCoClass(u"_Hidden"_s, kxifxGuid(48)).implements(u"_Shared"_s, 1);
+    b.addCoClass(u"Excluded"_s, kxifxGuid(49)).implements(u"_Shared"_s, 1).implements(u"_Excluded"_s, 0);
+    b.addCoClass(u"Evented"_s, kxifxGuid(50))
+        .implements(u"_Evented"_s, 1)
+        .implements(u"DEvented"_s, com::IMPLTYPEFLAG_FDEFAULT | com::IMPLTYPEFLAG_FSOURCE);
+    b.addCoClass(u"TwinB"_s, kxifxGuid(51)).implements(u"_Shared"_s, 1);
+    b.addCoClass(u"TwinA"_s, kxifxGuid(52)).implements(u"_Shared"_s, 1);
+    return b.build();
+}
+
+// kxifc 1.0: a component library without a driver.
+inline com::ComPtr<com::ITypeLib> buildKxifc()
+{
+    com::TypeLibBuilder b(u"kxifc"_s, kxifxGuid(60), 1, 0);
+    b.addDual(u"_Gadget"_s, kxifxGuid(61)).propget(u"Name"_s, 1, com::VT_BSTR);
+    b.addCoClass(u"Gadget"_s, kxifxGuid(62)).implements(u"_Gadget"_s, 1);
+    return b.build();
+}
+
+// kxdfx 1.0: a driver's library: a coclass implements the driver entry
+// interface.
+inline com::ComPtr<com::ITypeLib> buildKxdfx()
+{
+    com::TypeLibBuilder b(u"kxdfx"_s, kxifxGuid(70), 1, 0);
+    b.addDual(u"IDriver"_s, com::GUID::fromString(u"{B655AA2A-ECFC-4755-8015-08DBC0FC420E}"_s))
+        .method(u"ShutDown"_s, 1, com::VT_VOID);
+    b.addDual(u"_Sheet"_s, kxifxGuid(71)).propget(u"Name"_s, 1, com::VT_BSTR);
+    b.addCoClass(u"Driver"_s, kxifxGuid(72)).implements(u"IDriver"_s, 1);
+    b.addCoClass(u"Sheet"_s, kxifxGuid(73)).implements(u"_Sheet"_s, 1);
     return b.build();
 }
 
