@@ -4,6 +4,7 @@
 
 #include <registry/Registry.h>
 #include <workspace/DelimitedText.h>
+#include <workspace/Singletons.h>
 
 namespace {
 
@@ -173,6 +174,25 @@ TEST_F(ClassIdentifiersTest, AnInterfaceWithoutARegisteredLibraryContributesNoth
     index->Refresh();
     EXPECT_EQ(index->Count(), 0);
     EXPECT_GT(before, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterfacesTest, TheSingletonRowsInstallTheWorkspacesInterfacesAndIndex)
+{
+    using kxlib::Utility::Singleton;
+    kxlib::Utility::CreateSingleton(Singleton::Interfaces);
+    kxlib::Utility::CreateSingleton(Singleton::ClassIdentifiers);
+    auto list = kxlib::Utility::SingletonInstance(Singleton::Interfaces);
+    EXPECT_TRUE(dynamic_cast<kxlib::Interfaces*>(list.as<kxlib::_Interfaces>().get()));
+    EXPECT_EQ(kxlib::SolutionHost::Interfaces().get(), list.as<kxlib::_Interfaces>().get());
+    EXPECT_EQ(kxlib::SolutionHost::ClassIdentifiers().get(),
+              kxlib::Utility::SingletonInstance(Singleton::ClassIdentifiers).as<kxlib::_ClassIdentifiers>().get());
+    kxlib::Utility::ReleaseSingleton(Singleton::ClassIdentifiers);
+    kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
+    EXPECT_FALSE(kxlib::SolutionHost::Interfaces());
 }
 
 }  // namespace
