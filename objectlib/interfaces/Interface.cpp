@@ -292,7 +292,10 @@ bool Interface::IsCompiled()
 
 void Interface::putIsCompiled(bool value)
 {
-    m_compiled = value;
+    zkhandler::guard(u"Interface", u"IsCompiled", [&] {
+        if (value) zkhandler::RaiseInvalidArgument(u"IsCompiled"_s, com::Variant(value));
+        m_compiled = false;
+    });
 }
 
 QString Interface::HelpFile()
@@ -551,28 +554,6 @@ bool Interface::Unload(int32_t Save)
             ShutDownDriver();
         }
         return result;
-    });
-}
-
-// ---- driver ----------------------------------------------------------------------------
-
-com::ComPtr<_Driver> Interface::Driver()
-{
-    return m_driver;
-}
-
-void Interface::ShutDownDriver()
-{
-    if (!m_driver) return;
-    com::ComPtr<_Driver> driver = std::move(m_driver);
-    driver->ShutDown();
-}
-
-void Interface::Compile()
-{
-    zkhandler::guard(u"Interface", u"Compile", [&] {
-        KX_CALL(Load(false));
-        m_compiled = true;
     });
 }
 

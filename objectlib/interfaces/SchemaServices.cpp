@@ -82,6 +82,11 @@ QString ApplicationFolder()
     return QFileInfo(com::modulePath(reinterpret_cast<const void*>(&ApplicationFolder))).absolutePath();
 }
 
+bool ValidateScript(int32_t scriptType, const QString& script)
+{
+    return hooks().validateScript ? hooks().validateScript(scriptType, script) : true;
+}
+
 }  // namespace SchemaServices
 
 InterfaceEditor::~InterfaceEditor() = default;

@@ -46,6 +46,9 @@ struct Hooks {
     // The folder of the system-defined interfaces; the object library's own
     // folder unless a test says otherwise.
     std::function<QString()> applicationFolder;
+    // GlobalObject.ValidateScript: True when the script compiles in the
+    // frame of its kind (ScriptTypeConstants: 0 read, 1 write, 2 count).
+    std::function<bool(int32_t scriptType, const QString& script)> validateScript;
 };
 
 // Replaces every hook (empty ones take their default).
@@ -59,6 +62,8 @@ KXLIB_API void RefreshTypeLibs();
 KXLIB_API QDate Today();
 KXLIB_API int32_t InterfaceRefreshLevel();
 KXLIB_API QString ApplicationFolder();
+// True when no validator is installed (nothing to check the script with).
+KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script);
 
 }  // namespace SchemaServices
 
