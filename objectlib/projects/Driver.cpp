@@ -97,6 +97,7 @@ void Driver::Initialize(const QString& interfaceName, kxdrv::IDriver* innerDrive
         com::ComPtr<zkcom::IKXTypeLib> lib = doc ? KX_CALL(doc->TypeLib()) : nullptr;
         if (!lib) return;
         m_resourceLibPath = KX_CALL(lib->Path());
+        if (m_resourceLibPath.isEmpty()) return;  // a library of no file has no pictures
         m_resources = com::ComPtr<zkcom::IResourceLib>(make<zkcom::ResourceLib>());
         KX_CALL(m_resources->Open(m_resourceLibPath));
     });

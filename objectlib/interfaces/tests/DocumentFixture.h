@@ -27,7 +27,7 @@ protected:
         kxlib::Utility::SetAlternateDataStore(store.path());
         libraries[com::GUID(kxifxLibId()).toString()] = libraryOf(kxifx());
         libraries[kxifxGuid(60).toString()] = libraryOf(buildKxifc());
-        libraries[kxifxGuid(70).toString()] = libraryOf(buildKxdfx());
+        libraries[kxifxGuid(80).toString()] = libraryOf(buildComponentLib(u"kxifd"_s, 80));
         kxlib::SchemaServices::Hooks hooks;
         hooks.interfaceChanged = [this](const QString& o, const QString& n) { changes << o + u">"_s + n; };
         hooks.getTypeLib = [this](const QString& guid) -> com::ComPtr<zkcom::IKXTypeLib> {

@@ -59,7 +59,7 @@ TEST_F(InterfaceTest, FilesReadBackEqual)
     auto back = reopened(u"Fixture"_s);
     EXPECT_EQ(back->Version(), 8);
     EXPECT_EQ(back->GUID(), kxifxGuidText());
-    EXPECT_EQ(back->InterfaceType(), kxInterfaceTypeComponent);
+    EXPECT_EQ(back->InterfaceType(), kxInterfaceTypePlatform);
     EXPECT_EQ(back->Description(), u"The fixture"_s);
     EXPECT_EQ(back->PublisherName(), u"Me"_s);
     EXPECT_EQ(back->Notes(), u"n"_s);
@@ -262,10 +262,10 @@ TEST_F(InterfaceTest, TheTypeLibraryDecidesPlatformOrComponent)
         EXPECT_TRUE(e.description().startsWith(u"Type library not found."_s));
     }
     EXPECT_EQ(typeLibRefreshes, 1) << "the list of libraries is read again before giving up";
-    doc->putGUID(kxifxGuid(70).toString());
-    EXPECT_EQ(doc->InterfaceType(), kxInterfaceTypePlatform);
-    doc->putGUID(kxifxGuidText());
+    doc->putGUID(kxifxGuid(60).toString());
     EXPECT_EQ(doc->InterfaceType(), kxInterfaceTypeComponent);
+    doc->putGUID(kxifxGuidText());
+    EXPECT_EQ(doc->InterfaceType(), kxInterfaceTypePlatform);
     ASSERT_TRUE(doc->TypeLib());
     EXPECT_EQ(doc->TypeLib()->Name(), u"kxifx"_s);
 }

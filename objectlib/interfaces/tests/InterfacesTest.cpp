@@ -39,9 +39,9 @@ TEST_F(InterfacesTest, TheUsersInterfacesWinOverSystemDefinedOnes)
 {
     saveInto(folder(), u"Mine"_s, kxifxGuidText());
     saveInto(folder(), u"beta"_s, kxifxGuid(60).toString());
-    saveInto(app.path(), u"Mine"_s, kxifxGuid(70).toString());      // same name: skipped silently
+    saveInto(app.path(), u"Mine"_s, kxifxGuid(80).toString());      // same name: skipped silently
     saveInto(app.path(), u"Shipped"_s, kxifxGuidText());             // same library: skipped silently
-    saveInto(app.path(), u"Driver"_s, kxifxGuid(70).toString());
+    saveInto(app.path(), u"Driver"_s, kxifxGuid(80).toString());
     writeBytes(folder() + u"/Bad Name.kxi"_s, "x");
     writeBytes(folder() + u"/Broken.kxi"_s, "not an interface");
     EXPECT_EQ(listed(), (QStringList{u"beta"_s, u"Driver"_s, u"Mine"_s}));
@@ -64,7 +64,7 @@ TEST_F(InterfacesTest, AnInterfaceFolderSettingReplacesBothFolders)
     QTemporaryDir own;
     saveInto(own.path(), u"Own"_s, kxifxGuidText());
     saveInto(folder(), u"Stored"_s, kxifxGuid(60).toString());
-    saveInto(app.path(), u"Shipped"_s, kxifxGuid(70).toString());
+    saveInto(app.path(), u"Shipped"_s, kxifxGuid(80).toString());
     setInterfaceFolder(own.path() + u"\\"_s);
     EXPECT_EQ(listed(), QStringList{u"Own"_s});
     EXPECT_EQ(interfaces->InterfaceFolder(), own.path());

@@ -93,6 +93,8 @@ inline com::ComPtr<com::ITypeLib> buildKxifx()
         .method(u"Id"_s, 1, com::VT_BSTR)
         .propget(u"Name"_s, 2, com::VT_BSTR);
     b.addDual(u"_Plain"_s, kxifxGuid(26)).propget(u"Size"_s, 1, com::VT_I4);
+    b.addDual(u"IDriver"_s, com::GUID::fromString(u"{B655AA2A-ECFC-4755-8015-08DBC0FC420E}"_s))
+        .method(u"ShutDown"_s, 1, com::VT_VOID);
     b.addDual(u"_Shared"_s, kxifxGuid(27)).propget(u"Title"_s, 1, com::VT_BSTR);
     b.addDual(u"_Evented"_s, kxifxGuid(28)).propget(u"Title"_s, 1, com::VT_BSTR);
     b.addDispInterface(u"DEvented"_s, kxifxGuid(29)).method(u"Changed"_s, 1, com::VT_VOID);
@@ -114,29 +116,23 @@ inline com::ComPtr<com::ITypeLib> buildKxifx()
         .implements(u"DEvented"_s, com::IMPLTYPEFLAG_FDEFAULT | com::IMPLTYPEFLAG_FSOURCE);
     b.addCoClass(u"TwinB"_s, kxifxGuid(51)).implements(u"_Shared"_s, 1);
     b.addCoClass(u"TwinA"_s, kxifxGuid(52)).implements(u"_Shared"_s, 1);
+    b.addCoClass(u"Driver"_s, kxifxGuid(53)).implements(u"IDriver"_s, 1);
     return b.build();
 }
 
-// kxifc 1.0: a component library without a driver.
+// A component library without a driver, its GUID and ids numbered from n.
+inline com::ComPtr<com::ITypeLib> buildComponentLib(const QString& name, int n)
+{
+    com::TypeLibBuilder b(name, kxifxGuid(n), 1, 0);
+    b.addDual(u"_Gadget"_s, kxifxGuid(n + 1)).propget(u"Name"_s, 1, com::VT_BSTR);
+    b.addCoClass(u"Gadget"_s, kxifxGuid(n + 2)).implements(u"_Gadget"_s, 1);
+    return b.build();
+}
+
+// kxifc 1.0.
 inline com::ComPtr<com::ITypeLib> buildKxifc()
 {
-    com::TypeLibBuilder b(u"kxifc"_s, kxifxGuid(60), 1, 0);
-    b.addDual(u"_Gadget"_s, kxifxGuid(61)).propget(u"Name"_s, 1, com::VT_BSTR);
-    b.addCoClass(u"Gadget"_s, kxifxGuid(62)).implements(u"_Gadget"_s, 1);
-    return b.build();
-}
-
-// kxdfx 1.0: a driver's library: a coclass implements the driver entry
-// interface.
-inline com::ComPtr<com::ITypeLib> buildKxdfx()
-{
-    com::TypeLibBuilder b(u"kxdfx"_s, kxifxGuid(70), 1, 0);
-    b.addDual(u"IDriver"_s, com::GUID::fromString(u"{B655AA2A-ECFC-4755-8015-08DBC0FC420E}"_s))
-        .method(u"ShutDown"_s, 1, com::VT_VOID);
-    b.addDual(u"_Sheet"_s, kxifxGuid(71)).propget(u"Name"_s, 1, com::VT_BSTR);
-    b.addCoClass(u"Driver"_s, kxifxGuid(72)).implements(u"IDriver"_s, 1);
-    b.addCoClass(u"Sheet"_s, kxifxGuid(73)).implements(u"_Sheet"_s, 1);
-    return b.build();
+    return buildComponentLib(u"kxifc"_s, 60);
 }
 
 template <class I>
