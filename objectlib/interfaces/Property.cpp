@@ -601,6 +601,37 @@ bool Property::ErrorIsBenign(int32_t ErrCode)
     return false;
 }
 
+namespace {
+
+void addSchemaConstants(com::TypeLibBuilder& builder)
+{
+    const struct {
+        const char* enumeration;
+        std::vector<std::pair<const char*, int32_t>> members;
+    } enums[] = {
+        {"PropertyKindConstants",
+         {{"kxPropertyKind_Min", 0}, {"kxPropertyKindValue", 0}, {"kxPropertyKindArray", 1},
+          {"kxPropertyKindObject", 2}, {"kxPropertyKindObjectArray", 3}, {"kxPropertyKindCollection", 4},
+          {"kxPropertyKind_Max", 4}}},
+        {"DataTypeConstants",
+         {{"kxDataType_Min", 0}, {"kxDataTypeString", 0}, {"kxDataTypeFontName", 1}, {"kxDataTypeVB", 2},
+          {"kxDataTypeFileName", 3}, {"kxDataType_Max", 3}}},
+        {"SimilarityConstants", {{"kxSimilarityIdentical", 0}, {"kxSimilarityFunctionallyEquivalent", 1}}},
+        {"InterfaceTypeConstants", {{"kxInterfaceTypePlatform", 0}, {"kxInterfaceTypeComponent", 1}}},
+        {"IDKindConstants",
+         {{"kxIDKind_Min", 0}, {"kxIDKindProgID", 0}, {"kxIDKindClassID", 1}, {"kxIDKindInterfaceID", 2},
+          {"kxIDKind_Max", 2}}},
+    };
+    for (const auto& e : enums) {
+        com::TypeBuilder& type = builder.addEnum(QString::fromLatin1(e.enumeration));
+        for (const auto& [name, value] : e.members) type.constant(QString::fromLatin1(name), com::Variant::i4(value));
+    }
+}
+
+}  // namespace
+
+KXLIB_CONSTANTS(Schema, addSchemaConstants)
+
 KXLIB_CLASS(Property, kNotCreatable)
 
 }  // namespace kxlib

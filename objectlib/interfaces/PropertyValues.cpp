@@ -12,6 +12,7 @@
 
 #include <com/VariantEquality.h>
 #include <com/VbErrors.h>
+#include <com/Format.h>
 #include <com/VbText.h>
 #include <support/Member.h>
 #include <zkhandler.h>
@@ -40,9 +41,7 @@ bool isWhite(QChar c)
 // The "General Number" form of a number.
 QString generalNumber(const com::Variant& value)
 {
-    const QString text = com::vb::CStr(value);
-    QString out;
-    return com::text::format(text, u"General Number"_s, out) ? out : text;
+    return com::format(value, u"General Number"_s);
 }
 
 // The lines of a text split at CR LF; an empty text has none.
@@ -108,7 +107,7 @@ QString Property::VariantToString(const com::Variant& Value)
         }
         switch (vt) {
         case 4: case 5: return generalNumber(value);
-        case 7: return com::vb::CStr(value);
+        case 7: return com::format(value, u"General Date"_s);
         case 8: return value.bstrVal();
         case 11: return value.boolVal() ? u"Yes"_s : u"No"_s;
         default: zkhandler::RaiseInvalidCaseSelector(com::Variant(vt));

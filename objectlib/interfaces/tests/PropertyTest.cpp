@@ -259,6 +259,8 @@ TEST_F(PropertyTest, DisplayTextsOfValues)
     EXPECT_EQ(kind->VariantToString(com::Variant(true)), u"Yes"_s);
     EXPECT_EQ(kind->VariantToString(com::Variant(false)), u"No"_s);
     EXPECT_EQ(kind->VariantToString(com::Variant(u"text"_s)), u"text"_s);
+    EXPECT_EQ(kind->VariantToString(com::Variant(com::Date(36526.5))), u"1/1/2000 12:00:00 PM"_s);
+    EXPECT_EQ(kind->VariantToString(com::Variant(com::Date(36526.0))), u"1/1/2000"_s);
     for (const com::Variant& bad : {com::Variant(), com::Variant::null(), com::Variant::error(5)})
         EXPECT_EQ(errorOf([&] { kind->VariantToString(bad); }), kInvalidCaseSelector);
 }
@@ -456,6 +458,21 @@ TEST_F(PropertyTest, ComparingOtherValues)
 
     EXPECT_EQ(errorOf([&] { kind->Compare(com::Variant::null(), com::Variant::i4(1), 0, false, s1, s2, line); }),
               com::vbErrorHResult(94));
+}
+
+TEST_F(PropertyTest, TheEnumerationsAreInTheLibrarysTypeLibrary)
+{
+    com::ComPtr<com::ITypeLib> lib = kxlib::typeLibrary();
+    for (const char* name : {"PropertyKindConstants", "DataTypeConstants", "SimilarityConstants",
+                             "InterfaceTypeConstants", "IDKindConstants"}) {
+        bool found = false;
+        for (uint32_t i = 0; i < lib->GetTypeInfoCount() && !found; ++i) {
+            QString n;
+            lib->GetDocumentation(int32_t(i), &n, nullptr, nullptr, nullptr);
+            found = n == QString::fromLatin1(name);
+        }
+        EXPECT_TRUE(found) << name;
+    }
 }
 
 TEST(PropertyWhiteSpace, RemovesOnlyWhatItIsAskedTo)
