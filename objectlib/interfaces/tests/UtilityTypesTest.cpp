@@ -2,7 +2,9 @@
 
 #include "SchemaFixture.h"
 
+#include <workspace/Utility.h>
 #include <workspace/UtilityGuids.h>
+#include <workspace/UtilityLicense.h>
 #include <workspace/UtilityTypes.h>
 
 #include <com/VbErrors.h>
@@ -118,6 +120,25 @@ TEST_F(ClassifyTest, OnlyADriversLibraryIsADriverLibrary)
 {
     EXPECT_TRUE(Utility::TypeLibIsDriver(owner->typeLib.get()));
     EXPECT_FALSE(Utility::TypeLibIsDriver(libraryOf(buildKxifc()).get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilityLicense, BothRenderingsNameTheProductAndThePublisher)
+{
+    const QString product = kxlib::Utility::ProductInfo()->Name();
+    const QString text = kxlib::Utility::LicenseText();
+    EXPECT_TRUE(text.startsWith((product + u" End-User Licence Agreement"_s).toUpper()));
+    EXPECT_TRUE(text.contains(u"Dravonix"_s));
+    EXPECT_TRUE(text.contains(u"\r\n\r\n1. "_s));
+    const QString rtf = kxlib::Utility::LicenseRTF();
+    EXPECT_TRUE(rtf.startsWith(u"{\\rtf1"_s));
+    EXPECT_TRUE(rtf.contains(u"Arial"_s));
+    EXPECT_TRUE(rtf.contains(u"\\red128\\green0\\blue0"_s));
+    EXPECT_TRUE(rtf.contains(product));
+    EXPECT_EQ(rtf.count(u'{'), rtf.count(u'}'));
 }
 
 }  // namespace
