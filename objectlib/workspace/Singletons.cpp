@@ -5,8 +5,10 @@
 #include "../controls/ZoomBox.h"
 #include "../interfaces/Interfaces.h"
 #include "../problems/SolutionHost.h"
+#include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
 #include "UtilityFonts.h"
@@ -56,7 +58,7 @@ Table& table()
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"),
              [] {
                  SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
@@ -73,7 +75,7 @@ Table& table()
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
