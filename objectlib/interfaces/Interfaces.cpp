@@ -11,7 +11,7 @@
 #include "../workspace/DelimitedText.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Utility.h"
-#include "../workspace/UtilityGuids.h"
+#include "../workspace/UtilityShell.h"
 
 #include <registry/Registry.h>
 #include <support/Interface.h>

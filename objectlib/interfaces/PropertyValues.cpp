@@ -8,6 +8,7 @@
 
 #include "../Object.h"
 #include "../workspace/DelimitedText.h"
+#include "../workspace/UtilityFonts.h"
 #include "../workspace/UtilityTypes.h"
 
 #include <com/VariantEquality.h>
@@ -17,7 +18,6 @@
 #include <support/Member.h>
 #include <zkhandler.h>
 
-#include <QFontDatabase>
 
 using namespace Qt::StringLiterals;
 
@@ -236,12 +236,11 @@ void Property::GetValueList(com::Variant& ValueList, com::Variant& NameList, int
             NameList = com::Variant::array(names);
             Count = count;
         } else if (m_varType == 8 && m_stored.dataType == kxDataTypeFontName) {
-            const QStringList fonts = QFontDatabase::families();
-            const auto count = static_cast<int32_t>(fonts.size());
+            const int32_t count = Utility::GetFontCount();
             auto values = listOf(com::VT_VARIANT, count);
             auto names = listOf(com::VT_BSTR, count);
             for (int32_t i = 0; i < count; ++i) {
-                const QString& font = fonts.at(i);
+                const QString font = Utility::GetFontName(i);
                 names->element(static_cast<uint32_t>(i)) = com::Variant(font);
                 values->element(static_cast<uint32_t>(i)) = com::Variant(font + QString(font.size(), u' '));
             }

@@ -5,8 +5,6 @@
 #include <zkhandler.h>
 #include <zkwin32.h>
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 namespace kxlib::Utility {
@@ -79,11 +77,6 @@ QString DeriveProductName(const QString& description)
         }
         return description;
     });
-}
-
-void SendFileToRecycleBin(const QString& path)
-{
-    zkhandler::guard(u"Utility", u"SendFileToRecycleBin", [&] { QFile::moveToTrash(path); });
 }
 
 QString ProductPrefix()

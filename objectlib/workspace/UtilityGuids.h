@@ -34,10 +34,6 @@ KXLIB_API bool TypeLibIsDriver(zkcom::IKXTypeLib* typeLib);
 // the rest; without one the text comes back unchanged.
 KXLIB_API QString DeriveProductName(const QString& description);
 
-// Moves a file to the desktop's trash without asking; reports nothing when
-// that fails.
-KXLIB_API void SendFileToRecycleBin(const QString& path);
-
 // "K40".
 KXLIB_API QString ProductPrefix();
 
