@@ -3,6 +3,8 @@
 #include "../Object.h"
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
+#include "../interfaces/Interfaces.h"
+#include "../problems/SolutionHost.h"
 #include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
@@ -57,9 +59,18 @@ Table& table()
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
             {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
-            {QStringLiteral("Interfaces"), collection},
+            {QStringLiteral("Interfaces"),
+             [] {
+                 SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
+             }},
             {QStringLiteral("AboutDialog"), service},
-            {QStringLiteral("ClassIdentifiers"), service},
+            {QStringLiteral("ClassIdentifiers"),
+             [] {
+                 SolutionHost::SetClassIdentifiers(
+                     [] { return SingletonInstance(Singleton::ClassIdentifiers).as<_ClassIdentifiers>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
+             }},
             {QStringLiteral("InterfaceWizard"), service},
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
