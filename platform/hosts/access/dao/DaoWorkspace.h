@@ -9,8 +9,8 @@ namespace dao {
 class DaoWorkspace : public com::DispatchObject<DaoWorkspace, Workspace>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Workspace>& dispatchTable();
-    DaoWorkspace(jet::Engine engine, QString name, QString userName)
-        : m_engine(engine), m_name(std::move(name)), m_userName(std::move(userName)) {}
+    DaoWorkspace(jet::Engine engine, QString name, QString userName, QString systemDb)
+        : m_engine(engine), m_name(std::move(name)), m_userName(std::move(userName)), m_systemDb(std::move(systemDb)) {}
 
     QString Name() override { return m_name; }
     QString UserName() override { return m_userName; }
@@ -24,6 +24,7 @@ private:
     jet::Engine m_engine;
     QString m_name;
     QString m_userName;
+    QString m_systemDb;
     bool m_closed = false;
 };
 

@@ -139,6 +139,20 @@ std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, bool 
     const Format format = probe(path);
     if (format == Format::Project || format == Format::Workgroup) throw JetError(3343, path);
     if (engine == Engine::Dao35 && format != Format::Jet3) throw JetError(3343, path);
+    return openChecked(info, format, readOnly);
+}
+
+std::unique_ptr<JetFile> JetFile::openAs(const QString& path, Format expected, bool readOnly)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) throw JetError(3024, path);
+    if (probe(path) != expected) throw JetError(3343, path);
+    return openChecked(info, expected, readOnly);
+}
+
+std::unique_ptr<JetFile> JetFile::openChecked(const QFileInfo& info, Format format, bool readOnly)
+{
+    const QString path = info.filePath();
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;

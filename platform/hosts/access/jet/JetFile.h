@@ -22,6 +22,7 @@
 #include <memory>
 
 struct sqlite3;
+class QFileInfo;
 
 namespace jet {
 
@@ -78,6 +79,9 @@ public:
     // An existing file: 3024 missing, 3343 not ours (or Jet 4 under DAO 3.5,
     // or a project or workgroup), 3049 damaged.
     static std::unique_ptr<JetFile> open(const QString& path, Engine engine, bool readOnly);
+    // An existing file of one format (a workgroup, a project): 3024 missing,
+    // 3343 another format, 3049 damaged.
+    static std::unique_ptr<JetFile> openAs(const QString& path, Format expected, bool readOnly);
     ~JetFile();
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
@@ -130,6 +134,7 @@ public:
 
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
+    static std::unique_ptr<JetFile> openChecked(const QFileInfo& info, Format format, bool readOnly);
     void writeCatalogue(const QString& locale);
     void checkCatalogue() const;
     void requireWritable() const;
