@@ -2,7 +2,7 @@
 // A DAO Workspace: a session of one engine (DAO 3.5 or 3.6) that creates
 // and opens Jet files. DAO 3.6 creates Jet 4 files, DAO 3.5 Jet 3 files.
 #include "DaoInterfaces.h"
-#include "JetFile.h"
+#include "DaoState.h"
 
 namespace dao {
 
@@ -18,9 +18,13 @@ public:
     com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
                                        const com::Variant& connect) override;
     void Close() override { m_closed = true; }
+    com::ComPtr<Accounts> GetGroups() override;
+    com::ComPtr<Accounts> GetUsers() override;
 
 private:
     void requireOpen() const;
+    // The account databases opened here work as (name and groups).
+    DatabaseState account() const;
     jet::Engine m_engine;
     QString m_name;
     QString m_userName;

@@ -37,8 +37,26 @@ const InterfaceTable<_Field>& Field::dispatchTable()
                                           {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")),
                                            optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))})
                                   .propget(QStringLiteral("Value"), 8, &_Field::Value)
-                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue);
+                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue)
+                                  .propget(QStringLiteral("ForeignName"), 9, &_Field::ForeignName)
+                                  .propput(QStringLiteral("ForeignName"), 9, &_Field::SetForeignName)
+                                  .propget(QStringLiteral("DefaultValue"), 10, &_Field::DefaultValue)
+                                  .propget(QStringLiteral("ValidationRule"), 11, &_Field::ValidationRule)
+                                  .propget(QStringLiteral("ValidationText"), 12, &_Field::ValidationText);
     return table;
+}
+
+Field::Field(std::shared_ptr<RelationState> relation, int position) : m_fixed(true)
+{
+    const auto pair = guarded(QStringLiteral("Field"), [&] { return relation->current().fields.value(position); });
+    m_def.name = pair.first;
+    m_foreignName = pair.second;
+}
+
+void Field::SetForeignName(const QString& name)
+{
+    changing();
+    m_foreignName = name;
 }
 
 void Field::changing()
@@ -98,6 +116,15 @@ ComPtr<Properties> Field::GetProperties()
             {QStringLiteral("ValidationText"), 10, def.validationText},
         };
     };
+    if (m_database && !m_source.first.isEmpty()) {
+        // A query's field shows its table field's own properties as inherited.
+        auto database = m_database;
+        const auto source = m_source;
+        owner.inherited = [database, source] {
+            jet::JetFile& file = database->open();
+            return file.properties(file.objectId(source.first), QStringLiteral("field:") + source.second);
+        };
+    }
     return ComPtr<Properties>(new PropertyList(owner));
 }
 
@@ -110,20 +137,22 @@ Variant Field::Value()
 {
     if (!m_record) throw daoError(3219, QStringLiteral("Field"));
     if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
-    if (m_record->adding) return variantOf(m_record->added.value(m_def.name), m_def.type);
-    if (m_record->position >= m_record->rows.size()) throw daoError(3021, QStringLiteral("Field"));
-    return variantOf(m_record->rows[m_record->position].value(m_def.name), m_def.type);
+    for (auto it = m_record->pending.begin(); it != m_record->pending.end(); ++it)
+        if (it.key().compare(m_def.name, Qt::CaseInsensitive) == 0) return variantOf(it.value(), m_def.type);
+    if (m_record->adding) return Variant::null();
+    if (m_record->position >= m_record->rows.rows.size()) throw daoError(3021, QStringLiteral("Field"));
+    return variantOf(m_record->rows.rows[m_record->position].value(m_def.name), m_def.type);
 }
 
 void Field::SetValue(const Variant& value)
 {
     if (!m_record) throw daoError(3219, QStringLiteral("Field"));
     if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
-    // Only a row being added takes values: editing stored rows is not built.
-    if (!m_record->adding) throw daoError(438, QStringLiteral("Field"), QStringLiteral("Edit"));
+    // Values are taken only between AddNew or Edit and Update.
+    if (!m_record->adding && !m_record->editing) throw daoError(3020, QStringLiteral("Field"));
     const QVariant stored = storedValue(value);
     guarded(QStringLiteral("Field"), [&] { jet::FieldValue::normalize(m_def, stored); });
-    m_record->added.insert(m_def.name, stored);
+    m_record->pending.insert(m_def.name, stored);
 }
 
 void Field::SetAllowZeroLength(bool allow)

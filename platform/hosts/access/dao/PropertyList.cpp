@@ -14,6 +14,7 @@ const QString kObject = QStringLiteral("Properties");
 struct Listed {
     QList<jet::Property> all;
     int builtins = 0;
+    int inheritedFrom = 0;  // the first inherited one
 };
 
 Listed listOf(const PropertyOwner& owner)
@@ -23,6 +24,15 @@ Listed listOf(const PropertyOwner& owner)
     l.builtins = int(l.all.size());
     if (owner.stored())
         l.all += guarded(kObject, [&] { return owner.file().properties(owner.objectId(), owner.item); });
+    l.inheritedFrom = int(l.all.size());
+    if (owner.inherited) {
+        // A property the object sets itself hides the inherited one of that name.
+        for (const jet::Property& p : guarded(kObject, owner.inherited)) {
+            bool own = false;
+            for (const jet::Property& q : l.all) own = own || q.name.compare(p.name, Qt::CaseInsensitive) == 0;
+            if (!own) l.all << p;
+        }
+    }
     return l;
 }
 }  // namespace
@@ -63,7 +73,7 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
         if (index.deref().vt() == VT_BSTR) throw daoError(3270, kObject, index.deref().bstrVal());
         throw;
     }
-    return ComPtr<Property>(new DaoProperty(l.all[i], m_owner, i < l.builtins));
+    return ComPtr<Property>(new DaoProperty(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom));
 }
 
 void PropertyList::Append(IDispatch* object)

@@ -43,13 +43,16 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
                     {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
                      optional(QStringLiteral("DDL"))})
             .propget(QStringLiteral("Indexes"), 8, &_TableDef::GetIndexes)
-            .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))});
+            .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))})
+            .method(QStringLiteral("RefreshLink"), 10, &_TableDef::RefreshLink)
+            .propget(QStringLiteral("ValidationRule"), 11, &_TableDef::ValidationRule)
+            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText);
     return table;
 }
 
 jet::TableDef& TableDef::pending()
 {
-    // Renaming and redefining a stored table is not built: its definition stays as stored.
+    // Redefining a stored table is not built: its definition stays as stored.
     if (m_state->appended) throw daoError(3219, kObject);
     return m_state->def;
 }
@@ -61,7 +64,30 @@ QString TableDef::Name()
 
 void TableDef::SetName(const QString& name)
 {
-    pending().name = name;
+    if (!m_state->appended) {
+        m_state->def.name = name;
+        return;
+    }
+    guarded(kObject, [&] {
+        m_state->database->open().renameObject(m_state->def.name, name);
+        m_state->def.name = name;
+    });
+}
+
+void TableDef::RefreshLink()
+{
+    if (!m_state->appended) throw daoError(3219, kObject);
+    guarded(kObject, [&] { m_state->database->open().refreshLink(m_state->def.name); });
+}
+
+QString TableDef::ValidationRule()
+{
+    return guarded(kObject, [&] { return m_state->current().validationRule; });
+}
+
+QString TableDef::ValidationText()
+{
+    return guarded(kObject, [&] { return m_state->current().validationText; });
 }
 
 int32_t TableDef::Attributes()

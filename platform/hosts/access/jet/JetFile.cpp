@@ -57,7 +57,8 @@ const char* const kCatalogue[] = {
     " Data BLOB, PRIMARY KEY (Kind, Name, Seq))",
 };
 
-const char* const kContainers[] = {"Databases", "Tables", "Relationships", "Forms", "Reports", "Scripts", "Modules"};
+const char* const kContainers[] = {"Databases", "Tables",  "Relationships",  "Forms",
+                                   "Reports",   "Scripts", "Modules", "DataAccessPages"};
 const char* const kSystemTables[] = {"MSysObjects", "MSysACEs", "MSysRelationships", "MSysKxQueries",
                                      "MSysKxProperties", "MSysKxDesign"};
 
@@ -66,12 +67,16 @@ QString stampNow()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-bool validName(const QString& name)
+}  // namespace
+
+bool JetFile::validName(const QString& name)
 {
     // Jet's rule: 1-64 characters, no leading space, none of . ! ` [ ] and no control characters.
     static const QRegularExpression bad(QStringLiteral("[.!`\\[\\]\\x00-\\x1f]"));
     return !name.isEmpty() && name.size() <= 64 && !name.startsWith(QLatin1Char(' ')) && !name.contains(bad);
 }
+
+namespace {
 
 QString fieldItem(const QString& name)
 {
@@ -387,14 +392,17 @@ TableDef JetFile::table(const QString& name) const
     return t;
 }
 
-void JetFile::appendTable(const TableDef& t)
+void JetFile::appendTable(const TableDef& given)
 {
-    if (!validName(t.name)) throw JetError(3125, t.name);
-    if (hasTable(t.name)) throw JetError(3010, t.name);
-    if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
-        && Statement::single(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {t.name})
+    checkNewObjectName(given.name);
+    if (given.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
+        && Statement::single(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {given.name})
                .isValid())
-        throw JetError(3010, t.name);
+        throw JetError(3010, given.name);
+    // A link takes its definition from where it points (a Jet back-end is
+    // read now; other kinds are stored unverified, without fields).
+    const bool linked = !given.connect.isEmpty();
+    const TableDef t = linked ? linkedDefinition(given) : given;
     QStringList seen;
     for (const FieldDef& f : t.fields) {
         if (!validName(f.name)) throw JetError(3125, f.name);
@@ -411,36 +419,67 @@ void JetFile::appendTable(const TableDef& t)
         indexNames << x.name;
     }
     change([&] {
-        const QString now = stampNow();
-        Statement::run(m_db,
-                       QStringLiteral("INSERT INTO MSysObjects (ParentId, Name, Type, Flags, DateCreate, DateUpdate, Connect,"
-                                      " ForeignName, Owner) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 'Admin')"),
-                       {containerId(QStringLiteral("Tables")), t.name, t.attributes, now, now,
-                        t.connect.isEmpty() ? QVariant() : QVariant(t.connect),
-                        t.sourceTableName.isEmpty() ? QVariant() : QVariant(t.sourceTableName)});
-        const qint64 id = sqlite3_last_insert_rowid(m_db);
+        int type = 1;
+        QVariant database;
+        if (linked) {
+            const bool odbc = t.connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive);
+            type = odbc ? 4 : 6;
+            if (t.connect.startsWith(QLatin1Char(';')))
+                database = ConnectText::parse(t.connect, {QStringLiteral("DATABASE"), QStringLiteral("PWD")})
+                               .value(QStringLiteral("DATABASE"));
+        }
+        const qint64 id = insertObject(QStringLiteral("Tables"), t.name, type, t.attributes,
+                                       t.connect.isEmpty() ? QVariant() : QVariant(t.connect), database,
+                                       t.sourceTableName.isEmpty() ? QVariant() : QVariant(t.sourceTableName));
         putBuiltin(id, {}, QStringLiteral("ValidationRule"), 10, t.validationRule);
         putBuiltin(id, {}, QStringLiteral("ValidationText"), 10, t.validationText);
+        writeFields(id, t.fields);
+        if (linked) return;
         QStringList columns;
-        int position = 0;
-        for (const FieldDef& f : t.fields) {
-            const QString item = fieldItem(f.name);
-            const int size = f.size > 0 ? f.size : FieldValue::defaultSize(f.type);
-            putBuiltin(id, item, QStringLiteral("OrdinalPosition"), 3, position++);
-            putBuiltin(id, item, QStringLiteral("Type"), 3, f.type);
-            putBuiltin(id, item, QStringLiteral("Size"), 4, size);
-            putBuiltin(id, item, QStringLiteral("Attributes"), 4, f.attributes);
-            putBuiltin(id, item, QStringLiteral("Required"), 1, f.required ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("AllowZeroLength"), 1, f.allowZeroLength ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("DefaultValue"), 10, f.defaultValue);
-            putBuiltin(id, item, QStringLiteral("ValidationRule"), 10, f.validationRule);
-            putBuiltin(id, item, QStringLiteral("ValidationText"), 10, f.validationText);
+        for (const FieldDef& f : t.fields)
             columns << Statement::quoteName(f.name) + QLatin1Char(' ') + FieldValue::storageType(f.type);
-        }
         if (columns.isEmpty()) columns << QStringLiteral("\"\" INTEGER");  // SQLite needs one column
         Statement::run(m_db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Statement::quoteName(t.name), columns.join(u", ")));
         for (const IndexDef& x : t.indexes) writeIndex(id, t.name, x);
     });
+}
+
+void JetFile::writeFields(qint64 id, const QList<FieldDef>& fields)
+{
+    int position = 0;
+    for (const FieldDef& f : fields) {
+        const QString item = fieldItem(f.name);
+        const int size = f.size > 0 ? f.size : FieldValue::defaultSize(f.type);
+        putBuiltin(id, item, QStringLiteral("OrdinalPosition"), 3, position++);
+        putBuiltin(id, item, QStringLiteral("Type"), 3, f.type);
+        putBuiltin(id, item, QStringLiteral("Size"), 4, size);
+        putBuiltin(id, item, QStringLiteral("Attributes"), 4, f.attributes);
+        putBuiltin(id, item, QStringLiteral("Required"), 1, f.required ? -1 : 0);
+        putBuiltin(id, item, QStringLiteral("AllowZeroLength"), 1, f.allowZeroLength ? -1 : 0);
+        putBuiltin(id, item, QStringLiteral("DefaultValue"), 10, f.defaultValue);
+        putBuiltin(id, item, QStringLiteral("ValidationRule"), 10, f.validationRule);
+        putBuiltin(id, item, QStringLiteral("ValidationText"), 10, f.validationText);
+    }
+}
+
+void JetFile::checkNewObjectName(const QString& name) const
+{
+    if (!validName(name)) throw JetError(3125, name);
+    if (hasTable(name)) throw JetError(3010, name);
+    if (hasQuery(name)) throw JetError(3012, name);
+}
+
+qint64 JetFile::insertObject(const QString& container, const QString& name, int type, int flags,
+                             const QVariant& connect, const QVariant& database, const QVariant& foreignName)
+{
+    const QString now = stampNow();
+    Statement::run(m_db,
+                   QStringLiteral("INSERT INTO MSysObjects (ParentId, Name, Type, Flags, DateCreate, DateUpdate, Connect,"
+                                  " Database, ForeignName, Owner) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {containerId(container), name, type, flags, now, now, connect, database, foreignName, m_user});
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    grantDefaults(id);
+    return id;
 }
 
 void JetFile::checkIndex(const IndexDef& x, const QList<FieldDef>& fields) const

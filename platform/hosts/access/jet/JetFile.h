@@ -65,6 +65,44 @@ struct TableDef {
     QList<IndexDef> indexes;
 };
 
+struct QueryDef {
+    QString name;
+    QString sql;
+    int type = 0;  // from the text (SqlText::queryType)
+    QString connect;
+    int maxRecords = 0;
+    int odbcTimeout = 60;
+};
+
+struct RelationDef {
+    QString name;
+    QString table;         // the referenced ("one") side
+    QString foreignTable;  // the referencing side
+    int attributes = 0;    // 1 unique, 2 not enforced, 4 inherited, 256 cascade update, 4096 cascade delete
+    QList<QPair<QString, QString>> fields;  // (field of table, field of foreign table)
+};
+
+struct DocumentInfo {
+    qint64 id = 0;
+    QString name;
+    QString container;
+    QString owner;
+    QString dateCreated;  // ISO text
+    QString lastUpdated;  // ISO text
+};
+
+// The rows a SELECT gave: the fields in output order, each row's values by
+// field name and the storage row it came from.
+struct RowSet {
+    QString table;
+    QList<FieldDef> fields;
+    QList<QVariantMap> rows;
+    QList<qint64> rowIds;
+    bool updatable = false;
+};
+
+struct SelectStatement;
+
 struct Property {
     QString name;
     int type = 10;
@@ -85,6 +123,10 @@ public:
     ~JetFile();
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
+
+    // Jet's rule for object names: 1-64 characters, no leading blank, none
+    // of . ! ` [ ] and no control characters.
+    static bool validName(const QString& name);
 
     // The format of a marked file, or throws 3343 (no byte read beyond the header).
     static Format probe(const QString& path);
@@ -110,6 +152,7 @@ public:
 
     // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
     qint64 objectId(const QString& name) const;
+    QString objectName(qint64 objectId) const;  // 3265 when there is no such object
     QString lastUpdated(qint64 objectId) const;  // ISO text
     QString dateCreated(qint64 objectId) const;  // ISO text
     // Raises the object's stamp: now, or one second past the last stamp.
@@ -130,6 +173,48 @@ public:
     void insertRow(const QString& table, const QVariantMap& values);
     QList<QVariantMap> rows(const QString& table) const;
 
+    // The rows of one single-table SELECT (SqlText::parseSelect) or of a
+    // table named alone, read through bound parameters: 3078 for an unknown
+    // table, 3265 for an unknown column, 3251 for a source that is not a
+    // stored local table (a query, a linked table).
+    RowSet select(const SelectStatement& statement) const;
+    // Changes the stored row `rowId`; every value is checked first.
+    void updateRow(const QString& table, qint64 rowId, const QVariantMap& changes);
+
+    // Stored queries: kept as text, never run. 3012 for a name taken by a
+    // table or query, 3125 for a bad name, 3129 for a text that is no query.
+    QStringList queryNames() const;
+    bool hasQuery(const QString& name) const;
+    QueryDef query(const QString& name) const;
+    void createQuery(const QueryDef& query);
+    void setQuery(const QString& name, const QString& sql, const QString& connect, int maxRecords, int odbcTimeout);
+    void deleteQuery(const QString& name);
+    // Renames a table or query (3012 taken, 3125 bad name).
+    void renameObject(const QString& name, const QString& newName);
+
+    // Relations between stored tables. 3012 for a taken name, 3011 for an
+    // unknown table, 3265 for an unknown field, 3001 without fields.
+    QList<RelationDef> relations() const;
+    void appendRelation(const RelationDef& relation);
+    void deleteRelation(const QString& name);
+
+    // Containers and their documents. addDocument stores a design object's
+    // document (forms, reports, macros, modules, pages) for the application.
+    QStringList containerNames() const;
+    QList<DocumentInfo> documents(const QString& container) const;  // 3265 unknown container
+    qint64 addDocument(const QString& container, const QString& name, int type);
+    void setOwner(qint64 objectId, const QString& owner);
+    // Permissions of one account (user or group) on an object; 0 when none.
+    int permissions(qint64 objectId, const QString& account) const;
+    void setPermissions(qint64 objectId, const QString& account, int mask);
+    // The account that creates objects (their owner); Admin by default.
+    void setUser(const QString& user) { m_user = user; }
+    const QString& user() const { return m_user; }
+
+    // Re-reads a linked Jet table's definition from its back-end: 3024 when
+    // the file is missing, 3011 when it lacks the table.
+    void refreshLink(const QString& table);
+
     sqlite3* handle() const { return m_db; }
 
 private:
@@ -149,6 +234,14 @@ private:
     Format m_format;
     bool m_readOnly;
     int m_depth = 0;
+    QString m_user = QStringLiteral("Admin");
+
+    void grantDefaults(qint64 objectId);
+    qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,
+                        const QVariant& database, const QVariant& foreignName);
+    void checkNewObjectName(const QString& name) const;
+    void writeFields(qint64 objectId, const QList<FieldDef>& fields);
+    TableDef linkedDefinition(const TableDef& link) const;
 };
 
 }  // namespace jet

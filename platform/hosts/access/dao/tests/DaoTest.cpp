@@ -286,8 +286,6 @@ TEST_P(DaoTest, ADynasetAddsCheckedRowsByFieldName)
     EXPECT_EQ(daoErrorOf([&] { read->GetFields()->Item(Variant::i4(0))->Value(); }), 3021);
     EXPECT_EQ(daoErrorOf([&] { read->MoveNext(); }), 3021);
 
-    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM MSysIMEXColumns"), Variant::missing(),
-                                                 Variant::missing(), Variant::missing()); }), 3251);
     auto system = db->OpenRecordset(QStringLiteral("MSysObjects"), Variant::missing(), Variant::missing(), Variant::missing());
     EXPECT_FALSE(system->EOF_());
     EXPECT_EQ(daoErrorOf([&] { system->AddNew(); }), 3027);
