@@ -302,7 +302,8 @@ QStringList JetFile::tableNames() const
 bool JetFile::hasTable(const QString& name) const
 {
     return !Statement::single(m_db,
-                              QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId = ? AND Name = ? COLLATE NOCASE"),
+                              QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId = ? AND Type IN (1, 4, 6)"
+                                             " AND Name = ? COLLATE NOCASE"),
                               {containerId(QStringLiteral("Tables")), name})
                 .isNull();
 }

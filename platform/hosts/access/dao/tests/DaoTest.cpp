@@ -5,36 +5,17 @@
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
 
+#include "DaoFixture.h"
+
 #include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace com;
 
 namespace {
 
-// The DAO error number a call raised, 0 when none.
-template <class F>
-int daoErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const Error& e) {
-        return int(uint32_t(e.number()) & 0xFFFF);
-    }
-    return 0;
-}
+using dao::test::daoErrorOf;
+using dao::test::DaoTest;
 
-class DaoTest : public ::testing::TestWithParam<jet::Engine> {
-protected:
-    ComPtr<dao::_DBEngine> engine()
-    {
-        if (GetParam() == jet::Engine::Dao35) return ComPtr<dao::_DBEngine>(new dao::DBEngine35);
-        return ComPtr<dao::_DBEngine>(new dao::DBEngine36);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
-};
 
 TEST_P(DaoTest, BuildsATableAndReadsItBackAfterReopening)
 {
