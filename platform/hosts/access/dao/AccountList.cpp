@@ -39,7 +39,7 @@ const InterfaceTable<Accounts>& AccountList::dispatchTable()
 
 ComPtr<Account> AccountList::Item(const Variant& index)
 {
-    return ComPtr<Account>(new DaoAccount(m_names[itemIndex(m_names, index, QStringLiteral("Accounts"))]));
+    return com::make<DaoAccount>(m_names[itemIndex(m_names, index, QStringLiteral("Accounts"))]);
 }
 
 }  // namespace dao

@@ -48,8 +48,8 @@ DBEngine::DBEngine(jet::Engine engine) : m_engine(engine)
 {
     // The machine's default workgroup, as registration wrote it.
     reg::readString(enginesKey(engine), QStringLiteral("SystemDB"), &m_systemDb);
-    m_workspaces.push_back(ComPtr<Workspace>(
-        new DaoWorkspace(engine, QStringLiteral("#Default Workspace#"), QStringLiteral("admin"), m_systemDb)));
+    m_workspaces.push_back(
+        com::make<DaoWorkspace>(engine, QStringLiteral("#Default Workspace#"), QStringLiteral("admin"), m_systemDb));
     m_names << QStringLiteral("#Default Workspace#");
 }
 
@@ -70,7 +70,7 @@ ComPtr<Workspace> DBEngine::CreateWorkspace(const QString& name, const QString& 
     } else {
         account = guarded(kObject, [&] { return jet::Workgroup::open(m_systemDb)->login(userName, password); });
     }
-    ComPtr<Workspace> ws(new DaoWorkspace(m_engine, name, account, m_systemDb));
+    ComPtr<Workspace> ws = com::make<DaoWorkspace>(m_engine, name, account, m_systemDb);
     m_workspaces.push_back(ws);
     m_names << name;
     return ws;

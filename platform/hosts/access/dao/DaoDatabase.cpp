@@ -78,7 +78,7 @@ DaoDatabase::DaoDatabase(std::unique_ptr<jet::JetFile> file, DatabaseState accou
 ComPtr<TableDefs> DaoDatabase::GetTableDefs()
 {
     guarded(kObject, [&] { m_state->open(); });
-    return ComPtr<TableDefs>(new TableDefList(m_state));
+    return com::make<TableDefList>(m_state);
 }
 
 ComPtr<_TableDef> DaoDatabase::CreateTableDef(const Variant& name, const Variant& attributes,
@@ -92,7 +92,7 @@ ComPtr<_TableDef> DaoDatabase::CreateTableDef(const Variant& name, const Variant
     state->def.attributes = a.i4Val();
     state->def.sourceTableName = textOf(sourceTableName);
     state->def.connect = textOf(connect);
-    return ComPtr<_TableDef>(new TableDef(state));
+    return com::make<TableDef>(state);
 }
 
 ComPtr<Recordset> DaoDatabase::OpenRecordset(const QString& name, const Variant& type, const Variant&, const Variant&)
@@ -110,14 +110,14 @@ ComPtr<Recordset> DaoDatabase::OpenRecordset(const QString& name, const Variant&
         record->table->database = m_state;
         record->table->def.name = record->rows.table;
         record->table->appended = true;
-        return ComPtr<Recordset>(new DaoRecordset(record));
+        return com::make<DaoRecordset>(record);
     });
 }
 
 ComPtr<QueryDefs> DaoDatabase::GetQueryDefs()
 {
     guarded(kObject, [&] { m_state->open(); });
-    return ComPtr<QueryDefs>(new QueryDefList(m_state));
+    return com::make<QueryDefList>(m_state);
 }
 
 ComPtr<_QueryDef> DaoDatabase::CreateQueryDef(const Variant& name, const Variant& sql)
@@ -126,13 +126,13 @@ ComPtr<_QueryDef> DaoDatabase::CreateQueryDef(const Variant& name, const Variant
     jet::QueryDef def;
     def.name = textOf(name);
     def.sql = textOf(sql);
-    return guarded(kObject, [&] {
+    return guarded(kObject, [&]() -> ComPtr<_QueryDef> {
         if (def.name.isEmpty()) {
             // A temporary query: held by its object only.
             auto state = std::make_shared<QueryState>();
             state->def = def;
             if (!def.sql.isEmpty()) state->def.type = jet::SqlText::queryType(def.sql, def.connect);
-            return ComPtr<_QueryDef>(new QueryDef(state));
+            return com::make<QueryDef>(state);
         }
         m_state->open().createQuery(def);  // a named query is stored at once
         return QueryDefList::stored(m_state, def.name);
@@ -142,7 +142,7 @@ ComPtr<_QueryDef> DaoDatabase::CreateQueryDef(const Variant& name, const Variant
 ComPtr<Relations> DaoDatabase::GetRelations()
 {
     guarded(kObject, [&] { m_state->open(); });
-    return ComPtr<Relations>(new RelationList(m_state));
+    return com::make<RelationList>(m_state);
 }
 
 ComPtr<_Relation> DaoDatabase::CreateRelation(const Variant& name, const Variant& table, const Variant& foreignTable,
@@ -156,13 +156,13 @@ ComPtr<_Relation> DaoDatabase::CreateRelation(const Variant& name, const Variant
     Variant a;
     if (FAILED(given(attributes, Variant::i4(0)).changeType(a, VT_I4))) throw daoError(3421, kObject);
     state->def.attributes = a.i4Val();
-    return ComPtr<_Relation>(new Relation(state));
+    return com::make<Relation>(state);
 }
 
 ComPtr<Containers> DaoDatabase::GetContainers()
 {
     guarded(kObject, [&] { m_state->open(); });
-    return ComPtr<Containers>(new ContainerList(m_state));
+    return com::make<ContainerList>(m_state);
 }
 
 ComPtr<Properties> DaoDatabase::GetProperties()
@@ -189,7 +189,7 @@ ComPtr<Properties> DaoDatabase::GetProperties()
             {QStringLiteral("DesignMasterID"), 15, QString()},
         };
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Property> DaoDatabase::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
@@ -214,9 +214,9 @@ QString DaoDatabase::Version()
     });
 }
 
-void DaoDatabase::NewPassword(const QString&, const QString&)
+void DaoDatabase::NewPassword(const QString& oldPassword, const QString& newPassword)
 {
-    throw daoError(438, kObject, QStringLiteral("NewPassword"));
+    guarded(kObject, [&] { m_state->open().newPassword(oldPassword, newPassword); });
 }
 
 void DaoDatabase::Close()

@@ -131,7 +131,7 @@ ComPtr<Properties> DaoDocument::GetProperties()
             {QStringLiteral("LastUpdated"), 8, storedValue(self->LastUpdated())},
         };
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Property> DaoDocument::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
@@ -160,7 +160,7 @@ ComPtr<Document> DocumentList::Item(const Variant& index)
         guarded(QStringLiteral("Documents"), [&] { return m_database->open().documents(m_container); });
     QStringList names;
     for (const jet::DocumentInfo& d : all) names << d.name;
-    return ComPtr<Document>(new DaoDocument(m_database, all[itemIndex(names, index, QStringLiteral("Documents"))]));
+    return com::make<DaoDocument>(m_database, all[itemIndex(names, index, QStringLiteral("Documents"))]);
 }
 
 const InterfaceTable<Container>& DaoContainer::dispatchTable()
@@ -174,7 +174,7 @@ const InterfaceTable<Container>& DaoContainer::dispatchTable()
 
 ComPtr<Documents> DaoContainer::GetDocuments()
 {
-    return ComPtr<Documents>(new DocumentList(m_database, m_name));
+    return com::make<DocumentList>(m_database, m_name);
 }
 
 const InterfaceTable<Containers>& ContainerList::dispatchTable()
@@ -195,7 +195,7 @@ int16_t ContainerList::Count()
 ComPtr<Container> ContainerList::Item(const Variant& index)
 {
     const QStringList names = guarded(QStringLiteral("Containers"), [&] { return m_database->open().containerNames(); });
-    return ComPtr<Container>(new DaoContainer(m_database, names[itemIndex(names, index, QStringLiteral("Containers"))]));
+    return com::make<DaoContainer>(m_database, names[itemIndex(names, index, QStringLiteral("Containers"))]);
 }
 
 }  // namespace dao

@@ -117,7 +117,7 @@ void DaoRecordset::Update(const Variant&, const Variant&)
 ComPtr<Fields> DaoRecordset::GetFields()
 {
     requireOpen();
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 void DaoRecordset::Close()

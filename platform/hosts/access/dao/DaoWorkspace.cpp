@@ -59,7 +59,7 @@ ComPtr<Database> DaoWorkspace::CreateDatabase(const QString& name, const QString
     return guarded(kObject, [&] {
         auto file = jet::JetFile::create(name, format, locale);
         file->setUser(m_userName);
-        return ComPtr<Database>(new DaoDatabase(std::move(file), account()));
+        return com::make<DaoDatabase>(std::move(file), account());
     });
 }
 
@@ -73,12 +73,15 @@ ComPtr<Database> DaoWorkspace::OpenDatabase(const QString& name, const Variant& 
     Variant exclusive;
     if (FAILED(given(options, Variant(false)).changeType(exclusive, VT_BOOL))) throw daoError(3421, kObject);
     return guarded(kObject, [&] {
-        jet::ConnectText::parse(text.bstrVal(), {QStringLiteral("PWD")});
-        auto file = jet::JetFile::open(name, m_engine, ro.boolVal() != 0);
-        file->setUser(m_userName);
+        jet::OpenOptions how;
+        how.password = jet::ConnectText::parse(text.bstrVal(), {QStringLiteral("PWD")}).value(QStringLiteral("PWD"));
+        how.readOnly = ro.boolVal() != 0;
+        how.exclusive = exclusive.boolVal() != 0;
+        how.user = m_userName;
+        auto file = jet::JetFile::open(name, m_engine, how);
         DatabaseState who = account();
         who.exclusive = exclusive.boolVal() != 0;
-        return ComPtr<Database>(new DaoDatabase(std::move(file), std::move(who)));
+        return com::make<DaoDatabase>(std::move(file), std::move(who));
     });
 }
 
@@ -93,15 +96,15 @@ DatabaseState DaoWorkspace::account() const
 ComPtr<Accounts> DaoWorkspace::GetGroups()
 {
     requireOpen();
-    if (m_systemDb.isEmpty()) return ComPtr<Accounts>(new AccountList({QStringLiteral("Admins"), QStringLiteral("Users")}));
-    return guarded(kObject, [&] { return ComPtr<Accounts>(new AccountList(jet::Workgroup::open(m_systemDb)->groups())); });
+    if (m_systemDb.isEmpty()) return com::make<AccountList>(QStringList{QStringLiteral("Admins"), QStringLiteral("Users")});
+    return guarded(kObject, [&] { return com::make<AccountList>(jet::Workgroup::open(m_systemDb)->groups()); });
 }
 
 ComPtr<Accounts> DaoWorkspace::GetUsers()
 {
     requireOpen();
-    if (m_systemDb.isEmpty()) return ComPtr<Accounts>(new AccountList({QStringLiteral("admin")}));
-    return guarded(kObject, [&] { return ComPtr<Accounts>(new AccountList(jet::Workgroup::open(m_systemDb)->users())); });
+    if (m_systemDb.isEmpty()) return com::make<AccountList>(QStringList{QStringLiteral("admin")});
+    return guarded(kObject, [&] { return com::make<AccountList>(jet::Workgroup::open(m_systemDb)->users()); });
 }
 
 }  // namespace dao

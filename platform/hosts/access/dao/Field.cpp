@@ -125,7 +125,7 @@ ComPtr<Properties> Field::GetProperties()
             return file.properties(file.objectId(source.first), QStringLiteral("field:") + source.second);
         };
     }
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Property> Field::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)

@@ -62,11 +62,11 @@ ComPtr<_Field> FieldList::Item(const Variant& index)
     QStringList names;
     for (const jet::FieldDef& f : fields) names << f.name;
     const int i = itemIndex(names, index, QStringLiteral("Fields"));
-    if (m_index) return ComPtr<_Field>(new Field(fields[i], nullptr, m_index->appended));
-    if (m_record) return ComPtr<_Field>(new Field(fields[i], m_record));
-    if (m_query) return ComPtr<_Field>(new Field(fields[i], m_query->database, m_query->sources[i]));
-    if (m_relation) return ComPtr<_Field>(new Field(m_relation, i));
-    return ComPtr<_Field>(new Field(fields[i], m_table->appended ? m_table : nullptr));
+    if (m_index) return com::make<Field>(fields[i], nullptr, m_index->appended);
+    if (m_record) return com::make<Field>(fields[i], m_record);
+    if (m_query) return com::make<Field>(fields[i], m_query->database, m_query->sources[i]);
+    if (m_relation) return com::make<Field>(m_relation, i);
+    return com::make<Field>(fields[i], m_table->appended ? m_table : nullptr);
 }
 
 void FieldList::Append(IDispatch* object)

@@ -73,7 +73,7 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
         if (index.deref().vt() == VT_BSTR) throw daoError(3270, kObject, index.deref().bstrVal());
         throw;
     }
-    return ComPtr<Property>(new DaoProperty(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom));
+    return com::make<DaoProperty>(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom);
 }
 
 void PropertyList::Append(IDispatch* object)
@@ -100,7 +100,7 @@ ComPtr<Property> newProperty(const Variant& name, const Variant& type, const Var
     if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, object);
     if (FAILED(given(type, Variant::i4(10)).changeType(t, VT_I4))) throw daoError(3421, object);
     const Variant v = value.deref().isMissing() ? Variant::null() : value.deref();
-    return ComPtr<Property>(new DaoProperty(jet::Property{n.bstrVal(), t.i4Val(), storedValue(v)}));
+    return com::make<DaoProperty>(jet::Property{n.bstrVal(), t.i4Val(), storedValue(v)});
 }
 
 }  // namespace dao

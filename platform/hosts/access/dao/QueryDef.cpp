@@ -138,7 +138,7 @@ ComPtr<Fields> QueryDef::GetFields()
 {
     const jet::QueryDef q = current();
     auto list = std::make_shared<QueryFieldsState>();
-    if (q.type != 0 && q.type != 80) return ComPtr<Fields>(new FieldList(list));
+    if (q.type != 0 && q.type != 80) return com::make<FieldList>(list);
     QStringList from;
     const QList<jet::OutputColumn> columns = jet::SqlText::selectList(q.sql, &from);
     guarded(kObject, [&] {
@@ -176,7 +176,7 @@ ComPtr<Fields> QueryDef::GetFields()
         }
     });
     list->database = m_state->database;
-    return ComPtr<Fields>(new FieldList(list));
+    return com::make<FieldList>(list);
 }
 
 ComPtr<Properties> QueryDef::GetProperties()
@@ -212,7 +212,7 @@ ComPtr<Properties> QueryDef::GetProperties()
             {QStringLiteral("RecordLocks"), 2, 0},
         };
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Property> QueryDef::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)

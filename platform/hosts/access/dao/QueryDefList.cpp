@@ -36,7 +36,7 @@ ComPtr<_QueryDef> QueryDefList::stored(const std::shared_ptr<DatabaseState>& dat
     state->database = database;
     state->id = database->open().objectId(name);
     state->def.name = name;
-    return ComPtr<_QueryDef>(new QueryDef(state));
+    return com::make<QueryDef>(state);
 }
 
 int16_t QueryDefList::Count()

@@ -86,14 +86,14 @@ void Relation::SetAttributes(int32_t attributes) { pending().attributes = attrib
 
 ComPtr<Fields> Relation::GetFields()
 {
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 ComPtr<_Field> Relation::CreateField(const Variant& name, const Variant&, const Variant&)
 {
     jet::FieldDef def;
     def.name = textOf(name);
-    return ComPtr<_Field>(new Field(def));
+    return com::make<Field>(def);
 }
 
 int16_t RelationList::Count()
@@ -110,7 +110,7 @@ ComPtr<_Relation> RelationList::Item(const Variant& index)
     state->database = m_database;
     state->def = all[itemIndex(names, index, kList)];
     state->appended = true;
-    return ComPtr<_Relation>(new Relation(state));
+    return com::make<Relation>(state);
 }
 
 void RelationList::Append(IDispatch* object)

@@ -122,7 +122,7 @@ void TableDef::SetSourceTableName(const QString& name)
 
 ComPtr<Fields> TableDef::GetFields()
 {
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 ComPtr<_Field> TableDef::CreateField(const Variant& name, const Variant& type, const Variant& size)
@@ -137,7 +137,7 @@ ComPtr<_Field> TableDef::CreateField(const Variant& name, const Variant& type, c
     if (FAILED(given(size, Variant::i4(jet::FieldValue::defaultSize(def.type))).changeType(v, VT_I4)))
         throw daoError(3421, kObject);
     def.size = v.i4Val();
-    return ComPtr<_Field>(new Field(def));
+    return com::make<Field>(def);
 }
 
 ComPtr<Properties> TableDef::GetProperties()
@@ -173,12 +173,12 @@ ComPtr<Properties> TableDef::GetProperties()
             };
         });
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Indexes> TableDef::GetIndexes()
 {
-    return ComPtr<Indexes>(new IndexList(m_state));
+    return com::make<IndexList>(m_state);
 }
 
 ComPtr<_Index> TableDef::CreateIndex(const Variant& name)
@@ -187,7 +187,7 @@ ComPtr<_Index> TableDef::CreateIndex(const Variant& name)
     if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, kObject);
     auto state = std::make_shared<IndexState>();
     state->def.name = n.bstrVal();
-    return ComPtr<_Index>(new DaoIndex(state));
+    return com::make<DaoIndex>(state);
 }
 
 ComPtr<Property> TableDef::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)

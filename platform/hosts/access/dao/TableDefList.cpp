@@ -43,7 +43,7 @@ ComPtr<_TableDef> TableDefList::Item(const Variant& index)
     state->database = m_database;
     state->def.name = names[i];
     state->appended = true;
-    return ComPtr<_TableDef>(new TableDef(state));
+    return com::make<TableDef>(state);
 }
 
 void TableDefList::Append(IDispatch* object)

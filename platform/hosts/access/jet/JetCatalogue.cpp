@@ -363,11 +363,15 @@ TableDef JetFile::linkedDefinition(const TableDef& link) const
         t.attributes |= link.connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive) ? 0x20000000 : 0x40000000;
         return t;
     }
-    const QString path =
-        ConnectText::parse(link.connect, {QStringLiteral("DATABASE"), QStringLiteral("PWD")}).value(QStringLiteral("DATABASE"));
+    const ConnectText items = ConnectText::parse(link.connect, {QStringLiteral("DATABASE"), QStringLiteral("PWD")});
+    const QString path = items.value(QStringLiteral("DATABASE"));
     if (path.isEmpty()) throw JetError(3001);
     const QString source = link.sourceTableName.isEmpty() ? link.name : link.sourceTableName;
-    std::unique_ptr<JetFile> backEnd = JetFile::open(path, Engine::Dao36, true);
+    OpenOptions options;
+    options.readOnly = true;
+    options.password = items.value(QStringLiteral("PWD"));
+    options.user = m_user;
+    std::unique_ptr<JetFile> backEnd = JetFile::open(path, Engine::Dao36, options);
     if (!backEnd->hasTable(source)) throw JetError(3011, source);
     const TableDef remote = backEnd->table(source);
     t.fields = remote.fields;

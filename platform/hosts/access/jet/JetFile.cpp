@@ -3,6 +3,8 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "LockFile.h"
+#include "Workgroup.h"
 #include "Statement.h"
 
 #include <QDateTime>
@@ -98,6 +100,7 @@ JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
 JetFile::~JetFile()
 {
     sqlite3_close_v2(m_db);
+    m_lock.reset();
 }
 
 Format JetFile::probe(const QString& path)
@@ -128,6 +131,7 @@ std::unique_ptr<JetFile> JetFile::create(const QString& path, Format format, con
     }
     std::unique_ptr<JetFile> file(new JetFile(db, info.absoluteFilePath(), format, false));
     try {
+        if (format != Format::Workgroup) file->m_lock = LockFile::acquire(file->m_path, false, false, file->m_user);
         file->writeCatalogue(locale);
     } catch (...) {
         file.reset();
@@ -139,12 +143,52 @@ std::unique_ptr<JetFile> JetFile::create(const QString& path, Format format, con
 
 std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, bool readOnly)
 {
+    OpenOptions options;
+    options.readOnly = readOnly;
+    return open(path, engine, options);
+}
+
+std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, const OpenOptions& options)
+{
+    const bool readOnly = options.readOnly;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) throw JetError(3024, path);
     const Format format = probe(path);
     if (format == Format::Project || format == Format::Workgroup) throw JetError(3343, path);
     if (engine == Engine::Dao35 && format != Format::Jet3) throw JetError(3343, path);
-    return openChecked(info, format, readOnly);
+    std::unique_ptr<LockFile> lock = LockFile::acquire(info.absoluteFilePath(), options.exclusive, readOnly, options.user);
+    std::unique_ptr<JetFile> file = openChecked(info, format, readOnly);
+    file->m_lock = std::move(lock);
+    file->m_exclusive = options.exclusive;
+    file->m_user = options.user;
+    const QString digest = file->builtin(file->objectId(QStringLiteral("MSysDb")), QString(), QStringLiteral("KxPassword")).toString();
+    if (!digest.isEmpty() && !Workgroup::matches(options.password, digest)) throw JetError(3031);
+    return file;
+}
+
+bool JetFile::hasPassword() const
+{
+    return !builtin(objectId(QStringLiteral("MSysDb")), QString(), QStringLiteral("KxPassword")).toString().isEmpty();
+}
+
+void JetFile::newPassword(const QString& oldPassword, const QString& newPassword)
+{
+    const qint64 id = objectId(QStringLiteral("MSysDb"));
+    const QString digest = builtin(id, QString(), QStringLiteral("KxPassword")).toString();
+    if (!m_exclusive) throw JetError(3621);
+    if (!digest.isEmpty() ? !Workgroup::matches(oldPassword, digest) : !oldPassword.isEmpty()) throw JetError(3031);
+    const QString fresh = newPassword.isEmpty() ? QString() : Workgroup::digest(newPassword);
+    change([&] { putBuiltin(id, QString(), QStringLiteral("KxPassword"), 10, fresh); });
+}
+
+void JetFile::setConnectionControl(int mode)
+{
+    if (m_lock) m_lock->setConnectionControl(mode);
+}
+
+int JetFile::connectionControl() const
+{
+    return m_lock ? m_lock->connectionControl() : 2;
 }
 
 std::unique_ptr<JetFile> JetFile::openAs(const QString& path, Format expected, bool readOnly)

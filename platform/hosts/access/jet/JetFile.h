@@ -109,6 +109,17 @@ struct Property {
     QVariant value;
 };
 
+class LockFile;
+
+// How a file is opened: read-only, exclusively, with its database password,
+// on behalf of which account (the roster's user).
+struct OpenOptions {
+    bool readOnly = false;
+    bool exclusive = false;
+    QString password;
+    QString user = QStringLiteral("Admin");
+};
+
 class JetFile {
 public:
     // A new file. 3204 when the path exists, 3044 when its folder does not,
@@ -117,6 +128,10 @@ public:
     // An existing file: 3024 missing, 3343 not ours (or Jet 4 under DAO 3.5,
     // or a project or workgroup), 3049 damaged.
     static std::unique_ptr<JetFile> open(const QString& path, Engine engine, bool readOnly);
+    // The same, sharing the file with its other users through the lock file
+    // (see LockFile: 3045, 3356, 3734), then checking the database password
+    // of a protected file (3031).
+    static std::unique_ptr<JetFile> open(const QString& path, Engine engine, const OpenOptions& options);
     // An existing file of one format (a workgroup, a project): 3024 missing,
     // 3343 another format, 3049 damaged.
     static std::unique_ptr<JetFile> openAs(const QString& path, Format expected, bool readOnly);
@@ -207,6 +222,16 @@ public:
     // Permissions of one account (user or group) on an object; 0 when none.
     int permissions(qint64 objectId, const QString& account) const;
     void setPermissions(qint64 objectId, const QString& account, int mask);
+    // The database password: stored as a salted digest only. Changing it
+    // needs the old one (3031) and an exclusive open (3621); an empty new
+    // password removes the protection.
+    bool hasPassword() const;
+    void newPassword(const QString& oldPassword, const QString& newPassword);
+    bool exclusive() const { return m_exclusive; }
+    // The connection-control mark of the lock file (1 refuses new connections).
+    void setConnectionControl(int mode);
+    int connectionControl() const;
+
     // The account that creates objects (their owner); Admin by default.
     void setUser(const QString& user) { m_user = user; }
     const QString& user() const { return m_user; }
@@ -235,6 +260,8 @@ private:
     bool m_readOnly;
     int m_depth = 0;
     QString m_user = QStringLiteral("Admin");
+    bool m_exclusive = false;
+    std::unique_ptr<LockFile> m_lock;  // released after the connection closes
 
     void grantDefaults(qint64 objectId);
     qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,

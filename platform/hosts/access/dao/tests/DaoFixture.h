@@ -26,8 +26,8 @@ class DaoTest : public ::testing::TestWithParam<jet::Engine> {
 protected:
     com::ComPtr<_DBEngine> engine()
     {
-        if (GetParam() == jet::Engine::Dao35) return com::ComPtr<_DBEngine>(new DBEngine35);
-        return com::ComPtr<_DBEngine>(new DBEngine36);
+        if (GetParam() == jet::Engine::Dao35) return com::make<DBEngine35>();
+        return com::make<DBEngine36>();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     static QByteArray bytesOf(const QString& file)

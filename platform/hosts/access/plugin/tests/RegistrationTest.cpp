@@ -91,7 +91,7 @@ TEST_F(Registration, TheDefaultWorkgroupIsEachEnginesSystemDb)
         EXPECT_EQ(wg->login(u"admin"_s, QString()), u"Admin"_s);
         EXPECT_EQ(wg->users(), QStringList{u"Admin"_s});
         EXPECT_EQ(wg->groupsOf(u"Admin"_s), (QStringList{u"Admins"_s, u"Users"_s}));
-        ComPtr<dao::_DBEngine> dbe(new dao::DBEngine(engine));
+        ComPtr<dao::_DBEngine> dbe = com::make<dao::DBEngine>(engine);
         EXPECT_EQ(dbe->SystemDB(), path);
     }
 }
