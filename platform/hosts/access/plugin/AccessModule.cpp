@@ -4,10 +4,13 @@
 //   DAO.DBEngine.35  the DAO 3.5 engine
 //   DAO.DBEngine.36  the DAO 3.6 engine
 //   DAO.DBEngine     the current version, CurVer DAO.DBEngine.36
+//   ADODB.Connection the ADO connection over Jet files
 // the type libraries, each held by a small library of its own beside this
-// one (kxdao350, kxdao360), and the default workgroup (system.mdw beside
+// one (kxdao350, kxdao360, kxado25), and the default workgroup (system.mdw beside
 // the plug-in, made when missing) as SystemDB of both Jet engines.
 
+#include "AdoClassIds.h"
+#include "AdoConnection.h"
 #include "DBEngine.h"
 #include "DaoClassIds.h"
 #include "Workgroup.h"
@@ -24,7 +27,15 @@ namespace {
 const com::ClassEntry kClasses[] = {
     {KXDAO35_DBENGINE_CLSID, "DAO.DBEngine.35", "DAO.DBEngine.35", "Apartment", &com::createCounted<dao::DBEngine35>},
     {KXDAO36_DBENGINE_CLSID, "DAO.DBEngine.36", "DAO.DBEngine.36", "Apartment", &com::createCounted<dao::DBEngine36>},
+    {KXADO_CONNECTION_CLSID, "ADODB.Connection", "ADODB.Connection", "Apartment", &com::createCounted<ado::AdoConnection>},
 };
+
+// The version-independent ProgID of each class of the table.
+QString independentProgId(const com::ClassEntry& entry)
+{
+    const QString progId = QString::fromLatin1(entry.progId);
+    return progId.startsWith(u"DAO."_s) ? u"DAO.DBEngine"_s : progId;
+}
 
 const char kAnchor = 0;
 const QString kRoot = u"HKEY_CLASSES_ROOT\\"_s;
@@ -41,12 +52,13 @@ const QList<ProgId>& progIds()
         {u"DAO.DBEngine.35"_s, QString::fromLatin1(KXDAO35_DBENGINE_CLSID), {}},
         {u"DAO.DBEngine.36"_s, QString::fromLatin1(KXDAO36_DBENGINE_CLSID), {}},
         {u"DAO.DBEngine"_s, QString::fromLatin1(KXDAO36_DBENGINE_CLSID), u"DAO.DBEngine.36"_s},
+        {u"ADODB.Connection"_s, QString::fromLatin1(KXADO_CONNECTION_CLSID), {}},
     };
     return ids;
 }
 
 // The type-library holders beside the plug-in.
-const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360"};
+const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360", "kxado25"};
 
 QString folder()
 {
@@ -84,7 +96,7 @@ extern "C" Q_DECL_EXPORT com::HRESULT DllRegisterServer()
         const QString description = QString::fromLatin1(entry.description);
         if (failed(reg::writeString(key, {}, description))
             || failed(reg::writeString(key + u"\\ProgID"_s, {}, QString::fromLatin1(entry.progId)))
-            || failed(reg::writeString(key + u"\\VersionIndependentProgID"_s, {}, u"DAO.DBEngine"_s))
+            || failed(reg::writeString(key + u"\\VersionIndependentProgID"_s, {}, independentProgId(entry)))
             || failed(reg::writeString(key + u"\\InprocServer32"_s, {}, plugin))
             || failed(reg::writeString(key + u"\\InprocServer32"_s, u"ThreadingModel"_s,
                                        QString::fromLatin1(entry.threadingModel))))

@@ -1,3 +1,4 @@
+#include "AdoClassIds.h"
 #include "DBEngine.h"
 #include "DaoClassIds.h"
 #include "Workgroup.h"
@@ -43,6 +44,7 @@ TEST_F(Registration, ProgIdsNameTheirEngines)
         {u"DAO.DBEngine.35"_s, QString::fromLatin1(KXDAO35_DBENGINE_CLSID), {}, u"3.5"_s},
         {u"DAO.DBEngine.36"_s, QString::fromLatin1(KXDAO36_DBENGINE_CLSID), {}, u"3.6"_s},
         {u"DAO.DBEngine"_s, QString::fromLatin1(KXDAO36_DBENGINE_CLSID), u"DAO.DBEngine.36"_s, u"3.6"_s},
+        {u"ADODB.Connection"_s, QString::fromLatin1(KXADO_CONNECTION_CLSID), {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progId.toStdString());
@@ -54,7 +56,11 @@ TEST_F(Registration, ProgIdsNameTheirEngines)
         ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IDispatch::iid(),
                                    reinterpret_cast<void**>(engine.put())),
                   S_OK);
-        EXPECT_EQ(getProperty(engine.get(), u"Version"_s).bstrVal(), c.version);
+        if (!c.version.isEmpty()) {
+            EXPECT_EQ(getProperty(engine.get(), u"Version"_s).bstrVal(), c.version);
+        } else {
+            EXPECT_EQ(getProperty(engine.get(), u"Provider"_s).bstrVal(), u"Microsoft.Jet.OLEDB.4.0"_s);
+        }
     }
     // The DAO 3.5 engine keeps the class id of DAO 3.5 itself.
     EXPECT_EQ(QString::fromLatin1(KXDAO35_DBENGINE_CLSID), u"{00000010-0000-0010-8000-00AA006D2EA4}"_s);
@@ -69,7 +75,8 @@ TEST_F(Registration, EachTypeLibraryLivesInALibraryOfItsOwn)
         uint16_t major;
         const char* file;
     };
-    for (const Case& c : {Case{KXDAO35_LIBID, 4, "libkxdao350.so"}, Case{KXDAO36_LIBID, 5, "libkxdao360.so"}}) {
+    for (const Case& c : {Case{KXDAO35_LIBID, 4, "libkxdao350.so"}, Case{KXDAO36_LIBID, 5, "libkxdao360.so"},
+                          Case{"{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A125}", 2, "libkxado25.so"}}) {
         QString path;
         ASSERT_EQ(QueryPathOfRegTypeLib(GUID::fromString(QString::fromLatin1(c.libid)), c.major, 0, 0, &path), S_OK);
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.file));
