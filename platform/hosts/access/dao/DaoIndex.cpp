@@ -105,10 +105,8 @@ ComPtr<_Index> IndexList::Item(const Variant& index)
 
 void IndexList::Append(IDispatch* object)
 {
-    ComPtr<_Index> iface;
-    if (!object || FAILED(object->QueryInterface(_Index::iid(), iface.putVoid()))) throw daoError(3219, kIndexes);
-    auto* index = dynamic_cast<DaoIndex*>(iface.get());
-    if (!index || index->state()->appended) throw daoError(3219, kIndexes);
+    auto* index = ownObject<DaoIndex, _Index>(object, kIndexes);
+    if (index->state()->appended) throw daoError(3219, kIndexes);
     const jet::IndexDef def = index->state()->def;
     if (m_table->appended) {
         guarded(kIndexes, [&] { m_table->database->open().appendIndex(m_table->def.name, def); });

@@ -61,13 +61,27 @@ void Field::SetForeignName(const QString& name)
 
 void Field::changing()
 {
+    // A field of a table not yet appended takes changes; a stored one is fixed.
+    if (m_pendingTable) {
+        if (m_pendingTable->appended) throw daoError(3219, QStringLiteral("Field"));
+        return;
+    }
     if (m_fixed) throw daoError(3219, QStringLiteral("Field"));
+}
+
+void Field::sync(const QString& oldName)
+{
+    if (!m_pendingTable) return;
+    for (jet::FieldDef& f : m_pendingTable->def.fields)
+        if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) f = m_def;
 }
 
 void Field::SetName(const QString& name)
 {
     changing();
+    const QString old = m_def.name;
     m_def.name = name;
+    sync(old);
 }
 
 void Field::SetType(int16_t type)
@@ -76,24 +90,28 @@ void Field::SetType(int16_t type)
     if (!jet::FieldValue::validType(type, true)) throw daoError(3259, QStringLiteral("Field"));
     m_def.type = type;
     m_def.size = jet::FieldValue::defaultSize(type);
+    sync(m_def.name);
 }
 
 void Field::SetSize(int32_t size)
 {
     changing();
     m_def.size = size;
+    sync(m_def.name);
 }
 
 void Field::SetAttributes(int32_t attributes)
 {
     changing();
     m_def.attributes = attributes;
+    sync(m_def.name);
 }
 
 void Field::SetRequired(bool required)
 {
     changing();
     m_def.required = required;
+    sync(m_def.name);
 }
 
 ComPtr<Properties> Field::GetProperties()
@@ -159,6 +177,7 @@ void Field::SetAllowZeroLength(bool allow)
 {
     changing();
     m_def.allowZeroLength = allow;
+    sync(m_def.name);
 }
 
 }  // namespace dao

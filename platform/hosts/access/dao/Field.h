@@ -24,6 +24,9 @@ public:
 
     const jet::FieldDef& definition() const { return m_def; }
     void fix() { m_fixed = true; }
+    // Binds the field to the not yet appended table that holds it: changes
+    // go to the table's definition until the table is appended.
+    void bindPending(std::shared_ptr<TableState> table) { m_pendingTable = std::move(table); }
 
     QString Name() override { return m_def.name; }
     void SetName(const QString& name) override;
@@ -50,12 +53,14 @@ public:
 
 private:
     void changing();
+    void sync(const QString& oldName);
     jet::FieldDef m_def;
     std::shared_ptr<TableState> m_table;
     std::shared_ptr<RecordState> m_record;
     std::shared_ptr<DatabaseState> m_database;
     QPair<QString, QString> m_source;
     QString m_foreignName;
+    std::shared_ptr<TableState> m_pendingTable;
     bool m_fixed;
 };
 

@@ -66,16 +66,18 @@ ComPtr<_Field> FieldList::Item(const Variant& index)
     if (m_record) return com::make<Field>(fields[i], m_record);
     if (m_query) return com::make<Field>(fields[i], m_query->database, m_query->sources[i]);
     if (m_relation) return com::make<Field>(m_relation, i);
-    return com::make<Field>(fields[i], m_table->appended ? m_table : nullptr);
+    if (!m_table->appended) {
+        auto pending = com::make<Field>(fields[i]);
+        pending->bindPending(m_table);
+        return pending;
+    }
+    return com::make<Field>(fields[i], m_table);
 }
 
 void FieldList::Append(IDispatch* object)
 {
-    ComPtr<_Field> iface;
-    if (!object || FAILED(object->QueryInterface(_Field::iid(), iface.putVoid())))
-        throw daoError(3219, QStringLiteral("Fields"));
-    auto* field = dynamic_cast<Field*>(iface.get());
-    if (!field || m_record || m_query || (m_relation && m_relation->appended) || (m_table && m_table->appended)
+    auto* field = ownObject<Field, _Field>(object, QStringLiteral("Fields"));
+    if (m_record || m_query || (m_relation && m_relation->appended) || (m_table && m_table->appended)
         || (m_index && m_index->appended))
         throw daoError(3219, QStringLiteral("Fields"));
     const jet::FieldDef& def = field->definition();
@@ -98,7 +100,7 @@ void FieldList::Append(IDispatch* object)
     for (const jet::FieldDef& f : m_table->def.fields)
         if (f.name.compare(def.name, Qt::CaseInsensitive) == 0) throw daoError(3367, QStringLiteral("Fields"), def.name);
     m_table->def.fields << def;
-    field->fix();
+    field->bindPending(m_table);
 }
 
 }  // namespace dao

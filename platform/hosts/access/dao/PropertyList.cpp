@@ -78,10 +78,8 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
 
 void PropertyList::Append(IDispatch* object)
 {
-    ComPtr<Property> iface;
-    if (!object || FAILED(object->QueryInterface(Property::iid(), iface.putVoid()))) throw daoError(3219, kObject);
-    auto* property = dynamic_cast<DaoProperty*>(iface.get());
-    if (!property || property->appended() || !m_owner.stored()) throw daoError(3219, kObject);
+    auto* property = ownObject<DaoProperty, Property>(object, kObject);
+    if (property->appended() || !m_owner.stored()) throw daoError(3219, kObject);
     for (const jet::Property& p : listOf(m_owner).all)
         if (p.name.compare(property->property().name, Qt::CaseInsensitive) == 0)
             throw daoError(3367, kObject, p.name);

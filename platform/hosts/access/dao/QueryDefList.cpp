@@ -53,10 +53,8 @@ ComPtr<_QueryDef> QueryDefList::Item(const Variant& index)
 
 void QueryDefList::Append(IDispatch* object)
 {
-    ComPtr<_QueryDef> iface;
-    if (!object || FAILED(object->QueryInterface(_QueryDef::iid(), iface.putVoid()))) throw daoError(3219, kObject);
-    auto* query = dynamic_cast<QueryDef*>(iface.get());
-    if (!query || query->state()->database) throw daoError(3219, kObject);
+    auto* query = ownObject<QueryDef, _QueryDef>(object, kObject);
+    if (query->state()->database) throw daoError(3219, kObject);
     guarded(kObject, [&] {
         jet::JetFile& file = m_database->open();
         file.createQuery(query->state()->def);

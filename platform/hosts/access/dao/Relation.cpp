@@ -115,10 +115,8 @@ ComPtr<_Relation> RelationList::Item(const Variant& index)
 
 void RelationList::Append(IDispatch* object)
 {
-    ComPtr<_Relation> iface;
-    if (!object || FAILED(object->QueryInterface(_Relation::iid(), iface.putVoid()))) throw daoError(3219, kList);
-    auto* relation = dynamic_cast<Relation*>(iface.get());
-    if (!relation || relation->state()->appended) throw daoError(3219, kList);
+    auto* relation = ownObject<Relation, _Relation>(object, kList);
+    if (relation->state()->appended) throw daoError(3219, kList);
     guarded(kList, [&] {
         m_database->open().appendRelation(relation->state()->def);
         relation->state()->database = m_database;

@@ -5,10 +5,9 @@
 using namespace com;
 using namespace Qt::StringLiterals;
 using dao::test::daoErrorOf;
+using dao::test::kMissing;
 
 namespace {
-
-const Variant kMissing = Variant::missing();
 
 class CatalogueTest : public dao::test::DaoTest {
 protected:

@@ -3,12 +3,16 @@
 // a temporary folder of its own.
 #include "DBEngine.h"
 #include "com/Error.h"
+#include "com/Variant.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace dao::test {
+
+// An optional argument left out.
+inline const com::Variant kMissing = com::Variant::missing();
 
 // The DAO error number a call raised, 0 when none.
 template <class F>

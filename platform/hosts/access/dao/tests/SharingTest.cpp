@@ -8,10 +8,9 @@
 using namespace com;
 using namespace Qt::StringLiterals;
 using dao::test::daoErrorOf;
+using dao::test::kMissing;
 
 namespace {
-
-const Variant kMissing = Variant::missing();
 
 class SharingTest : public dao::test::DaoTest {
 protected:
