@@ -1,9 +1,15 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
+#include "../substitution/SubstitutionLists.h"
+#include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
+#include "UtilityFonts.h"
 #include "pending/PendingCollection.h"
 
 #include <support/Dictionary.h>
@@ -41,16 +47,16 @@ Table& table()
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"), service},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
-            {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
+            {QStringLiteral("FontList"), NewFontList},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"), collection},
             {QStringLiteral("AboutDialog"), service},
             {QStringLiteral("ClassIdentifiers"), service},
@@ -58,7 +64,7 @@ Table& table()
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
