@@ -5,6 +5,8 @@
 #include "../controls/ZoomBox.h"
 #include "../filters/ObjectFilters.h"
 #include "../filters/PropertyFilters.h"
+#include "../interfaces/Interfaces.h"
+#include "../problems/SolutionHost.h"
 #include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
@@ -59,9 +61,18 @@ Table& table()
             {QStringLiteral("ObjectFilters"), makes<kxlib::ObjectFilters>()},
             {QStringLiteral("PropertyFilters"), makes<kxlib::PropertyFilters>()},
             {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
-            {QStringLiteral("Interfaces"), collection},
+            {QStringLiteral("Interfaces"),
+             [] {
+                 SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
+             }},
             {QStringLiteral("AboutDialog"), service},
-            {QStringLiteral("ClassIdentifiers"), service},
+            {QStringLiteral("ClassIdentifiers"),
+             [] {
+                 SolutionHost::SetClassIdentifiers(
+                     [] { return SingletonInstance(Singleton::ClassIdentifiers).as<_ClassIdentifiers>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
+             }},
             {QStringLiteral("InterfaceWizard"), service},
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},

@@ -11,6 +11,8 @@
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
 
+#include <testsupport/Raised.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <memory>
 
 namespace kxtestdrv::testing {
+
+using kxtest::errorOf;
 
 inline QStringList components() { return {QStringLiteral("zkcom10"), QStringLiteral("kxdrv40"), QStringLiteral("kxtestdrv")}; }
 
@@ -56,17 +60,5 @@ protected:
     QString path;
     com::ComPtr<kxdrv::IDriver> driver;
 };
-
-// The error a call raises (a default error when it raises none).
-template <class F>
-com::Error errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e;
-    }
-    return com::Error(com::S_OK, QStringLiteral("no error"));
-}
 
 }  // namespace kxtestdrv::testing

@@ -120,8 +120,8 @@ TEST_F(TestDriverTest, CommandsAtThreeLevelsRunByIndex)
     fixture::clearCalls(path);
     q->ExecuteObjectCommand(u"qryA"_s, 1);
     p->ExecuteCommand(0);
-    EXPECT_EQ(errorOf([&] { q->ExecuteObjectCommand(u"qryA"_s, 2); }).number(), com::vbErrorHResult(9));
-    EXPECT_EQ(errorOf([&] { q->ExecuteCommand(0); }).number(), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { q->ExecuteObjectCommand(u"qryA"_s, 2); }), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { q->ExecuteCommand(0); }), com::vbErrorHResult(9));
     EXPECT_EQ(calls(), (QStringList{u"ExecuteObjectCommand\tQueries\tqryA\t1"_s, u"ExecuteCommand\t0"_s,
                                     u"ExecuteObjectCommand\tQueries\tqryA\t2"_s, u"ExecuteCommand\tQueries\t0"_s}));
 }
@@ -142,14 +142,14 @@ TEST_F(TestDriverTest, GetProjectAnswersNothingOrFailsAsTheFixtureSays)
 {
     start({{u"projectAvailable"_s, false}});
     EXPECT_FALSE(project());
-    const com::Error missing = errorOf([&] { driver->GetProject(u"P"_s, fixture::parameters(path + u"x"_s)); });
-    EXPECT_EQ(missing.number(), com::vbErrorHResult(53));
-    EXPECT_EQ(errorOf([&] { driver->GetProject(u"P"_s, QString()); }).number(), com::vbErrorHResult(5));
+    EXPECT_EQ(errorOf([&] { driver->GetProject(u"P"_s, fixture::parameters(path + u"x"_s)); }),
+              com::vbErrorHResult(53));
+    EXPECT_EQ(errorOf([&] { driver->GetProject(u"P"_s, QString()); }), com::vbErrorHResult(5));
     QFile bad(path);
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("{ not json");
     bad.close();
-    EXPECT_EQ(errorOf([&] { createDriver()->GetProject(u"P"_s, fixture::parameters(path)); }).number(),
+    EXPECT_EQ(errorOf([&] { createDriver()->GetProject(u"P"_s, fixture::parameters(path)); }),
               com::vbErrorHResult(5));
 }
 
@@ -201,17 +201,21 @@ TEST_F(TestDriverTest, InjectedFailuresMatchMemberNamesAndCount)
     start(fixtureJson);
     // GetProject fails twice with its number and text, then answers.
     for (int i = 0; i < 2; ++i) {
-        const com::Error e = errorOf([&] { project(); });
-        EXPECT_EQ(e.number(), 1234);
-        EXPECT_EQ(e.description(), u"No host."_s);
+        try {
+            project();
+            ADD_FAILURE() << "GetProject did not fail";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), 1234);
+            EXPECT_EQ(e.description(), u"No host."_s);
+        }
     }
     const auto p = project();
     ASSERT_TRUE(p);
     const auto forms = p->GetCollection(u"Forms"_s);
-    EXPECT_EQ(errorOf([&] { forms->EnumObjects(); }).number(), 99);
+    EXPECT_EQ(errorOf([&] { forms->EnumObjects(); }), 99);
     EXPECT_FALSE(forms->EnumObjects().isEmpty());
-    EXPECT_EQ(errorOf([&] { forms->GetObject(u"FRMA"_s); }).number(), -2147024891);
-    EXPECT_EQ(errorOf([&] { forms->GetObject(u"frmA"_s); }).number(), -2147024891);
+    EXPECT_EQ(errorOf([&] { forms->GetObject(u"FRMA"_s); }), -2147024891);
+    EXPECT_EQ(errorOf([&] { forms->GetObject(u"frmA"_s); }), -2147024891);
     EXPECT_TRUE(forms->GetObject(u"frmB"_s));
     // The counts live in memory: the fixture keeps what it said.
     EXPECT_EQ(fixture::read(path).value(u"failures"_s).toArray().at(0).toObject().value(u"times"_s).toInt(), 2);
@@ -225,7 +229,7 @@ TEST_F(TestDriverTest, DriverFixtureFailsTheDriversOwnMembers)
     fixture::write(path, {});
     auto d = com::createObject(u"kxtest.Driver"_s).as<kxdrv::IDriver>();
     com::ComPtr<com::IDispatch> log;
-    EXPECT_EQ(errorOf([&] { d->Initialize(1, log); }).number(), 77);
+    EXPECT_EQ(errorOf([&] { d->Initialize(1, log); }), 77);
     d->Initialize(1, log);
     d->GetProject(u"P"_s, fixture::parameters(path));
     d->ShutDown();
@@ -255,7 +259,7 @@ TEST_F(TestDriverTest, TraceFollowsTheCallsOfASearchPass)
                                     u"SetMode\tForms\tfrmA\t1"_s, u"SetMode\tForms\tfrmA\t0"_s,
                                     u"Dispose\tForms\tfrmA"_s, u"Deactivate"_s}));
     // A disposed object refuses further calls, and says so in the trace.
-    EXPECT_EQ(errorOf([&] { o->Dispose(); }).number(), com::E_UNEXPECTED);
+    EXPECT_EQ(errorOf([&] { o->Dispose(); }), com::E_UNEXPECTED);
     EXPECT_EQ(calls().last(), u"Dispose\tForms\tfrmA\t!%1"_s.arg(com::E_UNEXPECTED));
 }
 

@@ -107,13 +107,13 @@ TEST_F(TestObjectTest, VariantValueTakesEveryKindOfValue)
     }
     // A value the fixture cannot hold is refused, not lost at the write-back.
     const auto o = dispatchOf(forms->GetObject(u"o0"_s));
-    EXPECT_EQ(errorOf([&] { com::putProperty(o.get(), u"VariantValue"_s, com::Variant(o.get())); }).number(),
+    EXPECT_EQ(errorOf([&] { com::putProperty(o.get(), u"VariantValue"_s, com::Variant(o.get())); }),
               com::vbErrorHResult(13));
     EXPECT_EQ(com::getProperty(o.get(), u"VariantValue"_s), com::Variant::null());
     // A type the fixture cannot name fails the load.
     start({{u"collections"_s,
             QJsonArray{collection(u"Forms"_s, {object(u"x"_s, {{u"VariantValue"_s, QJsonObject{{u"type"_s, u"Decimal"_s}}}})})}}});
-    EXPECT_EQ(errorOf([&] { project(); }).number(), com::vbErrorHResult(5));
+    EXPECT_EQ(errorOf([&] { project(); }), com::vbErrorHResult(5));
 }
 
 TEST_F(TestObjectTest, NestedComponentsArraysAndCollections)
@@ -130,9 +130,9 @@ TEST_F(TestObjectTest, NestedComponentsArraysAndCollections)
     EXPECT_EQ(com::getProperty(a.get(), u"ReadOnlyText"_s), com::Variant(u"fixed"_s));
     EXPECT_EQ(com::getProperty(a.get(), u"IndexedTextCount"_s), com::Variant::i4(2));
     EXPECT_EQ(com::getProperty(a.get(), u"IndexedText"_s, com::Variant::i2(1)), com::Variant(u"one"_s));
-    EXPECT_EQ(errorOf([&] { com::getProperty(a.get(), u"IndexedText"_s, com::Variant::i2(2)); }).number(),
+    EXPECT_EQ(errorOf([&] { com::getProperty(a.get(), u"IndexedText"_s, com::Variant::i2(2)); }),
               com::vbErrorHResult(9));
-    EXPECT_NE(errorOf([&] { com::putProperty(a.get(), u"ReadOnlyText"_s, u"x"_s); }).number(), com::S_OK);
+    EXPECT_NE(errorOf([&] { com::putProperty(a.get(), u"ReadOnlyText"_s, u"x"_s); }), com::S_OK);
 
     const com::Variant child = com::getProperty(a.get(), u"Child"_s);
     ASSERT_TRUE(child.isObject());
@@ -153,7 +153,7 @@ TEST_F(TestObjectTest, NestedComponentsArraysAndCollections)
     EXPECT_EQ(com::getProperty(com::getProperty(list, com::DISPID_VALUE, u"TXTB"_s).dispatchVal(), u"ByteValue"_s),
               com::Variant(static_cast<unsigned char>(9)));
     for (const com::Variant& bad : {com::Variant::i4(2), com::Variant::i4(-1), com::Variant(u"txtZ"_s)})
-        EXPECT_EQ(errorOf([&] { com::getProperty(list, u"Item"_s, bad); }).number(), com::vbErrorHResult(9));
+        EXPECT_EQ(errorOf([&] { com::getProperty(list, u"Item"_s, bad); }), com::vbErrorHResult(9));
 }
 
 TEST_F(TestObjectTest, PropertyFailuresAndTrace)
@@ -167,12 +167,16 @@ TEST_F(TestObjectTest, PropertyFailuresAndTrace)
     const auto a = dispatchOf(openObject(u"Forms"_s, u"frmA"_s));
     const auto b = dispatchOf(openObject(u"Forms"_s, u"frmB"_s));
     fixture::clearCalls(path);
-    const com::Error e = errorOf([&] { com::getProperty(a.get(), u"LongValue"_s); });
-    EXPECT_EQ(e.number(), 424);
-    EXPECT_EQ(e.description(), u"Object required."_s);
+    try {
+        com::getProperty(a.get(), u"LongValue"_s);
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), 424);
+        EXPECT_EQ(e.description(), u"Object required."_s);
+    }
     EXPECT_EQ(com::getProperty(b.get(), u"LongValue"_s), com::Variant::i4(0));
     EXPECT_EQ(com::getProperty(a.get(), u"DoubleValue"_s), com::Variant(0.0));
-    EXPECT_EQ(errorOf([&] { com::putProperty(b.get(), u"StringValue"_s, u"x"_s); }).number(), 70);
+    EXPECT_EQ(errorOf([&] { com::putProperty(b.get(), u"StringValue"_s, u"x"_s); }), 70);
     com::putProperty(b.get(), u"StringValue"_s, u"y"_s);
     com::getProperty(a.get(), u"IndexedTextCount"_s);
     EXPECT_EQ(calls(), (QStringList{u"PropertyGet\tForms\tfrmA\tLongValue\t!424"_s,
@@ -288,7 +292,7 @@ TEST_F(TestObjectTest, ObjectImplementsBothItsClassAndIObject)
     QString name;
     info->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
     EXPECT_EQ(name, u"_TestObject"_s);
-    EXPECT_EQ(errorOf([&] { o->SetMode(static_cast<kxdrv::ModeConstants>(3)); }).number(), com::vbErrorHResult(5));
+    EXPECT_EQ(errorOf([&] { o->SetMode(static_cast<kxdrv::ModeConstants>(3)); }), com::vbErrorHResult(5));
 }
 
 // ---- self-scanning --------------------------------------------------------------
@@ -344,8 +348,7 @@ TEST_F(TestObjectTest, ScanWithoutTheLibrarysScannerRaisesTheCreationError)
     start({{u"collections"_s, QJsonArray{collection(u"Forms"_s, {frmA})}}});
     auto o = openObject(u"Forms"_s, u"frmA"_s);
     fixture::clearCalls(path);
-    const com::Error e = errorOf([&] { o->Scan(u"Project1"_s, u"frmA"_s, true, u"{BUF}"_s); });
-    EXPECT_EQ(e.number(), com::vbErrorHResult(429));
+    EXPECT_EQ(errorOf([&] { o->Scan(u"Project1"_s, u"frmA"_s, true, u"{BUF}"_s); }), com::vbErrorHResult(429));
     o->Dispose();
     EXPECT_EQ(calls(), (QStringList{u"Scan\tForms\tfrmA\tProject1\tfrmA\t1\t{BUF}"_s, u"Dispose\tForms\tfrmA"_s}));
 }
@@ -373,7 +376,7 @@ TEST_F(TestObjectTest, ScanHandsTheObjectItselfToTheScanner)
 
     // The scanner's failure reaches the caller.
     record.fail = [] { throw com::Error(com::vbErrorHResult(9), u"Buffer full."_s); };
-    EXPECT_EQ(errorOf([&] { o->Scan(u"Sales"_s, u"frmA"_s, false, u"{BUF}"_s); }).number(), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { o->Scan(u"Sales"_s, u"frmA"_s, false, u"{BUF}"_s); }), com::vbErrorHResult(9));
     record.inner = nullptr;
     o->Dispose();
     com::CoRevokeClassObject(cookie);
