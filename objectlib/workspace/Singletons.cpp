@@ -3,6 +3,7 @@
 #include "../Object.h"
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
+#include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
 #include "PropertyCache.h"
@@ -55,7 +56,7 @@ Table& table()
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"), collection},
             {QStringLiteral("AboutDialog"), service},
             {QStringLiteral("ClassIdentifiers"), service},
