@@ -87,10 +87,14 @@ protected:
     {
         ControlTest::SetUp();
         Utility::SetWorkspaceVisible(true);
+        // Help pages can be opened (a browser is at hand), so help requests
+        // go on to look for their help set.
+        Utility::SetUrlOpener([](const QUrl&) { return true; });
     }
     void TearDown() override
     {
         sheet = nullptr;
+        Utility::SetUrlOpener({});
         Utility::SetWorkspaceVisible(false);
         ControlTest::TearDown();
     }
