@@ -269,11 +269,11 @@ Variant Interpreter::newObject(const Expr& e)
 {
     auto it = m_classes.constFind(e.lname);
     if (it != m_classes.constEnd()) {
-        com::ComPtr<ClassInstance> obj(new ClassInstance(m_self, *it));
+        com::ComPtr<ClassInstance> obj = com::make<ClassInstance>(m_self, *it);
         obj->initialize();
         return Variant(static_cast<com::IDispatch*>(obj.get()));
     }
-    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(new RegExp()));
+    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(com::make<RegExp>()));
     raise(errClassNotDefined);
 }
 
