@@ -1,9 +1,17 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
+#include "../interfaces/Interfaces.h"
+#include "../problems/SolutionHost.h"
+#include "../substitution/SubstitutionLists.h"
+#include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
+#include "UtilityFonts.h"
 #include "pending/PendingCollection.h"
 
 #include <support/Dictionary.h>
@@ -41,24 +49,33 @@ Table& table()
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"), service},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
-            {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
+            {QStringLiteral("FontList"), NewFontList},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
-            {QStringLiteral("Interfaces"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
+            {QStringLiteral("Interfaces"),
+             [] {
+                 SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
+             }},
             {QStringLiteral("AboutDialog"), service},
-            {QStringLiteral("ClassIdentifiers"), service},
+            {QStringLiteral("ClassIdentifiers"),
+             [] {
+                 SolutionHost::SetClassIdentifiers(
+                     [] { return SingletonInstance(Singleton::ClassIdentifiers).as<_ClassIdentifiers>(); });
+                 return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
+             }},
             {QStringLiteral("InterfaceWizard"), service},
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},

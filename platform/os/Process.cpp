@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -268,6 +269,8 @@ DWORD GetProcessId(HANDLE process)
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
 QStringList CommandLineToArgv(const QString& commandLine)
 {

@@ -65,6 +65,10 @@ KXOS_API DWORD GetProcessId(HANDLE process);
 // Our own process id (getpid()).
 KXOS_API DWORD GetCurrentProcessId();
 
+// The calling thread's id (gettid()): what a driver attaches its input
+// handling to.
+KXOS_API DWORD GetCurrentThreadId();
+
 // Splits a command line the way the Microsoft C runtime does: the program
 // name ends at the first blank or tab outside double quotes, quotes are
 // removed; in the arguments, 2n backslashes before a quote give n

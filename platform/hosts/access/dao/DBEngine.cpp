@@ -3,6 +3,8 @@
 #include "DaoError.h"
 #include "DaoLibrary.h"
 #include "DaoWorkspace.h"
+#include "Workgroup.h"
+#include "registry/Registry.h"
 
 using namespace com;
 
@@ -35,10 +37,19 @@ const InterfaceTable<_DBEngine>& DBEngine::dispatchTable()
     return table;
 }
 
+QString DBEngine::enginesKey(jet::Engine engine)
+{
+    return engine == jet::Engine::Dao35
+               ? QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Office\\8.0\\Access\\Jet\\3.5\\Engines")
+               : QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Office\\9.0\\Access\\Jet\\4.0\\Engines");
+}
+
 DBEngine::DBEngine(jet::Engine engine) : m_engine(engine)
 {
-    m_workspaces.push_back(ComPtr<Workspace>(new DaoWorkspace(engine, QStringLiteral("#Default Workspace#"),
-                                                              QStringLiteral("admin"))));
+    // The machine's default workgroup, as registration wrote it.
+    reg::readString(enginesKey(engine), QStringLiteral("SystemDB"), &m_systemDb);
+    m_workspaces.push_back(
+        com::make<DaoWorkspace>(engine, QStringLiteral("#Default Workspace#"), QStringLiteral("admin"), m_systemDb));
     m_names << QStringLiteral("#Default Workspace#");
 }
 
@@ -50,10 +61,16 @@ QString DBEngine::Version()
 ComPtr<Workspace> DBEngine::CreateWorkspace(const QString& name, const QString& userName, const QString& password,
                                             const Variant&)
 {
-    // The default workgroup's one account: Admin without a password.
-    if (userName.compare(QLatin1String("admin"), Qt::CaseInsensitive) != 0 || !password.isEmpty())
-        throw daoError(3029, kObject);
-    ComPtr<Workspace> ws(new DaoWorkspace(m_engine, name, userName));
+    QString account;
+    if (m_systemDb.isEmpty()) {
+        // No workgroup named: only the default account, Admin without a password.
+        if (userName.compare(QLatin1String("admin"), Qt::CaseInsensitive) != 0 || !password.isEmpty())
+            throw daoError(3029, kObject);
+        account = userName;
+    } else {
+        account = guarded(kObject, [&] { return jet::Workgroup::open(m_systemDb)->login(userName, password); });
+    }
+    ComPtr<Workspace> ws = com::make<DaoWorkspace>(m_engine, name, account, m_systemDb);
     m_workspaces.push_back(ws);
     m_names << name;
     return ws;

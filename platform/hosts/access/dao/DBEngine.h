@@ -1,6 +1,9 @@
 #pragma once
 // DAO's DBEngine of one version (DBEngine35, DBEngine36 below): the default
-// workspace Workspaces(0), CreateWorkspace and SystemDB. Every DBEngine is
+// workspace Workspaces(0), CreateWorkspace and SystemDB. SystemDB starts as
+// the default workgroup registration wrote for the engine; CreateWorkspace
+// checks the account against it (3028 missing file, 3029 wrong name or
+// password), or, with no workgroup named, admits only Admin without a password. Every DBEngine is
 // new per creation and holds its own workspaces. Every object the DAO
 // classes hand out counts among the library's live objects.
 #include "DaoInterfaces.h"
@@ -23,6 +26,9 @@ public:
     com::ComPtr<Workspace> Workspaces(const com::Variant& index) override;
     com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
                                        const com::Variant& connect) override;
+
+    // The registry key whose value SystemDB names an engine's default workgroup.
+    static QString enginesKey(jet::Engine engine);
 
 private:
     jet::Engine m_engine;

@@ -5,6 +5,12 @@
 #include "TableDef.h"
 #include "TableDefList.h"
 #include "DaoRecordset.h"
+#include "DaoDocument.h"
+#include "DaoProperty.h"
+#include "PropertyList.h"
+#include "QueryDef.h"
+#include "QueryDefList.h"
+#include "Relation.h"
 
 using namespace com;
 
@@ -40,11 +46,30 @@ const InterfaceTable<Database>& DaoDatabase::dispatchTable()
             .method(QStringLiteral("Close"), 3, &Database::Close)
             .method(QStringLiteral("OpenRecordset"), 4, &Database::OpenRecordset,
                     {"Name", optional(QStringLiteral("Type")), optional(QStringLiteral("Options")),
-                     optional(QStringLiteral("LockEdit"))});
+                     optional(QStringLiteral("LockEdit"))})
+            .propget(QStringLiteral("QueryDefs"), 5, &Database::GetQueryDefs)
+            .method(QStringLiteral("CreateQueryDef"), 6, &Database::CreateQueryDef,
+                    {optional(QStringLiteral("Name")), optional(QStringLiteral("SQLText"))})
+            .propget(QStringLiteral("Relations"), 7, &Database::GetRelations)
+            .method(QStringLiteral("CreateRelation"), 8, &Database::CreateRelation,
+                    {optional(QStringLiteral("Name")), optional(QStringLiteral("Table")),
+                     optional(QStringLiteral("ForeignTable")), optional(QStringLiteral("Attributes"))})
+            .propget(QStringLiteral("Containers"), 9, &Database::GetContainers)
+            .propget(QStringLiteral("Properties"), 10, &Database::GetProperties)
+            .method(QStringLiteral("CreateProperty"), 11, &Database::CreateProperty,
+                    {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
+                     optional(QStringLiteral("DDL"))})
+            .propget(QStringLiteral("Connect"), 12, &Database::Connect)
+            .propget(QStringLiteral("Updatable"), 13, &Database::Updatable)
+            .propget(QStringLiteral("Version"), 14, &Database::Version)
+            .propget(QStringLiteral("ReplicaID"), 15, &Database::ReplicaID)
+            .propget(QStringLiteral("DesignMasterID"), 16, &Database::DesignMasterID)
+            .method(QStringLiteral("NewPassword"), 17, &Database::NewPassword, {"bstrOld", "bstrNew"});
     return table;
 }
 
-DaoDatabase::DaoDatabase(std::unique_ptr<jet::JetFile> file) : m_state(std::make_shared<DatabaseState>())
+DaoDatabase::DaoDatabase(std::unique_ptr<jet::JetFile> file, DatabaseState account)
+    : m_state(std::make_shared<DatabaseState>(std::move(account)))
 {
     m_state->name = file->path();
     m_state->file = std::move(file);
@@ -53,7 +78,7 @@ DaoDatabase::DaoDatabase(std::unique_ptr<jet::JetFile> file) : m_state(std::make
 ComPtr<TableDefs> DaoDatabase::GetTableDefs()
 {
     guarded(kObject, [&] { m_state->open(); });
-    return ComPtr<TableDefs>(new TableDefList(m_state));
+    return com::make<TableDefList>(m_state);
 }
 
 ComPtr<_TableDef> DaoDatabase::CreateTableDef(const Variant& name, const Variant& attributes,
@@ -67,7 +92,7 @@ ComPtr<_TableDef> DaoDatabase::CreateTableDef(const Variant& name, const Variant
     state->def.attributes = a.i4Val();
     state->def.sourceTableName = textOf(sourceTableName);
     state->def.connect = textOf(connect);
-    return ComPtr<_TableDef>(new TableDef(state));
+    return com::make<TableDef>(state);
 }
 
 ComPtr<Recordset> DaoDatabase::OpenRecordset(const QString& name, const Variant& type, const Variant&, const Variant&)
@@ -77,16 +102,121 @@ ComPtr<Recordset> DaoDatabase::OpenRecordset(const QString& name, const Variant&
     if (t.i4Val() != 2) throw daoError(438, kObject, QStringLiteral("OpenRecordset"));  // only dynasets
     return guarded(kObject, [&] {
         jet::JetFile& file = m_state->open();
-        // Only a table name is a source here; SQL text is not run.
-        if (!file.hasTable(name)) throw jet::JetError(3251);
         auto record = std::make_shared<RecordState>();
+        if (file.hasTable(name.trimmed())) record->statement.table = name.trimmed();
+        else record->statement = jet::SqlText::parseSelect(name);
+        record->rows = file.select(record->statement);
         record->table = std::make_shared<TableState>();
         record->table->database = m_state;
-        record->table->def = file.table(name);
+        record->table->def.name = record->rows.table;
         record->table->appended = true;
-        record->rows = file.rows(record->table->def.name);
-        return ComPtr<Recordset>(new DaoRecordset(record));
+        return com::make<DaoRecordset>(record);
     });
+}
+
+ComPtr<QueryDefs> DaoDatabase::GetQueryDefs()
+{
+    guarded(kObject, [&] { m_state->open(); });
+    return com::make<QueryDefList>(m_state);
+}
+
+ComPtr<_QueryDef> DaoDatabase::CreateQueryDef(const Variant& name, const Variant& sql)
+{
+    guarded(kObject, [&] { m_state->open(); });
+    jet::QueryDef def;
+    def.name = textOf(name);
+    def.sql = textOf(sql);
+    return guarded(kObject, [&]() -> ComPtr<_QueryDef> {
+        if (def.name.isEmpty()) {
+            // A temporary query: held by its object only.
+            auto state = std::make_shared<QueryState>();
+            state->def = def;
+            if (!def.sql.isEmpty()) state->def.type = jet::SqlText::queryType(def.sql, def.connect);
+            return com::make<QueryDef>(state);
+        }
+        m_state->open().createQuery(def);  // a named query is stored at once
+        return QueryDefList::stored(m_state, def.name);
+    });
+}
+
+ComPtr<Relations> DaoDatabase::GetRelations()
+{
+    guarded(kObject, [&] { m_state->open(); });
+    return com::make<RelationList>(m_state);
+}
+
+ComPtr<_Relation> DaoDatabase::CreateRelation(const Variant& name, const Variant& table, const Variant& foreignTable,
+                                              const Variant& attributes)
+{
+    guarded(kObject, [&] { m_state->open(); });
+    auto state = std::make_shared<RelationState>();
+    state->def.name = textOf(name);
+    state->def.table = textOf(table);
+    state->def.foreignTable = textOf(foreignTable);
+    Variant a;
+    if (FAILED(given(attributes, Variant::i4(0)).changeType(a, VT_I4))) throw daoError(3421, kObject);
+    state->def.attributes = a.i4Val();
+    return com::make<Relation>(state);
+}
+
+ComPtr<Containers> DaoDatabase::GetContainers()
+{
+    guarded(kObject, [&] { m_state->open(); });
+    return com::make<ContainerList>(m_state);
+}
+
+ComPtr<Properties> DaoDatabase::GetProperties()
+{
+    guarded(kObject, [&] { m_state->open(); });
+    PropertyOwner owner;
+    owner.objectName = kObject;
+    owner.database = m_state;
+    auto state = m_state;
+    owner.id = [state] { return state->open().objectId(QStringLiteral("MSysDb")); };
+    ComPtr<Database> self(this);
+    owner.builtins = [self, state] {
+        jet::JetFile& file = state->open();
+        return QList<jet::Property>{
+            {QStringLiteral("Name"), 12, state->name},
+            {QStringLiteral("Connect"), 12, file.locale()},
+            {QStringLiteral("Transactions"), 1, -1},
+            {QStringLiteral("Updatable"), 1, file.readOnly() ? 0 : -1},
+            {QStringLiteral("CollatingOrder"), 3, 1033},
+            {QStringLiteral("QueryTimeout"), 3, 60},
+            {QStringLiteral("Version"), 12, self->Version()},
+            {QStringLiteral("RecordsAffected"), 4, 0},
+            {QStringLiteral("ReplicaID"), 15, QString()},
+            {QStringLiteral("DesignMasterID"), 15, QString()},
+        };
+    };
+    return com::make<PropertyList>(owner);
+}
+
+ComPtr<Property> DaoDatabase::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
+{
+    return newProperty(name, type, value, kObject);
+}
+
+QString DaoDatabase::Connect()
+{
+    return guarded(kObject, [&] { return m_state->open().locale(); });
+}
+
+bool DaoDatabase::Updatable()
+{
+    return guarded(kObject, [&] { return !m_state->open().readOnly(); });
+}
+
+QString DaoDatabase::Version()
+{
+    return guarded(kObject, [&] {
+        return m_state->open().format() == jet::Format::Jet3 ? QStringLiteral("3.0") : QStringLiteral("4.0");
+    });
+}
+
+void DaoDatabase::NewPassword(const QString& oldPassword, const QString& newPassword)
+{
+    guarded(kObject, [&] { m_state->open().newPassword(oldPassword, newPassword); });
 }
 
 void DaoDatabase::Close()

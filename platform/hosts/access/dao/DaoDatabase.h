@@ -1,6 +1,9 @@
 #pragma once
 // A DAO Database: one open Jet file. Close releases the file; the objects
-// taken from it then raise 3420.
+// taken from it then raise 3420. OpenRecordset takes a stored table's name
+// or one single-table SELECT (see jet::SqlText); any other source raises
+// 3251 and nothing runs. Its Properties are the built-ins, then the
+// user-defined ones stored with the database object (e.g. AccessVersion).
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -9,7 +12,7 @@ namespace dao {
 class DaoDatabase : public com::DispatchObject<DaoDatabase, Database>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Database>& dispatchTable();
-    explicit DaoDatabase(std::unique_ptr<jet::JetFile> file);
+    DaoDatabase(std::unique_ptr<jet::JetFile> file, DatabaseState account);
 
     QString Name() override { return m_state->name; }
     com::ComPtr<TableDefs> GetTableDefs() override;
@@ -18,6 +21,22 @@ public:
     com::ComPtr<Recordset> OpenRecordset(const QString& name, const com::Variant& type, const com::Variant& options,
                                          const com::Variant& lockEdit) override;
     void Close() override;
+    com::ComPtr<QueryDefs> GetQueryDefs() override;
+    com::ComPtr<_QueryDef> CreateQueryDef(const com::Variant& name, const com::Variant& sql) override;
+    com::ComPtr<Relations> GetRelations() override;
+    com::ComPtr<_Relation> CreateRelation(const com::Variant& name, const com::Variant& table,
+                                          const com::Variant& foreignTable, const com::Variant& attributes) override;
+    com::ComPtr<Containers> GetContainers() override;
+    com::ComPtr<Properties> GetProperties() override;
+    com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
+                                         const com::Variant& ddl) override;
+    QString Connect() override;
+    bool Updatable() override;
+    QString Version() override;
+    // Replication is not offered: no database is a replica or design master.
+    QString ReplicaID() override { return {}; }
+    QString DesignMasterID() override { return {}; }
+    void NewPassword(const QString& oldPassword, const QString& newPassword) override;
 
 private:
     std::shared_ptr<DatabaseState> m_state;

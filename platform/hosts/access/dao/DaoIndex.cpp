@@ -63,7 +63,7 @@ jet::IndexDef DaoIndex::current() const
 
 ComPtr<Fields> DaoIndex::GetFields()
 {
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 ComPtr<_Field> DaoIndex::CreateField(const Variant& name, const Variant&, const Variant&)
@@ -72,7 +72,7 @@ ComPtr<_Field> DaoIndex::CreateField(const Variant& name, const Variant&, const 
     if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, kIndex);
     jet::FieldDef key;
     key.name = n.bstrVal();
-    return ComPtr<_Field>(new Field(key));
+    return com::make<Field>(key);
 }
 
 const InterfaceTable<Indexes>& IndexList::dispatchTable()
@@ -100,15 +100,13 @@ ComPtr<_Index> IndexList::Item(const Variant& index)
     state->table = m_table;
     state->def = def.indexes[i];
     state->appended = m_table->appended;
-    return ComPtr<_Index>(new DaoIndex(state));
+    return com::make<DaoIndex>(state);
 }
 
 void IndexList::Append(IDispatch* object)
 {
-    ComPtr<_Index> iface;
-    if (!object || FAILED(object->QueryInterface(_Index::iid(), iface.putVoid()))) throw daoError(3219, kIndexes);
-    auto* index = dynamic_cast<DaoIndex*>(iface.get());
-    if (!index || index->state()->appended) throw daoError(3219, kIndexes);
+    auto* index = ownObject<DaoIndex, _Index>(object, kIndexes);
+    if (index->state()->appended) throw daoError(3219, kIndexes);
     const jet::IndexDef def = index->state()->def;
     if (m_table->appended) {
         guarded(kIndexes, [&] { m_table->database->open().appendIndex(m_table->def.name, def); });

@@ -12,6 +12,11 @@
 #include "DaoIndex.h"
 #include "DaoRecordset.h"
 #include "PropertyList.h"
+#include "AccountList.h"
+#include "DaoDocument.h"
+#include "QueryDef.h"
+#include "QueryDefList.h"
+#include "Relation.h"
 #include "com/TypeLibBuilder.h"
 
 using namespace com;
@@ -36,6 +41,16 @@ ComPtr<ITypeLib> build(const char* libid, uint16_t major, uint16_t minor, const 
     b.addDual(DaoDatabase::dispatchTable());
     b.addDual(DaoWorkspace::dispatchTable());
     b.addDual(DBEngine::dispatchTable());
+    b.addDual(QueryDef::dispatchTable());
+    b.addDual(QueryDefList::dispatchTable());
+    b.addDual(Relation::dispatchTable());
+    b.addDual(RelationList::dispatchTable());
+    b.addDual(DaoDocument::dispatchTable());
+    b.addDual(DocumentList::dispatchTable());
+    b.addDual(DaoContainer::dispatchTable());
+    b.addDual(ContainerList::dispatchTable());
+    b.addDual(DaoAccount::dispatchTable());
+    b.addDual(AccountList::dispatchTable());
     b.addCoClass(QStringLiteral("DBEngine"), GUID::fromString(QString::fromLatin1(engineClass)))
         .flags(TYPEFLAG_FCANCREATE)
         .implements(QStringLiteral("_DBEngine"), IMPLTYPEFLAG_FDEFAULT);

@@ -3,6 +3,8 @@
 #include "DaoError.h"
 #include "DaoLibrary.h"
 
+#include <QDateTime>
+
 using namespace com;
 
 namespace dao {
@@ -64,6 +66,14 @@ Variant variantOf(const QVariant& value, int type)
     }
 }
 
+Variant dateOf(const QString& stamp)
+{
+    const QDateTime t = QDateTime::fromString(stamp, Qt::ISODate).toLocalTime();
+    if (!t.isValid()) return Variant::null();
+    const double days = double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+    return Variant::date(days);
+}
+
 void DaoProperty::SetName(const QString& name)
 {
     if (m_owner) throw daoError(3219, kObject);
@@ -85,7 +95,7 @@ void DaoProperty::SetValue(const Variant& value)
 {
     const QVariant stored = storedValue(value);
     if (m_owner) {
-        if (m_builtin) throw daoError(3219, kObject);
+        if (m_builtin || m_inherited) throw daoError(3219, kObject);
         guarded(kObject, [&] { m_owner->file().setProperty(m_owner->objectId(), m_owner->item, m_property.name, stored); });
     }
     m_property.value = stored;

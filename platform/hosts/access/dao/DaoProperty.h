@@ -1,7 +1,8 @@
 #pragma once
 // A DAO Property: a new one (CreateProperty) until appended, or one of an
 // object's stored properties. Setting a stored user-defined property's
-// Value writes it at once; built-in ones are read here (3219 on a change).
+// Value writes it at once; built-in and inherited ones are read here (3219
+// on a change).
 #include "DaoInterfaces.h"
 #include "JetFile.h"
 #include "PropertyOwner.h"
@@ -16,8 +17,8 @@ public:
     // A new property.
     explicit DaoProperty(jet::Property property) : m_property(std::move(property)) {}
     // A stored one of `owner`.
-    DaoProperty(jet::Property property, PropertyOwner owner, bool builtin)
-        : m_property(std::move(property)), m_owner(std::move(owner)), m_builtin(builtin) {}
+    DaoProperty(jet::Property property, PropertyOwner owner, bool builtin, bool inherited = false)
+        : m_property(std::move(property)), m_owner(std::move(owner)), m_builtin(builtin), m_inherited(inherited) {}
 
     const jet::Property& property() const { return m_property; }
     bool appended() const { return m_owner.has_value(); }
@@ -28,16 +29,19 @@ public:
     void SetType(int16_t type) override;
     com::Variant Value() override;
     void SetValue(const com::Variant& value) override;
-    bool Inherited() override { return false; }
+    bool Inherited() override { return m_inherited; }
 
 private:
     jet::Property m_property;
     std::optional<PropertyOwner> m_owner;
     bool m_builtin = false;
+    bool m_inherited = false;
 };
 
 // A Variant as the value stored for a property, and back.
 QVariant storedValue(const com::Variant& value);
 com::Variant variantOf(const QVariant& value, int type);
+// A catalogue stamp (ISO text, UTC) as a Date in local time; Null when empty.
+com::Variant dateOf(const QString& stamp);
 
 }  // namespace dao

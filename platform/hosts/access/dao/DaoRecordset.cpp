@@ -28,7 +28,10 @@ const InterfaceTable<Recordset>& DaoRecordset::dispatchTable()
                                   .method(QStringLiteral("Update"), 4, &Recordset::Update,
                                           {optional(QStringLiteral("UpdateType")), optional(QStringLiteral("Force"))})
                                   .propget(QStringLiteral("Fields"), 0, &Recordset::GetFields)
-                                  .method(QStringLiteral("Close"), 5, &Recordset::Close);
+                                  .method(QStringLiteral("Close"), 5, &Recordset::Close)
+                                  .method(QStringLiteral("Edit"), 6, &Recordset::Edit)
+                                  .method(QStringLiteral("CancelUpdate"), 7, &Recordset::CancelUpdate,
+                                          {optional(QStringLiteral("UpdateType"))});
     return table;
 }
 
@@ -40,42 +43,81 @@ void DaoRecordset::requireOpen() const
 bool DaoRecordset::EOF_()
 {
     requireOpen();
-    return m_state->position >= m_state->rows.size();
+    return m_state->position >= m_state->rows.rows.size();
 }
 
 void DaoRecordset::MoveNext()
 {
     requireOpen();
-    if (m_state->position >= m_state->rows.size()) throw daoError(3021, kObject);
+    if (m_state->position >= m_state->rows.rows.size()) throw daoError(3021, kObject);
     ++m_state->position;
+    m_state->adding = m_state->editing = false;
+    m_state->pending.clear();
+}
+
+void DaoRecordset::requireUpdatable() const
+{
+    if (!m_state->rows.updatable) throw daoError(3027, kObject);
 }
 
 void DaoRecordset::AddNew()
 {
     requireOpen();
-    const jet::TableDef def = guarded(kObject, [&] { return m_state->table->current(); });
-    if (def.attributes & int(0x80000000)) throw daoError(3027, kObject);
+    requireUpdatable();
     m_state->adding = true;
-    m_state->added.clear();
+    m_state->editing = false;
+    m_state->pending.clear();
+}
+
+void DaoRecordset::Edit()
+{
+    requireOpen();
+    requireUpdatable();
+    if (m_state->position >= m_state->rows.rows.size()) throw daoError(3021, kObject);
+    m_state->editing = true;
+    m_state->adding = false;
+    m_state->pending.clear();
+}
+
+void DaoRecordset::CancelUpdate(const Variant&)
+{
+    requireOpen();
+    if (!m_state->adding && !m_state->editing) throw daoError(3020, kObject);
+    m_state->adding = m_state->editing = false;
+    m_state->pending.clear();
 }
 
 void DaoRecordset::Update(const Variant&, const Variant&)
 {
     requireOpen();
-    if (!m_state->adding) throw daoError(3020, kObject);
+    if (!m_state->adding && !m_state->editing) throw daoError(3020, kObject);
     guarded(kObject, [&] {
         jet::JetFile& file = m_state->table->database->open();
-        file.insertRow(m_state->table->def.name, m_state->added);
-        m_state->rows = file.rows(m_state->table->def.name);
+        const QString table = m_state->rows.table;
+        if (m_state->adding) {
+            file.insertRow(table, m_state->pending);
+            // A new row joins the end of the set, as a dynaset shows it.
+            const jet::RowSet again = file.select(m_state->statement);
+            const int keep = int(m_state->rows.rows.size());
+            m_state->rows = again;
+            m_state->position = qMin(m_state->position, keep);
+        } else {
+            const qint64 rowId = m_state->rows.rowIds[m_state->position];
+            file.updateRow(table, rowId, m_state->pending);
+            for (auto it = m_state->pending.begin(); it != m_state->pending.end(); ++it)
+                for (const jet::FieldDef& f : m_state->rows.fields)
+                    if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0)
+                        m_state->rows.rows[m_state->position].insert(f.name, it.value());
+        }
     });
-    m_state->adding = false;
-    m_state->added.clear();
+    m_state->adding = m_state->editing = false;
+    m_state->pending.clear();
 }
 
 ComPtr<Fields> DaoRecordset::GetFields()
 {
     requireOpen();
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 void DaoRecordset::Close()

@@ -1,9 +1,10 @@
 #pragma once
-// A dynaset over one stored table (OpenRecordset(name, 2)): its rows are
-// read when opened; AddNew, field values by name and Update add a row (each
-// row saved by its Update, checked before anything is written). A system
-// table's recordset is read-only (3027). Other sources (SQL text) are not
-// built: 3251.
+// A dynaset (OpenRecordset(source, 2)) over one stored table, named alone
+// or selected from by a single-table SELECT: its rows are read when opened.
+// AddNew or Edit, field values by name and Update add or change a row (each
+// saved by its Update, checked before anything is written); Edit needs a
+// current row (3021), Update an AddNew or Edit (3020). A recordset over the
+// catalogue or of a read-only file is not updatable (3027).
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -17,12 +18,15 @@ public:
     bool EOF_() override;
     void MoveNext() override;
     void AddNew() override;
+    void Edit() override;
+    void CancelUpdate(const com::Variant& type) override;
     void Update(const com::Variant& type, const com::Variant& force) override;
     com::ComPtr<Fields> GetFields() override;
     void Close() override;
 
 private:
     void requireOpen() const;
+    void requireUpdatable() const;
     std::shared_ptr<RecordState> m_state;
 };
 

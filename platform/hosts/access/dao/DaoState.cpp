@@ -24,4 +24,19 @@ jet::IndexDef IndexState::current() const
     throw jet::JetError(3265, def.name);
 }
 
+jet::QueryDef QueryState::current() const
+{
+    if (!database) return def;
+    jet::JetFile& file = database->open();
+    return file.query(file.objectName(id));
+}
+
+jet::RelationDef RelationState::current() const
+{
+    if (!appended) return def;
+    for (const jet::RelationDef& r : database->open().relations())
+        if (r.name.compare(def.name, Qt::CaseInsensitive) == 0) return r;
+    throw jet::JetError(3265, def.name);
+}
+
 }  // namespace dao

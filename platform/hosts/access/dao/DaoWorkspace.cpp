@@ -4,6 +4,8 @@
 #include "DaoDatabase.h"
 #include "DaoError.h"
 #include "DaoLibrary.h"
+#include "AccountList.h"
+#include "Workgroup.h"
 
 using namespace com;
 
@@ -31,7 +33,9 @@ const InterfaceTable<Workspace>& DaoWorkspace::dispatchTable()
             .method(QStringLiteral("OpenDatabase"), 3, &Workspace::OpenDatabase,
                     {"Name", optional(QStringLiteral("Options")), optional(QStringLiteral("ReadOnly")),
                      optional(QStringLiteral("Connect"))})
-            .method(QStringLiteral("Close"), 4, &Workspace::Close);
+            .method(QStringLiteral("Close"), 4, &Workspace::Close)
+            .propget(QStringLiteral("Groups"), 5, &Workspace::GetGroups)
+            .propget(QStringLiteral("Users"), 6, &Workspace::GetUsers);
     return table;
 }
 
@@ -52,7 +56,11 @@ ComPtr<Database> DaoWorkspace::CreateDatabase(const QString& name, const QString
         if (m_engine == jet::Engine::Dao35) throw daoError(3001, kObject);
         format = jet::Format::Jet4;
     }
-    return guarded(kObject, [&] { return ComPtr<Database>(new DaoDatabase(jet::JetFile::create(name, format, locale))); });
+    return guarded(kObject, [&] {
+        auto file = jet::JetFile::create(name, format, locale);
+        file->setUser(m_userName);
+        return com::make<DaoDatabase>(std::move(file), account());
+    });
 }
 
 ComPtr<Database> DaoWorkspace::OpenDatabase(const QString& name, const Variant& options, const Variant& readOnly,
@@ -65,9 +73,38 @@ ComPtr<Database> DaoWorkspace::OpenDatabase(const QString& name, const Variant& 
     Variant exclusive;
     if (FAILED(given(options, Variant(false)).changeType(exclusive, VT_BOOL))) throw daoError(3421, kObject);
     return guarded(kObject, [&] {
-        jet::ConnectText::parse(text.bstrVal(), {QStringLiteral("PWD")});
-        return ComPtr<Database>(new DaoDatabase(jet::JetFile::open(name, m_engine, ro.boolVal() != 0)));
+        jet::OpenOptions how;
+        how.password = jet::ConnectText::parse(text.bstrVal(), {QStringLiteral("PWD")}).value(QStringLiteral("PWD"));
+        how.readOnly = ro.boolVal() != 0;
+        how.exclusive = exclusive.boolVal() != 0;
+        how.user = m_userName;
+        auto file = jet::JetFile::open(name, m_engine, how);
+        DatabaseState who = account();
+        who.exclusive = exclusive.boolVal() != 0;
+        return com::make<DaoDatabase>(std::move(file), std::move(who));
     });
+}
+
+DatabaseState DaoWorkspace::account() const
+{
+    DatabaseState who;
+    who.user = m_userName;
+    if (!m_systemDb.isEmpty()) who.groups = jet::Workgroup::open(m_systemDb)->groupsOf(m_userName);
+    return who;
+}
+
+ComPtr<Accounts> DaoWorkspace::GetGroups()
+{
+    requireOpen();
+    if (m_systemDb.isEmpty()) return com::make<AccountList>(QStringList{QStringLiteral("Admins"), QStringLiteral("Users")});
+    return guarded(kObject, [&] { return com::make<AccountList>(jet::Workgroup::open(m_systemDb)->groups()); });
+}
+
+ComPtr<Accounts> DaoWorkspace::GetUsers()
+{
+    requireOpen();
+    if (m_systemDb.isEmpty()) return com::make<AccountList>(QStringList{QStringLiteral("admin")});
+    return guarded(kObject, [&] { return com::make<AccountList>(jet::Workgroup::open(m_systemDb)->users()); });
 }
 
 }  // namespace dao

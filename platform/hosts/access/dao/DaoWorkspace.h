@@ -2,15 +2,15 @@
 // A DAO Workspace: a session of one engine (DAO 3.5 or 3.6) that creates
 // and opens Jet files. DAO 3.6 creates Jet 4 files, DAO 3.5 Jet 3 files.
 #include "DaoInterfaces.h"
-#include "JetFile.h"
+#include "DaoState.h"
 
 namespace dao {
 
 class DaoWorkspace : public com::DispatchObject<DaoWorkspace, Workspace>, public com::ModuleCounted {
 public:
     static const com::InterfaceTable<Workspace>& dispatchTable();
-    DaoWorkspace(jet::Engine engine, QString name, QString userName)
-        : m_engine(engine), m_name(std::move(name)), m_userName(std::move(userName)) {}
+    DaoWorkspace(jet::Engine engine, QString name, QString userName, QString systemDb)
+        : m_engine(engine), m_name(std::move(name)), m_userName(std::move(userName)), m_systemDb(std::move(systemDb)) {}
 
     QString Name() override { return m_name; }
     QString UserName() override { return m_userName; }
@@ -18,12 +18,17 @@ public:
     com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
                                        const com::Variant& connect) override;
     void Close() override { m_closed = true; }
+    com::ComPtr<Accounts> GetGroups() override;
+    com::ComPtr<Accounts> GetUsers() override;
 
 private:
     void requireOpen() const;
+    // The account databases opened here work as (name and groups).
+    DatabaseState account() const;
     jet::Engine m_engine;
     QString m_name;
     QString m_userName;
+    QString m_systemDb;
     bool m_closed = false;
 };
 

@@ -37,19 +37,51 @@ const InterfaceTable<_Field>& Field::dispatchTable()
                                           {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")),
                                            optional(QStringLiteral("Value")), optional(QStringLiteral("DDL"))})
                                   .propget(QStringLiteral("Value"), 8, &_Field::Value)
-                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue);
+                                  .propput(QStringLiteral("Value"), 8, &_Field::SetValue)
+                                  .propget(QStringLiteral("ForeignName"), 9, &_Field::ForeignName)
+                                  .propput(QStringLiteral("ForeignName"), 9, &_Field::SetForeignName)
+                                  .propget(QStringLiteral("DefaultValue"), 10, &_Field::DefaultValue)
+                                  .propget(QStringLiteral("ValidationRule"), 11, &_Field::ValidationRule)
+                                  .propget(QStringLiteral("ValidationText"), 12, &_Field::ValidationText);
     return table;
+}
+
+Field::Field(std::shared_ptr<RelationState> relation, int position) : m_fixed(true)
+{
+    const auto pair = guarded(QStringLiteral("Field"), [&] { return relation->current().fields.value(position); });
+    m_def.name = pair.first;
+    m_foreignName = pair.second;
+}
+
+void Field::SetForeignName(const QString& name)
+{
+    changing();
+    m_foreignName = name;
 }
 
 void Field::changing()
 {
+    // A field of a table not yet appended takes changes; a stored one is fixed.
+    if (m_pendingTable) {
+        if (m_pendingTable->appended) throw daoError(3219, QStringLiteral("Field"));
+        return;
+    }
     if (m_fixed) throw daoError(3219, QStringLiteral("Field"));
+}
+
+void Field::sync(const QString& oldName)
+{
+    if (!m_pendingTable) return;
+    for (jet::FieldDef& f : m_pendingTable->def.fields)
+        if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) f = m_def;
 }
 
 void Field::SetName(const QString& name)
 {
     changing();
+    const QString old = m_def.name;
     m_def.name = name;
+    sync(old);
 }
 
 void Field::SetType(int16_t type)
@@ -58,24 +90,28 @@ void Field::SetType(int16_t type)
     if (!jet::FieldValue::validType(type, true)) throw daoError(3259, QStringLiteral("Field"));
     m_def.type = type;
     m_def.size = jet::FieldValue::defaultSize(type);
+    sync(m_def.name);
 }
 
 void Field::SetSize(int32_t size)
 {
     changing();
     m_def.size = size;
+    sync(m_def.name);
 }
 
 void Field::SetAttributes(int32_t attributes)
 {
     changing();
     m_def.attributes = attributes;
+    sync(m_def.name);
 }
 
 void Field::SetRequired(bool required)
 {
     changing();
     m_def.required = required;
+    sync(m_def.name);
 }
 
 ComPtr<Properties> Field::GetProperties()
@@ -98,7 +134,16 @@ ComPtr<Properties> Field::GetProperties()
             {QStringLiteral("ValidationText"), 10, def.validationText},
         };
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    if (m_database && !m_source.first.isEmpty()) {
+        // A query's field shows its table field's own properties as inherited.
+        auto database = m_database;
+        const auto source = m_source;
+        owner.inherited = [database, source] {
+            jet::JetFile& file = database->open();
+            return file.properties(file.objectId(source.first), QStringLiteral("field:") + source.second);
+        };
+    }
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Property> Field::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
@@ -110,26 +155,29 @@ Variant Field::Value()
 {
     if (!m_record) throw daoError(3219, QStringLiteral("Field"));
     if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
-    if (m_record->adding) return variantOf(m_record->added.value(m_def.name), m_def.type);
-    if (m_record->position >= m_record->rows.size()) throw daoError(3021, QStringLiteral("Field"));
-    return variantOf(m_record->rows[m_record->position].value(m_def.name), m_def.type);
+    for (auto it = m_record->pending.begin(); it != m_record->pending.end(); ++it)
+        if (it.key().compare(m_def.name, Qt::CaseInsensitive) == 0) return variantOf(it.value(), m_def.type);
+    if (m_record->adding) return Variant::null();
+    if (m_record->position >= m_record->rows.rows.size()) throw daoError(3021, QStringLiteral("Field"));
+    return variantOf(m_record->rows.rows[m_record->position].value(m_def.name), m_def.type);
 }
 
 void Field::SetValue(const Variant& value)
 {
     if (!m_record) throw daoError(3219, QStringLiteral("Field"));
     if (m_record->closed) throw daoError(3420, QStringLiteral("Field"));
-    // Only a row being added takes values: editing stored rows is not built.
-    if (!m_record->adding) throw daoError(438, QStringLiteral("Field"), QStringLiteral("Edit"));
+    // Values are taken only between AddNew or Edit and Update.
+    if (!m_record->adding && !m_record->editing) throw daoError(3020, QStringLiteral("Field"));
     const QVariant stored = storedValue(value);
     guarded(QStringLiteral("Field"), [&] { jet::FieldValue::normalize(m_def, stored); });
-    m_record->added.insert(m_def.name, stored);
+    m_record->pending.insert(m_def.name, stored);
 }
 
 void Field::SetAllowZeroLength(bool allow)
 {
     changing();
     m_def.allowZeroLength = allow;
+    sync(m_def.name);
 }
 
 }  // namespace dao

@@ -16,9 +16,17 @@ public:
     // A field of a recordset: its Value is the current row's.
     Field(jet::FieldDef def, std::shared_ptr<RecordState> record)
         : m_def(std::move(def)), m_record(std::move(record)), m_fixed(true) {}
+    // An output field of a query; `source` names the table field it shows.
+    Field(jet::FieldDef def, std::shared_ptr<DatabaseState> database, QPair<QString, QString> source)
+        : m_def(std::move(def)), m_database(std::move(database)), m_source(std::move(source)), m_fixed(true) {}
+    // The field pair `position` of a stored relation.
+    Field(std::shared_ptr<RelationState> relation, int position);
 
     const jet::FieldDef& definition() const { return m_def; }
     void fix() { m_fixed = true; }
+    // Binds the field to the not yet appended table that holds it: changes
+    // go to the table's definition until the table is appended.
+    void bindPending(std::shared_ptr<TableState> table) { m_pendingTable = std::move(table); }
 
     QString Name() override { return m_def.name; }
     void SetName(const QString& name) override;
@@ -37,12 +45,22 @@ public:
                                          const com::Variant& ddl) override;
     com::Variant Value() override;
     void SetValue(const com::Variant& value) override;
+    QString ForeignName() override { return m_foreignName; }
+    void SetForeignName(const QString& name) override;
+    com::Variant DefaultValue() override { return com::Variant(m_def.defaultValue); }
+    QString ValidationRule() override { return m_def.validationRule; }
+    QString ValidationText() override { return m_def.validationText; }
 
 private:
     void changing();
+    void sync(const QString& oldName);
     jet::FieldDef m_def;
     std::shared_ptr<TableState> m_table;
     std::shared_ptr<RecordState> m_record;
+    std::shared_ptr<DatabaseState> m_database;
+    QPair<QString, QString> m_source;
+    QString m_foreignName;
+    std::shared_ptr<TableState> m_pendingTable;
     bool m_fixed;
 };
 

@@ -27,6 +27,17 @@ const InterfaceTable<Fields>& FieldList::dispatchTable()
 QList<jet::FieldDef> FieldList::current() const
 {
     return guarded(QStringLiteral("Fields"), [&] {
+        if (m_record) return m_record->rows.fields;
+        if (m_query) return m_query->fields;
+        if (m_relation) {
+            QList<jet::FieldDef> pairs;
+            for (const auto& [name, foreign] : m_relation->current().fields) {
+                jet::FieldDef f;
+                f.name = name;
+                pairs << f;
+            }
+            return pairs;
+        }
         if (m_table) return m_table->current().fields;
         const jet::IndexDef x = m_index->current();
         QList<jet::FieldDef> keys;
@@ -51,21 +62,33 @@ ComPtr<_Field> FieldList::Item(const Variant& index)
     QStringList names;
     for (const jet::FieldDef& f : fields) names << f.name;
     const int i = itemIndex(names, index, QStringLiteral("Fields"));
-    if (m_index) return ComPtr<_Field>(new Field(fields[i], nullptr, m_index->appended));
-    if (m_record) return ComPtr<_Field>(new Field(fields[i], m_record));
-    return ComPtr<_Field>(new Field(fields[i], m_table->appended ? m_table : nullptr));
+    if (m_index) return com::make<Field>(fields[i], nullptr, m_index->appended);
+    if (m_record) return com::make<Field>(fields[i], m_record);
+    if (m_query) return com::make<Field>(fields[i], m_query->database, m_query->sources[i]);
+    if (m_relation) return com::make<Field>(m_relation, i);
+    if (!m_table->appended) {
+        auto pending = com::make<Field>(fields[i]);
+        pending->bindPending(m_table);
+        return pending;
+    }
+    return com::make<Field>(fields[i], m_table);
 }
 
 void FieldList::Append(IDispatch* object)
 {
-    ComPtr<_Field> iface;
-    if (!object || FAILED(object->QueryInterface(_Field::iid(), iface.putVoid())))
-        throw daoError(3219, QStringLiteral("Fields"));
-    auto* field = dynamic_cast<Field*>(iface.get());
-    if (!field || m_record || (m_table ? m_table->appended : m_index->appended))
+    auto* field = ownObject<Field, _Field>(object, QStringLiteral("Fields"));
+    if (m_record || m_query || (m_relation && m_relation->appended) || (m_table && m_table->appended)
+        || (m_index && m_index->appended))
         throw daoError(3219, QStringLiteral("Fields"));
     const jet::FieldDef& def = field->definition();
     if (def.name.isEmpty()) throw daoError(3125, QStringLiteral("Fields"), def.name);
+    if (m_relation) {
+        for (const auto& [name, foreign] : m_relation->def.fields)
+            if (name.compare(def.name, Qt::CaseInsensitive) == 0) throw daoError(3367, QStringLiteral("Fields"), def.name);
+        m_relation->def.fields << qMakePair(def.name, field->ForeignName());
+        field->fix();
+        return;
+    }
     if (m_index) {
         if (m_index->def.fields.contains(def.name, Qt::CaseInsensitive))
             throw daoError(3367, QStringLiteral("Fields"), def.name);
@@ -77,7 +100,7 @@ void FieldList::Append(IDispatch* object)
     for (const jet::FieldDef& f : m_table->def.fields)
         if (f.name.compare(def.name, Qt::CaseInsensitive) == 0) throw daoError(3367, QStringLiteral("Fields"), def.name);
     m_table->def.fields << def;
-    field->fix();
+    field->bindPending(m_table);
 }
 
 }  // namespace dao

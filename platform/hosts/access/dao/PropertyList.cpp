@@ -14,6 +14,7 @@ const QString kObject = QStringLiteral("Properties");
 struct Listed {
     QList<jet::Property> all;
     int builtins = 0;
+    int inheritedFrom = 0;  // the first inherited one
 };
 
 Listed listOf(const PropertyOwner& owner)
@@ -23,6 +24,15 @@ Listed listOf(const PropertyOwner& owner)
     l.builtins = int(l.all.size());
     if (owner.stored())
         l.all += guarded(kObject, [&] { return owner.file().properties(owner.objectId(), owner.item); });
+    l.inheritedFrom = int(l.all.size());
+    if (owner.inherited) {
+        // A property the object sets itself hides the inherited one of that name.
+        for (const jet::Property& p : guarded(kObject, owner.inherited)) {
+            bool own = false;
+            for (const jet::Property& q : l.all) own = own || q.name.compare(p.name, Qt::CaseInsensitive) == 0;
+            if (!own) l.all << p;
+        }
+    }
     return l;
 }
 }  // namespace
@@ -63,15 +73,13 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
         if (index.deref().vt() == VT_BSTR) throw daoError(3270, kObject, index.deref().bstrVal());
         throw;
     }
-    return ComPtr<Property>(new DaoProperty(l.all[i], m_owner, i < l.builtins));
+    return com::make<DaoProperty>(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom);
 }
 
 void PropertyList::Append(IDispatch* object)
 {
-    ComPtr<Property> iface;
-    if (!object || FAILED(object->QueryInterface(Property::iid(), iface.putVoid()))) throw daoError(3219, kObject);
-    auto* property = dynamic_cast<DaoProperty*>(iface.get());
-    if (!property || property->appended() || !m_owner.stored()) throw daoError(3219, kObject);
+    auto* property = ownObject<DaoProperty, Property>(object, kObject);
+    if (property->appended() || !m_owner.stored()) throw daoError(3219, kObject);
     for (const jet::Property& p : listOf(m_owner).all)
         if (p.name.compare(property->property().name, Qt::CaseInsensitive) == 0)
             throw daoError(3367, kObject, p.name);
@@ -90,7 +98,7 @@ ComPtr<Property> newProperty(const Variant& name, const Variant& type, const Var
     if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, object);
     if (FAILED(given(type, Variant::i4(10)).changeType(t, VT_I4))) throw daoError(3421, object);
     const Variant v = value.deref().isMissing() ? Variant::null() : value.deref();
-    return ComPtr<Property>(new DaoProperty(jet::Property{n.bstrVal(), t.i4Val(), storedValue(v)}));
+    return com::make<DaoProperty>(jet::Property{n.bstrVal(), t.i4Val(), storedValue(v)});
 }
 
 }  // namespace dao

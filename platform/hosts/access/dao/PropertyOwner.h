@@ -1,9 +1,12 @@
 #pragma once
 // The object whose properties a Properties collection lists: a stored table
-// (`item` empty) or one of its fields ("field:<name>"). Built-in properties
-// come first, computed by `builtins`, then the user-defined ones in order of
-// Append. Before its table is appended an object has no stored properties:
-// Append then raises 3219.
+// (`item` empty) or one of its fields ("field:<name>"), or another stored
+// object of a database known by its catalogue id (the database itself, a
+// query, a document, a relation). Built-in properties come first, computed
+// by `builtins`, then the user-defined ones in order of Append, then those
+// `inherited` from a base object (a query field's table field), which report
+// Inherited True. Before its table is appended an object has no stored
+// properties: Append then raises 3219.
 #include "DaoState.h"
 
 #include <functional>
@@ -12,13 +15,16 @@ namespace dao {
 
 struct PropertyOwner {
     std::shared_ptr<TableState> table;
+    std::shared_ptr<DatabaseState> database;  // with `id`, for objects other than tables
+    std::function<qint64()> id;
     QString item;
     std::function<QList<jet::Property>()> builtins;
+    std::function<QList<jet::Property>()> inherited;
     QString objectName;  // "TableDef", "Field": the source of its errors
 
-    bool stored() const { return table && table->appended; }
-    qint64 objectId() const { return table->database->open().objectId(table->def.name); }
-    jet::JetFile& file() const { return table->database->open(); }
+    bool stored() const { return (table && table->appended) || (database && id); }
+    qint64 objectId() const { return table ? table->database->open().objectId(table->def.name) : id(); }
+    jet::JetFile& file() const { return table ? table->database->open() : database->open(); }
 };
 
 }  // namespace dao

@@ -43,13 +43,16 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
                     {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
                      optional(QStringLiteral("DDL"))})
             .propget(QStringLiteral("Indexes"), 8, &_TableDef::GetIndexes)
-            .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))});
+            .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))})
+            .method(QStringLiteral("RefreshLink"), 10, &_TableDef::RefreshLink)
+            .propget(QStringLiteral("ValidationRule"), 11, &_TableDef::ValidationRule)
+            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText);
     return table;
 }
 
 jet::TableDef& TableDef::pending()
 {
-    // Renaming and redefining a stored table is not built: its definition stays as stored.
+    // Redefining a stored table is not built: its definition stays as stored.
     if (m_state->appended) throw daoError(3219, kObject);
     return m_state->def;
 }
@@ -61,7 +64,30 @@ QString TableDef::Name()
 
 void TableDef::SetName(const QString& name)
 {
-    pending().name = name;
+    if (!m_state->appended) {
+        m_state->def.name = name;
+        return;
+    }
+    guarded(kObject, [&] {
+        m_state->database->open().renameObject(m_state->def.name, name);
+        m_state->def.name = name;
+    });
+}
+
+void TableDef::RefreshLink()
+{
+    if (!m_state->appended) throw daoError(3219, kObject);
+    guarded(kObject, [&] { m_state->database->open().refreshLink(m_state->def.name); });
+}
+
+QString TableDef::ValidationRule()
+{
+    return guarded(kObject, [&] { return m_state->current().validationRule; });
+}
+
+QString TableDef::ValidationText()
+{
+    return guarded(kObject, [&] { return m_state->current().validationText; });
 }
 
 int32_t TableDef::Attributes()
@@ -96,7 +122,7 @@ void TableDef::SetSourceTableName(const QString& name)
 
 ComPtr<Fields> TableDef::GetFields()
 {
-    return ComPtr<Fields>(new FieldList(m_state));
+    return com::make<FieldList>(m_state);
 }
 
 ComPtr<_Field> TableDef::CreateField(const Variant& name, const Variant& type, const Variant& size)
@@ -111,7 +137,7 @@ ComPtr<_Field> TableDef::CreateField(const Variant& name, const Variant& type, c
     if (FAILED(given(size, Variant::i4(jet::FieldValue::defaultSize(def.type))).changeType(v, VT_I4)))
         throw daoError(3421, kObject);
     def.size = v.i4Val();
-    return ComPtr<_Field>(new Field(def));
+    return com::make<Field>(def);
 }
 
 ComPtr<Properties> TableDef::GetProperties()
@@ -147,12 +173,12 @@ ComPtr<Properties> TableDef::GetProperties()
             };
         });
     };
-    return ComPtr<Properties>(new PropertyList(owner));
+    return com::make<PropertyList>(owner);
 }
 
 ComPtr<Indexes> TableDef::GetIndexes()
 {
-    return ComPtr<Indexes>(new IndexList(m_state));
+    return com::make<IndexList>(m_state);
 }
 
 ComPtr<_Index> TableDef::CreateIndex(const Variant& name)
@@ -161,7 +187,7 @@ ComPtr<_Index> TableDef::CreateIndex(const Variant& name)
     if (FAILED(given(name, Variant(QString())).changeType(n, VT_BSTR))) throw daoError(3421, kObject);
     auto state = std::make_shared<IndexState>();
     state->def.name = n.bstrVal();
-    return ComPtr<_Index>(new DaoIndex(state));
+    return com::make<DaoIndex>(state);
 }
 
 ComPtr<Property> TableDef::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)

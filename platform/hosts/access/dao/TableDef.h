@@ -1,6 +1,9 @@
 #pragma once
 // A DAO TableDef: a new one (CreateTableDef) holds its definition until
-// TableDefs.Append stores it; an appended one reads the file.
+// TableDefs.Append stores it; an appended one reads the file. Setting Name
+// renames a stored table. A Connect ";DATABASE=<path>" links a table of
+// another Jet file, whose definition Append and RefreshLink read (3024 no
+// file, 3011 no such table); other connect kinds are kept unverified.
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -29,6 +32,9 @@ public:
                                          const com::Variant& ddl) override;
     com::ComPtr<Indexes> GetIndexes() override;
     com::ComPtr<_Index> CreateIndex(const com::Variant& name) override;
+    void RefreshLink() override;
+    QString ValidationRule() override;
+    QString ValidationText() override;
 
 private:
     jet::TableDef& pending();

@@ -43,15 +43,13 @@ ComPtr<_TableDef> TableDefList::Item(const Variant& index)
     state->database = m_database;
     state->def.name = names[i];
     state->appended = true;
-    return ComPtr<_TableDef>(new TableDef(state));
+    return com::make<TableDef>(state);
 }
 
 void TableDefList::Append(IDispatch* object)
 {
-    ComPtr<_TableDef> iface;
-    if (!object || FAILED(object->QueryInterface(_TableDef::iid(), iface.putVoid()))) throw daoError(3219, kObject);
-    auto* table = dynamic_cast<TableDef*>(iface.get());
-    if (!table || table->state()->appended) throw daoError(3219, kObject);
+    auto* table = ownObject<TableDef, _TableDef>(object, kObject);
+    if (table->state()->appended) throw daoError(3219, kObject);
     guarded(kObject, [&] {
         m_database->open().appendTable(table->state()->def);
         table->state()->database = m_database;

@@ -30,6 +30,8 @@ const QHash<int, QString>& table()
         {3045, QStringLiteral("Could not use '%1'; file already in use.")},
         {3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
                               "recognizes, or the file may be corrupt.")},
+        {3078, QStringLiteral("The database engine cannot find the input table or query '%1'. Make sure it "
+                              "exists and that its name is spelled correctly.")},
         {3125, QStringLiteral("'%1' isn't a valid name.")},
         {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.")},
         {3163, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.")},

@@ -3,6 +3,8 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "LockFile.h"
+#include "Workgroup.h"
 #include "Statement.h"
 
 #include <QDateTime>
@@ -57,7 +59,8 @@ const char* const kCatalogue[] = {
     " Data BLOB, PRIMARY KEY (Kind, Name, Seq))",
 };
 
-const char* const kContainers[] = {"Databases", "Tables", "Relationships", "Forms", "Reports", "Scripts", "Modules"};
+const char* const kContainers[] = {"Databases", "Tables",  "Relationships",  "Forms",
+                                   "Reports",   "Scripts", "Modules", "DataAccessPages"};
 const char* const kSystemTables[] = {"MSysObjects", "MSysACEs", "MSysRelationships", "MSysKxQueries",
                                      "MSysKxProperties", "MSysKxDesign"};
 
@@ -66,12 +69,16 @@ QString stampNow()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
-bool validName(const QString& name)
+}  // namespace
+
+bool JetFile::validName(const QString& name)
 {
     // Jet's rule: 1-64 characters, no leading space, none of . ! ` [ ] and no control characters.
     static const QRegularExpression bad(QStringLiteral("[.!`\\[\\]\\x00-\\x1f]"));
     return !name.isEmpty() && name.size() <= 64 && !name.startsWith(QLatin1Char(' ')) && !name.contains(bad);
 }
+
+namespace {
 
 QString fieldItem(const QString& name)
 {
@@ -93,6 +100,7 @@ JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
 JetFile::~JetFile()
 {
     sqlite3_close_v2(m_db);
+    m_lock.reset();
 }
 
 Format JetFile::probe(const QString& path)
@@ -123,6 +131,7 @@ std::unique_ptr<JetFile> JetFile::create(const QString& path, Format format, con
     }
     std::unique_ptr<JetFile> file(new JetFile(db, info.absoluteFilePath(), format, false));
     try {
+        if (format != Format::Workgroup) file->m_lock = LockFile::acquire(file->m_path, false, false, file->m_user);
         file->writeCatalogue(locale);
     } catch (...) {
         file.reset();
@@ -134,11 +143,65 @@ std::unique_ptr<JetFile> JetFile::create(const QString& path, Format format, con
 
 std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, bool readOnly)
 {
+    OpenOptions options;
+    options.readOnly = readOnly;
+    return open(path, engine, options);
+}
+
+std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, const OpenOptions& options)
+{
+    const bool readOnly = options.readOnly;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) throw JetError(3024, path);
     const Format format = probe(path);
     if (format == Format::Project || format == Format::Workgroup) throw JetError(3343, path);
     if (engine == Engine::Dao35 && format != Format::Jet3) throw JetError(3343, path);
+    std::unique_ptr<LockFile> lock = LockFile::acquire(info.absoluteFilePath(), options.exclusive, readOnly, options.user);
+    std::unique_ptr<JetFile> file = openChecked(info, format, readOnly);
+    file->m_lock = std::move(lock);
+    file->m_exclusive = options.exclusive;
+    file->m_user = options.user;
+    const QString digest = file->builtin(file->objectId(QStringLiteral("MSysDb")), QString(), QStringLiteral("KxPassword")).toString();
+    if (!digest.isEmpty() && !Workgroup::matches(options.password, digest)) throw JetError(3031);
+    return file;
+}
+
+bool JetFile::hasPassword() const
+{
+    return !builtin(objectId(QStringLiteral("MSysDb")), QString(), QStringLiteral("KxPassword")).toString().isEmpty();
+}
+
+void JetFile::newPassword(const QString& oldPassword, const QString& newPassword)
+{
+    const qint64 id = objectId(QStringLiteral("MSysDb"));
+    const QString digest = builtin(id, QString(), QStringLiteral("KxPassword")).toString();
+    if (!m_exclusive) throw JetError(3621);
+    if (!digest.isEmpty() ? !Workgroup::matches(oldPassword, digest) : !oldPassword.isEmpty()) throw JetError(3031);
+    const QString fresh = newPassword.isEmpty() ? QString() : Workgroup::digest(newPassword);
+    change([&] { putBuiltin(id, QString(), QStringLiteral("KxPassword"), 10, fresh); });
+}
+
+void JetFile::setConnectionControl(int mode)
+{
+    if (m_lock) m_lock->setConnectionControl(mode);
+}
+
+int JetFile::connectionControl() const
+{
+    return m_lock ? m_lock->connectionControl() : 2;
+}
+
+std::unique_ptr<JetFile> JetFile::openAs(const QString& path, Format expected, bool readOnly)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) throw JetError(3024, path);
+    if (probe(path) != expected) throw JetError(3343, path);
+    return openChecked(info, expected, readOnly);
+}
+
+std::unique_ptr<JetFile> JetFile::openChecked(const QFileInfo& info, Format format, bool readOnly)
+{
+    const QString path = info.filePath();
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -283,7 +346,8 @@ QStringList JetFile::tableNames() const
 bool JetFile::hasTable(const QString& name) const
 {
     return !Statement::single(m_db,
-                              QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId = ? AND Name = ? COLLATE NOCASE"),
+                              QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId = ? AND Type IN (1, 4, 6)"
+                                             " AND Name = ? COLLATE NOCASE"),
                               {containerId(QStringLiteral("Tables")), name})
                 .isNull();
 }
@@ -373,14 +437,17 @@ TableDef JetFile::table(const QString& name) const
     return t;
 }
 
-void JetFile::appendTable(const TableDef& t)
+void JetFile::appendTable(const TableDef& given)
 {
-    if (!validName(t.name)) throw JetError(3125, t.name);
-    if (hasTable(t.name)) throw JetError(3010, t.name);
-    if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
-        && Statement::single(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {t.name})
+    checkNewObjectName(given.name);
+    if (given.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)
+        && Statement::single(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {given.name})
                .isValid())
-        throw JetError(3010, t.name);
+        throw JetError(3010, given.name);
+    // A link takes its definition from where it points (a Jet back-end is
+    // read now; other kinds are stored unverified, without fields).
+    const bool linked = !given.connect.isEmpty();
+    const TableDef t = linked ? linkedDefinition(given) : given;
     QStringList seen;
     for (const FieldDef& f : t.fields) {
         if (!validName(f.name)) throw JetError(3125, f.name);
@@ -397,36 +464,67 @@ void JetFile::appendTable(const TableDef& t)
         indexNames << x.name;
     }
     change([&] {
-        const QString now = stampNow();
-        Statement::run(m_db,
-                       QStringLiteral("INSERT INTO MSysObjects (ParentId, Name, Type, Flags, DateCreate, DateUpdate, Connect,"
-                                      " ForeignName, Owner) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 'Admin')"),
-                       {containerId(QStringLiteral("Tables")), t.name, t.attributes, now, now,
-                        t.connect.isEmpty() ? QVariant() : QVariant(t.connect),
-                        t.sourceTableName.isEmpty() ? QVariant() : QVariant(t.sourceTableName)});
-        const qint64 id = sqlite3_last_insert_rowid(m_db);
+        int type = 1;
+        QVariant database;
+        if (linked) {
+            const bool odbc = t.connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive);
+            type = odbc ? 4 : 6;
+            if (t.connect.startsWith(QLatin1Char(';')))
+                database = ConnectText::parse(t.connect, {QStringLiteral("DATABASE"), QStringLiteral("PWD")})
+                               .value(QStringLiteral("DATABASE"));
+        }
+        const qint64 id = insertObject(QStringLiteral("Tables"), t.name, type, t.attributes,
+                                       t.connect.isEmpty() ? QVariant() : QVariant(t.connect), database,
+                                       t.sourceTableName.isEmpty() ? QVariant() : QVariant(t.sourceTableName));
         putBuiltin(id, {}, QStringLiteral("ValidationRule"), 10, t.validationRule);
         putBuiltin(id, {}, QStringLiteral("ValidationText"), 10, t.validationText);
+        writeFields(id, t.fields);
+        if (linked) return;
         QStringList columns;
-        int position = 0;
-        for (const FieldDef& f : t.fields) {
-            const QString item = fieldItem(f.name);
-            const int size = f.size > 0 ? f.size : FieldValue::defaultSize(f.type);
-            putBuiltin(id, item, QStringLiteral("OrdinalPosition"), 3, position++);
-            putBuiltin(id, item, QStringLiteral("Type"), 3, f.type);
-            putBuiltin(id, item, QStringLiteral("Size"), 4, size);
-            putBuiltin(id, item, QStringLiteral("Attributes"), 4, f.attributes);
-            putBuiltin(id, item, QStringLiteral("Required"), 1, f.required ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("AllowZeroLength"), 1, f.allowZeroLength ? -1 : 0);
-            putBuiltin(id, item, QStringLiteral("DefaultValue"), 10, f.defaultValue);
-            putBuiltin(id, item, QStringLiteral("ValidationRule"), 10, f.validationRule);
-            putBuiltin(id, item, QStringLiteral("ValidationText"), 10, f.validationText);
+        for (const FieldDef& f : t.fields)
             columns << Statement::quoteName(f.name) + QLatin1Char(' ') + FieldValue::storageType(f.type);
-        }
         if (columns.isEmpty()) columns << QStringLiteral("\"\" INTEGER");  // SQLite needs one column
         Statement::run(m_db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Statement::quoteName(t.name), columns.join(u", ")));
         for (const IndexDef& x : t.indexes) writeIndex(id, t.name, x);
     });
+}
+
+void JetFile::writeFields(qint64 id, const QList<FieldDef>& fields)
+{
+    int position = 0;
+    for (const FieldDef& f : fields) {
+        const QString item = fieldItem(f.name);
+        const int size = f.size > 0 ? f.size : FieldValue::defaultSize(f.type);
+        putBuiltin(id, item, QStringLiteral("OrdinalPosition"), 3, position++);
+        putBuiltin(id, item, QStringLiteral("Type"), 3, f.type);
+        putBuiltin(id, item, QStringLiteral("Size"), 4, size);
+        putBuiltin(id, item, QStringLiteral("Attributes"), 4, f.attributes);
+        putBuiltin(id, item, QStringLiteral("Required"), 1, f.required ? -1 : 0);
+        putBuiltin(id, item, QStringLiteral("AllowZeroLength"), 1, f.allowZeroLength ? -1 : 0);
+        putBuiltin(id, item, QStringLiteral("DefaultValue"), 10, f.defaultValue);
+        putBuiltin(id, item, QStringLiteral("ValidationRule"), 10, f.validationRule);
+        putBuiltin(id, item, QStringLiteral("ValidationText"), 10, f.validationText);
+    }
+}
+
+void JetFile::checkNewObjectName(const QString& name) const
+{
+    if (!validName(name)) throw JetError(3125, name);
+    if (hasTable(name)) throw JetError(3010, name);
+    if (hasQuery(name)) throw JetError(3012, name);
+}
+
+qint64 JetFile::insertObject(const QString& container, const QString& name, int type, int flags,
+                             const QVariant& connect, const QVariant& database, const QVariant& foreignName)
+{
+    const QString now = stampNow();
+    Statement::run(m_db,
+                   QStringLiteral("INSERT INTO MSysObjects (ParentId, Name, Type, Flags, DateCreate, DateUpdate, Connect,"
+                                  " Database, ForeignName, Owner) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {containerId(container), name, type, flags, now, now, connect, database, foreignName, m_user});
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    grantDefaults(id);
+    return id;
 }
 
 void JetFile::checkIndex(const IndexDef& x, const QList<FieldDef>& fields) const

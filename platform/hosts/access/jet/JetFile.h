@@ -22,6 +22,7 @@
 #include <memory>
 
 struct sqlite3;
+class QFileInfo;
 
 namespace jet {
 
@@ -64,10 +65,59 @@ struct TableDef {
     QList<IndexDef> indexes;
 };
 
+struct QueryDef {
+    QString name;
+    QString sql;
+    int type = 0;  // from the text (SqlText::queryType)
+    QString connect;
+    int maxRecords = 0;
+    int odbcTimeout = 60;
+};
+
+struct RelationDef {
+    QString name;
+    QString table;         // the referenced ("one") side
+    QString foreignTable;  // the referencing side
+    int attributes = 0;    // 1 unique, 2 not enforced, 4 inherited, 256 cascade update, 4096 cascade delete
+    QList<QPair<QString, QString>> fields;  // (field of table, field of foreign table)
+};
+
+struct DocumentInfo {
+    qint64 id = 0;
+    QString name;
+    QString container;
+    QString owner;
+    QString dateCreated;  // ISO text
+    QString lastUpdated;  // ISO text
+};
+
+// The rows a SELECT gave: the fields in output order, each row's values by
+// field name and the storage row it came from.
+struct RowSet {
+    QString table;
+    QList<FieldDef> fields;
+    QList<QVariantMap> rows;
+    QList<qint64> rowIds;
+    bool updatable = false;
+};
+
+struct SelectStatement;
+
 struct Property {
     QString name;
     int type = 10;
     QVariant value;
+};
+
+class LockFile;
+
+// How a file is opened: read-only, exclusively, with its database password,
+// on behalf of which account (the roster's user).
+struct OpenOptions {
+    bool readOnly = false;
+    bool exclusive = false;
+    QString password;
+    QString user = QStringLiteral("Admin");
 };
 
 class JetFile {
@@ -78,9 +128,20 @@ public:
     // An existing file: 3024 missing, 3343 not ours (or Jet 4 under DAO 3.5,
     // or a project or workgroup), 3049 damaged.
     static std::unique_ptr<JetFile> open(const QString& path, Engine engine, bool readOnly);
+    // The same, sharing the file with its other users through the lock file
+    // (see LockFile: 3045, 3356, 3734), then checking the database password
+    // of a protected file (3031).
+    static std::unique_ptr<JetFile> open(const QString& path, Engine engine, const OpenOptions& options);
+    // An existing file of one format (a workgroup, a project): 3024 missing,
+    // 3343 another format, 3049 damaged.
+    static std::unique_ptr<JetFile> openAs(const QString& path, Format expected, bool readOnly);
     ~JetFile();
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
+
+    // Jet's rule for object names: 1-64 characters, no leading blank, none
+    // of . ! ` [ ] and no control characters.
+    static bool validName(const QString& name);
 
     // The format of a marked file, or throws 3343 (no byte read beyond the header).
     static Format probe(const QString& path);
@@ -106,6 +167,7 @@ public:
 
     // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
     qint64 objectId(const QString& name) const;
+    QString objectName(qint64 objectId) const;  // 3265 when there is no such object
     QString lastUpdated(qint64 objectId) const;  // ISO text
     QString dateCreated(qint64 objectId) const;  // ISO text
     // Raises the object's stamp: now, or one second past the last stamp.
@@ -126,10 +188,63 @@ public:
     void insertRow(const QString& table, const QVariantMap& values);
     QList<QVariantMap> rows(const QString& table) const;
 
+    // The rows of one single-table SELECT (SqlText::parseSelect) or of a
+    // table named alone, read through bound parameters: 3078 for an unknown
+    // table, 3265 for an unknown column, 3251 for a source that is not a
+    // stored local table (a query, a linked table).
+    RowSet select(const SelectStatement& statement) const;
+    // Changes the stored row `rowId`; every value is checked first.
+    void updateRow(const QString& table, qint64 rowId, const QVariantMap& changes);
+
+    // Stored queries: kept as text, never run. 3012 for a name taken by a
+    // table or query, 3125 for a bad name, 3129 for a text that is no query.
+    QStringList queryNames() const;
+    bool hasQuery(const QString& name) const;
+    QueryDef query(const QString& name) const;
+    void createQuery(const QueryDef& query);
+    void setQuery(const QString& name, const QString& sql, const QString& connect, int maxRecords, int odbcTimeout);
+    void deleteQuery(const QString& name);
+    // Renames a table or query (3012 taken, 3125 bad name).
+    void renameObject(const QString& name, const QString& newName);
+
+    // Relations between stored tables. 3012 for a taken name, 3011 for an
+    // unknown table, 3265 for an unknown field, 3001 without fields.
+    QList<RelationDef> relations() const;
+    void appendRelation(const RelationDef& relation);
+    void deleteRelation(const QString& name);
+
+    // Containers and their documents. addDocument stores a design object's
+    // document (forms, reports, macros, modules, pages) for the application.
+    QStringList containerNames() const;
+    QList<DocumentInfo> documents(const QString& container) const;  // 3265 unknown container
+    qint64 addDocument(const QString& container, const QString& name, int type);
+    void setOwner(qint64 objectId, const QString& owner);
+    // Permissions of one account (user or group) on an object; 0 when none.
+    int permissions(qint64 objectId, const QString& account) const;
+    void setPermissions(qint64 objectId, const QString& account, int mask);
+    // The database password: stored as a salted digest only. Changing it
+    // needs the old one (3031) and an exclusive open (3621); an empty new
+    // password removes the protection.
+    bool hasPassword() const;
+    void newPassword(const QString& oldPassword, const QString& newPassword);
+    bool exclusive() const { return m_exclusive; }
+    // The connection-control mark of the lock file (1 refuses new connections).
+    void setConnectionControl(int mode);
+    int connectionControl() const;
+
+    // The account that creates objects (their owner); Admin by default.
+    void setUser(const QString& user) { m_user = user; }
+    const QString& user() const { return m_user; }
+
+    // Re-reads a linked Jet table's definition from its back-end: 3024 when
+    // the file is missing, 3011 when it lacks the table.
+    void refreshLink(const QString& table);
+
     sqlite3* handle() const { return m_db; }
 
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
+    static std::unique_ptr<JetFile> openChecked(const QFileInfo& info, Format format, bool readOnly);
     void writeCatalogue(const QString& locale);
     void checkCatalogue() const;
     void requireWritable() const;
@@ -144,6 +259,16 @@ private:
     Format m_format;
     bool m_readOnly;
     int m_depth = 0;
+    QString m_user = QStringLiteral("Admin");
+    bool m_exclusive = false;
+    std::unique_ptr<LockFile> m_lock;  // released after the connection closes
+
+    void grantDefaults(qint64 objectId);
+    qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,
+                        const QVariant& database, const QVariant& foreignName);
+    void checkNewObjectName(const QString& name) const;
+    void writeFields(qint64 objectId, const QList<FieldDef>& fields);
+    TableDef linkedDefinition(const TableDef& link) const;
 };
 
 }  // namespace jet

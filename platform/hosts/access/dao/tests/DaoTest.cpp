@@ -1,38 +1,21 @@
 #include "DBEngine.h"
 #include "DaoDatabase.h"
+#include "Workgroup.h"
+#include "registry/Registry.h"
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
 
+#include "DaoFixture.h"
+
 #include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace com;
 
 namespace {
 
-// The DAO error number a call raised, 0 when none.
-template <class F>
-int daoErrorOf(F&& call)
-{
-    try {
-        call();
-    } catch (const Error& e) {
-        return int(uint32_t(e.number()) & 0xFFFF);
-    }
-    return 0;
-}
+using dao::test::daoErrorOf;
+using dao::test::DaoTest;
 
-class DaoTest : public ::testing::TestWithParam<jet::Engine> {
-protected:
-    ComPtr<dao::_DBEngine> engine()
-    {
-        if (GetParam() == jet::Engine::Dao35) return ComPtr<dao::_DBEngine>(new dao::DBEngine35);
-        return ComPtr<dao::_DBEngine>(new dao::DBEngine36);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QTemporaryDir dir;
-};
 
 TEST_P(DaoTest, BuildsATableAndReadsItBackAfterReopening)
 {
@@ -284,11 +267,40 @@ TEST_P(DaoTest, ADynasetAddsCheckedRowsByFieldName)
     EXPECT_EQ(daoErrorOf([&] { read->GetFields()->Item(Variant::i4(0))->Value(); }), 3021);
     EXPECT_EQ(daoErrorOf([&] { read->MoveNext(); }), 3021);
 
-    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM MSysIMEXColumns"), Variant::missing(),
-                                                 Variant::missing(), Variant::missing()); }), 3251);
     auto system = db->OpenRecordset(QStringLiteral("MSysObjects"), Variant::missing(), Variant::missing(), Variant::missing());
     EXPECT_FALSE(system->EOF_());
     EXPECT_EQ(daoErrorOf([&] { system->AddNew(); }), 3027);
+}
+
+TEST_P(DaoTest, WorkspacesLogOnToTheSystemDatabase)
+{
+    const QString mdw = path(QStringLiteral("team.mdw"));
+    jet::Workgroup::create(mdw);
+    jet::Workgroup::open(mdw)->addUser(QStringLiteral("Ann"), QStringLiteral("pw"), {QStringLiteral("Users")});
+    auto dbe = engine();
+    dbe->SetSystemDB(mdw);
+    EXPECT_EQ(dbe->SystemDB(), mdw);
+    struct Case {
+        const char* user;
+        const char* password;
+        int error;
+    } cases[] = {{"ann", "pw", 0}, {"Admin", "", 0}, {"Ann", "PW", 3029}, {"Ann", "", 3029}, {"Zed", "pw", 3029}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        ComPtr<dao::Workspace> ws;
+        EXPECT_EQ(daoErrorOf([&] {
+                      ws = dbe->CreateWorkspace(QStringLiteral("Kestrix1"), QString::fromLatin1(c.user),
+                                                QString::fromLatin1(c.password), Variant::missing());
+                  }),
+                  c.error);
+        if (ws) {
+            EXPECT_EQ(ws->UserName().toLower(), QString::fromLatin1(c.user).toLower());
+        }
+    }
+    dbe->SetSystemDB(path(QStringLiteral("gone.mdw")));
+    EXPECT_EQ(daoErrorOf([&] { dbe->CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString(),
+                                                     Variant::missing()); }),
+              3028);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DaoTest, ::testing::Values(jet::Engine::Dao35, jet::Engine::Dao36),

@@ -1,0 +1,116 @@
+#include "SchemaServices.h"
+
+#include <com/Module.h>
+#include <zkhandler.h>
+
+#include <QFileInfo>
+
+namespace kxlib {
+
+namespace {
+
+SchemaServices::Hooks& hooks()
+{
+    static SchemaServices::Hooks h;
+    return h;
+}
+
+InterfaceEditor::Factory& editorFactory()
+{
+    static InterfaceEditor::Factory f;
+    return f;
+}
+
+InterfaceReports::Factory& reportFactory()
+{
+    static InterfaceReports::Factory f;
+    return f;
+}
+
+com::Error notAvailable()
+{
+    return com::Error(zkhandler::kErrInvalidState, QStringLiteral("Object not in proper state."));
+}
+
+}  // namespace
+
+namespace SchemaServices {
+
+void Install(Hooks h)
+{
+    hooks() = std::move(h);
+}
+
+void OnInterfaceChanged(const QString& oldName, const QString& newName)
+{
+    if (hooks().interfaceChanged) hooks().interfaceChanged(oldName, newName);
+}
+
+void OnClassChanged(const QString& oldName, const QString& newName)
+{
+    if (hooks().classChanged) hooks().classChanged(oldName, newName);
+}
+
+void OnPropertyChanged(const QString& oldName, const QString& newName)
+{
+    if (hooks().propertyChanged) hooks().propertyChanged(oldName, newName);
+}
+
+com::ComPtr<zkcom::IKXTypeLib> GetTypeLib(const QString& guid)
+{
+    return hooks().getTypeLib ? hooks().getTypeLib(guid) : nullptr;
+}
+
+void RefreshTypeLibs()
+{
+    if (hooks().refreshTypeLibs) hooks().refreshTypeLibs();
+}
+
+QDate Today()
+{
+    return hooks().today ? hooks().today() : QDate::currentDate();
+}
+
+int32_t InterfaceRefreshLevel()
+{
+    return hooks().refreshLevel ? hooks().refreshLevel() : 0;
+}
+
+QString ApplicationFolder()
+{
+    if (hooks().applicationFolder) return hooks().applicationFolder();
+    return QFileInfo(com::modulePath(reinterpret_cast<const void*>(&ApplicationFolder))).absolutePath();
+}
+
+bool ValidateScript(int32_t scriptType, const QString& script)
+{
+    return hooks().validateScript ? hooks().validateScript(scriptType, script) : true;
+}
+
+}  // namespace SchemaServices
+
+InterfaceEditor::~InterfaceEditor() = default;
+
+void InterfaceEditor::SetFactory(Factory factory)
+{
+    editorFactory() = std::move(factory);
+}
+
+std::unique_ptr<InterfaceEditor> InterfaceEditor::Create()
+{
+    if (!editorFactory()) throw notAvailable();
+    return editorFactory()();
+}
+
+void InterfaceReports::SetFactory(Factory factory)
+{
+    reportFactory() = std::move(factory);
+}
+
+com::ComPtr<com::IDispatch> InterfaceReports::Create(Interface* target, bool diagnostics)
+{
+    if (!reportFactory()) throw notAvailable();
+    return reportFactory()(target, diagnostics);
+}
+
+}  // namespace kxlib

@@ -1,0 +1,100 @@
+#pragma once
+// What the interface definitions call outside themselves: the global
+// services object's notifications and type-library look-ups, today's date
+// (for the default copyright notice), the interface editor window and the
+// two interface reports.
+//
+// Each is installed by the part of the library that owns it (the global
+// services object, the interface editor, the reports); tests install
+// fakes. Until installed: the notifications do nothing, GetTypeLib answers
+// no library, today is the system's date, and opening an editor or
+// creating a report raises -32750 ("Object not in proper state.").
+//
+// Failure behaviour: what an installed service raises reaches the caller.
+// Concurrency: the user-interface thread only; installing is not meant to
+// race with use.
+
+#include "SchemaInterfaces.h"
+
+#include "../Kxlib.h"
+
+#include <QDate>
+
+#include <functional>
+#include <memory>
+
+namespace kxlib {
+
+class Interface;
+
+namespace SchemaServices {
+
+struct Hooks {
+    // GlobalObject.OnInterfaceChanged / OnClassChanged / OnPropertyChanged:
+    // (OldName, NewName), OldName empty for an addition, NewName empty for
+    // a removal, both equal for a change in place.
+    std::function<void(const QString&, const QString&)> interfaceChanged;
+    std::function<void(const QString&, const QString&)> classChanged;
+    std::function<void(const QString&, const QString&)> propertyChanged;
+    // GlobalObject.GetTypeLib: the registered library of that GUID, or none.
+    std::function<com::ComPtr<zkcom::IKXTypeLib>(const QString& guid)> getTypeLib;
+    // GlobalObject.RefreshTypeLibs.
+    std::function<void()> refreshTypeLibs;
+    std::function<QDate()> today;
+    // GlobalObject.InterfaceRefreshLevel.
+    std::function<int32_t()> refreshLevel;
+    // The folder of the system-defined interfaces; the object library's own
+    // folder unless a test says otherwise.
+    std::function<QString()> applicationFolder;
+    // GlobalObject.ValidateScript: True when the script compiles in the
+    // frame of its kind (ScriptTypeConstants: 0 read, 1 write, 2 count).
+    std::function<bool(int32_t scriptType, const QString& script)> validateScript;
+};
+
+// Replaces every hook (empty ones take their default).
+KXLIB_API void Install(Hooks hooks);
+
+KXLIB_API void OnInterfaceChanged(const QString& oldName, const QString& newName);
+KXLIB_API void OnClassChanged(const QString& oldName, const QString& newName);
+KXLIB_API void OnPropertyChanged(const QString& oldName, const QString& newName);
+KXLIB_API com::ComPtr<zkcom::IKXTypeLib> GetTypeLib(const QString& guid);
+KXLIB_API void RefreshTypeLibs();
+KXLIB_API QDate Today();
+KXLIB_API int32_t InterfaceRefreshLevel();
+KXLIB_API QString ApplicationFolder();
+// True when no validator is installed (nothing to check the script with).
+KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script);
+
+}  // namespace SchemaServices
+
+// The interface editor window of one interface.
+class KXLIB_API InterfaceEditor {
+public:
+    virtual ~InterfaceEditor();
+    // Shows the window for the interface, modeless, owned by hWndParent.
+    virtual void Interact(Interface* target, int32_t hWndParent) = 0;
+    // Brings an open window forward (restoring it when minimised).
+    virtual void Activate() = 0;
+    virtual void UpdateForm() = 0;
+    // False when a pending edit could not be committed.
+    virtual bool CommitChanges() = 0;
+    // Applies the save mode (asking the user for kxUnloadSavePrompt) and
+    // closes; False when the user or a failed save refused.
+    virtual bool UnloadForm(int32_t save) = 0;
+
+    using Factory = std::function<std::unique_ptr<InterfaceEditor>()>;
+    static void SetFactory(Factory factory);
+    // Raises -32750 when no editor is installed.
+    static std::unique_ptr<InterfaceEditor> Create();
+};
+
+// The "Interface Report" and "Interface Diagnostics Report" of an interface.
+class KXLIB_API InterfaceReports {
+public:
+    using Factory = std::function<com::ComPtr<com::IDispatch>(Interface* target, bool diagnostics)>;
+    static void SetFactory(Factory factory);
+    // Raises -32750 when no report is installed.
+    static com::ComPtr<com::IDispatch> Create(Interface* target, bool diagnostics);
+};
+
+}  // namespace kxlib

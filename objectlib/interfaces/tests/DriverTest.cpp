@@ -1,0 +1,280 @@
+// Compiling an interface against its library, binding the platform's
+// driver and the driver wrapper's calls.
+
+#include "DocumentFixture.h"
+
+#include <projects/Driver.h>
+#include <registry/Registry.h>
+#include <workspace/DriverEventLog.h>
+
+#include <com/ClassFactory.h>
+
+namespace {
+
+using namespace kxtest;
+using namespace kxlib;
+
+// What the test driver does, and what was done to it.
+struct DriverScript {
+    enum Init { Succeed, Fail, LeaveNothing } init = Succeed;
+    int projectFailures = 0;  // GetProject raises this many times first
+    int getProjectCalls = 0;
+    int shutDowns = 0;
+    int alive = 0;
+    int32_t threadId = 0;
+};
+
+class TestDriver : public com::Object, public com::NoDispatch<kxdrv::IDriver> {
+public:
+    explicit TestDriver(std::shared_ptr<DriverScript> script) : m_script(std::move(script)) { ++m_script->alive; }
+    ~TestDriver() override { --m_script->alive; }
+    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
+    com::ULONG AddRef() override { return Object::AddRef(); }
+    com::ULONG Release() override { return Object::Release(); }
+
+    void Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog) override
+    {
+        m_script->threadId = ThreadID;
+        if (m_script->init == DriverScript::Fail) throw com::Error(com::hr(0x800A0005), u"Cannot start"_s);
+        if (m_script->init == DriverScript::LeaveNothing) ProblemLog = nullptr;
+    }
+    void ShutDown() override { ++m_script->shutDowns; }
+    bool GetProjectParameters(QString&, QString&, QString&) override { return false; }
+    com::ComPtr<kxdrv::IProject> GetProject(const QString&, const QString&) override
+    {
+        ++m_script->getProjectCalls;
+        if (m_script->projectFailures-- > 0) throw com::Error(com::hr(0x800A0034), u"No such host"_s);
+        return {};
+    }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == kxdrv::IDriver::iid() || iid == com::IDispatch::iid()) return static_cast<kxdrv::IDriver*>(this);
+        return Object::queryInterface(iid);
+    }
+
+private:
+    std::shared_ptr<DriverScript> m_script;
+};
+
+class DriverTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        const com::CLSID clsid = kxifxGuid(90);
+        auto state = script;
+        auto factory = com::make<com::ClassFactory>(
+            [state] { return com::ComPtr<com::IUnknown>(com::ComPtr<kxdrv::IDriver>(com::make<TestDriver>(state))); });
+        ASSERT_EQ(com::CoRegisterClassObject(clsid, static_cast<com::IClassFactory*>(factory.get()),
+                                             com::CLSCTX_INPROC_SERVER, com::REGCLS_MULTIPLEUSE, &cookie),
+                  com::S_OK);
+        reg::writeString(u"HKEY_CLASSES_ROOT\\kxifx.Driver\\CLSID"_s, QString(), clsid.toString());
+    }
+    void TearDown() override
+    {
+        com::CoRevokeClassObject(cookie);
+        Utility::ResetDriverEventLog();
+        DocumentTest::TearDown();
+    }
+    void traceDriverEvents()
+    {
+        reg::writeDword(Utility::FixedPerUserSettingsKey(), u"DriverEventLogging"_s, 1);
+        Utility::Main();
+    }
+    QString driverEvents() { return QString::fromUtf8(bytesOf(Utility::DriverEventLogPath())); }
+    QStringList logged()
+    {
+        QStringList texts;
+        for (int32_t i = 0; i < log->Count(); ++i) texts << log->Item(com::Variant(i))->Problem()->Description();
+        return texts;
+    }
+
+    std::shared_ptr<DriverScript> script = std::make_shared<DriverScript>();
+    uint32_t cookie = 0;
+};
+
+TEST_F(DriverTest, APlatformBindsItsDriverOnceAndTracesBothCalls)
+{
+    traceDriverEvents();
+    auto doc = configured(u"Fixture"_s);
+    auto driver = doc->Driver();
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->InterfaceName(), u"Fixture"_s);
+    EXPECT_EQ(doc->Driver().get(), driver.get());
+    EXPECT_EQ(script->alive, 1);
+    EXPECT_NE(script->threadId, 0);
+    EXPECT_EQ(log->Count(), 0);
+    const QString events = driverEvents();
+    EXPECT_TRUE(events.contains(u".Driver.New(&quot;kxifx.Driver&quot;)"_s) || events.contains(u".Driver.New(\"kxifx.Driver\")"_s));
+    EXPECT_TRUE(events.contains(u"Driver.Initialize"_s));
+    EXPECT_FALSE(events.contains(u"ErrCode"_s));
+
+    EXPECT_TRUE(doc->Unload(kxUnloadSaveNo));
+    EXPECT_EQ(script->shutDowns, 1);
+    auto again = doc->Driver();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), driver.get());
+}
+
+TEST_F(DriverTest, AComponentWithoutADriverReportsThatItCannotStartOne)
+{
+    traceDriverEvents();
+    auto doc = added(u"Component"_s);
+    doc->putGUID(kxifxGuid(60).toString());
+    EXPECT_FALSE(doc->Driver());
+    ASSERT_EQ(log->Count(), 1);
+    EXPECT_TRUE(logged().first().startsWith(u"Couldn't start the Component driver."_s)) << logged().first().toStdString();
+    const QString events = driverEvents();
+    EXPECT_TRUE(events.contains(u"ErrCode"_s));
+    EXPECT_TRUE(events.contains(u"ErrMsg"_s));
+    EXPECT_FALSE(events.contains(u"Driver.Initialize"_s));
+}
+
+TEST_F(DriverTest, WithoutARegisteredLibraryThereIsNoDriverAndNothingIsLogged)
+{
+    auto doc = configured(u"Fixture"_s);
+    libraries.erase(kxifxGuidText());
+    EXPECT_FALSE(doc->Driver());
+    EXPECT_EQ(log->Count(), 0);
+}
+
+TEST_F(DriverTest, AFailedInitializeReleasesTheDriver)
+{
+    script->init = DriverScript::Fail;
+    auto doc = configured(u"Fixture"_s);
+    EXPECT_FALSE(doc->Driver());
+    EXPECT_EQ(script->alive, 0);
+    ASSERT_EQ(log->Count(), 1);
+    EXPECT_TRUE(logged().first().contains(u"Cannot start"_s)) << logged().first().toStdString();
+    script->init = DriverScript::Succeed;
+    EXPECT_TRUE(doc->Driver()) << "the next request tries again";
+}
+
+TEST_F(DriverTest, ADriverThatLeavesNoLogDoesNotTakeTheProcesssLog)
+{
+    script->init = DriverScript::LeaveNothing;
+    auto before = Utility::ProblemLog();
+    auto doc = configured(u"Fixture"_s);
+    EXPECT_TRUE(doc->Driver());
+    EXPECT_EQ(Utility::ProblemLog().get(), before.get());
+}
+
+TEST_F(DriverTest, RepeatableCallsRetryWhileTheUserAsks)
+{
+    traceDriverEvents();
+    script->projectFailures = 5;
+    auto doc = configured(u"Fixture"_s);
+    auto driver = doc->Driver();
+    int alerts = 0;
+    alert->choice = ScriptedAlert::Retry;
+    alert->whileShown = [&] {
+        if (++alerts == 3) alert->choice = ScriptedAlert::OK;
+    };
+    EXPECT_FALSE(driver->GetProject(u"Sales"_s, u"x=1"_s));
+    EXPECT_EQ(script->getProjectCalls, 3);
+    EXPECT_EQ(alerts, 3);
+    EXPECT_EQ(log->Count(), 1);
+    EXPECT_EQ(driverEvents().count(u"Driver.GetProject("_s), 3);
+
+    QString parameters, description, name;
+    alert->whileShown = {};
+    const int32_t before = log->Count();
+    EXPECT_FALSE(driver->GetProjectParameters(u"Sales"_s, parameters, description, name));
+    EXPECT_EQ(log->Count(), before) << "a plain False is no failure";
+}
+
+TEST_F(DriverTest, APictureTheFileLacksIsLoggedOnce)
+{
+    auto doc = configured(u"Fixture"_s);
+    auto driver = doc->Driver();
+    ASSERT_TRUE(driver);
+    EXPECT_FALSE(driver->LoadBitmap(4711, 16, 16));
+    EXPECT_EQ(log->Count(), 1);
+    EXPECT_EQ(alert->shown, 1);
+}
+
+// ---- compile ------------------------------------------------------------------------
+
+class CompileTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        Install();
+    }
+    void Install()
+    {
+        SchemaServices::Hooks hooks;
+        hooks.getTypeLib = [this](const QString& guid) -> com::ComPtr<zkcom::IKXTypeLib> {
+            auto it = libraries.find(guid.toUpper());
+            return it == libraries.end() ? nullptr : it->second;
+        };
+        hooks.validateScript = [](int32_t, const QString& text) { return !text.contains(u"bad"_s); };
+        SchemaServices::Install(hooks);
+    }
+    QStringList findings()
+    {
+        QStringList texts;
+        for (int32_t i = 0; i < log->Count(); ++i) texts << log->Item(com::Variant(i))->Problem()->Description();
+        return texts;
+    }
+};
+
+TEST_F(CompileTest, EachFindingIsLoggedOncePerCompile)
+{
+    auto doc = added(u"Checked"_s);
+    doc->putGUID(kxifxGuidText());
+    auto classes = doc->Classes().as<_ClassesCollection>();
+    auto props = classes->Add(u"Widget"_s)->Properties().as<_PropertiesCollection>();
+    auto add = [&](const QString& name) { return props->Add(name).as<_PropertyDefinition>(); };
+    add(u"Line"_s);                                             // array without count script
+    add(u"Fonts"_s)->putCountScript(u"bad"_s);                  // count script that does not compile
+    add(u"Custom"_s);                                           // custom without read script
+    auto custom = add(u"Custom2"_s);
+    custom->putReadScript(u"bad read"_s);
+    custom->putWriteScript(u"bad write"_s);
+    add(u"Custom3"_s)->putReadScript(u"bad read"_s);            // read script that does not compile
+    add(u"Caption"_s)->putReadScript(u"Caption = 1"_s);         // standard with a read script
+    add(u"Cell"_s);                                             // not a searchable member
+    add(u"Describe"_s);                                         // hidden, but searchable: fine
+    add(u"Id"_s);                                               // fine
+    classes->Add(u"AppThing"_s);                                // a class that cannot be searched
+
+    doc->Compile();
+    EXPECT_TRUE(doc->IsCompiled());
+    const QStringList found = findings();
+    // Custom2's two findings share one entry of the log (one per task).
+    EXPECT_EQ(alert->shown, 9);
+    EXPECT_EQ(found.size(), 8) << found.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(found.contains(u"Kestrix was unable to compile property 'Checked.AppThing.'. Custom property has no read script."_s));
+    for (const QString& text : {u"Missing count script."_s, u"Invalid count script."_s,
+                                u"Custom property has no read script."_s, u"Invalid read script."_s,
+                                u"Invalid write script."_s, u"Standard property has unnecessary read script."_s,
+                                u"Property is not listed in type library."_s})
+        EXPECT_TRUE(found.join(u"\n"_s).contains(text)) << text.toStdString();
+
+    const int shown = alert->shown;
+    doc->Compile();
+    EXPECT_EQ(alert->shown, shown) << "a compiled interface is not checked again";
+    EXPECT_EQ(errorOf([&] { doc->putIsCompiled(true); }), -32751);
+    doc->putIsCompiled(false);
+    doc->Compile();
+    EXPECT_EQ(alert->shown, 2 * shown);
+    add(u"Count"_s);
+    EXPECT_FALSE(doc->IsCompiled()) << "a change clears the mark";
+}
+
+TEST_F(CompileTest, ClassesWithoutTypeInformationAreSkipped)
+{
+    auto doc = configured(u"Fixture"_s);
+    libraries.erase(kxifxGuidText());
+    Install();
+    doc->Unload(kxUnloadSaveNo);
+    doc->Compile();
+    EXPECT_TRUE(doc->IsCompiled());
+    EXPECT_EQ(log->Count(), 0);
+}
+
+}  // namespace

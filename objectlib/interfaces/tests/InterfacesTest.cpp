@@ -1,0 +1,198 @@
+// The Interfaces collection and the class identifiers index.
+
+#include "DocumentFixture.h"
+
+#include <registry/Registry.h>
+#include <workspace/DelimitedText.h>
+#include <workspace/Singletons.h>
+
+namespace {
+
+using namespace kxtest;
+using namespace kxlib;
+
+class InterfacesTest : public DocumentTest {
+protected:
+    // Saves an interface of the library under a name into a folder.
+    void saveInto(const QString& where, const QString& name, const QString& guid)
+    {
+        QDir().mkpath(where);
+        auto doc = make<Interface>();
+        doc->InitializeNew(name, where);
+        doc->putGUID(guid);
+        doc->Save();
+        doc->TearDown();
+    }
+    QStringList listed()
+    {
+        QStringList names;
+        for (int32_t i = 0; i < interfaces->Count(); ++i) names << interfaces->Item(com::Variant(i))->Name();
+        return names;
+    }
+    void setInterfaceFolder(const QString& value)
+    {
+        reg::writeString(Utility::ProductInfo()->PerUserSettingsKey(), u"InterfaceFolder"_s, value);
+    }
+};
+
+TEST_F(InterfacesTest, TheUsersInterfacesWinOverSystemDefinedOnes)
+{
+    saveInto(folder(), u"Mine"_s, kxifxGuidText());
+    saveInto(folder(), u"beta"_s, kxifxGuid(60).toString());
+    saveInto(app.path(), u"Mine"_s, kxifxGuid(80).toString());      // same name: skipped silently
+    saveInto(app.path(), u"Shipped"_s, kxifxGuidText());             // same library: skipped silently
+    saveInto(app.path(), u"Driver"_s, kxifxGuid(80).toString());
+    writeBytes(folder() + u"/Bad Name.kxi"_s, "x");
+    writeBytes(folder() + u"/Broken.kxi"_s, "not an interface");
+    EXPECT_EQ(listed(), (QStringList{u"beta"_s, u"Driver"_s, u"Mine"_s}));
+    EXPECT_EQ(messages, QStringList{u"Interface 'Bad Name' was not loaded because its name is not a valid identifier."_s});
+    EXPECT_TRUE(document(interfaces->Item(com::Variant(u"driver"_s)))->IsSystemDefined());
+    EXPECT_FALSE(document(interfaces->Item(com::Variant(u"Mine"_s)))->IsSystemDefined());
+    EXPECT_EQ(alert->shown, 0) << "problems of unreadable files are logged without alerts";
+}
+
+TEST_F(InterfacesTest, TwoOfTheUsersInterfacesOfOneLibraryKeepTheFirstListed)
+{
+    saveInto(folder(), u"Second"_s, kxifxGuidText());
+    saveInto(folder(), u"first"_s, kxifxGuidText());
+    EXPECT_EQ(listed(), QStringList{u"first"_s});
+    EXPECT_EQ(messages, QStringList{u"Interface 'Second' was not loaded because it describes the same type library as interface 'first'."_s});
+}
+
+TEST_F(InterfacesTest, AnInterfaceFolderSettingReplacesBothFolders)
+{
+    QTemporaryDir own;
+    saveInto(own.path(), u"Own"_s, kxifxGuidText());
+    saveInto(folder(), u"Stored"_s, kxifxGuid(60).toString());
+    saveInto(app.path(), u"Shipped"_s, kxifxGuid(80).toString());
+    setInterfaceFolder(own.path() + u"\\"_s);
+    EXPECT_EQ(listed(), QStringList{u"Own"_s});
+    EXPECT_EQ(interfaces->InterfaceFolder(), own.path());
+    auto added = interfaces->Add(u""_s);
+    EXPECT_TRUE(QFileInfo::exists(own.path() + u"/"_s + added->Name() + u".kxi"_s))
+        << "a new interface goes where the next load reads";
+}
+
+TEST_F(InterfacesTest, AddFindsAFreeName)
+{
+    saveInto(folder(), u"Interface1"_s, kxifxGuidText());
+    writeBytes(folder() + u"/Interface2.kxi"_s, "taken");
+    EXPECT_EQ(interfaces->Add(u""_s)->Name(), u"Interface3"_s);
+    EXPECT_EQ(interfaces->Add(u"my lib"_s)->Name(), Utility::MakeIdentifier(u"my lib"_s));
+    EXPECT_EQ(interfaces->Add(u"my lib"_s)->Name(), Utility::MakeIdentifier(u"my lib"_s) + u"1"_s);
+}
+
+TEST_F(InterfacesTest, RemoveDeletesTheFileAndTellsTheWorkspace)
+{
+    auto doc = added(u"Gone"_s);
+    const QString path = doc->Path();
+    changes.clear();
+    interfaces->Remove(com::Variant(u"GONE"_s), false);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(interfaces->Item(com::Variant(u"Gone"_s)));
+    EXPECT_EQ(changes, QStringList{u"Gone>"_s});
+    interfaces->Remove(com::Variant(u"Absent"_s), false);
+    EXPECT_EQ(changes.size(), 1);
+}
+
+TEST_F(InterfacesTest, RefreshReloadsOnlyWhenTheLevelMoved)
+{
+    saveInto(folder(), u"Kept"_s, kxifxGuidText());
+    auto before = interfaces->Item(com::Variant(u"Kept"_s));
+    interfaces->Refresh();
+    EXPECT_EQ(interfaces->Item(com::Variant(u"Kept"_s)).get(), before.get());
+    level = 5;
+    interfaces->Refresh();
+    EXPECT_FALSE(interfaces->AreLoaded());
+    auto after = interfaces->Item(com::Variant(u"Kept"_s));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.get(), before.get());
+}
+
+// ---- class identifiers ----------------------------------------------------------
+
+class ClassIdentifiersTest : public InterfacesTest {
+protected:
+    void SetUp() override
+    {
+        InterfacesTest::SetUp();
+        // The library's own interfaces are registered to it; _Plain is
+        // registered to another library.
+        for (int n : {20, 21, 22, 24, 27, 28})
+            reg::writeString(u"HKEY_CLASSES_ROOT\\Interface\\"_s + kxifxGuid(n).toString() + u"\\TypeLib"_s, QString(),
+                             kxifxGuidText());
+        reg::writeString(u"HKEY_CLASSES_ROOT\\Interface\\"_s + kxifxGuid(26).toString() + u"\\TypeLib"_s, QString(),
+                         kxifxGuid(60).toString());
+        configured(u"Fixture"_s);
+    }
+    QString classOf(const QString& key)
+    {
+        com::ComPtr<com::IDispatch> entry = index->Item(com::Variant(key));
+        if (!entry) return u"<none>"_s;
+        return entry.as<_ClassIdentifier>()->Class()->Name();
+    }
+};
+
+TEST_F(ClassIdentifiersTest, MapsNamesClassIdsAndInterfaceIdsToClasses)
+{
+    const struct {
+        QString key;
+        const char* cls;
+    } cases[] = {
+        {u"kxifx.Widget.1.A"_s, "Widget"},
+        {u"KXIFX.WIDGET.1.A"_s, "Widget"},
+        {kxifxGuid(40).toString(), "Widget"},
+        {kxifxGuid(40).toString().toLower(), "Widget"},
+        {kxifxGuid(21).toString(), "Widget"},    // its default interface
+        {kxifxGuid(27).toString(), "TwinA"},     // shared: the first class by name
+        {kxifxGuid(28).toString(), "Evented"},
+        {kxifxGuid(29).toString(), "<none>"},    // an events interface
+        {kxifxGuid(26).toString(), "<none>"},    // registered to another library
+        {kxifxGuid(47).toString(), "<none>"},    // not a class of the interface
+    };
+    for (const auto& c : cases) EXPECT_EQ(classOf(c.key), QString::fromLatin1(c.cls)) << c.key.toStdString();
+    com::ComPtr<com::IDispatch> entry = index->Item(com::Variant(kxifxGuid(40).toString()));
+    EXPECT_EQ(entry.as<_ClassIdentifier>()->Kind(), u"1"_s);
+    EXPECT_EQ(index->Item(com::Variant(u"kxifx.Widget.1.A"_s)).as<_ClassIdentifier>()->Kind(), u"0"_s);
+}
+
+TEST_F(ClassIdentifiersTest, PropertiesFindTheClassOfTheirObjects)
+{
+    auto doc = interfaces->Item(com::Variant(u"Fixture"_s));
+    auto props = doc->Classes()->Item(com::Variant(u"Widget"_s))->Properties();
+    auto children = props->Item(com::Variant(u"Children"_s)).as<_PropertyDefinition>();
+    ASSERT_TRUE(children->RefClass());
+    EXPECT_EQ(children->RefClass()->Name(), u"Widget"_s);
+    EXPECT_EQ(children->TypeName(), u"Widget Collection"_s);
+    EXPECT_EQ(props->Item(com::Variant(u"Font"_s)).as<_PropertyDefinition>()->TypeName(), u"WidgetFont"_s);
+}
+
+TEST_F(ClassIdentifiersTest, AnInterfaceWithoutARegisteredLibraryContributesNothing)
+{
+    const int32_t before = index->Count();
+    libraries.erase(kxifxGuidText());
+    index->Refresh();
+    EXPECT_EQ(index->Count(), 0);
+    EXPECT_GT(before, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InterfacesTest, TheSingletonRowsInstallTheWorkspacesInterfacesAndIndex)
+{
+    using kxlib::Utility::Singleton;
+    kxlib::Utility::CreateSingleton(Singleton::Interfaces);
+    kxlib::Utility::CreateSingleton(Singleton::ClassIdentifiers);
+    auto list = kxlib::Utility::SingletonInstance(Singleton::Interfaces);
+    EXPECT_TRUE(dynamic_cast<kxlib::Interfaces*>(list.as<kxlib::_Interfaces>().get()));
+    EXPECT_EQ(kxlib::SolutionHost::Interfaces().get(), list.as<kxlib::_Interfaces>().get());
+    EXPECT_EQ(kxlib::SolutionHost::ClassIdentifiers().get(),
+              kxlib::Utility::SingletonInstance(Singleton::ClassIdentifiers).as<kxlib::_ClassIdentifiers>().get());
+    kxlib::Utility::ReleaseSingleton(Singleton::ClassIdentifiers);
+    kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
+    EXPECT_FALSE(kxlib::SolutionHost::Interfaces());
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The value-type vocabulary, type classification and GUID procedures.
+
+#include "SchemaFixture.h"
+
+#include <workspace/Utility.h>
+#include <workspace/UtilityGuids.h>
+#include <workspace/UtilityLicense.h>
+#include <workspace/UtilityTypes.h>
+
+#include <com/VbErrors.h>
+
+namespace {
+
+using namespace kxtest;
+using namespace kxlib;
+
+TEST(UtilityTypes, VarTypeNamesAndSupportedTypes)
+{
+    EXPECT_EQ(Utility::VarTypeName(18), u"Integer"_s);
+    EXPECT_EQ(Utility::VarTypeName(15), u"15  (unknown)"_s);
+    EXPECT_EQ(Utility::VarTypeName(0), u"0  (unknown)"_s);
+    EXPECT_EQ(Utility::VarTypeName(14), u"VT_DECIMAL  (16-byte fixed point)"_s);
+    EXPECT_FALSE(Utility::IsSupportedVarType(6));
+    EXPECT_FALSE(Utility::IsSupportedVarType(9));
+    EXPECT_TRUE(Utility::IsSupportedVarType(29));
+    EXPECT_FALSE(Utility::IsSupportedVarType(8200));
+    EXPECT_EQ(errorOf([] { Utility::IsSupportedVarType(-1); }), com::vbErrorHResult(9));
+    EXPECT_EQ(Utility::DataTypeName(2), u"VB Source Code"_s);
+    EXPECT_EQ(errorOf([] { Utility::DataTypeName(4); }), com::vbErrorHResult(9));
+    uint32_t flags = 0x5;
+    EXPECT_FALSE(Utility::SetFlag(flags, 0x4, true));
+    EXPECT_FALSE(Utility::SetFlag(flags, 0x2, false));
+    EXPECT_TRUE(Utility::SetFlag(flags, 0x1, false));
+    EXPECT_EQ(flags, 0x4u);
+}
+
+TEST(UtilityGuids, PackingRoundTrips)
+{
+    const QString null = u"{00000000-0000-0000-0000-000000000000}"_s;
+    EXPECT_EQ(Utility::PackGUID(null), QString(22, u' '));
+    EXPECT_EQ(Utility::UnpackGUID(QString(22, u' ')), null);
+    const QString guid = u"{B655AA2A-ECFC-4755-8015-08DBC0FC420E}"_s;
+    const QString packed = Utility::PackGUID(guid);
+    EXPECT_EQ(packed.size(), 22);
+    for (QChar c : packed) EXPECT_TRUE(c.unicode() >= 32 && c.unicode() <= 95);
+    EXPECT_EQ(Utility::PackGUID(guid.toLower()), packed);
+    EXPECT_EQ(Utility::UnpackGUID(packed), guid);
+    EXPECT_EQ(Utility::PackGUID(u""_s), u""_s);
+    EXPECT_EQ(Utility::UnpackGUID(u""_s), u""_s);
+    for (const QString& bad : {u"B655AA2A-ECFC-4755-8015-08DBC0FC420E"_s, u"{nonsense}"_s})
+        EXPECT_EQ(errorOf([&] { Utility::PackGUID(bad); }), -32751);
+    for (int length : {21, 23}) EXPECT_EQ(errorOf([&] { Utility::UnpackGUID(QString(length, u'A')); }), -32751);
+}
+
+TEST(UtilityGuids, ProductNamesLoseOneKnownSuffix)
+{
+    EXPECT_EQ(Utility::DeriveProductName(u"Microsoft Access 9.0 Object Library"_s), u"Microsoft Access 9.0"_s);
+    EXPECT_EQ(Utility::DeriveProductName(u"My Objects"_s), u"My"_s);
+    EXPECT_EQ(Utility::DeriveProductName(u"Widget library"_s), u"Widget"_s);
+    EXPECT_EQ(Utility::DeriveProductName(u" Widgets "_s), u" Widgets "_s);
+    EXPECT_EQ(Utility::ProductPrefix().size(), 3);
+}
+
+class ClassifyTest : public SchemaTest {
+protected:
+    com::ComPtr<zkcom::IKXTypeInfo> type(const QString& name)
+    {
+        auto lib = owner->typeLib;
+        return lib->GetTypeInfo(lib->GetTypeInfoIndex(name));
+    }
+};
+
+TEST_F(ClassifyTest, WhichTypesBecomeClasses)
+{
+    const struct {
+        const char* name;
+        bool searchable, hidden;
+    } cases[] = {
+        {"Widget", true, false},     {"AppThing", false, false}, {"Restricted", false, false},
+        {"_Hidden", true, true},     {"Excluded", false, false}, {"Evented", true, false},
+        {"_Widget", false, true},    {"WidgetKind", false, false},
+    };
+    for (const auto& c : cases) {
+        const Utility::Classification k = Utility::ClassifyTypeInfo(type(QString::fromLatin1(c.name)).get());
+        EXPECT_EQ(k.isSearchable, c.searchable) << c.name;
+        EXPECT_EQ(k.isHidden, c.hidden) << c.name;
+    }
+    EXPECT_EQ(Utility::ClassifyTypeInfo(type(u"Evented"_s).get()).defaultInterface->Name(), u"_Evented"_s);
+}
+
+TEST_F(ClassifyTest, WhichMembersBecomeProperties)
+{
+    auto widget = type(u"_Widget"_s);
+    auto member = [&](const QString& name, zkcom::MemberKindConstants kind) {
+        return widget->GetMember(static_cast<int16_t>(widget->GetMemberIndex(widget->GetMemberID(name), 0, kind)));
+    };
+    const struct {
+        const char* name;
+        zkcom::MemberKindConstants kind;
+        bool searchable, hidden;
+    } cases[] = {
+        {"Caption", zkcom::zkMemberKindPropertyGet, true, false},
+        {"Caption", zkcom::zkMemberKindPropertyPut, false, false},
+        {"Parent", zkcom::zkMemberKindPropertyGet, false, false},
+        {"ParentName", zkcom::zkMemberKindPropertyGet, true, false},
+        {"Describe", zkcom::zkMemberKindFunction, true, true},
+        {"Cell", zkcom::zkMemberKindPropertyGet, false, false},
+        {"AddRef", zkcom::zkMemberKindFunction, false, true},
+        {"Price", zkcom::zkMemberKindPropertyGet, false, false},
+        {"Line", zkcom::zkMemberKindPropertyGet, true, false},
+    };
+    for (const auto& c : cases) {
+        const Utility::Classification k = Utility::ClassifyMember(member(QString::fromLatin1(c.name), c.kind).get());
+        EXPECT_EQ(k.isSearchable, c.searchable) << c.name;
+        EXPECT_EQ(k.isHidden, c.hidden) << c.name;
+    }
+}
+
+TEST_F(ClassifyTest, OnlyADriversLibraryIsADriverLibrary)
+{
+    EXPECT_TRUE(Utility::TypeLibIsDriver(owner->typeLib.get()));
+    EXPECT_FALSE(Utility::TypeLibIsDriver(libraryOf(buildKxifc()).get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilityLicense, BothRenderingsNameTheProductAndThePublisher)
+{
+    const QString product = kxlib::Utility::ProductInfo()->Name();
+    const QString text = kxlib::Utility::LicenseText();
+    EXPECT_TRUE(text.startsWith((product + u" End-User Licence Agreement"_s).toUpper()));
+    EXPECT_TRUE(text.contains(u"Dravonix"_s));
+    EXPECT_TRUE(text.contains(u"\r\n\r\n1. "_s));
+    const QString rtf = kxlib::Utility::LicenseRTF();
+    EXPECT_TRUE(rtf.startsWith(u"{\\rtf1"_s));
+    EXPECT_TRUE(rtf.contains(u"Arial"_s));
+    EXPECT_TRUE(rtf.contains(u"\\red128\\green0\\blue0"_s));
+    EXPECT_TRUE(rtf.contains(product));
+    EXPECT_EQ(rtf.count(u'{'), rtf.count(u'}'));
+}
+
+}  // namespace
