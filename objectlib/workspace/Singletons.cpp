@@ -1,6 +1,7 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../projects/Projects.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -46,7 +47,7 @@ Table& table()
             {QStringLiteral("ZoomBox"), service},
             {QStringLiteral("FontList"), {}},
             {QStringLiteral("ObjectTypes"), service},
-            {QStringLiteral("Projects"), collection},
+            {QStringLiteral("Projects"), makes<kxlib::Projects>()},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},

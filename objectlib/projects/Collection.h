@@ -1,0 +1,64 @@
+#pragma once
+// Collection: the wrapper of one driver collection of a project: its name,
+// its object list, the driver's ICollection (fetched once and kept) and its
+// command list (built once).
+//
+// Failure behaviour: a driver collection that cannot be had is logged as
+// prbGetCollection each time it is asked for (nothing is stored); a failed
+// EnumCommands is logged as a run-time error and leaves an empty list that
+// is kept. Other errors are promoted.
+// Concurrency: user-interface thread only. Lifetime: owned by Collections;
+// TearDown breaks the back references.
+
+#include "WrapperObject.h"
+
+#include "../Kxlib.h"
+
+#include <driverapi/DriverInterfaces.h>
+#include <support/Dictionary.h>
+#include <support/File.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace kxlib {
+
+class Project;
+class Objects;
+class Commands;
+
+class KXLIB_API Collection : public WrapperObject {
+public:
+    Collection();
+    ~Collection() override;
+
+    // Raises -32751 for "Parent" without a project.
+    void Initialize(Project* parent, const QString& name);
+    void TearDown();
+
+    Project* Parent() const { return m_parent.get(); }
+    QString Name() const { return m_name; }
+    // Created on first use.
+    com::ComPtr<Objects> GetObjects();
+    // The list when it exists; null otherwise.
+    com::ComPtr<Objects> ExistingObjects() const;
+    com::ComPtr<kxdrv::ICollection> InnerCollection();
+    com::ComPtr<Commands> GetCommands();
+
+    void Deactivate();
+    // An object of this collection changed (its name or its cache).
+    void OnObjectChanged(const QString& oldName, const QString& newName);
+
+    void AddToNameSpace(zkcom::IDictionary* table);
+    void Save(zkcom::IFile* file, zkcom::IDictionary* table);
+    void Load(Project* parent, zkcom::IFile* file, const QStringList& strings);
+
+private:
+    com::ComPtr<Project> m_parent;
+    QString m_name;
+    com::ComPtr<Objects> m_objects;
+    com::ComPtr<kxdrv::ICollection> m_inner;
+    com::ComPtr<Commands> m_commands;
+};
+
+}  // namespace kxlib

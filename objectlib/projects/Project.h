@@ -1,0 +1,124 @@
+#pragma once
+// Project: the workspace document that stands for one host project: the
+// name of its platform interface, the driver's parameter text (a DataString
+// text, stored and passed unchanged), a description, the project file with
+// the cache of scanned values, the list of the host project's collections,
+// and the binding to the driver's IProject (made on first need, kept until
+// the parameters or the description change or TearDown).
+//
+// The file (.kxp in the project folder) loads in two stages: the header
+// when the workspace lists its projects, the data section when Collections
+// or a full save needs it. Every full save writes a side file and swaps it
+// in; the rewrite of the data section after a search (SaveDataOnly) goes
+// through a side file too, copying the stored header bytes unchanged.
+//
+// Failure behaviour: load problems are logged (prbVerifyFileExists,
+// prbVerifyFileType, prbVerifyFileFormat) and answered False; errors while
+// saving or loading leave the file and the change flags as they were and
+// are raised; driver failures are logged (prbGetInterface,
+// prbDeactivateProject, run-time errors). Other errors are promoted.
+// Concurrency: user-interface thread only. Lifetime: held by Projects;
+// TearDown breaks the cycles with its collections and commands.
+
+#include "WrapperObject.h"
+
+#include "../Kxlib.h"
+#include "../interfaces/InterfaceContracts.h"
+#include "../workspace/Documents.h"
+
+#include <driverapi/DriverInterfaces.h>
+#include <support/File.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace kxlib {
+
+class Collections;
+class Commands;
+class ProjectWindow;
+
+class KXLIB_API Project : public WrapperObject, public IDocument {
+public:
+    Project();
+    ~Project() override;
+
+    // IDocument
+    QString Name() override;
+    bool IsNew() override;
+    bool Unload(int32_t save) override;
+
+    bool IsDirty();
+    void putIsDirty(bool value);
+    QString Path();
+    void putName(const QString& newName);
+    bool IsUpdatable();
+    bool IsVisible();
+    int32_t Size();
+    com::Date CreationTime();
+    com::Date ModificationTime();
+    QString Format();
+    int32_t Checksum();
+    QString Parameters();
+    void putParameters(const QString& value);
+    QString Description();
+    void putDescription(const QString& value);
+    QString PlatformName();
+    void putPlatformName(const QString& value);
+    void Save();
+    void ClearCache();
+    com::ComPtr<_Interface> Interface();
+    com::ComPtr<_Driver> Driver();
+    com::ComPtr<kxdrv::IProject> InnerProject();
+    bool Deactivate();
+    bool ResetActivationFlags();
+    com::ComPtr<Collections> GetCollections();
+    com::ComPtr<Commands> GetCommands();
+    com::ComPtr<com::IDispatch> CreateReport();
+    void Interact(int32_t hWndParent);
+    void RefreshCache();
+
+    // Library-internal.
+    void InitializeNew(const QString& name, const QString& platformName);
+    bool InitializeExisting(const QString& name);
+    void TearDown();
+    void OnObjectChanged(const QString& collectionName, const QString& oldName, const QString& newName);
+    void SaveDataOnly();
+    bool HeaderLoaded() const { return m_headerLoaded; }
+    bool DataLoaded() const { return m_dataLoaded; }
+    bool CacheChanged() const { return m_cacheChanged; }
+
+private:
+    void* queryInterface(const com::IID& iid) override;
+    void refreshViews();
+    void replaceCollections();
+    void getInnerProject();
+    bool load(bool headerOnly);
+    void writeWhole();
+    void rewriteData();
+    void loadHeader();
+    void saveData(zkcom::IFile* file);
+    void loadData();
+    bool storedHeaderReadable(int32_t& dataOffset);
+    void setFileIdle();
+    void setTextField(QString& field, const QString& value);
+
+    QString m_name;
+    bool m_headerLoaded = false;
+    bool m_isDirty = false;
+    bool m_dataLoaded = false;
+    bool m_cacheChanged = false;
+    com::ComPtr<zkcom::File> m_file;
+    std::unique_ptr<ProjectWindow> m_window;
+    bool m_isNew = false;
+    int32_t m_headerFlags = 0;
+    QString m_platformName;
+    QString m_parameters;
+    QString m_description;
+    com::ComPtr<kxdrv::IProject> m_innerProject;
+    com::ComPtr<Collections> m_collections;
+    com::ComPtr<Commands> m_commands;
+};
+
+}  // namespace kxlib
