@@ -183,12 +183,13 @@ void ObjectCache::Clear()
     SearchEngineVersion.clear();
     ScriptEngineVersion.clear();
     Interfaces.clear();
-    Bytes = {};
-    Integers = {};
-    Longs = {};
-    Singles = {};
-    Doubles = {};
-    StringIDs = {};
+    // Swapped out, so that the capacity goes too.
+    std::vector<uint8_t>().swap(Bytes);
+    std::vector<int16_t>().swap(Integers);
+    std::vector<int32_t>().swap(Longs);
+    std::vector<float>().swap(Singles);
+    std::vector<double>().swap(Doubles);
+    std::vector<int32_t>().swap(StringIDs);
 }
 
 void ObjectCache::Trim()
