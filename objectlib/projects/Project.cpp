@@ -256,6 +256,7 @@ bool Project::ResetActivationFlags()
 com::ComPtr<Collections> Project::GetCollections()
 {
     return zkhandler::guard(u"Project", u"Collections", [&] {
+        if (!m_collections) zkhandler::RaiseInvalidState();  // torn down
         KX_CALL(load(false));
         return m_collections;
     });

@@ -134,6 +134,7 @@ void Project::loadHeader()
 
 void Project::loadData()
 {
+    if (!m_collections) zkhandler::RaiseInvalidState();  // torn down
     const int32_t count = m_file->GetPackedLong();
     // Every string takes at least one byte.
     if (count < 0 || count > int64_t(m_file->Size()) - m_file->Position()) throw com::vbError(9);
@@ -146,6 +147,7 @@ void Project::loadData()
 
 void Project::saveData(zkcom::IFile* file)
 {
+    if (!m_collections) zkhandler::RaiseInvalidState();  // torn down
     auto table = make<zkcom::Dictionary>();
     table->putIgnoreCase(false);
     m_collections->AddToNameSpace(table.get());
