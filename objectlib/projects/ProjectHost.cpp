@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/Options.h"
+#include "../workspace/ObjectTypes.h"
 #include "../workspace/Singletons.h"
 
 #include <com/Error.h>
@@ -104,8 +104,7 @@ void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> 
 QString ProjectFolder()
 {
     if (services().projectFolder) return services().projectFolder();
-    auto options = make<Options>();
-    return options->DataStore() + QStringLiteral("/Projects");
+    return Utility::ObjectTypeOf(kxObjectTypeProject)->FileFolder();
 }
 void SetProjectFolder(std::function<QString()> source) { services().projectFolder = std::move(source); }
 

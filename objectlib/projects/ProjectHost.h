@@ -8,9 +8,9 @@
 // then it answers the least: notifications do nothing, the workspace window
 // counts as hidden, the engine versions are empty and the refresh level 0,
 // an interface's checksum is 0, the sheet's Refresh does nothing and its
-// CommitChanges answers True, the project folder is the data store's
-// "Projects" folder of the options, and the window and the report cannot
-// be created (-32750). Tests install fakes.
+// CommitChanges answers True, and the window and the report cannot be
+// created (-32750). The project folder is the Project type's folder of
+// the object-type catalogue. Tests install fakes.
 //
 // Failure behaviour: what an installed service raises reaches the caller.
 // Concurrency: the user-interface thread only; installing is not meant to
