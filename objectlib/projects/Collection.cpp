@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "DriverTrace.h"
 #include "ProjectHost.h"
+#include "SheetRows.h"
 #include "Objects.h"
 #include "Project.h"
 
@@ -151,5 +152,27 @@ void Collection::Load(Project* parent, zkcom::IFile* file, const QStringList& st
         KX_CALL(m_objects->Load(this, file, strings));
     });
 }
+
+}  // namespace kxlib
+
+namespace kxlib {
+
+void Collection::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties)
+{
+    zkhandler::guard(u"Collection", u"IPropertySheet_Format", [&] {
+        Title = QStringLiteral("Collection: ") + m_name;
+        SheetRows(SheetProperties.get())
+            .add(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("The name of the collection."), 11);
+    });
+}
+
+void Collection::GetValue(const QString& PropertyName, com::Variant& Value)
+{
+    if (PropertyName == u"Name") Value = com::Variant(m_name);
+}
+
+void Collection::InvokeBuilder(const QString&, bool, com::Variant&) {}
+
+void Collection::SetValue(const QString&, com::Variant, QString&) {}
 
 }  // namespace kxlib

@@ -10,9 +10,10 @@
 // Concurrency: user-interface thread only. Lifetime: owned by Collections;
 // TearDown breaks the back references.
 
-#include "WrapperObject.h"
-
 #include "../Kxlib.h"
+#include "../controls/IPropertySheet.h"
+
+#include <com/DispatchObject.h>
 
 #include <driverapi/DriverInterfaces.h>
 #include <support/Dictionary.h>
@@ -27,10 +28,17 @@ class Project;
 class Objects;
 class Commands;
 
-class KXLIB_API Collection : public WrapperObject {
+class KXLIB_API Collection : public com::DispatchObject<Collection, IPropertySheet> {
 public:
     Collection();
     ~Collection() override;
+
+    // The property sheet's view of the collection: locked rows only.
+    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     // Raises -32751 for "Parent" without a project.
     void Initialize(Project* parent, const QString& name);

@@ -20,14 +20,15 @@
 // Concurrency: user-interface thread only. Lifetime: held by Projects;
 // TearDown breaks the cycles with its collections and commands.
 
-#include "WrapperObject.h"
-
 #include "../Kxlib.h"
+#include "../controls/IPropertySheet.h"
 #include "../interfaces/InterfaceContracts.h"
 #include "../workspace/Documents.h"
 
 #include <driverapi/DriverInterfaces.h>
 #include <support/File.h>
+
+#include <com/DispatchObject.h>
 
 #include <QString>
 
@@ -39,10 +40,17 @@ class Collections;
 class Commands;
 class ProjectWindow;
 
-class KXLIB_API Project : public WrapperObject, public IDocument {
+class KXLIB_API Project : public com::DispatchObject<Project, IPropertySheet>, public IDocument {
 public:
     Project();
     ~Project() override;
+
+    // The property sheet's view of the project: locked rows only.
+    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     // IDocument
     QString Name() override;
@@ -90,7 +98,6 @@ public:
     bool CacheChanged() const { return m_cacheChanged; }
 
 private:
-    void* queryInterface(const com::IID& iid) override;
     void refreshViews();
     void replaceCollections();
     void getInnerProject();

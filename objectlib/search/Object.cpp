@@ -7,6 +7,7 @@
 #include "../projects/DriverTrace.h"
 #include "../projects/Project.h"
 #include "../projects/ProjectHost.h"
+#include "../projects/SheetRows.h"
 
 #include <zkhandler.h>
 
@@ -202,5 +203,48 @@ void Object::LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize)
         if (m_parent) m_parent->OnObjectChanged(m_name, m_name);
     });
 }
+
+}  // namespace kxlib
+
+namespace kxlib {
+
+void Object::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties)
+{
+    zkhandler::guard(u"Object", u"IPropertySheet_Format", [&] {
+        Title = QStringLiteral("Object: ") + m_name;
+        SheetRows rows(SheetProperties.get());
+        rows.add(QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("The object's name."), 11);
+        rows.add(QStringLiteral("Version"), QStringLiteral("Version Stamp"),
+                 QStringLiteral("A character string which identifies the current version of the object. The version "
+                                "string may include characters reflecting one or more of the current project "
+                                "parameters."),
+                 11);
+        rows.add(QStringLiteral("IsReadable"), QStringLiteral("Readable"),
+                 QStringLiteral("Indicates whether you currently have the privileges necessary to inspect the object."),
+                 11);
+        rows.add(QStringLiteral("IsUpdatable"), QStringLiteral("Updatable"),
+                 QStringLiteral("Indicates whether you currently have the privileges necessary to modify the object."),
+                 11);
+        rows.add(QStringLiteral("IsSelfScanning"), QStringLiteral("Self Scanning"),
+                 QStringLiteral("Indicates whether the object is self-scanning."), 11);
+        rows.add(QStringLiteral("IsReconstitutable"), QStringLiteral("Reconstitutable"),
+                 QStringLiteral("Indicates whether the object requires reconstitution."), 11);
+    });
+}
+
+void Object::GetValue(const QString& PropertyName, com::Variant& Value)
+{
+    const auto yesNo = [](bool flag) { return com::Variant(flag ? QStringLiteral("Yes") : QStringLiteral("No")); };
+    if (PropertyName == u"Name") Value = com::Variant(m_name);
+    else if (PropertyName == u"Version") Value = com::Variant(m_version);
+    else if (PropertyName == u"IsReadable") Value = yesNo(m_isReadable);
+    else if (PropertyName == u"IsUpdatable") Value = yesNo(m_isUpdatable);
+    else if (PropertyName == u"IsSelfScanning") Value = yesNo(m_isSelfScanning);
+    else if (PropertyName == u"IsReconstitutable") Value = yesNo(m_isReconstitutable);
+}
+
+void Object::InvokeBuilder(const QString&, bool, com::Variant&) {}
+
+void Object::SetValue(const QString&, com::Variant, QString&) {}
 
 }  // namespace kxlib

@@ -13,7 +13,9 @@
 #include "ObjectCache.h"
 
 #include "../Kxlib.h"
-#include "../projects/WrapperObject.h"
+#include "../controls/IPropertySheet.h"
+
+#include <com/DispatchObject.h>
 
 #include <driverapi/DriverInterfaces.h>
 
@@ -25,10 +27,17 @@ namespace kxlib {
 class Collection;
 class Commands;
 
-class KXLIB_API Object : public WrapperObject {
+class KXLIB_API Object : public com::DispatchObject<Object, IPropertySheet> {
 public:
     Object();
     ~Object() override;
+
+    // The property sheet's view of the object: locked rows only.
+    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     void Initialize(Collection* parent, const QString& name);
     // A free-standing object (no parent) for one in-host scan.
