@@ -114,7 +114,7 @@ void Collection::Deactivate()
 void Collection::OnObjectChanged(const QString& oldName, const QString& newName)
 {
     zkhandler::guard(u"Collection", u"OnObjectChanged", [&] {
-        if (ProjectHost::IsVisible()) ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+        if (ProjectHost::IsVisible()) ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
         if (m_parent) m_parent->OnObjectChanged(m_name, oldName, newName);
     });
 }

@@ -12,6 +12,7 @@
 
 #include "../Kxlib.h"
 #include "../controls/IPropertySheet.h"
+#include "ProjectInterfaces.h"
 
 #include <com/DispatchObject.h>
 
@@ -28,13 +29,18 @@ class Project;
 class Objects;
 class Commands;
 
-class KXLIB_API Collection : public com::DispatchObject<Collection, IPropertySheet> {
+class KXLIB_API Collection : public com::DispatchObject<Collection, _Collection, IPropertySheet> {
 public:
+    using DualInterface = _Collection;
+    static const com::CLSID& classId();
     Collection();
     ~Collection() override;
 
+    // The dual interface; IPropertySheet is answered beside it (C++ and
+    // QueryInterface only, not listed in the coclass).
+    static const com::InterfaceDescription& dispatchTable();
+
     // The property sheet's view of the collection: locked rows only.
-    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
     void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
     void GetValue(const QString& PropertyName, com::Variant& Value) override;
     void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
@@ -45,12 +51,15 @@ public:
     void TearDown();
 
     Project* Parent() const { return m_parent.get(); }
-    QString Name() const { return m_name; }
+    QString Name() override { return m_name; }
+    com::ComPtr<com::IDispatch> dispParent() override;
+    com::ComPtr<com::IDispatch> dispObjects() override;
+    com::ComPtr<com::IDispatch> dispCommands() override;
     // Created on first use.
     com::ComPtr<Objects> GetObjects();
     // The list when it exists; null otherwise.
     com::ComPtr<Objects> ExistingObjects() const;
-    com::ComPtr<kxdrv::ICollection> InnerCollection();
+    com::ComPtr<kxdrv::ICollection> InnerCollection() override;
     com::ComPtr<Commands> GetCommands();
 
     void Deactivate();

@@ -124,7 +124,7 @@ void Collections::doRefresh()
         if (!wrapper) {
             wrapper = make<Collection>();
             wrapper->Initialize(m_project.get(), name);
-            m_items->Add(wrapper.get(), name);
+            m_items->Add(static_cast<_Collection*>(wrapper.get()), name);
         }
         wrapper->GetObjects()->Refresh();
     }
@@ -172,7 +172,7 @@ void Collections::Load(Project* project, zkcom::IFile* file, const QStringList& 
                     wrapper->TearDown();
                     continue;
                 }
-                m_items->Add(wrapper.get(), wrapper->Name());
+                m_items->Add(static_cast<_Collection*>(wrapper.get()), wrapper->Name());
             }
         }
         m_isFresh = false;

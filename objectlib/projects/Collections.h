@@ -12,7 +12,7 @@
 // promoted. Concurrency: user-interface thread only. Lifetime: owned by its
 // project; TearDown breaks the back references.
 
-#include "WrapperObject.h"
+#include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
 
@@ -29,17 +29,21 @@ namespace kxlib {
 class Project;
 class Collection;
 
-class KXLIB_API Collections : public WrapperObject {
+class KXLIB_API Collections : public com::DispatchObject<Collections, _Collections> {
 public:
+    using DualInterface = _Collections;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
     Collections();
     ~Collections() override;
 
     void Initialize(Project* parent);
     void TearDown();
 
-    int32_t Count();
+    int32_t Count() override;
     // A name (case ignored) or a 0-based position; null when none.
     com::ComPtr<Collection> Item(const com::Variant& index);
+    com::ComPtr<com::IDispatch> dispItem(const com::Variant& index) override;
 
     // Marks the list stale: the next Count or Item asks the driver again.
     void Refresh();

@@ -12,7 +12,7 @@
 // with a Retry choice; other errors are promoted to the caller.
 // Concurrency: user-interface thread only.
 
-#include "WrapperObject.h"
+#include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
 
@@ -23,8 +23,11 @@ namespace kxlib {
 class Project;
 class Collection;
 
-class KXLIB_API Command : public WrapperObject {
+class KXLIB_API Command : public com::DispatchObject<Command, _Command> {
 public:
+    using DualInterface = _Command;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
     Command();
     ~Command() override;
 
@@ -37,10 +40,10 @@ public:
     // Library-internal: drops the owner references.
     void TearDown();
 
-    QString Name() const { return m_name; }
-    int32_t BitmapID() const { return m_bitmapId; }
-    bool NewGroup() const { return m_newGroup; }
-    QString ToolTipText() const { return m_toolTipText; }
+    QString Name() override { return m_name; }
+    int32_t BitmapID() override { return m_bitmapId; }
+    bool NewGroup() override { return m_newGroup; }
+    QString ToolTipText() override { return m_toolTipText; }
     int32_t Index() const { return m_index; }
     QString InterfaceName() const { return m_interfaceName; }
     QString ProjectName() const { return m_projectName; }
@@ -50,7 +53,7 @@ public:
     // Resets the project's activation flags and runs the command through the
     // driver; True when it ran or there was nothing to run it on, False when
     // the driver failed and the user did not retry.
-    bool Execute();
+    bool Execute() override;
 
 private:
     void runOnce();

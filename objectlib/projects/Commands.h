@@ -10,7 +10,7 @@
 // Concurrency: user-interface thread only. Lifetime: built once by its
 // owner, torn down with it.
 
-#include "WrapperObject.h"
+#include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
 
@@ -24,8 +24,11 @@ class Project;
 class Collection;
 class Command;
 
-class KXLIB_API Commands : public WrapperObject {
+class KXLIB_API Commands : public com::DispatchObject<Commands, _Commands> {
 public:
+    using DualInterface = _Commands;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
     Commands();
     ~Commands() override;
 
@@ -38,8 +41,9 @@ public:
     // Library-internal: the commands let go of their owners.
     void TearDown();
 
-    int32_t Count();
+    int32_t Count() override;
     com::ComPtr<Command> Item(int32_t index);
+    com::ComPtr<com::IDispatch> dispItem(int32_t index) override;
 
 private:
     std::vector<com::ComPtr<Command>> m_items;

@@ -52,7 +52,7 @@ com::ComPtr<kxlib::Object> Objects::Add(const QString& objectName)
         if (!m_items) zkhandler::RaiseInvalidState();
         auto object = make<kxlib::Object>();
         object->Initialize(m_collection.get(), objectName);
-        m_items->Add(object.get(), objectName);
+        m_items->Add(static_cast<_Object*>(object.get()), objectName);
         return object;
     });
 }
@@ -136,7 +136,7 @@ void Objects::doRefresh()
         if (!object) {
             object = make<kxlib::Object>();
             object->Initialize(m_collection.get(), name);
-            m_items->Add(object.get(), name);
+            m_items->Add(static_cast<_Object*>(object.get()), name);
         }
         object->UpdateInfo(bitmapId, fields[2], isReadable, isUpdatable, isSelfScanning, isReconstitutable);
     }
@@ -184,7 +184,7 @@ void Objects::Load(Collection* parent, zkcom::IFile* file, const QStringList& st
                 object->TearDown();
                 continue;
             }
-            m_items->Add(object.get(), name);
+            m_items->Add(static_cast<_Object*>(object.get()), name);
         }
         m_isFresh = false;
     });

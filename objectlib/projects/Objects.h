@@ -15,7 +15,7 @@
 // Concurrency: user-interface thread only. Lifetime: owned by its
 // collection; TearDown breaks the back references.
 
-#include "WrapperObject.h"
+#include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
 
@@ -32,8 +32,11 @@ namespace kxlib {
 class Collection;
 class Object;
 
-class KXLIB_API Objects : public WrapperObject {
+class KXLIB_API Objects : public com::DispatchObject<Objects, _Objects> {
 public:
+    using DualInterface = _Objects;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
     Objects();
     ~Objects() override;
 
@@ -44,8 +47,10 @@ public:
     // Adds a wrapper without asking the driver; raises -32750 before the
     // list was ever loaded or refreshed.
     com::ComPtr<kxlib::Object> Add(const QString& objectName);
-    int32_t Count();
+    int32_t Count() override;
     com::ComPtr<kxlib::Object> Item(const com::Variant& index);
+    com::ComPtr<com::IDispatch> dispAdd(const QString& objectName) override;
+    com::ComPtr<com::IDispatch> dispItem(const com::Variant& index) override;
     void Refresh();
     void Deactivate();
     void UpdateKey(const QString& oldName, const QString& newName);

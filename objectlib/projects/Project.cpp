@@ -52,7 +52,7 @@ bool Project::IsDirty() { return m_isDirty; }
 
 void Project::refreshViews()
 {
-    ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+    ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
     if (m_window) m_window->UpdateForm();
 }
 
@@ -144,7 +144,7 @@ void Project::setTextField(QString& field, const QString& value)
     m_isDirty = true;
     replaceCollections();
     m_innerProject = nullptr;
-    ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+    ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
 }
 
 void Project::putParameters(const QString& value)
@@ -300,7 +300,7 @@ void Project::Interact(int32_t hWndParent)
         auto window = ProjectHost::CreateWindow();
         window->Interact(this, hWndParent);
         m_window = std::move(window);
-        ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+        ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
     });
 }
 
@@ -314,14 +314,14 @@ bool Project::Unload(int32_t save)
     return zkhandler::guard(u"Project", u"Unload", [&] {
         Deactivate();
         com::ComPtr<Project> hold(this);  // the window may remove the project
-        bool verdict = ProjectHost::CommitSheet(static_cast<com::IDispatch*>(this));
+        bool verdict = ProjectHost::CommitSheet(static_cast<IPropertySheet*>(this));
         if (verdict && m_window) {
             verdict = m_window->CommitChanges();
             if (verdict) {
                 verdict = m_window->UnloadForm(save);
                 if (verdict) m_window.reset();
             }
-            ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+            ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
         }
         if (verdict) {
             m_headerLoaded = false;
@@ -347,7 +347,7 @@ void Project::OnObjectChanged(const QString& collectionName, const QString& oldN
 {
     zkhandler::guard(u"Project", u"OnObjectChanged", [&] {
         m_cacheChanged = true;
-        if (ProjectHost::IsVisible()) ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+        if (ProjectHost::IsVisible()) ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
         if (m_window) m_window->OnObjectChanged(collectionName, oldName, newName);
         ProjectHost::OnProjectChanged(m_name, m_name);
     });

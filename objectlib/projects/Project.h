@@ -22,6 +22,7 @@
 
 #include "../Kxlib.h"
 #include "../controls/IPropertySheet.h"
+#include "ProjectInterfaces.h"
 #include "../interfaces/InterfaceContracts.h"
 #include "../workspace/Documents.h"
 
@@ -40,13 +41,18 @@ class Collections;
 class Commands;
 class ProjectWindow;
 
-class KXLIB_API Project : public com::DispatchObject<Project, IPropertySheet>, public IDocument {
+class KXLIB_API Project : public com::DispatchObject<Project, _Project, IPropertySheet>, public IDocument {
 public:
+    using DualInterface = _Project;
+    static const com::CLSID& classId();
     Project();
     ~Project() override;
 
+    // The dual interface; IPropertySheet is answered beside it (C++ and
+    // QueryInterface only, not listed in the coclass).
+    static const com::InterfaceDescription& dispatchTable();
+
     // The property sheet's view of the project: locked rows only.
-    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
     void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
     void GetValue(const QString& PropertyName, com::Variant& Value) override;
     void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
@@ -57,35 +63,37 @@ public:
     bool IsNew() override;
     bool Unload(int32_t save) override;
 
-    bool IsDirty();
-    void putIsDirty(bool value);
-    QString Path();
-    void putName(const QString& newName);
-    bool IsUpdatable();
-    bool IsVisible();
-    int32_t Size();
-    com::Date CreationTime();
-    com::Date ModificationTime();
-    QString Format();
-    int32_t Checksum();
-    QString Parameters();
-    void putParameters(const QString& value);
-    QString Description();
-    void putDescription(const QString& value);
-    QString PlatformName();
-    void putPlatformName(const QString& value);
-    void Save();
-    void ClearCache();
-    com::ComPtr<_Interface> Interface();
-    com::ComPtr<_Driver> Driver();
-    com::ComPtr<kxdrv::IProject> InnerProject();
-    bool Deactivate();
-    bool ResetActivationFlags();
+    bool IsDirty() override;
+    void putIsDirty(bool value) override;
+    QString Path() override;
+    void putName(const QString& newName) override;
+    bool IsUpdatable() override;
+    bool IsVisible() override;
+    int32_t Size() override;
+    com::Date CreationTime() override;
+    com::Date ModificationTime() override;
+    QString Format() override;
+    int32_t Checksum() override;
+    QString Parameters() override;
+    void putParameters(const QString& value) override;
+    QString Description() override;
+    void putDescription(const QString& value) override;
+    QString PlatformName() override;
+    void putPlatformName(const QString& value) override;
+    void Save() override;
+    void ClearCache() override;
+    com::ComPtr<_Interface> Interface() override;
+    com::ComPtr<_Driver> Driver() override;
+    com::ComPtr<kxdrv::IProject> InnerProject() override;
+    bool Deactivate() override;
+    bool ResetActivationFlags() override;
     com::ComPtr<Collections> GetCollections();
     com::ComPtr<Commands> GetCommands();
-    com::ComPtr<com::IDispatch> CreateReport();
-    void Interact(int32_t hWndParent);
-    void RefreshCache();
+    com::ComPtr<com::IDispatch> CreateReport() override;
+    void Interact(int32_t hWndParent) override;
+    void RefreshCache() override;
+    com::ComPtr<com::IDispatch> dispCollections() override;
+    com::ComPtr<com::IDispatch> dispCommands() override;
 
     // Library-internal.
     void InitializeNew(const QString& name, const QString& platformName);

@@ -187,7 +187,7 @@ void Project::Save()
         m_isDirty = false;
         m_cacheChanged = false;
         ProjectHost::OnProjectChanged(m_name, m_name);
-        ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+        ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
     });
 }
 
@@ -255,7 +255,7 @@ void Project::SaveDataOnly()
         }
         m_cacheChanged = false;
         ProjectHost::OnProjectChanged(m_name, m_name);
-        ProjectHost::RefreshSheet(static_cast<com::IDispatch*>(this));
+        ProjectHost::RefreshSheet(static_cast<IPropertySheet*>(this));
     });
 }
 

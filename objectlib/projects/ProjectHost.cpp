@@ -28,8 +28,8 @@ struct Services {
     std::function<std::optional<int32_t>(const QString&)> interfaceChecksum;
     std::function<QString()> projectFolder;
     std::function<void(const QString&)> recycleBin;
-    std::function<void(com::IUnknown*)> sheetRefresh;
-    std::function<bool(com::IUnknown*)> sheetCommit;
+    std::function<void(IPropertySheet*)> sheetRefresh;
+    std::function<bool(IPropertySheet*)> sheetCommit;
     WindowFactory windowFactory;
     ReportFactory reportFactory;
 };
@@ -121,15 +121,15 @@ void SendFileToRecycleBin(const QString& path)
 }
 void SetRecycleBin(std::function<void(const QString&)> hook) { services().recycleBin = std::move(hook); }
 
-void RefreshSheet(com::IUnknown* dataSource)
+void RefreshSheet(IPropertySheet* dataSource)
 {
     if (services().sheetRefresh) services().sheetRefresh(dataSource);
 }
-bool CommitSheet(com::IUnknown* dataSource)
+bool CommitSheet(IPropertySheet* dataSource)
 {
     return services().sheetCommit ? services().sheetCommit(dataSource) : true;
 }
-void SetSheet(std::function<void(com::IUnknown*)> refresh, std::function<bool(com::IUnknown*)> commit)
+void SetSheet(std::function<void(IPropertySheet*)> refresh, std::function<bool(IPropertySheet*)> commit)
 {
     services().sheetRefresh = std::move(refresh);
     services().sheetCommit = std::move(commit);

@@ -18,6 +18,8 @@
 
 #include "../Kxlib.h"
 
+#include "../controls/IPropertySheet.h"
+
 #include <com/Dispatch.h>
 
 #include <QString>
@@ -83,9 +85,9 @@ KXLIB_API void SendFileToRecycleBin(const QString& path);
 KXLIB_API void SetRecycleBin(std::function<void(const QString&)> hook);
 
 // PropertySheet.Refresh and PropertySheet.CommitChanges for a data source.
-KXLIB_API void RefreshSheet(com::IUnknown* dataSource);
-KXLIB_API bool CommitSheet(com::IUnknown* dataSource);
-KXLIB_API void SetSheet(std::function<void(com::IUnknown*)> refresh, std::function<bool(com::IUnknown*)> commit);
+KXLIB_API void RefreshSheet(IPropertySheet* dataSource);
+KXLIB_API bool CommitSheet(IPropertySheet* dataSource);
+KXLIB_API void SetSheet(std::function<void(IPropertySheet*)> refresh, std::function<bool(IPropertySheet*)> commit);
 
 // A new project window; raises -32750 until a factory is installed.
 using WindowFactory = std::function<std::unique_ptr<ProjectWindow>()>;

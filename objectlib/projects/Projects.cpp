@@ -28,8 +28,6 @@ com::ComPtr<Project> projectAt(zkcom::IKXCollection* items, int32_t id)
 
 }  // namespace
 
-void* Projects::queryInterface(const com::IID& iid) { return WrapperObject::queryInterface(iid); }
-
 bool Projects::AreLoaded() { return m_items != nullptr; }
 
 void Projects::load()
@@ -49,7 +47,7 @@ void Projects::load()
             continue;
         }
         auto project = make<Project>();
-        if (project->InitializeExisting(base)) m_items->Add(project.get(), base);
+        if (project->InitializeExisting(base)) m_items->Add(static_cast<_Project*>(project.get()), base);
     }
     suppressor = nullptr;
 }
@@ -95,7 +93,7 @@ com::ComPtr<Project> Projects::Add(const QString& platformName, const QString& p
         }
         auto project = make<Project>();
         KX_CALL(project->InitializeNew(candidate, platformName));
-        m_items->Add(project.get(), candidate);
+        m_items->Add(static_cast<_Project*>(project.get()), candidate);
         ProjectHost::OnProjectChanged(QString(), candidate);
         return project;
     });

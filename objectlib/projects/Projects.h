@@ -12,7 +12,7 @@
 // Concurrency: user-interface thread only. Lifetime: from start-up to the
 // workspace's release; TearDown tears every project down.
 
-#include "WrapperObject.h"
+#include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
 #include "../workspace/Documents.h"
@@ -26,8 +26,11 @@ namespace kxlib {
 
 class Project;
 
-class KXLIB_API Projects : public WrapperObject, public IDocumentCollection {
+class KXLIB_API Projects : public com::DispatchObject<Projects, _Projects>, public IDocumentCollection {
 public:
+    using DualInterface = _Projects;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
     Projects();
     ~Projects() override;
 
@@ -35,8 +38,10 @@ public:
     int32_t Count() override;
     // A name (case ignored) or a 0-based position; null when none.
     com::ComPtr<Project> Item(const com::Variant& index);
-    void Remove(const com::Variant& index, bool sendToRecycleBin);
-    void Deactivate();
+    void Remove(const com::Variant& index, bool sendToRecycleBin) override;
+    void Deactivate() override;
+    com::ComPtr<com::IDispatch> dispAdd(const QString& platformName, const QString& preferredName) override;
+    com::ComPtr<com::IDispatch> dispItem(const com::Variant& index) override;
 
     // Library-internal.
     bool AreLoaded() override;
@@ -48,7 +53,6 @@ public:
     void Remove(int32_t index, bool recycle) override;
 
 private:
-    void* queryInterface(const com::IID& iid) override;
     void load();
     bool isFree(const QString& candidate);
 

@@ -14,6 +14,7 @@
 
 #include "../Kxlib.h"
 #include "../controls/IPropertySheet.h"
+#include "../projects/ProjectInterfaces.h"
 
 #include <com/DispatchObject.h>
 
@@ -27,13 +28,18 @@ namespace kxlib {
 class Collection;
 class Commands;
 
-class KXLIB_API Object : public com::DispatchObject<Object, IPropertySheet> {
+class KXLIB_API Object : public com::DispatchObject<Object, _Object, IPropertySheet> {
 public:
+    using DualInterface = _Object;
+    static const com::CLSID& classId();
     Object();
     ~Object() override;
 
+    // The dual interface; IPropertySheet is answered beside it (C++ and
+    // QueryInterface only, not listed in the coclass).
+    static const com::InterfaceDescription& dispatchTable();
+
     // The property sheet's view of the object: locked rows only.
-    static const com::InterfaceDescription& dispatchTable() { return PropertySheetContractTable(); }
     void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
     void GetValue(const QString& PropertyName, com::Variant& Value) override;
     void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
@@ -49,19 +55,21 @@ public:
     void TearDown();
 
     Collection* Parent() const { return m_parent.get(); }
-    QString Name() const { return m_name; }
-    int32_t BitmapID() const { return m_bitmapId; }
-    QString Version() const { return m_version; }
-    bool IsReadable() const { return m_isReadable; }
-    bool IsUpdatable() const { return m_isUpdatable; }
-    bool IsSelfScanning() const { return m_isSelfScanning; }
-    bool IsReconstitutable() const { return m_isReconstitutable; }
+    QString Name() override { return m_name; }
+    int32_t BitmapID() override { return m_bitmapId; }
+    QString Version() override { return m_version; }
+    bool IsReadable() override { return m_isReadable; }
+    bool IsUpdatable() override { return m_isUpdatable; }
+    bool IsSelfScanning() override { return m_isSelfScanning; }
+    bool IsReconstitutable() override { return m_isReconstitutable; }
 
-    com::ComPtr<kxdrv::IObject> InnerObject();
+    com::ComPtr<kxdrv::IObject> InnerObject() override;
     com::ComPtr<Commands> GetCommands();
-    void Reconstitute();
-    void RecordScanningError();
-    void ClearCache();
+    void Reconstitute() override;
+    void RecordScanningError() override;
+    void ClearCache() override;
+    com::ComPtr<com::IDispatch> dispParent() override;
+    com::ComPtr<com::IDispatch> dispCommands() override;
 
     ObjectCache& Cache() { return m_cache; }
 

@@ -223,6 +223,22 @@ TEST_F(ProjectTest, SaveDataOnlyRewritesTheDataBehindTheStoredHeader)
     EXPECT_EQ(cachedText(again.get()), u"Short"_s);
 }
 
+TEST_F(ProjectTest, ASearchedNewProjectIsNoLongerNew)
+{
+    auto project = cachedProject();
+    auto fresh = kxlib::WorkspaceProjects()->Add(u"Test"_s);
+    EXPECT_TRUE(fresh->IsNew());
+    fresh->SaveDataOnly();  // nothing changed, still not new afterwards
+    EXPECT_FALSE(fresh->IsNew());
+    // A file that went missing is written whole again.
+    QFile::remove(pathOf(project->Name()));
+    project->OnObjectChanged(u"Tables"_s, u"Orders"_s, u"Orders"_s);
+    project->putPlatformName(u"Bare"_s);
+    project->SaveDataOnly();
+    EXPECT_FALSE(project->IsDirty());
+    EXPECT_EQ(reopen(project->Name())->PlatformName(), u"Bare"_s);
+}
+
 int g_writes = 0;
 
 TEST_F(ProjectTest, ARewriteCutShortLeavesThePreviousFile)
@@ -382,7 +398,7 @@ TEST_F(ProjectTest, UnloadWithoutAWindowSavesNothingAndDropsTheData)
 TEST_F(ProjectTest, UnloadIsRefusedWhileTheSheetCannotCommit)
 {
     auto project = cachedProject();
-    kxlib::ProjectHost::SetSheet({}, [](com::IUnknown*) { return false; });
+    kxlib::ProjectHost::SetSheet({}, [](kxlib::IPropertySheet*) { return false; });
     EXPECT_FALSE(project->Unload(kxlib::kxUnloadSaveNo));
     EXPECT_TRUE(project->DataLoaded());
 }

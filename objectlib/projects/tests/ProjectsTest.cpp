@@ -5,6 +5,7 @@
 #include <projects/Collections.h>
 #include <projects/Project.h>
 
+#include <com/LateBound.h>
 #include <support/File.h>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +144,36 @@ TEST_F(ProjectsTest, TheSingletonRowHoldsTheDocumentCollection)
     documents->Remove(0, false);
     EXPECT_EQ(documents->Count(), 0);
     EXPECT_FALSE(QFile::exists(pathOf(u"Project1"_s)));
+}
+
+TEST_F(ProjectsTest, ClientsReachProjectsAndTheirWrappersLateBound)
+{
+    script->nameString = u"Forms"_s;
+    script->objectInfo[u"Forms"_s] = u"Orders\t3\tv1\t1\t0\t1\t0"_s;
+    script->objectCommands[u"Forms/Orders"_s] = u"&Design\t26\tFalse\tDesign view."_s;
+    kxlib::WorkspaceProjects();  // makes the row's instance
+    const auto row = kxlib::Utility::SingletonInstance(kxlib::Utility::Singleton::Projects);
+    com::IDispatch* list = row.get();
+    ASSERT_TRUE(list);
+    com::call(list, u"Add"_s, u"Test"_s);
+    com::call(list, u"Add"_s, u"Test"_s, u"Sales"_s);
+    EXPECT_EQ(com::getProperty(list, u"Count"_s).i4Val(), 2);
+    auto sales = com::call(list, u"Item"_s, u"SALES"_s);
+    EXPECT_EQ(com::getProperty(sales.dispatchVal(), u"Name"_s).bstrVal(), u"Sales"_s);
+    com::putProperty(sales.dispatchVal(), u"Description"_s, u"Sales data"_s);
+    EXPECT_EQ(kxlib::WorkspaceProjects()->Item(com::Variant(u"Sales"_s))->Description(), u"Sales data"_s);
+    auto collections = com::getProperty(sales.dispatchVal(), u"Collections"_s);
+    auto forms = com::call(collections.dispatchVal(), u"Item"_s, 0);
+    auto objects = com::getProperty(forms.dispatchVal(), u"Objects"_s);
+    auto orders = com::call(objects.dispatchVal(), u"Item"_s, u"Orders"_s);
+    EXPECT_TRUE(com::vb::CBool(com::getProperty(orders.dispatchVal(), u"IsSelfScanning"_s)));
+    auto commands = com::getProperty(orders.dispatchVal(), u"Commands"_s);
+    auto design = com::call(commands.dispatchVal(), u"Item"_s, 0);
+    EXPECT_EQ(com::getProperty(design.dispatchVal(), u"Name"_s).bstrVal(), u"&Design"_s);
+    EXPECT_TRUE(com::vb::CBool(com::call(design.dispatchVal(), u"Execute"_s)));
+    EXPECT_EQ(script->calls.last(), u"ExecuteObjectCommand(Orders,0)"_s);
+    auto parent = com::getProperty(forms.dispatchVal(), u"Parent"_s);
+    EXPECT_EQ(com::getProperty(parent.dispatchVal(), u"Name"_s).bstrVal(), u"Sales"_s);
 }
 
 }  // namespace
