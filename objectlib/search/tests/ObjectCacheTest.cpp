@@ -24,6 +24,23 @@ protected:
     {
         cache.AddValue(u"P"_s, index, value, updatable);
     }
+    // Writes the cache as an object record (stamp "v1") into a file of its
+    // own; `strings` receives the string table in its order.
+    com::ComPtr<zkcom::File> saveRecord(QStringList& strings)
+    {
+        auto table = kxlib::make<zkcom::Dictionary>();
+        table->putIgnoreCase(false);
+        cache.AddToNameSpace(table.get(), u"v1"_s);
+        auto file = kxlib::make<zkcom::File>();
+        file->putPath(folder.path() + u"/record.bin"_s);
+        file->putMode(zkcom::zkFileModeWrite);
+        cache.Save(file.get(), table.get(), u"v1"_s);
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        for (int32_t i = 0; i < table->ItemCount(); ++i) strings << table->Item(table->Find(com::Variant(i)));
+        return file;
+    }
+
     kxlib::ObjectCache cache;
 };
 
@@ -177,18 +194,9 @@ void expectSameArrays(const kxlib::ObjectCache& a, const kxlib::ObjectCache& b)
 TEST_F(ObjectCacheTest, TheFileRecordComesBackUnchanged)
 {
     fillAll(cache);
-    auto table = kxlib::make<zkcom::Dictionary>();
-    table->putIgnoreCase(false);
-    cache.AddToNameSpace(table.get(), u"v1"_s);
-    EXPECT_EQ(table->ItemCount(), 7);  // "Text" and "text" are two entries
-    auto file = kxlib::make<zkcom::File>();
-    file->putPath(folder.path() + u"/record.bin"_s);
-    file->putMode(zkcom::zkFileModeWrite);
-    cache.Save(file.get(), table.get(), u"v1"_s);
-    file->Commit();
-    file->putMode(zkcom::zkFileModeIdle);
     QStringList strings;
-    for (int32_t i = 0; i < table->ItemCount(); ++i) strings << table->Item(table->Find(com::Variant(i)));
+    auto file = saveRecord(strings);
+    EXPECT_EQ(strings.size(), 7);  // "Text" and "text" are two entries
 
     kxlib::ObjectCache loaded;
     file->putMode(zkcom::zkFileModeRead);
@@ -267,15 +275,8 @@ TEST_F(ObjectCacheTest, ABufferThatLiesAboutACountFailsWithError9)
 TEST_F(ObjectCacheTest, ARecordPointingPastTheStringTableFailsWithError9)
 {
     fillAll(cache);
-    auto table = kxlib::make<zkcom::Dictionary>();
-    table->putIgnoreCase(false);
-    cache.AddToNameSpace(table.get(), u"v1"_s);
-    auto file = kxlib::make<zkcom::File>();
-    file->putPath(folder.path() + u"/record.bin"_s);
-    file->putMode(zkcom::zkFileModeWrite);
-    cache.Save(file.get(), table.get(), u"v1"_s);
-    file->Commit();
-    file->putMode(zkcom::zkFileModeIdle);
+    QStringList strings;
+    auto file = saveRecord(strings);
     const QStringList tooShort = {u"Test"_s};
     kxlib::ObjectCache loaded;
     file->putMode(zkcom::zkFileModeRead);
