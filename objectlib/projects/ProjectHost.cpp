@@ -2,6 +2,7 @@
 
 #include "../Object.h"
 #include "../problems/SolutionHost.h"
+#include "../workspace/DocumentNotifications.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Singletons.h"
 
@@ -50,6 +51,7 @@ Services& services()
 void OnProjectChanged(const QString& oldName, const QString& newName)
 {
     if (services().onProjectChanged) services().onProjectChanged(oldName, newName);
+    else Utility::NotifyDocumentChanged(QStringLiteral("OnProjectChanged"), oldName, newName);
 }
 void SetOnProjectChanged(std::function<void(const QString&, const QString&)> hook)
 {

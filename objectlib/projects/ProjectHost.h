@@ -5,11 +5,12 @@
 // project window and the project report.
 //
 // Each service is installed by the part of the library that owns it; until
-// then it answers the least: notifications do nothing, the workspace window
-// counts as hidden, the engine versions are empty and the refresh level 0,
-// an interface's checksum is 0, the sheet's Refresh does nothing and its
-// CommitChanges answers True, and the window and the report cannot be
-// created (-32750). The project folder is the Project type's folder of
+// then it answers the least: OnProjectChanged goes to the global object by
+// name (Utility::NotifyDocumentChanged), other notices do nothing, the
+// workspace window counts as hidden, the engine versions are empty and the
+// refresh level 0, an interface's checksum is 0, the sheet's Refresh does
+// nothing and its CommitChanges answers True, and the window and the report
+// cannot be created (-32750). The project folder is the Project type's folder of
 // the object-type catalogue. Tests install fakes.
 //
 // Failure behaviour: what an installed service raises reaches the caller.

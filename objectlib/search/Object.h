@@ -35,9 +35,9 @@ public:
     Object();
     ~Object() override;
 
-    // The dual interface; IPropertySheet is answered beside it (C++ and
-    // QueryInterface only, not listed in the coclass).
+    // The dual interface, with IPropertySheet beside it.
     static const com::InterfaceDescription& dispatchTable();
+    static const com::InterfaceDescription& extraTable() { return PropertySheetContractTable(); }
 
     // The property sheet's view of the object: locked rows only.
     void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;

@@ -4,10 +4,13 @@
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
 #include "../projects/Projects.h"
+#include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
+#include "UtilityFonts.h"
 #include "pending/PendingCollection.h"
 
 #include <support/Dictionary.h>
@@ -48,13 +51,13 @@ Table& table()
             {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
             {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
-            {QStringLiteral("FontList"), {}},
+            {QStringLiteral("FontList"), NewFontList},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), makes<kxlib::Projects>()},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"), collection},
             {QStringLiteral("AboutDialog"), service},
             {QStringLiteral("ClassIdentifiers"), service},
@@ -62,7 +65,7 @@ Table& table()
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},

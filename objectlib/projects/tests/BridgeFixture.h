@@ -28,7 +28,9 @@
 // Readable failures for texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace kxtest {
+// The fakes live in a namespace of their own: other fixtures of the same
+// test programs have fakes of the same names.
+namespace kxtest::bridge {
 
 using namespace Qt::StringLiterals;
 
@@ -268,4 +270,8 @@ protected:
     QStringList changes;
 };
 
+}  // namespace kxtest::bridge
+
+namespace kxtest {
+using bridge::BridgeTest;
 }  // namespace kxtest
