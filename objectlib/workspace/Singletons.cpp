@@ -5,6 +5,7 @@
 #include "../controls/ZoomBox.h"
 #include "../interfaces/Interfaces.h"
 #include "../problems/SolutionHost.h"
+#include "../projects/Projects.h"
 #include "../substitution/SubstitutionLists.h"
 #include "ObjectTypes.h"
 #include "Options.h"
@@ -54,7 +55,7 @@ Table& table()
             {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
             {QStringLiteral("FontList"), NewFontList},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
-            {QStringLiteral("Projects"), collection},
+            {QStringLiteral("Projects"), makes<kxlib::Projects>()},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
