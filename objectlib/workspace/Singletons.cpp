@@ -1,6 +1,7 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "GlobalObject.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -40,7 +41,8 @@ Table& table()
                  return com::ComPtr<com::IDispatch>(dictionary);
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
-            {QStringLiteral("GlobalObject"), service},
+            {QStringLiteral("GlobalObject"),
+             [] { return com::ComPtr<com::IDispatch>(static_cast<_GlobalObject*>(make<kxlib::GlobalObject>().get())); }},
             {QStringLiteral("PropertySheet"), service},
             {QStringLiteral("PrintDialog"), service},
             {QStringLiteral("ZoomBox"), service},
