@@ -120,6 +120,12 @@ const EnumMember kTopics[] = {
     {"kxTopicLicenseAgreement", 148},
 };
 
+std::vector<ConstantsFunction>& constantsFunctions()
+{
+    static std::vector<ConstantsFunction> functions;
+    return functions;
+}
+
 com::ComPtr<com::ITypeLib> buildTypeLibrary()
 {
     com::TypeLibBuilder b(QStringLiteral("kxlib"), libraryId(), kLibraryMajor, kLibraryMinor);
@@ -127,6 +133,7 @@ com::ComPtr<com::ITypeLib> buildTypeLibrary()
     com::TypeBuilder& topics = b.addEnum(QStringLiteral("TopicConstants"));
     for (const EnumMember& m : kTopics) topics.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
     addProblemConstants(b);
+    for (ConstantsFunction add : constantsFunctions()) add(b);
 
     b.addDual(problemInterface());
     b.addDual(solutionInterface());
@@ -169,6 +176,12 @@ const com::InterfaceDescription& solutionInterface()
                                   .propget(QStringLiteral("CanImplement"), 3, &ISolution::CanImplement)
                                   .method(QStringLiteral("Implement"), 4, &ISolution::Implement);
     return table;
+}
+
+bool registerConstants(ConstantsFunction add)
+{
+    constantsFunctions().push_back(add);
+    return true;
 }
 
 bool registerClass(const ClassRecord& record)

@@ -85,4 +85,19 @@ const com::InterfaceDescription* extraOf()
          .extraTypeFlags = 0});                                                              \
     }
 
+// Enumerations of the type library, stated beside the classes that use them:
+//
+//     KXLIB_CONSTANTS(References, addReferenceConstants)
+//
+// where addReferenceConstants(com::TypeLibBuilder&) adds the enumerations.
+// They are added when the library is first built, after the built-in ones,
+// in the order the files register them.
+using ConstantsFunction = void (*)(com::TypeLibBuilder& builder);
+KXLIB_API bool registerConstants(ConstantsFunction add);
+
+#define KXLIB_CONSTANTS(Name, function)                                                      \
+    namespace {                                                                              \
+    [[maybe_unused]] const bool kxConstants_##Name = ::kxlib::registerConstants(&function);  \
+    }
+
 }  // namespace kxlib

@@ -1,6 +1,10 @@
 // The library's property-sheet singletons and the workspace-visible flag.
+// The sheet and the zoom box are rows of the singleton table: the
+// workspace's start-up makes them, and a use outside a workspace (tests,
+// the sheet's own windows before start-up) makes the row's instance then.
 
 #include "../Object.h"
+#include "../workspace/Singletons.h"
 #include "../workspace/Utility.h"
 #include "PropertySheet.h"
 #include "ZoomBox.h"
@@ -9,49 +13,45 @@ namespace kxlib::Utility {
 
 namespace {
 
-struct Singletons {
-    com::ComPtr<_PropertySheet> sheet;
-    com::ComPtr<_ZoomBox> zoom;
-    bool workspaceVisible = false;
-};
-
-Singletons& singletons()
+// The live instance of a row, made by the row's factory when there is none.
+com::ComPtr<com::IDispatch> rowInstance(Singleton which)
 {
-    static Singletons s;
-    return s;
+    if (!SingletonInstance(which)) CreateSingleton(which);
+    return SingletonInstance(which);
+}
+
+bool& workspaceVisible()
+{
+    static bool visible = false;
+    return visible;
 }
 
 }  // namespace
 
 com::ComPtr<_PropertySheet> PropertySheet()
 {
-    auto& s = singletons();
-    if (!s.sheet) s.sheet = com::ComPtr<_PropertySheet>(make<kxlib::PropertySheet>().get());
-    return s.sheet;
+    return rowInstance(Singleton::PropertySheet).as<_PropertySheet>();
 }
 
 com::ComPtr<_ZoomBox> ZoomBox()
 {
-    auto& s = singletons();
-    if (!s.zoom) s.zoom = com::ComPtr<_ZoomBox>(make<kxlib::ZoomBox>().get());
-    return s.zoom;
+    return rowInstance(Singleton::ZoomBox).as<_ZoomBox>();
 }
 
 void ReleaseGlobalSheet()
 {
-    auto& s = singletons();
-    s.sheet = nullptr;
-    s.zoom = nullptr;
+    ReleaseSingleton(Singleton::PropertySheet);
+    ReleaseSingleton(Singleton::ZoomBox);
 }
 
 bool IsWorkspaceVisible()
 {
-    return singletons().workspaceVisible;
+    return workspaceVisible();
 }
 
 void SetWorkspaceVisible(bool visible)
 {
-    singletons().workspaceVisible = visible;
+    workspaceVisible() = visible;
 }
 
 }  // namespace kxlib::Utility

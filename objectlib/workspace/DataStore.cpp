@@ -5,13 +5,6 @@
 
 namespace kxlib::Utility {
 
-QStringList DocumentTypeFolders()
-{
-    return {QStringLiteral("Projects"),        QStringLiteral("Searches"),
-            QStringLiteral("Object Filters"),  QStringLiteral("Property Filters"),
-            QStringLiteral("Substitution Lists"), QStringLiteral("Interfaces")};
-}
-
 void InitializeDataStore(const QString& Path)
 {
     if (Path.isEmpty()) return;

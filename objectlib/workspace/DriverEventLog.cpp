@@ -3,6 +3,7 @@
 #include "../Object.h"
 #include "Utility.h"
 
+#include <com/Format.h>
 #include <com/VbErrors.h>
 #include <support/DataString.h>
 
@@ -132,7 +133,7 @@ void EndDriverEvent()
     const QString span = QStringLiteral(" ROWSPAN=") + QString::number(l.rowCount + 1);
     const QString header = QStringLiteral("#FFFF80");
     lines << QStringLiteral("<TR>") << cell(header, span, QString::number(l.eventNumber))
-          << cell(header, span, QString::number(static_cast<double>(l.elapsedNs) / 1e9, 'f', 6))
+          << cell(header, span, com::format(static_cast<double>(l.elapsedNs) / 1e9, QStringLiteral("0.000000")))
           << cell(header, QStringLiteral(" COLSPAN=2"), QuoteHTML(l.eventText)) << QStringLiteral("</TR>");
     for (int32_t i = 0; i < l.rowCount; ++i) {
         const Row& row = l.rows[static_cast<size_t>(i)];

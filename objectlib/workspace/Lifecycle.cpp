@@ -2,6 +2,7 @@
 
 #include "../errors/ErrorInterfaces.h"
 #include "../Object.h"
+#include "../controls/IPropertySheet.h"
 #include "../errors/ProblemLog.h"
 #include "DriverEventLog.h"
 #include "Options.h"
@@ -10,6 +11,7 @@
 
 #include <com/VbErrors.h>
 #include <registry/Registry.h>
+#include <ui/Forms.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
 
@@ -26,7 +28,11 @@ namespace {
 // closing it runs the unload path, which may cancel the closing.
 class PendingWorkspaceWindow : public QWidget {
 public:
-    PendingWorkspaceWindow() { setWindowTitle(ProductInfo()->Title()); }
+    PendingWorkspaceWindow()
+    {
+        setWindowTitle(ProductInfo()->Title());
+        ui::Forms::join(this);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -157,6 +163,8 @@ bool GlobalUnload(int32_t save)
     bool refused = false;
     try {
         zkhandler::guard(u"Utility", u"GlobalUnload", [&] {
+            // The shared property sheet lets go of whichever window holds it.
+            if (auto sheet = SingletonInstance(Singleton::PropertySheet).as<_PropertySheet>()) sheet->Release(0);
             for (Singleton which : kDocumentCollections) {
                 IDocumentCollection* documents = collectionOf(which);
                 if (refused || !documents || !documents->AreLoaded()) continue;
@@ -168,7 +176,12 @@ bool GlobalUnload(int32_t save)
                     }
                 }
             }
-            if (!refused && l.mainForm) {
+            if (refused) return;
+            // Every other loaded window first, oldest first; the workspace
+            // window last (its unload path sees IsUnloading and goes on).
+            for (QWidget* window : ui::Forms::all())
+                if (window != l.workspaceWindow.data()) window->close();
+            if (l.mainForm) {
                 QWidget* window = l.mainForm;
                 window->close();
                 l.mainForm = nullptr;

@@ -1,7 +1,10 @@
 #include "Singletons.h"
 
 #include "../Object.h"
+#include "../controls/PropertySheet.h"
+#include "../controls/ZoomBox.h"
 #include "GlobalObject.h"
+#include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -43,11 +46,11 @@ Table& table()
             {QStringLiteral("Options"), makes<kxlib::Options>()},
             {QStringLiteral("GlobalObject"),
              [] { return com::ComPtr<com::IDispatch>(static_cast<_GlobalObject*>(make<kxlib::GlobalObject>().get())); }},
-            {QStringLiteral("PropertySheet"), service},
+            {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
-            {QStringLiteral("ZoomBox"), service},
+            {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
             {QStringLiteral("FontList"), {}},
-            {QStringLiteral("ObjectTypes"), service},
+            {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},

@@ -138,9 +138,7 @@ void Workspace::putrefProblemLog(IProblemLog* value)
     {                                                                                   \
         return zkhandler::guard(kClass, u"" #Member, [] { return singleton(Utility::Singleton::Member); }); \
     }
-KX_WORKSPACE_SINGLETON(PropertySheet)
 KX_WORKSPACE_SINGLETON(PrintDialog)
-KX_WORKSPACE_SINGLETON(ObjectTypes)
 KX_WORKSPACE_SINGLETON(Projects)
 KX_WORKSPACE_SINGLETON(PropertyCache)
 KX_WORKSPACE_SINGLETON(Searches)
@@ -158,6 +156,18 @@ KX_WORKSPACE_SINGLETON(UserGuide)
 KX_WORKSPACE_SINGLETON(LiveUpdateWizard)
 KX_WORKSPACE_SINGLETON(LibraryInterfaces)
 #undef KX_WORKSPACE_SINGLETON
+
+com::ComPtr<_PropertySheet> Workspace::PropertySheet()
+{
+    return zkhandler::guard(kClass, u"PropertySheet",
+                            [] { return singleton(Utility::Singleton::PropertySheet).as<_PropertySheet>(); });
+}
+
+com::ComPtr<_ObjectTypes> Workspace::ObjectTypes()
+{
+    return zkhandler::guard(kClass, u"ObjectTypes",
+                            [] { return singleton(Utility::Singleton::ObjectTypes).as<_ObjectTypes>(); });
+}
 
 bool Workspace::IsVisible()
 {

@@ -10,6 +10,8 @@
 
 #include "../Kxlib.h"
 #include "../errors/ErrorInterfaces.h"
+#include "../controls/IPropertySheet.h"
+#include "ObjectTypes.h"
 
 #include <com/DispatchObject.h>
 
@@ -22,12 +24,12 @@ struct _Workspace : com::IDispatch {
     virtual bool Unload(int32_t save) = 0;
     virtual com::ComPtr<IProblemLog> ProblemLog() = 0;
     virtual void putrefProblemLog(IProblemLog* value) = 0;
-    virtual com::ComPtr<com::IDispatch> PropertySheet() = 0;
+    virtual com::ComPtr<_PropertySheet> PropertySheet() = 0;
     virtual com::ComPtr<com::IDispatch> PrintDialog() = 0;
     virtual bool IsVisible() = 0;
     virtual void Interact(int32_t hWndParent) = 0;
     virtual QString Version() = 0;
-    virtual com::ComPtr<com::IDispatch> ObjectTypes() = 0;
+    virtual com::ComPtr<_ObjectTypes> ObjectTypes() = 0;
     virtual com::ComPtr<com::IDispatch> Projects() = 0;
     virtual com::ComPtr<com::IDispatch> PropertyCache() = 0;
     virtual com::ComPtr<com::IDispatch> Searches() = 0;
@@ -60,12 +62,12 @@ public:
     bool Unload(int32_t save) override;
     com::ComPtr<IProblemLog> ProblemLog() override;
     void putrefProblemLog(IProblemLog* value) override;
-    com::ComPtr<com::IDispatch> PropertySheet() override;
+    com::ComPtr<_PropertySheet> PropertySheet() override;
     com::ComPtr<com::IDispatch> PrintDialog() override;
     bool IsVisible() override;
     void Interact(int32_t hWndParent) override;
     QString Version() override;
-    com::ComPtr<com::IDispatch> ObjectTypes() override;
+    com::ComPtr<_ObjectTypes> ObjectTypes() override;
     com::ComPtr<com::IDispatch> Projects() override;
     com::ComPtr<com::IDispatch> PropertyCache() override;
     com::ComPtr<com::IDispatch> Searches() override;

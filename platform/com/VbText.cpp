@@ -2,7 +2,9 @@
 #include "VariantText.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace com::text {
 
@@ -65,11 +67,57 @@ NumericSection parseSection(const QString& f)
     return s;
 }
 
+// The magnitude of `v` with `decimals` places, rounded as VB rounds shown
+// numbers: the value is first taken to 15 significant digits (so 2.675 is
+// 2.675, not the binary 2.67499...), then a half is rounded away from zero.
+QString fixedHalfAway(double v, int decimals)
+{
+    const double a = std::fabs(v);
+    if (a == 0 || !std::isfinite(a)) return QString::number(a, 'f', decimals);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);                      // "d.ddddddddddddddE+xx"
+    const std::size_t e = sci.find('e');
+    std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);  // 15 digits
+    int pointAt = std::stoi(sci.substr(e + 1)) + 1;           // digits before the point
+    // Keep pointAt + decimals digits; the next one decides the rounding.
+    const int keep = pointAt + decimals;
+    if (keep < 0) return QString::number(0.0, 'f', decimals);
+    if (keep < int(digits.size())) {
+        const bool up = digits[std::size_t(keep)] >= '5';
+        digits.resize(std::size_t(keep));
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0 && digits[std::size_t(i)] == '9'; --i) digits[std::size_t(i)] = '0';
+            if (i >= 0) ++digits[std::size_t(i)];
+            else {
+                digits.insert(digits.begin(), '1');
+                ++pointAt;
+            }
+        }
+    }
+    // Place the point, padding with zeros on either side.
+    std::string whole, frac;
+    if (pointAt <= 0) {
+        whole = "0";
+        frac = std::string(std::size_t(-pointAt), '0') + digits;
+    } else {
+        if (int(digits.size()) < pointAt) digits.append(std::size_t(pointAt) - digits.size(), '0');
+        whole = digits.substr(0, std::size_t(pointAt));
+        frac = digits.substr(std::size_t(pointAt));
+    }
+    if (int(frac.size()) < decimals) frac.append(std::size_t(decimals) - frac.size(), '0');
+    frac.resize(std::size_t(decimals));
+    const qsizetype lead = qsizetype(whole.find_first_not_of('0'));
+    whole = lead < 0 ? "0" : whole.substr(std::size_t(lead));
+    return QString::fromLatin1(decimals > 0 ? whole + '.' + frac : whole);
+}
+
 QString renderNumber(double v, const NumericSection& s)
 {
     if (s.percent) v *= 100;
     const int decimals = s.fracZeros + s.fracHashes;
-    const QString fixed = QString::number(std::fabs(v), 'f', decimals);
+    const QString fixed = fixedHalfAway(v, decimals);
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? fixed : fixed.left(point);
     QString frac = point < 0 ? QString() : fixed.mid(point + 1);

@@ -15,6 +15,7 @@
 #include <com/TypeInfo.h>
 #include <os/tests/TestSupport.h>
 #include <ui/MessageBox.h>
+#include <ui/Forms.h>
 #include <ui/ModalBroker.h>
 
 #include <QDir>
@@ -49,6 +50,23 @@ struct FakeDocument : kxlib::IDocument {
     {
         trace(u"Unload %1 %2"_s.arg(name).arg(save));
         return !refuses;
+    }
+};
+
+// Traces "Close <name>" for every close event that reaches a watched window.
+class CloseTracer : public QObject {
+public:
+    void watch(QWidget* window, const QString& name)
+    {
+        window->setObjectName(name);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) trace(u"Close "_s + watched->objectName());
+        return false;
     }
 };
 
@@ -243,6 +261,35 @@ TEST_F(WorkspaceTest, StartUpCreatesTheSingletonsInTableOrderOnlyOnce)
     EXPECT_EQ(order, expected);
 }
 
+TEST_F(WorkspaceTest, ThePropertySheetAndZoomBoxAreTheRowsInstances)
+{
+    {
+        auto workspace = newWorkspace();
+        auto sheet = workspace->PropertySheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet.get(), kxlib::Utility::PropertySheet().get());
+        EXPECT_EQ(sheet.as<com::IDispatch>().get(), kxlib::Utility::SingletonInstance(Singleton::PropertySheet).get());
+        EXPECT_EQ(kxlib::Utility::ZoomBox().as<com::IDispatch>().get(),
+                  kxlib::Utility::SingletonInstance(Singleton::ZoomBox).get());
+        EXPECT_TRUE(com::typeInfoOf(sheet.get()));
+    }
+    // The last release drops them; a later use outside a workspace makes
+    // the row's instance again, through the row's factory.
+    EXPECT_FALSE(kxlib::Utility::SingletonInstance(Singleton::PropertySheet));
+    int made = 0;
+    kxlib::Utility::OverrideSingleton counting(Singleton::ZoomBox, [&made, original = kxlib::Utility::SingletonRowOf(
+                                                                               Singleton::ZoomBox).factory] {
+        ++made;
+        return original();
+    });
+    auto zoom = kxlib::Utility::ZoomBox();
+    EXPECT_TRUE(zoom);
+    EXPECT_EQ(kxlib::Utility::ZoomBox().get(), zoom.get());
+    EXPECT_EQ(made, 1);
+    kxlib::Utility::ReleaseGlobalSheet();
+    EXPECT_FALSE(kxlib::Utility::SingletonInstance(Singleton::ZoomBox));
+}
+
 TEST_F(WorkspaceTest, AFailedStartTakesBackItsCountSoTheNextWorkspaceStartsAgain)
 {
     {
@@ -275,9 +322,17 @@ TEST_F(WorkspaceTest, UnloadWalksCollectionsInOrderAndDocumentsLastFirst)
     interfaces->add(u"I1"_s);
     interfaces->loaded = false;  // a list not read is not walked
     auto workspace = newWorkspace();
+    workspace->Interact(0);
+    CloseTracer tracer;
+    tracer.watch(kxlib::Utility::MainForm(), u"workspace"_s);
+    QWidget document;
+    tracer.watch(&document, u"document"_s);
+    ui::Forms::join(&document);
     calls.clear();
     EXPECT_TRUE(workspace->Unload(kxlib::kxUnloadSaveYes));
-    EXPECT_EQ(calls, (std::vector<QString>{u"Unload P2 1"_s, u"Unload P1 1"_s, u"Unload S1 1"_s}));
+    EXPECT_EQ(calls, (std::vector<QString>{u"Unload P2 1"_s, u"Unload P1 1"_s, u"Unload S1 1"_s,
+                                           u"Close document"_s, u"Close workspace"_s}));
+    EXPECT_FALSE(workspace->IsVisible());
 }
 
 TEST_F(WorkspaceTest, ARefusalStopsTheWalkAndLeavesTheWindowOpen)
@@ -291,20 +346,36 @@ TEST_F(WorkspaceTest, ARefusalStopsTheWalkAndLeavesTheWindowOpen)
     workspace->Interact(0);
     ASSERT_TRUE(workspace->IsVisible());
     QWidget* window = kxlib::Utility::MainForm();
+    // Document windows made after the workspace window, in this order.
+    CloseTracer tracer;
+    tracer.watch(window, u"workspace"_s);
+    QWidget first, second;
+    for (auto [w, name] : {std::pair{&first, u"first"_s}, std::pair{&second, u"second"_s}}) {
+        tracer.watch(w, name);
+        ui::Forms::join(w);
+        w->show();
+    }
     calls.clear();
 
     // Closing the window asks the documents with the prompt and keeps it
-    // open when one refuses.
+    // open when one refuses; no window is closed.
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(calls, (std::vector<QString>{u"Unload P2 2"_s}));
+    EXPECT_EQ(calls, (std::vector<QString>{u"Close workspace"_s, u"Unload P2 2"_s}));
     EXPECT_TRUE(workspace->IsVisible());
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_TRUE(second.isVisible());
 
+    // Accepted: the documents, then the other windows oldest first, the
+    // workspace window last (its own close event started the unload).
     projects->documents.back()->refuses = false;
     calls.clear();
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(workspace->IsVisible());
-    EXPECT_EQ(calls, (std::vector<QString>{u"Unload P2 2"_s, u"Unload P1 2"_s, u"Unload S1 2"_s}));
+    EXPECT_EQ(calls, (std::vector<QString>{u"Close workspace"_s, u"Unload P2 2"_s, u"Unload P1 2"_s,
+                                           u"Unload S1 2"_s, u"Close first"_s, u"Close second"_s}));
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
 }
 
 TEST_F(WorkspaceTest, UnloadFromInsideUnloadAnswersTrueAndDoesNothing)

@@ -519,47 +519,32 @@ ExprPtr Parser::predicate()
     return left;
 }
 
-ExprPtr Parser::bitOr()
+// One level of left-associative binary operators: operands of the next
+// level joined by any of the level's operator symbols.
+ExprPtr Parser::binaryLevel(std::initializer_list<const char*> symbols, ExprPtr (Parser::*operand)())
 {
     const int from = pos_;
-    ExprPtr left = additive();
-    while (peek().isSymbol("|") || peek().isSymbol("^")) {
+    ExprPtr left = (this->*operand)();
+    auto atOperator = [&] {
+        for (const char* symbol : symbols)
+            if (peek().isSymbol(symbol)) return true;
+        return false;
+    };
+    while (atOperator()) {
         auto e = std::make_shared<Expr>();
         e->kind = Expr::Binary;
         e->op = next().value;
-        e->args = {left, additive()};
+        e->args = {left, (this->*operand)()};
         left = finish(e, from);
     }
     return left;
 }
 
-ExprPtr Parser::additive()
-{
-    const int from = pos_;
-    ExprPtr left = multiplicative();
-    while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("&")) {
-        auto e = std::make_shared<Expr>();
-        e->kind = Expr::Binary;
-        e->op = next().value;
-        e->args = {left, multiplicative()};
-        left = finish(e, from);
-    }
-    return left;
-}
+ExprPtr Parser::bitOr() { return binaryLevel({"|", "^"}, &Parser::additive); }
 
-ExprPtr Parser::multiplicative()
-{
-    const int from = pos_;
-    ExprPtr left = unary();
-    while (peek().isSymbol("*") || peek().isSymbol("/") || peek().isSymbol("%")) {
-        auto e = std::make_shared<Expr>();
-        e->kind = Expr::Binary;
-        e->op = next().value;
-        e->args = {left, unary()};
-        left = finish(e, from);
-    }
-    return left;
-}
+ExprPtr Parser::additive() { return binaryLevel({"+", "-", "&"}, &Parser::multiplicative); }
+
+ExprPtr Parser::multiplicative() { return binaryLevel({"*", "/", "%"}, &Parser::unary); }
 
 ExprPtr Parser::unary()
 {

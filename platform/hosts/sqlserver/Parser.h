@@ -7,6 +7,8 @@
 #include "Lexer.h"
 #include "Syntax.h"
 
+#include <initializer_list>
+
 namespace sqlsrv {
 
 class Parser {
@@ -36,6 +38,7 @@ private:
     ExprPtr andExpr();
     ExprPtr notExpr();
     ExprPtr predicate();
+    ExprPtr binaryLevel(std::initializer_list<const char*> symbols, ExprPtr (Parser::*operand)());
     ExprPtr bitOr();
     ExprPtr additive();
     ExprPtr multiplicative();

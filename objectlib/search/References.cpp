@@ -1,0 +1,452 @@
+#include "References.h"
+
+#include "../TypeLibrary.h"
+#include "../workspace/Singletons.h"
+
+#include <com/VariantText.h>
+#include <com/VbErrors.h>
+#include <zkhandler.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kxlib {
+
+namespace {
+
+constexpr QStringView kClass = u"References";
+
+bool isIntegerType(com::VARTYPE type)
+{
+    switch (type) {
+    case com::VT_I2: case com::VT_UI2: case com::VT_I4: case com::VT_UI4: case com::VT_INT:
+    case com::VT_UINT: case com::VT_USERDEFINED: case com::VT_BOOL: case com::VT_UI1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextType(com::VARTYPE type)
+{
+    return type == com::VT_R4 || type == com::VT_R8 || type == com::VT_DATE || type == com::VT_BSTR;
+}
+
+// The 32-bit number a value of an integer kind is held as; the overflow
+// error for one that does not fit.
+int32_t heldNumber(const com::Variant& value)
+{
+    const com::Variant& v = value.deref();
+    if (v.vt() == com::VT_BOOL) return v.boolVal() ? -1 : 0;
+    if (v.vt() == com::VT_USERDEFINED) return v.converted(com::VT_I4).i4Val();
+    const int64_t n = v.integerVal();
+    if (n < INT32_MIN || n > INT32_MAX) throw com::vbError(6);
+    return static_cast<int32_t>(n);
+}
+
+// Reads element i of an array argument as a 32-bit integer.
+int32_t arrayEntry(const com::Variant& array, int32_t i, const char* name)
+{
+    const com::Variant& a = array.deref();
+    if (!a.isArray()) zkhandler::RaiseInvalidArgument(QString::fromLatin1(name), a);
+    const auto sa = a.arrayVal();
+    if (sa->dims() != 1 || i < sa->lbound() || i > sa->ubound()) throw com::vbError(9);
+    return sa->at({i}).converted(com::VT_I4).i4Val();
+}
+
+// The shortest of the given significant-digit counts whose text reads back
+// as exactly the same number.
+template <class T>
+QString shortestText(T x, int from, int to)
+{
+    QString text;
+    for (int digits = from; digits <= to; ++digits) {
+        text = com::text::formatDouble(static_cast<double>(x), digits);
+        com::text::ParsedNumber parsed;
+        if (com::text::parseNumber(text, parsed) == com::S_OK && static_cast<T>(parsed.value) == x) break;
+    }
+    return text;
+}
+
+}  // namespace
+
+const com::IID& _References::iid()
+{
+    static const com::IID id = com::GUID::fromString(QStringLiteral("{7F6799FD-9B5B-4659-8CBE-153199DF009D}"));
+    return id;
+}
+
+const com::CLSID& References::classId()
+{
+    static const com::CLSID id = com::GUID::fromString(QStringLiteral("{BB66F783-B7D1-4BE1-AF7F-CAAA4DC1C9BA}"));
+    return id;
+}
+
+// The dispatch ids follow the members' places in the interface's order.
+const com::InterfaceDescription& References::dispatchTable()
+{
+    static const auto table =
+        com::InterfaceTable<_References>(QStringLiteral("_References"))
+            .library(&typeLibrary)
+            .method(QStringLiteral("Add"), 5, &_References::Add,
+                    {"InterfaceName", "ClassName", "PropertyName", "ObjectName", "SegType", "Depth", "MinDepth",
+                     "Value", "NewValue", "IsUpdatable"})
+            .propget(QStringLiteral("Count"), 6, &_References::Count)
+            .propget(QStringLiteral("ErrorCount"), 7, &_References::ErrorCount)
+            .propget(QStringLiteral("StatusCount"), 11, &_References::StatusCount, {"Status"})
+            .propget(QStringLiteral("Parent"), 14, &_References::Parent);
+    return table;
+}
+
+References::References() = default;
+
+References::~References()
+{
+    // A list that was never torn down still gives its texts back.
+    try {
+        Clear();
+    } catch (...) {
+    }
+}
+
+void References::Initialize(com::IDispatch* parent)
+{
+    zkhandler::guard(kClass, u"Initialize", [&] {
+        com::ComPtr<com::IDispatch> dictionary = Utility::SingletonInstance(Utility::Singleton::ValueDictionary);
+        com::ComPtr<zkcom::IDictionary> strings;
+        if (!dictionary || dictionary->QueryInterface(zkcom::IDictionary::iid(), strings.putVoid()) != com::S_OK ||
+            !strings)
+            zkhandler::RaiseInvalidState();
+        m_strings = strings;
+        m_parent = com::ComPtr<com::IDispatch>(parent);
+        m_view = kxReferenceViewAll;
+        m_showExcluded = false;
+        m_sortKeys.clear();
+        m_errorCount = 0;
+        m_records.clear();
+        m_segments.clear();
+        m_workingSet.clear();
+        m_count = 0;
+        m_workingSetValid = true;
+    });
+}
+
+void References::TearDown()
+{
+    zkhandler::guard(kClass, u"TearDown", [&] {
+        Clear();
+        m_parent = nullptr;
+    });
+}
+
+com::ComPtr<com::IDispatch> References::Parent()
+{
+    return m_parent;
+}
+
+int32_t References::hold(int32_t id)
+{
+    return id ? m_strings->AddSecondaryReference(id) : 0;
+}
+
+void References::release(int32_t id)
+{
+    if (id && m_strings) m_strings->RemoveReference(id);
+}
+
+int32_t References::storeValue(const com::Variant& value, com::VARTYPE type)
+{
+    if (isIntegerType(type)) return heldNumber(value);
+    const QString text = type == com::VT_BSTR ? value.deref().bstrVal() : ExactText(value);
+    return m_strings->AddReference(text);
+}
+
+void References::releaseValue(int32_t stored, com::VARTYPE type)
+{
+    if (isTextType(type)) release(stored);
+}
+
+template <class T>
+void References::grow(std::vector<T>& items, int32_t& capacity)
+{
+    if (static_cast<int32_t>(items.size()) < capacity) return;
+    capacity = static_cast<int32_t>(std::lround(capacity * 1.25 + 64));
+    items.reserve(static_cast<size_t>(capacity));
+}
+
+void References::Add(const com::Variant& InterfaceName, const com::Variant& ClassName,
+                     const com::Variant& PropertyName, const com::Variant& ObjectName, const com::Variant& SegType,
+                     int32_t Depth, int32_t MinDepth, const com::Variant& Value, const com::Variant& NewValue,
+                     bool IsUpdatable)
+{
+    zkhandler::guard(kClass, u"Add", [&] {
+        if (Depth < 1 || Depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
+        std::vector<SiteLevel> levels(static_cast<size_t>(Depth) + 1);
+        for (int32_t k = 0; k <= Depth; ++k) {
+            SiteLevel& level = levels[static_cast<size_t>(k)];
+            level.InterfaceName = arrayEntry(InterfaceName, k, "InterfaceName");
+            level.ClassName = arrayEntry(ClassName, k, "ClassName");
+            level.PropertyName = arrayEntry(PropertyName, k, "PropertyName");
+            level.ObjectName = arrayEntry(ObjectName, k, "ObjectName");
+            level.SegType = static_cast<SegTypeConstants>(arrayEntry(SegType, k, "SegType"));
+        }
+        AddHit(levels.data(), Depth, MinDepth, Value, NewValue, IsUpdatable);
+    });
+}
+
+void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth, const com::Variant& Value,
+                        const com::Variant& NewValue, bool IsUpdatable)
+{
+    zkhandler::guard(kClass, u"Add", [&] {
+        if (!m_strings) zkhandler::RaiseInvalidState();
+        // The site must fit the record's four depth bits and the kinds.
+        if (Depth < 1 || Depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
+        if (MinDepth < 0 || MinDepth > Depth)
+            zkhandler::RaiseInvalidArgument(QStringLiteral("MinDepth"), com::Variant(MinDepth));
+        for (int32_t k = 0; k <= Depth; ++k)
+            if (levels[k].SegType < kxSegType_Min || levels[k].SegType > kxSegType_Max)
+                zkhandler::RaiseInvalidArgument(QStringLiteral("SegType"), com::Variant(int(levels[k].SegType)));
+
+        const com::Variant& value = Value.deref();
+        const com::Variant& newValue = NewValue.deref();
+        const ReferenceStatusConstants status = !IsUpdatable       ? kxReferenceStatusReadonly
+                                                : newValue.isNull() ? kxReferenceStatusUnmodified
+                                                                    : kxReferenceStatusPending;
+        const com::VARTYPE type = value.vt();
+        if (status == kxReferenceStatusPending ? newValue.vt() != type : !newValue.isNull())
+            zkhandler::RaiseInvalidArgument(QStringLiteral("NewValue"), newValue);
+        if (!isIntegerType(type) && !isTextType(type)) zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
+        const SiteLevel& leaf = levels[Depth];
+        if (leaf.SegType == kxSegTypeIndexed && (leaf.ObjectName < INT16_MIN || leaf.ObjectName > INT16_MAX))
+            throw com::vbError(6);
+
+        // Convert both values before anything is kept, so a failure leaves
+        // no reference behind.
+        const int32_t held = storeValue(value, type);
+        int32_t heldNew = 0;
+        if (status == kxReferenceStatusPending) {
+            try {
+                heldNew = storeValue(newValue, type);
+            } catch (...) {
+                releaseValue(held, type);
+                throw;
+            }
+        }
+
+        // Find the parent: walk up from the last segment to the first level
+        // that did not change since the previous hit of this object.
+        int32_t d = MinDepth;
+        int32_t parent = -1;
+        int32_t index = static_cast<int32_t>(m_segments.size()) - 1;
+        while (index != -1) {
+            const SiteSegment& s = m_segments[static_cast<size_t>(index)];
+            if (s.depth() < d) {
+                parent = index;
+                break;
+            }
+            if (s.depth() >= 1) {
+                index = s.ParentSegment;
+            } else if (s.ObjectName == levels[0].ObjectName) {
+                parent = index;
+                d = 1;
+                break;
+            } else {
+                index = -1;
+            }
+        }
+
+        for (int32_t k = d; k < Depth; ++k) {
+            const SiteLevel& level = levels[k];
+            SiteSegment s;
+            s.ParentSegment = parent;
+            s.InterfaceName = hold(level.InterfaceName);
+            s.ClassName = hold(level.ClassName);
+            s.PropertyName = hold(level.PropertyName);
+            s.Flags = static_cast<uint16_t>(k + 16 * level.SegType);
+            if (level.SegType == kxSegTypeNamed)
+                s.ObjectName = hold(level.ObjectName);
+            else if (level.SegType == kxSegTypeIndexed)
+                s.ObjectName = level.ObjectName;
+            grow(m_segments, m_segmentCapacity);
+            m_segments.push_back(s);
+            parent = static_cast<int32_t>(m_segments.size()) - 1;
+        }
+
+        ReferenceRecord r;
+        r.ParentSegment = parent;
+        r.PropertyName = hold(leaf.PropertyName);
+        r.Value = held;
+        r.NewValue = heldNew;
+        r.ElementIndex = leaf.SegType == kxSegTypeIndexed ? static_cast<int16_t>(leaf.ObjectName) : int16_t(-1);
+        r.Flags = static_cast<uint16_t>(status + 4 * type);
+        grow(m_records, m_recordCapacity);
+        m_records.push_back(r);
+        if (m_workingSet.capacity() < m_records.capacity()) m_workingSet.reserve(m_records.capacity());
+
+        const int32_t number = static_cast<int32_t>(m_records.size()) - 1;
+        m_workingSet.resize(static_cast<size_t>(number));
+        m_workingSet.push_back(number);
+        m_count = number + 1;
+        ++m_statusCounts[status];
+    });
+}
+
+void References::Clear()
+{
+    zkhandler::guard(kClass, u"Clear", [&] {
+        for (const SiteSegment& s : m_segments) {
+            release(s.InterfaceName);
+            release(s.ClassName);
+            release(s.PropertyName);
+            if (s.segType() == kxSegTypeNamed) {
+                release(s.ObjectName);
+                release(s.NewName);
+            }
+        }
+        for (const ReferenceRecord& r : m_records) {
+            release(r.PropertyName);
+            releaseValue(r.Value, r.type());
+            releaseValue(r.NewValue, r.type());
+            release(r.ErrorText);
+            release(r.ValueText);
+            release(r.NewValueText);
+            release(r.ValueMask);
+            release(r.NewValueMask);
+        }
+        m_segments = {};
+        m_records = {};
+        m_segmentCapacity = m_recordCapacity = 0;
+        m_errorCount = 0;
+        m_statusCounts = {};
+        m_workingSet = {};
+        m_count = m_selCount = m_exCount = m_selExCount = 0;
+        m_workingSetValid = true;
+    });
+}
+
+// Rebuilds the working set from the records: the references of the view
+// (every one for All), excluded ones only when they are shown.
+void References::updateWorkingSet()
+{
+    if (m_view < kxReferenceView_Min || m_view > kxReferenceView_Max) throw com::vbError(9);
+    m_count = m_selCount = m_exCount = m_selExCount = 0;
+    m_workingSet.clear();
+    m_workingSet.reserve(m_view == kxReferenceViewAll ? m_records.size()
+                                                      : static_cast<size_t>(std::max(0, m_statusCounts[m_view])));
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const ReferenceRecord& r = m_records[i];
+        if (m_view != kxReferenceViewAll && r.status() != static_cast<int>(m_view)) continue;
+        if (r.isExcluded()) ++m_exCount;
+        if (!m_showExcluded && r.isExcluded()) continue;
+        m_workingSet.push_back(static_cast<int32_t>(i));
+        ++m_count;
+        if (r.isSelected()) {
+            ++m_selCount;
+            if (r.isExcluded()) ++m_selExCount;
+        }
+    }
+    m_workingSetValid = true;
+}
+
+int32_t References::Count()
+{
+    return zkhandler::guard(kClass, u"Count", [&] {
+        if (!m_workingSetValid) updateWorkingSet();
+        return m_count;
+    });
+}
+
+int32_t References::ErrorCount()
+{
+    return zkhandler::guard(kClass, u"ErrorCount", [&] {
+        if (!m_workingSetValid) updateWorkingSet();
+        return m_errorCount;
+    });
+}
+
+int32_t References::StatusCount(ReferenceStatusConstants Status)
+{
+    return zkhandler::guard(kClass, u"StatusCount", [&] {
+        if (!m_workingSetValid) updateWorkingSet();
+        if (Status < kxReferenceStatus_Min || Status > kxReferenceStatus_Max) throw com::vbError(9);
+        return m_statusCounts[Status];
+    });
+}
+
+QString References::ExactText(const com::Variant& value)
+{
+    const com::Variant& v = value.deref();
+    switch (v.vt()) {
+    case com::VT_R4:
+        return shortestText(v.r4Val(), 7, 9);
+    case com::VT_R8:
+        return shortestText(v.r8Val(), 15, 17);
+    case com::VT_DATE: {
+        // The date with its time when that reads back exactly, else its day
+        // count (a time finer than a second).
+        const double d = v.dateVal();
+        QString text;
+        double back = 0;
+        if (com::text::formatDate(d, text) == com::S_OK && com::text::parseDate(text, back) == com::S_OK &&
+            back == d)
+            return text;
+        return shortestText(d, 15, 17);
+    }
+    default:
+        return com::vb::CStr(v);
+    }
+}
+
+com::Variant References::FromExactText(const QString& text, com::VARTYPE type)
+{
+    com::text::ParsedNumber number;
+    switch (type) {
+    case com::VT_DATE: {
+        double d = 0;
+        if (com::text::parseNumber(text, number) == com::S_OK) return com::Variant::date(number.value);
+        if (com::text::parseDate(text, d) != com::S_OK) throw com::vbError(13);
+        return com::Variant::date(d);
+    }
+    case com::VT_R4:
+    case com::VT_R8:
+        if (com::text::parseNumber(text, number) != com::S_OK) throw com::vbError(13);
+        return type == com::VT_R4 ? com::Variant(static_cast<float>(number.value)) : com::Variant(number.value);
+    default:
+        return com::Variant(text);
+    }
+}
+
+namespace {
+
+void addReferenceConstants(com::TypeLibBuilder& b)
+{
+    struct Member {
+        const char* name;
+        int32_t value;
+    };
+    auto add = [&](const char* name, const char* guid, std::initializer_list<Member> members) {
+        com::TypeBuilder& e = b.addEnum(QString::fromLatin1(name), com::GUID::fromString(QString::fromLatin1(guid)));
+        for (const Member& m : members) e.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
+    };
+    add("ReferenceStatusConstants", "{550902CD-6D97-4871-B348-C78CAF09E28C}",
+        {{"kxReferenceStatus_Min", 0}, {"kxReferenceStatusReadonly", 0}, {"kxReferenceStatusUnmodified", 1},
+         {"kxReferenceStatusPending", 2}, {"kxReferenceStatusCompleted", 3}, {"kxReferenceStatus_Max", 3}});
+    add("SegTypeConstants", "{89E8836F-7FDE-452C-8CD7-1F3B1ED5531A}",
+        {{"kxSegType_Min", 0}, {"kxSegTypeUnindexed", 0}, {"kxSegTypeIndexed", 1}, {"kxSegTypeNamed", 2},
+         {"kxSegType_Max", 2}});
+    add("ReferenceViewConstants", "{47BED048-BD40-42EF-B7CC-4D87ED6D07D1}",
+        {{"kxReferenceView_Min", 0}, {"kxReferenceViewReadonly", 0}, {"kxReferenceViewUnmodified", 1},
+         {"kxReferenceViewPending", 2}, {"kxReferenceViewCompleted", 3}, {"kxReferenceViewAll", 4},
+         {"kxReferenceView_Max", 4}});
+    add("ReferenceKeyConstants", "{F622902E-59DC-4EBF-8F7A-82F3445F5DCF}",
+        {{"kxReferenceKey_Min", 0}, {"kxReferenceKeySite", 0}, {"kxReferenceKeyProperty", 1},
+         {"kxReferenceKeyValue", 2}, {"kxReferenceKeyNewValue", 3}, {"kxReferenceKeyStatus", 4},
+         {"kxReferenceKey_Max", 4}});
+}
+
+}  // namespace
+
+KXLIB_CLASS(References, kNotCreatable)
+KXLIB_CONSTANTS(References, addReferenceConstants)
+
+}  // namespace kxlib

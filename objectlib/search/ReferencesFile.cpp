@@ -1,0 +1,294 @@
+// The references section of a search file: its string table entries, and
+// writing and reading the segments and records.
+
+#include "References.h"
+
+#include <com/VbErrors.h>
+#include <zkhandler.h>
+
+namespace kxlib {
+
+namespace {
+
+constexpr QStringView kClass = u"References";
+
+// File-only bits of a segment's flags, recomputed by Save.
+constexpr uint16_t kSegIndexNumber = 0x0040;
+constexpr uint16_t kSegObjectName = 0x0080;
+constexpr uint16_t kSegNewName = 0x0100;
+constexpr uint16_t kSegPropertyName = 0x0200;
+constexpr uint16_t kSegClassName = 0x0400;
+constexpr uint16_t kSegInterfaceName = 0x0800;
+constexpr uint16_t kSegFileBits = 0x0FC0;
+
+// The smallest number of bytes an entry can take in the file: the flags
+// (2) and, for a record, its parent, property name and value (1 each).
+constexpr int64_t kMinSegmentBytes = 2;
+constexpr int64_t kMinRecordBytes = 5;
+
+}  // namespace
+
+void References::AddToNameSpace(zkcom::IDictionary* strings)
+{
+    zkhandler::guard(kClass, u"AddToNameSpace", [&] {
+        auto add = [&](int32_t id) {
+            if (id) strings->AddReference(m_strings->Item(id));
+        };
+        for (const SiteSegment& s : m_segments) {
+            add(s.InterfaceName);
+            add(s.ClassName);
+            add(s.PropertyName);
+            if (s.segType() == kxSegTypeNamed) {
+                add(s.ObjectName);
+                add(s.NewName);
+            }
+        }
+        for (const ReferenceRecord& r : m_records) {
+            // A record always writes its property name; one without any
+            // writes the empty text.
+            if (r.PropertyName)
+                add(r.PropertyName);
+            else
+                strings->AddReference(QString());
+            if (r.type() == com::VT_BSTR) {
+                add(r.Value);
+                if (r.hasNewValue()) add(r.NewValue);
+            }
+            add(r.ErrorText);
+        }
+    });
+}
+
+void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
+{
+    zkhandler::guard(kClass, u"Save", [&] {
+        auto putLong = [&](int32_t v) { file->PutLong(v); };
+        auto putPacked = [&](int32_t v) { file->PutPackedLong(v); };
+        auto putInteger = [&](int32_t v) {
+            int16_t i = static_cast<int16_t>(v);
+            file->PutInteger(i);
+        };
+        auto putBoolean = [&](bool v) { file->PutBoolean(v); };
+        auto putString = [&](int32_t id) {
+            const QString text = id ? m_strings->Item(id) : QString();
+            putPacked(strings->Index(strings->Find(com::Variant(text))));
+        };
+        auto putValue = [&](int32_t held, com::VARTYPE type) {
+            switch (type) {
+            case com::VT_I2:
+            case com::VT_UI2:
+                if (held < INT16_MIN || held > INT16_MAX) throw com::vbError(6);
+                putInteger(held);
+                break;
+            case com::VT_I4: case com::VT_UI4: case com::VT_INT: case com::VT_UINT: case com::VT_USERDEFINED:
+                putLong(held);
+                break;
+            case com::VT_BOOL:
+                putBoolean(held != 0);
+                break;
+            case com::VT_UI1: {
+                uint8_t b = static_cast<uint8_t>(held);
+                file->PutByte(b);
+                break;
+            }
+            case com::VT_R4: {
+                float f = FromExactText(m_strings->Item(held), com::VT_R4).r4Val();
+                file->PutSingle(f);
+                break;
+            }
+            case com::VT_R8: {
+                double d = FromExactText(m_strings->Item(held), com::VT_R8).r8Val();
+                file->PutDouble(d);
+                break;
+            }
+            case com::VT_DATE: {
+                double d = FromExactText(m_strings->Item(held), com::VT_DATE).dateVal();
+                file->PutDouble(d);
+                break;
+            }
+            case com::VT_BSTR:
+                putString(held);
+                break;
+            default:
+                zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
+            }
+        };
+
+        putLong(m_reserved);
+        putPacked(static_cast<int32_t>(m_segments.size()));
+        putPacked(static_cast<int32_t>(m_records.size()));
+        putPacked(m_errorCount);
+        putPacked(m_view);
+        putBoolean(m_showExcluded);
+        for (int32_t n : m_statusCounts) putPacked(n);
+        int16_t keyCount = static_cast<int16_t>(m_sortKeys.size());
+        file->PutPackedInteger(keyCount);
+        for (ReferenceKeyConstants key : m_sortKeys) putPacked(key);
+        putBoolean(m_descending);
+
+        for (const SiteSegment& s : m_segments) {
+            uint16_t flags = s.Flags & ~kSegFileBits;
+            const bool named = s.segType() == kxSegTypeNamed;
+            if (s.segType() == kxSegTypeIndexed) flags |= kSegIndexNumber;
+            if (named && s.ObjectName) flags |= kSegObjectName;
+            if (named && s.NewName) flags |= kSegNewName;
+            if (s.PropertyName) flags |= kSegPropertyName;
+            if (s.ClassName) flags |= kSegClassName;
+            if (s.InterfaceName) flags |= kSegInterfaceName;
+            putInteger(static_cast<int16_t>(flags));
+            if (s.depth() != 0) putPacked(s.ParentSegment);
+            if (flags & kSegInterfaceName) putString(s.InterfaceName);
+            if (flags & kSegClassName) putString(s.ClassName);
+            if (flags & kSegPropertyName) putString(s.PropertyName);
+            if (flags & kSegIndexNumber) putPacked(s.ObjectName);
+            if (flags & kSegObjectName) putString(s.ObjectName);
+            if (flags & kSegNewName) putString(s.NewName);
+        }
+        for (const ReferenceRecord& r : m_records) {
+            uint16_t flags = r.Flags & ~(ReferenceRecord::kSelected | ReferenceRecord::kHasElementIndex |
+                                         ReferenceRecord::kHasErrorText);
+            if (r.ElementIndex >= 0) flags |= ReferenceRecord::kHasElementIndex;
+            if (r.ErrorText) flags |= ReferenceRecord::kHasErrorText;
+            putInteger(static_cast<int16_t>(flags));
+            putPacked(r.ParentSegment);
+            putString(r.PropertyName);
+            if (flags & ReferenceRecord::kHasElementIndex) {
+                int16_t index = r.ElementIndex;
+                file->PutPackedInteger(index);
+            }
+            putValue(r.Value, r.type());
+            if (r.hasNewValue()) putValue(r.NewValue, r.type());
+            if (flags & ReferenceRecord::kHasErrorText) putString(r.ErrorText);
+        }
+    });
+}
+
+void References::Load(zkcom::IFile* file, const QStringList& strings)
+{
+    zkhandler::guard(kClass, u"Load", [&] {
+        if (!m_strings) zkhandler::RaiseInvalidState();
+        Clear();
+        const auto view = m_view;
+        const bool showExcluded = m_showExcluded;
+        const auto sortKeys = m_sortKeys;
+        const bool descending = m_descending;
+        const int32_t reserved = m_reserved;
+        // Everything read is checked before it is used: a bad section fails
+        // with error 9 and leaves the list empty.
+        try {
+            auto bytesLeft = [&] { return int64_t(file->Size()) - int64_t(file->Position()); };
+            auto count = [&](int32_t n, int64_t minBytes) {
+                if (n < 0 || int64_t(n) * minBytes > bytesLeft()) throw com::vbError(9);
+                return n;
+            };
+            auto text = [&]() {
+                const int32_t index = file->GetPackedLong();
+                if (index < 0 || index >= strings.size()) throw com::vbError(9);
+                return m_strings->AddReference(strings.at(index));
+            };
+            auto readValue = [&](com::VARTYPE type) -> int32_t {
+                switch (type) {
+                case com::VT_I2:
+                case com::VT_UI2:
+                    return file->GetInteger();
+                case com::VT_I4: case com::VT_UI4: case com::VT_INT: case com::VT_UINT: case com::VT_USERDEFINED:
+                    return file->GetLong();
+                case com::VT_BOOL:
+                    return file->GetBoolean() ? -1 : 0;
+                case com::VT_UI1:
+                    return file->GetByte();
+                case com::VT_R4:
+                    return m_strings->AddReference(ExactText(com::Variant(file->GetSingle())));
+                case com::VT_R8:
+                    return m_strings->AddReference(ExactText(com::Variant(file->GetDouble())));
+                case com::VT_DATE:
+                    return m_strings->AddReference(ExactText(com::Variant::date(file->GetDouble())));
+                case com::VT_BSTR:
+                    return text();
+                default:
+                    zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
+                }
+            };
+
+            m_reserved = file->GetLong();
+            const int32_t segmentCount = count(file->GetPackedLong(), 0);
+            const int32_t recordCount = count(file->GetPackedLong(), 0);
+            if (int64_t(segmentCount) * kMinSegmentBytes + int64_t(recordCount) * kMinRecordBytes > bytesLeft())
+                throw com::vbError(9);
+            m_errorCount = file->GetPackedLong();
+            m_view = static_cast<ReferenceViewConstants>(file->GetPackedLong());
+            m_showExcluded = file->GetBoolean();
+            for (int32_t& n : m_statusCounts) n = file->GetPackedLong();
+            const int16_t keyCount = file->GetPackedInteger();
+            count(keyCount, 1);
+            m_sortKeys.clear();
+            for (int i = 0; i < keyCount; ++i)
+                m_sortKeys.push_back(static_cast<ReferenceKeyConstants>(file->GetPackedLong()));
+            m_descending = file->GetBoolean();
+
+            m_segments.reserve(static_cast<size_t>(segmentCount));
+            m_segmentCapacity = segmentCount;
+            for (int32_t i = 0; i < segmentCount; ++i) {
+                SiteSegment s;
+                s.Flags = static_cast<uint16_t>(file->GetInteger());
+                // Push first, so that a failure further on gives back the
+                // texts this entry already holds.
+                m_segments.push_back(s);
+                SiteSegment& e = m_segments.back();
+                if (e.depth() != 0) {
+                    e.ParentSegment = file->GetPackedLong();
+                    if (e.ParentSegment < 0 || e.ParentSegment >= i) throw com::vbError(9);
+                }
+                if (e.Flags & kSegInterfaceName) e.InterfaceName = text();
+                if (e.Flags & kSegClassName) e.ClassName = text();
+                if (e.Flags & kSegPropertyName) e.PropertyName = text();
+                // A name only for a Named segment, so that Clear gives back
+                // exactly what was taken.
+                if (e.Flags & kSegIndexNumber) {
+                    const int32_t number = file->GetPackedLong();
+                    if (e.segType() == kxSegTypeIndexed) e.ObjectName = number;
+                } else if (e.Flags & kSegObjectName) {
+                    const int32_t id = text();
+                    if (e.segType() == kxSegTypeNamed) e.ObjectName = id; else m_strings->RemoveReference(id);
+                }
+                if (e.Flags & kSegNewName) {
+                    const int32_t id = text();
+                    if (e.segType() == kxSegTypeNamed) e.NewName = id; else m_strings->RemoveReference(id);
+                }
+            }
+            m_records.reserve(static_cast<size_t>(recordCount));
+            m_recordCapacity = recordCount;
+            for (int32_t i = 0; i < recordCount; ++i) {
+                ReferenceRecord r;
+                r.Flags = static_cast<uint16_t>(file->GetInteger());
+                m_records.push_back(r);
+                ReferenceRecord& e = m_records.back();
+                // The value fields hold texts only once their type is known
+                // to be one the list holds.
+                const com::VARTYPE type = e.type();
+                e.Flags &= ~ReferenceRecord::kStatusMask;  // no new value held yet
+                e.ParentSegment = file->GetPackedLong();
+                if (e.ParentSegment < 0 || e.ParentSegment >= segmentCount) throw com::vbError(9);
+                e.PropertyName = text();
+                if (e.Flags & ReferenceRecord::kHasElementIndex) e.ElementIndex = file->GetPackedInteger();
+                e.Value = readValue(type);
+                const uint16_t status = r.Flags & ReferenceRecord::kStatusMask;
+                if (status & 0x2) e.NewValue = readValue(type);
+                e.Flags |= status;
+                if (e.Flags & ReferenceRecord::kHasErrorText) e.ErrorText = text();
+            }
+        } catch (...) {
+            Clear();
+            m_view = view;
+            m_showExcluded = showExcluded;
+            m_sortKeys = sortKeys;
+            m_descending = descending;
+            m_reserved = reserved;
+            throw;
+        }
+        m_workingSetValid = false;
+        m_selCount = m_selExCount = 0;
+    });
+}
+
+}  // namespace kxlib

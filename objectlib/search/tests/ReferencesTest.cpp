@@ -1,0 +1,433 @@
+// The result list's records: how hits become records and shared site
+// segments, what Add refuses, and the references section of the search file.
+
+#include <errors/tests/ErrorsFixture.h>
+#include <search/References.h>
+#include <workspace/Singletons.h>
+
+#include <com/LateBound.h>
+#include <com/VbErrors.h>
+#include <support/Dictionary.h>
+#include <support/File.h>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace kxlib;
+
+namespace {
+
+class ReferencesTest : public kxtest::ErrorsTest {
+protected:
+    void SetUp() override
+    {
+        ErrorsTest::SetUp();
+        Utility::CreateSingleton(Utility::Singleton::ValueDictionary);
+        com::ComPtr<com::IDispatch> d = Utility::SingletonInstance(Utility::Singleton::ValueDictionary);
+        ASSERT_TRUE(d);
+        d->QueryInterface(zkcom::IDictionary::iid(), dict.putVoid());
+        refs = make<References>();
+        refs->Initialize(nullptr);
+    }
+    void TearDown() override
+    {
+        refs->TearDown();
+        refs = nullptr;
+        for (int32_t id : held) dict->RemoveReference(id);
+        EXPECT_EQ(dict->ItemCount(), 0) << "a text was not given back";
+        dict = nullptr;
+        Utility::ReleaseSingleton(Utility::Singleton::ValueDictionary);
+        ErrorsTest::TearDown();
+    }
+
+    // The id of a text, held by the test (as the search holds its names).
+    int32_t id(const QString& text)
+    {
+        const int32_t i = dict->AddReference(text);
+        held.push_back(i);
+        return i;
+    }
+    QString text(int32_t i) { return i ? dict->Item(i) : QString(); }
+    // The number of texts the dictionary holds for the test itself.
+    int32_t ownTexts() const { return static_cast<int32_t>(std::set<int32_t>(held.begin(), held.end()).size()); }
+    // A record's value as text, whatever form it is held in.
+    QString valueText(const ReferenceRecord& r, int32_t stored)
+    {
+        const bool isText = r.type() == com::VT_BSTR || r.type() == com::VT_R8 || r.type() == com::VT_R4 ||
+                            r.type() == com::VT_DATE;
+        return isText ? text(stored) : QString::number(stored);
+    }
+
+    // A site: project, object in a collection, then components by name,
+    // ending with the property that holds the value (Unindexed, or Indexed
+    // with an element number).
+    std::vector<SiteLevel> site(const QString& project, const QString& collection, const QString& object,
+                                std::initializer_list<QString> components, const QString& property,
+                                int element = -1)
+    {
+        std::vector<SiteLevel> levels;
+        levels.push_back({0, 0, 0, id(project), kxSegTypeNamed});
+        levels.push_back({id("kxtest"), id("TestObject"), id(collection), id(object), kxSegTypeNamed});
+        for (const QString& c : components)
+            levels.push_back({id("kxtest"), id("TestComponent"), id("Components"), id(c), kxSegTypeNamed});
+        if (element >= 0)
+            levels.push_back({0, 0, id(property), element, kxSegTypeIndexed});
+        else
+            levels.push_back({0, 0, id(property), 0, kxSegTypeUnindexed});
+        return levels;
+    }
+    void add(const std::vector<SiteLevel>& levels, int minDepth, const com::Variant& value,
+             const com::Variant& newValue = com::Variant::null(), bool updatable = true)
+    {
+        refs->AddHit(levels.data(), static_cast<int32_t>(levels.size()) - 1, minDepth, value, newValue, updatable);
+    }
+    static com::HRESULT errorOf(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const com::Error& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    // Saves the list into a file of the temporary folder and returns the
+    // file's string table.
+    QStringList save(const QString& name)
+    {
+        auto table = com::make<zkcom::Dictionary>();
+        refs->AddToNameSpace(table.get());
+        QStringList strings;
+        for (int32_t i = 0; i < table->ItemCount(); ++i) strings << table->Item(table->Find(com::Variant(i)));
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath(name));
+        file->putMode(zkcom::zkFileModeWrite);
+        refs->Save(file.get(), table.get());
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        return strings;
+    }
+    com::ComPtr<zkcom::File> reader(const QString& name)
+    {
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath(name));
+        file->putMode(zkcom::zkFileModeRead);
+        return file;
+    }
+    void load(const QString& name, const QStringList& strings)
+    {
+        auto file = reader(name);
+        refs->Load(file.get(), strings);
+    }
+
+    QTemporaryDir dir;
+    com::ComPtr<zkcom::IDictionary> dict;
+    com::ComPtr<References> refs;
+    std::vector<int32_t> held;
+};
+
+}  // namespace
+
+TEST_F(ReferencesTest, AddRefusesValuesThatDoNotFitAndLeavesNothingBehind)
+{
+    const auto levels = site("Shop", "Forms", "Orders", {}, "Caption");
+    const int32_t texts = dict->ItemCount();
+    struct Case {
+        const char* what;
+        com::Variant value, newValue;
+        bool updatable;
+        com::HRESULT error;
+    } cases[] = {
+        {"read-only with a new value", com::Variant("a"), com::Variant("b"), false, -32751},
+        {"new value of another type", com::Variant("a"), com::Variant(2), true, -32751},
+        {"currency", com::Variant::currency(10000), com::Variant::null(), true, -32753},
+        {"empty", com::Variant(), com::Variant::null(), true, -32753},
+        {"null", com::Variant::null(), com::Variant::null(), true, -32753},
+        {"unsigned beyond 32 bits", com::Variant::integer(com::VT_UI4, 3000000000LL), com::Variant::null(), true,
+         com::vbErrorHResult(6)},
+        {"double with a new value of another type", com::Variant(1.5), com::Variant(1.5f), true, -32751},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { add(levels, 0, c.value, c.newValue, c.updatable); }), c.error) << c.what;
+        EXPECT_TRUE(refs->segments().empty()) << c.what;
+        EXPECT_TRUE(refs->records().empty()) << c.what;
+        EXPECT_EQ(dict->ItemCount(), texts) << c.what;
+    }
+    EXPECT_EQ(refs->Count(), 0);
+}
+
+TEST_F(ReferencesTest, HitsShareTheSegmentsOfTheirSite)
+{
+    // Two hits in one component: one chain, two records on one segment.
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Tag"), 3, com::Variant("Order no"));
+    ASSERT_EQ(refs->segments().size(), 3u);  // project, object, component
+    ASSERT_EQ(refs->records().size(), 2u);
+    EXPECT_EQ(refs->records()[0].ParentSegment, 2);
+    EXPECT_EQ(refs->records()[1].ParentSegment, 2);
+
+    // The next object of the same project hangs under the same root.
+    add(site("Shop", "Forms", "Customers", {}, "Caption"), 1, com::Variant("Orders"));
+    ASSERT_EQ(refs->segments().size(), 4u);
+    EXPECT_EQ(refs->segments()[3].ParentSegment, 0);
+    EXPECT_EQ(refs->records()[2].ParentSegment, 3);
+
+    // A first hit of an object (MinDepth 0) in the same project finds the
+    // root by the project's name; another project makes a new root.
+    add(site("Shop", "Reports", "Sales", {}, "Caption"), 0, com::Variant("Orders"));
+    EXPECT_EQ(refs->segments().size(), 5u);
+    EXPECT_EQ(refs->segments()[4].ParentSegment, 0);
+    add(site("Stock", "Forms", "Items", {}, "Caption"), 0, com::Variant("Orders"));
+    ASSERT_EQ(refs->segments().size(), 7u);
+    EXPECT_EQ(refs->segments()[5].ParentSegment, -1);
+    EXPECT_EQ(refs->segments()[5].depth(), 0);
+    EXPECT_EQ(text(refs->segments()[5].ObjectName), "Stock");
+    EXPECT_EQ(refs->segments()[6].ParentSegment, 5);
+
+    // Segments record depth and kind; the object's segment its collection.
+    const SiteSegment& object = refs->segments()[1];
+    EXPECT_EQ(object.depth(), 1);
+    EXPECT_EQ(object.segType(), kxSegTypeNamed);
+    EXPECT_EQ(text(object.PropertyName), "Forms");
+    EXPECT_EQ(text(object.ObjectName), "Orders");
+    EXPECT_EQ(refs->Count(), 5);
+    EXPECT_EQ(refs->StatusCount(kxReferenceStatusUnmodified), 5);
+}
+
+TEST_F(ReferencesTest, ValuesAreHeldByTypeAndStatusFollowsTheArguments)
+{
+    const auto levels = site("Shop", "Forms", "Orders", {}, "Value");
+    add(levels, 0, com::Variant(true), com::Variant(false));
+    add(levels, 2, com::Variant(static_cast<unsigned char>(200)), com::Variant::null(), false);
+    add(levels, 2, com::Variant::integer(com::VT_UI2, 40000));
+    add(levels, 2, com::Variant(0.1), com::Variant(2.5));
+    add(levels, 2, com::Variant("text"), com::Variant("new"));
+    const auto& r = refs->records();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].Value, -1);
+    EXPECT_EQ(r[0].NewValue, 0);
+    EXPECT_EQ(r[0].status(), kxReferenceStatusPending);
+    EXPECT_EQ(r[0].type(), com::VT_BOOL);
+    EXPECT_EQ(r[1].Value, 200);
+    EXPECT_EQ(r[1].status(), kxReferenceStatusReadonly);
+    EXPECT_EQ(r[2].Value, 40000);
+    EXPECT_EQ(r[2].status(), kxReferenceStatusUnmodified);
+    EXPECT_EQ(text(r[3].Value), "0.1");
+    EXPECT_EQ(text(r[3].NewValue), "2.5");
+    EXPECT_EQ(text(r[4].Value), "text");
+    EXPECT_EQ(r[4].ElementIndex, -1);
+    EXPECT_EQ(refs->StatusCount(kxReferenceStatusPending), 3);
+    EXPECT_EQ(refs->StatusCount(kxReferenceStatusReadonly), 1);
+    EXPECT_EQ(errorOf([&] { refs->StatusCount(static_cast<ReferenceStatusConstants>(4)); }), com::vbErrorHResult(9));
+}
+
+TEST_F(ReferencesTest, NumbersAndDatesAreHeldAsTextsThatReadBackExactly)
+{
+    const double tricky = 0.1 + 0.2;  // 0.30000000000000004
+    const double withMilliseconds = 36526.5 + 0.123 / 86400;
+    struct Case {
+        com::Variant value;
+        QString expected;  // empty: only the exact read-back is checked
+    } cases[] = {
+        {com::Variant(1.5), "1.5"},
+        {com::Variant(tricky), ""},
+        {com::Variant(1e16), "1E+16"},
+        {com::Variant(0.1f), "0.1"},
+        {com::Variant(3.4028235e38f), ""},
+        {com::Variant::date(36526.75), "1/1/2000 6:00:00 PM"},
+        {com::Variant::date(withMilliseconds), ""},
+    };
+    for (const Case& c : cases) {
+        const QString held = References::ExactText(c.value);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(held, c.expected);
+        }
+        EXPECT_EQ(References::FromExactText(held, c.value.vt()), c.value) << held.toStdString();
+    }
+}
+
+TEST_F(ReferencesTest, SaveAndLoadGiveBackEveryRecordButTheSelection)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Purchase\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Items", 0), 3, com::Variant(7), com::Variant(8));
+    add(site("Shop", "Forms", "Orders", {}, "Visible"), 2, com::Variant(true), com::Variant::null(), false);
+    add(site("Shop", "Tables", "Lines", {}, "Width"), 1, com::Variant(static_cast<short>(-3)));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.1 + 0.2), com::Variant(1.25));
+    add(site("Shop", "Tables", "Lines", {}, "Size"), 2, com::Variant(1.5f));
+    add(site("Shop", "Tables", "Lines", {}, "Created"), 2, com::Variant::date(36526.5 + 0.25 / 86400));
+    add(site("Stock", "Tables", "Items", {}, "Kind"), 0, com::Variant(static_cast<unsigned char>(9)));
+    const auto segmentsBefore = refs->segments();
+    const auto recordsBefore = refs->records();
+    std::vector<std::pair<QString, QString>> valuesBefore;
+    for (const auto& r : recordsBefore) valuesBefore.push_back({valueText(r, r.Value), valueText(r, r.NewValue)});
+
+    const QStringList strings = save("refs.bin");
+    refs->Clear();
+    EXPECT_EQ(dict->ItemCount(), ownTexts()) << "Clear gives back every text";
+    load("refs.bin", strings);
+
+    ASSERT_EQ(refs->segments().size(), segmentsBefore.size());
+    ASSERT_EQ(refs->records().size(), recordsBefore.size());
+    for (size_t i = 0; i < segmentsBefore.size(); ++i) {
+        const SiteSegment& a = segmentsBefore[i];
+        const SiteSegment& b = refs->segments()[i];
+        EXPECT_EQ(a.ParentSegment, b.ParentSegment) << i;
+        EXPECT_EQ(a.Flags & 0x303F, b.Flags & 0x303F) << i;
+        EXPECT_EQ(text(a.PropertyName), text(b.PropertyName)) << i;
+        EXPECT_EQ(a.InterfaceName, b.InterfaceName) << "same text, same id";
+        if (a.segType() == kxSegTypeNamed)
+            EXPECT_EQ(text(a.ObjectName), text(b.ObjectName)) << i;
+        else
+            EXPECT_EQ(a.ObjectName, b.ObjectName) << i;
+    }
+    for (size_t i = 0; i < recordsBefore.size(); ++i) {
+        const ReferenceRecord& a = recordsBefore[i];
+        const ReferenceRecord& b = refs->records()[i];
+        EXPECT_EQ(a.Flags & 0x027F, b.Flags & 0x027F) << i;
+        EXPECT_EQ(a.ParentSegment, b.ParentSegment) << i;
+        EXPECT_EQ(a.ElementIndex, b.ElementIndex) << i;
+        EXPECT_EQ(valueText(b, b.Value), valuesBefore[i].first) << i;
+        EXPECT_EQ(valueText(b, b.NewValue), valuesBefore[i].second) << i;
+    }
+    EXPECT_EQ(refs->records()[1].ElementIndex, 0) << "element 0 survives";
+    EXPECT_FALSE(refs->workingSetValid());
+    EXPECT_EQ(refs->Count(), 8);
+    EXPECT_EQ(refs->StatusCount(kxReferenceStatusPending), 3);
+}
+
+TEST_F(ReferencesTest, TheSectionUsesTheFileEncodingsOfEachType)
+{
+    add(site("P", "C", "O", {}, "Flag"), 0, com::Variant(true));
+    add(site("P", "C", "O", {}, "Byte", 4), 2, com::Variant(static_cast<unsigned char>(7)));
+    add(site("P", "C", "O", {}, "Word"), 2, com::Variant::integer(com::VT_UI2, 300));
+    const QStringList strings = save("enc.bin");
+    auto f = reader("enc.bin");
+    EXPECT_EQ(f->GetLong(), 0);         // reserved
+    EXPECT_EQ(f->GetPackedLong(), 2);   // segments
+    EXPECT_EQ(f->GetPackedLong(), 3);   // records
+    EXPECT_EQ(f->GetPackedLong(), 0);   // errors
+    EXPECT_EQ(f->GetPackedLong(), kxReferenceViewAll);
+    EXPECT_FALSE(f->GetBoolean());
+    EXPECT_EQ(f->GetPackedLong(), 0);
+    EXPECT_EQ(f->GetPackedLong(), 3);   // unmodified
+    EXPECT_EQ(f->GetPackedLong(), 0);
+    EXPECT_EQ(f->GetPackedLong(), 0);
+    EXPECT_EQ(f->GetPackedInteger(), 0);
+    EXPECT_FALSE(f->GetBoolean());
+    // The root: depth 0, Named, its name only.
+    EXPECT_EQ(f->GetInteger(), 0x0020 | 0x0080);
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "P");
+    // The object: depth 1 with every name.
+    EXPECT_EQ(f->GetInteger(), 0x0001 | 0x0020 | 0x0080 | 0x0200 | 0x0400 | 0x0800);
+    EXPECT_EQ(f->GetPackedLong(), 0);
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "kxtest");
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "TestObject");
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "C");
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "O");
+    // Boolean true as a Boolean.
+    EXPECT_EQ(f->GetInteger(), 1 + 4 * com::VT_BOOL);
+    EXPECT_EQ(f->GetPackedLong(), 1);
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "Flag");
+    EXPECT_TRUE(f->GetBoolean());
+    // A Byte as one byte, after its element index.
+    EXPECT_EQ(f->GetInteger(), 1 + 4 * com::VT_UI1 + 0x0080);
+    EXPECT_EQ(f->GetPackedLong(), 1);
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "Byte");
+    EXPECT_EQ(f->GetPackedInteger(), 4);
+    EXPECT_EQ(f->GetByte(), 7);
+    // An unsigned 16-bit value as an Integer.
+    EXPECT_EQ(f->GetInteger(), 1 + 4 * com::VT_UI2);
+    EXPECT_EQ(f->GetPackedLong(), 1);
+    EXPECT_EQ(strings.at(f->GetPackedLong()), "Word");
+    EXPECT_EQ(f->GetInteger(), 300);
+    EXPECT_EQ(f->Position(), f->Size());
+}
+
+TEST_F(ReferencesTest, AnUnsigned16BitValueBeyondAnIntegerCannotBeSaved)
+{
+    add(site("P", "C", "O", {}, "Word"), 0, com::Variant::integer(com::VT_UI2, 40000));
+    EXPECT_EQ(errorOf([&] { save("big.bin"); }), com::vbErrorHResult(6));
+}
+
+TEST_F(ReferencesTest, ABrokenSectionFailsWithoutReadingPastItOrKeepingTexts)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order"), com::Variant("Buy"));
+    add(site("Shop", "Forms", "Orders", {}, "Price"), 2, com::Variant(2.5));
+    const QStringList strings = save("good.bin");
+    refs->Clear();
+
+    // Every shortened section fails. The file layer guards its whole file
+    // with a checksum, so each cut is written as a whole file of its own.
+    int failures = 0;
+    auto file = com::make<zkcom::File>();
+    auto full = reader("good.bin");
+    QByteArray section;
+    while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    for (int cut = 0; cut < section.size(); ++cut) {
+        file->putPath(dir.filePath("cut.bin"));
+        file->putMode(zkcom::zkFileModeWrite);
+        for (int i = 0; i < cut; ++i) {
+            uint8_t b = static_cast<uint8_t>(section[i]);
+            file->PutByte(b);
+        }
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        if (errorOf([&] { load("cut.bin", strings); }) != 0) ++failures;
+        EXPECT_TRUE(refs->records().empty()) << cut;
+        EXPECT_TRUE(refs->segments().empty()) << cut;
+        EXPECT_EQ(dict->ItemCount(), ownTexts()) << cut;
+    }
+    EXPECT_EQ(failures, section.size()) << "every cut fails";
+
+    // A string table that lacks an entry, and a huge record count.
+    EXPECT_EQ(errorOf([&] { load("good.bin", strings.mid(0, 1)); }), com::vbErrorHResult(9));
+    EXPECT_EQ(dict->ItemCount(), ownTexts());
+    file->putPath(dir.filePath("huge.bin"));
+    file->putMode(zkcom::zkFileModeWrite);
+    int32_t zero = 0, huge = 100000000;
+    file->PutLong(zero);
+    file->PutPackedLong(zero);
+    file->PutPackedLong(huge);
+    file->Commit();
+    file->putMode(zkcom::zkFileModeIdle);
+    EXPECT_EQ(errorOf([&] { load("huge.bin", strings); }), com::vbErrorHResult(9));
+}
+
+TEST_F(ReferencesTest, ArraysGrowByAQuarterAndSixtyFour)
+{
+    const auto levels = site("P", "C", "O", {}, "V");
+    std::vector<int32_t> capacities;
+    for (int i = 0; i < 150; ++i) {
+        add(levels, i == 0 ? 0 : 2, com::Variant(i));
+        if (capacities.empty() || capacities.back() != refs->recordCapacity())
+            capacities.push_back(refs->recordCapacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<int32_t>{64, 144, 244}));
+    EXPECT_EQ(refs->segmentCapacity(), 64);
+}
+
+TEST_F(ReferencesTest, AddWorksLateBoundWithArraysByReference)
+{
+    auto array = [](std::initializer_list<int32_t> values) {
+        auto a = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(values.size()));
+        uint32_t i = 0;
+        for (int32_t v : values) a->element(i++) = com::Variant(static_cast<int>(v));
+        return com::Variant::array(a);
+    };
+    const int32_t project = id("Shop"), ifc = id("kxtest"), cls = id("TestObject"), coll = id("Forms"),
+                  obj = id("Orders"), prop = id("Caption");
+    com::Variant interfaces = array({0, ifc, 0}), classes = array({0, cls, 0}), properties = array({0, coll, prop}),
+                 objects = array({project, obj, 0}), kinds = array({2, 2, 0});
+    com::ComPtr<com::IDispatch> disp(static_cast<_References*>(refs.get()));
+    com::call(disp.get(), "Add", com::Variant::byRef(&interfaces), com::Variant::byRef(&classes),
+              com::Variant::byRef(&properties), com::Variant::byRef(&objects), com::Variant::byRef(&kinds), 2, 0,
+              com::Variant("Order"), com::Variant::null(), true);
+    EXPECT_EQ(com::getProperty(disp.get(), "Count").i4Val(), 1);
+    EXPECT_EQ(com::getProperty(disp.get(), "StatusCount", 1).i4Val(), 1);
+    ASSERT_EQ(refs->segments().size(), 2u);
+    EXPECT_EQ(text(refs->records()[0].PropertyName), "Caption");
+}
