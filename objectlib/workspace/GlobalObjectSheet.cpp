@@ -10,14 +10,12 @@
 #include "UtilityLicense.h"
 
 #include <com/Variant.h>
-#include <com/VariantText.h>
+#include <com/Format.h>
 #include <support/File.h>
 #include <support/GlobalUtility.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
 
-#include <QDate>
-#include <QLocale>
 
 namespace kxlib {
 
@@ -70,15 +68,6 @@ const Row* rowNamed(const QString& name)
     return nullptr;
 }
 
-// The named format "Long Date": the long date of the invariant (en-US)
-// runtime, without the time.
-QString longDate(com::DATE date)
-{
-    const com::text::DateParts parts = com::text::splitDate(date);
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(QDate(parts.year, parts.month, parts.day), QStringLiteral("dddd, MMMM d, yyyy"));
-}
-
 // The date of the file that serves kxlib.Workspace: the object library.
 QString releaseDate()
 {
@@ -87,7 +76,7 @@ QString releaseDate()
     auto file = com::make<zkcom::File>();
     KX_CALL(file->putPath(path));
     if (!KX_CALL(file->Exists())) throw com::vbError(53);  // File not found
-    return longDate(KX_CALL(file->LastWriteTime()).value);
+    return com::format(com::Variant(KX_CALL(file->LastWriteTime())), QStringLiteral("Long Date"));
 }
 
 }  // namespace
