@@ -3,7 +3,9 @@
 #include "../Object.h"
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
+#include "AboutDialog.h"
 #include "GlobalObject.h"
+#include "InterfaceWizard.h"
 #include "ObjectTypes.h"
 #include "Options.h"
 #include "UserGuide.h"
@@ -57,9 +59,9 @@ Table& table()
             {QStringLiteral("PropertyFilters"), collection},
             {QStringLiteral("SubstitutionLists"), collection},
             {QStringLiteral("Interfaces"), collection},
-            {QStringLiteral("AboutDialog"), service},
+            {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
             {QStringLiteral("ClassIdentifiers"), service},
-            {QStringLiteral("InterfaceWizard"), service},
+            {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
