@@ -127,13 +127,15 @@ const com::InterfaceDescription& GlobalObject::dispatchTable()
 
 GlobalObject::GlobalObject()
 {
-    SolutionHost::SetWorkspaceWindow([] { return static_cast<int32_t>(ui::handleOf(Utility::WorkspaceWindow())); });
+    // Through the singleton row: an instance that replaced another (a new
+    // start-up after one made on demand) takes over without a gap.
+    SolutionHost::SetWorkspaceWindow([] {
+        auto instance = Utility::SingletonInstance(Utility::Singleton::GlobalObject).as<_GlobalObject>();
+        return instance ? instance->hWnd() : 0;
+    });
 }
 
-GlobalObject::~GlobalObject()
-{
-    SolutionHost::SetWorkspaceWindow({});
-}
+GlobalObject::~GlobalObject() = default;
 
 QString GlobalObject::LibraryFolder()
 {

@@ -13,7 +13,8 @@
 //     scan caches compare;
 //   - the completion sound and the default printer;
 //   - the product's own property sheet (IPropertySheet).
-// While it lives it answers SolutionHost::WorkspaceWindow().
+// It installs SolutionHost::WorkspaceWindow(), which answers the handle of
+// the singleton row's instance while there is one, else 0.
 //
 // Failure: every member promotes its errors with the context GlobalObject.
 // Classify answers with what it finds; ValidateScript reports compile

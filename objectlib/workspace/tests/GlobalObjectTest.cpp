@@ -451,8 +451,15 @@ TEST_F(GlobalObjectTest, TheWindowHandleCreatesTheWindowAndServesTheSolutions)
     EXPECT_EQ(handle, static_cast<int32_t>(ui::handleOf(kxlib::Utility::WorkspaceWindow())));
     EXPECT_FALSE(kxlib::Utility::WorkspaceWindow()->isVisible());
     EXPECT_FALSE(global->IsVisible());
+    EXPECT_EQ(kxlib::SolutionHost::WorkspaceWindow(), 0) << "no global object in the singleton row";
+    auto instance = kxlib::Utility::GlobalObject();
     EXPECT_EQ(kxlib::SolutionHost::WorkspaceWindow(), handle);
-    global = nullptr;
+    // A start-up replacing the instance made on demand keeps the service.
+    kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::GlobalObject);
+    EXPECT_NE(kxlib::Utility::GlobalObject().get(), instance.get());
+    EXPECT_EQ(kxlib::SolutionHost::WorkspaceWindow(), handle);
+    instance = nullptr;
+    kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::GlobalObject);
     EXPECT_EQ(kxlib::SolutionHost::WorkspaceWindow(), 0);
 }
 
