@@ -131,6 +131,13 @@ struct _Property : com::IDispatch {
     // separated by ","; a part that is no number raises -32751.
     virtual QString BenignErrors() = 0;
     virtual void putBenignErrors(const QString& value) = 0;
+    // The property adds no segment of its own to the site names of the
+    // values read through it.
+    virtual bool IsTransparent() = 0;
+    // The display text of a value of the property (an enumeration member's
+    // value, " - " and its name; "Yes"/"No"; numbers and dates in the
+    // runtime's forms). An unsupported type raises -32753.
+    virtual QString VariantToString(const com::Variant& Value) = 0;
 };
 
 // The index of the classes of the loaded interfaces.

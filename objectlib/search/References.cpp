@@ -82,19 +82,64 @@ const com::CLSID& References::classId()
     return id;
 }
 
-// The dispatch ids follow the members' places in the interface's order.
+const com::IID& IReferencesOwner::iid()
+{
+    static const com::IID id = com::GUID::fromString(QStringLiteral("{3B0E2C71-96D4-4E0B-A8C5-5A1F7D2E6B94}"));
+    return id;
+}
+
+// The dispatch ids follow the members' places in the interface's order; a
+// property's get and let share one.
 const com::InterfaceDescription& References::dispatchTable()
 {
+    using R = _References;
     static const auto table =
-        com::InterfaceTable<_References>(QStringLiteral("_References"))
+        com::InterfaceTable<R>(QStringLiteral("_References"))
             .library(&typeLibrary)
-            .method(QStringLiteral("Add"), 5, &_References::Add,
+            .method(QStringLiteral("ClearSelection"), 1, &R::ClearSelection)
+            .method(QStringLiteral("SelectAll"), 2, &R::SelectAll)
+            .method(QStringLiteral("SetOrder"), 3, &R::SetOrder, {"KeyList", "KeyCount", "Descending"})
+            .propput(QStringLiteral("Bookmark"), 4, &R::putBookmark)
+            .propget(QStringLiteral("Bookmark"), 4, &R::Bookmark)
+            .method(QStringLiteral("Add"), 5, &R::Add,
                     {"InterfaceName", "ClassName", "PropertyName", "ObjectName", "SegType", "Depth", "MinDepth",
                      "Value", "NewValue", "IsUpdatable"})
-            .propget(QStringLiteral("Count"), 6, &_References::Count)
-            .propget(QStringLiteral("ErrorCount"), 7, &_References::ErrorCount)
-            .propget(QStringLiteral("StatusCount"), 11, &_References::StatusCount, {"Status"})
-            .propget(QStringLiteral("Parent"), 14, &_References::Parent);
+            .propget(QStringLiteral("Count"), 6, &R::Count)
+            .propget(QStringLiteral("ErrorCount"), 7, &R::ErrorCount)
+            .propget(QStringLiteral("SelCount"), 8, &R::SelCount)
+            .propget(QStringLiteral("ExCount"), 9, &R::ExCount)
+            .propget(QStringLiteral("SelExCount"), 10, &R::SelExCount)
+            .propget(QStringLiteral("StatusCount"), 11, &R::StatusCount, {"Status"})
+            .propget(QStringLiteral("View"), 12, &R::View)
+            .propput(QStringLiteral("View"), 12, &R::putView)
+            .propput(QStringLiteral("ShowExcluded"), 13, &R::putShowExcluded)
+            .propget(QStringLiteral("ShowExcluded"), 13, &R::ShowExcluded)
+            .propget(QStringLiteral("Parent"), 14, &R::Parent)
+            .propget(QStringLiteral("PropertyName"), 15, &R::PropertyName, {"Index"})
+            .propget(QStringLiteral("Property"), 16, &R::Property, {"Index"})
+            .method(QStringLiteral("GetValueRaw"), 17, &R::GetValueRaw, {"Index", "Value"})
+            .method(QStringLiteral("GetValueFormatted"), 18, &R::GetValueFormatted, {"Index", "Text", "Mask"})
+            .propget(QStringLiteral("VarType"), 19, &R::VarType, {"Index"})
+            .propget(QStringLiteral("Value"), 20, &R::Value, {"Index"})
+            .propget(QStringLiteral("NewValue"), 21, &R::NewValue, {"Index"})
+            .propput(QStringLiteral("NewValue"), 21, &R::putNewValue, {"Index", "RHS"})
+            .method(QStringLiteral("GetNewValueRaw"), 22, &R::GetNewValueRaw, {"Index", "NewValue"})
+            .method(QStringLiteral("GetNewValueFormatted"), 23, &R::GetNewValueFormatted,
+                    {"Index", "Text", "Mask", "SetToNothing"})
+            .propget(QStringLiteral("ErrorText"), 24, &R::ErrorText, {"Index"})
+            .propget(QStringLiteral("IsSelected"), 25, &R::IsSelected, {"Index"})
+            .propget(QStringLiteral("IsExcluded"), 26, &R::IsExcluded, {"Index"})
+            .propput(QStringLiteral("IsSelected"), 25, &R::putIsSelected, {"Index", "RHS"})
+            .propput(QStringLiteral("IsExcluded"), 26, &R::putIsExcluded, {"Index", "RHS"})
+            .propget(QStringLiteral("Status"), 27, &R::Status, {"Index"})
+            .propget(QStringLiteral("StatusText"), 28, &R::StatusText, {"Index"})
+            .propget(QStringLiteral("ObjectSpec"), 31, &R::ObjectSpec, {"Index"})
+            .propget(QStringLiteral("ProjectName"), 32, &R::ProjectName, {"Index"})
+            .propget(QStringLiteral("CollectionName"), 33, &R::CollectionName, {"Index"})
+            .propget(QStringLiteral("ObjectName"), 34, &R::ObjectName, {"Index"})
+            .propget(QStringLiteral("SiteName"), 35, &R::SiteName, {"ItemIndex"})
+            .method(QStringLiteral("InvalidateWorkingSet"), 37, &R::InvalidateWorkingSet)
+            .propget(QStringLiteral("Depth"), 38, &R::Depth, {"Index"});
     return table;
 }
 
@@ -255,6 +300,10 @@ void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth
             }
         }
 
+        // A walk that found no ancestor for a continued object (MinDepth
+        // above 0 with nothing to continue) starts the whole chain, root
+        // included, so every chain keeps its project.
+        if (parent == -1) d = 0;
         for (int32_t k = d; k < Depth; ++k) {
             const SiteLevel& level = levels[k];
             SiteSegment s;
@@ -321,55 +370,6 @@ void References::Clear()
         m_workingSet = {};
         m_count = m_selCount = m_exCount = m_selExCount = 0;
         m_workingSetValid = true;
-    });
-}
-
-// Rebuilds the working set from the records: the references of the view
-// (every one for All), excluded ones only when they are shown.
-void References::updateWorkingSet()
-{
-    if (m_view < kxReferenceView_Min || m_view > kxReferenceView_Max) throw com::vbError(9);
-    m_count = m_selCount = m_exCount = m_selExCount = 0;
-    m_workingSet.clear();
-    m_workingSet.reserve(m_view == kxReferenceViewAll ? m_records.size()
-                                                      : static_cast<size_t>(std::max(0, m_statusCounts[m_view])));
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        const ReferenceRecord& r = m_records[i];
-        if (m_view != kxReferenceViewAll && r.status() != static_cast<int>(m_view)) continue;
-        if (r.isExcluded()) ++m_exCount;
-        if (!m_showExcluded && r.isExcluded()) continue;
-        m_workingSet.push_back(static_cast<int32_t>(i));
-        ++m_count;
-        if (r.isSelected()) {
-            ++m_selCount;
-            if (r.isExcluded()) ++m_selExCount;
-        }
-    }
-    m_workingSetValid = true;
-}
-
-int32_t References::Count()
-{
-    return zkhandler::guard(kClass, u"Count", [&] {
-        if (!m_workingSetValid) updateWorkingSet();
-        return m_count;
-    });
-}
-
-int32_t References::ErrorCount()
-{
-    return zkhandler::guard(kClass, u"ErrorCount", [&] {
-        if (!m_workingSetValid) updateWorkingSet();
-        return m_errorCount;
-    });
-}
-
-int32_t References::StatusCount(ReferenceStatusConstants Status)
-{
-    return zkhandler::guard(kClass, u"StatusCount", [&] {
-        if (!m_workingSetValid) updateWorkingSet();
-        if (Status < kxReferenceStatus_Min || Status > kxReferenceStatus_Max) throw com::vbError(9);
-        return m_statusCounts[Status];
     });
 }
 

@@ -97,13 +97,49 @@ public:
     static const com::InterfaceDescription& dispatchTable();
 
     // _References
+    void ClearSelection() override;
+    void SelectAll() override;
+    void SetOrder(const com::Variant& KeyList, int16_t KeyCount, bool Descending) override;
+    com::Variant Bookmark() override;
+    void putBookmark(const com::Variant& value) override;
     void Add(const com::Variant& InterfaceName, const com::Variant& ClassName, const com::Variant& PropertyName,
              const com::Variant& ObjectName, const com::Variant& SegType, int32_t Depth, int32_t MinDepth,
              const com::Variant& Value, const com::Variant& NewValue, bool IsUpdatable) override;
     int32_t Count() override;
     int32_t ErrorCount() override;
+    int32_t SelCount() override;
+    int32_t ExCount() override;
+    int32_t SelExCount() override;
     int32_t StatusCount(ReferenceStatusConstants Status) override;
+    ReferenceViewConstants View() override;
+    void putView(ReferenceViewConstants value) override;
+    void putShowExcluded(bool value) override;
+    bool ShowExcluded() override;
     com::ComPtr<com::IDispatch> Parent() override;
+    QString PropertyName(int32_t Index) override;
+    com::ComPtr<_Property> Property(int32_t Index) override;
+    com::Variant GetValueRaw(int32_t Index, com::Variant& Value) override;
+    void GetValueFormatted(int32_t Index, QString& Text, QString& Mask) override;
+    int32_t VarType(int32_t Index) override;
+    com::Variant Value(int32_t Index) override;
+    com::Variant NewValue(int32_t Index) override;
+    void putNewValue(int32_t Index, const com::Variant& value) override;
+    void GetNewValueRaw(int32_t Index, com::Variant& NewValue) override;
+    void GetNewValueFormatted(int32_t Index, QString& Text, QString& Mask, bool& SetToNothing) override;
+    QString ErrorText(int32_t Index) override;
+    bool IsSelected(int32_t Index) override;
+    bool IsExcluded(int32_t Index) override;
+    void putIsSelected(int32_t Index, bool value) override;
+    void putIsExcluded(int32_t Index, bool value) override;
+    ReferenceStatusConstants Status(int32_t Index) override;
+    QString StatusText(int32_t Index) override;
+    QString ObjectSpec(int32_t Index) override;
+    QString ProjectName(int32_t Index) override;
+    QString CollectionName(int32_t Index) override;
+    QString ObjectName(int32_t Index) override;
+    QString SiteName(int32_t ItemIndex) override;
+    void InvalidateWorkingSet() override;
+    int32_t Depth(int32_t Index) override;
 
     // Library-internal. Initialize is called once on a new list with the
     // owning search; it takes the process's value dictionary.
@@ -121,6 +157,17 @@ public:
     void AddToNameSpace(zkcom::IDictionary* strings);
     void Save(zkcom::IFile* file, zkcom::IDictionary* strings);
     void Load(zkcom::IFile* file, const QStringList& strings);
+    // Sets (marked text for a string reference) or clears (Null) the new
+    // value of the reference at a working-set position. Read-only and
+    // Completed references refuse with -32750.
+    void SetNewValueRaw(int32_t position, const com::Variant& NewValue);
+
+    // By record and segment number.
+    QString GetSiteName(int32_t segment);
+    com::ComPtr<_Property> GetProperty(int32_t record);
+    int32_t CompareSiteNames(int32_t segmentA, int32_t segmentB);
+    com::Variant GetValue(int32_t record);
+    com::Variant GetNewValue(int32_t record);
 
     // The model, read by the other parts of the result list and by tests.
     const std::vector<SiteSegment>& segments() const { return m_segments; }
@@ -142,6 +189,16 @@ public:
 
 private:
     void updateWorkingSet();
+    void quicksort(int32_t first, int32_t last);
+    int32_t compare(int32_t a, int32_t b);
+    // The record at a working-set position, after a rebuild of a stale set.
+    ReferenceRecord& at(int32_t index);
+    int32_t recordAt(int32_t index);
+    const SiteSegment& objectSegment(int32_t record) const;
+    void loadValueText(int32_t record, bool isNewValue);
+    com::Variant typedValue(int32_t held, com::VARTYPE type);
+    void notifyReferencesChanged();
+    void notifyReferenceChanged();
     void release(int32_t id);
     int32_t hold(int32_t id);
     int32_t storeValue(const com::Variant& value, com::VARTYPE type);

@@ -237,7 +237,9 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
                 SiteSegment& e = m_segments.back();
                 if (e.depth() != 0) {
                     e.ParentSegment = file->GetPackedLong();
-                    if (e.ParentSegment < 0 || e.ParentSegment >= i) throw com::vbError(9);
+                    if (e.ParentSegment < 0 || e.ParentSegment >= i ||
+                        m_segments[static_cast<size_t>(e.ParentSegment)].depth() != e.depth() - 1)
+                        throw com::vbError(9);
                 }
                 if (e.Flags & kSegInterfaceName) e.InterfaceName = text();
                 if (e.Flags & kSegClassName) e.ClassName = text();
@@ -268,7 +270,9 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
                 const com::VARTYPE type = e.type();
                 e.Flags &= ~ReferenceRecord::kStatusMask;  // no new value held yet
                 e.ParentSegment = file->GetPackedLong();
-                if (e.ParentSegment < 0 || e.ParentSegment >= segmentCount) throw com::vbError(9);
+                if (e.ParentSegment < 0 || e.ParentSegment >= segmentCount ||
+                    m_segments[static_cast<size_t>(e.ParentSegment)].depth() == 0)
+                    throw com::vbError(9);
                 e.PropertyName = text();
                 if (e.Flags & ReferenceRecord::kHasElementIndex) e.ElementIndex = file->GetPackedInteger();
                 e.Value = readValue(type);

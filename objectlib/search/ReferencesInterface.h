@@ -7,9 +7,12 @@
 // user-interface thread only.
 
 #include "../Kxlib.h"
+#include "../interfaces/InterfaceContracts.h"
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>
+
+#include <QString>
 
 #include <cstdint>
 
@@ -60,8 +63,31 @@ enum ReferenceKeyConstants : int32_t {
 };
 constexpr const char* automationTypeName(ReferenceKeyConstants) { return "ReferenceKeyConstants"; }
 
+// What the list tells the search that owns it: a change of the view or the
+// order (persisted in the search file), and a change of one reference.
+// The owner implements it; a list without such an owner tells nobody.
+struct IReferencesOwner : virtual com::IUnknown {
+    static const com::IID& iid();
+    virtual void OnReferencesChanged() = 0;
+    virtual void OnReferenceChanged() = 0;
+};
+
+// `Index` and `ItemIndex` are positions in the working set (0-based): the
+// references the current view shows, in the current order. Every member
+// that takes one, and every counter, first rebuilds a stale working set;
+// a position outside it raises error 9.
 struct _References : com::IDispatch {
     static const com::IID& iid();
+    // Selection marks of the whole working set as it stands.
+    virtual void ClearSelection() = 0;
+    virtual void SelectAll() = 0;
+    // Sort keys (ReferenceKeyConstants, read from position 0) in order of
+    // precedence; KeyCount 0 leaves the records in the order found.
+    virtual void SetOrder(const com::Variant& KeyList, int16_t KeyCount, bool Descending) = 0;
+    // The caller's position: Null or a working-set position, kept on the
+    // same reference through a rebuild (Null when it leaves the view).
+    virtual com::Variant Bookmark() = 0;
+    virtual void putBookmark(const com::Variant& value) = 0;
     // Appends one hit. The five arrays (32-bit integers, indexed by depth 0
     // to Depth) name the site: entry 0 the project, 1 the object, then the
     // nested components, entry Depth the value's own property. Texts are
@@ -75,10 +101,56 @@ struct _References : com::IDispatch {
     virtual int32_t Count() = 0;
     // Records whose last save or undo left an error text.
     virtual int32_t ErrorCount() = 0;
+    // Selected references of the working set; excluded references of the
+    // view, shown or not; selected and excluded ones of the working set.
+    virtual int32_t SelCount() = 0;
+    virtual int32_t ExCount() = 0;
+    virtual int32_t SelExCount() = 0;
     // Records of one status, over all records whatever the view.
     virtual int32_t StatusCount(ReferenceStatusConstants Status) = 0;
+    virtual ReferenceViewConstants View() = 0;
+    virtual void putView(ReferenceViewConstants value) = 0;
+    virtual void putShowExcluded(bool value) = 0;
+    virtual bool ShowExcluded() = 0;
     // The search that owns the list.
     virtual com::ComPtr<com::IDispatch> Parent() = 0;
+    // The property's name, with "(n)" for element n of an array property.
+    virtual QString PropertyName(int32_t Index) = 0;
+    // The definition of the property; no object when its interface, class
+    // or property is not defined.
+    virtual com::ComPtr<_Property> Property(int32_t Index) = 0;
+    // The typed value (marked text, text and mask, for a string); the
+    // result is always empty.
+    virtual com::Variant GetValueRaw(int32_t Index, com::Variant& Value) = 0;
+    virtual void GetValueFormatted(int32_t Index, QString& Text, QString& Mask) = 0;
+    virtual int32_t VarType(int32_t Index) = 0;
+    // The typed value; a string without its mask.
+    virtual com::Variant Value(int32_t Index) = 0;
+    // The typed new value (Null when there is none); a string without its
+    // mask. Setting it makes the reference Pending, Null Unmodified.
+    virtual com::Variant NewValue(int32_t Index) = 0;
+    virtual void putNewValue(int32_t Index, const com::Variant& value) = 0;
+    virtual void GetNewValueRaw(int32_t Index, com::Variant& NewValue) = 0;
+    virtual void GetNewValueFormatted(int32_t Index, QString& Text, QString& Mask, bool& SetToNothing) = 0;
+    virtual QString ErrorText(int32_t Index) = 0;
+    virtual bool IsSelected(int32_t Index) = 0;
+    virtual bool IsExcluded(int32_t Index) = 0;
+    virtual void putIsSelected(int32_t Index, bool value) = 0;
+    virtual void putIsExcluded(int32_t Index, bool value) = 0;
+    virtual ReferenceStatusConstants Status(int32_t Index) = 0;
+    virtual QString StatusText(int32_t Index) = 0;
+    // "{project.collection.object}", the object-filter term of the object.
+    virtual QString ObjectSpec(int32_t Index) = 0;
+    virtual QString ProjectName(int32_t Index) = 0;
+    virtual QString CollectionName(int32_t Index) = 0;
+    // The name under which the object was found.
+    virtual QString ObjectName(int32_t Index) = 0;
+    // The site of the component that holds the value, without the
+    // property: Shop.Forms("Orders").Controls("Title")
+    virtual QString SiteName(int32_t ItemIndex) = 0;
+    virtual void InvalidateWorkingSet() = 0;
+    // 1 for a value of the object itself, 2 or more for nested components.
+    virtual int32_t Depth(int32_t Index) = 0;
 };
 
 }  // namespace kxlib

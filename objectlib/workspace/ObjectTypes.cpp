@@ -196,9 +196,7 @@ QString DataStoreRoot()
 {
     const QString alternate = AlternateDataStore();
     if (!alternate.isEmpty()) return alternate;
-    com::ComPtr<_Options> options = SingletonInstance(Singleton::Options).as<_Options>();
-    if (!options) options = make<Options>();
-    return options->DataStore();
+    return CurrentOptions()->DataStore();
 }
 
 }  // namespace Utility

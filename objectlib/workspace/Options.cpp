@@ -3,6 +3,7 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "DataStore.h"
+#include "Singletons.h"
 #include "Utility.h"
 
 #include <support/RegistryKey.h>
@@ -203,5 +204,11 @@ void Options::Interact()
 }
 
 KXLIB_CLASS(Options, kNotCreatable)
+
+com::ComPtr<_Options> Utility::CurrentOptions()
+{
+    if (auto live = SingletonInstance(Singleton::Options).as<_Options>()) return live;
+    return com::ComPtr<_Options>(make<Options>());
+}
 
 }  // namespace kxlib

@@ -99,4 +99,12 @@ private:
 #undef KX_OPTION_FIELD
 };
 
+namespace Utility {
+
+// The user's options: the Options singleton while the workspace lives,
+// else options loaded afresh (procedures used outside a workspace).
+KXLIB_API com::ComPtr<_Options> CurrentOptions();
+
+}  // namespace Utility
+
 }  // namespace kxlib

@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "UserGuide.h"
 #include "Utility.h"
+#include "UtilityFonts.h"
 #include "pending/PendingCollection.h"
 
 #include <support/Dictionary.h>
@@ -51,7 +52,7 @@ Table& table()
             {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
             {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
-            {QStringLiteral("FontList"), {}},
+            {QStringLiteral("FontList"), NewFontList},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), collection},
             {QStringLiteral("Searches"), collection},

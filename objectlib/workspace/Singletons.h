@@ -26,7 +26,7 @@ enum class Singleton : int32_t {
     PropertySheet,
     PrintDialog,
     ZoomBox,
-    FontList,  // not an object: the font list is emptied at this step
+    FontList,  // the font list (a Dictionary): start-up begins an empty one
     ObjectTypes,
     Projects,
     Searches,
@@ -51,7 +51,7 @@ using SingletonFactory = std::function<com::ComPtr<com::IDispatch>()>;
 
 struct SingletonRow {
     QString name;
-    SingletonFactory factory;  // empty for the font list
+    SingletonFactory factory;
 };
 
 // The row of a singleton (a copy; overrides included).

@@ -1,6 +1,7 @@
 // The library's message box and the per-user window placement.
 
 #include "Utility.h"
+#include "UtilityFonts.h"
 
 #include <MousePtr.h>
 #include <support/RegistryKey.h>
@@ -45,6 +46,12 @@ QRect normalRect(const QWidget* window)
 {
     if (window->isMaximized() || window->isMinimized() || window->isFullScreen()) return window->normalGeometry();
     return QRect(window->pos(), window->size());
+}
+
+// A rectangle's left or top pulled inside [low, high - extent].
+int32_t pulledInside(int32_t position, int32_t low, int32_t high, int32_t extent)
+{
+    return std::max(low, std::min(high - extent, position));
 }
 
 }  // namespace
@@ -93,9 +100,25 @@ void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth, int32_t D
         const int32_t height = std::min(key->ReadLong(QStringLiteral("WindowHeight"), defaultHeight), area.height());
         int32_t left = key->ReadLong(QStringLiteral("WindowLeft"), (area.left() + areaRight - width) / 2);
         int32_t top = key->ReadLong(QStringLiteral("WindowTop"), (area.top() + areaBottom - height) / 2);
-        left = std::max(area.left(), std::min(areaRight - width, left));
-        top = std::max(area.top(), std::min(areaBottom - height, top));
+        left = pulledInside(left, area.left(), areaRight, width);
+        top = pulledInside(top, area.top(), areaBottom, height);
         key->putMode(zkcom::zkKeyModeIdle);
+        window->move(left, top);
+        window->resize(width, height);
+        window->update();
+    });
+}
+
+void InitWindowPos(ui::HWND hWnd, int32_t Width, int32_t Height, int32_t MinWidth, int32_t MinHeight)
+{
+    zkhandler::guard(u"Utility", u"InitWindowPos", [&] {
+        QWidget* window = windowOf(hWnd);
+        const QRect start = normalRect(window);
+        const QRect area = workArea();
+        const int32_t width = std::min(std::max(Width, MinWidth), area.width());
+        const int32_t height = std::min(std::max(Height, MinHeight), area.height());
+        const int32_t left = pulledInside(start.left(), area.left(), area.left() + area.width(), width);
+        const int32_t top = pulledInside(start.top(), area.top(), area.top() + area.height(), height);
         window->move(left, top);
         window->resize(width, height);
         window->update();

@@ -48,6 +48,9 @@ struct FakeProperty : Fake<kxlib::_Property> {
         return parts.join(u", ");
     }
     void putBenignErrors(const QString& value) override;
+    bool transparent = false;
+    bool IsTransparent() override { return transparent; }
+    QString VariantToString(const com::Variant& value) override { return com::vb::CStr(value); }
 };
 
 struct FakeProperties : Fake<kxlib::_Properties> {

@@ -257,7 +257,7 @@ TEST_F(WorkspaceTest, StartUpCreatesTheSingletonsInTableOrderOnlyOnce)
     for (const QString& c : calls) order << c;
     QStringList expected;
     for (int i = 1; i <= 25; ++i)
-        if (i != 8) expected << QString::number(i);
+        expected << QString::number(i);
     EXPECT_EQ(order, expected);
 }
 
