@@ -9,6 +9,7 @@
 #include "../problems/SolutionHost.h"
 #include "Lifecycle.h"
 #include "Options.h"
+#include "PrinterObject.h"
 #include "Singletons.h"
 #include "Utility.h"
 
@@ -125,7 +126,7 @@ const com::InterfaceDescription& GlobalObject::dispatchTable()
     return table;
 }
 
-GlobalObject::GlobalObject()
+GlobalObject::GlobalObject() : m_defaultPrinter(PrinterObject::CaptureDefault())
 {
     // Through the singleton row: an instance that replaced another (a new
     // start-up after one made on demand) takes over without a gap.

@@ -15,6 +15,7 @@
 #include <registry/Registry.h>
 #include <script/ScriptControl.h>
 #include <support/TypeLib.h>
+#include <ui/Printer.h>
 #include <ui/Sound.h>
 #include <ui/Window.h>
 
@@ -633,4 +634,23 @@ TEST_F(GlobalObjectTest, TheProductSheetsBuildersOpenAddressesAndShowLongTextsRe
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(opened.size(), 2);
     kxlib::Utility::SetUrlOpener({});
+}
+
+TEST_F(GlobalObjectTest, TheDefaultPrinterIsTheOneOfTheObjectsCreation)
+{
+    {
+        ui::Printer::Scoped none([] { return std::optional<ui::PrinterDevice>(); });
+        EXPECT_FALSE(kxlib::make<GlobalObject>()->DefaultPrinter());
+    }
+    ui::PrinterDevice device{u"Laser"_s, u"Room 4"_s, {u"Arial"_s, u"Courier New"_s}, {}};
+    auto printing = std::make_unique<ui::Printer::Scoped>([device] { return std::optional(device); });
+    auto made = kxlib::make<GlobalObject>();
+    printing.reset();
+    com::ComPtr<com::IDispatch> printer = made->DefaultPrinter();
+    ASSERT_TRUE(printer);
+    EXPECT_EQ(com::getProperty(printer.get(), u"DeviceName"_s).bstrVal(), u"Laser"_s);
+    EXPECT_EQ(com::getProperty(printer.get(), u"Port"_s).bstrVal(), u"Room 4"_s);
+    EXPECT_EQ(com::getProperty(printer.get(), u"FontCount"_s).i4Val(), 2);
+    EXPECT_EQ(com::getProperty(printer.get(), u"Fonts"_s, Variant::i4(1)).bstrVal(), u"Courier New"_s);
+    EXPECT_THROW(com::getProperty(printer.get(), u"Fonts"_s, Variant::i4(2)), com::Error);
 }
