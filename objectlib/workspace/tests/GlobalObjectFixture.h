@@ -4,6 +4,7 @@
 // problem log, scripted alert and recorded message boxes.
 
 #include <errors/tests/ErrorsFixture.h>
+#include <problems/tests/SolutionFakes.h>
 #include <os/tests/TestSupport.h>
 #include <problems/SolutionHost.h>
 #include <workspace/GlobalObject.h>
@@ -36,29 +37,6 @@ inline void registerServer(const char* fileName)
     ASSERT_EQ(fn(), com::S_OK);
 }
 
-// An object that offers interface I to C++ callers only.
-template <class I>
-class Fake : public com::Object, public com::NoDispatch<I> {
-public:
-    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
-    com::ULONG AddRef() override { return Object::AddRef(); }
-    com::ULONG Release() override { return Object::Release(); }
-
-protected:
-    void* queryInterface(const com::IID& iid) override
-    {
-        if (iid == I::iid() || iid == com::IDispatch::iid()) return static_cast<I*>(this);
-        return Object::queryInterface(iid);
-    }
-};
-
-struct FakeClass : Fake<kxlib::_Class> {
-    explicit FakeClass(QString n) : name(std::move(n)) {}
-    QString name;
-    QString Name() override { return name; }
-    com::ComPtr<kxlib::_Properties> Properties() override { return {}; }
-};
-
 // A class identifier as the index hands it out: late-bound, with its Class.
 struct _TestIdentifier : com::IDispatch {
     static const com::IID& iid()
@@ -82,7 +60,8 @@ public:
     com::ComPtr<com::IDispatch> cls;
 };
 
-struct FakeClassIdentifiers : Fake<kxlib::_ClassIdentifiers> {
+// The class index, holding classes under the keys a test gives.
+struct IndexedClasses : Fake<kxlib::_ClassIdentifiers> {
     std::map<QString, com::ComPtr<FakeClass>> entries;  // by key text, as given
     int refreshes = 0;
     void Refresh() override { ++refreshes; }
@@ -134,7 +113,7 @@ protected:
         ErrorsTest::SetUp();
         global = kxlib::make<kxlib::GlobalObject>();
         window = std::make_unique<FakeWorkspaceWindow>();
-        index = com::make<FakeClassIdentifiers>();
+        index = com::make<IndexedClasses>();
         auto installed = index;
         kxlib::SolutionHost::SetClassIdentifiers(
             [installed] { return com::ComPtr<kxlib::_ClassIdentifiers>(installed.get()); });
@@ -170,7 +149,7 @@ protected:
     }
 
     com::ComPtr<kxlib::GlobalObject> global;
-    com::ComPtr<FakeClassIdentifiers> index;
+    com::ComPtr<IndexedClasses> index;
     std::unique_ptr<FakeWorkspaceWindow> window;
     QStringList markers;
 };

@@ -271,7 +271,8 @@ TEST_F(GlobalObjectTest, ClassifyFindsTheClassByClassIdThenByVersionedName)
     com::IDispatch* dispatch = static_cast<kxlib::_UserGuide*>(object.get());
     const QString classId = kxlib::UserGuide::classId().toString();
     const QString libraryId = kxlib::libraryId().toString();
-    auto widget = com::make<kxtest::FakeClass>(u"Widget"_s);
+    auto widget = com::make<kxtest::FakeClass>();
+    widget->name = u"Widget"_s;
 
     struct Case {
         const char* what;
@@ -290,7 +291,7 @@ TEST_F(GlobalObjectTest, ClassifyFindsTheClassByClassIdThenByVersionedName)
         SCOPED_TRACE(c.what);
         index->entries.clear();
         if (!c.key.isEmpty()) index->entries[c.key] = widget;
-        com::ComPtr<kxlib::_Class> cls = com::make<kxtest::FakeClass>(u"stale"_s);
+        com::ComPtr<kxlib::_Class> cls = com::make<kxtest::FakeClass>();
         QString typeLibId = u"stale"_s, clsid, iid, progId = u"stale"_s;
         global->Classify(dispatch, cls, typeLibId, clsid, iid, progId);
         EXPECT_EQ(cls.get(), c.found ? static_cast<kxlib::_Class*>(widget.get()) : nullptr);
@@ -302,7 +303,7 @@ TEST_F(GlobalObjectTest, ClassifyFindsTheClassByClassIdThenByVersionedName)
 
 TEST_F(GlobalObjectTest, ClassifyOfAnObjectWithoutTypeInformationNamesItsType)
 {
-    auto bare = com::make<kxtest::FakeClass>(u"bare"_s);
+    auto bare = com::make<kxtest::FakeClass>();
     com::ComPtr<kxlib::_Class> cls;
     QString typeLibId, clsid, iid, progId;
     global->Classify(bare.get(), cls, typeLibId, clsid, iid, progId);
