@@ -2,6 +2,7 @@
 
 #include <contracts/ErrorInterfaces.h>
 #include "problems/ProblemConstants.h"
+#include "controls/IPropertySheet.h"
 
 #include <QMutex>
 
@@ -137,6 +138,8 @@ com::ComPtr<com::ITypeLib> buildTypeLibrary()
 
     b.addDual(problemInterface());
     b.addDual(solutionInterface());
+    // The property-sheet contract that documents implement beside their own interface.
+    b.addDual(PropertySheetContractTable());
     classRegistry().addCoClasses(b);
     return b.build();
 }

@@ -35,6 +35,12 @@ UrlOpener& urlOpener()
     return opener;
 }
 
+HelpViewerCheck& helpViewerCheck()
+{
+    static HelpViewerCheck check;
+    return check;
+}
+
 // The letters of names: A to Z (with a second Y after T), the accented
 // capitals of the Western code page, Y with diaeresis and sharp s.
 const QString& letterList()
@@ -210,6 +216,7 @@ void ShowHelpFile(const QString& path, int32_t contextId)
         listKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\HTML Help");
     else if (ending == QLatin1String(".hlp"))
         listKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\Help");
+    if (ending == QLatin1String(".chm") && helpViewerCheck() && !helpViewerCheck()()) return;
     if (!listKey.isEmpty()) {
         p = lookUpHelpFile(p, listKey);
         if (QFileInfo::exists(p)) {
@@ -235,6 +242,16 @@ void OpenURL(const QString& url)
 void SetUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
+}
+
+bool HasUrlOpener()
+{
+    return static_cast<bool>(urlOpener());
+}
+
+void SetHelpViewerCheck(HelpViewerCheck check)
+{
+    helpViewerCheck() = std::move(check);
 }
 
 }  // namespace zkwin32

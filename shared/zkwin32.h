@@ -64,6 +64,15 @@ void OpenURL(const QString& url);
 using UrlOpener = std::function<bool(const QUrl& url)>;
 void SetUrlOpener(UrlOpener opener);
 
+// Whether SetUrlOpener has replaced the system's handler.
+bool HasUrlOpener();
+
+// The check that ShowHelpFile runs before it shows a ".chm" help set: false
+// drops the request (the check tells the user why). A component sets its
+// check when it loads; without one the help set is shown.
+using HelpViewerCheck = std::function<bool()>;
+void SetHelpViewerCheck(HelpViewerCheck check);
+
 // The path of the component's own help set (empty path of ShowHelpFile).
 QString LibraryHelpPath();
 

@@ -3,11 +3,13 @@
 #include "../Object.h"
 #include "../controls/PropertySheet.h"
 #include "../controls/ZoomBox.h"
+#include "../substitution/SubstitutionLists.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
 #include "InterfaceWizard.h"
 #include "ObjectTypes.h"
 #include "Options.h"
+#include "PropertyCache.h"
 #include "UserGuide.h"
 #include "Utility.h"
 #include "UtilityFonts.h"
@@ -58,7 +60,7 @@ Table& table()
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), collection},
             {QStringLiteral("PropertyFilters"), collection},
-            {QStringLiteral("SubstitutionLists"), collection},
+            {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"), collection},
             {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
             {QStringLiteral("ClassIdentifiers"), service},
@@ -66,7 +68,7 @@ Table& table()
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},
-            {QStringLiteral("PropertyCache"), service},
+            {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
             {QStringLiteral("PropertyFilterBuilder"), service},
             {QStringLiteral("SelectiveSearchWizard"), service},
             {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},

@@ -133,41 +133,34 @@ void Workspace::putrefProblemLog(IProblemLog* value)
     zkhandler::guard(kClass, u"ProblemLog", [&] { Utility::SetProblemLog(com::ComPtr<IProblemLog>(value)); });
 }
 
-#define KX_WORKSPACE_SINGLETON(Member)                                                  \
-    com::ComPtr<com::IDispatch> Workspace::Member()                                     \
-    {                                                                                   \
-        return zkhandler::guard(kClass, u"" #Member, [] { return singleton(Utility::Singleton::Member); }); \
+// Each accessor hands out its singleton row's instance, typed as the
+// member declares it.
+#define KX_WORKSPACE_SINGLETON(Member, Type)                                                      \
+    com::ComPtr<Type> Workspace::Member()                                                         \
+    {                                                                                             \
+        return zkhandler::guard(kClass, u"" #Member,                                              \
+                                [] { return singleton(Utility::Singleton::Member).as<Type>(); }); \
     }
-KX_WORKSPACE_SINGLETON(PrintDialog)
-KX_WORKSPACE_SINGLETON(Projects)
-KX_WORKSPACE_SINGLETON(PropertyCache)
-KX_WORKSPACE_SINGLETON(Searches)
-KX_WORKSPACE_SINGLETON(ObjectFilters)
-KX_WORKSPACE_SINGLETON(PropertyFilters)
-KX_WORKSPACE_SINGLETON(SubstitutionLists)
-KX_WORKSPACE_SINGLETON(Interfaces)
-KX_WORKSPACE_SINGLETON(Options)
-KX_WORKSPACE_SINGLETON(AboutDialog)
-KX_WORKSPACE_SINGLETON(SelectiveSearchWizard)
-KX_WORKSPACE_SINGLETON(InterfaceWizard)
-KX_WORKSPACE_SINGLETON(ObjectFilterBuilder)
-KX_WORKSPACE_SINGLETON(PropertyFilterBuilder)
-KX_WORKSPACE_SINGLETON(UserGuide)
-KX_WORKSPACE_SINGLETON(LiveUpdateWizard)
-KX_WORKSPACE_SINGLETON(LibraryInterfaces)
+KX_WORKSPACE_SINGLETON(PropertySheet, _PropertySheet)
+KX_WORKSPACE_SINGLETON(PropertyCache, _PropertyCache)
+KX_WORKSPACE_SINGLETON(ObjectTypes, _ObjectTypes)
+KX_WORKSPACE_SINGLETON(PrintDialog, com::IDispatch)
+KX_WORKSPACE_SINGLETON(Projects, com::IDispatch)
+KX_WORKSPACE_SINGLETON(Searches, com::IDispatch)
+KX_WORKSPACE_SINGLETON(ObjectFilters, com::IDispatch)
+KX_WORKSPACE_SINGLETON(PropertyFilters, com::IDispatch)
+KX_WORKSPACE_SINGLETON(SubstitutionLists, com::IDispatch)
+KX_WORKSPACE_SINGLETON(Interfaces, com::IDispatch)
+KX_WORKSPACE_SINGLETON(Options, com::IDispatch)
+KX_WORKSPACE_SINGLETON(AboutDialog, com::IDispatch)
+KX_WORKSPACE_SINGLETON(SelectiveSearchWizard, com::IDispatch)
+KX_WORKSPACE_SINGLETON(InterfaceWizard, com::IDispatch)
+KX_WORKSPACE_SINGLETON(ObjectFilterBuilder, com::IDispatch)
+KX_WORKSPACE_SINGLETON(PropertyFilterBuilder, com::IDispatch)
+KX_WORKSPACE_SINGLETON(UserGuide, com::IDispatch)
+KX_WORKSPACE_SINGLETON(LiveUpdateWizard, com::IDispatch)
+KX_WORKSPACE_SINGLETON(LibraryInterfaces, com::IDispatch)
 #undef KX_WORKSPACE_SINGLETON
-
-com::ComPtr<_PropertySheet> Workspace::PropertySheet()
-{
-    return zkhandler::guard(kClass, u"PropertySheet",
-                            [] { return singleton(Utility::Singleton::PropertySheet).as<_PropertySheet>(); });
-}
-
-com::ComPtr<_ObjectTypes> Workspace::ObjectTypes()
-{
-    return zkhandler::guard(kClass, u"ObjectTypes",
-                            [] { return singleton(Utility::Singleton::ObjectTypes).as<_ObjectTypes>(); });
-}
 
 bool Workspace::IsVisible()
 {

@@ -12,6 +12,7 @@
 #include "../errors/ErrorInterfaces.h"
 #include "../controls/IPropertySheet.h"
 #include "ObjectTypes.h"
+#include "PropertyCache.h"
 
 #include <com/DispatchObject.h>
 
@@ -31,7 +32,7 @@ struct _Workspace : com::IDispatch {
     virtual QString Version() = 0;
     virtual com::ComPtr<_ObjectTypes> ObjectTypes() = 0;
     virtual com::ComPtr<com::IDispatch> Projects() = 0;
-    virtual com::ComPtr<com::IDispatch> PropertyCache() = 0;
+    virtual com::ComPtr<_PropertyCache> PropertyCache() = 0;
     virtual com::ComPtr<com::IDispatch> Searches() = 0;
     virtual com::ComPtr<com::IDispatch> ObjectFilters() = 0;
     virtual com::ComPtr<com::IDispatch> PropertyFilters() = 0;
@@ -69,7 +70,7 @@ public:
     QString Version() override;
     com::ComPtr<_ObjectTypes> ObjectTypes() override;
     com::ComPtr<com::IDispatch> Projects() override;
-    com::ComPtr<com::IDispatch> PropertyCache() override;
+    com::ComPtr<_PropertyCache> PropertyCache() override;
     com::ComPtr<com::IDispatch> Searches() override;
     com::ComPtr<com::IDispatch> ObjectFilters() override;
     com::ComPtr<com::IDispatch> PropertyFilters() override;

@@ -454,3 +454,34 @@ TEST(Zkwin32, ShowHelpFileReportsMissingAndUnknownFiles)
     EXPECT_EQ(opened, QStringList({set + u"/topic15.html"_s, set + u"/index.html"_s}));
     zkwin32::SetUrlOpener({});
 }
+
+TEST(Zkwin32, AFailedViewerCheckDropsOnlyHelpSetRequests)
+{
+    QTemporaryDir registry, folder;
+    qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
+    QStringList opened, shown;
+    zkwin32::SetUrlOpener([&](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+        shown << q.text;
+        return ui::ModalAnswer{ui::vbOK, {}, 0};
+    });
+    int checks = 0;
+    zkwin32::SetHelpViewerCheck([&] {
+        ++checks;
+        return false;
+    });
+    zkwin32::ShowHelpFile(folder.path() + u"/missing.chm"_s, 1);  // dropped: no message
+    zkwin32::ShowHelpFile(folder.path() + u"/missing.hlp"_s, 1);  // not a help set: no check
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(shown, QStringList{u"Couldn't find help file "_s + folder.path() + u"/missing.hlp."_s});
+
+    zkwin32::SetHelpViewerCheck([&] { return ++checks > 0; });
+    zkwin32::ShowHelpFile(folder.path() + u"/missing.chm"_s, 1);
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(shown.size(), 2);
+    zkwin32::SetHelpViewerCheck({});
+    zkwin32::SetUrlOpener({});
+}

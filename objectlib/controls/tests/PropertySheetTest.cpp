@@ -6,14 +6,19 @@
 #include <controls/PropertySheet.h>
 #include <controls/SheetProperties.h>
 #include <controls/SheetProperty.h>
+#include <controls/PropertyBox.h>
+#include <controls/frmDropDown.h>
 #include <controls/frmPropertySheet.h>
+#include <controls/KeyCodes.h>
 
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
 
-#include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QAction>
+#include <QListWidget>
+#include <QPainter>
 #include <QTest>
 
 #include <map>
@@ -106,7 +111,7 @@ protected:
     // Types into row `index` as the user would, leaving an edit pending.
     void type(int index, const QString& text)
     {
-        QLineEdit* e = window()->valueEditor(index);
+        QPlainTextEdit* e = window()->valueEditor(index);
         e->selectAll();
         QTest::keyClicks(e, text);
     }
@@ -257,7 +262,7 @@ TEST_F(PropertySheetTest, AnAcceptedEditIsWrittenAndRowsReRead)
     auto s = source();
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
-    EXPECT_EQ(window()->valueEditor(2)->text(), QStringLiteral("No"));
+    EXPECT_EQ(window()->row(2)->Text(), QStringLiteral("No"));
     type(0, QStringLiteral("edited"));
     EXPECT_TRUE(sheet->CommitChanges(as(s)));
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("edited")));
@@ -282,7 +287,7 @@ TEST_F(PropertySheetTest, ARefusedEditVetoesEverySwitchWithOneMessageEach)
     EXPECT_TRUE(sheet->Visible());
     EXPECT_EQ(alerts.size(), 3);
     EXPECT_FALSE(sheet->CommitChanges(as(s)));
-    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("9lives"));  // the typed text stays
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("9lives"));  // the typed text stays
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("v0")));
     EXPECT_EQ(t->formats, 0);
 }
@@ -309,7 +314,7 @@ TEST_F(PropertySheetTest, ContinuousRowsWriteEveryChange)
     type(0, QStringLiteral("ab"));
     EXPECT_EQ(s->values[QStringLiteral("Row0")], com::Variant(QStringLiteral("ab")));
     EXPECT_EQ(s->setValues, 2);
-    EXPECT_EQ(window()->valueEditor(0)->text(), QStringLiteral("ab"));
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("ab"));
 }
 
 TEST_F(PropertySheetTest, FewerRowsHideTheSurplusAndResetTheCurrentRow)
@@ -325,11 +330,11 @@ TEST_F(PropertySheetTest, FewerRowsHideTheSurplusAndResetTheCurrentRow)
     QApplication::sendEvent(window()->valueEditor(4), &in);
     EXPECT_EQ(window()->currentRow(), 4);
     EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 4:  About row 4"));
-    QLineEdit* kept = window()->valueEditor(4);
+    PropertyBox* kept = window()->row(4);
     sheet->SelectObject(handle(a.get()), as(small));
     EXPECT_EQ(window()->rowCount(), 1);
-    EXPECT_EQ(window()->valueEditor(4), kept);  // hidden, not destroyed
-    EXPECT_FALSE(kept->parentWidget()->isVisible());
+    EXPECT_EQ(window()->row(4), kept);  // hidden, not destroyed
+    EXPECT_FALSE(kept->isVisible());
     EXPECT_EQ(window()->currentRow(), 0);
     EXPECT_EQ(window()->descriptionText(), QStringLiteral("Caption 0:  About row 0"));
 }
@@ -363,23 +368,22 @@ TEST_F(PropertySheetTest, KeysThatWouldLeaveTheSheetAreConsumed)
     s->withFlag = false;
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
+    using namespace keys;
     struct Case {
         int key;
-        Qt::KeyboardModifiers modifiers;
+        int shift;
         bool consumed;
     } cases[] = {
-        {Qt::Key_Up, Qt::NoModifier, true},   {Qt::Key_Tab, Qt::ShiftModifier, true},
-        {Qt::Key_Down, Qt::NoModifier, true}, {Qt::Key_Tab, Qt::NoModifier, true},
-        {Qt::Key_Return, Qt::NoModifier, true}, {Qt::Key_Return, Qt::ShiftModifier, true},
-        {Qt::Key_A, Qt::NoModifier, false},
+        {vbKeyUp, 0, true},          {vbKeyTab, vbShiftMask, true},    {vbKeyDown, 0, true},
+        {vbKeyTab, 0, true},         {vbKeyReturn, 0, true},           {vbKeyReturn, vbShiftMask, true},
+        {vbKeyDown, vbAltMask, false}, {vbKeyTab, vbCtrlMask, false}, {'A', 0, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(window()->ConsumesKey(0, c.key, c.modifiers), c.consumed) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(window()->ConsumesKey(0, c.key, c.shift), c.consumed) << c.key;
     s->textRows = 3;
     sheet->Refresh(as(s));
-    EXPECT_FALSE(window()->ConsumesKey(0, Qt::Key_Down, Qt::NoModifier));
-    EXPECT_TRUE(window()->ConsumesKey(2, Qt::Key_Down, Qt::NoModifier));
-    EXPECT_FALSE(window()->ConsumesKey(2, Qt::Key_Up, Qt::NoModifier));
+    EXPECT_FALSE(window()->ConsumesKey(0, vbKeyDown, 0));
+    EXPECT_TRUE(window()->ConsumesKey(2, vbKeyDown, 0));
+    EXPECT_FALSE(window()->ConsumesKey(2, vbKeyUp, 0));
 }
 
 TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
@@ -392,6 +396,89 @@ TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
               (QStringList{QStringLiteral("Flag"), QStringLiteral("Yes"), QString()}));
     EXPECT_EQ(frmPropertySheet::PrintedRow(sheet.get(), 0),
               (QStringList{QStringLiteral("Caption 0"), QStringLiteral("v0"), QStringLiteral("About row 0")}));
+}
+
+TEST_F(PropertySheetTest, F1OpensTheRowsHelpOrTheLibrarysOwn)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    window()->valueEditor(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window()->valueEditor(0), Qt::Key_F1);
+    // The row names no help file: the library's own help set, which is not
+    // installed here.
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Couldn't find help file /"))) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("/kxlib40.chm."))) << alerts[0].toStdString();
+    // F1 elsewhere in the window opens the user's guide, the same help set.
+    QTest::keyClick(window(), Qt::Key_F1);
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(PropertySheetTest, TheMenuCommands)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    ASSERT_NE(window()->tool(QStringLiteral("Print")), nullptr);
+    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook yet
+    EXPECT_EQ(window()->tool(QStringLiteral("Print"))->text(), QStringLiteral("&Print..."));
+    frmPropertySheet* printed = nullptr;
+    frmPropertySheet::SetPrintHook([&](frmPropertySheet* w) { printed = w; });
+    window()->ToolClick(QStringLiteral("Print"));
+    EXPECT_EQ(printed, window());
+    frmPropertySheet::SetPrintHook(nullptr);
+    window()->tool(QStringLiteral("UsersGuide"))->trigger();
+    EXPECT_EQ(alerts.size(), 1);  // the guide is not installed here
+    window()->tool(QStringLiteral("Close"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(sheet->ExistingWindow(), nullptr);
+    // The controller keeps its data source and makes the window again.
+    sheet->Show(true);
+    EXPECT_EQ(window()->row(0)->Text(), QStringLiteral("v0"));
+}
+
+TEST_F(PropertySheetTest, ARowOpensItsListBelowItselfInAScrolledSheet)
+{
+    auto a = clientWindow();
+    auto s = source();
+    s->textRows = 20;
+    sheet->Capture(handle(a.get()), as(s));
+    sheet->Show(true);
+    window()->resize(320, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The Flag row (the last) is locked; reaching it scrolls the sheet.
+    s->values[QStringLiteral("Row3")] = com::Variant(QStringLiteral("a rather long value that runs on"));
+    sheet->Refresh(as(s));
+    PropertyBox* flag = window()->row(20);
+    flag->Property()->putLocked(true);
+    flag->textBox()->setFocus(Qt::TabFocusReason);
+    QScrollBar* bar = window()->scrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window()->rowPanel()->y(), -window()->rowHeight() * bar->value());
+    EXPECT_EQ(window()->descriptionText(), QStringLiteral("Flag:  "));
+    kxtest::shot(window()->grab().toImage(), QStringLiteral("propsheet-sheet-scrolled-locked"));
+    QTest::keyClick(flag->textBox(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(flag->droppedDown());
+    QWidget* list = flag->hWndComboList();
+    EXPECT_EQ(list->pos(), flag->mapToGlobal(QPoint(flag->CaptionWidth() + 3, flag->RowHeight() - 1)));
+    // A composite picture of the sheet with its list open.
+    QImage picture = window()->grab().toImage();
+    {
+        QPainter p(&picture);
+        p.drawImage(list->mapToGlobal(QPoint()) - window()->mapToGlobal(QPoint()), list->grab().toImage());
+    }
+    kxtest::shot(picture, QStringLiteral("propsheet-sheet-list-open"));
+    QTest::keyClick(flag->hWndComboList()->list(), Qt::Key_Down);
+    QTest::keyClick(flag->hWndComboList()->list(), Qt::Key_Escape);
+    EXPECT_EQ(s->setValues, 0);  // a locked row never writes
+    // Back in the first row, an edited value.
+    window()->valueEditor(3)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->value(), 3);
+    kxtest::shot(window()->grab().toImage(), QStringLiteral("propsheet-sheet-focused"));
 }
 
 }  // namespace

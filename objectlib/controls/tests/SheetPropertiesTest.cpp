@@ -1,6 +1,7 @@
 // The rows a data source describes itself with, their lists of offered
 // values and the two conversions between values and texts.
 
+#include <testsupport/Raised.h>
 #include "ControlsTestSupport.h"
 
 #include <controls/SheetProperties.h>
@@ -29,15 +30,7 @@ protected:
         for (int i = 0; i < 5; ++i) row->ListItems()->Add(QString::fromUtf8(names[i]), com::Variant(i));
         return row;
     }
-    static com::HRESULT errorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const com::Error& e) {
-            return e.number();
-        }
-        return 0;
-    }
+    static com::HRESULT errorOf(const std::function<void()>& f) { return kxtest::errorOf(f); }
     com::ComPtr<_SheetProperties> rows{make<SheetProperties>().get()};
 };
 

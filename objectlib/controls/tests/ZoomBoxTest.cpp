@@ -48,6 +48,7 @@ TEST_F(ZoomBoxTest, OkReturnsTheEditedText)
 {
     answer([](frmZoom* z) {
         z->textBox()->setPlainText(QStringLiteral("new\ntext"));
+        kxtest::shot(z->grab().toImage(), QStringLiteral("propsheet-zoom"));
         z->okButton()->click();
     });
     QString text = QStringLiteral("old");

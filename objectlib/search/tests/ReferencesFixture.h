@@ -4,6 +4,7 @@
 // temporary folder and read it back. Every text the list takes must be
 // given back by the end of a test.
 
+#include <testsupport/Raised.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <search/References.h>
 #include <workspace/Singletons.h>
@@ -87,15 +88,7 @@ protected:
     {
         refs->AddHit(levels.data(), static_cast<int32_t>(levels.size()) - 1, minDepth, value, newValue, updatable);
     }
-    static com::HRESULT errorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const com::Error& e) {
-            return e.number();
-        }
-        return 0;
-    }
+    static com::HRESULT errorOf(const std::function<void()>& f) { return kxtest::errorOf(f); }
 
     // Saves the list into a file of the temporary folder and returns the
     // file's string table.

@@ -79,7 +79,10 @@ TEST_F(WorkspaceServices, TheUserGuideLiesBesideTheLibrary)
         shown << q.text;
         return ui::ModalAnswer{ui::vbOK, {}, 0};
     });
+    // A browser is at hand (the opener), so the missing set is reported.
+    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });
     EXPECT_NO_THROW(guide->Interact(15));
+    kxlib::Utility::SetUrlOpener({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], u"Couldn't find help file "_s + guide->Path() + u"."_s);
 }

@@ -1,0 +1,179 @@
+#pragma once
+// SubstitutionList: an ordered list of find/replace pairs, the unit of work
+// of multiple find and multiple replace. A stored list lives in one file
+// "<Name>.kxsl" of the data store's folder "Substitution Lists"; its header
+// (the pair count) is read when the lists are listed, the pairs on first
+// use. An unnamed list lives in memory only (the search's single pair).
+//
+// Texts are interned in the process's value dictionary; every id a pair
+// holds carries one reference that the list gives back when it drops or
+// replaces the pair, at Clear, and when the list dies.
+//
+// Failure behaviour: members promote errors with the context line
+// "SubstitutionList.<member>". A missing file, a file of another type or
+// format is no error: Load logs the problem and the member goes on with
+// what is in memory. Counts and indices read from a file are checked
+// against the bytes left and the string table before anything is allocated
+// (error 9). A pair index outside the pairs, or repeated in an index list,
+// raises 9 before anything changes. A stored list whose pairs did not load
+// refuses pair changes and a dirty Save with -32750.
+//
+// Concurrency: the user-interface thread only.
+
+#include "../Kxlib.h"
+#include "../controls/IPropertySheet.h"
+#include "../workspace/Documents.h"
+#include "../workspace/ObjectTypes.h"
+
+#include <support/Dictionary.h>
+#include <support/File.h>
+
+#include <functional>
+#include <vector>
+
+namespace kxlib {
+
+// The editor window of a list as the list drives it; the windows install
+// the factory that makes one.
+struct ISubstitutionListEditor {
+    virtual ~ISubstitutionListEditor() = default;
+    virtual bool CommitChanges() = 0;
+    virtual bool UnloadForm(int32_t Save) = 0;
+    virtual void UpdateForm() = 0;
+    virtual bool IsMinimized() = 0;
+    virtual void Restore() = 0;
+    virtual void SetFocus() = 0;
+    virtual void Interact(struct _SubstitutionList* list, int32_t hWndParent) = 0;
+};
+using SubstitutionListEditorFactory = std::function<std::unique_ptr<ISubstitutionListEditor>()>;
+
+struct _SubstitutionList : com::IDispatch {
+    static const com::IID& iid();
+    virtual void putIsDirty(bool value) = 0;
+    virtual bool IsDirty() = 0;
+    virtual QString Path() = 0;
+    virtual void putName(const QString& value) = 0;
+    virtual QString Name() = 0;
+    virtual QString Description() = 0;
+    virtual bool IsUpdatable() = 0;
+    virtual bool IsVisible() = 0;
+    virtual int32_t Size() = 0;
+    virtual com::Date CreationTime() = 0;
+    virtual com::Date ModificationTime() = 0;
+    virtual QString Format() = 0;
+    virtual int32_t Checksum() = 0;
+    virtual bool Unload(UnloadSaveConstants Save) = 0;
+    virtual void Add(QString& FindWhat, QString& ReplaceWith) = 0;
+    virtual void Remove(int32_t Index) = 0;
+    virtual void Clear() = 0;
+    virtual int32_t Count() = 0;
+    virtual QString Copy(const com::Variant& IndexList, int32_t Count) = 0;
+    virtual QString Cut(const com::Variant& IndexList, int32_t Count) = 0;
+    virtual void Paste(int32_t Index, const com::Variant& SubstitutionList, int32_t ValueCount,
+                       const com::Variant& RowOffset, int32_t RowCount) = 0;
+    virtual QString FindWhat(int32_t Index) = 0;
+    virtual void putFindWhat(int32_t Index, QString& value) = 0;
+    virtual QString ReplaceWith(int32_t Index) = 0;
+    virtual void putReplaceWith(int32_t Index, QString& value) = 0;
+    virtual void Save() = 0;
+    virtual bool IsNew() = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReport() = 0;
+    virtual void Interact(int32_t hWndParent) = 0;
+};
+
+class KXLIB_API SubstitutionList : public com::DispatchObject<SubstitutionList, _SubstitutionList, IPropertySheet>,
+                                   public IDocument {
+public:
+    SubstitutionList();
+    ~SubstitutionList() override;
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+    static const com::InterfaceDescription& extraTable() { return PropertySheetContractTable(); }
+
+    // Library-internal: a new stored list, written at once (the name must
+    // be an identifier), or one attached to its existing file with its
+    // header read (False when the file cannot be read as a list).
+    void InitializeNew(const QString& Name);
+    bool InitializeExisting(const QString& Name);
+    void TearDown();
+
+    // _SubstitutionList
+    void putIsDirty(bool value) override;
+    bool IsDirty() override;
+    QString Path() override;
+    void putName(const QString& value) override;
+    QString Name() override;
+    QString Description() override;
+    bool IsUpdatable() override;
+    bool IsVisible() override;
+    int32_t Size() override;
+    com::Date CreationTime() override;
+    com::Date ModificationTime() override;
+    QString Format() override;
+    int32_t Checksum() override;
+    bool Unload(UnloadSaveConstants Save) override;
+    void Add(QString& FindWhat, QString& ReplaceWith) override;
+    void Remove(int32_t Index) override;
+    void Clear() override;
+    int32_t Count() override;
+    QString Copy(const com::Variant& IndexList, int32_t Count) override;
+    QString Cut(const com::Variant& IndexList, int32_t Count) override;
+    void Paste(int32_t Index, const com::Variant& SubstitutionList, int32_t ValueCount,
+               const com::Variant& RowOffset, int32_t RowCount) override;
+    QString FindWhat(int32_t Index) override;
+    void putFindWhat(int32_t Index, QString& value) override;
+    QString ReplaceWith(int32_t Index) override;
+    void putReplaceWith(int32_t Index, QString& value) override;
+    void Save() override;
+    bool IsNew() override;
+    com::ComPtr<com::IDispatch> CreateReport() override;
+    void Interact(int32_t hWndParent) override;
+
+    // IPropertySheet
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
+
+    // IDocument
+    bool Unload(int32_t save) override { return Unload(static_cast<UnloadSaveConstants>(save)); }
+
+    // Adds a pair in C++ (the search's single pair of an unnamed list).
+    void AddPair(const QString& findWhat, const QString& replaceWith);
+    bool isDataLoaded() const { return m_isDataLoaded; }
+
+    // The windows install the editor's factory; none: Interact raises -32750.
+    static void SetEditorFactory(SubstitutionListEditorFactory factory);
+
+private:
+    struct Pair {
+        int32_t FindID = 0;
+        int32_t ReplaceID = 0;
+    };
+    bool load(bool headerOnly);
+    void loadData();
+    void saveData();
+    void requireData();
+    void checkIndex(int32_t index) const;
+    std::vector<int32_t> indexList(const com::Variant& list, int32_t count) const;
+    QString row(const Pair& pair);
+    void releasePair(const Pair& pair);
+    void refreshSheet();
+    void notifyChanged(const QString& oldName, const QString& newName);
+
+    QString m_name;
+    bool m_isHeaderLoaded = false;
+    bool m_isHeaderDirty = false;
+    bool m_isDataLoaded = false;
+    bool m_isDataDirty = false;
+    com::ComPtr<zkcom::File> m_file;
+    std::unique_ptr<ISubstitutionListEditor> m_editor;
+    bool m_isNew = false;
+    int32_t m_headerFlags = 0;
+    std::vector<Pair> m_pairs;  // slots 0..Count-1 in use
+    int32_t m_count = 0;
+    com::ComPtr<_ObjectType> m_objectType;
+    com::ComPtr<zkcom::IDictionary> m_strings;
+};
+
+}  // namespace kxlib

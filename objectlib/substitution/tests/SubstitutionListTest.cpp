@@ -1,0 +1,306 @@
+// Substitution lists: the pairs, the clipboard rows, the file, and the
+// collection of stored lists in the data store.
+
+#include <testsupport/Raised.h>
+#include <errors/tests/ErrorsFixture.h>
+#include <substitution/SubstitutionLists.h>
+#include <workspace/DelimitedText.h>
+#include <workspace/Lifecycle.h>
+#include <workspace/Singletons.h>
+
+#include <com/VbErrors.h>
+#include <support/Dictionary.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kxlib;
+
+namespace {
+
+class SubstitutionListTest : public kxtest::ErrorsTest {
+protected:
+    void SetUp() override
+    {
+        ErrorsTest::SetUp();
+        ASSERT_TRUE(store.isValid());
+        Utility::SetAlternateDataStore(store.path());
+        QDir(store.path()).mkpath(QStringLiteral("Substitution Lists"));
+        Utility::CreateSingleton(Utility::Singleton::ValueDictionary);
+        Utility::CreateSingleton(Utility::Singleton::SubstitutionLists);
+        dict = Utility::SingletonInstance(Utility::Singleton::ValueDictionary).as<zkcom::IDictionary>();
+        start = dict->ItemCount();
+    }
+    void TearDown() override
+    {
+        lists()->TearDown();
+        Utility::ReleaseSingleton(Utility::Singleton::SubstitutionLists);
+        SubstitutionList::SetEditorFactory({});
+        EXPECT_EQ(dict->ItemCount(), start) << "every text given back";
+        dict = nullptr;
+        Utility::ReleaseSingleton(Utility::Singleton::ValueDictionary);
+        Utility::SetAlternateDataStore(QString());
+        ErrorsTest::TearDown();
+    }
+    static com::ComPtr<SubstitutionLists> lists() { return SubstitutionLists::Global(); }
+    QString folder() const { return store.path() + QStringLiteral("/Substitution Lists/"); }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile f(folder() + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void add(_SubstitutionList* list, QString find, QString replace) { list->Add(find, replace); }
+    static com::Variant longs(std::initializer_list<int32_t> values)
+    {
+        auto a = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(values.size()));
+        uint32_t i = 0;
+        for (int32_t v : values) a->element(i++) = com::Variant(static_cast<int>(v));
+        return com::Variant::array(a);
+    }
+    // Pastes clipboard text the way the editor window does.
+    static void paste(_SubstitutionList* list, int32_t index, const QString& text)
+    {
+        const Utility::DelimitedText parsed = Utility::ParseDelimitedText(text);
+        auto values = com::SafeArray::vector(com::VT_BSTR, 0, static_cast<uint32_t>(parsed.fields.size()));
+        for (int i = 0; i < parsed.fields.size(); ++i) values->element(static_cast<uint32_t>(i)) = com::Variant(parsed.fields[i]);
+        auto offsets = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(parsed.rowStarts.size()));
+        for (size_t i = 0; i < parsed.rowStarts.size(); ++i)
+            offsets->element(static_cast<uint32_t>(i)) = com::Variant(static_cast<int>(parsed.rowStarts[i]));
+        list->Paste(index, com::Variant::array(values), static_cast<int32_t>(parsed.fields.size()),
+                    com::Variant::array(offsets), static_cast<int32_t>(parsed.rowStarts.size()));
+    }
+    static std::vector<std::pair<QString, QString>> pairs(_SubstitutionList* list)
+    {
+        std::vector<std::pair<QString, QString>> result;
+        for (int32_t i = 0; i < list->Count(); ++i) result.emplace_back(list->FindWhat(i), list->ReplaceWith(i));
+        return result;
+    }
+    static com::HRESULT errorOf(const std::function<void()>& f) { return kxtest::errorOf(f); }
+    using Pairs = std::vector<std::pair<QString, QString>>;
+
+    QTemporaryDir store;
+    com::ComPtr<zkcom::IDictionary> dict;
+    int32_t start = 0;
+};
+
+}  // namespace
+
+TEST_F(SubstitutionListTest, ANewListIsWrittenAtOnceAndItsPairsByteForByte)
+{
+    auto list = lists()->Add(QString());
+    EXPECT_EQ(list->Name(), "SubstitutionList1");
+    EXPECT_TRUE(list->IsNew());
+    EXPECT_FALSE(list->IsDirty());
+    const QByteArray empty = bytes("SubstitutionList1.kxsl");
+    ASSERT_EQ(empty.size(), 39);
+    EXPECT_EQ(empty.right(10), QByteArray::fromHex("26000000000000000000"));
+
+    add(list.get(), "a", "b");
+    add(list.get(), "A", "b");
+    list->Save();
+    const QByteArray two = bytes("SubstitutionList1.kxsl");
+    ASSERT_EQ(two.size(), 49);
+    EXPECT_EQ(two.right(20), QByteArray::fromHex("2600000000000000020321412161216201020002"));
+
+    // Read back from the file: the same pairs in the same order.
+    lists()->TearDown();
+    auto again = lists()->Item(com::Variant(QStringLiteral("substitutionlist1")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Count(), 2);
+    EXPECT_EQ(pairs(again.get()), (Pairs{{"a", "b"}, {"A", "b"}}));
+}
+
+TEST_F(SubstitutionListTest, NewNamesAreFreeIdentifiers)
+{
+    EXPECT_EQ(lists()->Add(QString())->Name(), "SubstitutionList1");
+    EXPECT_EQ(lists()->Add(QString())->Name(), "SubstitutionList2");
+    lists()->Remove(com::Variant(QStringLiteral("SubstitutionList1")), false);
+    EXPECT_FALSE(QFile::exists(folder() + "SubstitutionList1.kxsl"));
+    EXPECT_EQ(lists()->Add(QString())->Name(), "SubstitutionList3");
+    EXPECT_EQ(lists()->Add(QStringLiteral("my list"))->Name(), "my_list");
+    EXPECT_EQ(lists()->Add(QStringLiteral("my list"))->Name(), "my_list1");
+    QFile(folder() + "other.kxsl").open(QIODevice::WriteOnly);  // a file that is no list
+    EXPECT_EQ(lists()->Add(QStringLiteral("other"))->Name(), "other1");
+    EXPECT_EQ(lists()->Add(QStringLiteral("9a"))->Name(), "ID_9a");
+    EXPECT_EQ(lists()->Item(com::Variant(QStringLiteral("MY_LIST")))->Name(), "my_list");
+    EXPECT_EQ(lists()->Item(com::Variant(0))->Name(), "ID_9a");
+    EXPECT_FALSE(lists()->Item(com::Variant(QStringLiteral("Nope"))));
+    EXPECT_FALSE(lists()->Item(com::Variant(lists()->Count())));
+}
+
+TEST_F(SubstitutionListTest, TheListingSkipsWhatIsNoListWithAMessageOrAProblem)
+{
+    auto a = lists()->Add(QStringLiteral("Alpha"));
+    lists()->TearDown();
+    EXPECT_FALSE(lists()->AreLoaded());
+    QFile::copy(folder() + "Alpha.kxsl", folder() + "bad name.kxsl");
+    QFile(folder() + "Beta.kxsl").open(QIODevice::WriteOnly);  // empty: no header
+    EXPECT_EQ(lists()->Count(), 1);
+    EXPECT_TRUE(lists()->AreLoaded());
+    EXPECT_EQ(messages, QStringList{"SubstitutionList name 'bad name' is not a valid identifier."});
+    EXPECT_EQ(alert->shown, 0) << "problems of the listing raise no alert";
+    EXPECT_EQ(log->Count(), 1) << "the unreadable file is logged";
+}
+
+TEST_F(SubstitutionListTest, DescriptionsShowTwoPairsAtMost)
+{
+    auto list = lists()->Add(QString());
+    EXPECT_EQ(list->Description(), "");
+    add(list.get(), "x", "y");
+    EXPECT_EQ(list->Description(), "Replace 'x' with 'y'");
+    add(list.get(), "p", "q");
+    EXPECT_EQ(list->Description(), "Replace 'x' with 'y', 'p' with 'q'");
+    add(list.get(), "r", "s");
+    EXPECT_EQ(list->Description(), "Replace 'x' with 'y', 'p' with 'q', ...");
+}
+
+TEST_F(SubstitutionListTest, CopyCutAndPasteExchangeRowsOfTheClipboard)
+{
+    auto list = lists()->Add(QString());
+    add(list.get(), "keep", "1");
+    add(list.get(), "a\"b", "c");
+    add(list.get(), "d", "e");
+    const QString expected = "\"a\"\"b\"\tc\r\nd\te";
+    EXPECT_EQ(list->Copy(longs({1, 2}), 2), expected);
+    EXPECT_EQ(list->Copy(longs({}), 0), "");
+    EXPECT_EQ(list->Cut(longs({1, 2}), 2), expected);
+    EXPECT_EQ(pairs(list.get()), (Pairs{{"keep", "1"}}));
+
+    paste(list.get(), 0, "x\ty\r\n\r\nz\tw\tignored");
+    EXPECT_EQ(pairs(list.get()), (Pairs{{"x", "y"}, {"", ""}, {"z", "w"}, {"keep", "1"}}));
+
+    // Pairs with empty or line-breaking texts come back as they were.
+    auto other = lists()->Add(QString());
+    add(other.get(), "x", "");
+    add(other.get(), "", "");
+    add(other.get(), "a\rb", "c");
+    add(other.get(), "lone\nfeed", "f");
+    const QString copied = other->Copy(longs({0, 1, 2, 3}), 4);
+    EXPECT_TRUE(copied.contains("lone\nfeed\tf")) << "a lone LF is not quoted";
+    auto pasted = lists()->Add(QString());
+    paste(pasted.get(), 0, copied);
+    EXPECT_EQ(pairs(pasted.get()), pairs(other.get()));
+
+    // Bad index lists change nothing.
+    EXPECT_EQ(errorOf([&] { list->Cut(longs({0, 0}), 2); }), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { list->Copy(longs({9}), 1); }), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { paste(list.get(), 9, "a\tb"); }), com::vbErrorHResult(9));
+    EXPECT_EQ(list->Count(), 4);
+}
+
+TEST_F(SubstitutionListTest, AddRefusesLineBreaksButSettersDoNot)
+{
+    auto list = lists()->Add(QString());
+    EXPECT_EQ(errorOf([&] { add(list.get(), "a\r\nb", "c"); }), -32751);
+    EXPECT_EQ(errorOf([&] { add(list.get(), "a", "c\r\nd"); }), -32751);
+    EXPECT_EQ(list->Count(), 0);
+    add(list.get(), "a\rb", "c");
+    QString text = "x\r\ny";
+    list->putFindWhat(0, text);
+    EXPECT_EQ(list->FindWhat(0), "x\r\ny");
+    EXPECT_EQ(errorOf([&] { list->Remove(-1); }), com::vbErrorHResult(9));
+    EXPECT_EQ(errorOf([&] { list->FindWhat(1); }), com::vbErrorHResult(9));
+}
+
+TEST_F(SubstitutionListTest, RenamesMoveTheFileAndTheKey)
+{
+    auto alpha = lists()->Add(QStringLiteral("Alpha"));
+    lists()->Add(QStringLiteral("Beta"));
+    EXPECT_EQ(errorOf([&] { alpha->putName(QStringLiteral("beta")); }), -32767);
+    EXPECT_EQ(errorOf([&] { alpha->putName(QStringLiteral("bad name")); }), -32751);
+    alpha->putName(QStringLiteral("ALPHA"));
+    EXPECT_TRUE(QFile::exists(folder() + "ALPHA.kxsl"));
+    alpha->putName(QStringLiteral("Zeta"));
+    EXPECT_TRUE(QFile::exists(folder() + "Zeta.kxsl"));
+    EXPECT_EQ(lists()->Item(com::Variant(1))->Name(), "Zeta") << "the order follows the new name";
+    EXPECT_FALSE(alpha->IsDirty()) << "the name is not stored in the file";
+}
+
+TEST_F(SubstitutionListTest, UnloadingDropsPairsAndYesSavesWithoutAnEditor)
+{
+    auto list = lists()->Add(QStringLiteral("Work"));
+    add(list.get(), "a", "b");
+    EXPECT_TRUE(list->Unload(kxUnloadSaveYes));
+    EXPECT_EQ(list->Count(), 1) << "saved, then read back";
+    add(list.get(), "c", "d");
+    EXPECT_TRUE(list->Unload(kxUnloadSaveNo));
+    EXPECT_EQ(list->Count(), 1) << "No dropped the unsaved pair";
+
+    // A list listed but never read unloads without touching its pairs.
+    lists()->TearDown();
+    auto listed = lists()->Item(com::Variant(QStringLiteral("Work")));
+    EXPECT_TRUE(listed->Unload(kxUnloadSaveNo));
+
+    // An editor that refuses keeps everything.
+    struct Refusing : ISubstitutionListEditor {
+        bool CommitChanges() override { return true; }
+        bool UnloadForm(int32_t) override { return false; }
+        void UpdateForm() override {}
+        bool IsMinimized() override { return false; }
+        void Restore() override {}
+        void SetFocus() override {}
+        void Interact(_SubstitutionList*, int32_t) override {}
+    };
+    SubstitutionList::SetEditorFactory([] { return std::make_unique<Refusing>(); });
+    listed->Interact(0);
+    EXPECT_TRUE(listed->IsVisible());
+    EXPECT_FALSE(listed->Unload(kxUnloadSavePrompt));
+    EXPECT_TRUE(listed->IsVisible());
+    EXPECT_EQ(errorOf([&] { listed->CreateReport(); }), -32750);
+}
+
+TEST_F(SubstitutionListTest, BrokenFilesFailWithoutKeepingTexts)
+{
+    auto list = lists()->Add(QStringLiteral("Big"));
+    add(list.get(), "a", "b");
+    list->Save();
+    lists()->TearDown();
+
+    // Claim 10^9 pairs: the header load fails at once with 9.
+    QByteArray data = bytes("Big.kxsl");
+    QFile out(folder() + "Huge.kxsl");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(data);
+    out.close();
+    auto f = com::make<zkcom::File>();
+    f->putPath(folder() + "Huge.kxsl");
+    f->putType(QStringLiteral("SubstitutionList"));
+    f->putFormat(QStringLiteral("4.0"));
+    f->putMode(zkcom::zkFileModeWrite);
+    int32_t offset = 0, flags = 0, huge = 1000000000;
+    f->PutLong(offset);
+    f->PutLong(flags);
+    f->PutPackedLong(huge);
+    f->Commit();
+    f->putMode(zkcom::zkFileModeIdle);
+    EXPECT_NE(errorOf([&] { lists()->Count(); }), 0);
+    lists()->TearDown();
+    QFile::remove(folder() + "Huge.kxsl");
+
+    // A file of another type is logged as such.
+    QFile::copy(folder() + "Big.kxsl", folder() + "Copy.kxsl");
+    auto g = com::make<zkcom::File>();
+    g->putPath(folder() + "Other.kxsl");
+    g->putType(QStringLiteral("ObjectFilter"));
+    g->putFormat(QStringLiteral("4.0"));
+    g->putMode(zkcom::zkFileModeWrite);
+    g->PutLong(offset);
+    g->Commit();
+    g->putMode(zkcom::zkFileModeIdle);
+    EXPECT_EQ(lists()->Count(), 2);
+    EXPECT_EQ(alert->shown, 0);
+    EXPECT_EQ(pairs(lists()->Item(com::Variant(QStringLiteral("Copy"))).get()), (Pairs{{"a", "b"}}));
+}
+
+TEST_F(SubstitutionListTest, AnUnnamedListLivesInMemory)
+{
+    auto list = make<SubstitutionList>();
+    list->AddPair(QStringLiteral("find"), QStringLiteral("replace"));
+    list->Save();
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->FindWhat(0), "find");
+    EXPECT_EQ(list->Path(), "");
+    EXPECT_EQ(list->Format(), "");
+}

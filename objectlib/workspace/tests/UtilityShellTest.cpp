@@ -1,0 +1,138 @@
+// The help-viewer check, reached directly and through the user's guide, and
+// the trash.
+
+#include <Object.h>
+#include <workspace/UserGuide.h>
+#include <workspace/Utility.h>
+#include <workspace/UtilityShell.h>
+
+#include <os/tests/TestSupport.h>
+#include <registry/Registry.h>
+#include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UtilityShell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kxtest::app();
+        zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
+        savedPath = qgetenv("PATH");
+        // No browser launcher on the PATH and none named by the environment.
+        qputenv("PATH", emptyBin.path().toLocal8Bit());
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        kxlib::Utility::SetUrlOpener({});
+        kxlib::Utility::SetProblemLog(nullptr);
+    }
+
+    // Answers every box with `answer` when it has that button, else with its
+    // default, and records its text and style.
+    ui::ModalBroker::Scoped answering(int answer)
+    {
+        return ui::ModalBroker::Scoped([this, answer](const ui::ModalQuestion& q) {
+            shown << q.text;
+            styles << q.style;
+            const bool offered = std::find(q.results.begin(), q.results.end(), answer) != q.results.end();
+            return ui::ModalAnswer{offered ? answer : q.defaultResult, {}, 0};
+        });
+    }
+
+    QString question(const QString& address)
+    {
+        return u"This product incorporates a compiled HTML Help system. In order to view HTML Help, you will need to "
+               "install Internet Explorer 4.0 or higher. A free copy of Internet Explorer is available from "
+               "Microsoft at "_s +
+               address +
+               u".\r\n\r\nNOTE: You do NOT need to make Internet Explorer your DEFAULT web browser.\r\n\r\n"
+               "Would you like to download Internet Explorer now?"_s;
+    }
+
+    kxtest::RegistryRoot registry;
+    QTemporaryDir emptyBin;
+    QByteArray savedPath;
+    QStringList shown;
+    QList<int> styles;
+};
+
+}  // namespace
+
+TEST_F(UtilityShell, AViewerIsThereWhenPagesCanBeOpened)
+{
+    auto responder = answering(ui::vbNo);
+    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });
+    EXPECT_TRUE(kxlib::Utility::VerifyHTMLHelpViewer());
+    kxlib::Utility::SetUrlOpener({});
+
+    QFile launcher(emptyBin.path() + u"/xdg-open"_s);
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\nexit 0\n");
+    launcher.close();
+    launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(kxlib::Utility::VerifyHTMLHelpViewer());
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(UtilityShell, WithoutAViewerTheUserIsOfferedTheDownload)
+{
+    reg::writeString(kxlib::Utility::ProductInfo()->PerUserSettingsKey(), u"BrowserDownloadURL"_s,
+                     u"https://example.org/get"_s);
+    {
+        auto responder = answering(ui::vbNo);
+        EXPECT_FALSE(kxlib::Utility::VerifyHTMLHelpViewer());
+    }
+    ASSERT_EQ(shown, QStringList{question(u"https://example.org/get"_s)});
+    EXPECT_EQ(styles, QList<int>{ui::vbYesNo | ui::vbExclamation});
+
+    // Yes tries the address; with no browser here that fails and says so.
+    shown.clear();
+    {
+        auto responder = answering(ui::vbYes);
+        EXPECT_FALSE(kxlib::Utility::VerifyHTMLHelpViewer());
+    }
+    EXPECT_EQ(shown, (QStringList{question(u"https://example.org/get"_s), u"Couldn't open your web browser."_s}));
+}
+
+TEST_F(UtilityShell, TheGuideAsksForTheViewerBeforeLookingForItsFile)
+{
+    auto responder = answering(ui::vbNo);
+    kxlib::make<kxlib::UserGuide>()->Interact(1);
+    // Only the question: the request is dropped, no missing-file message.
+    EXPECT_EQ(shown, QStringList{question(kxlib::Utility::BrowserDownloadURL())});
+}
+
+TEST_F(UtilityShell, ATrashedFileLiesInTheTrashWithItsInfo)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_FALSE(dataHome.isEmpty()) << "the test environment sets XDG_DATA_HOME";
+    QTemporaryDir place(dataHome + u"/place-XXXXXX"_s);  // on the trash's volume
+    const QString path = place.path() + u"/Orders.kxs"_s;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content");
+    file.close();
+
+    kxlib::Utility::SendFileToRecycleBin(path);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(dataHome + u"/Trash/files/Orders.kxs"_s));
+    QFile info(dataHome + u"/Trash/info/Orders.kxs.trashinfo"_s);
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("Path=" + path.toUtf8()));
+
+    EXPECT_NO_THROW(kxlib::Utility::SendFileToRecycleBin(place.path() + u"/missing.kxs"_s));
+}
