@@ -29,9 +29,10 @@ const QString kOldSuffix = QStringLiteral(".kxold");
 filesteps::Probe g_probe = nullptr;
 
 // Documents are read and written as many small values one after another: a
-// stream buffer of 64 KB keeps the system calls few. (Without it the stream
-// keeps its default buffer.)
-void useLargeBuffer(std::FILE* f) { std::setvbuf(f, nullptr, _IOFBF, 1 << 16); }
+// stream buffer of 256 KB keeps the system calls few. The buffer is ours:
+// given no buffer, the C library takes the mode but not the size and keeps
+// its 4 KB default (one system call per 4 KB).
+constexpr size_t kStreamBufferSize = size_t(1) << 18;
 
 inline void step(const char* name)
 {
@@ -282,16 +283,27 @@ int64_t File::streamSize()
     return int64_t(st.st_size);
 }
 
+// The sum of the bytes from offset to the end. They are read past the
+// stream (the seek has written out what the stream held), so that they are
+// not copied through its buffer; the stream is left at the end of the file.
 int32_t File::sumFrom(int64_t offset)
 {
     seekTo(offset, SEEK_SET);
     std::FILE* f = stream();
-    m_lastOp = LastOp::Read;
+    const int fd = ::fileno(f);
     ff::RollingSum sum;
     uint8_t buffer[65536];
-    size_t got;
-    while ((got = ::fread_unlocked(buffer, 1, sizeof buffer, f)) > 0) sum.add(buffer, got);
-    if (std::ferror(f)) ZK_RAISE_STREAM(f);
+    for (off_t at = off_t(offset);;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ZK_RAISE_STREAM(CException::StreamState::Failed);
+        }
+        if (got == 0) break;
+        sum.add(buffer, size_t(got));
+        at += got;
+    }
+    seekTo(0, SEEK_END);
     return sum.value();
 }
 
@@ -336,6 +348,16 @@ void File::readHeader()
 // The encoding buffer of the Put members, emptied but keeping its storage,
 // so that writing a value allocates nothing (storage grown by a very long
 // string is given back).
+// Makes f the open stream, buffered in this File's own buffer (which
+// outlives every stream: a stream is closed before the File is gone, and
+// only one is open at a time).
+void File::adoptStream(std::FILE* f)
+{
+    if (!m_streamBuffer) m_streamBuffer = std::make_unique<char[]>(kStreamBufferSize);
+    std::setvbuf(f, m_streamBuffer.get(), _IOFBF, kStreamBufferSize);
+    m_stream = f;
+}
+
 QByteArray& File::scratch()
 {
     if (m_scratch.capacity() > (1 << 16)) m_scratch = QByteArray();
@@ -455,8 +477,7 @@ void File::openCompanion(const QString& companion)
         releaseCompanion();
         ZK_RAISE_ERRNO(err);
     }
-    useLargeBuffer(f);
-    m_stream = f;
+    adoptStream(f);
     m_companion = companion;
 }
 
@@ -737,16 +758,14 @@ void File::putMode(FileModeConstants mode)
                     std::fclose(f);
                     ZK_RAISE_ERRNO(EISDIR);
                 }
-                useLargeBuffer(f);
-                m_stream = f;
+                adoptStream(f);
                 readHeader();
                 if (mode == zkFileModeUpdate) {
                     const long here = std::ftell(m_stream);
                     closeStream();
                     f = std::fopen(filepath::native(path).constData(), "rb+");
                     if (!f) ZK_RAISE_ERRNO(errno);
-                    useLargeBuffer(f);
-                    m_stream = f;
+                    adoptStream(f);
                     seekTo(here, SEEK_SET);
                 }
                 break;

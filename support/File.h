@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace zkcom {
 
@@ -213,6 +214,7 @@ private:
 
     QString composedPath() const;
     std::FILE* stream();  // the open stream, or raises 1001
+    void adoptStream(std::FILE* f);
     void writeBytes(const QByteArray& bytes);
     QByteArray& scratch();
     void readBytes(uint8_t* dst, size_t n);
@@ -240,6 +242,7 @@ private:
     int32_t m_checksum = 0;
     FileModeConstants m_mode = zkFileModeIdle;
     std::FILE* m_stream = nullptr;
+    std::unique_ptr<char[]> m_streamBuffer;  // the buffer of m_stream
     LastOp m_lastOp = LastOp::None;
     bool m_renamePending = false;
     bool m_commitRequested = false;

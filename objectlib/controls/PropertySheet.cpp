@@ -2,6 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
+#include "../workspace/GlobalObject.h"
 #include "../workspace/Utility.h"
 #include "SheetProperties.h"
 #include "frmPropertySheet.h"
@@ -117,7 +118,7 @@ void PropertySheet::clientDestroyed(ui::HWND client)
 void PropertySheet::Release(int32_t hWndClient)
 {
     zkhandler::guard(u"PropertySheet", u"Release", [&] {
-        if (!Utility::IsWorkspaceVisible()) return;
+        if (!Utility::GlobalObject()->IsVisible()) return;
         const ui::HWND sheet = Window()->hWnd();
         const ui::HWND client = ui::HWND(uint32_t(hWndClient));
         if (client != 0 && client != ui::GetWindowOwner(sheet)) return;

@@ -1,4 +1,4 @@
-// The library's property-sheet singletons and the workspace-visible flag.
+// The library's property-sheet singletons.
 // The sheet and the zoom box are rows of the singleton table: the
 // workspace's start-up makes them, and a use outside a workspace (tests,
 // the sheet's own windows before start-up) makes the row's instance then.
@@ -20,12 +20,6 @@ com::ComPtr<com::IDispatch> rowInstance(Singleton which)
     return SingletonInstance(which);
 }
 
-bool& workspaceVisible()
-{
-    static bool visible = false;
-    return visible;
-}
-
 }  // namespace
 
 com::ComPtr<_PropertySheet> PropertySheet()
@@ -42,16 +36,6 @@ void ReleaseGlobalSheet()
 {
     ReleaseSingleton(Singleton::PropertySheet);
     ReleaseSingleton(Singleton::ZoomBox);
-}
-
-bool IsWorkspaceVisible()
-{
-    return workspaceVisible();
-}
-
-void SetWorkspaceVisible(bool visible)
-{
-    workspaceVisible() = visible;
 }
 
 }  // namespace kxlib::Utility

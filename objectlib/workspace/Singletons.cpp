@@ -7,7 +7,11 @@
 #include "../filters/PropertyFilters.h"
 #include "../interfaces/Interfaces.h"
 #include "../problems/SolutionHost.h"
+#include "../projects/Projects.h"
 #include "../substitution/SubstitutionLists.h"
+#include "AboutDialog.h"
+#include "GlobalObject.h"
+#include "InterfaceWizard.h"
 #include "ObjectTypes.h"
 #include "Options.h"
 #include "PropertyCache.h"
@@ -50,13 +54,14 @@ Table& table()
                  return com::ComPtr<com::IDispatch>(dictionary);
              }},
             {QStringLiteral("Options"), makes<kxlib::Options>()},
-            {QStringLiteral("GlobalObject"), service},
+            {QStringLiteral("GlobalObject"),
+             [] { return com::ComPtr<com::IDispatch>(static_cast<_GlobalObject*>(make<kxlib::GlobalObject>().get())); }},
             {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
             {QStringLiteral("PrintDialog"), service},
             {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
             {QStringLiteral("FontList"), NewFontList},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
-            {QStringLiteral("Projects"), collection},
+            {QStringLiteral("Projects"), makes<kxlib::Projects>()},
             {QStringLiteral("Searches"), collection},
             {QStringLiteral("ObjectFilters"), makes<kxlib::ObjectFilters>()},
             {QStringLiteral("PropertyFilters"), makes<kxlib::PropertyFilters>()},
@@ -66,14 +71,14 @@ Table& table()
                  SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
                  return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
              }},
-            {QStringLiteral("AboutDialog"), service},
+            {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
             {QStringLiteral("ClassIdentifiers"),
              [] {
                  SolutionHost::SetClassIdentifiers(
                      [] { return SingletonInstance(Singleton::ClassIdentifiers).as<_ClassIdentifiers>(); });
                  return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
              }},
-            {QStringLiteral("InterfaceWizard"), service},
+            {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
             {QStringLiteral("LibraryInterfaces"), service},
             {QStringLiteral("LiveUpdateWizard"), service},
             {QStringLiteral("ObjectFilterBuilder"), service},

@@ -104,9 +104,4 @@ KXLIB_API com::ComPtr<_ZoomBox> ZoomBox();
 // Drops both singletons (shut-down, tests).
 KXLIB_API void ReleaseGlobalSheet();
 
-// Whether the workspace window is shown (GlobalObject.IsVisible); the sheet
-// releases nothing while it is false. Set by the workspace window (tests).
-KXLIB_API bool IsWorkspaceVisible();
-KXLIB_API void SetWorkspaceVisible(bool visible);
-
 }  // namespace kxlib::Utility

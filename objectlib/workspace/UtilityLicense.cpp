@@ -2,9 +2,7 @@
 
 #include "Utility.h"
 
-#include <zkhandler.h>
-
-using namespace Qt::StringLiterals;
+#include <QStringList>
 
 namespace kxlib::Utility {
 
@@ -12,50 +10,49 @@ namespace {
 
 struct Section {
     const char* heading;
-    const char* body;  // %1 the product, %2 the publisher
+    const char* body;
 };
 
+// %1 is the product's name, %2 the publisher's.
+const char* const kTitle = "End User License Agreement";
+const char* const kPreamble =
+    "This agreement is between you and %2 and covers %1, the software that came with it and its "
+    "documentation. By installing or using %1 you accept these terms. If you do not accept them, do not "
+    "install or use %1.";
 const Section kSections[] = {
     {"Grant of licence",
-     "%2 grants you the right to install and use %1 on the computers of your organisation. You may make "
-     "copies of %1 for backup purposes."},
+     "%2 grants you the right to install and use %1 on the computers of your organisation for your own work. "
+     "You may make copies of %1 for backup and archival purposes."},
     {"Restrictions",
-     "You may not rent, lease or sell %1, nor remove any notice of ownership from it. You may not reverse "
-     "engineer, decompile or disassemble %1, except as the law expressly permits."},
-    {"Ownership",
-     "%1 is owned by %2 and is protected by copyright law and international treaties. This agreement gives you "
-     "no right in %1 beyond those it states."},
+     "You may not rent, lease or lend %1, nor sell or hand it on to another party except as a whole together "
+     "with this agreement. You may not remove the notices of ownership it carries."},
+    {"Your data",
+     "%1 changes the projects, databases and documents that you point it to. Keep copies of them before you "
+     "search and replace: you alone decide which changes to make and to keep."},
     {"No warranty",
-     "%1 is provided as is. %2 gives no warranty of any kind, express or implied, that %1 is fit for a "
-     "particular purpose or free of errors. Make a backup of every project before you replace text or values "
-     "in it."},
+     "%1 is provided as it is, without any warranty, express or implied, including the warranties of fitness "
+     "for a particular purpose and of merchantability."},
     {"Limitation of liability",
-     "In no event shall %2 be liable for any damages arising out of the use of or the inability to use %1, "
-     "even if %2 has been advised of the possibility of such damages."},
+     "In no event shall %2 be liable for any damage, loss of data or loss of profit arising from the use of "
+     "%1 or from the inability to use it, even when advised of its possibility."},
+    {"Ownership",
+     "%1 is owned by %2 and protected by copyright law. All rights not granted in this agreement are "
+     "reserved by %2."},
 };
 
 QString fill(const char* text)
 {
-    const auto product = ProductInfo();
+    auto product = ProductInfo();
     return QString::fromLatin1(text).arg(product->Name(), product->PublisherName());
 }
 
-QString title()
-{
-    return fill("%1 End-User Licence Agreement");
-}
-
-// Backslashes and braces are RTF's own; characters above 127 become \u.
+// "\", "{" and "}" escaped for rich text.
 QString rtfEscaped(const QString& text)
 {
     QString out;
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'{' || c == u'}')
-            out += u'\\' + QString(c);
-        else if (c.unicode() > 127)
-            out += u"\\u"_s + QString::number(static_cast<int16_t>(c.unicode())) + u'?';
-        else
-            out += c;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}') out += u'\\';
+        out += c;
     }
     return out;
 }
@@ -64,28 +61,28 @@ QString rtfEscaped(const QString& text)
 
 QString LicenseRTF()
 {
-    return zkhandler::guard(u"Utility", u"LicenseRTF", [&] {
-        QString rtf = u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red128\\green0\\blue0;}"
-                      u"\\f0\\fs22\\b\\cf1 "_s +
-                      rtfEscaped(title()) + u"\\cf0\\b0\\fs18\\par\\par "_s;
-        int n = 0;
-        for (const Section& s : kSections) {
-            rtf += u"\\b\\cf1 "_s + QString::number(++n) + u". "_s + rtfEscaped(fill(s.heading)) +
-                   u"\\cf0\\b0\\par "_s + rtfEscaped(fill(s.body)) + u"\\par\\par "_s;
-        }
-        return rtf + u"}"_s;
-    });
+    QString rtf = QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\f0\\fs18"
+        "{\\colortbl;\\red0\\green0\\blue0;\\red128\\green0\\blue0;}");
+    rtf += QStringLiteral("{\\cf2\\b\\fs22 ") + rtfEscaped(QString::fromLatin1(kTitle)) + QStringLiteral("}");
+    rtf += QStringLiteral("\\par\\par ") + rtfEscaped(fill(kPreamble));
+    int number = 1;
+    for (const Section& s : kSections) {
+        rtf += QStringLiteral("\\par\\par{\\cf2\\b %1. ").arg(number++) + rtfEscaped(QString::fromLatin1(s.heading)) +
+               QStringLiteral("}\\par ") + rtfEscaped(fill(s.body));
+    }
+    rtf += QStringLiteral("\\par}");
+    return rtf;
 }
 
 QString LicenseText()
 {
-    return zkhandler::guard(u"Utility", u"LicenseText", [&] {
-        QString text = title().toUpper();
-        int n = 0;
-        for (const Section& s : kSections)
-            text += u"\r\n\r\n"_s + QString::number(++n) + u". "_s + fill(s.heading) + u"\r\n"_s + fill(s.body);
-        return text;
-    });
+    QStringList parts{QString::fromLatin1(kTitle).toUpper(), fill(kPreamble)};
+    int number = 1;
+    for (const Section& s : kSections)
+        parts << QStringLiteral("%1. ").arg(number++) + QString::fromLatin1(s.heading) + QStringLiteral("\r\n") +
+                     fill(s.body);
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 }  // namespace kxlib::Utility

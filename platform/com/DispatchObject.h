@@ -603,6 +603,19 @@ private:
     }
 };
 
+// The mark of an object whose names are its class's: GetIDsOfNames answers
+// from a table fixed per C++ class, so a name has the same DISPID on every
+// object of the same most-derived class for the life of the process. A
+// late-bound caller may keep a name's DISPID per class (the script
+// interpreter does, per call site). DispatchObject carries the mark and its
+// GetIDsOfNames is final; an object whose names differ per instance
+// implements IDispatch itself and must not carry it.
+class FixedDispatchNames {
+protected:
+    FixedDispatchNames() = default;
+    ~FixedDispatchNames() = default;
+};
+
 // The base of a class that implements the dual interface I (and, after it,
 // the further non-dispatch interfaces Extra...). Derived provides
 //     static const com::InterfaceTable<I>& dispatchTable();
@@ -612,6 +625,7 @@ private:
 // interface's library).
 template <class Derived, class I, class... Extra>
 class DispatchObject : public Object,
+                       public FixedDispatchNames,
                        public I,
                        public ISupportErrorInfo,
                        public IProvideClassInfo,
@@ -628,7 +642,8 @@ public:
     {
         return Derived::dispatchTable().getTypeInfo(iTInfo, ppTInfo);
     }
-    HRESULT GetIDsOfNames(const IID&, const QString* names, uint32_t cNames, LCID, DISPID* rgDispId) override
+    // Final: the names are the table's (FixedDispatchNames).
+    HRESULT GetIDsOfNames(const IID&, const QString* names, uint32_t cNames, LCID, DISPID* rgDispId) final
     {
         return Derived::dispatchTable().getIDsOfNames(names, cNames, rgDispId);
     }

@@ -135,6 +135,19 @@ QString hiveFile(int hive) {
            QLatin1String(".hive");
 }
 
+// A hive the user may read but not change, as for a user without
+// administrator rights: "<ROOT NAME>.readonly" lies in the root folder, or
+// the hive file exists and this process may not write it.
+bool hiveReadOnly(int hive) {
+    const QString base = rootFolder() + QLatin1Char('/') + QLatin1String(kRootNames[hive]);
+    if (QFile::exists(base + QLatin1String(".readonly"))) return true;
+    const QByteArray file = QFile::encodeName(base + QLatin1String(".hive"));
+    return ::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0;
+}
+
+// The rights of a handle that change the key or its values.
+constexpr REGSAM kChangeRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | 0x00010000u /* DELETE */;
+
 int rootIndex(HKEY h) {
     if (h >= HKEY_CLASSES_ROOT && h <= HKEY_DYN_DATA) return int(h - HKEY_CLASSES_ROOT);
     return -1;
@@ -202,6 +215,7 @@ LONG withKey(HKEY h, REGSAM need, Access access, const KeyFn& fn) {
             bool changed = false;
             return fn(none, HiveStore::kRoot, info, changed);
         }
+        if (write && hiveReadOnly(info.hive)) return ERROR_ACCESS_DENIED;
         const QString file = hiveFile(info.hive);
         const bool batched = write && s.inBatch();
         if (taken) {
@@ -401,6 +415,8 @@ LONG RegOpenKeyEx(HKEY hKey, const QString& subKey, DWORD, REGSAM sam, HKEY* res
                           return ERROR_SUCCESS;
                       });
     if (rc != ERROR_SUCCESS) return rc;
+    if ((sam & kChangeRights) && hasFile(target.hive) && hiveReadOnly(target.hive))
+        return ERROR_ACCESS_DENIED;
     std::lock_guard<std::mutex> guard(state().mutex);
     *result = issueHandle(target);
     return ERROR_SUCCESS;
@@ -425,6 +441,8 @@ LONG RegCreateKeyEx(HKEY hKey, const QString& subKey, DWORD, const QString&, DWO
                                   return ERROR_FILE_NOT_FOUND;
                           return ERROR_SUCCESS;
                       });
+    if (rc == ERROR_SUCCESS && (sam & kChangeRights) && hasFile(target.hive) && hiveReadOnly(target.hive))
+        return ERROR_ACCESS_DENIED;
     if (rc == ERROR_FILE_NOT_FOUND) {
         rc = withKey(hKey, KEY_CREATE_SUB_KEY, Access::Write,
                      [&](HiveStore& store, HiveStore::Id id, const HandleInfo& info,

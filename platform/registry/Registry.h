@@ -40,7 +40,14 @@
 // KEY_QUERY_VALUE; setting and deleting values need KEY_SET_VALUE;
 // enumerating subkeys needs KEY_ENUMERATE_SUB_KEYS; creating a subkey needs
 // KEY_CREATE_SUB_KEY. Otherwise ERROR_ACCESS_DENIED. The predefined roots
-// carry every right. Subkey paths with an empty name inside them (a leading
+// carry every right.
+//
+// Read-only hives. A hive is read-only, as for a user without administrator
+// rights, while a file "<ROOT NAME>.readonly" lies in the root folder or
+// its hive file exists and is not writable by this process: every write to
+// it gives ERROR_ACCESS_DENIED, and so does opening or creating one of its
+// keys with a right to change it (KEY_SET_VALUE, KEY_CREATE_SUB_KEY,
+// DELETE; KEY_WRITE and KEY_ALL_ACCESS hold them). Reads are unaffected. Subkey paths with an empty name inside them (a leading
 // or doubled backslash) give ERROR_BAD_PATHNAME; one trailing backslash is
 // ignored.
 //

@@ -70,6 +70,14 @@ struct Expr {
         const Builtin* builtin = nullptr;
     };
     mutable Resolved resolved;
+    // A Member (or the Member callee of a Call): the DISPID its name had on
+    // an object of the class `type` (the object's most-derived C++ class),
+    // kept only for classes whose names are fixed per class.
+    struct MemberId {
+        const void* type = nullptr;
+        int32_t id = 0;
+    };
+    mutable MemberId memberId;
     bool fromLiteral() const { return kind == Literal || (kind == Unary && object && object->fromLiteral()); }
 
     explicit Expr(Kind k) : kind(k) {}

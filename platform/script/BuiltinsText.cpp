@@ -183,7 +183,7 @@ Variant fGetRef(Interpreter& in, const Args& a)
 {
     QString name = str(in, a[0]);
     if (!in.hasProcedure(name)) raise(errIllegalCall);
-    return Variant(com::ComPtr<com::IDispatch>(new ProcedureRef(in.selfRef(), name)));
+    return Variant(com::ComPtr<com::IDispatch>(com::make<ProcedureRef>(in.selfRef(), name)));
 }
 
 Variant fEval(Interpreter& in, const Args& a) { return in.evalText(str(in, a[0])); }

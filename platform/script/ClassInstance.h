@@ -38,7 +38,8 @@ private:
     std::shared_ptr<Interpreter*> m_owner;
     std::shared_ptr<const ClassDef> m_cls;
     std::vector<com::Variant> m_fields;
-    std::atomic<com::ULONG> m_count{0};
+    // Starts at one, the construction hold that com::make adopts.
+    std::atomic<com::ULONG> m_count{1};
     bool m_terminated = false;
 
     Interpreter& owner();

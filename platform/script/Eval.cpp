@@ -4,8 +4,10 @@
 #include "Operators.h"
 #include "ClassInstance.h"
 #include "RegExp.h"
+#include <com/DispatchObject.h>
 #include <com/ErrorInfo.h>
 #include <com/LateBound.h>
+#include <typeinfo>
 
 namespace script {
 
@@ -251,7 +253,7 @@ Variant Interpreter::evalRaw(const Expr& e)
     case Expr::Member: {
         com::ComPtr<com::IDispatch> d = objectOf(e.object.get());
         std::vector<Variant> none;
-        return invokeByName(d.get(), e.name, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
+        return invokeByName(d.get(), e, none, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET);
     }
     case Expr::Call: return evalCall(e, false);
     case Expr::Paren: return evalRaw(*e.object);
@@ -267,11 +269,11 @@ Variant Interpreter::newObject(const Expr& e)
 {
     auto it = m_classes.constFind(e.lname);
     if (it != m_classes.constEnd()) {
-        com::ComPtr<ClassInstance> obj(new ClassInstance(m_self, *it));
+        com::ComPtr<ClassInstance> obj = com::make<ClassInstance>(m_self, *it);
         obj->initialize();
         return Variant(static_cast<com::IDispatch*>(obj.get()));
     }
-    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(new RegExp()));
+    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(com::make<RegExp>()));
     raise(errClassNotDefined);
 }
 
@@ -498,19 +500,22 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
         com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
         // A method of a script class called from script: its arguments bind
         // as in any procedure call (ByRef reaches the caller's variable).
-        if (auto* instance = dynamic_cast<ClassInstance*>(d.get())) {
-            if (const Procedure* p = instance->methodFor(callee.lname, frame().me == instance))
-                return callProc(*p, &args, nullptr, instance);
+        // (An object of the class whose DISPID the call site keeps is none.)
+        if (callee.memberId.type != &typeid(*d.get())) {
+            if (auto* instance = dynamic_cast<ClassInstance*>(d.get())) {
+                if (const Procedure* p = instance->methodFor(callee.lname, frame().me == instance))
+                    return callProc(*p, &args, nullptr, instance);
+            }
         }
         std::vector<Variant> dargs = dispatchArgs(args);
         try {
-            return invokeByName(d.get(), callee.name, dargs, get);
+            return invokeByName(d.get(), callee, dargs, get);
         } catch (const com::Error& e) {
             // obj.Prop(args) where Prop takes no arguments: the arguments go
             // to the default member of what Prop returns (obj.Items(1)).
             if (args.empty() || e.number() != vbHResult(errWrongArgs)) throw;
             std::vector<Variant> none;
-            Variant inner = invokeByName(d.get(), callee.name, none, get);
+            Variant inner = invokeByName(d.get(), callee, none, get);
             com::ComPtr<com::IDispatch> o = asDispatch(inner);
             if (!o) {
                 if (inner.isArray()) return indexArray(inner, args);
@@ -569,8 +574,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
     }
     case Expr::Member: {
         com::ComPtr<com::IDispatch> d = objectOf(target.object.get());
-        com::DISPID id = com::DISPID_UNKNOWN;
-        if (com::FAILED(d->GetIDsOfNames(com::GUID_NULL, &target.name, 1, 0, &id))) raise(errNoSuchMember);
+        const com::DISPID id = memberIdOf(d.get(), target);
         std::vector<Variant> none;
         invokePut(d.get(), id, none, value, isSet);
         return;
@@ -615,8 +619,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
         }
         if (callee.kind == Expr::Member) {
             com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
-            com::DISPID id = com::DISPID_UNKNOWN;
-            if (com::FAILED(d->GetIDsOfNames(com::GUID_NULL, &callee.name, 1, 0, &id))) raise(errNoSuchMember);
+            const com::DISPID id = memberIdOf(d.get(), callee);
             std::vector<Variant> dargs = dispatchArgs(target.args);
             invokePut(d.get(), id, dargs, value, isSet);
             return;
@@ -724,12 +727,23 @@ Variant Interpreter::invoke(com::IDispatch* d, com::DISPID id, std::vector<Varia
     return result;
 }
 
-Variant Interpreter::invokeByName(com::IDispatch* d, const QString& name, std::vector<Variant>& args,
+Variant Interpreter::invokeByName(com::IDispatch* d, const Expr& member, std::vector<Variant>& args,
                                   uint16_t flags, const Variant* putValue)
 {
+    return invoke(d, memberIdOf(d, member), args, flags, putValue);
+}
+
+com::DISPID Interpreter::memberIdOf(com::IDispatch* d, const Expr& member)
+{
+    // The most-derived class of the object: objects of one class that
+    // carries FixedDispatchNames answer every name alike.
+    const void* type = &typeid(*d);
+    Expr::MemberId& known = member.memberId;
+    if (known.type == type) return known.id;
     com::DISPID id = com::DISPID_UNKNOWN;
-    if (com::FAILED(d->GetIDsOfNames(com::GUID_NULL, &name, 1, 0, &id))) raise(errNoSuchMember);
-    return invoke(d, id, args, flags, putValue);
+    if (com::FAILED(d->GetIDsOfNames(com::GUID_NULL, &member.name, 1, 0, &id))) raise(errNoSuchMember);
+    if (dynamic_cast<const com::FixedDispatchNames*>(d)) known = {type, id};
+    return id;
 }
 
 void Interpreter::invokePut(com::IDispatch* d, com::DISPID id, std::vector<Variant>& args, const Variant& value,

@@ -275,8 +275,13 @@ public:
     // Late binding.
     com::Variant invoke(com::IDispatch* d, com::DISPID id, std::vector<com::Variant>& args, uint16_t flags,
                         const com::Variant* putValue = nullptr);
-    com::Variant invokeByName(com::IDispatch* d, const QString& name, std::vector<com::Variant>& args,
+    // Calls the member that `member` (a Member expression) names on d.
+    com::Variant invokeByName(com::IDispatch* d, const Expr& member, std::vector<com::Variant>& args,
                               uint16_t flags, const com::Variant* putValue = nullptr);
+    // The DISPID of the member that `member` names on d (438 when d has
+    // none), kept in the expression for objects whose names are fixed per
+    // class, so that a call site asks GetIDsOfNames once per class.
+    com::DISPID memberIdOf(com::IDispatch* d, const Expr& member);
     // Property put (Let) or put-ref (Set; falls back to put when the member has no put-ref).
     void invokePut(com::IDispatch* d, com::DISPID id, std::vector<com::Variant>& args,
                    const com::Variant& value, bool isSet);

@@ -65,7 +65,7 @@ public:
             // A group that took no part in the match is Empty.
             subs.push_back(m.capturedStart(k) < 0 ? Variant() : Variant(m.captured(k)));
         }
-        m_subMatches = com::ComPtr<com::IDispatch>(new ItemList(std::move(subs)));
+        m_subMatches = com::make<ItemList>(std::move(subs));
         auto readOnly = [](Variant value) {
             return [value](auto& args, uint16_t, const Variant* put) -> Variant {
                 if (put) raise(errIllegalAssignment);
@@ -108,8 +108,8 @@ RegExp::RegExp()
         argCount(args, 1, 1);
         std::vector<Variant> items;
         for (const QRegularExpressionMatch& m : matches(textOf(args[0])))
-            items.emplace_back(com::ComPtr<com::IDispatch>(new Match(m)));
-        return Variant(com::ComPtr<com::IDispatch>(new ItemList(std::move(items))));
+            items.emplace_back(com::make<Match>(m));
+        return Variant(com::make<ItemList>(std::move(items)));
     });
     member(QStringLiteral("Test"), 10006, [this](auto& args, uint16_t, const Variant*) -> Variant {
         argCount(args, 1, 1);

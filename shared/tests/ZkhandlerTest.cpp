@@ -459,11 +459,7 @@ TEST(Zkwin32, AFailedViewerCheckDropsOnlyHelpSetRequests)
 {
     QTemporaryDir registry, folder;
     qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
-    QStringList opened, shown;
-    zkwin32::SetUrlOpener([&](const QUrl& u) {
-        opened << u.toLocalFile();
-        return true;
-    });
+    QStringList shown;
     ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
         shown << q.text;
         return ui::ModalAnswer{ui::vbOK, {}, 0};
@@ -483,5 +479,4 @@ TEST(Zkwin32, AFailedViewerCheckDropsOnlyHelpSetRequests)
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(shown.size(), 2);
     zkwin32::SetHelpViewerCheck({});
-    zkwin32::SetUrlOpener({});
 }

@@ -5,6 +5,7 @@
 
 #include <Object.h>
 #include <errors/ProblemLog.h>
+#include <workspace/Lifecycle.h>
 #include <workspace/Utility.h>
 
 #include <os/tests/TestSupport.h>

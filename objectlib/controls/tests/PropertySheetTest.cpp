@@ -86,14 +86,21 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        Utility::SetWorkspaceVisible(true);
+        workspaceWindow = std::make_unique<QWidget>();
+        Utility::SetMainForm(workspaceWindow.get());
+        // Help pages can be opened (a browser is at hand), so help requests
+        // go on to look for their help set.
+        Utility::SetUrlOpener([](const QUrl&) { return true; });
     }
     void TearDown() override
     {
         sheet = nullptr;
-        Utility::SetWorkspaceVisible(false);
+        Utility::SetUrlOpener({});
+        Utility::SetMainForm(nullptr);
         ControlTest::TearDown();
     }
+    // Stands for the shown workspace window (GlobalObject.IsVisible).
+    std::unique_ptr<QWidget> workspaceWindow;
     static int32_t handle(QWidget* w) { return int32_t(ui::handleOf(w)); }
     std::unique_ptr<QWidget> clientWindow()
     {
@@ -170,10 +177,10 @@ TEST_F(PropertySheetTest, ReleaseRules)
     sheet->Capture(handle(b.get()), as(s));
     sheet->Release(handle(a.get()));  // not the owner: nothing
     EXPECT_EQ(owner(), ui::handleOf(b.get()));
-    Utility::SetWorkspaceVisible(false);
+    Utility::SetMainForm(nullptr);
     sheet->Release(0);  // workspace window not shown: nothing
     EXPECT_EQ(owner(), ui::handleOf(b.get()));
-    Utility::SetWorkspaceVisible(true);
+    Utility::SetMainForm(workspaceWindow.get());
     sheet->Release(0);
     EXPECT_EQ(owner(), ui::handleOf(first.get()));  // the owner before the first capture
     EXPECT_EQ(sheet->hWndClient(), 0);

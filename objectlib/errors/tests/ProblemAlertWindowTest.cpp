@@ -80,7 +80,7 @@ protected:
         zkhandler::BindComponent(Utility::ErrorModuleBinding());
         Utility::SetProblemLog(make<kxlib::ProblemLog>());
         Utility::SetDiagnosticMode(false);
-        problem = com::ComPtr<FakeProblem>(new FakeProblem);
+        problem = com::make<FakeProblem>();
         problem->description = u"The file <b>x.mdb</b> is locked.\r\n\r\nPROGRAM CONTEXT:\r\nkxlib.A.B.1  (4.0.2116)"_s;
     }
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
     }
     com::ComPtr<FakeSolution> solution(const QString& name, bool can = true, bool result = true)
     {
-        com::ComPtr<FakeSolution> s(new FakeSolution);
+        com::ComPtr<FakeSolution> s = com::make<FakeSolution>();
         s->name = name;
         s->description = u"Does "_s + name;
         s->can = can;

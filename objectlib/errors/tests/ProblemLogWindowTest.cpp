@@ -83,7 +83,7 @@ public:
     QString savedTo;
     com::ComPtr<FakeEntry> add(const QString& task, const QString& description, int solutionCount = 0)
     {
-        com::ComPtr<FakeEntry> e(new FakeEntry);
+        com::ComPtr<FakeEntry> e = com::make<FakeEntry>();
         e->task = task;
         e->description = description;
         for (int i = 0; i < solutionCount; ++i) e->solutions.push_back({u"Fix %1"_s.arg(i)});
@@ -129,7 +129,7 @@ protected:
     {
         kxtest::app();
         zkhandler::BindComponent(Utility::ErrorModuleBinding());
-        log = com::ComPtr<FakeLog>(new FakeLog);
+        log = com::make<FakeLog>();
         Utility::SetProblemLog(com::ComPtr<IProblemLog>(log.get()));
         Utility::SetDiagnosticMode(false);
     }

@@ -130,8 +130,9 @@ TEST(UtilityLicense, BothRenderingsNameTheProductAndThePublisher)
 {
     const QString product = kxlib::Utility::ProductInfo()->Name();
     const QString text = kxlib::Utility::LicenseText();
-    EXPECT_TRUE(text.startsWith((product + u" End-User Licence Agreement"_s).toUpper()));
-    EXPECT_TRUE(text.contains(u"Dravonix"_s));
+    EXPECT_TRUE(text.startsWith(u"END USER LICENSE AGREEMENT"_s));
+    EXPECT_TRUE(text.contains(product));
+    EXPECT_TRUE(text.contains(kxlib::Utility::ProductInfo()->PublisherName()));
     EXPECT_TRUE(text.contains(u"\r\n\r\n1. "_s));
     const QString rtf = kxlib::Utility::LicenseRTF();
     EXPECT_TRUE(rtf.startsWith(u"{\\rtf1"_s));

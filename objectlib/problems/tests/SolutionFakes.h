@@ -24,6 +24,15 @@ public:
     com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
     com::ULONG AddRef() override { return Object::AddRef(); }
     com::ULONG Release() override { return Object::Release(); }
+
+protected:
+    // Answers I and IDispatch, so that a fake passed as an object can be
+    // asked for its interface again.
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == I::iid() || iid == com::IDispatch::iid()) return static_cast<I*>(this);
+        return Object::queryInterface(iid);
+    }
 };
 
 struct FakeInterface;

@@ -2,6 +2,7 @@
 // store.
 
 #include <Object.h>
+#include <workspace/DataStore.h>
 #include <workspace/Lifecycle.h>
 #include <workspace/ObjectTypes.h>
 #include <workspace/Options.h>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -42,15 +45,6 @@ protected:
     com::ComPtr<kxlib::_ObjectTypes> types = kxlib::make<kxlib::ObjectTypes>();
 };
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -88,8 +82,15 @@ TEST_F(ObjectTypesTest, ItemTakesANameInAnyCaseOrAPosition)
     EXPECT_EQ(types->Item(1).get(), byName.get());
     EXPECT_EQ(types->Item(short(1)).get(), byName.get());
 
-    for (const com::Variant& bad : {com::Variant(6), com::Variant(-1), com::Variant(u"Searches"_s)})
-        EXPECT_EQ(errorOf([&] { types->Item(bad); }), com::vbErrorHResult(9)) << bad.debugString().toStdString();
+    for (const com::Variant& bad : {com::Variant(6), com::Variant(-1), com::Variant(u"Searches"_s)}) {
+        SCOPED_TRACE(bad.debugString().toStdString());
+        try {
+            types->Item(bad);
+            ADD_FAILURE() << "no error";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), com::vbErrorHResult(9));
+        }
+    }
 }
 
 TEST_F(ObjectTypesTest, PathsFollowTheAlternateStoreElseTheOptionsStore)
@@ -128,3 +129,26 @@ TEST_F(ObjectTypesTest, LegacyFormatsAreWholeEntriesOfTheList)
     EXPECT_FALSE(type->SupportsFileFormat(u"3.0;3"_s));
     EXPECT_TRUE(type->SupportsFileFormat(u"4.0"_s));
 }
+
+TEST_F(ObjectTypesTest, InitializeDataStoreMakesTheSameSevenFoldersWithOrWithoutTheEndingSlash)
+{
+    for (const QString& ending : {QString(), u"/"_s}) {
+        QTemporaryDir place;
+        const QString root = place.path() + u"/Data"_s;
+        kxlib::Utility::InitializeDataStore(root + ending);
+        QStringList made = QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& sub : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            made << u"Data/"_s + sub;
+        EXPECT_EQ(made, (QStringList{u"Data"_s, u"Data/Interfaces"_s, u"Data/Object Filters"_s, u"Data/Projects"_s,
+                                     u"Data/Property Filters"_s, u"Data/Searches"_s, u"Data/Substitution Lists"_s}))
+            << ending.toStdString();
+
+        // Again over the existing tree: nothing changes, nothing is raised.
+        QFile kept(root + u"/Searches/Orders.kxs"_s);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        EXPECT_NO_THROW(kxlib::Utility::InitializeDataStore(root + ending));
+        EXPECT_TRUE(QFile::exists(root + u"/Searches/Orders.kxs"_s));
+    }
+}
+

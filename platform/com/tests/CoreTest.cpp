@@ -258,16 +258,22 @@ public:
     alignas(std::max_align_t) static inline unsigned char storage[256];
 };
 
+// Releases a Pinned object twice. The second call is made to Object's
+// Release itself, not through the object's table of virtual functions: the
+// destroyed object's table is its abstract base's, whose call would end the
+// process as a pure virtual call before the count is read. The sanitizer's
+// check of the object's dynamic type is off here for the same reason.
+__attribute__((no_sanitize("vptr"))) void releaseTwice()
+{
+    Object* raw = make<Pinned>().detach();
+    raw->Release();          // the last reference: destroyed
+    raw->Object::Release();  // one too many
+}
+
 TEST(ObjectDeathTest, ReleaseBelowZeroAssertsInDebugBuilds)
 {
     static_assert(sizeof(detail::Counted<Pinned>) <= sizeof(Pinned::storage));
-    EXPECT_DEATH(
-        {
-            IUnknown* raw = make<Pinned>().detach();
-            raw->Release();  // the last reference: destroyed
-            raw->Release();  // one too many
-        },
-        "released below zero");
+    EXPECT_DEATH(releaseTwice(), "released below zero");
 }
 #endif
 

@@ -4,7 +4,7 @@ namespace vbide {
 
 com::ComPtr<VBProjectsEvents> makeProjectEventsSource(const std::shared_ptr<IdeState>& state)
 {
-    return com::make<ProjectEventsSource>(state);
+    return com::make<ProjectEventsSource>(state->projectEvents);
 }
 
 }  // namespace vbide

@@ -9,7 +9,9 @@ namespace vbide {
 
 class ProjectEventsSource : public com::DispatchObject<ProjectEventsSource, VBProjectsEvents, com::IConnectionPointContainer> {
 public:
-    explicit ProjectEventsSource(std::shared_ptr<IdeState> s) : m_state(std::move(s)) {}
+    // Holds the connection point, not the IDE state: the state holds this
+    // source, and a reference back would keep both alive for ever.
+    explicit ProjectEventsSource(com::ComPtr<com::ConnectionPoint> events) : m_events(std::move(events)) {}
     static const com::InterfaceTable<VBProjectsEvents>& dispatchTable()
     {
         static const auto t = table<VBProjectsEvents>(u"VBProjectsEvents"_s);
@@ -20,13 +22,13 @@ public:
         if (!point) return com::E_POINTER;
         *point = nullptr;
         if (iid != _dispVBProjectsEvents::iid() && iid != com::IDispatch::iid()) return com::CONNECT_E_NOCONNECTION;
-        m_state->projectEvents->AddRef();
-        *point = m_state->projectEvents.get();
+        m_events->AddRef();
+        *point = m_events.get();
         return com::S_OK;
     }
 
 private:
-    std::shared_ptr<IdeState> m_state;
+    com::ComPtr<com::ConnectionPoint> m_events;
 };
 
 }  // namespace vbide

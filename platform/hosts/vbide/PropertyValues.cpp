@@ -130,9 +130,9 @@ const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch)
 
 com::ComPtr<com::IDispatch> objectOf(const std::shared_ptr<IdeState>& s, const Target& t, const QString& name)
 {
-    if (same(name, u"Font"_s)) return com::ComPtr<com::IDispatch>(new FontObject(s, t));
-    if (same(name, u"DataFormat"_s)) return com::ComPtr<com::IDispatch>(new DataFormatObject(s, t));
-    if (same(name, u"Hyperlink"_s)) return com::ComPtr<com::IDispatch>(new HyperlinkObject());
+    if (same(name, u"Font"_s)) return com::make<FontObject>(s, t);
+    if (same(name, u"DataFormat"_s)) return com::make<DataFormatObject>(s, t);
+    if (same(name, u"Hyperlink"_s)) return com::make<HyperlinkObject>();
     return nullptr;
 }
 

@@ -753,3 +753,77 @@ TEST(ExpandEnvironmentStringsTest, ExpandsKnownNamesAndKeepsTheRest) {
     qunsetenv("KX_EXPAND_A");
     qunsetenv("KX_EXPAND_EMPTY");
 }
+
+// A user without administrator rights: the marker beside a hive makes every
+// change of that hive fail as access denied, opening its keys with a right
+// to change them too, while reads and the other hives go on as before.
+TEST_F(RegistryTest, ReadOnlyMarkerRefusesEveryChangeOfItsHiveOnly) {
+    ASSERT_EQ(writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "1"), ERROR_SUCCESS);
+    QFile marker(dir.path() + QLatin1String("/HKEY_LOCAL_MACHINE.readonly"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    struct Case {
+        const char* what;
+        std::function<LONG()> call;
+    };
+    const std::vector<Case> writes = {
+        {"writeString", [] { return writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "2"); }},
+        {"writeDword on a new key", [] { return writeDword("HKEY_LOCAL_MACHINE\\SOFTWARE\\New", "N", 1); }},
+        {"set on the root", [] { return setSz(HKEY_LOCAL_MACHINE, "RootValue", "r"); }},
+        {"delete value", [] { return RegDeleteValue(HKEY_LOCAL_MACHINE, "Absent"); }},
+        {"delete key", [] { return RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kx"); }},
+        {"updateDword",
+         [] {
+             return updateDword("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "C", [](bool, DWORD o) { return o + 1; });
+         }},
+        {"open for writing", [] {
+             HKEY h = 0;
+             return RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kx", 0, KEY_WRITE, &h);
+         }},
+        {"open with all access", [] {
+             HKEY h = 0;
+             return RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kx", 0, KEY_ALL_ACCESS, &h);
+         }},
+        {"create an existing key", [] {
+             HKEY h = 0;
+             return RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kx", 0, QString(), 0, KEY_WRITE, nullptr, &h,
+                                   nullptr);
+         }},
+        {"create a new key", [] {
+             HKEY h = 0;
+             return RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, QString(), 0, KEY_READ, nullptr, &h,
+                                   nullptr);
+         }},
+        {"write in a batch", [] {
+             WriteBatch batch;
+             const LONG rc = writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "3");
+             batch.commit();
+             return rc;
+         }},
+    };
+    for (const Case& c : writes) EXPECT_EQ(c.call(), ERROR_ACCESS_DENIED) << c.what;
+
+    QString level;
+    EXPECT_TRUE(readString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", &level));
+    EXPECT_EQ(level, "1");
+    EXPECT_FALSE(keyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\New"));
+    HKEY r = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kx", 0, KEY_READ, &r), ERROR_SUCCESS);
+    RegCloseKey(r);
+    EXPECT_EQ(writeString("HKEY_CURRENT_USER\\SOFTWARE\\Kx", "Level", "2"), ERROR_SUCCESS);
+
+    ASSERT_TRUE(marker.remove());
+    EXPECT_EQ(writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "2"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, AHiveFileThatCannotBeWrittenIsReadOnly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write every file";
+    ASSERT_EQ(writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(::chmod(QFile::encodeName(hivePath("HKEY_LOCAL_MACHINE")).constData(), 0444), 0);
+    EXPECT_EQ(writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", "2"), ERROR_ACCESS_DENIED);
+    QString level;
+    EXPECT_TRUE(readString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kx", "Level", &level));
+    EXPECT_EQ(level, "1");
+    ::chmod(QFile::encodeName(hivePath("HKEY_LOCAL_MACHINE")).constData(), 0644);
+}

@@ -191,6 +191,22 @@ TEST_F(ConnectionTest, IsqlRunsABatchThroughTheDriver)
     const QString isql = QStringLiteral("/usr/bin/isql");
     if (!QFile::exists(isql)) GTEST_SKIP() << "isql is not installed";
     QProcess p;
+#if defined(__SANITIZE_ADDRESS__)
+    // In the sanitizer build the driver needs the sanitizer's runtime, which
+    // a program built without it (isql) loads only when it is preloaded.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at < 0 || !line.contains("/libasan.so")) continue;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QString::fromUtf8(line.mid(at)));
+        // What isql itself keeps at its end is not ours to report.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        p.setProcessEnvironment(env);
+        break;
+    }
+#endif
     p.start(isql, {QStringLiteral("-k"), QStringLiteral("-b"), trusted(QStringLiteral("Beta"))});
     ASSERT_TRUE(p.waitForStarted());
     p.write("SELECT name FROM sysdatabases\n");

@@ -1,0 +1,193 @@
+#include "Objects.h"
+
+#include "../Object.h"
+#include "../problems/ObjectProblems.h"
+#include "Collection.h"
+#include "DriverTrace.h"
+#include "Project.h"
+
+#include <search/Object.h>
+
+#include <com/VbErrors.h>
+#include <zkhandler.h>
+
+#include <QSet>
+
+namespace kxlib {
+
+Objects::Objects() = default;
+Objects::~Objects() = default;
+
+namespace {
+
+com::ComPtr<kxlib::Object> objectAt(zkcom::IKXCollection* items, int32_t id)
+{
+    return com::ComPtr<kxlib::Object>(dynamic_cast<kxlib::Object*>(items->Item(id).get()));
+}
+
+}  // namespace
+
+void Objects::Initialize(Collection* parent)
+{
+    zkhandler::guard(u"Objects", u"Initialize", [&] {
+        if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
+        m_collection = com::ComPtr<Collection>(parent);
+        m_isFresh = false;
+    });
+}
+
+void Objects::TearDown()
+{
+    zkhandler::guard(u"Objects", u"TearDown", [&] {
+        for (int32_t i = 0; i < LoadedCount(); ++i)
+            if (auto object = LoadedItem(i)) object->TearDown();
+        m_items = nullptr;
+        m_collection = nullptr;
+    });
+}
+
+com::ComPtr<kxlib::Object> Objects::Add(const QString& objectName)
+{
+    return zkhandler::guard(u"Objects", u"Add", [&] {
+        if (!m_items) zkhandler::RaiseInvalidState();
+        auto object = make<kxlib::Object>();
+        object->Initialize(m_collection.get(), objectName);
+        m_items->Add(static_cast<_Object*>(object.get()), objectName);
+        return object;
+    });
+}
+
+int32_t Objects::Count()
+{
+    return zkhandler::guard(u"Objects", u"Count", [&] {
+        KX_CALL(doRefresh());
+        return m_items->Count();
+    });
+}
+
+com::ComPtr<kxlib::Object> Objects::Item(const com::Variant& index)
+{
+    return zkhandler::guard(u"Objects", u"Item", [&] {
+        KX_CALL(doRefresh());
+        return objectAt(m_items.get(), m_items->Find(index.deref()));
+    });
+}
+
+int32_t Objects::LoadedCount() { return m_items ? m_items->Count() : 0; }
+
+com::ComPtr<kxlib::Object> Objects::LoadedItem(int32_t position)
+{
+    if (!m_items) return nullptr;
+    return objectAt(m_items.get(), m_items->Find(com::Variant(position)));
+}
+
+void Objects::Refresh() { m_isFresh = false; }
+
+void Objects::Deactivate()
+{
+    for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->Deactivate();
+}
+
+void Objects::UpdateKey(const QString& oldName, const QString& newName)
+{
+    zkhandler::guard(u"Objects", u"UpdateKey", [&] {
+        if (!m_items) zkhandler::RaiseInvalidState();
+        m_items->putKey(m_items->Find(com::Variant(oldName)), newName);
+    });
+}
+
+void Objects::doRefresh()
+{
+    if (m_isFresh) return;
+    if (!m_items) m_items = make<zkcom::Collection>();
+    if (!m_collection) zkhandler::RaiseInvalidState();
+    QStringList lines;
+    if (const auto inner = m_collection->InnerCollection()) {
+        Project* project = m_collection->Parent();
+        const QString platform = project->PlatformName();
+        try {
+            const QString text = DriverTrace::run(platform, QStringLiteral("ICollection.EnumObjects"), {},
+                                                  [&] { return inner->EnumObjects(); });
+            if (!text.isEmpty()) lines = text.split(QStringLiteral("\r\n"));
+        } catch (const com::Error& e) {
+            auto problem = make<prbEnumObjects>();
+            problem->Initialize(project->Name(), m_collection->Name(), platform, e.number(), e.description());
+            bool retry = false;
+            zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Objects"),
+                                  QStringLiteral("Refresh"), false, retry);
+            lines.clear();
+        }
+    }
+    QSet<QString> seen;
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 7)
+            throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+        const int32_t bitmapId = com::vb::CLng(com::Variant(fields[1]));
+        const bool isReadable = com::vb::CBool(com::Variant(fields[3]));
+        const bool isUpdatable = com::vb::CBool(com::Variant(fields[4]));
+        const bool isSelfScanning = com::vb::CBool(com::Variant(fields[5]));
+        const bool isReconstitutable = com::vb::CBool(com::Variant(fields[6]));
+        const QString& name = fields[0];
+        if (name.isEmpty()) continue;
+        seen.insert(name.toLower());
+        com::ComPtr<kxlib::Object> object;
+        if (const int32_t id = m_items->Find(com::Variant(name))) object = objectAt(m_items.get(), id);
+        if (!object) {
+            object = make<kxlib::Object>();
+            object->Initialize(m_collection.get(), name);
+            m_items->Add(static_cast<_Object*>(object.get()), name);
+        }
+        object->UpdateInfo(bitmapId, fields[2], isReadable, isUpdatable, isSelfScanning, isReconstitutable);
+    }
+    // A wrapper the driver no longer lists is torn down, giving back its
+    // cache's dictionary references; a later listing makes a new one.
+    for (int32_t i = m_items->Count() - 1; i >= 0; --i) {
+        const int32_t id = m_items->Find(com::Variant(i));
+        if (seen.contains(m_items->Key(id).toLower())) continue;
+        const auto object = objectAt(m_items.get(), id);
+        m_items->Remove(id);
+        if (object) object->TearDown();
+    }
+    m_isFresh = true;
+}
+
+void Objects::AddToNameSpace(zkcom::IDictionary* table)
+{
+    for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
+}
+
+void Objects::Save(zkcom::IFile* file, zkcom::IDictionary* table)
+{
+    zkhandler::guard(u"Objects", u"Save", [&] {
+        int32_t count = LoadedCount();
+        file->PutPackedLong(count);
+        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(file, table));
+    });
+}
+
+void Objects::Load(Collection* parent, zkcom::IFile* file, const QStringList& strings)
+{
+    zkhandler::guard(u"Objects", u"Load", [&] {
+        if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
+        m_collection = com::ComPtr<Collection>(parent);
+        if (m_items)
+            for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->TearDown();
+        m_items = make<zkcom::Collection>();
+        const int32_t count = file->GetPackedLong();
+        // Each record needs at least three bytes (name, version, flag).
+        if (count < 0 || int64_t(count) * 3 > int64_t(file->Size()) - file->Position()) throw com::vbError(9);
+        for (int32_t i = 0; i < count; ++i) {
+            auto object = make<kxlib::Object>();
+            const QString name = KX_CALL(object->Load(parent, file, strings));
+            if (m_items->Find(com::Variant(name))) {
+                object->TearDown();
+                continue;
+            }
+            m_items->Add(static_cast<_Object*>(object.get()), name);
+        }
+        m_isFresh = false;
+    });
+}
+
+}  // namespace kxlib

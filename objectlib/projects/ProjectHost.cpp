@@ -1,0 +1,158 @@
+#include "ProjectHost.h"
+
+#include "../Object.h"
+#include "../problems/SolutionHost.h"
+#include "../workspace/DocumentNotifications.h"
+#include "../workspace/ObjectTypes.h"
+#include "../workspace/Singletons.h"
+
+#include <com/Error.h>
+#include <zkhandler.h>
+
+#include <QFile>
+
+namespace kxlib {
+
+ProjectWindow::~ProjectWindow() = default;
+
+namespace ProjectHost {
+
+namespace {
+
+struct Services {
+    std::function<void(const QString&, const QString&)> onProjectChanged;
+    std::function<void(const QString&)> onProjectDeactivated;
+    std::function<bool()> isVisible;
+    std::function<QString()> searchEngineVersion;
+    std::function<QString()> scriptEngineVersion;
+    std::function<int32_t()> interfaceRefreshLevel;
+    std::function<std::optional<int32_t>(const QString&)> interfaceChecksum;
+    std::function<QString()> projectFolder;
+    std::function<void(const QString&)> recycleBin;
+    std::function<void(IPropertySheet*)> sheetRefresh;
+    std::function<bool(IPropertySheet*)> sheetCommit;
+    WindowFactory windowFactory;
+    ReportFactory reportFactory;
+};
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+[[noreturn]] void notInProperState()
+{
+    throw com::Error(zkhandler::kErrInvalidState, QStringLiteral("Object not in proper state."));
+}
+
+}  // namespace
+
+void OnProjectChanged(const QString& oldName, const QString& newName)
+{
+    if (services().onProjectChanged) services().onProjectChanged(oldName, newName);
+    else Utility::NotifyDocumentChanged(QStringLiteral("OnProjectChanged"), oldName, newName);
+}
+void SetOnProjectChanged(std::function<void(const QString&, const QString&)> hook)
+{
+    services().onProjectChanged = std::move(hook);
+}
+
+void OnProjectDeactivated(const QString& name)
+{
+    if (services().onProjectDeactivated) services().onProjectDeactivated(name);
+}
+void SetOnProjectDeactivated(std::function<void(const QString&)> hook)
+{
+    services().onProjectDeactivated = std::move(hook);
+}
+
+bool IsVisible() { return services().isVisible ? services().isVisible() : false; }
+void SetIsVisible(std::function<bool()> source) { services().isVisible = std::move(source); }
+
+QString SearchEngineVersion()
+{
+    return services().searchEngineVersion ? services().searchEngineVersion() : QString();
+}
+void SetSearchEngineVersion(std::function<QString()> source) { services().searchEngineVersion = std::move(source); }
+
+QString ScriptEngineVersion()
+{
+    return services().scriptEngineVersion ? services().scriptEngineVersion() : QString();
+}
+void SetScriptEngineVersion(std::function<QString()> source) { services().scriptEngineVersion = std::move(source); }
+
+int32_t InterfaceRefreshLevel()
+{
+    return services().interfaceRefreshLevel ? services().interfaceRefreshLevel() : 0;
+}
+void SetInterfaceRefreshLevel(std::function<int32_t()> source)
+{
+    services().interfaceRefreshLevel = std::move(source);
+}
+
+std::optional<int32_t> InterfaceChecksum(const QString& name)
+{
+    if (services().interfaceChecksum) return services().interfaceChecksum(name);
+    const auto interfaces = SolutionHost::Interfaces();
+    if (!interfaces || !interfaces->Item(com::Variant(name))) return std::nullopt;
+    return 0;
+}
+void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> source)
+{
+    services().interfaceChecksum = std::move(source);
+}
+
+QString ProjectFolder()
+{
+    if (services().projectFolder) return services().projectFolder();
+    return Utility::ObjectTypeOf(kxObjectTypeProject)->FileFolder();
+}
+void SetProjectFolder(std::function<QString()> source) { services().projectFolder = std::move(source); }
+
+void SendFileToRecycleBin(const QString& path)
+{
+    if (services().recycleBin) {
+        services().recycleBin(path);
+        return;
+    }
+    QFile file(path);
+    if (!file.moveToTrash())
+        throw com::Error(zkhandler::kErrProblemLog,
+                         QStringLiteral("The file '") + path + QStringLiteral("' could not be moved to the trash."));
+}
+void SetRecycleBin(std::function<void(const QString&)> hook) { services().recycleBin = std::move(hook); }
+
+void RefreshSheet(IPropertySheet* dataSource)
+{
+    if (services().sheetRefresh) services().sheetRefresh(dataSource);
+}
+bool CommitSheet(IPropertySheet* dataSource)
+{
+    return services().sheetCommit ? services().sheetCommit(dataSource) : true;
+}
+void SetSheet(std::function<void(IPropertySheet*)> refresh, std::function<bool(IPropertySheet*)> commit)
+{
+    services().sheetRefresh = std::move(refresh);
+    services().sheetCommit = std::move(commit);
+}
+
+std::unique_ptr<ProjectWindow> CreateWindow()
+{
+    if (!services().windowFactory) notInProperState();
+    return services().windowFactory();
+}
+void SetWindowFactory(WindowFactory factory) { services().windowFactory = std::move(factory); }
+
+com::ComPtr<com::IDispatch> CreateReport(Project* project)
+{
+    if (!services().reportFactory) notInProperState();
+    return services().reportFactory(project);
+}
+void SetReportFactory(ReportFactory factory) { services().reportFactory = std::move(factory); }
+
+void ResetAll() { services() = Services{}; }
+
+}  // namespace ProjectHost
+
+}  // namespace kxlib

@@ -1,0 +1,23 @@
+#include "SheetRows.h"
+
+#include "../Object.h"
+#include "../controls/SheetProperties.h"
+#include "../workspace/UserGuide.h"
+
+namespace kxlib {
+
+SheetRows::SheetRows(_SheetProperties* properties) : m_properties(properties), m_helpFile(make<UserGuide>()->Path())
+{
+}
+
+void SheetRows::add(const QString& name, const QString& caption, const QString& description, int32_t helpContextId)
+{
+    auto row = m_properties->Add(name);
+    row->putCaption(caption);
+    row->putLocked(true);
+    row->putDescription(description);
+    row->putHelpFileName(m_helpFile);
+    row->putHelpContextID(helpContextId);
+}
+
+}  // namespace kxlib

@@ -1,0 +1,175 @@
+// Object lists: parsing the driver's ObjectInfo, merging it into the
+// wrappers by name, and what a refresh leaves after a bad line.
+#include "BridgeFixture.h"
+
+#include <projects/Collection.h>
+#include <projects/Collections.h>
+#include <projects/Objects.h>
+#include <projects/Project.h>
+#include <search/Object.h>
+
+using namespace Qt::StringLiterals;
+using kxtest::BridgeTest;
+
+namespace {
+
+class ObjectsTest : public BridgeTest {
+protected:
+    // The object list of the collection "Tables" of a new project.
+    com::ComPtr<kxlib::Objects> tables()
+    {
+        script->nameString = u"Tables"_s;
+        auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
+        return project->GetCollections()->Item(com::Variant(u"Tables"_s))->GetObjects();
+    }
+    static QStringList names(kxlib::Objects* list)
+    {
+        QStringList result;
+        for (int32_t i = 0; i < list->Count(); ++i) result << list->Item(com::Variant(i))->Name();
+        return result;
+    }
+    // A complete cache holding one string value.
+    static void fillCache(kxlib::Object* object, const QString& text)
+    {
+        com::Variant value(text);
+        object->Cache().AddValue(u"Caption"_s, -1, value, true);
+        object->Cache().IsCached = true;
+    }
+    QString& info() { return script->objectInfo[u"Tables"_s]; }
+};
+
+TEST_F(ObjectsTest, LinesBecomeWrappersInNameOrderWithTheirFields)
+{
+    info() = u"Orders\t5\tv1\t1\t0\t1\t0\r\nCustomers\t6\tv2\tTrue\tFalse\t0\t-1\r\nItems\t7\t\t0\t1\t0\t0"_s;
+    auto list = tables();
+    EXPECT_EQ(names(list.get()), QStringList({u"Customers"_s, u"Items"_s, u"Orders"_s}));
+    auto customers = list->Item(com::Variant(u"CUSTOMERS"_s));
+    EXPECT_EQ(customers->BitmapID(), 6);
+    EXPECT_EQ(customers->Version(), u"v2"_s);
+    EXPECT_TRUE(customers->IsReadable());
+    EXPECT_FALSE(customers->IsUpdatable());
+    EXPECT_FALSE(customers->IsSelfScanning());
+    EXPECT_TRUE(customers->IsReconstitutable());
+    EXPECT_TRUE(list->Item(com::Variant(u"Orders"_s))->IsSelfScanning());
+    EXPECT_FALSE(list->Item(com::Variant(u"Nothing"_s)));
+    EXPECT_TRUE(problems().isEmpty());
+}
+
+TEST_F(ObjectsTest, AnEmptyTextGivesAnEmptyList)
+{
+    info() = QString();
+    EXPECT_EQ(tables()->Count(), 0);
+    EXPECT_TRUE(problems().isEmpty());
+}
+
+struct BadInfo {
+    QString text;
+    int32_t error;
+    QStringList applied;  // the wrappers that the lines before the bad one made
+};
+
+TEST_F(ObjectsTest, ABadLineStopsTheRefreshAfterTheLinesBeforeIt)
+{
+    const std::vector<BadInfo> cases = {
+        {u"A\t1\tv\t1\t1\t0\t0\r\nB\t1\tv\t1\t1\t0\t0\r\nC\t1\tv\t1\t1\t0\t0\r\n"_s, zkhandler::kErrProblemLog,
+         {u"A"_s, u"B"_s, u"C"_s}},
+        {u"A\t1\tv\t1\t1\t0\t0\r\nB\t1\tv\t1\t1\t0"_s, zkhandler::kErrProblemLog, {u"A"_s}},
+        {u"A\t1\tv\t1\t1\t0\t0\t0"_s, zkhandler::kErrProblemLog, {}},
+        {u"\tx\tv\t1\t1\t0\t0"_s, int32_t(com::vbErrorHResult(13)), {}},
+        {u"A\t1\tv\tmaybe\t1\t0\t0"_s, int32_t(com::vbErrorHResult(13)), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        info() = c.text;
+        auto list = tables();
+        try {
+            list->Count();
+            ADD_FAILURE();
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), c.error);
+            if (c.error == zkhandler::kErrProblemLog) {
+                EXPECT_TRUE(e.description().startsWith(u"Invalid object info."_s));
+            }
+        }
+        EXPECT_FALSE(list->IsFresh());
+        QStringList made;
+        for (int32_t i = 0; i < list->LoadedCount(); ++i) made << list->LoadedItem(i)->Name();
+        EXPECT_EQ(made, c.applied);
+        // Still stale: the next use asks the driver again.
+        const int before = script->count(u"EnumObjects"_s);
+        EXPECT_ANY_THROW(list->Count());
+        EXPECT_EQ(script->count(u"EnumObjects"_s), before + 1);
+    }
+}
+
+TEST_F(ObjectsTest, ALineWithAnEmptyNameIsSkipped)
+{
+    info() = u"\t1\tv\t1\t1\t0\t0\r\nA\t2\tv\t1\t1\t0\t0"_s;
+    EXPECT_EQ(names(tables().get()), QStringList({u"A"_s}));
+}
+
+TEST_F(ObjectsTest, AWrapperKeepsItsNameAndCacheAcrossACaseChange)
+{
+    info() = u"orders\t1\tv1\t1\t1\t0\t0"_s;
+    auto list = tables();
+    auto orders = list->Item(com::Variant(0));
+    fillCache(orders.get(), u"Order list"_s);
+    info() = u"Orders\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    EXPECT_EQ(list->Item(com::Variant(0)).get(), orders.get());
+    EXPECT_EQ(orders->Name(), u"orders"_s);
+    EXPECT_TRUE(orders->Cache().IsCached);
+}
+
+TEST_F(ObjectsTest, ADroppedObjectGivesBackItsStringsAndComesBackEmpty)
+{
+    info() = u"A\t1\tv1\t1\t1\t0\t0\r\nB\t1\tv1\t1\t1\t0\t0"_s;
+    auto list = tables();
+    auto a = list->Item(com::Variant(u"A"_s));
+    fillCache(a.get(), u"Only in A"_s);
+    auto dictionary = kxlib::ValueDictionary();
+    const int32_t id = dictionary->Find(com::Variant(u"Only in A"_s));
+    ASSERT_NE(id, 0);
+    info() = u"B\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    EXPECT_EQ(names(list.get()), QStringList({u"B"_s}));
+    EXPECT_EQ(dictionary->Find(com::Variant(u"Only in A"_s)), 0);
+    EXPECT_EQ(a->Parent(), nullptr);
+    info() = u"A\t1\tv1\t1\t1\t0\t0\r\nB\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    auto again = list->Item(com::Variant(u"A"_s));
+    EXPECT_NE(again.get(), a.get());
+    EXPECT_FALSE(again->Cache().IsCached);
+}
+
+TEST_F(ObjectsTest, WithoutADriverCollectionTheListIsEmptyAndOneProblemIsLogged)
+{
+    script->missingCollections = {u"Tables"_s};
+    info() = u"A\t1\tv1\t1\t1\t0\t0"_s;
+    auto list = tables();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(problems(), QStringList({u"prbGetCollection"_s}));
+}
+
+TEST_F(ObjectsTest, AFailedEnumerationIsLoggedAndLeavesTheListEmpty)
+{
+    info() = u"A\t1\tv1\t1\t1\t0\t0"_s;
+    script->failures[u"EnumObjects"_s] = 1;
+    auto list = tables();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(problems(), QStringList({u"prbEnumObjects"_s}));
+}
+
+TEST_F(ObjectsTest, AddNeedsAListThatWasFilledOnce)
+{
+    info() = QString();
+    auto list = tables();
+    EXPECT_ANY_THROW(list->Add(u"X"_s));
+    list->Count();
+    auto added = list->Add(u"X"_s);
+    EXPECT_EQ(added->Parent(), list->Item(com::Variant(u"X"_s))->Parent());
+    EXPECT_TRUE(script->calls.filter(u"GetObject"_s).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The workspace's project collection: listing the folder, free names for
+// new projects, removal with the file, and the singleton row.
+#include "BridgeFixture.h"
+
+#include <projects/Collections.h>
+#include <projects/Project.h>
+
+#include <com/LateBound.h>
+#include <support/File.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProjectsTest : public kxtest::BridgeTest {
+protected:
+    com::ComPtr<kxlib::Projects> projects() { return kxlib::WorkspaceProjects(); }
+    void touch(const QString& fileName)
+    {
+        QFile file(folder.path() + u'/' + fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a project");
+    }
+    QStringList listed()
+    {
+        QStringList names;
+        for (int32_t i = 0; i < projects()->Count(); ++i) names << projects()->Item(com::Variant(i))->Name();
+        return names;
+    }
+};
+
+TEST_F(ProjectsTest, AnEmptyFolderListsNothing)
+{
+    EXPECT_EQ(projects()->Count(), 0);
+    EXPECT_TRUE(projects()->AreLoaded());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ProjectsTest, FilesWhoseNamesAreNoIdentifiersAreReportedAndSkipped)
+{
+    projects()->Add(u"Test"_s, u"Sales"_s);
+    QFile::copy(pathOf(u"Sales"_s), pathOf(u"My Project"_s));
+    QFile::copy(pathOf(u"Sales"_s), pathOf(u"a.b"_s));
+    projects()->TearDown();
+    EXPECT_EQ(listed(), QStringList({u"Sales"_s}));
+    messages.sort();
+    EXPECT_EQ(messages, QStringList({u"Project name 'My Project' is not a valid identifier."_s,
+                                     u"Project name 'a.b' is not a valid identifier."_s}));
+}
+
+TEST_F(ProjectsTest, AFileThatDoesNotLoadIsSkippedSilentlyButBlocksItsName)
+{
+    touch(u"Project1.kxp"_s);
+    EXPECT_EQ(projects()->Count(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(problems(), QStringList({u"prbVerifyFileType"_s}));
+    EXPECT_EQ(projects()->Add(u"Test"_s)->Name(), u"Project2"_s);
+}
+
+TEST_F(ProjectsTest, DefaultNamesCountUpAndAreNeverOfferedAgain)
+{
+    EXPECT_EQ(projects()->Add(u"Test"_s)->Name(), u"Project1"_s);
+    EXPECT_EQ(projects()->Add(u"Test"_s)->Name(), u"Project2"_s);
+    projects()->Remove(com::Variant(u"Project1"_s), false);
+    EXPECT_FALSE(QFile::exists(pathOf(u"Project1"_s)));
+    EXPECT_EQ(projects()->Add(u"Test"_s)->Name(), u"Project3"_s);
+    EXPECT_TRUE(changes.contains(u">Project1"_s));
+    EXPECT_TRUE(changes.contains(u"Project1>"_s));
+}
+
+TEST_F(ProjectsTest, PreferredNamesBecomeFreeIdentifiers)
+{
+    EXPECT_EQ(projects()->Add(u"Test"_s, u"back end"_s)->Name(), u"back_end"_s);
+    EXPECT_EQ(projects()->Add(u"Test"_s, u"Back End"_s)->Name(), u"Back_End1"_s);
+    EXPECT_EQ(projects()->Add(u"Test"_s, u"2000Sales"_s)->Name(), u"ID_2000Sales"_s);
+    EXPECT_TRUE(QFile::exists(pathOf(u"ID_2000Sales"_s)));
+}
+
+TEST_F(ProjectsTest, ItemTakesANameInAnyCaseOrAPositionInNameOrder)
+{
+    projects()->Add(u"Test"_s, u"Sales"_s);
+    projects()->Add(u"Test"_s, u"archive"_s);
+    EXPECT_EQ(projects()->Item(com::Variant(u"SALES"_s))->Name(), u"Sales"_s);
+    EXPECT_EQ(projects()->Item(com::Variant(0))->Name(), u"archive"_s);
+    EXPECT_FALSE(projects()->Item(com::Variant(2)));
+    EXPECT_FALSE(projects()->Item(com::Variant(-1)));
+    EXPECT_FALSE(projects()->Item(com::Variant(u"Nothing"_s)));
+    projects()->Remove(com::Variant(u"Nothing"_s), false);
+    EXPECT_EQ(projects()->Count(), 2);
+}
+
+TEST_F(ProjectsTest, AnUnknownPlatformWritesNoFile)
+{
+    try {
+        projects()->Add(u"Gone"_s);
+        ADD_FAILURE();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), zkhandler::kErrInvalidArgument);
+    }
+    EXPECT_EQ(projects()->Count(), 0);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(projects()->Add(u"Test"_s)->Name(), u"Project2"_s);
+}
+
+TEST_F(ProjectsTest, RemoveDeactivatesAndHandsTheFileToTheRecycleBin)
+{
+    QStringList recycled;
+    kxlib::ProjectHost::SetRecycleBin([&](const QString& path) { recycled << path; });
+    auto project = projects()->Add(u"Test"_s);
+    project->InnerProject();
+    projects()->Remove(com::Variant(0), true);
+    EXPECT_EQ(recycled, QStringList({pathOf(u"Project1"_s)}));
+    EXPECT_EQ(script->count(u"Deactivate"_s), 1);
+    EXPECT_EQ(projects()->Count(), 0);
+    EXPECT_THROW(project->GetCollections(), com::Error);  // torn down
+}
+
+TEST_F(ProjectsTest, TearDownUnloadsAndTheNextUseListsAgain)
+{
+    projects()->Add(u"Test"_s);
+    projects()->TearDown();
+    EXPECT_FALSE(projects()->AreLoaded());
+    EXPECT_EQ(listed(), QStringList({u"Project1"_s}));
+    EXPECT_FALSE(projects()->Item(com::Variant(0))->IsNew());
+}
+
+TEST_F(ProjectsTest, DeactivateReachesEveryLoadedProject)
+{
+    projects()->Deactivate();  // not loaded: nothing to do
+    projects()->Add(u"Test"_s)->InnerProject();
+    projects()->Add(u"Test"_s)->InnerProject();
+    projects()->Deactivate();
+    EXPECT_EQ(script->count(u"Deactivate"_s), 2);
+}
+
+TEST_F(ProjectsTest, TheSingletonRowHoldsTheDocumentCollection)
+{
+    projects()->Add(u"Test"_s);
+    auto row = kxlib::Utility::SingletonInstance(kxlib::Utility::Singleton::Projects);
+    auto* documents = dynamic_cast<kxlib::IDocumentCollection*>(row.get());
+    ASSERT_NE(documents, nullptr);
+    ASSERT_EQ(documents->Count(), 1);
+    EXPECT_TRUE(documents->Item(0)->IsNew());
+    documents->Remove(0, false);
+    EXPECT_EQ(documents->Count(), 0);
+    EXPECT_FALSE(QFile::exists(pathOf(u"Project1"_s)));
+}
+
+TEST_F(ProjectsTest, ClientsReachProjectsAndTheirWrappersLateBound)
+{
+    script->nameString = u"Forms"_s;
+    script->objectInfo[u"Forms"_s] = u"Orders\t3\tv1\t1\t0\t1\t0"_s;
+    script->objectCommands[u"Forms/Orders"_s] = u"&Design\t26\tFalse\tDesign view."_s;
+    kxlib::WorkspaceProjects();  // makes the row's instance
+    const auto row = kxlib::Utility::SingletonInstance(kxlib::Utility::Singleton::Projects);
+    com::IDispatch* list = row.get();
+    ASSERT_TRUE(list);
+    com::call(list, u"Add"_s, u"Test"_s);
+    com::call(list, u"Add"_s, u"Test"_s, u"Sales"_s);
+    EXPECT_EQ(com::getProperty(list, u"Count"_s).i4Val(), 2);
+    auto sales = com::call(list, u"Item"_s, u"SALES"_s);
+    EXPECT_EQ(com::getProperty(sales.dispatchVal(), u"Name"_s).bstrVal(), u"Sales"_s);
+    com::putProperty(sales.dispatchVal(), u"Description"_s, u"Sales data"_s);
+    EXPECT_EQ(kxlib::WorkspaceProjects()->Item(com::Variant(u"Sales"_s))->Description(), u"Sales data"_s);
+    auto collections = com::getProperty(sales.dispatchVal(), u"Collections"_s);
+    auto forms = com::call(collections.dispatchVal(), u"Item"_s, 0);
+    auto objects = com::getProperty(forms.dispatchVal(), u"Objects"_s);
+    auto orders = com::call(objects.dispatchVal(), u"Item"_s, u"Orders"_s);
+    EXPECT_TRUE(com::vb::CBool(com::getProperty(orders.dispatchVal(), u"IsSelfScanning"_s)));
+    auto commands = com::getProperty(orders.dispatchVal(), u"Commands"_s);
+    auto design = com::call(commands.dispatchVal(), u"Item"_s, 0);
+    EXPECT_EQ(com::getProperty(design.dispatchVal(), u"Name"_s).bstrVal(), u"&Design"_s);
+    EXPECT_TRUE(com::vb::CBool(com::call(design.dispatchVal(), u"Execute"_s)));
+    EXPECT_EQ(script->calls.last(), u"ExecuteObjectCommand(Orders,0)"_s);
+    auto parent = com::getProperty(forms.dispatchVal(), u"Parent"_s);
+    EXPECT_EQ(com::getProperty(parent.dispatchVal(), u"Name"_s).bstrVal(), u"Sales"_s);
+}
+
+}  // namespace

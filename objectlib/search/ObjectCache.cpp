@@ -1,0 +1,371 @@
+#include "ObjectCache.h"
+
+#include "../projects/ProjectHost.h"
+#include "../workspace/Singletons.h"
+
+#include <com/VbErrors.h>
+#include <zkhandler.h>
+
+#include <functional>
+
+namespace kxlib {
+
+com::ComPtr<zkcom::IDictionary> ValueDictionary()
+{
+    using Utility::Singleton;
+    auto instance = Utility::SingletonInstance(Singleton::ValueDictionary);
+    if (!instance) {
+        Utility::CreateSingleton(Singleton::ValueDictionary);
+        instance = Utility::SingletonInstance(Singleton::ValueDictionary);
+    }
+    return instance.as<zkcom::IDictionary>();
+}
+
+namespace {
+
+constexpr int32_t kErrUnsupportedVariant = -32735;
+
+// Appends with the cache's growth step instead of the vector's doubling.
+template <class T>
+void append(std::vector<T>& array, T value, size_t step)
+{
+    if (array.size() == array.capacity()) array.reserve(array.capacity() + step);
+    array.push_back(value);
+}
+
+[[noreturn]] void badCount() { throw com::vbError(9); }
+
+// A count read from a stored form, checked against the bytes that can still
+// follow (each entry takes at least `entryBytes`).
+int32_t checkedCount(int32_t count, int64_t bytesLeft, int64_t entryBytes)
+{
+    if (count < 0 || int64_t(count) * entryBytes > bytesLeft) badCount();
+    return count;
+}
+
+}  // namespace
+
+ObjectCache::~ObjectCache() = default;
+
+int32_t ObjectCache::addString(const QString& text) { return ValueDictionary()->AddReference(text); }
+
+void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
+                               const QString& propertyName, uint8_t depth)
+{
+    if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
+    AddInterface(interfaceName);
+    append<uint8_t>(Bytes, uint8_t(tag + depth), 2048);
+    append(StringIDs, addString(interfaceName), 1024);
+    append(StringIDs, addString(className), 1024);
+    append(StringIDs, addString(propertyName), 1024);
+}
+
+void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
+                                        const QString& propertyName, uint8_t depth)
+{
+    addComponent(0x80, interfaceName, className, propertyName, depth);
+}
+
+void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QString& className,
+                                      const QString& propertyName, uint8_t depth, int16_t index)
+{
+    addComponent(0xC0, interfaceName, className, propertyName, depth);
+    append(Integers, index, 2048);
+}
+
+void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
+                                    const QString& propertyName, uint8_t depth, const QString& elementName)
+{
+    addComponent(0x90, interfaceName, className, propertyName, depth);
+    append(StringIDs, addString(elementName), 1024);
+}
+
+void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Variant& value, bool isUpdatable)
+{
+    // The value is classified before anything is appended, so a value that
+    // cannot be stored leaves no stray item behind.
+    uint8_t tag = isUpdatable ? 0x02 : 0x00;
+    if (index >= 0) tag |= 0x40;
+    enum class Payload { None, Byte, Integer, Long, Single, Double, String } payload = Payload::None;
+    int64_t number = 0;
+    double real = 0;
+    QString text;
+    const com::VARTYPE vt = value.deref().vt();
+    switch (vt) {
+    case com::VT_NULL:
+        tag |= 0x28;
+        break;
+    case com::VT_I2:
+    case com::VT_UI2: {
+        value = value.deref().converted(com::VT_I2);
+        number = value.i2Val();
+        if (number == 0 || number == 1) tag |= 0x0C | uint8_t(number);
+        else if (number >= 2 && number <= 255) tag |= 0x10, payload = Payload::Byte;
+        else tag |= 0x14, payload = Payload::Integer;
+        break;
+    }
+    case com::VT_I4:
+    case com::VT_UI4:
+    case com::VT_INT:
+    case com::VT_UINT:
+    case 29: {
+        value = vt == 29 ? com::Variant(int(value.deref().integerVal())) : value.deref().converted(com::VT_I4);
+        number = value.i4Val();
+        if (number == 0 || number == 1) tag |= 0x18 | uint8_t(number);
+        else if (number >= 2 && number <= 255) tag |= 0x1C, payload = Payload::Byte;
+        else if (number >= -32768 && number <= 32767) tag |= 0x20, payload = Payload::Integer;
+        else tag |= 0x24, payload = Payload::Long;
+        break;
+    }
+    case com::VT_R4:
+        tag |= 0x30, payload = Payload::Single, real = value.deref().r4Val();
+        break;
+    case com::VT_R8:
+        tag |= 0x34, payload = Payload::Double, real = value.deref().r8Val();
+        break;
+    case com::VT_DATE:
+        tag |= 0x38, payload = Payload::Double, real = value.deref().dateVal();
+        break;
+    case com::VT_BSTR:
+        text = value.deref().bstrVal();
+        if (text.isEmpty()) tag |= 0x28;
+        else tag |= 0x2C, payload = Payload::String;
+        break;
+    case com::VT_BOOL:
+        tag |= value.deref().boolVal() ? 0x01 : 0x00;
+        break;
+    case com::VT_UI1:
+        number = value.deref().ui1Val();
+        if (number <= 1) tag |= 0x04 | uint8_t(number);
+        else tag |= 0x08, payload = Payload::Byte;
+        break;
+    default:
+        throw com::Error(kErrUnsupportedVariant,
+                         QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
+    }
+    append(Bytes, tag, 2048);
+    append(StringIDs, addString(propertyName), 1024);
+    if (index >= 0) append(Integers, index, 2048);
+    switch (payload) {
+    case Payload::None: break;
+    case Payload::Byte: append(Bytes, uint8_t(number), 2048); break;
+    case Payload::Integer: append(Integers, int16_t(number), 2048); break;
+    case Payload::Long: append(Longs, int32_t(number), 1024); break;
+    case Payload::Single: append(Singles, float(real), 256); break;
+    case Payload::Double: append(Doubles, real, 128); break;
+    case Payload::String: append(StringIDs, addString(text), 1024); break;
+    }
+}
+
+void ObjectCache::AddInterface(const QString& interfaceName)
+{
+    for (const auto& entry : Interfaces)
+        if (entry.name == interfaceName) return;
+    Interfaces.push_back({interfaceName, ProjectHost::InterfaceChecksum(interfaceName).value_or(0)});
+}
+
+void ObjectCache::ReleaseStrings()
+{
+    if (!StringIDs.empty()) {
+        const auto dictionary = ValueDictionary();
+        for (int32_t id : StringIDs)
+            if (id) dictionary->RemoveReference(id);
+    }
+    StringIDs.clear();
+}
+
+void ObjectCache::Clear()
+{
+    ReleaseStrings();
+    IsCached = false;
+    HasScanningError = false;
+    ScanRefreshLevel = 0;
+    SearchEngineVersion.clear();
+    ScriptEngineVersion.clear();
+    Interfaces.clear();
+    // Swapped out, so that the capacity goes too.
+    std::vector<uint8_t>().swap(Bytes);
+    std::vector<int16_t>().swap(Integers);
+    std::vector<int32_t>().swap(Longs);
+    std::vector<float>().swap(Singles);
+    std::vector<double>().swap(Doubles);
+    std::vector<int32_t>().swap(StringIDs);
+}
+
+void ObjectCache::Trim()
+{
+    Bytes.shrink_to_fit();
+    Integers.shrink_to_fit();
+    Longs.shrink_to_fit();
+    Singles.shrink_to_fit();
+    Doubles.shrink_to_fit();
+    StringIDs.shrink_to_fit();
+}
+
+QString ObjectCache::StringAt(size_t position) const { return ValueDictionary()->Item(StringIDs.at(position)); }
+
+bool ObjectCache::IsSavable(const QString& version) const
+{
+    return !version.isEmpty() && IsCached && !HasScanningError;
+}
+
+void ObjectCache::AddToNameSpace(zkcom::IDictionary* table, const QString& version)
+{
+    // A complete cache counts even when its version is empty: its strings
+    // reach the table though the record will not carry them.
+    (void)version;
+    if (!IsCached || HasScanningError) return;
+    const auto dictionary = ValueDictionary();
+    for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
+}
+
+namespace {
+
+template <class Sink>
+void writeArrays(Sink* sink, const ObjectCache& cache, const std::function<void(int32_t)>& putString)
+{
+    auto putCount = [&](size_t n) {
+        int32_t count = int32_t(n);
+        sink->PutPackedLong(count);
+    };
+    putCount(cache.Bytes.size());
+    for (uint8_t v : cache.Bytes) sink->PutByte(v);
+    putCount(cache.Integers.size());
+    for (int16_t v : cache.Integers) sink->PutInteger(v);
+    putCount(cache.Longs.size());
+    for (int32_t v : cache.Longs) sink->PutLong(v);
+    putCount(cache.Singles.size());
+    for (float v : cache.Singles) sink->PutSingle(v);
+    putCount(cache.Doubles.size());
+    for (double v : cache.Doubles) sink->PutDouble(v);
+    putCount(cache.StringIDs.size());
+    for (int32_t id : cache.StringIDs) putString(id);
+}
+
+template <class Sink>
+void writeInterfaces(Sink* sink, const ObjectCache& cache)
+{
+    int32_t count = int32_t(cache.Interfaces.size());
+    sink->PutPackedLong(count);
+    for (const auto& entry : cache.Interfaces) {
+        QString name = entry.name;
+        int32_t checksum = entry.checksum;
+        sink->PutString(name);
+        sink->PutLong(checksum);
+    }
+}
+
+// Reads the interfaces and the six arrays into `cache`; `readString` turns
+// one stored string entry into an ItemID of the value dictionary (taking
+// its reference), `stringBytes` is the least a string entry takes.
+template <class Source>
+void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, ObjectCache& cache,
+                const std::function<int32_t()>& readString, int64_t stringBytes)
+{
+    auto count = [&](int64_t entryBytes) { return checkedCount(source->GetPackedLong(), bytesLeft(), entryBytes); };
+    const int32_t interfaces = count(5);
+    cache.Interfaces.reserve(size_t(interfaces));
+    for (int32_t i = 0; i < interfaces; ++i) {
+        ObjectCache::CachedInterface entry;
+        entry.name = source->GetString();
+        entry.checksum = source->GetLong();
+        cache.Interfaces.push_back(entry);
+    }
+    int32_t n = count(1);
+    cache.Bytes.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Bytes.push_back(source->GetByte());
+    n = count(2);
+    cache.Integers.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Integers.push_back(source->GetInteger());
+    n = count(4);
+    cache.Longs.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Longs.push_back(source->GetLong());
+    n = count(4);
+    cache.Singles.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Singles.push_back(source->GetSingle());
+    n = count(8);
+    cache.Doubles.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Doubles.push_back(source->GetDouble());
+    n = count(stringBytes);
+    cache.StringIDs.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.StringIDs.push_back(readString());
+}
+
+}  // namespace
+
+void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
+{
+    bool cached = IsSavable(version);
+    file->PutBoolean(cached);
+    if (!cached) return;
+    QString search = SearchEngineVersion;
+    QString script = ScriptEngineVersion;
+    file->PutString(search);
+    file->PutString(script);
+    writeInterfaces(file, *this);
+    const auto dictionary = ValueDictionary();
+    writeArrays(file, *this, [&](int32_t id) {
+        int32_t position = table->Index(table->Find(com::Variant(dictionary->Item(id))));
+        file->PutPackedLong(position);
+    });
+}
+
+void ObjectCache::Load(zkcom::IFile* file, const QStringList& strings)
+{
+    Clear();
+    const bool cached = file->GetBoolean();
+    if (!cached) return;
+    try {
+        SearchEngineVersion = file->GetString();
+        ScriptEngineVersion = file->GetString();
+        const auto dictionary = ValueDictionary();
+        readArrays(
+            file, [&] { return int64_t(file->Size()) - file->Position(); }, *this,
+            [&]() -> int32_t {
+                const int32_t position = file->GetPackedLong();
+                if (position < 0 || position >= strings.size()) badCount();
+                return dictionary->AddReference(strings[position]);
+            },
+            1);
+    } catch (const com::Error&) {
+        Clear();
+        throw;
+    }
+    HasScanningError = false;
+    IsCached = true;
+}
+
+void ObjectCache::SaveScanBuffer(zkcom::IScanBuffer* buffer)
+{
+    bool error = HasScanningError;
+    int32_t level = ScanRefreshLevel;
+    buffer->PutBoolean(error);
+    buffer->PutLong(level);
+    writeInterfaces(buffer, *this);
+    const auto dictionary = ValueDictionary();
+    writeArrays(buffer, *this, [&](int32_t id) {
+        QString text = dictionary->Item(id);
+        buffer->PutString(text);
+    });
+}
+
+void ObjectCache::LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize)
+{
+    Clear();
+    try {
+        buffer->Rewind();
+        HasScanningError = buffer->GetBoolean();
+        ScanRefreshLevel = buffer->GetLong();
+        // The buffer does not tell its position: a count is checked against
+        // the whole region, and a read past its end fails in the buffer.
+        const auto dictionary = ValueDictionary();
+        readArrays(
+            buffer, [&] { return regionSize; }, *this,
+            [&] { return dictionary->AddReference(buffer->GetString()); }, 1);
+    } catch (const com::Error&) {
+        Clear();
+        throw;
+    }
+}
+
+}  // namespace kxlib

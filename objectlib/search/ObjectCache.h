@@ -1,0 +1,113 @@
+#pragma once
+// ObjectCache: the scanned values of one object as one stream of items in
+// six typed arrays, with what the cache was built from (engine versions,
+// the interfaces used with their checksums), and its three stored forms:
+// the object record of the project file, and the scan buffer that carries
+// a scan made inside a host back to the library.
+//
+// Item stream: every item starts with a tag byte in `bytes`.
+//   Component: bit 7 set, depth in bits 0-3; 0x80 unindexed, 0xC0 indexed,
+//   0x90 named. Strings: interface, class, property name (+ element name
+//   when named); integers: the index when indexed.
+//   Value: bit 7 clear; 0x40 has an index, bits 2-5 the type code, 0x02
+//   updatable, bit 0 an inline value. Strings: the property name; integers:
+//   the index when 0x40; then the payload of the type code (see AddValue).
+//
+// Strings are ItemIDs of the process-wide value dictionary, one reference
+// each, given back by Clear and ReleaseStrings.
+//
+// Failure behaviour: errors are com::Error. Every count and string position
+// read from a file or a scan buffer is checked against the bytes that can
+// still follow and against the string table before anything is allocated
+// or read; a bad one fails the load with error 9 and leaves the cache
+// empty. A value of an unsupported VARIANT type raises -32735 and leaves
+// the cache as it was. Concurrency: user-interface thread only (one cache
+// per object).
+
+#include "../Kxlib.h"
+
+#include <com/Variant.h>
+#include <support/Dictionary.h>
+#include <support/File.h>
+#include <support/ScanBuffer.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace kxlib {
+
+// The process-wide value dictionary (created on first use when the
+// workspace has not made it).
+KXLIB_API com::ComPtr<zkcom::IDictionary> ValueDictionary();
+
+class KXLIB_API ObjectCache {
+public:
+    struct CachedInterface {
+        QString name;
+        int32_t checksum = 0;
+        bool operator==(const CachedInterface&) const = default;
+    };
+
+    ObjectCache() = default;
+    ~ObjectCache();
+    ObjectCache(const ObjectCache&) = delete;
+    ObjectCache& operator=(const ObjectCache&) = delete;
+
+    bool IsCached = false;
+    bool HasScanningError = false;
+    int32_t ScanRefreshLevel = 0;
+    QString SearchEngineVersion;
+    QString ScriptEngineVersion;
+    std::vector<CachedInterface> Interfaces;
+    std::vector<uint8_t> Bytes;
+    std::vector<int16_t> Integers;
+    std::vector<int32_t> Longs;
+    std::vector<float> Singles;
+    std::vector<double> Doubles;
+    std::vector<int32_t> StringIDs;
+
+    // The sinks of a scan. Depth above 15 raises -32751 ("Depth").
+    void AddUnindexedComponent(const QString& interfaceName, const QString& className, const QString& propertyName,
+                               uint8_t depth);
+    void AddIndexedComponent(const QString& interfaceName, const QString& className, const QString& propertyName,
+                             uint8_t depth, int16_t index);
+    void AddNamedComponent(const QString& interfaceName, const QString& className, const QString& propertyName,
+                           uint8_t depth, const QString& elementName);
+    // Index < 0: no index. Integer and Long kinds are converted in place.
+    void AddValue(const QString& propertyName, int16_t index, com::Variant& value, bool isUpdatable);
+    // Records the interface once (exact comparison) with its checksum.
+    void AddInterface(const QString& interfaceName);
+
+    // Empties the cache and gives back its string references.
+    void Clear();
+    // Gives back the string references and forgets the strings (teardown).
+    void ReleaseStrings();
+    // Cuts every array's capacity to its count.
+    void Trim();
+
+    // Whether the object record carries this cache.
+    bool IsSavable(const QString& version) const;
+    // Adds every string of a savable cache to the file's string table.
+    void AddToNameSpace(zkcom::IDictionary* table, const QString& version);
+    // Writes the fields of the object record after name and version.
+    void Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version);
+    // Reads them; `strings` is the file's string table.
+    void Load(zkcom::IFile* file, const QStringList& strings);
+
+    void SaveScanBuffer(zkcom::IScanBuffer* buffer);
+    // `regionSize` bounds what the buffer can hold.
+    void LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize);
+
+    // The text behind a string entry.
+    QString StringAt(size_t position) const;
+
+private:
+    void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
+                      const QString& propertyName, uint8_t depth);
+    int32_t addString(const QString& text);
+};
+
+}  // namespace kxlib

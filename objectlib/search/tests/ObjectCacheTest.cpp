@@ -1,0 +1,294 @@
+// The scanned-value cache: how values and components are coded into the
+// item stream, and its two stored forms (the project file's object record
+// and the scan buffer), including stored forms that lie about their counts.
+#include <projects/tests/BridgeFixture.h>
+
+#include <search/ObjectCache.h>
+
+#include <support/File.h>
+#include <support/GlobalUtility.h>
+#include <support/ScanBuffer.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ObjectCacheTest : public kxtest::BridgeTest {
+protected:
+    void TearDown() override
+    {
+        cache.Clear();
+        BridgeTest::TearDown();
+    }
+    void add(com::Variant value, bool updatable = false, int16_t index = -1)
+    {
+        cache.AddValue(u"P"_s, index, value, updatable);
+    }
+    // Writes the cache as an object record (stamp "v1") into a file of its
+    // own; `strings` receives the string table in its order.
+    com::ComPtr<zkcom::File> saveRecord(QStringList& strings)
+    {
+        auto table = kxlib::make<zkcom::Dictionary>();
+        table->putIgnoreCase(false);
+        cache.AddToNameSpace(table.get(), u"v1"_s);
+        auto file = kxlib::make<zkcom::File>();
+        file->putPath(folder.path() + u"/record.bin"_s);
+        file->putMode(zkcom::zkFileModeWrite);
+        cache.Save(file.get(), table.get(), u"v1"_s);
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        for (int32_t i = 0; i < table->ItemCount(); ++i) strings << table->Item(table->Find(com::Variant(i)));
+        return file;
+    }
+
+    kxlib::ObjectCache cache;
+};
+
+struct Coded {
+    const char* what;
+    com::Variant value;
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> integers;
+    std::vector<int32_t> longs;
+    size_t strings;  // the property name included
+};
+
+TEST_F(ObjectCacheTest, ValuesTakeTheNarrowestForm)
+{
+    const std::vector<Coded> cases = {
+        {"Boolean True", com::Variant(true), {0x01}, {}, {}, 1},
+        {"Boolean False", com::Variant(false), {0x00}, {}, {}, 1},
+        {"Long 1", com::Variant::i4(1), {0x19}, {}, {}, 1},
+        {"Long 0", com::Variant::i4(0), {0x18}, {}, {}, 1},
+        {"Long 200", com::Variant::i4(200), {0x1C, 200}, {}, {}, 1},
+        {"Long -5", com::Variant::i4(-5), {0x20}, {-5}, {}, 1},
+        {"Long 40000", com::Variant::i4(40000), {0x24}, {}, {40000}, 1},
+        {"Integer 1", com::Variant::i2(1), {0x0D}, {}, {}, 1},
+        {"Integer 255", com::Variant::i2(255), {0x10, 255}, {}, {}, 1},
+        {"Integer 256", com::Variant::i2(256), {0x14}, {256}, {}, 1},
+        {"Byte 1", com::Variant(static_cast<unsigned char>(1)), {0x05}, {}, {}, 1},
+        {"Byte 7", com::Variant(static_cast<unsigned char>(7)), {0x08, 7}, {}, {}, 1},
+        {"empty text", com::Variant(u""_s), {0x28}, {}, {}, 1},
+        {"null", com::Variant::null(), {0x28}, {}, {}, 1},
+        {"text", com::Variant(u"Hello"_s), {0x2C}, {}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.Clear();
+        add(c.value);
+        EXPECT_EQ(cache.Bytes, c.bytes);
+        EXPECT_EQ(cache.Integers, c.integers);
+        EXPECT_EQ(cache.Longs, c.longs);
+        EXPECT_EQ(cache.StringIDs.size(), c.strings);
+    }
+}
+
+TEST_F(ObjectCacheTest, UpdatableAndIndexedValuesMarkTheirTag)
+{
+    add(com::Variant(true), true);
+    EXPECT_EQ(cache.Bytes, std::vector<uint8_t>({0x03}));
+    EXPECT_EQ(cache.StringAt(0), u"P"_s);
+    add(com::Variant(2.5), false, 3);
+    EXPECT_EQ(cache.Bytes.back(), 0x40 | 0x34);
+    EXPECT_EQ(cache.Integers, std::vector<int16_t>({3}));
+    EXPECT_EQ(cache.Doubles, std::vector<double>({2.5}));
+}
+
+TEST_F(ObjectCacheTest, AnUnsupportedTypeLeavesNoItemBehind)
+{
+    add(com::Variant(true));
+    for (auto [value, number] : {std::pair{com::Variant::currency(10000), 6}, std::pair{com::Variant(), 0}}) {
+        try {
+            add(value, true);
+            ADD_FAILURE();
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), -32735);
+            EXPECT_EQ(e.description(), u"Unsupported Variant Type (%1)"_s.arg(number));
+        }
+    }
+    EXPECT_EQ(cache.Bytes, std::vector<uint8_t>({0x01}));
+    EXPECT_EQ(cache.StringIDs.size(), 1u);
+}
+
+TEST_F(ObjectCacheTest, IntegerKindsAreConvertedInPlace)
+{
+    com::Variant value = com::Variant::integer(com::VT_UI4, 70000);
+    cache.AddValue(u"P"_s, -1, value, false);
+    EXPECT_EQ(value.vt(), com::VT_I4);
+    EXPECT_EQ(cache.Longs, std::vector<int32_t>({70000}));
+}
+
+TEST_F(ObjectCacheTest, ComponentsCarryDepthKindAndTheirNames)
+{
+    cache.AddNamedComponent(u"Test"_s, u"TestObject"_s, u"Tables"_s, 1, u"Orders"_s);
+    cache.AddIndexedComponent(u"Test"_s, u"Field"_s, u"Fields"_s, 2, 4);
+    cache.AddUnindexedComponent(u"Other"_s, u"Font"_s, u"Font"_s, 15);
+    EXPECT_EQ(cache.Bytes, std::vector<uint8_t>({0x91, 0xC2, 0x8F}));
+    EXPECT_EQ(cache.Integers, std::vector<int16_t>({4}));
+    QStringList texts;
+    for (size_t i = 0; i < cache.StringIDs.size(); ++i) texts << cache.StringAt(i);
+    EXPECT_EQ(texts, QStringList({u"Test"_s, u"TestObject"_s, u"Tables"_s, u"Orders"_s, u"Test"_s, u"Field"_s,
+                                  u"Fields"_s, u"Other"_s, u"Font"_s, u"Font"_s}));
+    EXPECT_EQ(cache.Interfaces.size(), 2u);
+    EXPECT_THROW(cache.AddUnindexedComponent(u"Test"_s, u"X"_s, u"X"_s, 16), com::Error);
+    EXPECT_EQ(cache.Bytes.size(), 3u);
+}
+
+TEST_F(ObjectCacheTest, InterfacesAreRecordedOnceComparedExactly)
+{
+    kxlib::ProjectHost::SetInterfaceChecksum([](const QString& name) { return std::optional<int32_t>(name.size()); });
+    cache.AddInterface(u"Test"_s);
+    cache.AddInterface(u"Test"_s);
+    cache.AddInterface(u"TEST"_s);
+    ASSERT_EQ(cache.Interfaces.size(), 2u);
+    EXPECT_EQ(cache.Interfaces[1].name, u"TEST"_s);
+    EXPECT_EQ(cache.Interfaces[0].checksum, 4);
+}
+
+TEST_F(ObjectCacheTest, ClearingGivesBackEveryStringReference)
+{
+    auto dictionary = kxlib::ValueDictionary();
+    const int32_t before = dictionary->ItemCount();
+    add(com::Variant(u"Hello"_s));
+    add(com::Variant(u"Hello"_s));
+    const int32_t hello = dictionary->Find(com::Variant(u"Hello"_s));
+    EXPECT_EQ(dictionary->ReferenceCount(hello), 2);
+    cache.Clear();
+    EXPECT_EQ(dictionary->ItemCount(), before);
+    EXPECT_TRUE(cache.Bytes.empty());
+    EXPECT_EQ(cache.Bytes.capacity(), 0u);
+}
+
+// A cache with every kind of array filled, complete.
+void fillAll(kxlib::ObjectCache& cache)
+{
+    cache.AddNamedComponent(u"Test"_s, u"TestObject"_s, u"Tables"_s, 1, u"Orders"_s);
+    for (com::Variant v : {com::Variant(true), com::Variant::i4(200), com::Variant::i4(-5), com::Variant::i4(40000),
+                           com::Variant(1.5f), com::Variant(2.25), com::Variant(com::Date(45000.5)),
+                           com::Variant(u"Text"_s), com::Variant(u"text"_s)})
+        cache.AddValue(u"P"_s, -1, v, true);
+    cache.SearchEngineVersion = u"S1"_s;
+    cache.ScriptEngineVersion = u"V1"_s;
+    cache.IsCached = true;
+    cache.Trim();
+}
+
+QStringList textsOf(const kxlib::ObjectCache& cache)
+{
+    QStringList texts;
+    for (size_t i = 0; i < cache.StringIDs.size(); ++i) texts << cache.StringAt(i);
+    return texts;
+}
+
+void expectSameArrays(const kxlib::ObjectCache& a, const kxlib::ObjectCache& b)
+{
+    EXPECT_EQ(a.Bytes, b.Bytes);
+    EXPECT_EQ(a.Integers, b.Integers);
+    EXPECT_EQ(a.Longs, b.Longs);
+    EXPECT_EQ(a.Singles, b.Singles);
+    EXPECT_EQ(a.Doubles, b.Doubles);
+    EXPECT_EQ(textsOf(a), textsOf(b));
+    EXPECT_EQ(a.Interfaces, b.Interfaces);
+}
+
+TEST_F(ObjectCacheTest, TheFileRecordComesBackUnchanged)
+{
+    fillAll(cache);
+    QStringList strings;
+    auto file = saveRecord(strings);
+    EXPECT_EQ(strings.size(), 7);  // "Text" and "text" are two entries
+
+    kxlib::ObjectCache loaded;
+    file->putMode(zkcom::zkFileModeRead);
+    loaded.Load(file.get(), strings);
+    file->putMode(zkcom::zkFileModeIdle);
+    EXPECT_TRUE(loaded.IsCached);
+    EXPECT_EQ(loaded.SearchEngineVersion, u"S1"_s);
+    EXPECT_EQ(loaded.ScriptEngineVersion, u"V1"_s);
+    expectSameArrays(cache, loaded);
+    loaded.Clear();
+}
+
+TEST_F(ObjectCacheTest, OnlyAStampedCompleteCacheIsSaved)
+{
+    fillAll(cache);
+    EXPECT_TRUE(cache.IsSavable(u"v1"_s));
+    EXPECT_FALSE(cache.IsSavable(QString()));
+    cache.HasScanningError = true;
+    EXPECT_FALSE(cache.IsSavable(u"v1"_s));
+    auto table = kxlib::make<zkcom::Dictionary>();
+    cache.AddToNameSpace(table.get(), u"v1"_s);
+    EXPECT_EQ(table->ItemCount(), 0);
+}
+
+TEST_F(ObjectCacheTest, TheScanBufferCarriesTheCacheAcrossARealSharedRegion)
+{
+    fillAll(cache);
+    cache.HasScanningError = true;
+    cache.ScanRefreshLevel = 5;
+    const QString name = kxlib::make<zkcom::GlobalUtility>()->CreateGUID();
+    auto writer = kxlib::make<zkcom::ScanBuffer>();
+    writer->Initialize(name, kxdrv::kScanBufferSize);
+    cache.SaveScanBuffer(writer.get());
+
+    auto reader = kxlib::make<zkcom::ScanBuffer>();
+    reader->Initialize(name, 1);
+    kxlib::ObjectCache loaded;
+    loaded.LoadScanBuffer(reader.get(), int64_t(reader->regionSize()));
+    EXPECT_TRUE(loaded.HasScanningError);
+    EXPECT_EQ(loaded.ScanRefreshLevel, 5);
+    expectSameArrays(cache, loaded);
+    loaded.Clear();
+}
+
+TEST_F(ObjectCacheTest, AScanLargerThanTheBufferFailsToWrite)
+{
+    const QString big(600000, u'x');
+    for (int i = 0; i < 8; ++i) add(com::Variant(big + QString::number(i)));
+    auto writer = kxlib::make<zkcom::ScanBuffer>();
+    writer->Initialize(kxlib::make<zkcom::GlobalUtility>()->CreateGUID(), kxdrv::kScanBufferSize);
+    EXPECT_THROW(cache.SaveScanBuffer(writer.get()), com::Error);
+}
+
+TEST_F(ObjectCacheTest, ABufferThatLiesAboutACountFailsWithError9)
+{
+    const QString name = kxlib::make<zkcom::GlobalUtility>()->CreateGUID();
+    auto writer = kxlib::make<zkcom::ScanBuffer>();
+    writer->Initialize(name, 4096);
+    bool error = false;
+    int32_t level = 0, interfaces = 0, bytes = 1 << 28;
+    writer->PutBoolean(error);
+    writer->PutLong(level);
+    writer->PutPackedLong(interfaces);
+    writer->PutPackedLong(bytes);
+    kxlib::ObjectCache loaded;
+    try {
+        loaded.LoadScanBuffer(writer.get(), int64_t(writer->regionSize()));
+        ADD_FAILURE();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), com::vbErrorHResult(9));
+    }
+    EXPECT_TRUE(loaded.Bytes.empty());
+    EXPECT_EQ(loaded.Bytes.capacity(), 0u);
+}
+
+TEST_F(ObjectCacheTest, ARecordPointingPastTheStringTableFailsWithError9)
+{
+    fillAll(cache);
+    QStringList strings;
+    auto file = saveRecord(strings);
+    const QStringList tooShort = {u"Test"_s};
+    kxlib::ObjectCache loaded;
+    file->putMode(zkcom::zkFileModeRead);
+    try {
+        loaded.Load(file.get(), tooShort);
+        ADD_FAILURE();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), com::vbErrorHResult(9));
+    }
+    file->putMode(zkcom::zkFileModeIdle);
+    EXPECT_FALSE(loaded.IsCached);
+    EXPECT_TRUE(loaded.StringIDs.empty());
+}
+
+}  // namespace
