@@ -80,7 +80,7 @@ struct _SearchSpec : com::IDispatch {
     virtual QString ObjectFilter() = 0;
     virtual void putIncludeReadOnlyValues(bool value) = 0;
     virtual bool IncludeReadOnlyValues() = 0;
-    // A new text matcher with one specification per find/replace pair.
+    // A new text matcher with one entry per find/replace pair.
     virtual com::ComPtr<_StringMatcher> BuildStringMatcher() = 0;
     // Sets every criterion of Criteria through its setters.
     virtual void CopyTo(com::ComPtr<_SearchSpec>& Criteria) = 0;

@@ -94,7 +94,7 @@ TEST_F(SearchSpecTest, TheMatcherHasOneSpecificationPerPair)
     spec->putFindWhat(QStringLiteral(""));
     spec->putReplaceWith(QStringLiteral("x"));
     auto m = build();
-    ASSERT_EQ(m->SpecificationCount(), 1) << "an empty find text still makes its specification";
+    ASSERT_EQ(m->SpecificationCount(), 1) << "an empty find text still makes its entry";
     EXPECT_EQ(m->Specification(0).inputPattern, "");
     EXPECT_EQ(m->Specification(0).outputPattern, "") << "Find keeps an empty output";
 
@@ -115,7 +115,7 @@ TEST_F(SearchSpecTest, TheMatcherHasOneSpecificationPerPair)
     EXPECT_EQ(m->Specification(1).inputPattern, "");
     EXPECT_EQ(m->Specification(1).outputPattern, "Second");
 
-    // A list that does not exist: one problem, no specification.
+    // A list that does not exist: one problem, no entries.
     spec->putOperation(kxOperationMultipleFind);
     spec->putFindWhat(QStringLiteral("Nope"));
     EXPECT_EQ(build()->SpecificationCount(), 0);

@@ -90,7 +90,7 @@ QStringList dump(dao::Database* db)
 
 class ImportSpecTest : public dao::test::DaoTest {
 protected:
-    // The import specification builder, call for call as the test libraries run it.
+    // The import-spec builder, call for call as the test libraries run it.
     static void createImportSpecs(dao::Database* db)
     {
         struct F {
