@@ -18,6 +18,8 @@
 #include "com/Registration.h"
 #include "registry/Registry.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -118,8 +120,16 @@ extern "C" Q_DECL_EXPORT com::HRESULT DllRegisterServer()
     }
     // The default workgroup: Admin without a password, groups Admins and Users.
     const QString workgroup = folder() + u"/system.mdw"_s;
+    // Made under a name of its own and moved into place whole, so a process
+    // registering at the same time never opens a half-made workgroup.
     try {
-        if (!QFileInfo::exists(workgroup)) jet::Workgroup::create(workgroup);
+        if (!QFileInfo::exists(workgroup)) {
+            const QString made =
+                folder() + u"/.system-"_s + QString::number(QCoreApplication::applicationPid()) + u".mdw"_s;
+            QFile::remove(made);
+            jet::Workgroup::create(made);
+            if (!QFile::rename(made, workgroup)) QFile::remove(made);  // another process was first
+        }
     } catch (const std::exception&) {
         return com::E_FAIL;
     }
