@@ -181,6 +181,14 @@ const com::InterfaceDescription& solutionInterface()
     return table;
 }
 
+void addConstants(com::TypeLibBuilder& builder, const char* name, const char* guid,
+                  std::initializer_list<ConstantMember> members)
+{
+    com::TypeBuilder& e = builder.addEnum(QString::fromLatin1(name),
+                                          guid ? com::GUID::fromString(QString::fromLatin1(guid)) : com::GUID{});
+    for (const ConstantMember& m : members) e.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
+}
+
 bool registerConstants(ConstantsFunction add)
 {
     constantsFunctions().push_back(add);

@@ -18,6 +18,7 @@
 #include <com/DispatchObject.h>
 #include <com/Module.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace kxlib {
@@ -94,6 +95,15 @@ const com::InterfaceDescription* extraOf()
 // in the order the files register them.
 using ConstantsFunction = void (*)(com::TypeLibBuilder& builder);
 KXLIB_API bool registerConstants(ConstantsFunction add);
+
+// One member of an enumeration, and the enumeration added to a library
+// (a GUID text, or none for an enumeration without one).
+struct ConstantMember {
+    const char* name;
+    int32_t value;
+};
+KXLIB_API void addConstants(com::TypeLibBuilder& builder, const char* name, const char* guid,
+                            std::initializer_list<ConstantMember> members);
 
 #define KXLIB_CONSTANTS(Name, function)                                                      \
     namespace {                                                                              \

@@ -420,25 +420,17 @@ namespace {
 
 void addReferenceConstants(com::TypeLibBuilder& b)
 {
-    struct Member {
-        const char* name;
-        int32_t value;
-    };
-    auto add = [&](const char* name, const char* guid, std::initializer_list<Member> members) {
-        com::TypeBuilder& e = b.addEnum(QString::fromLatin1(name), com::GUID::fromString(QString::fromLatin1(guid)));
-        for (const Member& m : members) e.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
-    };
-    add("ReferenceStatusConstants", "{550902CD-6D97-4871-B348-C78CAF09E28C}",
+    addConstants(b, "ReferenceStatusConstants", "{550902CD-6D97-4871-B348-C78CAF09E28C}",
         {{"kxReferenceStatus_Min", 0}, {"kxReferenceStatusReadonly", 0}, {"kxReferenceStatusUnmodified", 1},
          {"kxReferenceStatusPending", 2}, {"kxReferenceStatusCompleted", 3}, {"kxReferenceStatus_Max", 3}});
-    add("SegTypeConstants", "{89E8836F-7FDE-452C-8CD7-1F3B1ED5531A}",
+    addConstants(b, "SegTypeConstants", "{89E8836F-7FDE-452C-8CD7-1F3B1ED5531A}",
         {{"kxSegType_Min", 0}, {"kxSegTypeUnindexed", 0}, {"kxSegTypeIndexed", 1}, {"kxSegTypeNamed", 2},
          {"kxSegType_Max", 2}});
-    add("ReferenceViewConstants", "{47BED048-BD40-42EF-B7CC-4D87ED6D07D1}",
+    addConstants(b, "ReferenceViewConstants", "{47BED048-BD40-42EF-B7CC-4D87ED6D07D1}",
         {{"kxReferenceView_Min", 0}, {"kxReferenceViewReadonly", 0}, {"kxReferenceViewUnmodified", 1},
          {"kxReferenceViewPending", 2}, {"kxReferenceViewCompleted", 3}, {"kxReferenceViewAll", 4},
          {"kxReferenceView_Max", 4}});
-    add("ReferenceKeyConstants", "{F622902E-59DC-4EBF-8F7A-82F3445F5DCF}",
+    addConstants(b, "ReferenceKeyConstants", "{F622902E-59DC-4EBF-8F7A-82F3445F5DCF}",
         {{"kxReferenceKey_Min", 0}, {"kxReferenceKeySite", 0}, {"kxReferenceKeyProperty", 1},
          {"kxReferenceKeyValue", 2}, {"kxReferenceKeyNewValue", 3}, {"kxReferenceKeyStatus", 4},
          {"kxReferenceKey_Max", 4}});

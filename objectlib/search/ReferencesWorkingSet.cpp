@@ -17,18 +17,26 @@ constexpr QStringView kClass = u"References";
 
 }  // namespace
 
-void References::notifyReferencesChanged()
+namespace {
+
+// The search that owns a list, when it listens.
+com::ComPtr<IReferencesOwner> ownerOf(com::IDispatch* parent)
 {
     com::ComPtr<IReferencesOwner> owner;
-    if (m_parent && m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid()) == com::S_OK && owner)
-        owner->OnReferencesChanged();
+    if (parent) parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
+    return owner;
+}
+
+}  // namespace
+
+void References::notifyReferencesChanged()
+{
+    if (auto owner = ownerOf(m_parent.get())) owner->OnReferencesChanged();
 }
 
 void References::notifyReferenceChanged()
 {
-    com::ComPtr<IReferencesOwner> owner;
-    if (m_parent && m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid()) == com::S_OK && owner)
-        owner->OnReferenceChanged();
+    if (auto owner = ownerOf(m_parent.get())) owner->OnReferenceChanged();
 }
 
 int32_t References::recordAt(int32_t index)

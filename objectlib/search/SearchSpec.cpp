@@ -289,18 +289,10 @@ namespace {
 
 void addSearchConstants(com::TypeLibBuilder& b)
 {
-    struct Member {
-        const char* name;
-        int32_t value;
-    };
-    auto add = [&](const char* name, std::initializer_list<Member> members) {
-        com::TypeBuilder& e = b.addEnum(QString::fromLatin1(name));
-        for (const Member& m : members) e.constant(QString::fromLatin1(m.name), com::Variant::i4(m.value));
-    };
-    add("OperationConstants", {{"kxOperation_Min", 0}, {"kxOperationFind", 0}, {"kxOperationReplace", 1},
+    addConstants(b, "OperationConstants", nullptr, {{"kxOperation_Min", 0}, {"kxOperationFind", 0}, {"kxOperationReplace", 1},
                                {"kxOperationMultipleFind", 2}, {"kxOperationMultipleReplace", 3},
                                {"kxOperationEnumerate", 4}, {"kxOperation_Max", 4}});
-    add("MatchTypeConstants",
+    addConstants(b, "MatchTypeConstants", nullptr,
         {{"kxMatchType_Min", 0}, {"kxMatchTypeAnyPartOfText", 0}, {"kxMatchTypeWholeWord", 1},
          {"kxMatchTypeWholeLine", 2}, {"kxMatchTypeStartOfWord", 3}, {"kxMatchTypeStartOfLine", 4},
          {"kxMatchTypeEndOfWord", 5}, {"kxMatchTypeEndOfLine", 6}, {"kxMatchTypePattern", 7},
