@@ -25,8 +25,13 @@
 
 namespace kxlib {
 
+class BooleanMatcher;
 class Collection;
 class Commands;
+class NumericMatcher;
+class PropertyFilter;
+class StringMatcher;
+struct ISearchRun;
 
 class KXLIB_API Object : public com::DispatchObject<Object, _Object, IPropertySheet> {
 public:
@@ -72,6 +77,15 @@ public:
     com::ComPtr<com::IDispatch> dispCommands() override;
 
     ObjectCache& Cache() { return m_cache; }
+
+    // One object's step of a search run: keeps or rebuilds the scanned-value
+    // cache, runs every selected value through the matchers and adds a
+    // reference to the search's result list for each hit. A null property
+    // filter selects every property. Both counts are set to 0 first;
+    // cachedPropertyCount equals propertyCount when the cache was reused.
+    void ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, StringMatcher* stringMatcher,
+                       NumericMatcher* numericMatcher, BooleanMatcher* booleanMatcher, bool includeReadOnly,
+                       int32_t& propertyCount, int32_t& cachedPropertyCount);
 
     // The project file's object record.
     void AddToNameSpace(zkcom::IDictionary* table);
