@@ -8,6 +8,7 @@
 #include "../workspace/DocumentNotifications.h"
 #include "../workspace/GlobalObject.h"
 #include "../workspace/Options.h"
+#include "../workspace/Singletons.h"
 #include "../workspace/StatusIndicator.h"
 #include "../workspace/Utility.h"
 
@@ -133,9 +134,10 @@ void Search::notifyChanged(const QString& oldName, const QString& newName)
 }
 
 // The workspace window is shown: changes of the criteria redraw the views.
+// Without a global object (none made yet) nothing is shown.
 static bool workspaceVisible()
 {
-    auto global = Utility::GlobalObject();
+    auto global = Utility::SingletonInstance(Utility::Singleton::GlobalObject).as<_GlobalObject>();
     return global && global->IsVisible();
 }
 
@@ -146,6 +148,8 @@ void Search::InitializeNew(const QString& Name)
         m_file = com::make<zkcom::File>();
         m_name = Name;
         m_file->putPath(m_objectType->GetPath(Name));
+        // The defaults of a search that is not listed yet tell nobody.
+        m_criteria->TearDown();
         if (auto options = Utility::CurrentOptions()) {
             m_criteria->putOperation(static_cast<OperationConstants>(options->Operation()));
             m_criteria->putIncludeReadOnlyValues(options->IncludeReadOnlyValues());
@@ -157,6 +161,7 @@ void Search::InitializeNew(const QString& Name)
             m_criteria->putObjectFilter(options->ObjectFilter());
             m_criteria->putPropertyFilter(options->PropertyFilter());
         }
+        m_criteria->Initialize(static_cast<_Search*>(this));
         m_isHeaderLoaded = m_isHeaderDirty = m_isDataLoaded = m_isDataDirty = true;
         Save();
         m_isNew = true;
