@@ -16,55 +16,8 @@ namespace {
 
 using kxtest::search::SearchTest;
 
-// The header section of a crafted file.
-struct Header {
-    int32_t flags = 0;
-    QString findWhat;
-    double startingTime = 0;
-    double endingTime = 0;
-    int32_t elapsed = 0, objects = 0, properties = 0, cached = 0, references = 0;
-};
-
-class SearchFileTest : public SearchTest {
-protected:
-    // Writes a search file as another program might: the framing with the
-    // given type and format, then the data offset, the header section (cut
-    // after the criteria when cutHeader is set) and whatever data writes.
-    void craft(const QString& name, const QString& type, const QString& format, Header h,
-               const std::function<void(zkcom::File*)>& data = {}, bool cutHeader = false)
-    {
-        auto file = com::make<zkcom::File>();
-        file->putPath(searchPath(name));
-        file->putType(type);
-        file->putFormat(format);
-        file->putMode(zkcom::zkFileModeWrite);
-        const int32_t p = file->Position();
-        int32_t offset = 0;
-        file->PutLong(offset);
-        file->PutLong(h.flags);
-        auto criteria = make<SearchSpec>();
-        criteria->putFindWhat(h.findWhat);
-        criteria->Save(file.get());
-        criteria->Save(file.get());
-        if (!cutHeader) {
-            file->PutDouble(h.startingTime);
-            file->PutDouble(h.endingTime);
-            for (int32_t* v : {&h.elapsed, &h.objects, &h.properties, &h.cached, &h.references}) file->PutPackedLong(*v);
-        }
-        offset = file->Position();
-        if (data) {
-            data(file.get());
-        } else {
-            int32_t none = 0;
-            file->PutPackedLong(none);
-            make<References>()->Save(file.get(), com::make<zkcom::Dictionary>().get());
-        }
-        file->Seek(p);
-        file->PutLong(offset);
-        file->Commit();
-        file->putMode(zkcom::zkFileModeIdle);
-    }
-};
+using SearchFileTest = SearchTest;
+using kxtest::search::Header;
 
 TEST_F(SearchFileTest, ASavedSearchReadsBackWithItsCriteriaAndResults)
 {

@@ -8,14 +8,18 @@
 #include <testsupport/Raised.h>
 
 #include <search/References.h>
+#include <search/SearchSpec.h>
 #include <search/Search.h>
 #include <search/Searches.h>
 #include <substitution/SubstitutionLists.h>
+#include <support/Dictionary.h>
+#include <support/File.h>
 #include <workspace/Lifecycle.h>
 #include <workspace/Options.h>
 #include <workspace/Singletons.h>
 
 #include <QDir>
+#include <functional>
 #include <QTemporaryDir>
 
 namespace kxtest::search {
@@ -42,6 +46,15 @@ public:
         notices << OldName + u'>' + NewName;
     }
     QStringList notices;
+};
+
+// The header section of a crafted file.
+struct Header {
+    int32_t flags = 0;
+    QString findWhat;
+    double startingTime = 0;
+    double endingTime = 0;
+    int32_t elapsed = 0, objects = 0, properties = 0, cached = 0, references = 0;
 };
 
 // What a search window was asked, and how it answers.
@@ -146,6 +159,44 @@ protected:
         };
         refs->AddHit(levels, 2, 0, com::Variant(value + QString(value.size(), u'A')), com::Variant::null(), true);
         for (int32_t i : held) dict->RemoveReference(i);
+    }
+
+    // Writes a search file as another program might: the framing with the
+    // given type and format, then the data offset, the header section (cut
+    // after the criteria when cutHeader is set) and whatever data writes.
+    void craft(const QString& name, const QString& type, const QString& format, Header h,
+               const std::function<void(zkcom::File*)>& data = {}, bool cutHeader = false)
+    {
+        auto file = com::make<zkcom::File>();
+        file->putPath(searchPath(name));
+        file->putType(type);
+        file->putFormat(format);
+        file->putMode(zkcom::zkFileModeWrite);
+        const int32_t p = file->Position();
+        int32_t offset = 0;
+        file->PutLong(offset);
+        file->PutLong(h.flags);
+        auto criteria = kxlib::make<kxlib::SearchSpec>();
+        criteria->putFindWhat(h.findWhat);
+        criteria->Save(file.get());
+        criteria->Save(file.get());
+        if (!cutHeader) {
+            file->PutDouble(h.startingTime);
+            file->PutDouble(h.endingTime);
+            for (int32_t* v : {&h.elapsed, &h.objects, &h.properties, &h.cached, &h.references}) file->PutPackedLong(*v);
+        }
+        offset = file->Position();
+        if (data) {
+            data(file.get());
+        } else {
+            int32_t none = 0;
+            file->PutPackedLong(none);
+            kxlib::make<kxlib::References>()->Save(file.get(), com::make<zkcom::Dictionary>().get());
+        }
+        file->Seek(p);
+        file->PutLong(offset);
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
     }
 
     QTemporaryDir store;
