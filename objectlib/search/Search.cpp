@@ -1,5 +1,6 @@
 #include "Search.h"
 
+#include "ObjectCache.h"
 #include "References.h"
 #include "Searches.h"
 
@@ -114,6 +115,7 @@ void Search::SetReportFactory(SearchReportFactory factory)
 
 void Search::newReferences()
 {
+    ValueDictionary();  // the process's value dictionary, made on first use
     m_references = make<References>();
     m_references->Initialize(static_cast<_Search*>(this));
 }
