@@ -7,6 +7,7 @@
 
 #include <projects/Project.h>
 #include <workspace/Lifecycle.h>
+#include <TypeLibrary.h>
 
 #include <com/LateBound.h>
 #include <support/File.h>
@@ -273,6 +274,14 @@ TEST_F(SearchTest, TheCollectionAndTheSearchAnswerLateBoundCalls)
     EXPECT_TRUE(com::getProperty(search, u"IsDirty"_s).boolVal());
     EXPECT_EQ(com::getProperty(search, u"OrigCriteria"_s).vt(), com::VT_DISPATCH);
     EXPECT_FALSE(com::getProperty(search, u"OrigCriteria"_s).dispatchVal()) << "never ran";
+
+    // Both classes stand in the library's type library with their interfaces.
+    com::ComPtr<com::ITypeLib> lib = kxlib::typeLibrary();
+    ASSERT_TRUE(lib);
+    for (const com::GUID& id : {Search::classId(), _Search::iid(), Searches::classId(), _Searches::iid()}) {
+        com::ComPtr<com::ITypeInfo> info;
+        EXPECT_EQ(lib->GetTypeInfoOfGuid(id, info.put()), com::S_OK) << id.toString().toStdString();
+    }
 }
 
 }  // namespace
