@@ -190,7 +190,6 @@ void Search::TearDown()
         m_origCriteria = nullptr;
         if (m_references) m_references->TearDown();
         m_references = nullptr;
-        m_window.reset();
     });
 }
 
@@ -263,8 +262,10 @@ bool Search::Unload(UnloadSaveConstants Save)
         if (ok) {
             m_isHeaderLoaded = false;
             m_isDataLoaded = false;
-            if (m_references) m_references->TearDown();
-            newReferences();
+            if (m_references) {
+                m_references->TearDown();
+                newReferences();
+            }
         }
         return ok;
     });

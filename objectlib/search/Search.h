@@ -215,6 +215,9 @@ private:
     void execute(_IStatusIndicator* sink);
 
     void ensureHeader();
+    // A torn-down search has no criteria and no result list: what needs
+    // them raises -32750.
+    bool isLive() const { return m_criteria && m_origCriteria && m_references; }
     void refreshSheet();
     void updateWindow();
     void notifyChanged(const QString& oldName, const QString& newName);

@@ -141,6 +141,7 @@ void Search::execute(_IStatusIndicator* sink)
     // A second run of the same search would clear the result list under
     // the running walk.
     if (m_isExecuting) zkhandler::RaiseInvalidState();
+    if (!isLive()) zkhandler::RaiseInvalidState();
     com::ComPtr<Search> hold(this);
     com::ComPtr<IAlertSuppressor> suppressor;
     try {

@@ -48,6 +48,7 @@ void Search::Save()
         if (!m_file) return;
         m_isNew = false;
         if (!IsDirty()) return;
+        if (!isLive()) zkhandler::RaiseInvalidState();
         // Whatever section is not in memory is read first, so that the
         // rewrite keeps it. When that fails (the file is of another type or
         // format, its problem logged), the save goes on with what is in
@@ -81,6 +82,7 @@ bool Search::load(bool headerOnly)
 {
     return zkhandler::guard(kClass, u"Load", [&] {
         if (!m_file || m_isDataLoaded || (headerOnly && m_isHeaderLoaded)) return true;
+        if (!isLive()) zkhandler::RaiseInvalidState();
         if (!m_file->Exists()) {
             logProblem<prbVerifyFileExists>(m_file->Path(), kTypeName);
             return false;

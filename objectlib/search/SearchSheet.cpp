@@ -81,6 +81,7 @@ bool Search::sheetLocked()
 void Search::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties)
 {
     zkhandler::guard(kClass, u"IPropertySheet_Format", [&] {
+        if (!isLive()) zkhandler::RaiseInvalidState();
         Title = QStringLiteral("Search: ") + m_name;
         auto criteria = GetCriteria();
         const OperationConstants operation = criteria->Operation();
@@ -212,6 +213,7 @@ void Search::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperti
 void Search::GetValue(const QString& PropertyName, com::Variant& Value)
 {
     zkhandler::guard(kClass, u"IPropertySheet_GetValue", [&] {
+        if (!isLive()) zkhandler::RaiseInvalidState();
         const QString& n = PropertyName;
         auto criteria = [this] { return GetCriteria(); };
         if (n == u"Name") Value = com::Variant(m_name);
@@ -267,6 +269,7 @@ void Search::SetValue(const QString& PropertyName, com::Variant Value, QString& 
 {
     Q_UNUSED(ErrMsg);
     zkhandler::guard(kClass, u"IPropertySheet_SetValue", [&] {
+        if (!isLive()) zkhandler::RaiseInvalidState();
         const QString& n = PropertyName;
         const com::Variant& v = Value.deref();
         auto text = [&] { return v.converted(com::VT_BSTR).bstrVal(); };

@@ -258,6 +258,23 @@ TEST_F(SearchTest, RemoveDeletesTheFileAndTouchesNoProject)
     EXPECT_EQ(searches()->Count(), 1) << "an index that matches nothing does nothing";
 }
 
+TEST_F(SearchTest, ATornDownSearchRefusesWhatNeedsItsCriteriaOrResults)
+{
+    auto search = add(u"Torn"_s);
+    ASSERT_TRUE(search->Unload(kxUnloadSaveNo));
+    search->TearDown();
+    EXPECT_EQ(kxtest::errorOf([&] { search->ObjectCount(); }), zkhandler::kErrInvalidState);
+    EXPECT_EQ(kxtest::errorOf([&] { search->ExecuteWith(nullptr); }), zkhandler::kErrInvalidState);
+    search->putIsDirty(true);
+    EXPECT_EQ(kxtest::errorOf([&] { search->Save(); }), zkhandler::kErrInvalidState);
+    QString title;
+    com::ComPtr<_SheetProperties> rows;
+    EXPECT_EQ(kxtest::errorOf([&] { search->Format(title, rows); }), zkhandler::kErrInvalidState);
+    EXPECT_TRUE(search->Unload(kxUnloadSaveNo));
+    EXPECT_EQ(kxtest::errorOf([&] { search->GetReferences(); }), zkhandler::kErrInvalidState)
+        << "unloading makes no new result list";
+}
+
 TEST_F(SearchTest, TheCollectionAndTheSearchAnswerLateBoundCalls)
 {
     com::ComPtr<com::IDispatch> collection(static_cast<_Searches*>(searches().get()));
