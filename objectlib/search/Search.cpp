@@ -433,7 +433,9 @@ void Search::OnReferenceChanged()
 
 References* Search::RunReferences()
 {
-    return GetReferences().get();
+    References* references = GetReferences().get();
+    if (!references) zkhandler::RaiseInvalidState();
+    return references;
 }
 
 SearchSpec* Search::RunCriteria()

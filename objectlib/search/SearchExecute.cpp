@@ -232,6 +232,8 @@ void Search::execute(_IStatusIndicator* sink)
                                          percentage(k, n, done, selected), cancel);
                             m_callbackTime += tickCount() - start;
                             if (cancel) break;
+                            // The sink may have let the user remove this search.
+                            if (!isLive()) zkhandler::RaiseInvalidState();
                         }
                         int32_t propertyCount = 0, cachedPropertyCount = 0;
                         if (step)

@@ -279,6 +279,23 @@ TEST_F(SearchRunTest, ASecondRunWhileRunningIsRefused)
     EXPECT_TRUE(search->WasCompleted());
 }
 
+TEST_F(SearchRunTest, ASearchRemovedFromTheProgressSinkEndsTheRun)
+{
+    class Remover : public RecordingSink {
+    public:
+        void Update(const QString& SiteName, float PercentComplete, bool& Cancel) override
+        {
+            RecordingSink::Update(SiteName, PercentComplete, Cancel);
+            if (figures.size() == 3) Searches::Global()->Remove(com::Variant(u"Run"_s), false);
+        }
+    };
+    auto sink = make<Remover>();
+    EXPECT_EQ(kxtest::errorOf([&] { search->ExecuteWith(sink.get()); }), zkhandler::kErrInvalidState);
+    EXPECT_EQ(visited(), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_FALSE(search->IsExecuting());
+    EXPECT_TRUE(script->calls.endsWith(u"Deactivate()"_s));
+}
+
 TEST_F(SearchRunTest, OnlySearchedProjectsWithAChangedCacheAreWritten)
 {
     auto other = WorkspaceProjects()->Add(u"Test"_s, u"Q"_s);
