@@ -14,8 +14,10 @@
 #include <workspace/StatusIndicator.h>
 
 #include <com/LateBound.h>
+#include <os/EventPump.h>
 
 #include <QFile>
+#include <QThread>
 
 #include <optional>
 #include <sys/stat.h>
@@ -294,6 +296,30 @@ TEST_F(SearchRunTest, ASearchRemovedFromTheProgressSinkEndsTheRun)
     EXPECT_EQ(visited(), (QStringList{u"A"_s, u"B"_s}));
     EXPECT_FALSE(search->IsExecuting());
     EXPECT_TRUE(script->calls.endsWith(u"Deactivate()"_s));
+}
+
+TEST_F(SearchRunTest, TimeInTheSinkAndInOnProgressIsNotChargedToTheRun)
+{
+    class Slow : public RecordingSink {
+    public:
+        void Update(const QString& SiteName, float PercentComplete, bool& Cancel) override
+        {
+            RecordingSink::Update(SiteName, PercentComplete, Cancel);
+            QThread::msleep(60);
+        }
+    };
+    Search::SetObjectStep([&](Object*, ISearchRun*, PropertyFilter*, StringMatcher*, NumericMatcher*, BooleanMatcher*,
+                              bool, int32_t& properties, int32_t& cached) {
+        os::postDelayed(0, 0, [] { QThread::msleep(60); });
+        bool cancel = false;
+        search->OnProgress(cancel);
+        properties = cached = 0;
+    });
+    auto sink = make<Slow>();
+    search->ExecuteWith(sink.get());
+    const double wall = (search->EndingTime().value - search->StartingTime().value) * 86400000.0;
+    EXPECT_GE(wall, 16 * 60 - 50) << "eight slow progress calls and eight slow event rounds";
+    EXPECT_LT(search->ElapsedTime(), 400) << "neither is charged to the run";
 }
 
 TEST_F(SearchRunTest, OnlySearchedProjectsWithAChangedCacheAreWritten)
