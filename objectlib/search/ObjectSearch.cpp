@@ -164,7 +164,9 @@ struct Remembered {
 // The walk of the item stream: one read position per array.
 class ItemReader {
 public:
-    explicit ItemReader(const ObjectCache& cache) : m_cache(cache) {}
+    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary) : m_cache(cache), m_dictionary(dictionary)
+    {
+    }
     bool atEnd() const { return m_byte >= m_cache.Bytes.size(); }
     uint8_t byte() { return m_cache.Bytes.at(m_byte++); }
     int16_t integer() { return m_cache.Integers.at(m_integer++); }
@@ -190,7 +192,7 @@ public:
         case 0x24: return com::Variant(static_cast<int>(longValue()));
         case 0x2C: {
             const int32_t id = string();
-            return decode ? com::Variant(ValueDictionary()->Item(id)) : com::Variant();
+            return decode ? com::Variant(m_dictionary->Item(id)) : com::Variant();
         }
         case 0x30: return com::Variant(single());
         case 0x34: return com::Variant(real());
@@ -201,6 +203,7 @@ public:
 
 private:
     const ObjectCache& m_cache;
+    zkcom::IDictionary* m_dictionary;
     size_t m_byte = 0, m_integer = 0, m_long = 0, m_single = 0, m_double = 0, m_string = 0;
 };
 
@@ -236,7 +239,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         const auto interfaces = KX_CALL(SolutionHost::Interfaces());
         std::array<SiteLevel, kLevels> levels{};
         levels[0].SegType = kxSegTypeNamed;
-        // The project's name is held in the value dictionary for the walk.
+        // The project's name is held in the value dictionary from the first
+        // hit to the end of the walk.
         struct HeldText {
             com::ComPtr<zkcom::IDictionary> dictionary;
             int32_t id = 0;
@@ -244,8 +248,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             {
                 if (id) dictionary->RemoveReference(id);
             }
-        } projectText{dictionary, KX_CALL(dictionary->AddReference(site.projectName))};
-        levels[0].ObjectName = projectText.id;
+        } projectText{dictionary};
         int32_t minDepth = 0;
         int depth = 0;
         Remembered known;
@@ -260,7 +263,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             return held;
         };
 
-        ItemReader reader(m_cache);
+        ItemReader reader(m_cache, dictionary.get());
         while (!reader.atEnd()) {
             const uint8_t tag = reader.byte();
             if (tag & 0x80) {
@@ -390,6 +393,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 if (hit && (!isUpdatable || !replace)) newValue = com::Variant::null();
             }
             if (hit) {
+                if (!projectText.id)
+                    levels[0].ObjectName = projectText.id = KX_CALL(dictionary->AddReference(site.projectName));
                 KX_CALL(references->AddHit(levels.data(), leaf, minDepth, value, newValue, isUpdatable));
                 minDepth = leaf;
             }

@@ -13,6 +13,8 @@
 // peak resident memory (target: below 500 MB).
 //
 // Usage: kxsearchbench [objects per collection]   (default 10000)
+// KXSEARCHBENCH_REPEAT=n repeats the second search n more times, untimed,
+// so that a profiler sees mostly the search over cached values.
 
 #include <TestFixture.h>
 #include <TestPlatform.h>
@@ -242,10 +244,17 @@ int main(int argc, char** argv)
         return totals;
     };
 
+    // The project is opened (the driver reads its data) before the clock
+    // starts; listing the objects is part of each search.
+    if (project->GetCollections()->Count() != kCollections) fail(u"the test driver lists no collections"_s);
+
     Totals first, second;
     const double full = seconds([&] { first = search(); });
     const int32_t references = run->references->Count();
     const double again = seconds([&] { second = search(); });
+    // For a profiler: KXSEARCHBENCH_REPEAT=n runs the second search n more
+    // times (not timed).
+    for (int i = qEnvironmentVariableIntValue("KXSEARCHBENCH_REPEAT"); i > 0; --i) search();
 
     int64_t rgCount = -1;
     double rgBest = 1e9;
