@@ -135,7 +135,7 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
         m_objectIsUpdatable = objectIsUpdatable;
         auto utility = com::make<zkcom::GlobalUtility>();
         const auto component = KX_CALL(utility->DefaultInterface(innerObject));
-        KX_CALL(walk(siteName, collectionName, objectName, component.get()));
+        KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
         release();
         return;
     } catch (const com::Error& e) {
@@ -166,7 +166,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
             if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
-        KX_CALL(walk(siteName, CollectionName, ObjectName, component.get()));
+        KX_CALL(walk(u"Scan"_s, siteName, CollectionName, ObjectName, component.get()));
         KX_CALL(m_target->SaveScanBuffer(buffer.get()));
         m_target->TearDown();
         release();
@@ -184,8 +184,8 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
     zkhandler::PromoteCaptured(captured);
 }
 
-void Scanner::walk(const QString& siteName, const QString& collectionName, const QString& objectName,
-                   com::IDispatch* component)
+void Scanner::walk(const QString& entry, const QString& siteName, const QString& collectionName,
+                   const QString& objectName, com::IDispatch* component)
 {
     com::ComPtr<_Class> found;
     QString typeLibId, classId, interfaceId, progId;
@@ -195,7 +195,7 @@ void Scanner::walk(const QString& siteName, const QString& collectionName, const
         auto problem = make<prbClassifyComponent>();
         problem->Initialize(siteName, typeLibId, classId, interfaceId, progId);
         bool retry = false;
-        logProblem(problem.get(), u"LocalScan"_s, false, retry);
+        logProblem(problem.get(), entry, false, retry);
         return;
     }
     KX_CALL(ScanObject(siteName, collectionName, objectName, 0, -1, cls.get(), component));

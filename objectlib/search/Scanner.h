@@ -63,8 +63,10 @@ public:
                    bool objectIsUpdatable, kxlib::Object* object, kxdrv::IObject* innerObject);
 
 private:
-    void walk(const QString& siteName, const QString& collectionName, const QString& objectName,
-              com::IDispatch* component);
+    // Classifies the object and walks it; `entry` names the scan's entry
+    // in the problems it logs.
+    void walk(const QString& entry, const QString& siteName, const QString& collectionName,
+              const QString& objectName, com::IDispatch* component);
     void ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
     void ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,

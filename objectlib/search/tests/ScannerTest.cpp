@@ -98,9 +98,11 @@ TEST_F(ScannerTest, AVariantPropertyIsRecordedAsText)
         const QStringList found = only(enumerate(object.get()), {u"VariantValue"_s});
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0], u"P.Forms(\""_s + name + u"\").VariantValue|"_s + cases[i].recorded + u"|Null"_s);
-        for (int32_t r = 0; r < run->references->Count(); ++r)
-            if (run->references->PropertyName(r) == u"VariantValue"_s)
+        for (int32_t r = 0; r < run->references->Count(); ++r) {
+            if (run->references->PropertyName(r) == u"VariantValue"_s) {
                 EXPECT_EQ(run->references->VarType(r), com::VT_BSTR);
+            }
+        }
     }
     EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
 }
