@@ -170,6 +170,33 @@ TEST_F(ScannerTest, AFailingCountScriptIsAProblemAndReadsNoElement)
     EXPECT_TRUE(object->Cache().HasScanningError);
 }
 
+TEST_F(ScannerTest, AFailingCountScriptIsRetriedHereOnRequestButNeverInsideTheHost)
+{
+    definition(u"TestObject"_s, u"IndexedText"_s)->putCountScript(u"IndexedTextCount = 1 / 0"_s);
+    kxtestInterface->Save();
+    // Here: the user retries once, then gives up.
+    alert->choice = kxtest::ScriptedAlert::Retry;
+    alert->whileShown = [this] {
+        if (alert->shown == 2) alert->choice = kxtest::ScriptedAlert::OK;
+    };
+    auto local = objectOf({item(u"frmA"_s), item(u"frmB"_s, {{u"selfScanning"_s, true}})}, u"frmA"_s);
+    enumerate(local.get());
+    EXPECT_EQ(alert->shown, 2);
+    EXPECT_EQ(problems(), QStringList({u"prbGetComponentCount"_s}));
+    EXPECT_TRUE(local->Cache().HasScanningError);
+    // Inside the host no alert is shown, so nothing is retried.
+    log->Clear();
+    alert->shown = 0;
+    alert->choice = kxtest::ScriptedAlert::Retry;
+    alert->whileShown = {};
+    auto self = project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects()->Item(com::Variant(u"frmB"_s));
+    enumerate(self.get());
+    EXPECT_EQ(alert->shown, 0);
+    EXPECT_EQ(problems(), QStringList({u"prbGetComponentCount"_s}));
+    EXPECT_TRUE(self->Cache().IsCached);
+    EXPECT_TRUE(self->Cache().HasScanningError);
+}
+
 TEST_F(ScannerTest, ACollectionAsksForItsItemsFromZeroOrOne)
 {
     for (bool oneBased : {false, true}) {
