@@ -60,11 +60,10 @@ struct ObjectSite {
 };
 
 // Rebuilds the cache of `object`; on an error that is no problem of its own
-// the object is put back to idle and the driver object disposed before the
-// error goes on to the caller.
+// the object is put back to idle and the driver object disposed (their own
+// failures ignored) before the error goes on to the caller unchanged.
 void rescan(Object& object, const ObjectSite& site)
 {
-    zkhandler::CapturedError captured;
     com::ComPtr<kxdrv::IObject> inner;
     bool inReadMode = false;
     const auto disposeTraced = [&] {
@@ -129,26 +128,22 @@ void rescan(Object& object, const ObjectSite& site)
             object.ClearCache();
         }
         cache.ScanRefreshLevel = KX_CALL(ProjectHost::InterfaceRefreshLevel());
-        return;
-    } catch (const com::Error& e) {
-        zkhandler::CaptureError(e, captured, u"Object", u"ExecuteSearch", zkhandler::LineOf(e, __LINE__));
-    } catch (const std::exception& e) {
-        zkhandler::CaptureError(zkhandler::FromStdException(e), captured, u"Object", u"ExecuteSearch", __LINE__);
-    }
-    if (inner) {
-        try {
-            if (inReadMode)
-                Utility::SetObjectMode(site.projectName, site.platformName, site.collectionName, site.objectName,
-                                       inner.get(), kxdrv::kxModeIdle);
-        } catch (...) {
+    } catch (...) {
+        if (inner) {
+            try {
+                if (inReadMode)
+                    Utility::SetObjectMode(site.projectName, site.platformName, site.collectionName,
+                                           site.objectName, inner.get(), kxdrv::kxModeIdle);
+            } catch (...) {
+            }
+            try {
+                disposeTraced();
+            } catch (...) {
+            }
+            inner = nullptr;
         }
-        try {
-            disposeTraced();
-        } catch (...) {
-        }
-        inner = nullptr;
+        throw;
     }
-    zkhandler::PromoteCaptured(captured);
 }
 
 // The definition of the last interface, class and property met, by the
