@@ -190,8 +190,10 @@ public:
 
     // The rows of one single-table SELECT (SqlText::parseSelect) or of a
     // table named alone, read through bound parameters: 3078 for an unknown
-    // table, 3265 for an unknown column, 3251 for a source that is not a
-    // stored local table (a query, a linked table).
+    // table, 3265 for an unknown column, 3251 for a query or a link that is
+    // not to a Jet file (never contacted). A Jet link's rows are read from
+    // its back-end (opened read-only for the call: 3024 no file, 3011 no
+    // such table, 3031 wrong password) and cannot be changed through it.
     RowSet select(const SelectStatement& statement) const;
     // Changes the stored row `rowId`; every value is checked first.
     void updateRow(const QString& table, qint64 rowId, const QVariantMap& changes);
@@ -269,6 +271,7 @@ private:
     void checkNewObjectName(const QString& name) const;
     void writeFields(qint64 objectId, const QList<FieldDef>& fields);
     TableDef linkedDefinition(const TableDef& link) const;
+    RowSet selectThroughLink(const TableDef& link, const SelectStatement& statement) const;
 };
 
 }  // namespace jet
