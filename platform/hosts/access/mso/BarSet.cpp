@@ -1,7 +1,7 @@
 #include "BarSet.h"
 
 #include "ControlCatalogue.h"
-#include "DesignStore.h"
+#include "DesignRows.h"
 
 namespace mso {
 
@@ -23,7 +23,7 @@ BarSet::BarSet(FileAccess file) : m_file(std::move(file)), m_bars(builtInBars())
 {
     onFile([&] {
         jet::JetFile& f = m_file();
-        for (const jet::DesignRow& row : jet::DesignStore(f, kKind).rows()) {
+        for (const jet::DesignRow& row : jet::DesignRows(f, kKind).rows()) {
             auto bar = barFromText(row.data);
             if (!bar) throw jet::JetError(3049, f.path());
             bar->name = row.name;
@@ -56,7 +56,7 @@ void BarSet::rename(BarNode& bar, const QString& name)
     if (bar.builtIn || name.trimmed().isEmpty()) throw msoError(5);
     const auto other = find(name);
     if (other && other.get() != &bar) throw msoError(5);
-    onFile([&] { jet::DesignStore(m_file(), kKind).rename(bar.name, name); });
+    onFile([&] { jet::DesignRows(m_file(), kKind).rename(bar.name, name); });
     bar.name = name;
 }
 
@@ -64,7 +64,7 @@ void BarSet::store(const BarNode& bar)
 {
     const BarNode& top = bar.root();
     if (top.builtIn) return;
-    onFile([&] { jet::DesignStore(m_file(), kKind).put(top.name, barText(top)); });
+    onFile([&] { jet::DesignRows(m_file(), kKind).put(top.name, barText(top)); });
 }
 
 }  // namespace mso

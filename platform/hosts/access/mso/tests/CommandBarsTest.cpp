@@ -3,7 +3,7 @@
 // change written to the file at once.
 #include "MsoFixture.h"
 #include "ControlCatalogue.h"
-#include "DesignStore.h"
+#include "DesignRows.h"
 #include "MsoLibrary.h"
 
 #include <QStringList>
@@ -439,7 +439,7 @@ TEST_P(CommandBarsTest, ADamagedStoredBarIsReportedNotGuessed)
     {
         auto bars = reopen();
         bars->Add(Variant(u"Tools"_s), kMissing, kMissing, kMissing);
-        jet::DesignStore(*m_file, u"CommandBar"_s).put(u"Broken"_s, "{\"controls\": [{\"type\": \"x\"}]");
+        jet::DesignRows(*m_file, u"CommandBar"_s).put(u"Broken"_s, "{\"controls\": [{\"type\": \"x\"}]");
     }
     EXPECT_EQ(errorOf([&] { reopen(); }), 3049);
 }

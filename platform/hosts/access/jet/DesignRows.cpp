@@ -1,11 +1,11 @@
-#include "DesignStore.h"
+#include "DesignRows.h"
 
 #include "JetError.h"
 #include "Statement.h"
 
 namespace jet {
 
-QList<DesignRow> DesignStore::rows() const
+QList<DesignRow> DesignRows::rows() const
 {
     Statement s(m_file.handle(), QStringLiteral("SELECT Name, Data FROM MSysKxDesign WHERE Kind = ? ORDER BY Seq"),
                 {m_kind});
@@ -14,7 +14,7 @@ QList<DesignRow> DesignStore::rows() const
     return out;
 }
 
-void DesignStore::put(const QString& name, const QByteArray& data)
+void DesignRows::put(const QString& name, const QByteArray& data)
 {
     m_file.change([&] {
         sqlite3* db = m_file.handle();
@@ -33,7 +33,7 @@ void DesignStore::put(const QString& name, const QByteArray& data)
     });
 }
 
-void DesignStore::rename(const QString& name, const QString& newName)
+void DesignRows::rename(const QString& name, const QString& newName)
 {
     m_file.change([&] {
         sqlite3* db = m_file.handle();
@@ -48,7 +48,7 @@ void DesignStore::rename(const QString& name, const QString& newName)
     });
 }
 
-void DesignStore::remove(const QString& name)
+void DesignRows::remove(const QString& name)
 {
     m_file.change([&] {
         Statement::run(m_file.handle(), QStringLiteral("DELETE FROM MSysKxDesign WHERE Kind = ? AND Name = ?"),

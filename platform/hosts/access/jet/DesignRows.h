@@ -15,9 +15,9 @@ struct DesignRow {
     QByteArray data;
 };
 
-class DesignStore {
+class DesignRows {
 public:
-    DesignStore(JetFile& file, QString kind) : m_file(file), m_kind(std::move(kind)) {}
+    DesignRows(JetFile& file, QString kind) : m_file(file), m_kind(std::move(kind)) {}
 
     // The rows of this kind in the order they were first stored.
     QList<DesignRow> rows() const;
