@@ -22,10 +22,11 @@ auto onFile(F&& body) -> decltype(body())
 BarSet::BarSet(FileAccess file) : m_file(std::move(file)), m_bars(builtInBars())
 {
     onFile([&] {
-        jet::JetFile& f = m_file();
-        for (const jet::DesignRow& row : jet::DesignRows(f, kKind).rows()) {
+        jet::JetFile* f = m_file();
+        if (!f) return;
+        for (const jet::DesignRow& row : jet::DesignRows(*f, kKind).rows()) {
             auto bar = barFromText(row.data);
-            if (!bar) throw jet::JetError(3049, f.path());
+            if (!bar) throw jet::JetError(3049, f->path());
             bar->name = row.name;
             m_bars.push_back(bar);
         }
@@ -56,7 +57,9 @@ void BarSet::rename(BarNode& bar, const QString& name)
     if (bar.builtIn || name.trimmed().isEmpty()) throw msoError(5);
     const auto other = find(name);
     if (other && other.get() != &bar) throw msoError(5);
-    onFile([&] { jet::DesignRows(m_file(), kKind).rename(bar.name, name); });
+    onFile([&] {
+        if (jet::JetFile* f = m_file()) jet::DesignRows(*f, kKind).rename(bar.name, name);
+    });
     bar.name = name;
 }
 
@@ -64,7 +67,9 @@ void BarSet::store(const BarNode& bar)
 {
     const BarNode& top = bar.root();
     if (top.builtIn) return;
-    onFile([&] { jet::DesignRows(m_file(), kKind).put(top.name, barText(top)); });
+    onFile([&] {
+        if (jet::JetFile* f = m_file()) jet::DesignRows(*f, kKind).put(top.name, barText(top));
+    });
 }
 
 }  // namespace mso

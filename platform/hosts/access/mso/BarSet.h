@@ -4,6 +4,8 @@
 // one MSysKxDesign row of kind "CommandBar" holding the bar's whole tree.
 // Every change is written at once; a change the file refuses (a read-only
 // file: 3027) is undone in memory and raised, so memory and file agree.
+// Without an open file (the accessor gives null) there are no stored bars,
+// and bars added then live for the session only, as the built-in ones do.
 // Used on the application's thread only; the file accessor must stay valid
 // for the set's life.
 #include "BarNodes.h"
@@ -16,7 +18,8 @@ namespace mso {
 
 class BarSet {
 public:
-    using FileAccess = std::function<jet::JetFile&()>;
+    // The open file, or null when none is open.
+    using FileAccess = std::function<jet::JetFile*()>;
 
     // Reads the custom bars of the file; a stored bar that does not read
     // as a bar tree raises 3049 naming the file.
@@ -30,7 +33,8 @@ public:
     // Renames a top-level bar (5 for a built-in bar, an empty or taken name).
     void rename(BarNode& bar, const QString& name);
 
-    // Writes the tree that holds `bar` (built-in trees are not stored).
+    // Writes the tree that holds `bar` (built-in trees, and any tree while
+    // no file is open, are not stored).
     void store(const BarNode& bar);
 
     // Sets `field` of a node of `bar`'s tree to `value` and stores the

@@ -2,15 +2,18 @@
 // The entry through which an application hands out the command bars of
 // the file it has open (Application.CommandBars):
 //
-//     std::shared_ptr<jet::JetFile> file = ...;          // the open database or project
-//     com::ComPtr<mso::CommandBars> bars = mso::CommandBarsOf([file]() -> jet::JetFile& { return *file; });
+//     std::shared_ptr<AppState> state = ...;   // holds the open database or project
+//     com::ComPtr<mso::CommandBars> bars =
+//         mso::CommandBarsOf([state]() -> jet::JetFile* { return state->file.get(); });
 //
-// The accessor is asked for the file at each read and change, so it must
-// stay valid while the collection or any bar or control of it lives (a
-// JetError it throws reaches the caller as an Office error). Each call
-// reads the file's custom bars anew; keep one collection per open file so
-// that all callers see the same bars. Raises 3049 when a stored bar is
-// damaged.
+// The accessor is asked for the file when the bars are read and at each
+// change, so it must stay callable while the collection or any bar or
+// control of it lives; it gives null while no file is open (then only the
+// built-in bars are listed and bars added are not stored). A JetError it
+// throws reaches the caller as an Office error, any other error unchanged.
+// Each call reads the file's custom bars anew: keep one collection per open
+// file, so that all callers see the same bars, and make a new one when
+// another file is opened. Raises 3049 when a stored bar is damaged.
 #include "BarSet.h"
 #include "MsoInterfaces.h"
 

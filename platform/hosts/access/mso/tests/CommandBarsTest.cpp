@@ -4,6 +4,7 @@
 #include "MsoFixture.h"
 #include "ControlCatalogue.h"
 #include "DesignRows.h"
+#include "JetError.h"
 #include "MsoLibrary.h"
 
 #include <QStringList>
@@ -442,6 +443,26 @@ TEST_P(CommandBarsTest, ADamagedStoredBarIsReportedNotGuessed)
         jet::DesignRows(*m_file, u"CommandBar"_s).put(u"Broken"_s, "{\"controls\": [{\"type\": \"x\"}]");
     }
     EXPECT_EQ(errorOf([&] { reopen(); }), 3049);
+}
+
+TEST(CommandBarsWithoutAFile, BuiltInBarsOnlyAndAddedBarsLiveForTheSession)
+{
+    bool open = false;
+    auto bars = mso::CommandBarsOf([&]() -> jet::JetFile* {
+        if (open) throw jet::JetError(3420);
+        return nullptr;
+    });
+    const int builtIns = bars->Count();
+    EXPECT_GE(builtIns, 1);
+    auto bar = bars->Add(Variant(u"Mine"_s), kMissing, kMissing, kMissing);
+    bar->Controls()->Add(Variant::i4(1), kMissing, kMissing, kMissing, kMissing)->SetCaption(u"Go"_s);
+    bar->SetProtection(mso::msoBarNoMove);
+    EXPECT_EQ(bars->Count(), builtIns + 1);
+    EXPECT_EQ(bars->Item(Variant(u"mine"_s))->Controls()->Item(Variant::i4(1))->Caption(), u"Go"_s);
+    // A failure of the accessor reaches the caller as an Office error with its number.
+    open = true;
+    EXPECT_EQ(errorOf([&] { bar->SetProtection(mso::msoBarNoResize); }), 3420);
+    EXPECT_EQ(bar->Protection(), mso::msoBarNoMove);
 }
 
 TEST(OfficeLibraries, NineAndEightDescribeTheSameInterfaces)

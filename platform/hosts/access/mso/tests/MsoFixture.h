@@ -48,7 +48,7 @@ protected:
         m_file = GetParam() == jet::Format::Project ? jet::JetFile::openAs(m_path, jet::Format::Project, readOnly)
                                                     : jet::JetFile::open(m_path, jet::Engine::Dao36, readOnly);
         auto file = m_file;
-        m_bars = CommandBarsOf([file]() -> jet::JetFile& { return *file; });
+        m_bars = CommandBarsOf([file]() -> jet::JetFile* { return file.get(); });
         return m_bars;
     }
     QByteArray bytes() const
