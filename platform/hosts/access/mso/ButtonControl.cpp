@@ -51,14 +51,26 @@ void ButtonControl::SetBuiltInFace(bool value)
 {
     // Only a built-in control has a face of its own to return to.
     if (value && !m_node->builtIn) throw msoError(5);
-    set(m_node->builtInFace, value);
+    setFace(value ? m_node->id : m_node->faceId, value);
 }
 
 void ButtonControl::SetFaceId(int32_t value)
 {
     if (value < 0) throw msoError(5);
-    set(m_node->faceId, value);
-    if (m_node->builtInFace && value != m_node->id) set(m_node->builtInFace, false);
+    setFace(value, m_node->builtIn && value == m_node->id && m_node->builtInFace);
+}
+
+void ButtonControl::setFace(int32_t faceId, bool builtInFace)
+{
+    // One change of the file for both members: either both or neither.
+    const bool old = m_node->builtInFace;
+    m_node->builtInFace = builtInFace;
+    try {
+        set(m_node->faceId, faceId);
+    } catch (...) {
+        m_node->builtInFace = old;
+        throw;
+    }
 }
 
 void ButtonControl::SetState(MsoButtonState value)

@@ -1,5 +1,8 @@
 #pragma once
 // A button control (Type 1, and any kind without members of its own).
+// FaceId and BuiltInFace go together: a face of its own (FaceId other than
+// the control's id) clears BuiltInFace, BuiltInFace True on a built-in
+// control gives back its own face.
 #include "ControlBase.h"
 
 namespace mso {
@@ -19,6 +22,9 @@ public:
     void SetState(MsoButtonState value) override;
     MsoButtonStyle Style() override { return MsoButtonStyle(m_node->style); }
     void SetStyle(MsoButtonStyle value) override;
+
+private:
+    void setFace(int32_t faceId, bool builtInFace);
 };
 
 // The table of the members every control shares (CommandBarControl alone).

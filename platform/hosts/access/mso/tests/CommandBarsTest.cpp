@@ -359,6 +359,11 @@ TEST_P(CommandBarsTest, BuiltInControlsComeFromTheCatalogue)
     EXPECT_TRUE(save->BuiltIn());
     EXPECT_EQ(save->Parameter(), u"x"_s);
     EXPECT_EQ(getProperty(save.get(), "BuiltInFace").boolVal(), VARIANT_TRUE);
+    // A face of its own clears BuiltInFace; BuiltInFace gives the own face back.
+    putProperty(save.get(), "FaceId", Variant::i4(1837));
+    EXPECT_EQ(getProperty(save.get(), "BuiltInFace").boolVal(), VARIANT_FALSE);
+    putProperty(save.get(), "BuiltInFace", Variant(true));
+    EXPECT_EQ(getProperty(save.get(), "FaceId").i4Val(), 3);
     // A custom control has no face of its own to return to.
     auto custom = controls->Add(Variant::i4(1), kMissing, kMissing, kMissing, kMissing);
     EXPECT_FALSE(custom->BuiltIn());
