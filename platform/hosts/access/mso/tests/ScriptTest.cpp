@@ -48,6 +48,19 @@ Function Shape(bars)
     Shape = text
 End Function
 
+Function Walk(bars)
+    Dim bar, control, text
+    For Each bar In bars
+        If Not bar.BuiltIn Then
+            text = text & bar.Name & ":"
+            For Each control In bar.Controls
+                text = text & control.Caption & ","
+            Next
+        End If
+    Next
+    Walk = text
+End Function
+
 Function LackingMember(bars)
     On Error Resume Next
     Dim n
@@ -68,6 +81,9 @@ TEST_P(ScriptTest, TheExtremeBuilderRunsFromVbScript)
     const Variant again(static_cast<IDispatch*>(reopen().get()));
     EXPECT_EQ(control->Run(u"Shape"_s, {again}).bstrVal(),
               u"DedudivBuilt-In Menu2=29;DedudivBuilt-In Menu1=50;DedudivToolBar Menu1=4;"_s);
+    // For Each walks bars and controls.
+    EXPECT_EQ(control->Run(u"Walk"_s, {again}).bstrVal(),
+              u"DedudivToolBar:DedudivBuilt-In Menu2,DedudivBuilt-In Menu1,DedudivToolBar Menu1,"_s);
     // A button has no list: VB's "Object doesn't support this property or method".
     EXPECT_EQ(control->Run(u"LackingMember"_s, {again}).i4Val(), 438);
 }
