@@ -244,6 +244,11 @@ TEST_P(CommandBarsTest, EachKindOfControlHasItsOwnMembersAndLacksTheOthers)
     EXPECT_EQ(sub->Index(), 0);
     EXPECT_EQ(sub->Controls()->Item(Variant::i4(1))->Parent()->Name(), u"More"_s);
     EXPECT_EQ(controls->Item(Variant::i4(2))->Parent()->Name(), u"Tools"_s);
+    // A pop-up on a menu bar: its parent bar is of type 1, as OLE menu groups need.
+    auto file = m_bars->Item(Variant(u"Menu Bar"_s))->Controls()->Item(Variant::i4(1));
+    EXPECT_EQ(file->Type(), mso::msoControlPopup);
+    EXPECT_EQ(getProperty(obj(getProperty(file.get(), "Parent")), "Type").i4Val(), mso::msoBarTypeMenuBar);
+    EXPECT_GT(getProperty(obj(getProperty(obj(getProperty(file.get(), "CommandBar")), "Controls")), "Count").i4Val(), 0);
     sub->SetName(u"Extra"_s);
     EXPECT_EQ(popup->Caption(), u"Extra"_s);
     // A control's position and place follow the controls before it.
