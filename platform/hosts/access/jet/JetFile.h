@@ -186,6 +186,7 @@ public:
     // and numbers an auto-increment field itself; 3027 on a system table or
     // a read-only file; 3022 for a duplicate in a unique index.
     void insertRow(const QString& table, const QVariantMap& values);
+    // The stored rows of a local table; 3251 for a linked one.
     QList<QVariantMap> rows(const QString& table) const;
 
     // The rows of one single-table SELECT (SqlText::parseSelect) or of a
