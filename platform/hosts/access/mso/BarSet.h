@@ -26,6 +26,8 @@ public:
     explicit BarSet(FileAccess file);
 
     const std::vector<std::shared_ptr<BarNode>>& bars() const { return m_bars; }
+    // The accessor used from now on (a newer caller's for the same file).
+    void setFileAccess(FileAccess file) { m_file = std::move(file); }
     // The bar of that name (any case), null when there is none.
     std::shared_ptr<BarNode> find(const QString& name) const;
     // A new custom bar, stored at once; 5 for a name taken or empty.

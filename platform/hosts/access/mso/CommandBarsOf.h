@@ -11,8 +11,9 @@
 // control of it lives; it gives null while no file is open (then only the
 // built-in bars are listed and bars added are not stored). A JetError it
 // throws reaches the caller as an Office error, any other error unchanged.
-// Each call reads the file's custom bars anew: keep one collection per open
-// file, so that all callers see the same bars, and make a new one when
+// Calls for the same file (by its canonical path) while bars of an earlier
+// call are still held share those bars, so that no caller works on a stale
+// copy; the newest accessor is used from then on. Call it again after
 // another file is opened. Raises 3049 when a stored bar is damaged.
 #include "BarSet.h"
 #include "MsoInterfaces.h"

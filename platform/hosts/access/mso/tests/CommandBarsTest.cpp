@@ -160,8 +160,6 @@ TEST_P(CommandBarsTest, RefusalsRaiseFiveAndLeaveTheFileAsItWas)
 TEST_P(CommandBarsTest, BarMembersLateBoundAndInCpp)
 {
     makeBar();
-    const Variant barRef = getProperty(m_bars.get(), "Item", Variant(u"Tools"_s));
-    IDispatch* bar = obj(barRef);
     struct Member {
         const char* name;
         Variant value;
@@ -171,8 +169,13 @@ TEST_P(CommandBarsTest, BarMembersLateBoundAndInCpp)
         {"Left", Variant::i4(10)},       {"Top", Variant::i4(20)},                   {"Width", Variant::i4(300)},
         {"Height", Variant::i4(40)},     {"Enabled", Variant(false)},                {"Visible", Variant(true)},
     };
-    for (const Member& m : members) putProperty(bar, m.name, m.value);
-    putProperty(bar, "Name", Variant(u"Tools2"_s));
+    {
+        // Released before reopening, so that the file is read again.
+        const Variant barRef = getProperty(m_bars.get(), "Item", Variant(u"Tools"_s));
+        IDispatch* bar = obj(barRef);
+        for (const Member& m : members) putProperty(bar, m.name, m.value);
+        putProperty(bar, "Name", Variant(u"Tools2"_s));
+    }
     auto stored = reopen()->Item(Variant(u"Tools2"_s));
     IDispatch* again = stored.get();
     for (const Member& m : members) {
@@ -323,20 +326,23 @@ TEST_P(CommandBarsTest, ControlMembersSurviveReopening)
 TEST_P(CommandBarsTest, AComboListTakesItemsInOrderAndEmptyItemsToo)
 {
     makeBar();
-    const Variant combo = getProperty(obj(getProperty(obj(getProperty(m_bars.get(), "Item", Variant(u"Tools"_s))), "Controls")),
-                                      "Item", Variant::i4(2));
-    IDispatch* c = obj(combo);
-    // What a search wrapper does: Clear, then AddItem per piece of the text.
-    call(c, "Clear");
-    for (const QString& piece : u"Red\r\nBlue\r\n"_s.split(u"\r\n"_s)) call(c, "AddItem", Variant(piece));
-    EXPECT_EQ(getProperty(c, "ListCount").i4Val(), 3);
-    EXPECT_EQ(getProperty(c, "List", Variant::i4(1)).bstrVal(), u"Red"_s);
-    EXPECT_EQ(getProperty(c, "List", Variant::i4(3)).bstrVal(), QString());
-    call(c, "AddItem", Variant(u"Green"_s), Variant::i4(1));
-    putProperty(c, "List", Variant::i4(3), Variant(u"Grey"_s));
-    call(c, "RemoveItem", Variant::i4(4));
-    EXPECT_EQ(errorOf([&] { getProperty(c, "List", Variant::i4(4)); }), 5);
-    EXPECT_EQ(errorOf([&] { call(c, "AddItem", Variant(u"X"_s), Variant::i4(9)); }), 5);
+    {
+        // Released before reopening, so that the file is read again.
+        const Variant combo = getProperty(obj(getProperty(obj(getProperty(m_bars.get(), "Item", Variant(u"Tools"_s))), "Controls")),
+                                          "Item", Variant::i4(2));
+        IDispatch* c = obj(combo);
+        // What a search wrapper does: Clear, then AddItem per piece of the text.
+        call(c, "Clear");
+        for (const QString& piece : u"Red\r\nBlue\r\n"_s.split(u"\r\n"_s)) call(c, "AddItem", Variant(piece));
+        EXPECT_EQ(getProperty(c, "ListCount").i4Val(), 3);
+        EXPECT_EQ(getProperty(c, "List", Variant::i4(1)).bstrVal(), u"Red"_s);
+        EXPECT_EQ(getProperty(c, "List", Variant::i4(3)).bstrVal(), QString());
+        call(c, "AddItem", Variant(u"Green"_s), Variant::i4(1));
+        putProperty(c, "List", Variant::i4(3), Variant(u"Grey"_s));
+        call(c, "RemoveItem", Variant::i4(4));
+        EXPECT_EQ(errorOf([&] { getProperty(c, "List", Variant::i4(4)); }), 5);
+        EXPECT_EQ(errorOf([&] { call(c, "AddItem", Variant(u"X"_s), Variant::i4(9)); }), 5);
+    }
     auto stored = reopen()->Item(Variant(u"Tools"_s))->Controls()->Item(Variant::i4(2));
     ComPtr<mso::CommandBarComboBox> box;
     ASSERT_EQ(stored->QueryInterface(mso::CommandBarComboBox::iid(), box.putVoid()), S_OK);
@@ -345,6 +351,8 @@ TEST_P(CommandBarsTest, AComboListTakesItemsInOrderAndEmptyItemsToo)
     EXPECT_EQ(box->List(2), u"Red"_s);
     EXPECT_EQ(box->List(3), u"Grey"_s);
     box->Clear();
+    box = nullptr;
+    stored = nullptr;
     EXPECT_EQ(reopen()->Item(Variant(u"Tools"_s))->Controls()->Count(), 3);
     const Variant again = getProperty(obj(getProperty(obj(getProperty(m_bars.get(), "Item", Variant(u"Tools"_s))), "Controls")),
                                       "Item", Variant::i4(2));
@@ -423,6 +431,23 @@ TEST_P(CommandBarsTest, EachChangeSurvivesReopeningAndChangesOneDumpLine)
         EXPECT_EQ(gone.size(), 1) << gone.join(u'\n').toStdString();
         EXPECT_EQ(added.size(), 1) << added.join(u'\n').toStdString();
     }
+}
+
+TEST_P(CommandBarsTest, CollectionsOfOneFileShareTheirBarsSoNoChangeIsLost)
+{
+    makeBar();
+    auto file = m_file;
+    auto access = [file]() -> jet::JetFile* { return file.get(); };
+    // A script keeps a bar from one reading of CommandBars and changes the
+    // same bar through another.
+    auto kept = mso::CommandBarsOf(access)->Item(Variant(u"Tools"_s));
+    mso::CommandBarsOf(access)->Item(Variant(u"Tools"_s))->SetProtection(mso::msoBarNoMove);
+    kept->Controls()->Add(Variant::i4(1), kMissing, kMissing, kMissing, kMissing);
+    EXPECT_EQ(kept->Protection(), mso::msoBarNoMove);
+    kept = nullptr;
+    auto stored = reopen()->Item(Variant(u"Tools"_s));
+    EXPECT_EQ(stored->Protection(), mso::msoBarNoMove);
+    EXPECT_EQ(stored->Controls()->Count(), 4);
 }
 
 TEST_P(CommandBarsTest, AReadOnlyFileRefusesChangesAndKeepsTheOldValues)
