@@ -5,7 +5,7 @@
 // checked against what the driver really saw.
 
 #include <errors/tests/ErrorsFixture.h>
-#include <interfaces/InterfaceContracts.h>
+#include <interfaces/SchemaInterfaces.h>
 #include <problems/SolutionHost.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
@@ -210,6 +210,25 @@ TEST_F(TestPlatformTest, EachFailingCallGivesItsProblemAndResult)
         {"EnumCommands", "prbRuntimeError", false, [](kxlib::Project* p) { return p->GetCommands()->Count() == 0; }},
         {"ExecuteCommand", "prbExecuteCommand", true,
          [](kxlib::Project* p) { return !p->GetCommands()->Item(0)->Execute(); }},
+        {"EnumObjectCommands", "prbRuntimeError", false,
+         [&](kxlib::Project* p) {
+             return forms(p)->GetObjects()->Item(com::Variant(u"frmA"_s))->GetCommands()->Count() == 0;
+         }},
+        {"GetProjectParameters", "prbGetProjectParameters", true,
+         [](kxlib::Project* p) {
+             QString parametersText = p->Parameters(), description, name;
+             return !p->Driver()->GetProjectParameters(p->Name(), parametersText, description, name);
+         }},
+        {"UpdateName", "", false,
+         [](kxlib::Project* p) {
+             p->InnerProject();
+             try {
+                 p->putName(u"Renamed"_s);
+             } catch (const com::Error& e) {
+                 return e.description().contains(u"Broken."_s);  // the error goes to the caller
+             }
+             return false;
+         }},
         {"EnumObjects", "prbEnumObjects", false, [&](kxlib::Project* p) { return forms(p)->GetObjects()->Count() == 0; }},
         {"GetObject", "prbGetObject", false,
          [&](kxlib::Project* p) { return !forms(p)->GetObjects()->Item(com::Variant(u"frmA"_s))->InnerObject(); }},
@@ -238,16 +257,44 @@ TEST_F(TestPlatformTest, EachFailingCallGivesItsProblemAndResult)
             if (alert->shown == 2) alert->choice = kxtest::ScriptedAlert::OK;
         };
         EXPECT_TRUE(c.run(p));
-        EXPECT_EQ(problems(), QStringList{QString::fromLatin1(c.problem)}) << calls(path).join(u"\n"_s).toStdString();
-        EXPECT_TRUE(log->Count() > 0 && log->Item(com::Variant(0))->Description().contains(u"Broken."_s));
+        const QString problem = QString::fromLatin1(c.problem);
+        EXPECT_EQ(problems(), problem.isEmpty() ? QStringList() : QStringList{problem})
+            << calls(path).join(u"\n"_s).toStdString();
+        if (!problem.isEmpty()) {
+            EXPECT_TRUE(log->Count() > 0 && log->Item(com::Variant(0))->Description().contains(u"Broken."_s));
+        }
         EXPECT_EQ(callsOf(member), c.retries ? 2 : 1) << calls(path).join(u"\n"_s).toStdString();
         // Run-time errors are logged without an alert.
-        const bool alerted = QString::fromLatin1(c.problem) != u"prbRuntimeError"_s;
+        const bool alerted = !problem.isEmpty() && problem != u"prbRuntimeError"_s;
         EXPECT_EQ(alert->shown, c.retries ? 2 : alerted ? 1 : 0);
         alert->whileShown = {};
         kxlib::WorkspaceProjects()->Remove(com::Variant(p->Name()), false);
         projectRef = nullptr;
     }
+}
+
+TEST_F(TestPlatformTest, AFailingShutDownOffersARetryAndTheDriverIsReleasedAnyway)
+{
+    const QString driverPath = platform->root() + u"/driver.json"_s;
+    write(driverPath, {{u"failures"_s, QJsonArray{failure(u"ShutDown"_s, static_cast<int32_t>(0x80040077), u"Broken."_s)}}});
+    platform->setDriverFixture(driverPath);
+    com::ComPtr<kxlib::_Interface> doc = kxlib::SolutionHost::Interfaces()->Item(com::Variant(u"kxtest"_s));
+    ASSERT_TRUE(doc);
+    com::ComPtr<kxlib::_Driver> first = doc->Driver();
+    ASSERT_TRUE(first);
+    alert->choice = kxtest::ScriptedAlert::Retry;
+    alert->whileShown = [this] {
+        if (alert->shown == 2) alert->choice = kxtest::ScriptedAlert::OK;
+    };
+    EXPECT_TRUE(doc.as<kxlib::_InterfaceDocument>()->Unload(kxlib::kxUnloadSaveNo));
+    EXPECT_EQ(problems(), QStringList{u"prbShutdownDriver"_s});
+    EXPECT_EQ(alert->shown, 2);
+    EXPECT_EQ(calls(driverPath), (QStringList{u"Initialize"_s, u"ShutDown\t!%1"_s.arg(int32_t(0x80040077)),
+                                              u"ShutDown\t!%1"_s.arg(int32_t(0x80040077))}));
+    alert->whileShown = {};
+    com::ComPtr<kxlib::_Driver> second = doc->Driver();
+    EXPECT_TRUE(second);
+    EXPECT_NE(second.get(), first.get()) << "the failed driver was released; a new one is bound";
 }
 
 }  // namespace
