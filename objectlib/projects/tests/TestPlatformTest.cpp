@@ -16,6 +16,7 @@
 #include <projects/Projects.h>
 #include <search/Object.h>
 #include <workspace/DriverEventLog.h>
+#include <workspace/Lifecycle.h>
 
 #include <TestFixture.h>
 #include <TestPlatform.h>
@@ -40,6 +41,11 @@ protected:
         ErrorsTest::SetUp();
         platform.emplace();
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << platform->missingComponents().join(u", "_s).toStdString();
+        if (traceDriverEvents) {
+            // The switch is read at start-up, before the first workspace.
+            reg::writeDword(kxlib::Utility::FixedPerUserSettingsKey(), u"DriverEventLogging"_s, 1);
+            kxlib::Utility::Main();
+        }
         platform->workspace();
         // The workspace started with a log of its own; the test watches its.
         kxlib::Utility::SetProblemLog(log);
@@ -50,6 +56,9 @@ protected:
         projectRef = nullptr;
         kxlib::Utility::ResetDriverEventLog();
         platform.reset();
+        // Back to the switch of the test's own registry (off), now that no
+        // workspace is alive.
+        if (traceDriverEvents) kxlib::Utility::Main();
         ErrorsTest::TearDown();
     }
 
@@ -97,6 +106,7 @@ protected:
     std::optional<kxtestdrv::TestPlatform> platform;
     QString path;
     com::ComPtr<kxlib::Project> projectRef;
+    bool traceDriverEvents = false;
 };
 
 TEST_F(TestPlatformTest, ThePlatformsInterfaceIsSavedAndBindsTheTestDriver)
@@ -295,6 +305,54 @@ TEST_F(TestPlatformTest, AFailingShutDownOffersARetryAndTheDriverIsReleasedAnywa
     com::ComPtr<kxlib::_Driver> second = doc->Driver();
     EXPECT_TRUE(second);
     EXPECT_NE(second.get(), first.get()) << "the failed driver was released; a new one is bound";
+}
+
+// ---- driver event log ----------------------------------------------------------------
+
+class DriverEventsTest : public TestPlatformTest {
+protected:
+    DriverEventsTest() { traceDriverEvents = true; }
+    static QString events()
+    {
+        QFile f(kxlib::Utility::DriverEventLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(DriverEventsTest, EveryCallIsTracedInOrderWithItsResultOrError)
+{
+    QJsonObject json = sales();
+    QJsonObject broken = failure(u"EnumObjects"_s, static_cast<int32_t>(0x80040077), u"Broken."_s);
+    broken.insert(u"collection"_s, u"Reports"_s);
+    json.insert(u"failures"_s, QJsonArray{broken});
+    kxlib::Project* p = project(json);
+    auto collections = p->GetCollections();
+    EXPECT_EQ(collections->Item(com::Variant(u"Forms"_s))->GetObjects()->Count(), 2);
+    EXPECT_EQ(collections->Item(com::Variant(u"Reports"_s))->GetObjects()->Count(), 0);
+    EXPECT_TRUE(p->GetCommands()->Item(1)->Execute());
+
+    const QString text = events();
+    qsizetype at = 0;
+    for (const QString& call : {u"Driver.GetProject"_s, u"IProject.EnumCollections"_s, u"IProject.GetCollection"_s,
+                                u"ICollection.EnumObjects"_s, u"IProject.GetCollection"_s, u"ICollection.EnumObjects"_s,
+                                u"IProject.EnumCommands"_s, u"IProject.ResetActivationFlags"_s,
+                                u"IProject.ExecuteCommand"_s}) {
+        const qsizetype next = text.indexOf(call, at);
+        ASSERT_GE(next, 0) << call.toStdString() << " after position " << at << "\n" << text.toStdString();
+        at = next + call.size();
+    }
+    EXPECT_TRUE(text.contains(u"frmA"_s)) << "an object list's text is traced as the result";
+    EXPECT_TRUE(text.contains(u"Broken."_s)) << "a failure is traced with its text";
+    EXPECT_TRUE(text.contains(QString::number(static_cast<int32_t>(0x80040077))) ||
+                text.contains(u"80040077"_s, Qt::CaseInsensitive))
+        << "and its number";
+}
+
+TEST_F(TestPlatformTest, NothingIsTracedWhileTheDriverEventSwitchIsOff)
+{
+    kxlib::Project* p = project(sales());
+    EXPECT_EQ(p->GetCollections()->Count(), 2);
+    EXPECT_FALSE(QFile::exists(kxlib::Utility::DriverEventLogPath()));
 }
 
 }  // namespace
