@@ -11,3 +11,6 @@ endforeach()
 # registration helper.
 target_link_libraries(test_objectlib_interfaces PRIVATE kxtestfixture)
 add_dependencies(test_objectlib_interfaces kxifx kxifc zkcom10)
+# The tests over the started library: the test platform's components and the
+# script host that saves from a process of its own.
+add_dependencies(test_objectlib_interfaces kxtestdrv kxdrv40 kxplat_script kxscript)
