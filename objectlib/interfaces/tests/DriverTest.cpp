@@ -49,6 +49,8 @@ protected:
         Utility::Main();
     }
     QString driverEvents() { return QString::fromUtf8(bytesOf(Utility::DriverEventLogPath())); }
+    // Each event of the log has one heading cell across both columns.
+    int eventCount() { return static_cast<int>(driverEvents().count(u"COLSPAN=2"_s)); }
     QStringList logged()
     {
         QStringList texts;
@@ -74,6 +76,7 @@ TEST_F(DriverTest, APlatformBindsItsDriverOnceAndTracesBothCalls)
     EXPECT_TRUE(events.contains(u".Driver.New(&quot;kxifx.Driver&quot;)"_s) || events.contains(u".Driver.New(\"kxifx.Driver\")"_s));
     EXPECT_TRUE(events.contains(u"Driver.Initialize"_s));
     EXPECT_FALSE(events.contains(u"ErrCode"_s));
+    EXPECT_EQ(eventCount(), 2) << "creation and Initialize";
 
     EXPECT_TRUE(doc->Unload(kxUnloadSaveNo));
     EXPECT_EQ(script.shutDowns(), 1);
@@ -94,6 +97,7 @@ TEST_F(DriverTest, AComponentWithoutADriverReportsThatItCannotStartOne)
     EXPECT_TRUE(events.contains(u"ErrCode"_s));
     EXPECT_TRUE(events.contains(u"ErrMsg"_s));
     EXPECT_FALSE(events.contains(u"Driver.Initialize"_s));
+    EXPECT_EQ(eventCount(), 1) << "the failed creation alone";
 }
 
 TEST_F(DriverTest, WithoutARegisteredLibraryThereIsNoDriverAndNothingIsLogged)
