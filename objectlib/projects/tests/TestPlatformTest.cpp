@@ -7,6 +7,7 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <interfaces/SchemaInterfaces.h>
 #include <problems/SolutionHost.h>
+#include <projects/ProjectHost.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Command.h>
@@ -16,6 +17,8 @@
 #include <projects/Projects.h>
 #include <search/Object.h>
 #include <workspace/DriverEventLog.h>
+#include <workspace/GlobalObject.h>
+#include <workspace/Singletons.h>
 #include <workspace/Lifecycle.h>
 
 #include <TestFixture.h>
@@ -194,6 +197,41 @@ TEST_F(TestPlatformTest, AnObjectIsFetchedAnewForEveryOperationAndDisposed)
     EXPECT_EQ(calls(path), (QStringList{u"GetObject\tForms\tfrmA"_s, u"Reconstitute\tForms\tfrmA"_s,
                                         u"Dispose\tForms\tfrmA"_s, u"GetObject\tForms\tfrmA"_s,
                                         u"Reconstitute\tForms\tfrmA"_s, u"Dispose\tForms\tfrmA"_s}));
+}
+
+// ---- what the projects ask of the rest of the library -------------------------------
+
+TEST_F(TestPlatformTest, TheTypeRowNamesThePlatformAndItsInterfacesDescription)
+{
+    kxlib::Project* p = project(sales());
+    auto doc = kxlib::SolutionHost::Interfaces()->Item(com::Variant(u"kxtest"_s)).as<kxlib::_InterfaceDocument>();
+    ASSERT_TRUE(doc);
+    com::Variant value;
+    doc->putDescription(QString());
+    p->GetValue(u"Type"_s, value);
+    EXPECT_EQ(value.bstrVal(), u"kxtest"_s);
+    doc->putDescription(u"Test platform"_s);
+    p->GetValue(u"Type"_s, value);
+    EXPECT_EQ(value.bstrVal(), u"kxtest  (Test platform)"_s);
+    EXPECT_EQ(log->Count(), 0);
+}
+
+TEST_F(TestPlatformTest, ProjectsReachTheGlobalObjectAndTheInterfaceDocuments)
+{
+    auto global = kxlib::Utility::SingletonInstance(kxlib::Utility::Singleton::GlobalObject).as<kxlib::_GlobalObject>();
+    ASSERT_TRUE(global);
+    EXPECT_EQ(kxlib::ProjectHost::InterfaceRefreshLevel(), global->InterfaceRefreshLevel());
+    EXPECT_GT(kxlib::ProjectHost::InterfaceRefreshLevel(), 0) << "the platform's interface was saved";
+    EXPECT_EQ(kxlib::ProjectHost::SearchEngineVersion(), global->SearchEngineVersion());
+    EXPECT_FALSE(kxlib::ProjectHost::SearchEngineVersion().isEmpty());
+    EXPECT_EQ(kxlib::ProjectHost::ScriptEngineVersion(), global->ScriptEngineVersion());
+    EXPECT_FALSE(kxlib::ProjectHost::IsVisible()) << "no workspace window";
+
+    auto doc = kxlib::SolutionHost::Interfaces()->Item(com::Variant(u"kxtest"_s)).as<kxlib::_InterfaceDocument>();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"kxtest"_s), std::optional<int32_t>(doc->Checksum()));
+    EXPECT_NE(doc->Checksum(), 0);
+    EXPECT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"Gone"_s), std::nullopt);
 }
 
 // ---- failures ----------------------------------------------------------------------
