@@ -8,6 +8,7 @@
 #include <interfaces/SchemaInterfaces.h>
 #include <problems/SolutionHost.h>
 #include <projects/ProjectHost.h>
+#include <controls/IPropertySheet.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Command.h>
@@ -23,11 +24,14 @@
 
 #include <TestFixture.h>
 #include <TestPlatform.h>
+#include <os/tests/TestSupport.h>
 #include <registry/Registry.h>
+#include <ui/Window.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QWidget>
 #include <zkhandler.h>
 
 #include <optional>
@@ -232,6 +236,23 @@ TEST_F(TestPlatformTest, ProjectsReachTheGlobalObjectAndTheInterfaceDocuments)
     EXPECT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"kxtest"_s), std::optional<int32_t>(doc->Checksum()));
     EXPECT_NE(doc->Checksum(), 0);
     EXPECT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"Gone"_s), std::nullopt);
+}
+
+TEST_F(TestPlatformTest, ProjectsRefreshAndCommitThroughTheLivePropertySheet)
+{
+    kxlib::Project* p = project(sales());
+    auto sheet = kxlib::Utility::SingletonInstance(kxlib::Utility::Singleton::PropertySheet).as<kxlib::_PropertySheet>();
+    ASSERT_TRUE(sheet) << "the workspace made the sheet";
+    kxtest::app();
+    QWidget client;
+    client.show();
+    sheet->Capture(int32_t(ui::handleOf(&client)), com::ComPtr<kxlib::IPropertySheet>(p));
+    EXPECT_EQ(sheet->Title(), u"Project: Sales"_s);
+
+    p->putName(u"Revenue"_s);  // the rename refreshes the sheet that shows the project
+    EXPECT_EQ(sheet->Title(), u"Project: Revenue"_s);
+    EXPECT_TRUE(kxlib::ProjectHost::CommitSheet(p)) << "nothing edited: the sheet commits";
+    sheet->Release(int32_t(ui::handleOf(&client)));
 }
 
 // ---- failures ----------------------------------------------------------------------
