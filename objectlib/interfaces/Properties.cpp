@@ -98,7 +98,12 @@ void Properties::Initialize(Class* parent)
     zkhandler::guard(u"Properties", u"Initialize", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(u"Parent"_s, com::Variant::nothing());
         m_parent = parent;
-        m_parentRef = com::ComPtr<com::IUnknown>(static_cast<com::IUnknown*>(static_cast<_Class*>(parent)));
+        // The class's identity, asked for rather than cast to: the cast
+        // through the virtual base reads as possibly uninitialised to GCC's
+        // sanitizer build.
+        com::ComPtr<com::IUnknown> identity;
+        static_cast<_Class*>(parent)->QueryInterface(com::IUnknown::iid(), identity.putVoid());
+        m_parentRef = identity;
         if (!m_items) m_items = newContainer();
     });
 }
