@@ -102,7 +102,7 @@ void Properties::Initialize(Class* parent)
         // through the virtual base reads as possibly uninitialised to GCC's
         // sanitizer build.
         com::ComPtr<com::IUnknown> identity;
-        static_cast<_Class*>(parent)->QueryInterface(com::IUnknown::iid(), identity.putVoid());
+        parent->QueryInterface(com::IUnknown::iid(), identity.putVoid());
         m_parentRef = identity;
         if (!m_items) m_items = newContainer();
     });
