@@ -271,8 +271,10 @@ com::ComPtr<_Class> Classes::Add(const QString& Name)
     return zkhandler::guard(u"Classes", u"Add", [&] {
         CheckNotLocked();
         auto item = make<Class>();
-        KX_CALL(item->Initialize(m_parent.get(), Name));
+        // A class that is not kept is torn down, so that the references it
+        // and its property list hold of each other do not outlive it.
         try {
+            KX_CALL(item->Initialize(m_parent.get(), Name));
             KX_CALL(m_items->Add(static_cast<_Class*>(item.get()), item->Name()));
         } catch (const com::Error&) {
             item->TearDown();
