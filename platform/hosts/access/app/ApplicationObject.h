@@ -1,0 +1,53 @@
+#pragma once
+// The Access Application of one instance, in version `Major` (9 or 8; the
+// members of 8.0 are those rows of the table that came in 8).
+// Used on the instance's thread; members raise 462 once the instance has
+// ended, and those this version lacks raise 438 naming themselves.
+
+#include "AppState.h"
+#include "VersionedTable.h"
+
+#include <functional>
+
+namespace acc {
+
+// What the application asks of its host: Quit ends the instance.
+struct AppControl {
+    std::function<void(AcQuitOption)> quit;
+};
+
+template <int Major>
+class ApplicationObject : public com::DispatchObject<ApplicationObject<Major>, _Application> {
+public:
+    ApplicationObject(std::shared_ptr<AppState> state, std::shared_ptr<AppControl> control)
+        : m_state(std::move(state)), m_control(std::move(control))
+    {
+    }
+    static const com::InterfaceTable<_Application>& dispatchTable();
+
+    QString Name() override;
+    QString Version() override;
+    int32_t hWndAccessApp() override;
+    QString CurrentUser() override;
+    com::ComPtr<com::IDispatch> DBEngine() override;
+    com::ComPtr<com::IDispatch> CurrentDb() override;
+    com::ComPtr<CurrentProject> GetCurrentProject() override;
+    QString ProductCode() override;
+    com::Variant SysCmd(int32_t action, const com::Variant& argument2, const com::Variant& argument3) override;
+    com::Variant GetOption(const QString& name) override;
+    void SetOption(const QString& name, const com::Variant& value) override;
+    void Quit(AcQuitOption option) override;
+
+private:
+    std::shared_ptr<AppState> m_state;
+    std::shared_ptr<AppControl> m_control;
+};
+
+extern template class ApplicationObject<9>;
+extern template class ApplicationObject<8>;
+
+// The application of an instance's version.
+com::ComPtr<com::IDispatch> makeApplication(const std::shared_ptr<AppState>& state,
+                                            const std::shared_ptr<AppControl>& control);
+
+}  // namespace acc

@@ -1,0 +1,32 @@
+#include "CurrentProjectObject.h"
+
+#include <QFileInfo>
+
+namespace acc {
+
+QString CurrentProjectObject::FullName()
+{
+    m_state->check();
+    return m_state->fullName;
+}
+
+QString CurrentProjectObject::Name()
+{
+    m_state->check();
+    return m_state->fullName.isEmpty() ? QString() : QFileInfo(m_state->fullName).fileName();
+}
+
+QString CurrentProjectObject::Path()
+{
+    m_state->check();
+    return m_state->fullName.isEmpty() ? QString() : QFileInfo(m_state->fullName).absolutePath();
+}
+
+int32_t CurrentProjectObject::ProjectType()
+{
+    m_state->check();
+    if (!m_state->file) return 0;
+    return m_state->file->format() == jet::Format::Project ? 1 : 2;
+}
+
+}  // namespace acc

@@ -1,0 +1,21 @@
+#pragma once
+// The command line of the Access programs: the database path, then only
+// the switches /wrkgrp <file>, /user <name>, /pwd <password> and
+// /nostartup (case-blind), each at most once. Anything else (an unknown
+// switch, a repeated one, a second path, a missing value, or a value that
+// is itself a switch) is refused, so that no switch can be smuggled in
+// through a value.
+
+#include "AppState.h"
+
+#include <optional>
+
+namespace acc {
+
+// The request, or nothing when the line is refused.
+std::optional<StartRequest> parseStartArguments(const QStringList& arguments);
+
+// The text Access shows for a refused command line.
+QString refusedCommandLineText();
+
+}  // namespace acc
