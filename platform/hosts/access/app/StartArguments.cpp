@@ -4,6 +4,19 @@ namespace acc {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A switch is "/" and a bare word; "/" followed by a path (a folder
+// separator or a dot in it) is a path, as file names here begin with "/".
+bool isSwitch(const QString& a)
+{
+    if (!a.startsWith(u'/') || a.size() < 2) return false;
+    const QString word = a.mid(1);
+    return !word.contains(u'/') && !word.contains(u'\\') && !word.contains(u'.');
+}
+
+}  // namespace
+
 std::optional<StartRequest> parseStartArguments(const QStringList& arguments)
 {
     StartRequest request;
@@ -11,7 +24,7 @@ std::optional<StartRequest> parseStartArguments(const QStringList& arguments)
     bool havePath = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (!a.startsWith(u'/')) {
+        if (!isSwitch(a)) {
             if (havePath || !seen.isEmpty() || a.isEmpty()) return std::nullopt;  // the path comes first, once
             request.path = a;
             havePath = true;
@@ -28,7 +41,7 @@ std::optional<StartRequest> parseStartArguments(const QStringList& arguments)
                           : name == u"user"_s ? &request.user
                           : name == u"pwd"_s  ? &request.password
                                               : nullptr;
-        if (!target || i + 1 >= arguments.size() || arguments[i + 1].startsWith(u'/')) return std::nullopt;
+        if (!target || i + 1 >= arguments.size() || isSwitch(arguments[i + 1])) return std::nullopt;
         *target = arguments[++i];
     }
     return request;

@@ -116,7 +116,13 @@ TEST_P(ApplicationMembers, AnswerInCppAndLateBound)
 
 TEST_P(ApplicationMembers, MissingMembersNameThemselves)
 {
-    if (GetParam() == 9) GTEST_SKIP() << "9.0 has every member";
+    com::DISPID id = 0;
+    const QString name = u"CurrentProject"_s;
+    if (GetParam() == 9) {
+        EXPECT_TRUE(app->GetCurrentProject());
+        EXPECT_EQ(application->GetIDsOfNames(com::GUID_NULL, &name, 1, 0, &id), com::S_OK);
+        return;
+    }
     try {
         app->GetCurrentProject();
         FAIL() << "CurrentProject answered in 8.0";
@@ -124,8 +130,6 @@ TEST_P(ApplicationMembers, MissingMembersNameThemselves)
         EXPECT_EQ(vbNumber(e), 438);
         EXPECT_TRUE(e.description().contains(u"CurrentProject"_s)) << e.description().toStdString();
     }
-    com::DISPID id = 0;
-    const QString name = u"CurrentProject"_s;
     EXPECT_EQ(application->GetIDsOfNames(com::GUID_NULL, &name, 1, 0, &id), com::DISP_E_UNKNOWNNAME);
 }
 
