@@ -90,6 +90,24 @@ struct _Application : com::IDispatch {
     virtual com::Variant GetOption(const QString& name) = 0;
     virtual void SetOption(const QString& name, const com::Variant& value) = 0;
     virtual void Quit(AcQuitOption option) = 0;
+    // The forms and reports open in windows (with an index: that item), and
+    // the design-time commands.
+    virtual com::ComPtr<com::IDispatch> Forms(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> Reports(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> DoCmd() = 0;
+    virtual com::ComPtr<com::IDispatch> CreateForm(const com::Variant& database, const com::Variant& formTemplate) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReport(const com::Variant& database, const com::Variant& reportTemplate) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateControl(const QString& formName, int32_t controlType, int32_t section,
+                                                      const com::Variant& parent, const com::Variant& columnName,
+                                                      const com::Variant& left, const com::Variant& top,
+                                                      const com::Variant& width, const com::Variant& height) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReportControl(const QString& reportName, int32_t controlType,
+                                                            int32_t section, const com::Variant& parent,
+                                                            const com::Variant& columnName, const com::Variant& left,
+                                                            const com::Variant& top, const com::Variant& width,
+                                                            const com::Variant& height) = 0;
+    virtual int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header,
+                                     bool footer) = 0;
 };
 
 }  // namespace acc

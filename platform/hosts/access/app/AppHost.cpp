@@ -3,6 +3,7 @@
 #include "BoundaryProxy.h"
 #include "CurrentProjectObject.h"
 #include "DBEngine.h"
+#include "Designer.h"
 #include "JetError.h"
 #include "PasswordPopup.h"
 #include "StartArguments.h"
@@ -308,10 +309,15 @@ void AppHost::finishStart()
     m_started = true;
 }
 
-void AppHost::quit(AcQuitOption)
+void AppHost::quit(AcQuitOption option)
 {
     if (!running()) return;
     const auto self = shared_from_this();
+    // The open objects first: saved, dropped or asked about; a failure or a
+    // cancelled question leaves Access running.
+    for (const auto& open : std::vector(m_state->openDesigns))
+        designer::close(*m_state, open->kindName(), open->object.name(),
+                        option == acQuitSaveAll ? 1 : option == acQuitSaveNone ? 2 : 0);
     os::HostInstance* instance = m_instance;
     const auto addIns = std::exchange(m_addIns, {});
     for (const auto& [progId, addIn] : addIns) call(addIn.get(), u"OnBeginShutdown"_s, {emptyCustom()});

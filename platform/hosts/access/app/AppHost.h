@@ -25,7 +25,9 @@
 //   5. OnStartupComplete for each add-in;
 //   6. the running-object entry of the file's full path: the Application.
 //
-// End: Quit (and WM_CLOSE to the main window) calls OnBeginShutdown and
+// End: Quit (and WM_CLOSE to the main window) closes the open forms and
+// reports (Quit(1) saving them, Quit(2) dropping their changes, Quit(0)
+// asking), then calls OnBeginShutdown and
 // OnDisconnection(ext_dm_HostShutdown) of each add-in and ends the instance
 // with 0. However it ends (TerminateProcess included) the instance's
 // running-object entries go, the file is closed and every object handed

@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <memory>
+#include <vector>
 
 namespace acc {
 
@@ -23,6 +24,8 @@ struct StartRequest {
     QString password;   // /pwd: kept in the instance, never shown or stored
     bool noStartup = false;
 };
+
+struct OpenDesign;
 
 struct AppState {
     int major = 9;  // 9 (Access 2000) or 8 (Access 97)
@@ -43,6 +46,8 @@ struct AppState {
     // Startup: what ran (the startup form's name; AutoExec is noted, never run).
     QString startupFormShown;
     bool autoExecFound = false;
+    // The design objects open in windows (Designer.h), in order of opening.
+    std::vector<std::shared_ptr<OpenDesign>> openDesigns;
 
     // Throws 462 once the instance has ended.
     void check() const;

@@ -1,6 +1,9 @@
 #include "ApplicationObject.h"
 
+#include "AccessError.h"
 #include "CurrentProjectObject.h"
+#include "DesignObjects.h"
+#include "DoCmdObject.h"
 #include "DBEngine.h"
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
@@ -43,6 +46,33 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
             {8, [](auto& t) { t.method(u"SetOption"_s, 11, &A::SetOption, {u"OptionName"_s, u"Setting"_s}); }},
             {8, [](auto& t) {
                  t.method(u"Quit"_s, 12, &A::Quit, {com::optional(u"Option"_s, com::Variant::i4(acQuitSaveAll))});
+             }},
+            {8, [](auto& t) { t.propget(u"Forms"_s, 13, &A::Forms, {com::optional(u"Index"_s)}); }},
+            {8, [](auto& t) { t.propget(u"Reports"_s, 14, &A::Reports, {com::optional(u"Index"_s)}); }},
+            {8, [](auto& t) { t.propget(u"DoCmd"_s, 15, &A::DoCmd); }},
+            {8, [](auto& t) {
+                 t.method(u"CreateForm"_s, 16, &A::CreateForm,
+                          {com::optional(u"Database"_s), com::optional(u"FormTemplate"_s)});
+             }},
+            {8, [](auto& t) {
+                 t.method(u"CreateReport"_s, 17, &A::CreateReport,
+                          {com::optional(u"Database"_s), com::optional(u"ReportTemplate"_s)});
+             }},
+            {8, [](auto& t) {
+                 t.method(u"CreateControl"_s, 18, &A::CreateControl,
+                          {u"FormName"_s, u"ControlType"_s, com::optional(u"Section"_s, com::Variant::i4(0)),
+                           com::optional(u"Parent"_s), com::optional(u"ColumnName"_s), com::optional(u"Left"_s),
+                           com::optional(u"Top"_s), com::optional(u"Width"_s), com::optional(u"Height"_s)});
+             }},
+            {8, [](auto& t) {
+                 t.method(u"CreateReportControl"_s, 19, &A::CreateReportControl,
+                          {u"ReportName"_s, u"ControlType"_s, com::optional(u"Section"_s, com::Variant::i4(0)),
+                           com::optional(u"Parent"_s), com::optional(u"ColumnName"_s), com::optional(u"Left"_s),
+                           com::optional(u"Top"_s), com::optional(u"Width"_s), com::optional(u"Height"_s)});
+             }},
+            {8, [](auto& t) {
+                 t.method(u"CreateGroupLevel"_s, 20, &A::CreateGroupLevel,
+                          {u"ReportName"_s, u"Expression"_s, u"Header"_s, u"Footer"_s});
              }},
         });
     return t;
@@ -155,6 +185,127 @@ void ApplicationObject<Major>::Quit(AcQuitOption option)
     m_state->check();
     if (option < acQuitPrompt || option > acQuitSaveNone) throw com::vbError(5);
     if (m_control && m_control->quit) m_control->quit(option);
+}
+
+namespace {
+
+// A collection, or its item when an index is given (Forms("Name")).
+com::ComPtr<com::IDispatch> collectionOrItem(const com::ComPtr<com::IDispatch>& collection, const com::Variant& index)
+{
+    if (index.deref().isMissing()) return collection;
+    return com::ComPtr<com::IDispatch>(com::getProperty(collection.get(), u"Item"_s, index.deref()).dispatchVal());
+}
+
+}  // namespace
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::Forms(const com::Variant& index)
+{
+    m_state->check();
+    return collectionOrItem(makeOpenCollection(m_state, u"Form"_s), index);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::Reports(const com::Variant& index)
+{
+    m_state->check();
+    return collectionOrItem(makeOpenCollection(m_state, u"Report"_s), index);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::DoCmd()
+{
+    m_state->check();
+    return makeDoCmd(m_state);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CreateForm(const com::Variant&, const com::Variant&)
+{
+    m_state->check();
+    return makeDesignObject(m_state, designer::create(*m_state, u"Form"_s));
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CreateReport(const com::Variant&, const com::Variant&)
+{
+    m_state->check();
+    return makeDesignObject(m_state, designer::create(*m_state, u"Report"_s));
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::createControl(const QString& kind, const QString& objectName,
+                                                                    int32_t controlType, int32_t section,
+                                                                    const com::Variant& parent,
+                                                                    const com::Variant& columnName,
+                                                                    const com::Variant* geometry)
+{
+    m_state->check();
+    const auto open = designer::findOpen(*m_state, kind, objectName);
+    if (!open || open->formView) throw accessError(kind == u"Report"_s ? 2103 : 2102, objectName);
+    DesignObject& o = open->object;
+    if (controlTypeWord(controlType).isEmpty()) throw accessError(2101);
+    if (!o.sections.count(section)) throw accessError(2462);
+    QString parentName;
+    if (!parent.deref().isMissing() && !parent.deref().isEmpty()) {
+        com::Variant p;
+        if (com::FAILED(parent.deref().changeType(p, com::VT_BSTR))) throw com::vbError(13);
+        parentName = p.bstrVal();
+        if (!parentName.isEmpty()) {
+            const ControlData* container = o.control(parentName);
+            if (!container) throw accessError(2465, parentName);
+            parentName = container->name;
+        }
+    }
+    // Everything is checked on a copy first: a bad value adds no control.
+    DesignObject changed = o;
+    const size_t index = changed.addControl(controlType, section, parentName);
+    ControlData& c = changed.controls[index];
+    const auto set = [&](const QString& property, const com::Variant& value) {
+        if (value.deref().isMissing() || value.deref().isEmpty()) return;
+        const PropertyDef* def = findProperty(u"Control"_s, property, Major, controlType);
+        if (!def) throw accessError(2455, property);
+        DesignObject::write(c.values, *def, value);
+    };
+    set(u"ControlSource"_s, columnName);
+    const char16_t* places[] = {u"Left", u"Top", u"Width", u"Height"};
+    for (int i = 0; i < 4; ++i) set(QString::fromUtf16(places[i]), geometry[i]);
+    const int id = c.id;
+    o = std::move(changed);
+    return makeControlObject(m_state, open, id);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CreateControl(const QString& formName, int32_t controlType,
+                                                                    int32_t section, const com::Variant& parent,
+                                                                    const com::Variant& columnName,
+                                                                    const com::Variant& left, const com::Variant& top,
+                                                                    const com::Variant& width,
+                                                                    const com::Variant& height)
+{
+    const com::Variant geometry[] = {left, top, width, height};
+    return createControl(u"Form"_s, formName, controlType, section, parent, columnName, geometry);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CreateReportControl(
+    const QString& reportName, int32_t controlType, int32_t section, const com::Variant& parent,
+    const com::Variant& columnName, const com::Variant& left, const com::Variant& top, const com::Variant& width,
+    const com::Variant& height)
+{
+    const com::Variant geometry[] = {left, top, width, height};
+    return createControl(u"Report"_s, reportName, controlType, section, parent, columnName, geometry);
+}
+
+template <int Major>
+int32_t ApplicationObject<Major>::CreateGroupLevel(const QString& reportName, const QString& expression, bool header,
+                                                   bool footer)
+{
+    m_state->check();
+    const auto open = designer::findOpen(*m_state, u"Report"_s, reportName);
+    if (!open) throw accessError(2103, reportName);
+    if (open->object.groupLevels.size() >= 10) throw accessError(2101);
+    return open->object.addGroupLevel(expression, header, footer);
 }
 
 template class ApplicationObject<9>;

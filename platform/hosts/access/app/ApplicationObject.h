@@ -37,8 +37,25 @@ public:
     com::Variant GetOption(const QString& name) override;
     void SetOption(const QString& name, const com::Variant& value) override;
     void Quit(AcQuitOption option) override;
+    com::ComPtr<com::IDispatch> Forms(const com::Variant& index) override;
+    com::ComPtr<com::IDispatch> Reports(const com::Variant& index) override;
+    com::ComPtr<com::IDispatch> DoCmd() override;
+    com::ComPtr<com::IDispatch> CreateForm(const com::Variant& database, const com::Variant& formTemplate) override;
+    com::ComPtr<com::IDispatch> CreateReport(const com::Variant& database, const com::Variant& reportTemplate) override;
+    com::ComPtr<com::IDispatch> CreateControl(const QString& formName, int32_t controlType, int32_t section,
+                                              const com::Variant& parent, const com::Variant& columnName,
+                                              const com::Variant& left, const com::Variant& top,
+                                              const com::Variant& width, const com::Variant& height) override;
+    com::ComPtr<com::IDispatch> CreateReportControl(const QString& reportName, int32_t controlType, int32_t section,
+                                                    const com::Variant& parent, const com::Variant& columnName,
+                                                    const com::Variant& left, const com::Variant& top,
+                                                    const com::Variant& width, const com::Variant& height) override;
+    int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header, bool footer) override;
 
 private:
+    com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,
+                                              int32_t section, const com::Variant& parent,
+                                              const com::Variant& columnName, const com::Variant* geometry);
     std::shared_ptr<AppState> m_state;
     std::shared_ptr<AppControl> m_control;
 };
