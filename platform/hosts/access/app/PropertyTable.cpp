@@ -32,8 +32,9 @@ struct Table {
     {
         for (const QString& line : QString::fromUtf8(kDesignPropertiesText).split(u'\n')) {
             if (line.isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList f = line.split(u'\t');
-            if (f.size() < 7) continue;
+            QStringList f = line.split(u'\t');
+            if (f.size() < 6) continue;
+            while (f.size() < 7) f << QString();  // no control types
             PropertyDef d;
             d.kind = f[0];
             d.name = f[1];
