@@ -1,6 +1,5 @@
 #include "CodeText.h"
 
-#include "SourceFile.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
 
@@ -8,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vbide {
+namespace hostcode {
 
 namespace {
 
@@ -213,4 +212,4 @@ void CodeText::reattach()
     }
 }
 
-}  // namespace vbide
+}  // namespace hostcode
