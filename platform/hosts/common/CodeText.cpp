@@ -58,6 +58,28 @@ ProcKind kindOf(const QString& getLetSet)
 
 }  // namespace
 
+std::vector<RawLine> CodeText::split(const QByteArray& bytes)
+{
+    std::vector<RawLine> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        const qsizetype eolLength = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        out.push_back(RawLine{bytes.mid(start, i - start), bytes.mid(i, eolLength)});
+        i += eolLength - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size()) out.push_back(RawLine{bytes.mid(start), {}});
+    return out;
+}
+
+QByteArray CodeText::join(const std::vector<RawLine>& lines)
+{
+    QByteArray out;
+    for (const RawLine& l : lines) out += l.bytes + l.eol;
+    return out;
+}
+
 void CodeText::load(const std::vector<RawLine>& lines)
 {
     m_lines.clear();

@@ -52,6 +52,11 @@ public:
         int rangeEnd = 0;    // the last line of its range
     };
 
+    // A file's bytes as lines, each with its own terminator (CR LF, LF or CR;
+    // the last line has none unless the file ends with one), and back.
+    static std::vector<RawLine> split(const QByteArray& bytes);
+    static QByteArray join(const std::vector<RawLine>& lines);
+
     // `lines` is the code part of a file, hidden attribute lines included.
     void load(const std::vector<RawLine>& lines);
     // The code part as it is written now.

@@ -108,6 +108,11 @@ struct _Application : com::IDispatch {
                                                             const com::Variant& height) = 0;
     virtual int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header,
                                      bool footer) = 0;
+    // The open modules (with an index: that item), the code editor (9.0),
+    // and loading an object from its text file (5: a module).
+    virtual com::ComPtr<com::IDispatch> Modules(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> VBE() = 0;  // 9.0
+    virtual void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
 };
 
 }  // namespace acc

@@ -4,6 +4,7 @@
 #include "CurrentProjectObject.h"
 #include "DBEngine.h"
 #include "Designer.h"
+#include "Modules.h"
 #include "JetError.h"
 #include "PasswordPopup.h"
 #include "StartArguments.h"
@@ -315,9 +316,11 @@ void AppHost::quit(AcQuitOption option)
     const auto self = shared_from_this();
     // The open objects first: saved, dropped or asked about; a failure or a
     // cancelled question leaves Access running.
+    const int save = option == acQuitSaveAll ? 1 : option == acQuitSaveNone ? 2 : 0;
+    for (const auto& open : std::vector(m_state->openModules))
+        if (!open->owner) modules::close(*m_state, open->name, save);
     for (const auto& open : std::vector(m_state->openDesigns))
-        designer::close(*m_state, open->kindName(), open->object.name(),
-                        option == acQuitSaveAll ? 1 : option == acQuitSaveNone ? 2 : 0);
+        designer::close(*m_state, open->kindName(), open->object.name(), save);
     os::HostInstance* instance = m_instance;
     const auto addIns = std::exchange(m_addIns, {});
     for (const auto& [progId, addIn] : addIns) call(addIn.get(), u"OnBeginShutdown"_s, {emptyCustom()});

@@ -26,6 +26,7 @@ struct StartRequest {
 };
 
 struct OpenDesign;
+struct OpenModule;
 
 struct AppState {
     int major = 9;  // 9 (Access 2000) or 8 (Access 97)
@@ -48,6 +49,7 @@ struct AppState {
     bool autoExecFound = false;
     // The design objects open in windows (Designer.h), in order of opening.
     std::vector<std::shared_ptr<OpenDesign>> openDesigns;
+    std::vector<std::shared_ptr<OpenModule>> openModules;
 
     // Throws 462 once the instance has ended.
     void check() const;

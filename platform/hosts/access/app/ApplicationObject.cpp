@@ -4,6 +4,7 @@
 #include "CurrentProjectObject.h"
 #include "DesignObjects.h"
 #include "DoCmdObject.h"
+#include "Modules.h"
 #include "DBEngine.h"
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
@@ -73,6 +74,11 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
             {8, [](auto& t) {
                  t.method(u"CreateGroupLevel"_s, 20, &A::CreateGroupLevel,
                           {u"ReportName"_s, u"Expression"_s, u"Header"_s, u"Footer"_s});
+             }},
+            {8, [](auto& t) { t.propget(u"Modules"_s, 21, &A::Modules, {com::optional(u"Index"_s)}); }},
+            {9, [](auto& t) { t.propget(u"VBE"_s, 22, &A::VBE); }},
+            {8, [](auto& t) {
+                 t.method(u"LoadFromText"_s, 23, &A::LoadFromText, {u"ObjectType"_s, u"ObjectName"_s, u"FileName"_s});
              }},
         });
     return t;
@@ -306,6 +312,28 @@ int32_t ApplicationObject<Major>::CreateGroupLevel(const QString& reportName, co
     if (!open) throw accessError(2103, reportName);
     if (open->object.groupLevels.size() >= 10) throw accessError(2101);
     return open->object.addGroupLevel(expression, header, footer);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::Modules(const com::Variant& index)
+{
+    m_state->check();
+    return collectionOrItem(makeModulesCollection(m_state), index);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::VBE()
+{
+    m_state->require(9, u"VBE"_s);
+    return makeVBE(m_state);
+}
+
+template <int Major>
+void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName)
+{
+    m_state->check();
+    if (objectType != 5) throw missingMember(u"LoadFromText"_s);
+    modules::loadFromText(*m_state, objectName, fileName);
 }
 
 template class ApplicationObject<9>;

@@ -51,6 +51,9 @@ public:
                                                     const com::Variant& left, const com::Variant& top,
                                                     const com::Variant& width, const com::Variant& height) override;
     int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header, bool footer) override;
+    com::ComPtr<com::IDispatch> Modules(const com::Variant& index) override;
+    com::ComPtr<com::IDispatch> VBE() override;
+    void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) override;
 
 private:
     com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,

@@ -158,6 +158,21 @@ QString DesignObject::text() const
     out << u"Begin "_s + kindName();
     writeValues(out, u"    "_s, kindName(), m_major, 0, values);
     if (hasModule) out << u"    HasModule = True"_s;
+    if (!moduleCode.isEmpty()) {
+        // One line per code line; the bytes as they are (Latin-1 maps each byte to one character).
+        out << u"    Begin Module"_s;
+        const QList<QByteArray> lines = moduleCode.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QByteArray line = lines[i];
+            if (i == lines.size() - 1 && line.isEmpty()) break;
+            const bool crlf = line.endsWith('\r');
+            if (crlf) line.chop(1);
+            out << u"        "_s + (crlf || i == lines.size() - 1 ? u"Line = "_s : u"LineLF = "_s)
+                       + quoted(QString::fromLatin1(line));
+        }
+        if (!moduleCode.endsWith('\n')) out << u"        NoFinalBreak = True"_s;
+        out << u"    End"_s;
+    }
     for (const auto& [number, v] : sections) {
         out << u"    Begin Section %1"_s.arg(number);
         const auto name = v.find(u"Name"_s);
@@ -199,7 +214,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
     DesignObject o(head == u"Begin Form"_s ? Form : Report, name, major);
     o.sections.clear();
     // What the current block is: the object, a section, a group level, a control, a condition.
-    enum class Block { Object, Section, Group, Control, Condition };
+    enum class Block { Object, Section, Group, Control, Condition, Module };
     std::vector<Block> stack{Block::Object};
     int sectionNumber = 0;
     const auto property = [&](const QString& kind, int controlType, const QString& line, PropertyValues& values) {
@@ -237,6 +252,8 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
                 c.id = o.nextId();
                 o.controls.push_back(c);
                 stack.push_back(Block::Control);
+            } else if (top == Block::Object && what == u"Module"_s) {
+                stack.push_back(Block::Module);
             } else if (top == Block::Control && what == u"Condition"_s) {
                 o.controls.back().conditions.emplace_back();
                 stack.push_back(Block::Condition);
@@ -273,6 +290,18 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
             break;
         }
         case Block::Condition: property(u"FormatCondition"_s, 0, line, o.controls.back().conditions.back()); break;
+        case Block::Module:
+            if (line == u"NoFinalBreak = True"_s) {
+                if (o.moduleCode.endsWith("\r\n")) o.moduleCode.chop(2);
+                else if (o.moduleCode.endsWith('\n')) o.moduleCode.chop(1);
+            } else if (line.startsWith(u"Line = "_s)) {
+                o.moduleCode += unquoted(raw.trimmed().mid(7)).toLatin1() + "\r\n";
+            } else if (line.startsWith(u"LineLF = "_s)) {
+                o.moduleCode += unquoted(raw.trimmed().mid(9)).toLatin1() + "\n";
+            } else {
+                throw accessError(2101);
+            }
+            break;
         }
     }
     if (!stack.empty()) throw accessError(2101);

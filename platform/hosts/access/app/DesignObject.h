@@ -61,6 +61,7 @@ public:
     int major() const { return m_major; }
 
     bool hasModule = false;
+    QByteArray moduleCode;  // the object's module, as its file would hold it
     PropertyValues values;
     std::map<int, PropertyValues> sections;  // by section number
     std::vector<GroupLevelData> groupLevels;

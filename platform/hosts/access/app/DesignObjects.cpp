@@ -1,6 +1,7 @@
 #include "DesignObjects.h"
 
 #include "AccessError.h"
+#include "Modules.h"
 #include "com/VbErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -314,8 +315,8 @@ protected:
         if (is(name, u"HasModule")) return com::Variant(o.hasModule);
         if (is(name, u"Module")) {
             if (m_open->formView) throw accessError(2136);
-            o.hasModule = true;  // asking for the module gives the object one
-            return com::Variant::nothing();
+            // Asking for the module gives the object one.
+            return com::Variant(makeModuleObject(m_state, modules::ofDesign(*m_state, m_open)));
         }
         if (is(name, u"CurrentView")) return com::Variant::i2(m_open->formView ? 1 : 0);
         if (is(name, u"Visible")) {

@@ -2,6 +2,7 @@
 
 #include "AccessError.h"
 #include "DesignStore.h"
+#include "Modules.h"
 #include "ui/MessageBox.h"
 #include "ui/Window.h"
 
@@ -38,6 +39,13 @@ uintptr_t makeWindow(const AppState& state, const QString& kind, const QString& 
 
 void forget(AppState& state, const std::shared_ptr<OpenDesign>& open)
 {
+    // Its module's window goes with it.
+    for (const auto& m : std::vector(state.openModules))
+        if (m->owner == open) {
+            m->closed = true;
+            if (m->window) ui::DestroyWindow(ui::HWND(m->window));
+            std::erase(state.openModules, m);
+        }
     open->closed = true;
     if (open->window) ui::DestroyWindow(ui::HWND(open->window));
     std::erase(state.openDesigns, open);

@@ -2,6 +2,7 @@
 
 #include "AccessError.h"
 #include "Designer.h"
+#include "Modules.h"
 #include "com/VbErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -34,7 +35,7 @@ public:
 protected:
     bool hasMember(const QString& name) override
     {
-        for (const char16_t* n : {u"OpenForm", u"OpenReport", u"Close", u"Rename"})
+        for (const char16_t* n : {u"OpenForm", u"OpenReport", u"OpenModule", u"Close", u"Rename"})
             if (is(name, n)) return true;
         return false;
     }
@@ -47,9 +48,20 @@ protected:
             designer::open(s, u"Form"_s, textArg(arg(args, 0)), view == 0);
         } else if (is(name, u"OpenReport")) {
             designer::open(s, u"Report"_s, textArg(arg(args, 0)), false);
+        } else if (is(name, u"OpenModule")) {
+            const QString module = textArg(arg(args, 0));
+            const QString procedure = arg(args, 1).isEmpty() ? QString() : textArg(arg(args, 1));
+            const auto m = modules::open(s, module);
+            if (!procedure.isEmpty()) m->code.procStartLine(procedure, hostcode::ProcKindProc);  // 35 when unknown
         } else if (is(name, u"Close")) {
             const int type = intArg(arg(args, 0), -1);
             if (type == -1) return {};  // the active window: none is active here
+            if (type == 5) {
+                const int save = intArg(arg(args, 2), 0);
+                if (save < 0 || save > 2) throw accessError(2101);
+                modules::close(s, textArg(arg(args, 1)), save);
+                return {};
+            }
             const QString kind = designer::kindOfType(type);
             if (kind.isEmpty()) throw missingMember(u"Close"_s);
             const int save = intArg(arg(args, 2), 0);

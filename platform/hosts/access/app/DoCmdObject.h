@@ -3,7 +3,8 @@
 //   OpenForm(Name, View = 0, …): view 1 design, 0 form view (design
 //     properties then read-only); 2102 for an unknown form.
 //   OpenReport(Name, View = 0, …): in design whatever the view; 2103.
-//   Close(ObjectType, Name, Save = 0): 2 form, 3 report; Save 1 saves, 2
+//   OpenModule(Name, Procedure): 2516 unknown module, 35 unknown procedure.
+//   Close(ObjectType, Name, Save = 0): 2 form, 3 report, 5 module; Save 1 saves, 2
 //     drops the changes, 0 asks; closing what is not open does nothing.
 //   Rename(NewName, ObjectType, OldName): 7874 unknown, 2501 when the new
 //     name is taken (nothing renamed).

@@ -3,12 +3,9 @@
 // the stored dump of the design objects, their defaults, the change table
 // and the errors, each of which leaves the dump as it was.
 
-#include "AppTestSupport.h"
+#include "AppFixture.h"
 
-#include "ApplicationObject.h"
 #include "Designer.h"
-#include "Statement.h"
-#include "script/ScriptControl.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalBroker.h"
 #include "ui/Window.h"
@@ -19,53 +16,8 @@ using com::Variant;
 
 namespace {
 
-class Design : public ::testing::TestWithParam<int> {
+class Design : public AppFixture {
 protected:
-    void SetUp() override
-    {
-        state = std::make_shared<AppState>();
-        state->major = GetParam();
-        ui::WindowDescription main;
-        main.className = u"OMain"_s;
-        state->mainWindow = ui::createWindow(main);
-        ui::WindowDescription client;
-        client.className = u"MDIClient"_s;
-        client.style = ui::WS_CHILD;
-        client.parent = ui::HWND(state->mainWindow);
-        state->mdiClient = ui::createWindow(client);
-        state->fullName = folder.database(u"Design.mdb"_s, GetParam() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
-        state->file = jet::JetFile::open(state->fullName, GetParam() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35,
-                                         false);
-        application = makeApplication(state, std::make_shared<AppControl>());
-        script = com::make<script::ScriptControl>();
-        script->SetLanguage(u"VBScript"_s);
-        script->AddObject(u"Application"_s, application.get(), false);
-    }
-    void TearDown() override { ui::DestroyWindow(ui::HWND(state->mainWindow)); }
-
-    void run(const QString& code) { script->ExecuteStatement(code); }
-    QString eval(const QString& expression)
-    {
-        const Variant v = script->Eval(expression);
-        if (v.vt() == com::VT_BOOL) return v.boolVal() ? u"True"_s : u"False"_s;
-        Variant s;
-        v.changeType(s, com::VT_BSTR);
-        return s.bstrVal();
-    }
-    int error(const QString& code)
-    {
-        return errorOf([&] { script->ExecuteStatement(code); });
-    }
-    // Every stored design object's text, one line per property.
-    QStringList dump() const
-    {
-        QStringList out;
-        jet::Statement rows(state->file->handle(), u"SELECT Kind, Name, Data FROM MSysKxDesign ORDER BY Kind, Name"_s);
-        while (rows.step())
-            for (const QString& line : QString::fromUtf8(rows.column(2).toByteArray()).split(u"\r\n"_s))
-                out << rows.column(0).toString() + u'/' + rows.column(1).toString() + u": "_s + line;
-        return out;
-    }
     // Builds the form and report the other tests start from.
     void build()
     {
@@ -86,11 +38,6 @@ protected:
             u"Set c = Application.CreateReportControl(r.Name, 109, 5, , \"City\")\n"
             u"Application.DoCmd.Close 3, r.Name, 1"_s);
     }
-
-    Folder folder;
-    std::shared_ptr<AppState> state;
-    com::ComPtr<com::IDispatch> application;
-    com::ComPtr<script::ScriptControl> script;
 };
 
 TEST_P(Design, BuiltObjectsReadBackAfterReopening)
@@ -176,17 +123,6 @@ TEST_P(Design, OpenObjectsHaveTheirWindows)
     run(u"Application.DoCmd.Close 2, \"Form1\", 2\nApplication.DoCmd.Close 2, \"Form1\", 2"_s);  // twice: nothing
     EXPECT_EQ(eval(u"Application.Forms.Count"_s), u"0"_s);
     EXPECT_EQ(ui::GetClassName(ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD)), u"OReport"_s);
-}
-
-// How many lines differ between two dumps: after the common start and end,
-// the larger of what remains on either side (a line changed, added or removed is 1).
-qsizetype changedLines(const QStringList& a, const QStringList& b)
-{
-    qsizetype start = 0;
-    while (start < a.size() && start < b.size() && a[start] == b[start]) ++start;
-    qsizetype end = 0;
-    while (end < a.size() - start && end < b.size() - start && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-    return std::max(a.size() - start - end, b.size() - start - end);
 }
 
 TEST_P(Design, EachChangeIsOneLineWhenSavedAndNoneWhenDropped)
