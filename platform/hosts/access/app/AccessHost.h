@@ -109,10 +109,13 @@ struct _Application : com::IDispatch {
     virtual int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header,
                                      bool footer) = 0;
     // The open modules (with an index: that item), the code editor (9.0),
-    // and loading an object from its text file (5: a module).
+    // and loading an object from its text file (4: a macro, 5: a module;
+    // a text that does not load changes nothing).
     virtual com::ComPtr<com::IDispatch> Modules(const com::Variant& index) = 0;
     virtual com::ComPtr<com::IDispatch> VBE() = 0;  // 9.0
     virtual void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
+    // Writing an object's text file (4: a macro).
+    virtual void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
 };
 
 }  // namespace acc

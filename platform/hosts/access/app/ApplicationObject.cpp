@@ -4,7 +4,14 @@
 #include "CurrentProjectObject.h"
 #include "DesignObjects.h"
 #include "DoCmdObject.h"
+#include "DesignStore.h"
+#include "MacroText.h"
 #include "Modules.h"
+#include "com/VbErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include "DBEngine.h"
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
@@ -79,6 +86,9 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
             {9, [](auto& t) { t.propget(u"VBE"_s, 22, &A::VBE); }},
             {8, [](auto& t) {
                  t.method(u"LoadFromText"_s, 23, &A::LoadFromText, {u"ObjectType"_s, u"ObjectName"_s, u"FileName"_s});
+             }},
+            {8, [](auto& t) {
+                 t.method(u"SaveAsText"_s, 24, &A::SaveAsText, {u"ObjectType"_s, u"ObjectName"_s, u"FileName"_s});
              }},
         });
     return t;
@@ -332,8 +342,32 @@ template <int Major>
 void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName)
 {
     m_state->check();
-    if (objectType != 5) throw missingMember(u"LoadFromText"_s);
-    modules::loadFromText(*m_state, objectName, fileName);
+    if (objectType == 5) {
+        modules::loadFromText(*m_state, objectName, fileName);
+        return;
+    }
+    if (objectType != 4) throw missingMember(u"LoadFromText"_s);
+    if (!m_state->file) throw accessError(2467);
+    if (!jet::JetFile::validName(objectName)) throw accessError(2101);
+    QFile f(fileName);
+    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
+    // Read and checked whole first; only a text that loads is stored.
+    const MacroText macro = MacroText::parse(f.readAll(), Major, fileName);
+    DesignStore(*m_state->file).save(u"Macro"_s, objectName, QString::fromLatin1(macro.write()));
+}
+
+template <int Major>
+void ApplicationObject<Major>::SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName)
+{
+    m_state->check();
+    if (objectType != 4) throw missingMember(u"SaveAsText"_s);
+    if (!m_state->file) throw accessError(2467);
+    DesignStore designs(*m_state->file);
+    const auto stored = designs.find(u"Macro"_s, objectName);
+    if (!stored) throw accessError(7874, objectName);
+    const QByteArray text = designs.load(u"Macro"_s, *stored).value_or(QString()).toLatin1();
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) throw com::vbError(75);
 }
 
 template class ApplicationObject<9>;

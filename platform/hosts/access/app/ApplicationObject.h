@@ -54,6 +54,7 @@ public:
     com::ComPtr<com::IDispatch> Modules(const com::Variant& index) override;
     com::ComPtr<com::IDispatch> VBE() override;
     void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) override;
+    void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) override;
 
 private:
     com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,

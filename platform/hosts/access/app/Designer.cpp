@@ -61,9 +61,13 @@ void store(AppState& state, OpenDesign& open)
 
 QString kindOfType(int objectType)
 {
-    if (objectType == 2) return u"Form"_s;
-    if (objectType == 3) return u"Report"_s;
-    return {};
+    switch (objectType) {
+    case 2: return u"Form"_s;
+    case 3: return u"Report"_s;
+    case 4: return u"Macro"_s;
+    case 5: return u"Module"_s;
+    default: return {};
+    }
 }
 
 std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind, const QString& name)

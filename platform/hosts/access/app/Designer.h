@@ -31,7 +31,7 @@ struct OpenDesign {
 
 namespace designer {
 
-// Kinds by Access's object type numbers: 2 form, 3 report.
+// Kinds by Access's object type numbers: 2 form, 3 report, 4 macro, 5 module.
 QString kindOfType(int objectType);
 
 std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind, const QString& name);
