@@ -74,6 +74,12 @@ struct CurrentProject : com::IDispatch {
     virtual QString Name() = 0;
     virtual QString Path() = 0;
     virtual int32_t ProjectType() = 0;
+    // The saved objects of each kind: Count, Item (name or position), each
+    // with Name and Properties (Count, Item, Add, Remove).
+    virtual com::ComPtr<com::IDispatch> AllForms() = 0;
+    virtual com::ComPtr<com::IDispatch> AllReports() = 0;
+    virtual com::ComPtr<com::IDispatch> AllMacros() = 0;
+    virtual com::ComPtr<com::IDispatch> AllModules() = 0;
 };
 
 struct _Application : com::IDispatch {

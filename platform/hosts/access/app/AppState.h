@@ -50,6 +50,13 @@ struct AppState {
     // The design objects open in windows (Designer.h), in order of opening.
     std::vector<std::shared_ptr<OpenDesign>> openDesigns;
     std::vector<std::shared_ptr<OpenModule>> openModules;
+    // Tables (0) and queries (1) open in datasheet windows.
+    struct DataWindow {
+        int type = 0;
+        QString name;
+        uintptr_t window = 0;
+    };
+    std::vector<DataWindow> dataWindows;
 
     // Throws 462 once the instance has ended.
     void check() const;

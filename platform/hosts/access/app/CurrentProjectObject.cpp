@@ -1,5 +1,7 @@
 #include "CurrentProjectObject.h"
 
+#include "AccessObjects.h"
+
 #include <QFileInfo>
 
 namespace acc {
@@ -27,6 +29,30 @@ int32_t CurrentProjectObject::ProjectType()
     m_state->check();
     if (!m_state->file) return 0;
     return m_state->file->format() == jet::Format::Project ? 1 : 2;
+}
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::AllForms()
+{
+    m_state->check();
+    return makeAccessObjects(m_state, u"Form"_s);
+}
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::AllReports()
+{
+    m_state->check();
+    return makeAccessObjects(m_state, u"Report"_s);
+}
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::AllMacros()
+{
+    m_state->check();
+    return makeAccessObjects(m_state, u"Macro"_s);
+}
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::AllModules()
+{
+    m_state->check();
+    return makeAccessObjects(m_state, u"Module"_s);
 }
 
 }  // namespace acc

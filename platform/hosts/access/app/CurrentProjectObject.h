@@ -19,6 +19,10 @@ public:
                 {9, [](auto& t) { t.propget(u"Name"_s, 2, &CurrentProject::Name); }},
                 {9, [](auto& t) { t.propget(u"Path"_s, 3, &CurrentProject::Path); }},
                 {9, [](auto& t) { t.propget(u"ProjectType"_s, 4, &CurrentProject::ProjectType); }},
+                {9, [](auto& t) { t.propget(u"AllForms"_s, 5, &CurrentProject::AllForms); }},
+                {9, [](auto& t) { t.propget(u"AllReports"_s, 6, &CurrentProject::AllReports); }},
+                {9, [](auto& t) { t.propget(u"AllMacros"_s, 7, &CurrentProject::AllMacros); }},
+                {9, [](auto& t) { t.propget(u"AllModules"_s, 8, &CurrentProject::AllModules); }},
             });
         return t;
     }
@@ -26,6 +30,10 @@ public:
     QString Name() override;
     QString Path() override;
     int32_t ProjectType() override;
+    com::ComPtr<com::IDispatch> AllForms() override;
+    com::ComPtr<com::IDispatch> AllReports() override;
+    com::ComPtr<com::IDispatch> AllMacros() override;
+    com::ComPtr<com::IDispatch> AllModules() override;
 
 private:
     std::shared_ptr<AppState> m_state;
