@@ -122,6 +122,8 @@ struct _Application : com::IDispatch {
     virtual void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
     // Writing an object's text file (4: a macro).
     virtual void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
+    // Saves the open objects (one transaction) and closes the file; Access goes on without one.
+    virtual void CloseCurrentDatabase() = 0;
 };
 
 }  // namespace acc

@@ -76,6 +76,7 @@ os::DWORD AppHost::start(os::HostInstance* instance, int major)
     host->m_control = std::make_shared<AppControl>();
     AppHost* h = host.get();  // lives as long as the instance
     host->m_control->quit = [h](AcQuitOption option) { h->quit(option); };
+    host->m_control->closeDatabase = [h] { h->closeDatabase(); };
     host->m_application = makeApplication(host->m_state, host->m_control);
     auto hold = std::make_shared<InstanceHold>();
     hold->host = host;
@@ -306,6 +307,7 @@ void AppHost::finishStart()
         if (com::SUCCEEDED(com::GetRunningObjectTable(0, rot.put()))
             && com::SUCCEEDED(com::CreateFileMoniker(QDir::toNativeSeparators(m_state->fullName), name.put())))
             rot->Register(0, outsideApplication().get(), name.get(), &number);
+        m_entry = number;
     }
     m_started = true;
 }
@@ -316,17 +318,47 @@ void AppHost::quit(AcQuitOption option)
     const auto self = shared_from_this();
     // The open objects first: saved, dropped or asked about; a failure or a
     // cancelled question leaves Access running.
-    const int save = option == acQuitSaveAll ? 1 : option == acQuitSaveNone ? 2 : 0;
-    for (const auto& open : std::vector(m_state->openModules))
-        if (!open->owner) modules::close(*m_state, open->name, save);
-    for (const auto& open : std::vector(m_state->openDesigns))
-        designer::close(*m_state, open->kindName(), open->object.name(), save);
+    closeObjects(option == acQuitSaveAll ? 1 : option == acQuitSaveNone ? 2 : 0);
     os::HostInstance* instance = m_instance;
     const auto addIns = std::exchange(m_addIns, {});
     for (const auto& [progId, addIn] : addIns) call(addIn.get(), u"OnBeginShutdown"_s, {emptyCustom()});
     for (const auto& [progId, addIn] : addIns)
         call(addIn.get(), u"OnDisconnection"_s, {com::Variant::i4(ext_dm_HostShutdown), emptyCustom()});
     instance->exit(0);
+}
+
+void AppHost::closeObjects(int save)
+{
+    if (save == 1 && m_state->file) {
+        // Everything is stored in one transaction first (all or nothing),
+        // then closed without storing again.
+        m_state->file->change([&] {
+            for (const auto& open : m_state->openModules) modules::save(*m_state, *open);
+            for (const auto& open : m_state->openDesigns)
+                if (!open->formView) designer::save(*m_state, *open);
+        });
+        save = 2;
+    }
+    for (const auto& open : std::vector(m_state->openModules))
+        if (!open->owner) modules::close(*m_state, open->name, save);
+    for (const auto& open : std::vector(m_state->openDesigns))
+        designer::close(*m_state, open->kindName(), open->object.name(), save);
+}
+
+void AppHost::closeDatabase()
+{
+    if (!m_state->file) return;
+    closeObjects(1);
+    for (const auto& w : m_state->dataWindows) ui::DestroyWindow(ui::HWND(w.window));
+    m_state->dataWindows.clear();
+    m_state->file.reset();
+    m_state->fullName.clear();
+    m_state->databasePassword.clear();
+    if (m_entry) {
+        com::ComPtr<com::IRunningObjectTable> rot;
+        if (com::SUCCEEDED(com::GetRunningObjectTable(0, rot.put()))) rot->Revoke(m_entry);
+        m_entry = 0;
+    }
 }
 
 void AppHost::call(com::IDispatch* addIn, const QString& member, std::vector<com::Variant> args)

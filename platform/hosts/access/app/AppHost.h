@@ -25,6 +25,9 @@
 //   5. OnStartupComplete for each add-in;
 //   6. the running-object entry of the file's full path: the Application.
 //
+// CloseCurrentDatabase saves the open objects in one transaction, closes
+// the file's windows and the file, and withdraws the file's entry.
+//
 // End: Quit (and WM_CLOSE to the main window) closes the open forms and
 // reports (Quit(1) saving them, Quit(2) dropping their changes, Quit(0)
 // asking), then calls OnBeginShutdown and
@@ -71,6 +74,9 @@ private:
     void openWith(const QString& password);
     void finishStart();
     void quit(AcQuitOption option);
+    // Closes the open objects (`save` as DoCmd.Close; saving all in one transaction).
+    void closeObjects(int save);
+    void closeDatabase();
     void fail(const QString& text, os::DWORD code);
     void call(com::IDispatch* addIn, const QString& member, std::vector<com::Variant> args);
 
@@ -80,6 +86,7 @@ private:
     com::ComPtr<com::IDispatch> m_application;
     std::vector<std::pair<QString, com::ComPtr<com::IDispatch>>> m_addIns;
     bool m_started = false;
+    uint32_t m_entry = 0;  // the file's running-object entry
     bool m_shiftHeld = false;
 };
 

@@ -90,6 +90,7 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
             {8, [](auto& t) {
                  t.method(u"SaveAsText"_s, 24, &A::SaveAsText, {u"ObjectType"_s, u"ObjectName"_s, u"FileName"_s});
              }},
+            {8, [](auto& t) { t.method(u"CloseCurrentDatabase"_s, 25, &A::CloseCurrentDatabase); }},
         });
     return t;
 }
@@ -368,6 +369,13 @@ void ApplicationObject<Major>::SaveAsText(int32_t objectType, const QString& obj
     const QByteArray text = designs.load(u"Macro"_s, *stored).value_or(QString()).toLatin1();
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) throw com::vbError(75);
+}
+
+template <int Major>
+void ApplicationObject<Major>::CloseCurrentDatabase()
+{
+    m_state->check();
+    if (m_control && m_control->closeDatabase) m_control->closeDatabase();
 }
 
 template class ApplicationObject<9>;

@@ -14,6 +14,9 @@ namespace acc {
 // What the application asks of its host: Quit ends the instance.
 struct AppControl {
     std::function<void(AcQuitOption)> quit;
+    // Closes the open file: its open objects saved in one transaction, its
+    // windows and running-object entry gone.
+    std::function<void()> closeDatabase;
 };
 
 template <int Major>
@@ -55,6 +58,7 @@ public:
     com::ComPtr<com::IDispatch> VBE() override;
     void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) override;
     void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) override;
+    void CloseCurrentDatabase() override;
 
 private:
     com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,

@@ -51,13 +51,13 @@ void forget(AppState& state, const std::shared_ptr<OpenDesign>& open)
     std::erase(state.openDesigns, open);
 }
 
-void store(AppState& state, OpenDesign& open)
+}  // namespace
+
+void save(AppState& state, OpenDesign& open)
 {
     DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), open.object.text());
     open.stored = true;
 }
-
-}  // namespace
 
 QString kindOfType(int objectType)
 {
@@ -120,7 +120,7 @@ void close(AppState& state, const QString& kind, const QString& name, int save)
         if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
         save = answer == ui::vbYes ? 1 : 2;
     }
-    if (save == 1 && !o->formView) store(state, *o);
+    if (save == 1 && !o->formView) designer::save(state, *o);
     forget(state, o);
 }
 

@@ -41,6 +41,8 @@ std::shared_ptr<OpenDesign> create(AppState& state, const QString& kind);
 // `save`: 1 save, 2 do not save, 0 ask (through the modal broker).
 void close(AppState& state, const QString& kind, const QString& name, int save);
 void rename(AppState& state, const QString& kind, const QString& newName, const QString& oldName);
+// Stores an open object's text (it stays open).
+void save(AppState& state, OpenDesign& open);
 
 }  // namespace designer
 }  // namespace acc

@@ -122,9 +122,7 @@ void close(AppState& state, const QString& name, int save)
             if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
             save = answer == ui::vbYes ? 1 : 2;
         }
-        if (save == 1)
-            DesignStore(fileOf(state)).save(u"Module"_s, m->name,
-                                            QString::fromLatin1(hostcode::CodeText::join(m->code.serialize())));
+        if (save == 1) modules::save(state, *m);
     } else if (save == 1) {
         // A class module is saved with its form or report.
         designer::close(state, m->owner->kindName(), m->owner->object.name(), 1);
@@ -132,6 +130,14 @@ void close(AppState& state, const QString& name, int save)
     m->closed = true;
     if (m->window) ui::DestroyWindow(ui::HWND(m->window));
     std::erase(state.openModules, m);
+}
+
+void save(AppState& state, OpenModule& module)
+{
+    if (module.owner) return;
+    DesignStore(fileOf(state)).save(u"Module"_s, module.name,
+                                    QString::fromLatin1(hostcode::CodeText::join(module.code.serialize())));
+    module.stored = true;
 }
 
 void loadFromText(AppState& state, const QString& name, const QString& path)

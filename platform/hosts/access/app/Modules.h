@@ -36,6 +36,8 @@ namespace modules {
 std::shared_ptr<OpenModule> findOpen(const AppState& state, const QString& name);
 std::shared_ptr<OpenModule> open(AppState& state, const QString& name);
 std::shared_ptr<OpenModule> ofDesign(AppState& state, const std::shared_ptr<OpenDesign>& design);
+// Stores a standard module's code (it stays open); a class module is saved with its object.
+void save(AppState& state, OpenModule& module);
 // `save` as DoCmd.Close: 1 save, 2 drop, 0 ask.
 void close(AppState& state, const QString& name, int save);
 // A standard module made or replaced from a file's lines as they are, stored at once.

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "AppHost.h"
+#include "Statement.h"
 #include "Workgroup.h"
 #include "com/ClassFactory.h"
 #include "com/LateBound.h"
@@ -427,6 +428,46 @@ TEST_F(Program, StartupRunsUnlessBypassed)
         ASSERT_TRUE(host);
         EXPECT_EQ(host->state()->startupFormShown, c.startupShown ? u"Switchboard"_s : QString());
         os::TerminateProcess(pi.hProcess, 0);
+    }
+}
+
+TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
+{
+    const auto storedForms = [](const QString& mdb) {
+        auto file = jet::JetFile::open(mdb, jet::Engine::Dao36, true);
+        QStringList out;
+        jet::Statement rows(file->handle(), u"SELECT Name, Data FROM MSysKxDesign WHERE Kind = 'Form'"_s);
+        while (rows.step()) out << rows.column(0).toString() + u'|' + QString::fromUtf8(rows.column(1).toByteArray());
+        return out;
+    };
+    struct Case {
+        QString how;
+        bool saved;
+    };
+    int n = 0;
+    for (const Case& c : {Case{u"Quit 1"_s, true}, Case{u"Quit 2"_s, false}, Case{u"CloseCurrentDatabase"_s, true}}) {
+        SCOPED_TRACE(c.how.toStdString());
+        const QString mdb = folder.database(u"Quit%1.mdb"_s.arg(++n));
+        auto pi = start(9, u"\"%1\""_s.arg(mdb));
+        auto application = waitFor(mdb);
+        ASSERT_TRUE(application);
+        const Variant form = com::call(application.get(), u"CreateForm"_s);
+        com::putProperty(form.dispatchVal(), u"Caption"_s, u"Saved?"_s);
+        if (c.how == u"CloseCurrentDatabase"_s) {
+            com::call(application.get(), u"CloseCurrentDatabase"_s);
+            EXPECT_FALSE(registered(mdb));
+            EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+            EXPECT_EQ(errorOf([&] { com::getProperty(form.dispatchVal(), u"Caption"_s); }), 2467);
+            com::call(application.get(), u"Quit"_s);
+        } else {
+            com::call(application.get(), u"Quit"_s, Variant::i4(c.how.endsWith(u'1') ? 1 : 2));
+        }
+        EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+        const QStringList stored = storedForms(mdb);
+        EXPECT_EQ(stored.size(), c.saved ? 1 : 0);
+        if (c.saved && !stored.isEmpty()) {
+            EXPECT_TRUE(stored[0].contains(u"Caption = \"Saved?\""_s));
+        }
     }
 }
 
