@@ -6,9 +6,11 @@
 //   DAO.DBEngine     the current version, CurVer DAO.DBEngine.36
 //   ADODB.Connection the ADO connection over Jet files
 // the type libraries, each held by a small library of its own beside this
-// one (kxdao350, kxdao360, kxado25), and the default workgroup (system.mdw beside
+// one (kxdao350, kxdao360, kxado25, and kxmso9/kxmso8 with the Office command
+// bars), and the default workgroup (system.mdw beside
 // the plug-in, made when missing) as SystemDB of both Jet engines.
 
+#include "AccessPrograms.h"
 #include "AdoClassIds.h"
 #include "AdoConnection.h"
 #include "DBEngine.h"
@@ -60,7 +62,7 @@ const QList<ProgId>& progIds()
 }
 
 // The type-library holders beside the plug-in.
-const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360", "kxado25"};
+const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360", "kxado25", "kxmso9", "kxmso8"};
 
 QString folder()
 {
@@ -135,11 +137,13 @@ extern "C" Q_DECL_EXPORT com::HRESULT DllRegisterServer()
     }
     for (jet::Engine engine : {jet::Engine::Dao35, jet::Engine::Dao36})
         if (failed(reg::writeString(dao::DBEngine::enginesKey(engine), u"SystemDB"_s, workgroup))) return com::E_FAIL;
+    if (!accplugin::registerPrograms(plugin)) return com::E_FAIL;
     return com::S_OK;
 }
 
 extern "C" Q_DECL_EXPORT com::HRESULT DllUnregisterServer()
 {
+    accplugin::unregisterPrograms();
     for (const com::ClassEntry& entry : kClasses)
         reg::deleteKeyTree(kRoot + u"CLSID\\"_s + QString::fromLatin1(entry.clsid));
     for (const ProgId& id : progIds()) reg::deleteKeyTree(kRoot + id.name);
