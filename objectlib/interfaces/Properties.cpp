@@ -98,7 +98,7 @@ void Properties::Initialize(Class* parent)
     zkhandler::guard(u"Properties", u"Initialize", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(u"Parent"_s, com::Variant::nothing());
         m_parent = parent;
-        m_parentRef = com::ComPtr<com::IUnknown>(static_cast<com::IUnknown*>(static_cast<_Class*>(parent)));
+        m_parentRef = com::ComPtr<_Class>(parent);
         if (!m_items) m_items = newContainer();
     });
 }
@@ -266,8 +266,11 @@ com::ComPtr<_Class> Classes::Add(const QString& Name)
     return zkhandler::guard(u"Classes", u"Add", [&] {
         CheckNotLocked();
         auto item = make<Class>();
-        KX_CALL(item->Initialize(m_parent.get(), Name));
+        // Initialize ties the class and its property list to each other
+        // before it can fail; a class that is not kept is torn down, or the
+        // pair would keep each other alive.
         try {
+            KX_CALL(item->Initialize(m_parent.get(), Name));
             KX_CALL(m_items->Add(static_cast<_Class*>(item.get()), item->Name()));
         } catch (const com::Error&) {
             item->TearDown();
