@@ -54,7 +54,7 @@ private:
     void CheckNotLocked();
 
     Class* m_parent = nullptr;  // counted through m_parentRef
-    com::ComPtr<_Class> m_parentRef;
+    com::ComPtr<com::IUnknown> m_parentRef;
     com::ComPtr<zkcom::IKXCollection> m_items;
 };
 

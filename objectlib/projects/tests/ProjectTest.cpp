@@ -115,6 +115,7 @@ TEST_F(ProjectTest, AFileWithOneChangedByteIsRefused)
     EXPECT_FALSE(project->InitializeExisting(u"Project1"_s));
     EXPECT_EQ(problems(), QStringList({u"prbVerifyFileType"_s}));
     EXPECT_EQ(project->Parameters(), QString());
+    project->TearDown();
 }
 
 TEST_F(ProjectTest, AProjectWhoseFileDoesNotLoadIsFreedWithItsLastReference)
@@ -178,6 +179,8 @@ TEST_F(ProjectTest, MissingFileAndUnknownFormatAreLogged)
     auto future = kxlib::make<kxlib::Project>();
     EXPECT_FALSE(future->InitializeExisting(u"Future"_s));
     EXPECT_EQ(problems(), QStringList({u"prbVerifyFileExists"_s, u"prbVerifyFileFormat"_s}));
+    missing->TearDown();
+    future->TearDown();
 }
 
 TEST_F(ProjectTest, TheCacheComesBackFromTheFileAndMergesWithTheDriversList)
