@@ -66,10 +66,13 @@ struct Classified {
 Classified classify(com::IDispatch* component)
 {
     Classified c;
+    // The workspace's global object classifies; without one nothing is
+    // classified (a new one would take over the interface definitions'
+    // services).
     com::ComPtr<_GlobalObject> global;
     if (auto instance = Utility::SingletonInstance(Utility::Singleton::GlobalObject))
         global = instance.as<_GlobalObject>();
-    if (!global) global = make<GlobalObject>();
+    if (!global) return c;
     com::ComPtr<_Class> cls;
     global->Classify(component, cls, c.typeLibId, c.classId, c.interfaceId, c.progId);
     c.cls = cls.as<_ClassDefinition>();

@@ -236,7 +236,9 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                             newCode = kDone;
                         }
                     }
-                    if (newCode == kReadFailed || newCode == kWriteFailed || newCode == kVerifyFailed) {
+                    // A text carried over from an earlier pass has them already.
+                    const bool fresh = newText != previousText || newCode != previousCode;
+                    if (fresh && (newCode == kReadFailed || newCode == kWriteFailed || newCode == kVerifyFailed)) {
                         const QString limitations = property->Limitations();
                         if (!limitations.isEmpty()) newText += kCrLf + kCrLf + limitations;
                     }
