@@ -104,9 +104,7 @@ com::Variant scriptArguments(std::initializer_list<com::Variant> values)
     auto p = com::SafeArray::vector(com::VT_VARIANT, 0, static_cast<uint32_t>(values.size()));
     uint32_t i = 0;
     for (const com::Variant& v : values) p->element(i++) = v;
-    auto outer = com::SafeArray::vector(com::VT_VARIANT, 0, 1);
-    outer->element(0) = com::Variant::array(p);
-    return com::Variant::array(outer);
+    return com::Variant::array(p);
 }
 
 }  // namespace
@@ -333,7 +331,12 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
     }
     case kxPropertyKindObjectArray: {
         const com::Variant key = keyOf(s, false);
-        component = KX_CALL(c.utility->GetIndexedObject(parent, dispatchId, key, errCode, errMsg));
+        try {
+            component = c.utility->GetIndexedObject(parent, dispatchId, key, errCode, errMsg);
+        } catch (const com::Error& e) {
+            errCode = e.number();
+            errMsg = e.description();
+        }
         break;
     }
     default:
