@@ -107,6 +107,13 @@ com::Variant scriptArguments(std::initializer_list<com::Variant> values)
     return com::Variant::array(p);
 }
 
+// The text of a failed read or write: its description, or "Error " and its
+// number when it brings none (an empty text would read as success).
+QString failureText(int32_t number, const QString& description)
+{
+    return description.isEmpty() ? QStringLiteral("Error ") + QString::number(number) : description;
+}
+
 }  // namespace
 
 ReferencesCursor& References::cursor()
@@ -312,7 +319,12 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
     com::ComPtr<com::IDispatch> component;
     switch (property->Kind()) {
     case kxPropertyKindObject:
-        component = KX_CALL(c.utility->GetObject(parent, dispatchId, errCode, errMsg));
+        try {
+            component = c.utility->GetObject(parent, dispatchId, errCode, errMsg);
+        } catch (const com::Error& e) {
+            errCode = e.number();
+            errMsg = e.description();
+        }
         break;
     case kxPropertyKindCollection: {
         auto collection = KX_CALL(c.utility->GetObject(parent, dispatchId, errCode, errMsg));
@@ -394,7 +406,7 @@ void References::ReadValue(int32_t record, com::Variant& value, QString& errorTe
             try {
                 value = com::call(control.get(), QStringLiteral("Run"), com::Variant(name), args);
             } catch (const com::Error& e) {
-                errorText = e.description();
+                errorText = failureText(e.number(), e.description());
             }
             return;
         }
@@ -408,14 +420,21 @@ void References::ReadValue(int32_t record, com::Variant& value, QString& errorTe
         switch (property->Kind()) {
         case kxPropertyKindValue:
             value = KX_CALL(c.utility->GetProperty(component, dispatchId, errCode, errMsg));
-            errorText = errMsg;
-            if (errorText.isEmpty() && property->VarType() == com::VT_VARIANT)
+            if (errCode != 0) {
+                errorText = failureText(errCode, errMsg);
+            } else if (property->VarType() == com::VT_VARIANT) {
                 value = value.deref().isNull() ? com::Variant(QString()) : com::Variant(com::vb::CStr(value));
+            }
             break;
         case kxPropertyKindArray:
-            value = KX_CALL(c.utility->GetIndexedProperty(component, dispatchId, com::Variant(int(r.ElementIndex)),
-                                                          errCode, errMsg));
-            errorText = errMsg;
+            // The indexed read raises the host's failure.
+            try {
+                value = c.utility->GetIndexedProperty(component, dispatchId, com::Variant(int(r.ElementIndex)),
+                                                      errCode, errMsg);
+                if (errCode != 0) errorText = failureText(errCode, errMsg);
+            } catch (const com::Error& e) {
+                errorText = failureText(e.number(), e.description());
+            }
             break;
         default:
             zkhandler::RaiseInvalidCaseSelector(com::Variant(property->Kind()));
@@ -457,7 +476,7 @@ void References::WriteValue(int32_t record, const com::Variant& value, QString& 
             try {
                 com::call(control.get(), QStringLiteral("Run"), com::Variant(QStringLiteral("SetValue")), args);
             } catch (const com::Error& e) {
-                errorText = e.description();
+                errorText = failureText(e.number(), e.description());
             }
             return;
         }
@@ -476,7 +495,7 @@ void References::WriteValue(int32_t record, const com::Variant& value, QString& 
             else
                 c.utility->PutIndexedProperty(component, dispatchId, com::Variant(int(r.ElementIndex)), value.deref());
         } catch (const com::Error& e) {
-            errorText = e.description();
+            errorText = failureText(e.number(), e.description());
         }
     });
 }

@@ -288,6 +288,85 @@ TEST_F(ReplaceTest, GetSelectedItemsListsTheSelectedPositionsInOneElementMore)
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(array->element(uint32_t(k)).converted(com::VT_I4).i4Val(), (std::array{1, 3, 4})[k]);
 }
 
+// A host that keeps a value equivalent to, but not identical with, the one
+// written: every writing pass writes it again, and the verifying pass
+// decides by the property's comparison rules.
+TEST_F(ReplaceTest, AnEquivalentValueIsVerifiedByThePropertysRules)
+{
+    struct Case {
+        const char* what;
+        bool ignoreTrailing;
+        bool ignoreVerificationErrors;
+        ReferenceStatusConstants status;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"trailing blanks ignored", true, false, kxReferenceStatusCompleted, u""_s},
+        {"compared exactly", false, false, kxReferenceStatusPending,
+         u"Verification error on line 1\r\n\r\nExpected: 'Howdy'\r\nFound: 'Howdy '"_s},
+        {"verification errors ignored", false, true, kxReferenceStatusCompleted, u""_s},
+    };
+    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    auto property = definition(u"TestObject"_s, u"StringValue"_s);
+    property->putWriteScript(u"TestObject.StringValue = StringValue & \" \""_s);
+    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        property->putIgnoreTrailingWhitespace(c.ignoreTrailing);
+        if (refs->Status(0) == kxReferenceStatusCompleted) undo(false, true);
+        fx::clearCalls(path);
+        save(false, c.ignoreVerificationErrors);
+        EXPECT_EQ(refs->Status(0), c.status);
+        EXPECT_EQ(errorText(0), c.error);
+        EXPECT_EQ(refs->ErrorCount(), c.error.isEmpty() ? 0 : 1);
+        EXPECT_EQ(calls(u"PropertyPut\tForms\tfrmA\tStringValue"_s).size(), 2);
+        EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Howdy "_s);
+    }
+}
+
+TEST_F(ReplaceTest, AFailureWithoutADescriptionStillCountsAsAFailure)
+{
+    QJsonObject fixture = shop({fx::object(u"frmR"_s, {{u"LongValue"_s, 5}}), fx::object(u"frmW"_s, {{u"LongValue"_s, 5}})});
+    QJsonArray failures;
+    for (const auto& [member, object] : {std::pair{u"PropertyGet"_s, u"frmR"_s}, std::pair{u"PropertyPut"_s, u"frmW"_s}}) {
+        QJsonObject silent = fx::failure(member, -2147221213, u""_s);
+        silent[u"object"_s] = object;
+        silent[u"property"_s] = u"LongValue"_s;
+        failures.append(silent);
+    }
+    fixture[u"failures"_s] = failures;
+    start(fixture);
+    hit(u"Forms"_s, u"frmR"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6));
+    hit(u"Forms"_s, u"frmW"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6), -1, 1);
+    save();
+    EXPECT_EQ(statuses(), std::vector<ReferenceStatusConstants>(2, kxReferenceStatusPending));
+    EXPECT_EQ(errorText(0), u"Read error: Error -2147221213"_s);
+    EXPECT_FALSE(errorText(1).isEmpty());
+    EXPECT_EQ(calls(u"PropertyPut\tForms\tfrmR"_s).size(), 0);
+    EXPECT_EQ(calls(u"PropertyPut\tForms\tfrmW"_s).size(), 2);
+}
+
+TEST_F(ReplaceTest, AScriptThatDoesNotCompileEndsTheRunAndClosesEverything)
+{
+    start(shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}, {u"IntegerValue"_s, 1}})}));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"IntegerValue"_s, com::Variant(int16_t(1)), com::Variant(int16_t(2)));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6), -1, 2);
+    definition(u"TestObject"_s, u"LongValue"_s)->putReadScript(u"LongValue = ("_s);
+    auto sink = make<RecordingSink>();
+    EXPECT_NE(errorOf([&] { save(false, false, sink.get()); }), com::S_OK);
+    EXPECT_EQ(refs->cursorDepth(), -1);
+    EXPECT_FALSE(sink->texts.contains(u"Reconstituting..."_s));
+    const QStringList trace = fx::calls(path);
+    // The cursor closes the object and the project, then every project is
+    // deactivated.
+    ASSERT_GE(trace.size(), 4);
+    EXPECT_EQ(trace.mid(trace.size() - 4), (QStringList{u"SetMode\tForms\tfrmA\t0"_s, u"Dispose\tForms\tfrmA"_s,
+                                                         u"Deactivate"_s, u"Deactivate"_s}));
+    // What was done before the error stays.
+    EXPECT_EQ(statuses(), (std::vector<ReferenceStatusConstants>{kxReferenceStatusCompleted, kxReferenceStatusPending}));
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"IntegerValue"_s].toInt(), 2);
+}
+
 // A search over every kind of value, saved and undone: the host's file is
 // byte for byte what it was, and every reference is Pending again.
 TEST_F(ReplaceTest, SaveThenUndoGivesTheHostBackEveryValueFound)
