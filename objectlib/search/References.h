@@ -22,6 +22,15 @@
 // and the string table before it allocates or reads (error 9) and leaves
 // the list empty when it fails.
 //
+// SaveReplacements and UndoReplacements never stop at a reference that
+// fails: its outcome becomes its error text. An error they do not expect
+// (a script that does not compile, a failing progress sink) ends the run:
+// the cursor is closed and the projects deactivated before it is raised;
+// statuses and error texts changed so far stay. Objects are in update mode
+// only while the cursor stands on them; closing a level puts the object
+// back to idle, disposes of the driver object and drops its scanned
+// values.
+//
 // Concurrency and lifetime: the user-interface thread only. The owning
 // search and its References hold each other; TearDown breaks the cycle.
 

@@ -168,6 +168,30 @@ TEST_F(ReplaceTest, ARenameThroughTheNamePropertyIsFollowedAndUndone)
     EXPECT_TRUE(objects->Item(com::Variant(u"frmA"_s)));
 }
 
+TEST_F(ReplaceTest, ARenamedNestedComponentIsFoundUnderItsNewName)
+{
+    QJsonObject form = fx::object(u"frmA"_s);
+    form[u"components"_s] = QJsonArray{fx::object(u"c1"_s, {{u"LongValue"_s, 1}})};
+    start(shop({form}));
+    auto components = std::vector<Step>{{u"Components"_s, {}, -1, u"TestComponents"_s}, {u"Item"_s, u"c1"_s}};
+    hit(u"Forms"_s, u"frmA"_s, components, u"Name"_s, marked(u"c1"_s), newText(u"c2"_s));
+    hit(u"Forms"_s, u"frmA"_s, components, u"LongValue"_s, com::Variant(1), com::Variant(2), -1, 4);
+    const auto component = [&] { return refs->segments().at(refs->records().at(0).ParentSegment); };
+    ASSERT_NE(definition(u"TestComponent"_s, u"Name"_s), nullptr);
+
+    save();
+    EXPECT_EQ(statuses(), std::vector<ReferenceStatusConstants>(2, kxReferenceStatusCompleted));
+    ASSERT_NE(component().NewName, 0);
+    EXPECT_EQ(dict->Item(component().NewName), u"c2"_s);
+    const QJsonObject stored = model()[u"collections"_s][0][u"objects"_s][0][u"components"_s][0].toObject();
+    EXPECT_EQ(stored[u"name"_s].toString(), u"c2"_s);
+
+    undo();
+    EXPECT_EQ(statuses(), std::vector<ReferenceStatusConstants>(2, kxReferenceStatusPending));
+    EXPECT_EQ(refs->ErrorCount(), 0) << errorText(0).toStdString() << errorText(1).toStdString();
+    EXPECT_EQ(component().NewName, 0);
+}
+
 TEST_F(ReplaceTest, ACancelAtTheFirstReadingWritesNothingAndStillReconstitutes)
 {
     QJsonObject fixture = shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}})});
