@@ -249,10 +249,12 @@ TEST_F(ReplaceTest, SelectedOnlyAndExclusionChooseTheReferencesThatTakePart)
     EXPECT_EQ(calls(u"PropertyPut"_s).size(), 1);
 
     // Nothing selected: nothing is read or written, yet the run finishes.
+    // Late bound, as the search window calls it.
     refs->ClearSelection();
     fx::clearCalls(path);
     auto sink = make<RecordingSink>();
-    save(true, false, sink.get());
+    com::call(static_cast<_References*>(refs.get()), u"SaveReplacements"_s, true, false,
+              com::Variant(static_cast<com::IDispatch*>(sink.get())));
     EXPECT_EQ(calls(u"PropertyGet"_s), QStringList{});
     EXPECT_EQ(sink->texts, QStringList{u"Reconstituting..."_s});
 }
