@@ -214,5 +214,30 @@ TEST_F(NavigationTest, AVariantPropertyReadsNullAsAnEmptyTextAndOtherValuesAsThe
     refs->SelectItem(-1, kxdrv::kxModeIdle);
 }
 
+TEST_F(NavigationTest, TheDeepestSiteCanBeSelected)
+{
+    // Thirteen nested children: the value's component stands at depth 14,
+    // the value itself at depth 15.
+    QJsonObject inner = fx::object(u"kid13"_s, {{u"LongValue"_s, 99}});
+    for (int k = 12; k >= 1; --k) {
+        QJsonObject outer = fx::object(u"kid"_s + QString::number(k));
+        outer[u"child"_s] = inner;
+        inner = outer;
+    }
+    QJsonObject form = fx::object(u"frmA"_s);
+    form[u"child"_s] = inner;
+    start(shop({form}));
+    hit(u"Forms"_s, u"frmA"_s, std::vector<Step>(13, Step{u"Child"_s, {}, -1}), u"LongValue"_s, com::Variant(99),
+        com::Variant::null());
+    ASSERT_EQ(refs->Depth(0), 14);
+    ASSERT_TRUE(refs->SelectItem(0, kxdrv::kxModeRead));
+    EXPECT_EQ(refs->cursorDepth(), 14);
+    QString error;
+    EXPECT_EQ(read(0, error).converted(com::VT_I4).i4Val(), 99);
+    EXPECT_EQ(error, u""_s);
+    EXPECT_TRUE(refs->SelectItem(-1, kxdrv::kxModeIdle));
+    EXPECT_EQ(refs->cursorDepth(), -1);
+}
+
 }  // namespace
 }  // namespace kxtest

@@ -192,6 +192,22 @@ TEST_F(ReplaceTest, ARenamedNestedComponentIsFoundUnderItsNewName)
     EXPECT_EQ(component().NewName, 0);
 }
 
+TEST_F(ReplaceTest, AnObjectNameThatCannotBeReadBackIsLoggedAndTheOldNameKept)
+{
+    QJsonObject fixture = shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}})});
+    QJsonObject failing = fx::failure(u"Name"_s, -2147467259, u"Busy."_s);
+    failing[u"object"_s] = u"frmA"_s;
+    fixture[u"failures"_s] = QJsonArray{failing};
+    start(fixture);
+    hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6));
+    save();
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
+    EXPECT_EQ(refs->ErrorCount(), 0);
+    EXPECT_EQ(refs->segments().at(1).NewName, 0);
+    EXPECT_TRUE(problems().contains(u"prbGetObjectName"_s)) << problems().join(u'|').toStdString();
+    EXPECT_TRUE(project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects()->Item(com::Variant(u"frmA"_s)));
+}
+
 TEST_F(ReplaceTest, ACancelAtTheFirstReadingWritesNothingAndStillReconstitutes)
 {
     QJsonObject fixture = shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}})});
