@@ -11,6 +11,7 @@
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/Collections.h"
+#include "../projects/DriverTrace.h"
 #include "../projects/Objects.h"
 #include "../projects/Projects.h"
 #include "../workspace/GlobalObject.h"
@@ -45,12 +46,13 @@ void logRuntimeError(int32_t number, const QString& text, int line)
                                QStringLiteral("SelectItem"), line);
 }
 
-// Disposes of a driver object; its error is logged, never raised.
-void dispose(kxdrv::IObject* inner)
+// Disposes of a driver object (traced in the driver event log while that
+// is on); its error is logged, never raised.
+void dispose(kxdrv::IObject* inner, const QString& platformName)
 {
     if (!inner) return;
     try {
-        inner->Dispose();
+        DriverTrace::run(platformName, QStringLiteral("IObject.Dispose"), {}, [&] { inner->Dispose(); });
     } catch (const com::Error& e) {
         logRuntimeError(e.number(), e.description(), __LINE__);
     }
@@ -152,7 +154,7 @@ void References::closeLevel()
                                            c.project ? c.project->PlatformName() : QString(),
                                            c.collection ? c.collection->Name() : QString(), c.objectName,
                                            c.inner.get(), kxdrv::kxModeIdle));
-            dispose(c.inner.get());
+            dispose(c.inner.get(), c.project ? c.project->PlatformName() : QString());
         }
         c.inner = nullptr;
         c.components[1] = nullptr;
@@ -282,7 +284,7 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
         }
         if (!KX_CALL(Utility::SetObjectMode(projectName, platformName, collectionName, c.objectName, c.inner.get(),
                                             mode))) {
-            dispose(c.inner.get());
+            dispose(c.inner.get(), platformName);
             drop();
             return false;
         }
@@ -294,7 +296,7 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
             c.components[1] = nullptr;
             KX_CALL(Utility::SetObjectMode(projectName, platformName, collectionName, c.objectName, c.inner.get(),
                                            kxdrv::kxModeIdle));
-            dispose(c.inner.get());
+            dispose(c.inner.get(), platformName);
             drop();
             return false;
         }

@@ -65,7 +65,7 @@ protected:
     {
         ErrorsTest::SetUp();
         platform = std::make_unique<kxtestdrv::TestPlatform>();
-        context = zkhandler::CreateContext(u"kxlib"_qs, u"ReplaceTest"_qs, u"Run"_qs, true, true);
+        context = zkhandler::CreateContext(QStringLiteral("kxlib"), QStringLiteral("ReplaceTest"), QStringLiteral("Run"), true, true);
         Utility::SetAlternateDataStore(platform->dataStore());
         Utility::CreateSingleton(Utility::Singleton::ValueDictionary);
         Utility::SingletonInstance(Utility::Singleton::ValueDictionary)
@@ -75,7 +75,7 @@ protected:
         // replaced below by the test's own type-library look-up.
         Utility::CreateSingleton(Utility::Singleton::GlobalObject);
         library = com::make<zkcom::TypeLib>();
-        library->putPath(kxtestdrv::TestPlatform::libraryPath(u"kxtestdrv"_qs));
+        library->putPath(kxtestdrv::TestPlatform::libraryPath(QStringLiteral("kxtestdrv")));
         library->Load();
         SchemaServices::Hooks hooks;
         auto lib = library;
@@ -88,17 +88,17 @@ protected:
         index = make<ClassIdentifiers>();
         SolutionHost::SetInterfaces([this] { return com::ComPtr<_Interfaces>(interfaces.get()); });
         SolutionHost::SetClassIdentifiers([this] { return com::ComPtr<_ClassIdentifiers>(index.get()); });
-        auto doc = interfaces->Add(u"kxtest"_qs).as<_InterfaceDocument>();
+        auto doc = interfaces->Add(QStringLiteral("kxtest")).as<_InterfaceDocument>();
         doc->putGUID(library->GUID());
         doc->AutoConfigure(library.get());
         doc->Save();
         kxtest = doc;
         index->Refresh();  // built again from the configured interface
 
-        QDir(platform->root()).mkpath(u"projects"_qs);
-        const QString projects = platform->root() + u"/projects"_qs;
+        QDir(platform->root()).mkpath(QStringLiteral("projects"));
+        const QString projects = platform->root() + QStringLiteral("/projects");
         ProjectHost::SetProjectFolder([projects] { return projects; });
-        path = platform->root() + u"/shop.json"_qs;
+        path = platform->root() + QStringLiteral("/shop.json");
 
         refs = make<References>();
         refs->Initialize(nullptr);
@@ -135,7 +135,7 @@ protected:
     void start(const QJsonObject& fixture)
     {
         fx::write(path, fixture);
-        project = WorkspaceProjects()->Add(u"kxtest"_qs, u"Shop"_qs);
+        project = WorkspaceProjects()->Add(QStringLiteral("kxtest"), QStringLiteral("Shop"));
         project->putParameters(fx::parameters(path));
         fx::clearCalls(path);
     }
@@ -143,10 +143,10 @@ protected:
     // The values of an object of the fixture as the driver stored them.
     QJsonObject valuesOf(const QString& collection, const QString& object) const
     {
-        for (const auto& c : model()[u"collections"_qs].toArray())
-            if (c.toObject()[u"name"_qs].toString() == collection)
-                for (const auto& o : c.toObject()[u"objects"_qs].toArray())
-                    if (o.toObject()[u"name"_qs].toString() == object) return o.toObject()[u"values"_qs].toObject();
+        for (const auto& c : model()[QStringLiteral("collections")].toArray())
+            if (c.toObject()[QStringLiteral("name")].toString() == collection)
+                for (const auto& o : c.toObject()[QStringLiteral("objects")].toArray())
+                    if (o.toObject()[QStringLiteral("name")].toString() == object) return o.toObject()[QStringLiteral("values")].toObject();
         return {};
     }
     QByteArray bytes() const
@@ -174,7 +174,7 @@ protected:
         QString property;
         QString name;      // Named when not empty
         int index = -1;    // Indexed when >= 0; neither: Unindexed
-        QString className = u"TestComponent"_qs;
+        QString className = QStringLiteral("TestComponent");
     };
     // A hit on `property` of object `object` (in collection `collection` of
     // project "Shop"), below the given components; element >= 0 for an
@@ -183,10 +183,10 @@ protected:
              const com::Variant& value, const com::Variant& newValue, int element = -1, int minDepth = 0)
     {
         std::vector<SiteLevel> levels;
-        levels.push_back({0, 0, 0, id(u"Shop"_qs), kxSegTypeNamed});
-        levels.push_back({id(u"kxtest"_qs), id(u"TestObject"_qs), id(collection), id(object), kxSegTypeNamed});
+        levels.push_back({0, 0, 0, id(QStringLiteral("Shop")), kxSegTypeNamed});
+        levels.push_back({id(QStringLiteral("kxtest")), id(QStringLiteral("TestObject")), id(collection), id(object), kxSegTypeNamed});
         for (const Step& s : steps) {
-            SiteLevel level{id(u"kxtest"_qs), id(s.className), id(s.property), 0, kxSegTypeUnindexed};
+            SiteLevel level{id(QStringLiteral("kxtest")), id(s.className), id(s.property), 0, kxSegTypeUnindexed};
             if (!s.name.isEmpty()) {
                 level.ObjectName = id(s.name);
                 level.SegType = kxSegTypeNamed;
