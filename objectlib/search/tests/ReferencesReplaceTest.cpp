@@ -138,6 +138,12 @@ TEST_F(ReplaceTest, ADeletedObjectGivesEachOfItsReferencesASelectionError)
     EXPECT_EQ(statuses(), (std::vector<ReferenceStatusConstants>{kxReferenceStatusPending, kxReferenceStatusPending,
                                                                   kxReferenceStatusCompleted}));
     EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"LongValue"_s].toInt(), 6);
+
+    // In diagnostic mode the message keeps its program context.
+    Utility::SetDiagnosticMode(true);
+    save();
+    EXPECT_TRUE(errorText(0).contains(u"PROGRAM CONTEXT:"_s)) << errorText(0).toStdString();
+    Utility::SetDiagnosticMode(false);
 }
 
 TEST_F(ReplaceTest, ARenameThroughTheNamePropertyIsFollowedAndUndone)
