@@ -214,6 +214,19 @@ TEST_F(ReplaceTest, AnObjectNameThatCannotBeReadBackIsLoggedAndTheOldNameKept)
     EXPECT_TRUE(project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects()->Item(com::Variant(u"frmA"_s)));
 }
 
+TEST_F(ReplaceTest, ANewValueTypedByTheUserIsWrittenAsTyped)
+{
+    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), com::Variant::null());
+    ASSERT_EQ(refs->Status(0), kxReferenceStatusUnmodified);
+    refs->putNewValue(0, com::Variant(u"Good day"_s));
+    save();
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Good day"_s);
+    undo();
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Hello"_s);
+}
+
 TEST_F(ReplaceTest, ACancelAtTheFirstReadingWritesNothingAndStillReconstitutes)
 {
     QJsonObject fixture = shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}})});
