@@ -28,7 +28,8 @@ const com::InterfaceTable<ITestComponents>& TestComponents::dispatchTable()
     static const auto table = com::InterfaceTable<ITestComponents>(u"_TestComponents"_s, u"Components"_s)
                                   .library(&typeLibrary)
                                   .propget(u"Item"_s, com::DISPID_VALUE, &ITestComponents::Item, {"Index"})
-                                  .propget(u"Count"_s, 1, &ITestComponents::Count);
+                                  .propget(u"Count"_s, 1, &ITestComponents::Count)
+                                  .propget(u"_NewEnum"_s, com::DISPID_NEWENUM, &ITestComponents::NewEnum);
     return table;
 }
 
@@ -57,6 +58,14 @@ com::ComPtr<ITestComponent> TestComponents::Item(const com::Variant& Index)
     const int32_t i = index.converted(com::VT_I4).i4Val();
     if (i < 0 || i >= static_cast<int32_t>(m_node->components.size())) throw com::vbError(9);
     return makeComponent(m_context, m_node->components[static_cast<size_t>(i)]);
+}
+
+com::ComPtr<com::IUnknown> TestComponents::NewEnum()
+{
+    enter(u"_NewEnum"_s);
+    std::vector<com::Variant> items;
+    for (const auto& c : m_node->components) items.emplace_back(com::ComPtr<com::IDispatch>(makeComponent(m_context, c)));
+    return com::makeVariantEnumerator(std::move(items));
 }
 
 com::ComPtr<ITestComponents> makeComponents(const std::shared_ptr<ObjectContext>& context,

@@ -14,6 +14,7 @@ public:
 
     int32_t Count() override;
     com::ComPtr<ITestComponent> Item(const com::Variant& Index) override;
+    com::ComPtr<com::IUnknown> NewEnum() override;
 
 private:
     void enter(const QString& member, const QString& argument = {});

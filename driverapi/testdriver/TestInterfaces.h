@@ -74,6 +74,9 @@ struct ITestComponents : com::IDispatch {
     // By position (0 to Count - 1) or by name (without regard to case);
     // error 9 when there is no such item.
     virtual com::ComPtr<ITestComponent> Item(const com::Variant& Index) = 0;
+    // An enumerator over the items, which makes the list a collection to
+    // the type library's readers.
+    virtual com::ComPtr<com::IUnknown> NewEnum() = 0;
 };
 
 }  // namespace kxtestdrv

@@ -183,9 +183,17 @@ QString CollectionModel::objectInfo() const
 
 std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName) const
 {
-    for (const auto& o : objects)
-        if (o->name.compare(objectName, Qt::CaseInsensitive) == 0) return o;
-    return nullptr;
+    const auto indexed = [&]() -> std::shared_ptr<ObjectModel> {
+        const auto it = m_index.constFind(objectName.toLower());
+        if (it == m_index.constEnd() || *it >= objects.size()) return nullptr;
+        const auto& o = objects[*it];
+        return o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;
+    };
+    if (auto o = indexed()) return o;
+    m_index.clear();
+    // The first of equal names wins, as a search from the front would find.
+    for (size_t i = objects.size(); i-- > 0;) m_index.insert(objects[i]->name.toLower(), i);
+    return indexed();
 }
 
 // ---- values ----------------------------------------------------------------

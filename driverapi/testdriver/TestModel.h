@@ -48,6 +48,7 @@
 #include <com/Error.h>
 #include <com/Variant.h>
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -110,7 +111,13 @@ struct CollectionModel {
     std::vector<std::shared_ptr<ObjectModel>> objects;
 
     QString objectInfo() const;
+    // By name, without regard to case. An index by lower-case name is built
+    // on first need and again whenever it misses or is stale (objects are
+    // renamed by writes), so a large list is not searched name by name.
     std::shared_ptr<ObjectModel> find(const QString& objectName) const;
+
+private:
+    mutable QHash<QString, size_t> m_index;
 };
 
 struct Failure {

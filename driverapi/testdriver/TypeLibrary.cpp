@@ -33,12 +33,6 @@ const com::GUID& enumId()
 
 }  // namespace
 
-const com::GUID& libraryId()
-{
-    static const com::GUID id = com::GUID::fromString(u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s);
-    return id;
-}
-
 com::ComPtr<com::ITypeLib> typeLibrary()
 {
     static std::mutex mutex;

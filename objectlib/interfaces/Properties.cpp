@@ -98,7 +98,12 @@ void Properties::Initialize(Class* parent)
     zkhandler::guard(u"Properties", u"Initialize", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(u"Parent"_s, com::Variant::nothing());
         m_parent = parent;
-        m_parentRef = com::ComPtr<com::IUnknown>(static_cast<com::IUnknown*>(static_cast<_Class*>(parent)));
+        // The class's identity, asked for rather than cast to: the cast
+        // through the virtual base reads as possibly uninitialised to GCC's
+        // sanitizer build.
+        com::ComPtr<com::IUnknown> identity;
+        parent->QueryInterface(com::IUnknown::iid(), identity.putVoid());
+        m_parentRef = identity;
         if (!m_items) m_items = newContainer();
     });
 }
@@ -266,8 +271,10 @@ com::ComPtr<_Class> Classes::Add(const QString& Name)
     return zkhandler::guard(u"Classes", u"Add", [&] {
         CheckNotLocked();
         auto item = make<Class>();
-        KX_CALL(item->Initialize(m_parent.get(), Name));
+        // A class that is not kept is torn down, so that the references it
+        // and its property list hold of each other do not outlive it.
         try {
+            KX_CALL(item->Initialize(m_parent.get(), Name));
             KX_CALL(m_items->Add(static_cast<_Class*>(item.get()), item->Name()));
         } catch (const com::Error&) {
             item->TearDown();

@@ -4,6 +4,7 @@
 #include "../problems/DriverProblems.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
+#include "../interfaces/Interface.h"
 #include "Collections.h"
 #include "Commands.h"
 #include "DriverTrace.h"
@@ -436,15 +437,29 @@ void Project::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetPropert
     });
 }
 
+// The platform's name, followed by its interface's description when the
+// interface exists and describes itself. The look-up logs nothing.
+QString Project::typeText()
+{
+    const QString platform = PlatformName();
+    QString description;
+    {
+        auto quiet = zkhandler::SuppressLogging();
+        // Only the library's own interface documents describe themselves
+        // (the contract carries no description).
+        com::ComPtr<_Interface> found = Interface();
+        if (auto* document = dynamic_cast<kxlib::Interface*>(found.get())) description = document->Description();
+    }
+    return description.isEmpty() ? platform : platform + QStringLiteral("  (") + description + QStringLiteral(")");
+}
+
 void Project::GetValue(const QString& PropertyName, com::Variant& Value)
 {
     zkhandler::guard(u"Project", u"IPropertySheet_GetValue", [&] {
         QString text;
         if (PropertyName == u"Name") text = m_name;
         else if (PropertyName == u"Description") text = Description();
-        // The interface contract carries no description: the platform's
-        // name stands alone.
-        else if (PropertyName == u"Type") text = PlatformName();
+        else if (PropertyName == u"Type") text = typeText();
         else if (PropertyName == u"Parameters") text = Parameters();
         else if (PropertyName == u"Size") text = com::format(com::Variant(Size()), QStringLiteral("#,0"));
         else if (PropertyName == u"Format") text = Format();

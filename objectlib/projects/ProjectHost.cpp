@@ -1,8 +1,11 @@
 #include "ProjectHost.h"
 
 #include "../Object.h"
+#include "../controls/IPropertySheet.h"
+#include "../interfaces/Interface.h"
 #include "../problems/SolutionHost.h"
 #include "../workspace/DocumentNotifications.h"
+#include "../workspace/GlobalObject.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Singletons.h"
 
@@ -41,6 +44,18 @@ Services& services()
     return s;
 }
 
+// The live global object; none before start-up and after shut-down.
+com::ComPtr<_GlobalObject> globalObject()
+{
+    return Utility::SingletonInstance(Utility::Singleton::GlobalObject).as<_GlobalObject>();
+}
+
+// The live property sheet; none while nothing made it.
+com::ComPtr<_PropertySheet> propertySheet()
+{
+    return Utility::SingletonInstance(Utility::Singleton::PropertySheet).as<_PropertySheet>();
+}
+
 [[noreturn]] void notInProperState()
 {
     throw com::Error(zkhandler::kErrInvalidState, QStringLiteral("Object not in proper state."));
@@ -61,30 +76,42 @@ void SetOnProjectChanged(std::function<void(const QString&, const QString&)> hoo
 void OnProjectDeactivated(const QString& name)
 {
     if (services().onProjectDeactivated) services().onProjectDeactivated(name);
+    else if (auto global = globalObject()) global->OnProjectDeactivated(name);
 }
 void SetOnProjectDeactivated(std::function<void(const QString&)> hook)
 {
     services().onProjectDeactivated = std::move(hook);
 }
 
-bool IsVisible() { return services().isVisible ? services().isVisible() : false; }
+bool IsVisible()
+{
+    if (services().isVisible) return services().isVisible();
+    const auto global = globalObject();
+    return global && global->IsVisible();
+}
 void SetIsVisible(std::function<bool()> source) { services().isVisible = std::move(source); }
 
 QString SearchEngineVersion()
 {
-    return services().searchEngineVersion ? services().searchEngineVersion() : QString();
+    if (services().searchEngineVersion) return services().searchEngineVersion();
+    const auto global = globalObject();
+    return global ? global->SearchEngineVersion() : QString();
 }
 void SetSearchEngineVersion(std::function<QString()> source) { services().searchEngineVersion = std::move(source); }
 
 QString ScriptEngineVersion()
 {
-    return services().scriptEngineVersion ? services().scriptEngineVersion() : QString();
+    if (services().scriptEngineVersion) return services().scriptEngineVersion();
+    const auto global = globalObject();
+    return global ? global->ScriptEngineVersion() : QString();
 }
 void SetScriptEngineVersion(std::function<QString()> source) { services().scriptEngineVersion = std::move(source); }
 
 int32_t InterfaceRefreshLevel()
 {
-    return services().interfaceRefreshLevel ? services().interfaceRefreshLevel() : 0;
+    if (services().interfaceRefreshLevel) return services().interfaceRefreshLevel();
+    const auto global = globalObject();
+    return global ? global->InterfaceRefreshLevel() : 0;
 }
 void SetInterfaceRefreshLevel(std::function<int32_t()> source)
 {
@@ -95,8 +122,11 @@ std::optional<int32_t> InterfaceChecksum(const QString& name)
 {
     if (services().interfaceChecksum) return services().interfaceChecksum(name);
     const auto interfaces = SolutionHost::Interfaces();
-    if (!interfaces || !interfaces->Item(com::Variant(name))) return std::nullopt;
-    return 0;
+    const com::ComPtr<_Interface> found = interfaces ? interfaces->Item(com::Variant(name)) : nullptr;
+    if (!found) return std::nullopt;
+    // Only the library's own interface documents have a file to sum.
+    auto* document = dynamic_cast<kxlib::Interface*>(found.get());
+    return document ? document->Checksum() : 0;
 }
 void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> source)
 {
@@ -126,10 +156,13 @@ void SetRecycleBin(std::function<void(const QString&)> hook) { services().recycl
 void RefreshSheet(IPropertySheet* dataSource)
 {
     if (services().sheetRefresh) services().sheetRefresh(dataSource);
+    else if (auto sheet = propertySheet()) sheet->Refresh(com::ComPtr<IPropertySheet>(dataSource));
 }
 bool CommitSheet(IPropertySheet* dataSource)
 {
-    return services().sheetCommit ? services().sheetCommit(dataSource) : true;
+    if (services().sheetCommit) return services().sheetCommit(dataSource);
+    const auto sheet = propertySheet();
+    return sheet ? sheet->CommitChanges(com::ComPtr<IPropertySheet>(dataSource)) : true;
 }
 void SetSheet(std::function<void(IPropertySheet*)> refresh, std::function<bool(IPropertySheet*)> commit)
 {

@@ -4,14 +4,19 @@
 // data store's project folder, the recycle bin, the property sheet, the
 // project window and the project report.
 //
-// Each service is installed by the part of the library that owns it; until
-// then it answers the least: OnProjectChanged goes to the global object by
-// name (Utility::NotifyDocumentChanged), other notices do nothing, the
-// workspace window counts as hidden, the engine versions are empty and the
-// refresh level 0, an interface's checksum is 0, the sheet's Refresh does
-// nothing and its CommitChanges answers True, and the window and the report
-// cannot be created (-32750). The project folder is the Project type's folder of
-// the object-type catalogue. Tests install fakes.
+// Each service may be installed (tests install fakes); uninstalled, it goes
+// to its owner where one is alive: the notices, IsVisible, the engine
+// versions and the refresh level to the global object (the GlobalObject
+// singleton), an interface's checksum to its interface document, the
+// sheet's Refresh and CommitChanges to the property sheet (the PropertySheet
+// singleton, which is not made for them: no sheet shows nothing and holds no
+// edits). Without an owner the answer is the least: OnProjectChanged goes
+// to the global object by name (Utility::NotifyDocumentChanged), other
+// notices do nothing, the workspace window counts as hidden, the engine
+// versions are empty and the refresh level 0, an interface's checksum 0,
+// Refresh does nothing and CommitChanges answers True. The window and the
+// report cannot be created (-32750) until their factories are installed. The
+// project folder is the Project type's folder of the object-type catalogue.
 //
 // Failure behaviour: what an installed service raises reaches the caller.
 // Concurrency: the user-interface thread only; installing is not meant to
@@ -70,8 +75,7 @@ KXLIB_API int32_t InterfaceRefreshLevel();
 KXLIB_API void SetInterfaceRefreshLevel(std::function<int32_t()> source);
 
 // The checksum of a loaded interface by name; no value when the workspace
-// has no interface of that name. Until installed: 0 for every interface
-// that SolutionHost::Interfaces() finds.
+// has no interface of that name (SolutionHost::Interfaces()).
 KXLIB_API std::optional<int32_t> InterfaceChecksum(const QString& name);
 KXLIB_API void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> source);
 

@@ -333,7 +333,8 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
         if (errCode == 0 && collection) {
             const com::Variant key = keyOf(s, false);
             try {
-                const com::Variant item = com::call(collection.get(), QStringLiteral("Item"), key);
+                // Read as VB reads coll.Item(key): method or property get.
+                const com::Variant item = com::getProperty(collection.get(), QStringLiteral("Item"), key);
                 if (item.deref().isObject()) component = com::ComPtr<com::IDispatch>(item.deref().dispatchVal());
             } catch (const com::Error& e) {
                 errCode = e.number();

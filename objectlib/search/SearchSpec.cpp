@@ -13,11 +13,6 @@ namespace {
 
 constexpr QStringView kClass = u"SearchSpec";
 
-bool isReplace(OperationConstants operation)
-{
-    return operation == kxOperationReplace || operation == kxOperationMultipleReplace;
-}
-
 }  // namespace
 
 const com::IID& ISearchSpecOwner::iid()
@@ -167,37 +162,45 @@ QString SearchSpec::InputPattern(const QString& findText, MatchTypeConstants mod
     }
 }
 
+com::ComPtr<_SubstitutionList> SearchSpec::PairList(const QString& siteClass, const QString& siteProcedure)
+{
+    com::ComPtr<_SubstitutionList> pairs;
+    if (m_operation == kxOperationFind || m_operation == kxOperationReplace) {
+        auto single = make<SubstitutionList>();
+        single->AddPair(m_findWhat, m_replaceWith);
+        pairs = com::ComPtr<_SubstitutionList>(single.get());
+    } else if (m_operation == kxOperationMultipleFind || m_operation == kxOperationMultipleReplace) {
+        auto lists = SubstitutionLists::Global();
+        if (lists) pairs = lists->Item(com::Variant(m_findWhat));
+        if (!pairs) {
+            auto problem = make<prbGetSubstitutionList>();
+            problem->Initialize(m_findWhat);
+            bool retry = false;
+            zkhandler::LogProblem(static_cast<IProblem*>(problem.get()), QStringLiteral("kxlib"), siteClass,
+                                  siteProcedure, false, retry);
+        }
+    }
+    return pairs;
+}
+
+void SearchSpec::AddPairTo(_StringMatcher* matcher, const QString& findText, const QString& replaceText)
+{
+    const bool replace = IsReplace(m_operation);
+    const QString output = !replace                             ? QString()
+                           : m_textMatching == kxMatchTypePattern ? replaceText
+                                                                  : matcher->MakeLiteral(replaceText);
+    matcher->AddSpecification(InputPattern(findText, m_textMatching), MatchCase(), WordLetters(), WordDigits(),
+                              m_wordChars, output);
+}
+
 com::ComPtr<_StringMatcher> SearchSpec::BuildStringMatcher()
 {
     return zkhandler::guard(kClass, u"BuildStringMatcher", [&] {
-        com::ComPtr<_SubstitutionList> pairs;
-        if (m_operation == kxOperationFind || m_operation == kxOperationReplace) {
-            auto single = make<SubstitutionList>();
-            single->AddPair(m_findWhat, m_replaceWith);
-            pairs = com::ComPtr<_SubstitutionList>(single.get());
-        } else if (m_operation == kxOperationMultipleFind || m_operation == kxOperationMultipleReplace) {
-            auto lists = SubstitutionLists::Global();
-            if (lists) pairs = lists->Item(com::Variant(m_findWhat));
-            if (!pairs) {
-                auto problem = make<prbGetSubstitutionList>();
-                problem->Initialize(m_findWhat);
-                bool retry = false;
-                zkhandler::LogProblem(static_cast<IProblem*>(problem.get()), QStringLiteral("kxlib"),
-                                      kClass.toString(), QStringLiteral("BuildStringMatcher"), false, retry);
-            }
-        }
+        com::ComPtr<_SubstitutionList> pairs = PairList(kClass.toString(), QStringLiteral("BuildStringMatcher"));
         auto matcher = make<StringMatcher>();
-        const bool replace = isReplace(m_operation);
-        matcher->Initialize(replace);
+        matcher->Initialize(IsReplace(m_operation));
         const int32_t count = pairs ? pairs->Count() : 0;
-        for (int32_t i = 0; i < count; ++i) {
-            const QString find = pairs->FindWhat(i);
-            const QString output = !replace ? QString()
-                                   : m_textMatching == kxMatchTypePattern ? pairs->ReplaceWith(i)
-                                                                          : matcher->MakeLiteral(pairs->ReplaceWith(i));
-            matcher->AddSpecification(InputPattern(find, m_textMatching), MatchCase(), WordLetters(), WordDigits(),
-                                      m_wordChars, output);
-        }
+        for (int32_t i = 0; i < count; ++i) AddPairTo(matcher.get(), pairs->FindWhat(i), pairs->ReplaceWith(i));
         return com::ComPtr<_StringMatcher>(matcher.get());
     });
 }

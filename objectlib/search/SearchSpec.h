@@ -130,6 +130,18 @@ public:
     // The input pattern of one find text by a matching mode (empty for an
     // empty find text or a mode outside the enumeration).
     static QString InputPattern(const QString& findText, MatchTypeConstants mode);
+    // The pairs of the operation: one pair for find and replace, the named
+    // substitution list for the multiple operations, none (null) for
+    // enumeration. A missing list is logged as prbGetSubstitutionList at the
+    // given site (kxlib.<siteClass>.<siteProcedure>) and gives none.
+    com::ComPtr<struct _SubstitutionList> PairList(const QString& siteClass, const QString& siteProcedure);
+    // Adds the specification of one pair to the matcher: its input pattern
+    // by the matching mode, its output pattern for the replace operations.
+    void AddPairTo(_StringMatcher* matcher, const QString& findText, const QString& replaceText);
+    static bool IsReplace(OperationConstants operation)
+    {
+        return operation == kxOperationReplace || operation == kxOperationMultipleReplace;
+    }
 
     static constexpr int32_t kIncludeReadOnly = 1;
     static constexpr int32_t kMatchCase = 2;

@@ -8,6 +8,7 @@
 #include "../interfaces/Interfaces.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/Projects.h"
+#include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
@@ -42,7 +43,6 @@ struct Table {
 Table& table()
 {
     static Table t = [] {
-        const auto collection = makes<PendingCollection>();
         const auto service = makes<PendingService>();
         Table t;
         t.rows = {{
@@ -62,7 +62,7 @@ Table& table()
             {QStringLiteral("FontList"), NewFontList},
             {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},
             {QStringLiteral("Projects"), makes<kxlib::Projects>()},
-            {QStringLiteral("Searches"), collection},
+            {QStringLiteral("Searches"), makes<kxlib::Searches>()},
             {QStringLiteral("ObjectFilters"), makes<kxlib::ObjectFilters>()},
             {QStringLiteral("PropertyFilters"), makes<kxlib::PropertyFilters>()},
             {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(store.isValid() && app.isValid());
         kxlib::Utility::SetAlternateDataStore(store.path());
         libraries[com::GUID(kxifxLibId()).toString()] = libraryOf(kxifx());
-        libraries[kxifxGuid(60).toString()] = libraryOf(buildKxifc());
+        libraries[kxifxGuid(60).toString()] = libraryOf(kxifc());
         libraries[kxifxGuid(80).toString()] = libraryOf(buildComponentLib(u"kxifd"_s, 80));
         kxlib::SchemaServices::Hooks hooks;
         hooks.interfaceChanged = [this](const QString& o, const QString& n) { changes << o + u">"_s + n; };

@@ -2,60 +2,33 @@
 // driver and the driver wrapper's calls.
 
 #include "DocumentFixture.h"
+#include "fixture/FixtureDriver.h"
 
 #include <projects/Driver.h>
 #include <registry/Registry.h>
 #include <workspace/DriverEventLog.h>
-
-#include <com/ClassFactory.h>
 
 namespace {
 
 using namespace kxtest;
 using namespace kxlib;
 
-// What the test driver does, and what was done to it.
+// The plug-in's driver (kxifx.Driver), steered and counted through its
+// registry key.
 struct DriverScript {
-    enum Init { Succeed, Fail, LeaveNothing } init = Succeed;
-    int projectFailures = 0;  // GetProject raises this many times first
-    int getProjectCalls = 0;
-    int shutDowns = 0;
-    int alive = 0;
-    int32_t threadId = 0;
-};
-
-class TestDriver : public com::Object, public com::NoDispatch<kxdrv::IDriver> {
-public:
-    explicit TestDriver(std::shared_ptr<DriverScript> script) : m_script(std::move(script)) { ++m_script->alive; }
-    ~TestDriver() override { --m_script->alive; }
-    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
-    com::ULONG AddRef() override { return Object::AddRef(); }
-    com::ULONG Release() override { return Object::Release(); }
-
-    void Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog) override
+    static QString key() { return QString::fromUtf16(kxifxfixture::kFixtureDriverKey); }
+    static int32_t value(const QString& name)
     {
-        m_script->threadId = ThreadID;
-        if (m_script->init == DriverScript::Fail) throw com::Error(com::hr(0x800A0005), u"Cannot start"_s);
-        if (m_script->init == DriverScript::LeaveNothing) ProblemLog = nullptr;
+        reg::DWORD v = 0;
+        return reg::readDword(key(), name, &v) ? static_cast<int32_t>(v) : 0;
     }
-    void ShutDown() override { ++m_script->shutDowns; }
-    bool GetProjectParameters(QString&, QString&, QString&) override { return false; }
-    com::ComPtr<kxdrv::IProject> GetProject(const QString&, const QString&) override
-    {
-        ++m_script->getProjectCalls;
-        if (m_script->projectFailures-- > 0) throw com::Error(com::hr(0x800A0034), u"No such host"_s);
-        return {};
-    }
-
-protected:
-    void* queryInterface(const com::IID& iid) override
-    {
-        if (iid == kxdrv::IDriver::iid() || iid == com::IDispatch::iid()) return static_cast<kxdrv::IDriver*>(this);
-        return Object::queryInterface(iid);
-    }
-
-private:
-    std::shared_ptr<DriverScript> m_script;
+    enum Init { Succeed = 0, Fail = 1, LeaveNothing = 2 };
+    static void initialize(Init how) { reg::writeDword(key(), u"Initialize"_s, how); }
+    static void failProject(int times) { reg::writeDword(key(), u"ProjectFailures"_s, static_cast<reg::DWORD>(times)); }
+    int32_t alive() const { return value(u"Alive"_s); }
+    int32_t shutDowns() const { return value(u"ShutDowns"_s); }
+    int32_t getProjectCalls() const { return value(u"GetProjectCalls"_s); }
+    int32_t threadId() const { return value(u"ThreadID"_s); }
 };
 
 class DriverTest : public DocumentTest {
@@ -63,18 +36,10 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        const com::CLSID clsid = kxifxGuid(90);
-        auto state = script;
-        auto factory = com::make<com::ClassFactory>(
-            [state] { return com::ComPtr<com::IUnknown>(com::ComPtr<kxdrv::IDriver>(com::make<TestDriver>(state))); });
-        ASSERT_EQ(com::CoRegisterClassObject(clsid, static_cast<com::IClassFactory*>(factory.get()),
-                                             com::CLSCTX_INPROC_SERVER, com::REGCLS_MULTIPLEUSE, &cookie),
-                  com::S_OK);
-        reg::writeString(u"HKEY_CLASSES_ROOT\\kxifx.Driver\\CLSID"_s, QString(), clsid.toString());
+        ASSERT_TRUE(reg::keyExists(u"HKEY_CLASSES_ROOT\\kxifx.Driver\\CLSID"_s)) << "the plug-in registers its driver";
     }
     void TearDown() override
     {
-        com::CoRevokeClassObject(cookie);
         Utility::ResetDriverEventLog();
         DocumentTest::TearDown();
     }
@@ -84,6 +49,8 @@ protected:
         Utility::Main();
     }
     QString driverEvents() { return QString::fromUtf8(bytesOf(Utility::DriverEventLogPath())); }
+    // Each event of the log has one heading cell across both columns.
+    int eventCount() { return static_cast<int>(driverEvents().count(u"COLSPAN=2"_s)); }
     QStringList logged()
     {
         QStringList texts;
@@ -91,8 +58,7 @@ protected:
         return texts;
     }
 
-    std::shared_ptr<DriverScript> script = std::make_shared<DriverScript>();
-    uint32_t cookie = 0;
+    DriverScript script;
 };
 
 TEST_F(DriverTest, APlatformBindsItsDriverOnceAndTracesBothCalls)
@@ -103,16 +69,17 @@ TEST_F(DriverTest, APlatformBindsItsDriverOnceAndTracesBothCalls)
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->InterfaceName(), u"Fixture"_s);
     EXPECT_EQ(doc->Driver().get(), driver.get());
-    EXPECT_EQ(script->alive, 1);
-    EXPECT_NE(script->threadId, 0);
+    EXPECT_EQ(script.alive(), 1);
+    EXPECT_NE(script.threadId(), 0);
     EXPECT_EQ(log->Count(), 0);
     const QString events = driverEvents();
     EXPECT_TRUE(events.contains(u".Driver.New(&quot;kxifx.Driver&quot;)"_s) || events.contains(u".Driver.New(\"kxifx.Driver\")"_s));
     EXPECT_TRUE(events.contains(u"Driver.Initialize"_s));
     EXPECT_FALSE(events.contains(u"ErrCode"_s));
+    EXPECT_EQ(eventCount(), 2) << "creation and Initialize";
 
     EXPECT_TRUE(doc->Unload(kxUnloadSaveNo));
-    EXPECT_EQ(script->shutDowns, 1);
+    EXPECT_EQ(script.shutDowns(), 1);
     auto again = doc->Driver();
     ASSERT_TRUE(again);
     EXPECT_NE(again.get(), driver.get());
@@ -130,6 +97,7 @@ TEST_F(DriverTest, AComponentWithoutADriverReportsThatItCannotStartOne)
     EXPECT_TRUE(events.contains(u"ErrCode"_s));
     EXPECT_TRUE(events.contains(u"ErrMsg"_s));
     EXPECT_FALSE(events.contains(u"Driver.Initialize"_s));
+    EXPECT_EQ(eventCount(), 1) << "the failed creation alone";
 }
 
 TEST_F(DriverTest, WithoutARegisteredLibraryThereIsNoDriverAndNothingIsLogged)
@@ -142,19 +110,19 @@ TEST_F(DriverTest, WithoutARegisteredLibraryThereIsNoDriverAndNothingIsLogged)
 
 TEST_F(DriverTest, AFailedInitializeReleasesTheDriver)
 {
-    script->init = DriverScript::Fail;
+    DriverScript::initialize(DriverScript::Fail);
     auto doc = configured(u"Fixture"_s);
     EXPECT_FALSE(doc->Driver());
-    EXPECT_EQ(script->alive, 0);
+    EXPECT_EQ(script.alive(), 0);
     ASSERT_EQ(log->Count(), 1);
     EXPECT_TRUE(logged().first().contains(u"Cannot start"_s)) << logged().first().toStdString();
-    script->init = DriverScript::Succeed;
+    DriverScript::initialize(DriverScript::Succeed);
     EXPECT_TRUE(doc->Driver()) << "the next request tries again";
 }
 
 TEST_F(DriverTest, ADriverThatLeavesNoLogDoesNotTakeTheProcesssLog)
 {
-    script->init = DriverScript::LeaveNothing;
+    DriverScript::initialize(DriverScript::LeaveNothing);
     auto before = Utility::ProblemLog();
     auto doc = configured(u"Fixture"_s);
     EXPECT_TRUE(doc->Driver());
@@ -164,7 +132,7 @@ TEST_F(DriverTest, ADriverThatLeavesNoLogDoesNotTakeTheProcesssLog)
 TEST_F(DriverTest, RepeatableCallsRetryWhileTheUserAsks)
 {
     traceDriverEvents();
-    script->projectFailures = 5;
+    DriverScript::failProject(5);
     auto doc = configured(u"Fixture"_s);
     auto driver = doc->Driver();
     int alerts = 0;
@@ -173,7 +141,7 @@ TEST_F(DriverTest, RepeatableCallsRetryWhileTheUserAsks)
         if (++alerts == 3) alert->choice = ScriptedAlert::OK;
     };
     EXPECT_FALSE(driver->GetProject(u"Sales"_s, u"x=1"_s));
-    EXPECT_EQ(script->getProjectCalls, 3);
+    EXPECT_EQ(script.getProjectCalls(), 3);
     EXPECT_EQ(alerts, 3);
     EXPECT_EQ(log->Count(), 1);
     EXPECT_EQ(driverEvents().count(u"Driver.GetProject("_s), 3);

@@ -283,6 +283,7 @@ TEST_F(InterfaceTest, ThePasswordLocksEditsButNotReadingRenamingOrSaving)
     EXPECT_TRUE(back->IsLocked());
     EXPECT_EQ(errorOf([&] { back->putDescription(u"x"_s); }), kInvalidState);
     EXPECT_EQ(errorOf([&] { back->SetPassword(u""_s); }), kInvalidState);
+    EXPECT_EQ(back->PasswordHashValue(), 160506673) << "the refused change keeps the old hash";
     EXPECT_EQ(errorOf([&] { back->Classes().as<_ClassesCollection>()->Remove(com::Variant(0)); }), kInvalidState);
     auto caption = back->Classes()->Item(com::Variant(u"Widget"_s))->Properties()->Item(com::Variant(u"Caption"_s));
     EXPECT_EQ(errorOf([&] { caption->putIsOneBased(true); }), kInvalidState);

@@ -167,6 +167,22 @@ TEST_F(ClassIdentifiersTest, PropertiesFindTheClassOfTheirObjects)
     EXPECT_EQ(props->Item(com::Variant(u"Font"_s)).as<_PropertyDefinition>()->TypeName(), u"WidgetFont"_s);
 }
 
+// The library registered under the interface's GUID has lost the Widget
+// coclass since the interface was saved: the other classes keep their
+// entries, Widget has none.
+TEST_F(ClassIdentifiersTest, AClassWhoseCoclassIsGoneHasNoEntry)
+{
+    com::TypeLibBuilder b(u"kxifx"_s, kxifxLibId(), 1, 10);
+    b.addDual(u"_Numbered"_s, kxifxGuid(24)).propget(u"Id"_s, 1, com::VT_I4).propget(u"Name"_s, 2, com::VT_BSTR);
+    b.addCoClass(u"Numbered"_s, kxifxGuid(43)).implements(u"_Numbered"_s, 1);
+    libraries[kxifxGuidText()] = libraryOf(b.build());
+    index->Refresh();
+    EXPECT_EQ(classOf(kxifxGuid(43).toString()), u"Numbered"_s);
+    EXPECT_EQ(classOf(u"kxifx.Numbered.1.A"_s), u"Numbered"_s);
+    EXPECT_EQ(classOf(kxifxGuid(40).toString()), u"<none>"_s);
+    EXPECT_EQ(classOf(u"kxifx.Widget.1.A"_s), u"<none>"_s);
+}
+
 TEST_F(ClassIdentifiersTest, AnInterfaceWithoutARegisteredLibraryContributesNothing)
 {
     const int32_t before = index->Count();

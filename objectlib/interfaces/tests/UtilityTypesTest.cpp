@@ -119,7 +119,7 @@ TEST_F(ClassifyTest, WhichMembersBecomeProperties)
 TEST_F(ClassifyTest, OnlyADriversLibraryIsADriverLibrary)
 {
     EXPECT_TRUE(Utility::TypeLibIsDriver(owner->typeLib.get()));
-    EXPECT_FALSE(Utility::TypeLibIsDriver(libraryOf(buildKxifc()).get()));
+    EXPECT_FALSE(Utility::TypeLibIsDriver(libraryOf(kxifc()).get()));
 }
 
 }  // namespace

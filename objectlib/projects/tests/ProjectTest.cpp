@@ -115,6 +115,7 @@ TEST_F(ProjectTest, AFileWithOneChangedByteIsRefused)
     EXPECT_FALSE(project->InitializeExisting(u"Project1"_s));
     EXPECT_EQ(problems(), QStringList({u"prbVerifyFileType"_s}));
     EXPECT_EQ(project->Parameters(), QString());
+    project->TearDown();
 }
 
 TEST_F(ProjectTest, TheFileTypeIsComparedWithoutRegardToCase)
@@ -143,6 +144,7 @@ TEST_F(ProjectTest, TheFileTypeIsComparedWithoutRegardToCase)
     ASSERT_TRUE(project->InitializeExisting(u"Typed"_s));
     EXPECT_EQ(project->Parameters(), u"P=1"_s);
     EXPECT_EQ(project->Description(), u"Described"_s);
+    project->TearDown();
 }
 
 TEST_F(ProjectTest, MissingFileAndUnknownFormatAreLogged)
@@ -159,6 +161,8 @@ TEST_F(ProjectTest, MissingFileAndUnknownFormatAreLogged)
     auto future = kxlib::make<kxlib::Project>();
     EXPECT_FALSE(future->InitializeExisting(u"Future"_s));
     EXPECT_EQ(problems(), QStringList({u"prbVerifyFileExists"_s, u"prbVerifyFileFormat"_s}));
+    missing->TearDown();
+    future->TearDown();
 }
 
 TEST_F(ProjectTest, TheCacheComesBackFromTheFileAndMergesWithTheDriversList)

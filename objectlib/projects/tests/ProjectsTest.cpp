@@ -115,6 +115,32 @@ TEST_F(ProjectsTest, RemoveDeactivatesAndHandsTheFileToTheRecycleBin)
     EXPECT_THROW(project->GetCollections(), com::Error);  // torn down
 }
 
+// A read-only file: its owner's write permission taken away, which the file
+// layer reads as not updatable whoever runs the test (root included).
+TEST_F(ProjectsTest, RemoveOfAProjectWhoseFileIsNotUpdatableKeepsTheFile)
+{
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "recycle" : "delete");
+        QStringList recycled;
+        kxlib::ProjectHost::SetRecycleBin([&](const QString& path) { recycled << path; });
+        auto project = projects()->Add(u"Test"_s, u"Locked"_s);
+        const QString path = pathOf(u"Locked"_s);
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        EXPECT_FALSE(project->IsUpdatable());
+        projects()->Remove(com::Variant(u"Locked"_s), recycle);
+        EXPECT_EQ(projects()->Count(), 0) << "it leaves the list";
+        EXPECT_TRUE(QFile::exists(path)) << "but its file stays";
+        EXPECT_TRUE(recycled.isEmpty());
+        // Listed again from the folder, it comes back.
+        projects()->TearDown();
+        EXPECT_EQ(listed(), QStringList{u"Locked"_s});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        projects()->Remove(com::Variant(u"Locked"_s), false);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    kxlib::ProjectHost::SetRecycleBin({});
+}
+
 TEST_F(ProjectsTest, TearDownUnloadsAndTheNextUseListsAgain)
 {
     projects()->Add(u"Test"_s);

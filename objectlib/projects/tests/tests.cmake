@@ -9,3 +9,6 @@ target_link_libraries(test_objectlib_projects PRIVATE PkgConfig::KXLIB_ODBC)
 target_compile_definitions(test_objectlib_projects PRIVATE
   KXTEST_LOGIN_EXTENSION="$<TARGET_FILE:kxtest_loginfunctions>")
 add_dependencies(test_objectlib_projects kxtest_loginfunctions kxsqlsrv kxsqladmin)
+# The test platform: the real test driver and the interface it binds.
+target_link_libraries(test_objectlib_projects PRIVATE kxtestfixture)
+add_dependencies(test_objectlib_projects kxtestdrv kxdrv40 zkcom10 kxplat_script)

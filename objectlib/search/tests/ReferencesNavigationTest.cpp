@@ -42,14 +42,16 @@ TEST_F(NavigationTest, AMoveClosesAndOpensOnlyTheLevelsTheTwoSitesDoNotShare)
 {
     QJsonObject a = fx::object(u"frmA"_s, {{u"LongValue"_s, 1}});
     a[u"child"_s] = fx::object(u"kid"_s, {{u"LongValue"_s, 2}});
-    start(shop({a, fx::object(u"frmB"_s, {{u"LongValue"_s, 3}})}));
+    start(shop({a, fx::object(u"frmB"_s, {{u"LongValue"_s, 3}}), fx::object(u"frmC"_s)}));
     hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(1), com::Variant::null());
     hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"x"_s), com::Variant::null(), -1, 2);
     hit(u"Forms"_s, u"frmA"_s, {{u"Child"_s, {}, -1}}, u"LongValue"_s, com::Variant(2), com::Variant::null(), -1, 2);
     hit(u"Forms"_s, u"frmB"_s, {}, u"LongValue"_s, com::Variant(3), com::Variant::null(), -1, 1);
     auto objects = project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects();
     auto frmA = objects->Item(com::Variant(u"frmA"_s));
+    auto frmC = objects->Item(com::Variant(u"frmC"_s));
     frmA->Cache().IsCached = true;
+    frmC->Cache().IsCached = true;
     take();
 
     ASSERT_TRUE(refs->SelectItem(0, kxdrv::kxModeUpdate));
@@ -77,6 +79,8 @@ TEST_F(NavigationTest, AMoveClosesAndOpensOnlyTheLevelsTheTwoSitesDoNotShare)
     ASSERT_TRUE(refs->SelectItem(-1, kxdrv::kxModeIdle));
     EXPECT_EQ(refs->cursorDepth(), -1);
     EXPECT_EQ(take(), (QStringList{u"SetMode\tForms\tfrmB\t0"_s, u"Dispose\tForms\tfrmB"_s, u"Deactivate"_s}));
+    EXPECT_TRUE(frmC->Cache().IsCached);  // never visited
+    frmC->ClearCache();
     // Nothing open: closing does nothing.
     EXPECT_TRUE(refs->SelectItem(-1, kxdrv::kxModeIdle));
     EXPECT_EQ(take(), QStringList{});
@@ -87,7 +91,7 @@ TEST_F(NavigationTest, WhatStopsAMoveIsLoggedAndTheCursorStaysOnTheDeepestLevelI
     start(shop({fx::object(u"frmA"_s)}));
     hit(u"Forms"_s, u"frmGone"_s, {}, u"LongValue"_s, com::Variant(1), com::Variant::null());
     hit(u"Reports"_s, u"rptA"_s, {}, u"LongValue"_s, com::Variant(1), com::Variant::null(), -1, 1);
-    hit(u"Forms"_s, u"frmA"_s, {{u"Components"_s, {}, -1, u"TestComponents"_s}, {u"Item"_s, u"c9"_s}},
+    hit(u"Forms"_s, u"frmA"_s, {{u"Components"_s, u"c9"_s}},
         u"LongValue"_s, com::Variant(1), com::Variant::null(), -1, 1);
     hit(u"Forms"_s, u"frmA"_s, {}, u"NoSuchProperty"_s, com::Variant(1), com::Variant::null(), -1, 1);
     take();
@@ -102,9 +106,12 @@ TEST_F(NavigationTest, WhatStopsAMoveIsLoggedAndTheCursorStaysOnTheDeepestLevelI
     EXPECT_FALSE(refs->SelectItem(1, kxdrv::kxModeUpdate));
     EXPECT_TRUE(runtimeErrors().contains(u"Collection 'Reports' was not found."_s));
 
+    // A missing element of a collection property: the object stays open.
     EXPECT_FALSE(refs->SelectItem(2, kxdrv::kxModeUpdate));
-    EXPECT_EQ(refs->cursorDepth(), 2);
+    EXPECT_EQ(refs->cursorDepth(), 1);
     EXPECT_TRUE(problems().contains(u"prbGetValue"_s)) << problems().join(u'|').toStdString();
+    EXPECT_TRUE(runtimeErrors().contains(u"Couldn't read the value of Shop.Forms(\"frmA\").Components(\"c9\")"_s))
+        << runtimeErrors().toStdString();
 
     EXPECT_FALSE(refs->SelectItem(3, kxdrv::kxModeUpdate));
     EXPECT_EQ(refs->cursorDepth(), 1);

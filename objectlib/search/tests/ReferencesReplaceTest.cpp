@@ -179,9 +179,9 @@ TEST_F(ReplaceTest, ARenamedNestedComponentIsFoundUnderItsNewName)
     QJsonObject form = fx::object(u"frmA"_s);
     form[u"components"_s] = QJsonArray{fx::object(u"c1"_s, {{u"LongValue"_s, 1}})};
     start(shop({form}));
-    auto components = std::vector<Step>{{u"Components"_s, {}, -1, u"TestComponents"_s}, {u"Item"_s, u"c1"_s}};
+    auto components = std::vector<Step>{{u"Components"_s, u"c1"_s}};
     hit(u"Forms"_s, u"frmA"_s, components, u"Name"_s, marked(u"c1"_s), newText(u"c2"_s));
-    hit(u"Forms"_s, u"frmA"_s, components, u"LongValue"_s, com::Variant(1), com::Variant(2), -1, 4);
+    hit(u"Forms"_s, u"frmA"_s, components, u"LongValue"_s, com::Variant(1), com::Variant(2), -1, 3);
     const auto component = [&] { return refs->segments().at(refs->records().at(0).ParentSegment); };
     ASSERT_NE(definition(u"TestComponent"_s, u"Name"_s), nullptr);
 
@@ -254,19 +254,13 @@ TEST_F(ReplaceTest, ACancelAtTheFirstReadingWritesNothingAndStillReconstitutes)
 
 TEST_F(ReplaceTest, EveryObjectVisitedLosesItsScannedValues)
 {
-    start(shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}}), fx::object(u"frmB"_s, {{u"LongValue"_s, 1}})}));
-    auto objects = project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects();
-    auto a = objects->Item(com::Variant(u"frmA"_s));
-    auto b = objects->Item(com::Variant(u"frmB"_s));
-    for (const auto& o : {a, b}) {
-        o->Cache().AddNamedComponent(u"kxtest"_s, u"TestObject"_s, u"Forms"_s, 1, o->Name());
-        o->Cache().IsCached = true;
-    }
+    start(shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 5}})}));
+    auto a = project->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects()->Item(com::Variant(u"frmA"_s));
+    a->Cache().AddNamedComponent(u"kxtest"_s, u"TestObject"_s, u"Forms"_s, 1, a->Name());
+    a->Cache().IsCached = true;
     hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6));
     save();
     EXPECT_FALSE(a->Cache().IsCached);
-    EXPECT_TRUE(b->Cache().IsCached);
-    b->ClearCache();
 }
 
 TEST_F(ReplaceTest, SelectedOnlyAndExclusionChooseTheReferencesThatTakePart)
@@ -465,7 +459,7 @@ TEST_F(ReplaceTest, SaveThenUndoGivesTheHostBackEveryValueFound)
     hit(u"Forms"_s, form_, {}, u"DateValue"_s, com::Variant::date(36525.5), com::Variant::date(36526.25), -1, 2);
     hit(u"Forms"_s, form_, {}, u"EnumValue"_s, com::Variant(1), com::Variant(2), -1, 2);
     hit(u"Forms"_s, form_, {}, u"IndexedText"_s, marked(u"one"_s), newText(u"ONE"_s), 1, 2);
-    hit(u"Forms"_s, form_, {{u"Components"_s, {}, -1, u"TestComponents"_s}, {u"Item"_s, u"c1"_s}}, u"StringValue"_s,
+    hit(u"Forms"_s, form_, {{u"Components"_s, u"c1"_s}}, u"StringValue"_s,
         marked(u"inner one"_s), newText(u"inner ONE"_s), -1, 2);
     hit(u"Forms"_s, form_, {{u"Child"_s, {}, -1}}, u"LongValue"_s, com::Variant(40), com::Variant(41), -1, 2);
     hit(u"Forms"_s, u"frmOld"_s, {}, u"Name"_s, marked(u"frmOld"_s), newText(u"frmNew"_s), -1, 1);

@@ -12,6 +12,12 @@ namespace ado {
 
 namespace {
 
+// The parameters of a member this provider does not build.
+std::vector<Param> unbuilt()
+{
+    return {optional(QStringLiteral("Arg1")), optional(QStringLiteral("Arg2")), optional(QStringLiteral("Arg3"))};
+}
+
 const QString kSystemDatabase = QStringLiteral("Jet OLEDB:System Database");
 const QString kDatabasePassword = QStringLiteral("Jet OLEDB:Database Password");
 const QString kConnectionControl = QStringLiteral("Jet OLEDB:Connection Control");
@@ -58,8 +64,32 @@ const InterfaceTable<_Connection>& AdoConnection::dispatchTable()
                      optional(QStringLiteral("Password")), optional(QStringLiteral("Options"))})
             .method(QStringLiteral("OpenSchema"), 13, &_Connection::OpenSchema,
                     {"Schema", optional(QStringLiteral("Restrictions")), optional(QStringLiteral("SchemaID"))})
-            .method(QStringLiteral("Close"), 14, &_Connection::Close);
+            .method(QStringLiteral("Close"), 14, &_Connection::Close)
+            .method(QStringLiteral("Execute"), 100, &_Connection::Execute, unbuilt())
+            .method(QStringLiteral("BeginTrans"), 101, &_Connection::BeginTrans, unbuilt())
+            .method(QStringLiteral("CommitTrans"), 102, &_Connection::CommitTrans, unbuilt())
+            .method(QStringLiteral("RollbackTrans"), 103, &_Connection::RollbackTrans, unbuilt());
     return table;
+}
+
+Variant AdoConnection::Execute(const Variant&, const Variant&, const Variant&)
+{
+    throw adoUnbuilt(QStringLiteral("Execute"));
+}
+
+Variant AdoConnection::BeginTrans(const Variant&, const Variant&, const Variant&)
+{
+    throw adoUnbuilt(QStringLiteral("BeginTrans"));
+}
+
+Variant AdoConnection::CommitTrans(const Variant&, const Variant&, const Variant&)
+{
+    throw adoUnbuilt(QStringLiteral("CommitTrans"));
+}
+
+Variant AdoConnection::RollbackTrans(const Variant&, const Variant&, const Variant&)
+{
+    throw adoUnbuilt(QStringLiteral("RollbackTrans"));
 }
 
 AdoConnection::AdoConnection() = default;

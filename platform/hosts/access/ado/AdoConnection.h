@@ -27,6 +27,10 @@ public:
     com::ComPtr<_Recordset> OpenSchema(int32_t schema, const com::Variant& restrictions,
                                        const com::Variant& schemaId) override;
     void Close() override;
+    com::Variant Execute(const com::Variant&, const com::Variant&, const com::Variant&) override;
+    com::Variant BeginTrans(const com::Variant&, const com::Variant&, const com::Variant&) override;
+    com::Variant CommitTrans(const com::Variant&, const com::Variant&, const com::Variant&) override;
+    com::Variant RollbackTrans(const com::Variant&, const com::Variant&, const com::Variant&) override;
 
     // The provider properties by name (the three above), for the property objects.
     com::Variant property(const QString& name) const;

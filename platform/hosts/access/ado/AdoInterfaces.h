@@ -53,6 +53,11 @@ struct _Connection : com::IDispatch {
     virtual com::ComPtr<_Recordset> OpenSchema(int32_t schema, const com::Variant& restrictions,
                                                const com::Variant& schemaId) = 0;
     virtual void Close() = 0;
+    // Statements and transactions are not offered: 438 naming the member.
+    virtual com::Variant Execute(const com::Variant&, const com::Variant&, const com::Variant&) = 0;
+    virtual com::Variant BeginTrans(const com::Variant&, const com::Variant&, const com::Variant&) = 0;
+    virtual com::Variant CommitTrans(const com::Variant&, const com::Variant&, const com::Variant&) = 0;
+    virtual com::Variant RollbackTrans(const com::Variant&, const com::Variant&, const com::Variant&) = 0;
 };
 
 }  // namespace ado

@@ -46,6 +46,12 @@ Error adoError(int number)
     return Error(vbErrorHResult(number), texts.value(number), QStringLiteral("ADODB.Connection"));
 }
 
+Error adoUnbuilt(const QString& member)
+{
+    return Error(vbErrorHResult(438), QStringLiteral("Object doesn't support this property or method: '%1'").arg(member),
+                 QStringLiteral("ADODB.Connection"));
+}
+
 Error providerError(const jet::JetError& error)
 {
     return Error(E_FAIL, error.text(), QStringLiteral("Microsoft JET Database Engine"));

@@ -33,7 +33,9 @@ const InterfaceTable<Accounts>& AccountList::dispatchTable()
                                   .library(&daoLibrary)
                                   .propget(QStringLiteral("Count"), 1, &Accounts::Count)
                                   .propget(QStringLiteral("Item"), 0, &Accounts::Item, {"Item"})
-                                  .method(QStringLiteral("Refresh"), 2, &Accounts::Refresh);
+                                  .method(QStringLiteral("Refresh"), 2, &Accounts::Refresh)
+                                  .method(QStringLiteral("Append"), 100, &Accounts::Append, unbuiltParams())
+                                  .method(QStringLiteral("Delete"), 101, &Accounts::Delete, unbuiltParams());
     return table;
 }
 

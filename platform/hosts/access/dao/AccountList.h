@@ -2,6 +2,7 @@
 // Workspace.Users and Workspace.Groups: the accounts of the workspace's
 // workgroup, read when the collection is taken, each item with its Name.
 // Account editing is not offered.
+#include "DaoError.h"
 #include "DaoInterfaces.h"
 
 namespace dao {
@@ -24,6 +25,9 @@ public:
     int16_t Count() override { return int16_t(m_names.size()); }
     com::ComPtr<Account> Item(const com::Variant& index) override;
     void Refresh() override {}
+    // Accounts are edited in the workgroup, not through DAO.
+    DAO_UNBUILT("Accounts", Append)
+    DAO_UNBUILT("Accounts", Delete)
 
 private:
     QStringList m_names;

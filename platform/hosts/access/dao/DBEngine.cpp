@@ -33,7 +33,15 @@ const InterfaceTable<_DBEngine>& DBEngine::dispatchTable()
             .propget(QStringLiteral("Workspaces"), 4, &_DBEngine::Workspaces, {optional(QStringLiteral("Item"))})
             .method(QStringLiteral("OpenDatabase"), 5, &_DBEngine::OpenDatabase,
                     {"Name", optional(QStringLiteral("Options")), optional(QStringLiteral("ReadOnly")),
-                     optional(QStringLiteral("Connect"))});
+                     optional(QStringLiteral("Connect"))})
+            .method(QStringLiteral("BeginTrans"), 100, &_DBEngine::BeginTrans, unbuiltParams())
+            .method(QStringLiteral("CommitTrans"), 101, &_DBEngine::CommitTrans, unbuiltParams())
+            .method(QStringLiteral("Rollback"), 102, &_DBEngine::Rollback, unbuiltParams())
+            .method(QStringLiteral("CompactDatabase"), 103, &_DBEngine::CompactDatabase, unbuiltParams())
+            .method(QStringLiteral("RepairDatabase"), 104, &_DBEngine::RepairDatabase, unbuiltParams())
+            .method(QStringLiteral("RegisterDatabase"), 105, &_DBEngine::RegisterDatabase, unbuiltParams())
+            .method(QStringLiteral("Idle"), 106, &_DBEngine::Idle, unbuiltParams())
+            .method(QStringLiteral("SetOption"), 107, &_DBEngine::SetOption, unbuiltParams());
     return table;
 }
 

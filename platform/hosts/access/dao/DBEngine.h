@@ -6,6 +6,7 @@
 // password), or, with no workgroup named, admits only Admin without a password. Every DBEngine is
 // new per creation and holds its own workspaces. Every object the DAO
 // classes hand out counts among the library's live objects.
+#include "DaoError.h"
 #include "DaoInterfaces.h"
 #include "JetFile.h"
 
@@ -24,6 +25,14 @@ public:
     com::ComPtr<Workspace> CreateWorkspace(const QString& name, const QString& userName, const QString& password,
                                            const com::Variant& type) override;
     com::ComPtr<Workspace> Workspaces(const com::Variant& index) override;
+    DAO_UNBUILT("DBEngine", BeginTrans)
+    DAO_UNBUILT("DBEngine", CommitTrans)
+    DAO_UNBUILT("DBEngine", Rollback)
+    DAO_UNBUILT("DBEngine", CompactDatabase)
+    DAO_UNBUILT("DBEngine", RepairDatabase)
+    DAO_UNBUILT("DBEngine", RegisterDatabase)
+    DAO_UNBUILT("DBEngine", Idle)
+    DAO_UNBUILT("DBEngine", SetOption)
     com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
                                        const com::Variant& connect) override;
 

@@ -64,7 +64,11 @@ const InterfaceTable<Database>& DaoDatabase::dispatchTable()
             .propget(QStringLiteral("Version"), 14, &Database::Version)
             .propget(QStringLiteral("ReplicaID"), 15, &Database::ReplicaID)
             .propget(QStringLiteral("DesignMasterID"), 16, &Database::DesignMasterID)
-            .method(QStringLiteral("NewPassword"), 17, &Database::NewPassword, {"bstrOld", "bstrNew"});
+            .method(QStringLiteral("NewPassword"), 17, &Database::NewPassword, {"bstrOld", "bstrNew"})
+            .method(QStringLiteral("Execute"), 100, &Database::Execute, unbuiltParams())
+            .method(QStringLiteral("MakeReplica"), 101, &Database::MakeReplica, unbuiltParams())
+            .method(QStringLiteral("Synchronize"), 102, &Database::Synchronize, unbuiltParams())
+            .method(QStringLiteral("PopulatePartial"), 103, &Database::PopulatePartial, unbuiltParams());
     return table;
 }
 

@@ -4,6 +4,7 @@
 // or one single-table SELECT (see jet::SqlText); any other source raises
 // 3251 and nothing runs. Its Properties are the built-ins, then the
 // user-defined ones stored with the database object (e.g. AccessVersion).
+#include "DaoError.h"
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -21,6 +22,11 @@ public:
     com::ComPtr<Recordset> OpenRecordset(const QString& name, const com::Variant& type, const com::Variant& options,
                                          const com::Variant& lockEdit) override;
     void Close() override;
+    // Statements are never run; replication is not offered.
+    DAO_UNBUILT("Database", Execute)
+    DAO_UNBUILT("Database", MakeReplica)
+    DAO_UNBUILT("Database", Synchronize)
+    DAO_UNBUILT("Database", PopulatePartial)
     com::ComPtr<QueryDefs> GetQueryDefs() override;
     com::ComPtr<_QueryDef> CreateQueryDef(const com::Variant& name, const com::Variant& sql) override;
     com::ComPtr<Relations> GetRelations() override;

@@ -4,6 +4,7 @@
 #include "JetError.h"
 #include "com/Error.h"
 #include "com/Dispatch.h"
+#include "com/DispatchObject.h"
 #include "com/Variant.h"
 
 #include <QStringList>
@@ -39,6 +40,20 @@ Impl* ownObject(com::IDispatch* object, const QString& collection)
     auto* impl = dynamic_cast<Impl*>(iface.get());
     if (!impl) throw daoError(3219, collection);
     return impl;
+}
+
+// The implementation of a member DAO offers and this engine does not build
+// (see DAO_UNBUILT_MEMBER): 438 naming the member, source "DAO.<Object>".
+#define DAO_UNBUILT(Object, Member)                                                                   \
+    com::Variant Member(const com::Variant&, const com::Variant&, const com::Variant&) override         \
+    {                                                                                                  \
+        throw dao::daoError(438, QStringLiteral(Object), QStringLiteral(#Member));                      \
+    }
+// The parameters an unbuilt member is declared with in a type library.
+inline std::vector<com::Param> unbuiltParams()
+{
+    return {com::optional(QStringLiteral("Arg1")), com::optional(QStringLiteral("Arg2")),
+            com::optional(QStringLiteral("Arg3"))};
 }
 
 // An optional argument's value, or `fallback` when it was left out.

@@ -7,6 +7,15 @@
 #include "com/DispatchObject.h"
 #include "com/Module.h"
 
+// Members DAO offers that this engine does not build (transactions,
+// Execute, Seek, bookmarks, replication, account editing). Each interface
+// states them under their own names, so that a late-bound call reaches the
+// object and fails with 438 naming the member, as DAO reports a member it
+// lacks, rather than with an unknown name. Up to three arguments are taken
+// and ignored; DAO_UNBUILT (DaoError.h) implements them.
+#define DAO_UNBUILT_MEMBER(Member) \
+    virtual com::Variant Member(const com::Variant&, const com::Variant&, const com::Variant&) = 0;
+
 namespace dao {
 
 struct Property : com::IDispatch {
@@ -222,6 +231,10 @@ struct Recordset : com::IDispatch {
     virtual void Update(const com::Variant& type, const com::Variant& force) = 0;
     virtual com::ComPtr<Fields> GetFields() = 0;
     virtual void Close() = 0;
+    DAO_UNBUILT_MEMBER(Seek)
+    DAO_UNBUILT_MEMBER(Bookmark)
+    virtual void SetBookmark(const com::Variant& value) = 0;
+    DAO_UNBUILT_MEMBER(Bookmarkable)
 };
 
 struct Database : com::IDispatch {
@@ -249,6 +262,10 @@ struct Database : com::IDispatch {
     virtual QString ReplicaID() = 0;
     virtual QString DesignMasterID() = 0;
     virtual void NewPassword(const QString& oldPassword, const QString& newPassword) = 0;
+    DAO_UNBUILT_MEMBER(Execute)
+    DAO_UNBUILT_MEMBER(MakeReplica)
+    DAO_UNBUILT_MEMBER(Synchronize)
+    DAO_UNBUILT_MEMBER(PopulatePartial)
 };
 
 // A user or group of the workgroup (Workspace.Users, Workspace.Groups).
@@ -262,6 +279,8 @@ struct Accounts : com::IDispatch {
     virtual int16_t Count() = 0;
     virtual com::ComPtr<Account> Item(const com::Variant& index) = 0;
     virtual void Refresh() = 0;
+    DAO_UNBUILT_MEMBER(Append)
+    DAO_UNBUILT_MEMBER(Delete)
 };
 
 struct Workspace : com::IDispatch {
@@ -275,6 +294,12 @@ struct Workspace : com::IDispatch {
     virtual void Close() = 0;
     virtual com::ComPtr<Accounts> GetGroups() = 0;
     virtual com::ComPtr<Accounts> GetUsers() = 0;
+    DAO_UNBUILT_MEMBER(BeginTrans)
+    DAO_UNBUILT_MEMBER(CommitTrans)
+    DAO_UNBUILT_MEMBER(Rollback)
+    DAO_UNBUILT_MEMBER(CreateUser)
+    DAO_UNBUILT_MEMBER(CreateGroup)
+    DAO_UNBUILT_MEMBER(OpenConnection)
 };
 
 struct _DBEngine : com::IDispatch {
@@ -287,6 +312,14 @@ struct _DBEngine : com::IDispatch {
     virtual com::ComPtr<Workspace> Workspaces(const com::Variant& index) = 0;
     virtual com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options,
                                                const com::Variant& readOnly, const com::Variant& connect) = 0;
+    DAO_UNBUILT_MEMBER(BeginTrans)
+    DAO_UNBUILT_MEMBER(CommitTrans)
+    DAO_UNBUILT_MEMBER(Rollback)
+    DAO_UNBUILT_MEMBER(CompactDatabase)
+    DAO_UNBUILT_MEMBER(RepairDatabase)
+    DAO_UNBUILT_MEMBER(RegisterDatabase)
+    DAO_UNBUILT_MEMBER(Idle)
+    DAO_UNBUILT_MEMBER(SetOption)
 };
 
 }  // namespace dao

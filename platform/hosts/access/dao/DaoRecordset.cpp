@@ -31,7 +31,11 @@ const InterfaceTable<Recordset>& DaoRecordset::dispatchTable()
                                   .method(QStringLiteral("Close"), 5, &Recordset::Close)
                                   .method(QStringLiteral("Edit"), 6, &Recordset::Edit)
                                   .method(QStringLiteral("CancelUpdate"), 7, &Recordset::CancelUpdate,
-                                          {optional(QStringLiteral("UpdateType"))});
+                                          {optional(QStringLiteral("UpdateType"))})
+                                  .method(QStringLiteral("Seek"), 100, &Recordset::Seek, unbuiltParams())
+                                  .propget(QStringLiteral("Bookmark"), 101, &Recordset::Bookmark, unbuiltParams())
+                                  .propput(QStringLiteral("Bookmark"), 101, &Recordset::SetBookmark)
+                                  .propget(QStringLiteral("Bookmarkable"), 102, &Recordset::Bookmarkable, unbuiltParams());
     return table;
 }
 

@@ -5,6 +5,7 @@
 // saved by its Update, checked before anything is written); Edit needs a
 // current row (3021), Update an AddNew or Edit (3020). A recordset over the
 // catalogue or of a read-only file is not updatable (3027).
+#include "DaoError.h"
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -23,6 +24,11 @@ public:
     void Update(const com::Variant& type, const com::Variant& force) override;
     com::ComPtr<Fields> GetFields() override;
     void Close() override;
+    // Dynasets only: no index seek, no bookmarks.
+    DAO_UNBUILT("Recordset", Seek)
+    DAO_UNBUILT("Recordset", Bookmark)
+    void SetBookmark(const com::Variant&) override { throw daoError(438, QStringLiteral("Recordset"), QStringLiteral("Bookmark")); }
+    DAO_UNBUILT("Recordset", Bookmarkable)
 
 private:
     void requireOpen() const;

@@ -35,7 +35,13 @@ const InterfaceTable<Workspace>& DaoWorkspace::dispatchTable()
                      optional(QStringLiteral("Connect"))})
             .method(QStringLiteral("Close"), 4, &Workspace::Close)
             .propget(QStringLiteral("Groups"), 5, &Workspace::GetGroups)
-            .propget(QStringLiteral("Users"), 6, &Workspace::GetUsers);
+            .propget(QStringLiteral("Users"), 6, &Workspace::GetUsers)
+            .method(QStringLiteral("BeginTrans"), 100, &Workspace::BeginTrans, unbuiltParams())
+            .method(QStringLiteral("CommitTrans"), 101, &Workspace::CommitTrans, unbuiltParams())
+            .method(QStringLiteral("Rollback"), 102, &Workspace::Rollback, unbuiltParams())
+            .method(QStringLiteral("CreateUser"), 103, &Workspace::CreateUser, unbuiltParams())
+            .method(QStringLiteral("CreateGroup"), 104, &Workspace::CreateGroup, unbuiltParams())
+            .method(QStringLiteral("OpenConnection"), 105, &Workspace::OpenConnection, unbuiltParams());
     return table;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A DAO Workspace: a session of one engine (DAO 3.5 or 3.6) that creates
 // and opens Jet files. DAO 3.6 creates Jet 4 files, DAO 3.5 Jet 3 files.
+#include "DaoError.h"
 #include "DaoInterfaces.h"
 #include "DaoState.h"
 
@@ -18,6 +19,12 @@ public:
     com::ComPtr<Database> OpenDatabase(const QString& name, const com::Variant& options, const com::Variant& readOnly,
                                        const com::Variant& connect) override;
     void Close() override { m_closed = true; }
+    DAO_UNBUILT("Workspace", BeginTrans)
+    DAO_UNBUILT("Workspace", CommitTrans)
+    DAO_UNBUILT("Workspace", Rollback)
+    DAO_UNBUILT("Workspace", CreateUser)
+    DAO_UNBUILT("Workspace", CreateGroup)
+    DAO_UNBUILT("Workspace", OpenConnection)
     com::ComPtr<Accounts> GetGroups() override;
     com::ComPtr<Accounts> GetUsers() override;
 

@@ -155,7 +155,9 @@ ComPtr<Properties> TableDef::GetProperties()
                 const qint64 id = file.objectId(def.name);
                 created = file.dateCreated(id);
                 updated = file.lastUpdated(id);
-                count = QVariant::fromValue<qint64>(file.rows(def.name).size());
+                // A linked table's rows are not counted here: DAO reports -1.
+                const bool linked = def.attributes & (0x40000000 | 0x20000000);
+                count = QVariant::fromValue<qint64>(linked ? -1 : file.rows(def.name).size());
             }
             // Exactly the built-in names of a table definition, in DAO's order.
             return QList<jet::Property>{

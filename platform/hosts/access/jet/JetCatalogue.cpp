@@ -45,7 +45,8 @@ RowSet JetFile::select(const SelectStatement& st) const
     const TableDef t = table(st.table);
     const QVariant type = Statement::single(m_db, QStringLiteral("SELECT Type FROM MSysObjects WHERE Id = ?"),
                                             {objectId(t.name)});
-    if (type.toInt() != 1) throw JetError(3251);  // a link: its rows live elsewhere
+    if (type.toInt() == 6) return selectThroughLink(t, st);
+    if (type.toInt() != 1) throw JetError(3251);  // a foreign link is never contacted
     RowSet out;
     out.table = t.name;
     out.updatable = !(t.attributes & kSystemFlag) && !m_readOnly;
@@ -87,6 +88,24 @@ RowSet JetFile::select(const SelectStatement& st) const
         for (qsizetype i = 0; i < out.fields.size(); ++i) row.insert(out.fields[i].name, s.column(int(i + 1)));
         out.rows << row;
     }
+    return out;
+}
+
+RowSet JetFile::selectThroughLink(const TableDef& link, const SelectStatement& st) const
+{
+    const ConnectText items = ConnectText::parse(link.connect, {QStringLiteral("DATABASE"), QStringLiteral("PWD")});
+    OpenOptions options;
+    options.readOnly = true;
+    options.password = items.value(QStringLiteral("PWD"));
+    options.user = m_user;
+    std::unique_ptr<JetFile> backEnd = JetFile::open(items.value(QStringLiteral("DATABASE")), Engine::Dao36, options);
+    SelectStatement remote = st;
+    remote.table = link.sourceTableName.isEmpty() ? link.name : link.sourceTableName;
+    if (!backEnd->hasTable(remote.table)) throw JetError(3011, remote.table);
+    RowSet out = backEnd->select(remote);
+    out.table = link.name;
+    out.updatable = false;  // read through the link; changes go to the back-end itself
+    out.rowIds.clear();
     return out;
 }
 

@@ -661,7 +661,8 @@ void JetFile::deleteProperty(qint64 id, const QString& item, const QString& name
 void JetFile::insertRow(const QString& tableName, const QVariantMap& values)
 {
     const TableDef t = table(tableName);
-    if (t.attributes & int(0x80000000)) throw JetError(3027);
+    // System tables and links (whose rows live elsewhere) take no rows here.
+    if (t.attributes & int(0x80000000 | 0x40000000 | 0x20000000)) throw JetError(3027);
     requireWritable();
     for (auto it = values.begin(); it != values.end(); ++it) {
         bool known = false;
@@ -703,6 +704,7 @@ void JetFile::insertRow(const QString& tableName, const QVariantMap& values)
 QList<QVariantMap> JetFile::rows(const QString& tableName) const
 {
     const TableDef t = table(tableName);
+    if (t.attributes & (0x40000000 | 0x20000000)) throw JetError(3251);  // a link: no rows of its own here
     QStringList names;
     for (const FieldDef& f : t.fields) names << Statement::quoteName(f.name);
     QList<QVariantMap> list;

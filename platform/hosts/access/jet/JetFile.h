@@ -186,12 +186,15 @@ public:
     // and numbers an auto-increment field itself; 3027 on a system table or
     // a read-only file; 3022 for a duplicate in a unique index.
     void insertRow(const QString& table, const QVariantMap& values);
+    // The stored rows of a local table; 3251 for a linked one.
     QList<QVariantMap> rows(const QString& table) const;
 
     // The rows of one single-table SELECT (SqlText::parseSelect) or of a
     // table named alone, read through bound parameters: 3078 for an unknown
-    // table, 3265 for an unknown column, 3251 for a source that is not a
-    // stored local table (a query, a linked table).
+    // table, 3265 for an unknown column, 3251 for a query or a link that is
+    // not to a Jet file (never contacted). A Jet link's rows are read from
+    // its back-end (opened read-only for the call: 3024 no file, 3011 no
+    // such table, 3031 wrong password) and cannot be changed through it.
     RowSet select(const SelectStatement& statement) const;
     // Changes the stored row `rowId`; every value is checked first.
     void updateRow(const QString& table, qint64 rowId, const QVariantMap& changes);
@@ -269,6 +272,7 @@ private:
     void checkNewObjectName(const QString& name) const;
     void writeFields(qint64 objectId, const QList<FieldDef>& fields);
     TableDef linkedDefinition(const TableDef& link) const;
+    RowSet selectThroughLink(const TableDef& link, const SelectStatement& statement) const;
 };
 
 }  // namespace jet

@@ -1,6 +1,7 @@
 #include "LockFile.h"
 
 #include "JetError.h"
+#include "os/FileShare.h"
 
 #include <QFile>
 #include <QDir>
@@ -48,6 +49,23 @@ void withLines(const QString& path, F&& body)
     fcntl(fd, F_OFD_SETLK, &range);
     ::close(fd);
 }
+
+// The probe of the os layer: a Jet file (by its name) whose lock file some
+// connection holds exclusively cannot be opened by others (error 70). Only
+// the file names that Jet gives its files count, so that another file of
+// the same base name beside the database is not taken for it.
+bool heldByJet(const QString& path)
+{
+    static const QStringList suffixes = {QStringLiteral("mdb"), QStringLiteral("mde"), QStringLiteral("adp"),
+                                         QStringLiteral("ade"), QStringLiteral("mdw")};
+    return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive) && LockFile::heldExclusively(path);
+}
+
+// Installed while this code is loaded: removed before the library goes.
+struct ProbeRegistration {
+    ProbeRegistration() { os::AddExclusiveHoldCheck(&heldByJet); }
+    ~ProbeRegistration() { os::RemoveExclusiveHoldCheck(&heldByJet); }
+} probeRegistration;
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 // ("#control=1": new connections refused with 3734). The file goes when
 // its last user leaves. A LockFile is one connection's hold; it releases
 // it (and its roster line) when destroyed. Not thread-safe per object.
+// While this code is loaded, the os layer's file probe (os::ProbeFileForInput)
+// reports a sharing violation for a Jet file held exclusively.
 #include <QString>
 #include <QStringList>
 #include <memory>

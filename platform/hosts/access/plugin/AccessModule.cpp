@@ -6,7 +6,8 @@
 //   DAO.DBEngine     the current version, CurVer DAO.DBEngine.36
 //   ADODB.Connection the ADO connection over Jet files
 // the type libraries, each held by a small library of its own beside this
-// one (kxdao350, kxdao360, kxado25), and the default workgroup (system.mdw beside
+// one (kxdao350, kxdao360, kxado25, and kxmso9/kxmso8 with the Office command
+// bars), and the default workgroup (system.mdw beside
 // the plug-in, made when missing) as SystemDB of both Jet engines.
 
 #include "AdoClassIds.h"
@@ -60,7 +61,7 @@ const QList<ProgId>& progIds()
 }
 
 // The type-library holders beside the plug-in.
-const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360", "kxado25"};
+const char* const kTypeLibFiles[] = {"kxdao350", "kxdao360", "kxado25", "kxmso9", "kxmso8"};
 
 QString folder()
 {

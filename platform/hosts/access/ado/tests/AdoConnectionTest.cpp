@@ -126,6 +126,10 @@ TEST_F(AdoConnectionTest, ErrorsOfOpenAndSchema)
          3251},
         {"unknown property",
          [&] { getProperty(getProperty(c.get(), "Properties").dispatchVal(), "Item", Variant(u"Jet OLEDB:Nope"_s)); }, 3265},
+        {"Execute", [&] { invoke(c.get(), "Execute", DISPATCH_METHOD, {Variant(u"DELETE * FROM MSysObjects"_s)}); }, 438},
+        {"BeginTrans", [&] { invoke(c.get(), "BeginTrans", DISPATCH_METHOD, {}); }, 438},
+        {"CommitTrans", [&] { invoke(c.get(), "CommitTrans", DISPATCH_METHOD, {}); }, 438},
+        {"RollbackTrans", [&] { invoke(c.get(), "RollbackTrans", DISPATCH_METHOD, {}); }, 438},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -134,6 +138,9 @@ TEST_F(AdoConnectionTest, ErrorsOfOpenAndSchema)
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), vbErrorHResult(k.number));
+            if (k.number == 438) {
+                EXPECT_TRUE(e.description().contains(QString::fromLatin1(k.what)));
+            }
         }
     }
     invoke(c.get(), "Close", DISPATCH_METHOD, {});

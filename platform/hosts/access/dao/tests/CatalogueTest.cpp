@@ -356,6 +356,13 @@ TEST_P(CatalogueTest, LinkedTablesReadTheirBackEnd)
     {
         auto back = create(u"back.mdb"_s);
         addTable(back.get(), u"tblData"_s, {{u"ID"_s, 4}, {u"Name"_s, 10}});
+        auto rs = back->OpenRecordset(u"tblData"_s, Variant::i4(2), kMissing, kMissing);
+        for (const auto& [id, name] : {std::pair{1, u"Ann"_s}, std::pair{2, u"O'Hara"_s}, std::pair{3, u"Bob"_s}}) {
+            rs->AddNew();
+            rs->GetFields()->Item(Variant(u"ID"_s))->SetValue(Variant::i4(id));
+            rs->GetFields()->Item(Variant(u"Name"_s))->SetValue(Variant(name));
+            rs->Update(Variant::i4(1), Variant(false));
+        }
     }
     auto db = create(u"front.mdb"_s);
     auto link = [&](const QString& name, const QString& connect, const QString& source) {
@@ -390,7 +397,24 @@ TEST_P(CatalogueTest, LinkedTablesReadTheirBackEnd)
     link(u"tblOdbc"_s, u"ODBC;DSN=Nowhere;DATABASE=x"_s, u"dbo.T"_s);
     EXPECT_EQ(db->GetTableDefs()->Item(Variant(u"tblOdbc"_s))->Attributes() & 0x20000000, 0x20000000);
     EXPECT_EQ(db->GetTableDefs()->Item(Variant(u"tblOdbc"_s))->GetFields()->Count(), 0);
-    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(u"tblLinked"_s, Variant::i4(2), kMissing, kMissing); }), 3251);
+    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(u"tblOdbc"_s, Variant::i4(2), kMissing, kMissing); }), 3251);
+
+    // A Jet link's rows come from its back-end, by name or through a SELECT,
+    // and are not changed through the link.
+    auto names = [&](const QString& source) {
+        QStringList out;
+        auto rs = db->OpenRecordset(source, Variant::i4(2), kMissing, kMissing);
+        for (; !rs->EOF_(); rs->MoveNext()) out << rs->GetFields()->Item(Variant(u"Name"_s))->Value().bstrVal();
+        return out;
+    };
+    EXPECT_EQ(names(u"tblLinked"_s), (QStringList{u"Ann"_s, u"O'Hara"_s, u"Bob"_s}));
+    EXPECT_EQ(names(u"SELECT Name FROM tblLinked WHERE ID >= 2 ORDER BY Name"_s), (QStringList{u"Bob"_s, u"O'Hara"_s}));
+    EXPECT_EQ(names(u"SELECT * FROM tblLinked WHERE Name = 'o''hara'"_s), QStringList{u"O'Hara"_s});
+    auto linked = db->OpenRecordset(u"tblLinked"_s, Variant::i4(2), kMissing, kMissing);
+    EXPECT_EQ(daoErrorOf([&] { linked->Edit(); }), 3027);
+    EXPECT_EQ(daoErrorOf([&] { linked->AddNew(); }), 3027);
+    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(u"SELECT Missing FROM tblLinked"_s, Variant::i4(2), kMissing, kMissing); }),
+              3265);
 
     // RefreshLink reads the back-end's definition again.
     {
@@ -402,6 +426,7 @@ TEST_P(CatalogueTest, LinkedTablesReadTheirBackEnd)
     EXPECT_EQ(db->GetTableDefs()->Item(Variant(u"tblLinked"_s))->GetFields()->Count(), 3);
     QFile::remove(backPath);
     EXPECT_EQ(daoErrorOf([&] { td->RefreshLink(); }), 3024);
+    EXPECT_EQ(daoErrorOf([&] { db->OpenRecordset(u"tblLinked"_s, Variant::i4(2), kMissing, kMissing); }), 3024);
 }
 
 TEST_P(CatalogueTest, WorkspaceListsItsWorkgroupAccounts)

@@ -81,6 +81,50 @@ TEST_P(DaoTest, LateBoundCallsReachTheSameMembers)
     }
 }
 
+TEST_P(DaoTest, MembersNotBuiltRaise438NamingTheMemberAndTheObject)
+{
+    auto e = engine();
+    auto ws = e->Workspaces(Variant::missing());
+    auto db = ws->CreateDatabase(path(QStringLiteral("n.mdb")), QString(), Variant::missing());
+    auto rs = db->OpenRecordset(QStringLiteral("MSysObjects"), Variant::missing(), Variant::missing(), Variant::missing());
+    auto users = ws->GetUsers();
+    struct Case {
+        IDispatch* object;
+        const char* source;
+        const char* member;
+        std::vector<Variant> args;
+    };
+    const Case cases[] = {
+        {e.get(), "DAO.DBEngine", "BeginTrans", {}},
+        {e.get(), "DAO.DBEngine", "CompactDatabase", {Variant(QStringLiteral("a.mdb")), Variant(QStringLiteral("b.mdb"))}},
+        {e.get(), "DAO.DBEngine", "RepairDatabase", {Variant(QStringLiteral("a.mdb"))}},
+        {e.get(), "DAO.DBEngine", "Idle", {}},
+        {ws.get(), "DAO.Workspace", "BeginTrans", {}},
+        {ws.get(), "DAO.Workspace", "Rollback", {}},
+        {ws.get(), "DAO.Workspace", "CreateUser", {Variant(QStringLiteral("Ann"))}},
+        {db.get(), "DAO.Database", "Execute", {Variant(QStringLiteral("DELETE * FROM MSysObjects"))}},
+        {db.get(), "DAO.Database", "MakeReplica", {Variant(QStringLiteral("r.mdb")), Variant(QStringLiteral("r"))}},
+        {db.get(), "DAO.Database", "Synchronize", {Variant(QStringLiteral("r.mdb"))}},
+        {rs.get(), "DAO.Recordset", "Seek", {Variant(QStringLiteral("=")), Variant::i4(1)}},
+        {rs.get(), "DAO.Recordset", "Bookmark", {}},
+        {users.get(), "DAO.Accounts", "Append", {Variant(QStringLiteral("Ann"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        try {
+            invoke(c.object, c.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, c.args);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& err) {
+            EXPECT_EQ(err.number(), vbErrorHResult(438));
+            EXPECT_EQ(err.source(), QString::fromLatin1(c.source));
+            EXPECT_TRUE(err.description().contains(QString::fromLatin1(c.member))) << err.description().toStdString();
+        }
+    }
+    EXPECT_EQ(daoErrorOf([&] { putProperty(rs.get(), "Bookmark", Variant::i4(1)); }), 438);
+    // Nothing ran: the catalogue is whole.
+    EXPECT_GT(db->GetTableDefs()->Count(), 0);
+}
+
 TEST_P(DaoTest, ErrorsCarryDaoNumbers)
 {
     const QString jet4 = path(QStringLiteral("four.mdb"));

@@ -1,4 +1,5 @@
 #include "DaoFixture.h"
+#include "DatabaseDump.h"
 #include "DaoDatabase.h"
 #include "com/LateBound.h"
 
@@ -6,87 +7,9 @@ using namespace com;
 using namespace Qt::StringLiterals;
 using dao::test::daoErrorOf;
 using dao::test::kMissing;
+using dao::test::dump;
 
 namespace {
-
-QString text(const Variant& v)
-{
-    if (v.vt() == VT_NULL) return u"Null"_s;
-    Variant t;
-    if (FAILED(v.changeType(t, VT_BSTR))) return u"?"_s;
-    return t.bstrVal();
-}
-
-// Every user-defined property of a collection, one line each.
-void dumpProperties(QStringList& out, const QString& owner, dao::Properties* props)
-{
-    for (int i = 0; i < props->Count(); ++i) {
-        auto p = props->Item(Variant::i4(i));
-        static const QStringList builtins = {u"Name"_s, u"Owner"_s, u"Container"_s, u"UserName"_s, u"Permissions"_s,
-                                             u"AllPermissions"_s, u"DateCreated"_s, u"LastUpdated"_s};
-        if (builtins.contains(p->Name())) continue;
-        out << u"prop %1.%2 (%3) = %4"_s.arg(owner, p->Name()).arg(p->Type()).arg(text(p->Value()));
-    }
-}
-
-// The canonical dump of a database: its user tables with fields, indexes,
-// user-defined properties and rows, its queries, relations and documents'
-// owners. Stamps are left out: they change with every change.
-QStringList dump(dao::Database* db)
-{
-    QStringList out;
-    auto defs = db->GetTableDefs();
-    for (int i = 0; i < defs->Count(); ++i) {
-        auto td = defs->Item(Variant::i4(i));
-        const QString t = td->Name();
-        if (t.startsWith(u"MSysKx"_s) || t == u"MSysObjects"_s || t == u"MSysACEs"_s || t == u"MSysRelationships"_s) continue;
-        out << u"table %1 attributes %2"_s.arg(t).arg(td->Attributes());
-        auto fields = td->GetFields();
-        for (int f = 0; f < fields->Count(); ++f) {
-            auto fd = fields->Item(Variant::i4(f));
-            out << u"field %1.%2 type %3 size %4 attributes %5 required %6 zero-length %7"_s.arg(t, fd->Name())
-                       .arg(fd->Type())
-                       .arg(fd->Size())
-                       .arg(fd->Attributes())
-                       .arg(fd->Required())
-                       .arg(fd->AllowZeroLength());
-            auto fp = fd->GetProperties();
-            dumpProperties(out, t + u'.' + fd->Name(), fp.get());
-        }
-        auto indexes = td->GetIndexes();
-        for (int x = 0; x < indexes->Count(); ++x) {
-            auto ix = indexes->Item(Variant::i4(x));
-            QStringList keys;
-            auto kf = ix->GetFields();
-            for (int k = 0; k < kf->Count(); ++k) keys << kf->Item(Variant::i4(k))->Name();
-            out << u"index %1.%2 on %3 primary %4 unique %5 required %6"_s.arg(t, ix->Name(), keys.join(u','))
-                       .arg(ix->Primary())
-                       .arg(ix->Unique())
-                       .arg(ix->Required());
-        }
-        auto tp = td->GetProperties();
-        dumpProperties(out, t, tp.get());
-        auto rs = db->OpenRecordset(t, Variant::i4(2), kMissing, kMissing);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList values;
-            auto rf = rs->GetFields();
-            for (int f = 0; f < rf->Count(); ++f) values << text(rf->Item(Variant::i4(f))->Value());
-            out << u"row %1: %2"_s.arg(t, values.join(u" | "));
-        }
-    }
-    auto queries = db->GetQueryDefs();
-    for (int i = 0; i < queries->Count(); ++i) {
-        auto q = queries->Item(Variant::i4(i));
-        out << u"query %1 type %2: %3"_s.arg(q->Name()).arg(q->Type()).arg(q->SQL());
-    }
-    auto docs = db->GetContainers()->Item(Variant(u"Tables"_s))->GetDocuments();
-    for (int i = 0; i < docs->Count(); ++i) {
-        auto d = docs->Item(Variant::i4(i));
-        if (d->Name().startsWith(u"MSysKx"_s)) continue;
-        out << u"document %1 owner %2"_s.arg(d->Name(), d->Owner());
-    }
-    return out;
-}
 
 class ImportSpecTest : public dao::test::DaoTest {
 protected:

@@ -2,6 +2,7 @@
 #include "DaoDatabase.h"
 #include "LockFile.h"
 #include "com/LateBound.h"
+#include "os/FileShare.h"
 
 #include <QFileInfo>
 
@@ -50,6 +51,32 @@ TEST_P(SharingTest, ExclusiveOpensShutOthersOut)
         EXPECT_FALSE(jet::LockFile::heldExclusively(file));
         EXPECT_FALSE(QFileInfo::exists(jet::LockFile::pathFor(file)));  // the last user took it away
     }
+}
+
+TEST_P(SharingTest, APlainFileProbeIsRefusedOnlyWhileTheFileIsHeldExclusively)
+{
+    // What the Access driver does before it opens a database of its own:
+    // open the file for input and close it again at once.
+    const QString sibling = path(u"shared.txt"_s);
+    {
+        QFile f(sibling);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto probe = [&](const QString& p) { return os::VbErrorOfFileOpen(os::ProbeFileForInput(p)); };
+    EXPECT_EQ(probe(file), 0);
+    {
+        auto shared = open(false);
+        EXPECT_EQ(probe(file), 0);
+    }
+    {
+        auto exclusive = open(true);
+        EXPECT_EQ(probe(file), 70);
+        EXPECT_EQ(probe(sibling), 0);  // another file of the same base name
+        // The probe never touched the database: the holder still reads it.
+        EXPECT_GT(exclusive->GetTableDefs()->Count(), 0);
+    }
+    EXPECT_EQ(probe(file), 0);
+    EXPECT_EQ(probe(path(u"missing.mdb"_s)), 53);
 }
 
 TEST_P(SharingTest, TheRosterListsEveryConnection)

@@ -1,5 +1,6 @@
 #include "JetError.h"
 #include "JetFile.h"
+#include "SqlText.h"
 #include "Statement.h"
 #include "tests/JetFixture.h"
 
@@ -327,6 +328,34 @@ TEST_F(JetFileTest, ReadOnlyOpenRefusesChanges)
     expectJetError(3027, [&] { file->insertRow(sampleTable().name, {{QStringLiteral("Name"), QStringLiteral("x")}}); });
     file.reset();
     EXPECT_EQ(bytesOf(path), before);
+}
+
+TEST_F(JetFileTest, ALinkReadsItsRowsFromTheBackEndAndTakesNoneOfItsOwn)
+{
+    const QString back = pathOf(QStringLiteral("back.mdb"));
+    {
+        auto file = JetFile::create(back, Format::Jet4, {});
+        file->appendTable(sampleTable());
+        file->insertRow(sampleTable().name, {{QStringLiteral("Name"), QStringLiteral("Ann")}});
+    }
+    const QString front = pathOf(QStringLiteral("front.mdb"));
+    auto file = JetFile::create(front, Format::Jet4, {});
+    TableDef link;
+    link.name = QStringLiteral("Linked");
+    link.sourceTableName = sampleTable().name;
+    link.connect = QStringLiteral(";DATABASE=") + back;
+    file->appendTable(link);
+    SelectStatement all;
+    all.table = QStringLiteral("linked");
+    const RowSet rows = file->select(all);
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0].value(QStringLiteral("Name")).toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(rows.table, QStringLiteral("Linked"));
+    EXPECT_FALSE(rows.updatable);
+    const QByteArray before = bytesOf(back);
+    expectJetError(3251, [&] { file->rows(QStringLiteral("Linked")); });
+    expectJetError(3027, [&] { file->insertRow(QStringLiteral("Linked"), {{QStringLiteral("Name"), QStringLiteral("x")}}); });
+    EXPECT_EQ(bytesOf(back), before);
 }
 
 }  // namespace

@@ -74,17 +74,23 @@ TEST_F(Registration, EachTypeLibraryLivesInALibraryOfItsOwn)
         const char* libid;
         uint16_t major;
         const char* file;
+        uint16_t minor = 0;
     };
+    const char* const office = "{2DF8D04C-5BFA-101B-BDE5-00AA0044DE52}";
     for (const Case& c : {Case{KXDAO35_LIBID, 4, "libkxdao350.so"}, Case{KXDAO36_LIBID, 5, "libkxdao360.so"},
-                          Case{"{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A125}", 2, "libkxado25.so"}}) {
-        QString path;
-        ASSERT_EQ(QueryPathOfRegTypeLib(GUID::fromString(QString::fromLatin1(c.libid)), c.major, 0, 0, &path), S_OK);
+                          Case{"{6A1C2F30-5B7E-4C21-9D0A-3E4F71C0A125}", 2, "libkxado25.so", 5},
+                          Case{office, 2, "libkxmso9.so", 1}, Case{office, 2, "libkxmso8.so", 0}}) {
+        // Each version's own entry (a look-up by version takes the highest minor).
+        const QString path = value(u"HKEY_CLASSES_ROOT\\TypeLib\\%1\\%2.%3\\0\\win32"_s.arg(QString::fromLatin1(c.libid))
+                                       .arg(c.major)
+                                       .arg(c.minor, 0, 16));
         EXPECT_EQ(QFileInfo(path).fileName(), QString::fromLatin1(c.file));
         ComPtr<ITypeLib> lib;
         ASSERT_EQ(LoadTypeLib(path, lib.put()), S_OK);
         const TLIBATTR* attr = nullptr;
         ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
         EXPECT_EQ(attr->guid, GUID::fromString(QString::fromLatin1(c.libid)));
+        EXPECT_EQ(attr->wMinorVerNum, c.minor);
         lib->ReleaseTLibAttr(attr);
     }
 }

@@ -1,0 +1,530 @@
+#include "Scanner.h"
+
+#include "Object.h"
+
+#include "../TypeLibrary.h"
+#include "../interfaces/Interfaces.h"
+#include "../interfaces/SchemaInterfaces.h"
+#include "../problems/SchemaProblems.h"
+#include "../problems/SolutionHost.h"
+#include "../projects/Project.h"
+#include "../workspace/GlobalObject.h"
+
+#include <com/LateBound.h>
+#include <com/VbErrors.h>
+#include <com/VbText.h>
+#include <support/GlobalUtility.h>
+#include <support/ScanBuffer.h>
+#include <zkhandler.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace kxlib {
+
+namespace {
+
+constexpr char16_t kClass[] = u"Scanner";
+constexpr int32_t kErrNoReadMethod = -32767;
+constexpr int32_t kErrUnsupportedVariant = -32735;
+const QString kCrLf = u"\r\n"_s;
+
+// A count or index held in 16 bits; beyond that the scan ends.
+int16_t narrow(int64_t n)
+{
+    if (n < INT16_MIN || n > INT16_MAX) throw com::vbError(6);
+    return int16_t(n);
+}
+
+QString interfaceNameOf(_ClassDefinition* cls)
+{
+    const auto parent = cls->Parent();
+    return parent ? parent->Name() : QString();
+}
+
+// The class that lists a property.
+com::ComPtr<_ClassDefinition> ownerOf(_PropertyDefinition* property)
+{
+    const auto parent = property->Parent();
+    return parent ? parent.as<_ClassDefinition>() : nullptr;
+}
+
+// The property definitions of a class, in list order.
+std::vector<com::ComPtr<_PropertyDefinition>> propertiesOf(_ClassDefinition* cls)
+{
+    std::vector<com::ComPtr<_PropertyDefinition>> list;
+    const auto properties = cls->Properties();
+    if (!properties) return list;
+    const int32_t count = properties->Count();
+    list.reserve(size_t(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) {
+        const auto item = properties->Item(com::Variant(int(i)));
+        if (item) list.push_back(item.as<_PropertyDefinition>());
+    }
+    return list;
+}
+
+// A failure to set up a script (create the control, Reset, AddCode): it
+// ends the scan, unlike an error of the script's run.
+struct ScriptSetupError {
+    com::Error error;
+};
+
+bool isObjectKind(int32_t kind) { return kind == kxPropertyKindObject || kind == kxPropertyKindObjectArray; }
+
+// The problem site of a property.
+QString propertySite(const QString& siteName, _PropertyDefinition* property, int index)
+{
+    if (property->IsTransparent()) return siteName;
+    QString site = siteName + u'.' + property->Name();
+    if (index != -1) site += u'(' + QString::number(index) + u')';
+    return site;
+}
+
+// The text of a value read through a VARIANT-typed property.
+com::Variant variantText(const com::Variant& read)
+{
+    const com::Variant& value = read.deref();
+    if (value.isNull()) return com::Variant(QString());
+    const com::VARTYPE vt = value.vt();
+    if ((vt & com::VT_ARRAY) || vt == com::VT_DISPATCH || vt == com::VT_UNKNOWN || vt == com::VT_ERROR ||
+        vt == com::VT_RECORD)
+        throw com::Error(kErrUnsupportedVariant, u"Unsupported Variant Type ("_s + QString::number(vt) + u')');
+    return com::Variant(com::vb::CStr(value));
+}
+
+}  // namespace
+
+const com::CLSID& Scanner::classId()
+{
+    static const com::CLSID id = com::GUID::fromString(u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}"_s);
+    return id;
+}
+
+const com::InterfaceDescription& Scanner::dispatchTable()
+{
+    static const auto table = com::InterfaceTable<_Scanner>(u"_Scanner"_s)
+                                  .library(&typeLibrary)
+                                  .method(u"Scan"_s, 1, &_Scanner::Scan,
+                                          {"ProjectName", "CollectionName", "ObjectName", "ObjectIsUpdatable",
+                                           "InnerObject", "ScanBufferName"});
+    return table;
+}
+
+void Scanner::logProblem(IProblem* problem, const QString& method, bool retryable, bool& retry)
+{
+    retry = false;
+    zkhandler::LogProblem(problem, u"kxlib"_s, QString::fromUtf16(kClass), method, retryable, retry);
+    if (!retry) m_target->RecordScanningError();
+}
+
+void Scanner::release()
+{
+    m_target = nullptr;
+    m_scriptControl = nullptr;
+}
+
+void Scanner::LocalScan(Project* project, const QString& collectionName, const QString& objectName,
+                        bool objectIsUpdatable, kxlib::Object* object, kxdrv::IObject* innerObject)
+{
+    zkhandler::CapturedError captured;
+    try {
+        const QString siteName = KX_CALL(project->Name()) + u'.' + collectionName;
+        m_target = com::ComPtr<kxlib::Object>(object);
+        m_objectIsUpdatable = objectIsUpdatable;
+        auto utility = com::make<zkcom::GlobalUtility>();
+        const auto component = KX_CALL(utility->DefaultInterface(innerObject));
+        KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
+        release();
+        return;
+    } catch (const com::Error& e) {
+        zkhandler::CaptureError(e, captured, kClass, u"LocalScan", zkhandler::LineOf(e, __LINE__));
+    } catch (const std::exception& e) {
+        zkhandler::CaptureError(zkhandler::FromStdException(e), captured, kClass, u"LocalScan", __LINE__);
+    }
+    try {
+        release();
+    } catch (...) {
+    }
+    zkhandler::PromoteCaptured(captured);
+}
+
+void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, const QString& ObjectName,
+                   bool ObjectIsUpdatable, com::IDispatch* InnerObject, const QString& ScanBufferName)
+{
+    zkhandler::CapturedError captured;
+    const auto suppressor = zkhandler::SuppressAlerts();
+    try {
+        m_target = make<kxlib::Object>();
+        m_target->InitializeForScan(ObjectName);
+        m_objectIsUpdatable = ObjectIsUpdatable;
+        auto buffer = com::make<zkcom::ScanBuffer>();
+        KX_CALL(buffer->Initialize(ScanBufferName, 1));
+        const QString siteName = ProjectName + u'.' + CollectionName;
+        auto utility = com::make<zkcom::GlobalUtility>();
+        const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
+        if (auto interfaces = SolutionHost::Interfaces())
+            if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
+        KX_CALL(walk(u"Scan"_s, siteName, CollectionName, ObjectName, component.get()));
+        KX_CALL(m_target->SaveScanBuffer(buffer.get()));
+        m_target->TearDown();
+        release();
+        return;
+    } catch (const com::Error& e) {
+        zkhandler::CaptureError(e, captured, kClass, u"Scan", zkhandler::LineOf(e, __LINE__));
+    } catch (const std::exception& e) {
+        zkhandler::CaptureError(zkhandler::FromStdException(e), captured, kClass, u"Scan", __LINE__);
+    }
+    try {
+        if (m_target) m_target->TearDown();
+        release();
+    } catch (...) {
+    }
+    zkhandler::PromoteCaptured(captured);
+}
+
+void Scanner::walk(const QString& entry, const QString& siteName, const QString& collectionName,
+                   const QString& objectName, com::IDispatch* component)
+{
+    com::ComPtr<_Class> found;
+    QString typeLibId, classId, interfaceId, progId;
+    KX_CALL(Utility::GlobalObject()->Classify(component, found, typeLibId, classId, interfaceId, progId));
+    const auto cls = found ? found.as<_ClassDefinition>() : nullptr;
+    if (!cls) {
+        auto problem = make<prbClassifyComponent>();
+        problem->Initialize(siteName, typeLibId, classId, interfaceId, progId);
+        bool retry = false;
+        logProblem(problem.get(), entry, false, retry);
+        return;
+    }
+    KX_CALL(ScanObject(siteName, collectionName, objectName, 0, -1, cls.get(), component));
+}
+
+void Scanner::ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName,
+                         int depth, int index, _ClassDefinition* cls, com::IDispatch* component)
+{
+    zkhandler::guard(kClass, u"ScanObject", [&] {
+        depth = uint8_t(depth + 1);
+        const QString interfaceName = KX_CALL(interfaceNameOf(cls));
+        const QString className = KX_CALL(cls->Name());
+        QString name = elementName;
+        if (name.isEmpty() && index >= 0) {
+            const int32_t identifier = KX_CALL(cls->IdentifierDispatchID());
+            if (identifier != -1) {
+                auto utility = com::make<zkcom::GlobalUtility>();
+                for (bool retry = true; retry;) {
+                    retry = false;
+                    int32_t errCode = 0;
+                    QString errMsg;
+                    com::Variant value;
+                    try {
+                        value = utility->GetProperty(component, identifier, errCode, errMsg);
+                    } catch (const com::Error& e) {
+                        errCode = e.number();
+                        errMsg = e.description();
+                    }
+                    if (errCode != 0) {
+                        auto problem = make<prbGetComponentName>();
+                        problem->Initialize(interfaceName, className, errCode, errMsg);
+                        logProblem(problem.get(), u"ScanObject"_s, true, retry);
+                    } else {
+                        name = KX_CALL(com::vb::CStr(value));
+                    }
+                }
+            }
+        }
+
+        ObjectCache& cache = m_target->Cache();
+        QString site = siteName;
+        if (!name.isEmpty()) {
+            KX_CALL(cache.AddNamedComponent(interfaceName, className, propertyName, uint8_t(depth), name));
+            site += u"(\""_s + name + u"\")"_s;
+        } else if (index >= 0) {
+            KX_CALL(cache.AddIndexedComponent(interfaceName, className, propertyName, uint8_t(depth),
+                                              int16_t(index)));
+            site += u'(' + QString::number(index) + u')';
+        } else {
+            KX_CALL(cache.AddUnindexedComponent(interfaceName, className, propertyName, uint8_t(depth)));
+        }
+
+        const auto properties = KX_CALL(propertiesOf(cls));
+        std::vector<int32_t> kinds;
+        kinds.reserve(properties.size());
+        for (const auto& property : properties) kinds.push_back(KX_CALL(property->Kind()));
+        // Values first, then objects, then collections, so that every value
+        // item follows its own component.
+        for (int32_t pass : {kxPropertyKindValue, kxPropertyKindArray, kxPropertyKindObject,
+                             kxPropertyKindObjectArray, kxPropertyKindCollection}) {
+            for (size_t p = 0; p < properties.size(); ++p) {
+                if (kinds[p] != pass) continue;
+                _PropertyDefinition* property = properties[p].get();
+                switch (pass) {
+                case kxPropertyKindValue:
+                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, depth, component, -1)); break;
+                case kxPropertyKindArray:
+                case kxPropertyKindObjectArray: {
+                    const int16_t n = narrow(KX_CALL(ReadCount(site, property, component)));
+                    if (n <= 0) break;
+                    const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
+                    narrow(int64_t(base) + n - 1);
+                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, depth, component, i));
+                    break;
+                }
+                default: KX_CALL(ScanCollection(site, property, depth, component)); break;
+                }
+            }
+        }
+    });
+}
+
+com::ComPtr<com::IDispatch> Scanner::ScriptControl()
+{
+    if (!m_scriptControl) {
+        auto control = KX_CALL(com::createObject(u"MSScriptControl.ScriptControl"_s));
+        KX_CALL(com::putProperty(control.get(), u"Language"_s, com::Variant(u"VBScript"_s)));
+        m_scriptControl = control;
+    }
+    return m_scriptControl;
+}
+
+com::Variant Scanner::runScript(const QString& functionName, const QString& className, const QString& body,
+                                com::IDispatch* component, int index)
+{
+    QString text = u"Function "_s + functionName + u"(p())"_s + kCrLf + u"Set "_s + className + u"=p(0)"_s + kCrLf;
+    if (index != -1) text += u"Index=p(1)"_s + kCrLf;
+    text += body + kCrLf + u"End Function"_s;
+    com::ComPtr<com::IDispatch> control;
+    try {
+        control = KX_CALL(ScriptControl());
+        KX_CALL(com::call(control.get(), u"Reset"_s));
+        KX_CALL(com::call(control.get(), u"AddCode"_s, com::Variant(text)));
+    } catch (const com::Error& e) {
+        throw ScriptSetupError{e};
+    }
+    auto arguments = com::SafeArray::vector(com::VT_VARIANT, 0, 3);
+    arguments->element(0) = com::Variant(component);
+    if (index != -1) arguments->element(1) = com::Variant(short(index));
+    return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
+}
+
+void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,
+                        int index)
+{
+    zkhandler::guard(kClass, u"ReadValue", [&] {
+        const QString propertyName = KX_CALL(property->Name());
+        const int32_t kind = KX_CALL(property->Kind());
+        const bool objectValued = isObjectKind(kind);
+        const auto owner = KX_CALL(ownerOf(property));
+        const QString className = owner ? KX_CALL(owner->Name()) : QString();
+        const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
+        const auto reportValue = [&](int32_t number, const QString& description) {
+            auto problem = make<prbGetValue>();
+            problem->Initialize(propertySite(siteName, property, index), interfaceName, className, propertyName,
+                                number, description);
+            bool retry = false;
+            logProblem(problem.get(), u"ReadValue"_s, false, retry);
+        };
+
+        int32_t errCode = 0;
+        QString errMsg;
+        com::Variant value;
+        com::ComPtr<com::IDispatch> object;
+        const QString readScript = KX_CALL(property->ReadScript());
+        if (!readScript.isEmpty()) {
+            try {
+                com::Variant result = runScript(propertyName, className, readScript, component, index);
+                if (objectValued) {
+                    const com::Variant& r = result.deref();
+                    if (r.vt() == com::VT_DISPATCH) object = com::ComPtr<com::IDispatch>(r.dispatchVal());
+                    else if (!r.isEmpty() && !r.isNull()) throw com::vbError(13);
+                } else {
+                    value = result.deref();
+                }
+            } catch (const ScriptSetupError& e) {
+                throw e.error;
+            } catch (const com::Error& e) {
+                errCode = e.number();
+                errMsg = e.description();
+            }
+        } else {
+            const int32_t dispatchId = KX_CALL(property->DispatchID());
+            if (dispatchId == -1) {
+                errCode = kErrNoReadMethod;
+                errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
+            } else {
+                auto utility = com::make<zkcom::GlobalUtility>();
+                const com::Variant at{short(index)};
+                try {
+                    switch (kind) {
+                    case kxPropertyKindArray:
+                        value = utility->GetIndexedProperty(component, dispatchId, at, errCode, errMsg);
+                        break;
+                    case kxPropertyKindObject: object = utility->GetObject(component, dispatchId, errCode, errMsg); break;
+                    case kxPropertyKindObjectArray:
+                        object = utility->GetIndexedObject(component, dispatchId, at, errCode, errMsg);
+                        break;
+                    default: value = utility->GetProperty(component, dispatchId, errCode, errMsg); break;
+                    }
+                } catch (const com::Error& e) {
+                    errCode = e.number();
+                    errMsg = e.description();
+                }
+            }
+        }
+
+        if (errCode != 0) {
+            if (KX_CALL(property->ErrorIsBenign(errCode))) return;
+            reportValue(errCode, errMsg);
+            return;
+        }
+
+        if (objectValued) {
+            if (!object) return;
+            com::ComPtr<_ClassDefinition> cls;
+            if (const auto ref = KX_CALL(property->RefClass())) cls = ref.as<_ClassDefinition>();
+            if (!cls) {
+                com::ComPtr<_Class> found;
+                QString typeLibId, classId, interfaceId, progId;
+                KX_CALL(Utility::GlobalObject()->Classify(object.get(), found, typeLibId, classId, interfaceId,
+                                                          progId));
+                if (found) cls = found.as<_ClassDefinition>();
+                if (!cls) {
+                    auto problem = make<prbClassifyComponent>();
+                    problem->Initialize(propertySite(siteName, property, index), typeLibId, classId, interfaceId,
+                                        progId);
+                    bool retry = false;
+                    logProblem(problem.get(), u"ReadValue"_s, false, retry);
+                    return;
+                }
+            }
+            const QString site =
+                KX_CALL(property->IsTransparent()) ? siteName : siteName + u'.' + propertyName;
+            KX_CALL(ScanObject(site, propertyName, QString(), depth, index, cls.get(), object.get()));
+            return;
+        }
+
+        const bool updatable =
+            m_objectIsUpdatable && KX_CALL(property->HasPropertyPut()) && KX_CALL(property->IsUpdatable());
+        try {
+            if (KX_CALL(property->VarType()) == com::VT_VARIANT) value = variantText(value);
+            m_target->Cache().AddValue(propertyName, int16_t(index), value, updatable);
+        } catch (const com::Error& e) {
+            reportValue(e.number(), e.description());
+        }
+    });
+}
+
+int32_t Scanner::ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component)
+{
+    return zkhandler::guard(kClass, u"ReadCount", [&]() -> int32_t {
+        (void)siteName;
+        for (;;) {
+            const QString countScript = KX_CALL(property->CountScript());
+            if (com::text::isNumeric(countScript)) return KX_CALL(com::vb::CLng(com::Variant(com::text::val(countScript))));
+            const QString propertyName = KX_CALL(property->Name());
+            const auto owner = KX_CALL(ownerOf(property));
+            const QString className = owner ? KX_CALL(owner->Name()) : QString();
+            try {
+                return com::vb::CLng(runScript(propertyName + u"Count"_s, className, countScript, component, -1));
+            } catch (const ScriptSetupError& e) {
+                throw e.error;
+            } catch (const com::Error& e) {
+                auto problem = make<prbGetComponentCount>();
+                problem->Initialize(owner ? KX_CALL(interfaceNameOf(owner.get())) : QString(), className,
+                                    propertyName, e.number(), e.description());
+                bool retry = false;
+                logProblem(problem.get(), u"ReadCount"_s, true, retry);
+                if (!retry) return 0;
+            }
+        }
+    });
+}
+
+void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,
+                             com::IDispatch* component)
+{
+    zkhandler::guard(kClass, u"ScanCollection", [&] {
+        const QString propertyName = KX_CALL(property->Name());
+        const QString site = siteName + u'.' + propertyName;
+        const auto owner = KX_CALL(ownerOf(property));
+        const QString className = owner ? KX_CALL(owner->Name()) : QString();
+        const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
+        const auto report = [&](IProblem* problem) {
+            bool retry = false;
+            logProblem(problem, u"ScanCollection"_s, false, retry);
+        };
+
+        auto utility = com::make<zkcom::GlobalUtility>();
+        int32_t errCode = 0;
+        QString errMsg;
+        com::ComPtr<com::IDispatch> collection;
+        try {
+            collection = utility->GetObject(component, KX_CALL(property->DispatchID()), errCode, errMsg);
+        } catch (const com::Error& e) {
+            errCode = e.number();
+            errMsg = e.description();
+        }
+        if (errCode != 0) {
+            if (KX_CALL(property->ErrorIsBenign(errCode))) return;
+            auto problem = make<prbGetValue>();
+            problem->Initialize(site, interfaceName, className, propertyName, errCode, errMsg);
+            report(problem.get());
+            return;
+        }
+        if (!collection) return;
+
+        int32_t count = 0;
+        try {
+            count = com::vb::CLng(com::getProperty(collection.get(), u"Count"_s));
+        } catch (const com::Error& e) {
+            auto problem = make<prbGetComponentCount>();
+            problem->Initialize(interfaceName, className, propertyName, e.number(), e.description());
+            report(problem.get());
+            return;
+        }
+        if (count < 1) return;
+
+        const int32_t base = KX_CALL(property->IsOneBased()) ? 1 : 0;
+        com::ComPtr<_ClassDefinition> refClass;
+        if (const auto ref = KX_CALL(property->RefClass())) refClass = ref.as<_ClassDefinition>();
+        for (int64_t i = base; i <= int64_t(base) + count - 1; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            try {
+                const com::Variant got = com::getProperty(collection.get(), u"Item"_s, com::Variant(int(i)));
+                if (got.deref().vt() == com::VT_DISPATCH) item = com::ComPtr<com::IDispatch>(got.deref().dispatchVal());
+                else if (!got.deref().isEmpty()) throw com::vbError(13);
+            } catch (const com::Error& e) {
+                auto problem = make<prbGetComponent>();
+                problem->Initialize(interfaceName, className, propertyName, e.number(), e.description());
+                report(problem.get());
+                continue;
+            }
+            if (!item) {
+                auto problem = make<prbGetComponent>();
+                problem->Initialize(interfaceName, className, propertyName, 0, QString());
+                report(problem.get());
+                continue;
+            }
+            com::ComPtr<_ClassDefinition> cls = refClass;
+            if (!cls) {
+                com::ComPtr<_Class> found;
+                QString typeLibId, classId, interfaceId, progId;
+                KX_CALL(Utility::GlobalObject()->Classify(item.get(), found, typeLibId, classId, interfaceId, progId));
+                if (found) cls = found.as<_ClassDefinition>();
+                if (!cls) {
+                    auto problem = make<prbClassifyComponent>();
+                    problem->Initialize(site + u'(' + QString::number(i) + u')', typeLibId, classId, interfaceId,
+                                        progId);
+                    report(problem.get());
+                    continue;
+                }
+            }
+            KX_CALL(ScanObject(site, propertyName, QString(), depth, narrow(i), cls.get(), item.get()));
+        }
+    });
+}
+
+KXLIB_CLASS(Scanner, kCreatable)
+
+}  // namespace kxlib

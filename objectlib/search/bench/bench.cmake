@@ -1,0 +1,5 @@
+# kxsearchbench: a search over 100,000 objects of the test driver against
+# ripgrep over the same values (built with kx_benchmarks, never run by ctest).
+kx_add_bench(kxsearchbench SOURCES ${CMAKE_CURRENT_LIST_DIR}/SearchBench.cpp
+             LIBS kxlib40 kxshared kxtestfixture Qt6::Core)
+add_dependencies(kxsearchbench kxtestdrv kxdrv40 kxplat_script zkcom10)

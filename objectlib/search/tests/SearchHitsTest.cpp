@@ -1,0 +1,127 @@
+// A search run end to end over the test driver: the walk reports its
+// progress, scans every object, records the hits, serves a second run
+// from the caches, and the search file keeps the hits.
+#include "ScanFixture.h"
+
+#include <search/Search.h>
+#include <search/Searches.h>
+#include <workspace/ObjectTypes.h>
+#include <workspace/StatusIndicator.h>
+
+#include <QDir>
+
+namespace {
+
+using namespace kxtest::scan;
+
+class Progress : public kxlib::IStatusIndicator {
+public:
+    void Update(const QString& SiteName, float PercentComplete, bool&) override
+    {
+        sites << SiteName;
+        figures.push_back(PercentComplete);
+    }
+    QStringList sites;
+    std::vector<float> figures;
+};
+
+class SearchHitsTest : public ScanTest {
+protected:
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        // Parts holds a Variant array, which a cache cannot hold.
+        for (const QString& cls : {u"TestObject"_s, u"TestComponent"_s})
+            kxtestInterface->Classes()->Item(com::Variant(cls))->Properties()->Remove(com::Variant(u"Parts"_s));
+        kxtestInterface->Save();
+        const QString store = kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder();
+        QDir().mkpath(store);
+        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
+
+        auto text = [](const QString& name, const QString& value) {
+            return item(name, {{u"values"_s, QJsonObject{{u"StringValue"_s, value}}}});
+        };
+        QJsonObject content;
+        content[u"collections"_s] = QJsonArray{
+            fx::collection(u"Forms"_s, {text(u"frmA"_s, u"one apple"_s), text(u"frmB"_s, u"pear"_s),
+                                        text(u"frmC"_s, u"Apple pie"_s), text(u"frmD"_s, u"plum"_s)}),
+            fx::collection(u"Reports"_s, {text(u"rptA"_s, u"fig"_s), text(u"rptB"_s, u"APPLE"_s),
+                                          text(u"rptC"_s, u"kiwi"_s), text(u"rptD"_s, u"lime"_s)}),
+        };
+        fx::write(fixturePath, content);
+        project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+        project->putParameters(fx::parameters(fixturePath));
+        project->Save();
+        search = kxlib::Searches::Global()->AddSearch(u"Apples"_s);
+        search->GetCriteria()->putFindWhat(u"apple"_s);
+    }
+    void TearDown() override
+    {
+        search = nullptr;
+        if (auto searches = kxlib::Searches::Global()) searches->TearDown();
+        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
+        ScanTest::TearDown();
+    }
+    QStringList found()
+    {
+        QStringList out;
+        auto refs = search->GetReferences();
+        for (int32_t i = 0; i < refs->Count(); ++i) out << refs->ObjectName(i) + u'|' + com::vb::CStr(refs->Value(i));
+        return out;
+    }
+    com::ComPtr<kxlib::Search> search;
+};
+
+TEST_F(SearchHitsTest, ARunScansEveryObjectAndRecordsEveryHit)
+{
+    auto progress = kxlib::make<Progress>();
+    search->ExecuteWith(progress.get());
+    EXPECT_EQ(progress->figures, (std::vector<float>{0, 12.5f, 25, 37.5f, 50, 62.5f, 75, 87.5f}));
+    EXPECT_EQ(progress->sites.value(5), u"P.Reports(rptB)"_s);
+    EXPECT_TRUE(search->WasCompleted());
+    EXPECT_EQ(search->ObjectCount(), 8);
+    EXPECT_GT(search->PropertyCount(), 8);
+    EXPECT_EQ(search->CachedPropertyCount(), 0) << "nothing was cached before";
+    EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s, u"frmC|Apple pie"_s, u"rptB|APPLE"_s}));
+    EXPECT_EQ(search->ReferenceCount(), search->GetReferences()->Count());
+    EXPECT_GE(search->EndingTime().value, search->StartingTime().value);
+    EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
+}
+
+TEST_F(SearchHitsTest, ASecondRunWithNothingChangedIsServedFromTheCaches)
+{
+    search->ExecuteWith(nullptr);
+    const int32_t properties = search->PropertyCount();
+    fx::clearCalls(fixturePath);
+    search->ExecuteWith(nullptr);
+    EXPECT_EQ(search->PropertyCount(), properties);
+    EXPECT_EQ(search->CachedPropertyCount(), search->PropertyCount());
+    EXPECT_FALSE(calls().contains(u"GetObject"_s)) << calls().join(u' ').toStdString();
+    EXPECT_EQ(search->ReferenceCount(), 3);
+}
+
+TEST_F(SearchHitsTest, TheSearchFileKeepsTheHits)
+{
+    search->ExecuteWith(nullptr);
+    search->Save();
+    kxlib::Searches::Global()->TearDown();
+    search = kxlib::Searches::Global()->ItemSearch(com::Variant(u"Apples"_s));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->ReferenceCount(), 3);
+    EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s, u"frmC|Apple pie"_s, u"rptB|APPLE"_s}));
+}
+
+TEST_F(SearchHitsTest, AReplaceRunGivesEachHitItsNewValue)
+{
+    auto criteria = search->GetCriteria();
+    criteria->putOperation(kxlib::kxOperationReplace);
+    criteria->putReplaceWith(u"cherry"_s);
+    criteria->putMatchCase(true);
+    search->ExecuteWith(nullptr);
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 1);
+    EXPECT_EQ(refs->ObjectName(0), u"frmA"_s);
+    EXPECT_EQ(com::vb::CStr(refs->NewValue(0)), u"one cherry"_s);
+}
+
+}  // namespace

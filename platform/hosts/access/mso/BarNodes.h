@@ -1,0 +1,83 @@
+#pragma once
+// The data of command bars and their controls: one tree per top-level bar,
+// a pop-up control owning the bar it opens. The COM objects of this library
+// are views on these nodes; BarSet stores a changed tree. Not thread-safe:
+// used on the application's thread only.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace mso {
+
+struct BarNode;
+
+struct ControlNode {
+    int type = 1;  // MsoControlType
+    int id = 1;
+    bool builtIn = false;
+    QString caption;
+    QString descriptionText;
+    QString helpFile;
+    QString onAction;
+    QString parameter;
+    QString tag;
+    QString tooltipText;
+    QString shortcutText;
+    QString text;
+    bool beginGroup = false;
+    bool enabled = true;
+    bool visible = true;
+    bool builtInFace = false;
+    int height = 22;
+    int width = 24;
+    int helpContextId = 0;
+    int priority = 0;
+    int oleUsage = 3;
+    int faceId = 0;
+    int state = 0;
+    int style = 0;
+    int dropDownLines = 0;
+    int dropDownWidth = 0;
+    int listHeaderCount = -1;
+    int listIndex = 0;
+    int oleMenuGroup = -1;
+    QStringList list;
+    std::shared_ptr<BarNode> subBar;  // a pop-up's own bar
+    std::weak_ptr<BarNode> parent;    // the bar that holds the control
+
+    bool isPopup() const { return type >= 10 && type <= 14; }
+    bool isComboKind() const { return type >= 2 && type <= 4; }
+};
+
+struct BarNode {
+    QString name;  // a pop-up's own bar takes its name from the control's caption
+    int type = 0;  // MsoBarType
+    bool builtIn = false;
+    int protection = 0;
+    int position = 4;
+    int rowIndex = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool enabled = true;
+    bool visible = false;
+    std::vector<std::shared_ptr<ControlNode>> controls;
+    std::weak_ptr<ControlNode> owner;  // the pop-up control that opens this bar
+
+    // The top-level bar of the tree that holds this bar.
+    const BarNode& root() const;
+    QString displayName() const;
+};
+
+// A new control of `type` on `bar` (a pop-up gets its own empty bar).
+std::shared_ptr<ControlNode> newControl(const std::shared_ptr<BarNode>& bar, int type);
+
+// The canonical text of a bar tree (keys sorted, no blanks) and back; a
+// text that does not read as a bar tree gives null.
+QByteArray barText(const BarNode& bar);
+std::shared_ptr<BarNode> barFromText(const QByteArray& text);
+
+}  // namespace mso
