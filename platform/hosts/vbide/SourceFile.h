@@ -39,10 +39,14 @@ struct LoadError {
     QString text() const;
 };
 
-struct RawLine {
-    QByteArray bytes;  // without the terminator
-    QByteArray eol;    // "\r\n", "\n", "\r" or "" (last line)
-};
+// The shared line model (platform/hosts/common).
+using hostcode::CodeText;
+using hostcode::ProcKind;
+using hostcode::ProcKindGet;
+using hostcode::ProcKindLet;
+using hostcode::ProcKindProc;
+using hostcode::ProcKindSet;
+using hostcode::RawLine;
 
 class SourceFile {
 public:

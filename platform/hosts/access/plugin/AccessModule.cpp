@@ -10,6 +10,7 @@
 // bars), and the default workgroup (system.mdw beside
 // the plug-in, made when missing) as SystemDB of both Jet engines.
 
+#include "AccessPrograms.h"
 #include "AdoClassIds.h"
 #include "AdoConnection.h"
 #include "DBEngine.h"
@@ -136,11 +137,13 @@ extern "C" Q_DECL_EXPORT com::HRESULT DllRegisterServer()
     }
     for (jet::Engine engine : {jet::Engine::Dao35, jet::Engine::Dao36})
         if (failed(reg::writeString(dao::DBEngine::enginesKey(engine), u"SystemDB"_s, workgroup))) return com::E_FAIL;
+    if (!accplugin::registerPrograms(plugin)) return com::E_FAIL;
     return com::S_OK;
 }
 
 extern "C" Q_DECL_EXPORT com::HRESULT DllUnregisterServer()
 {
+    accplugin::unregisterPrograms();
     for (const com::ClassEntry& entry : kClasses)
         reg::deleteKeyTree(kRoot + u"CLSID\\"_s + QString::fromLatin1(entry.clsid));
     for (const ProgId& id : progIds()) reg::deleteKeyTree(kRoot + id.name);

@@ -1,6 +1,5 @@
 #include "CodeText.h"
 
-#include "SourceFile.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
 
@@ -8,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vbide {
+namespace hostcode {
 
 namespace {
 
@@ -58,6 +57,28 @@ ProcKind kindOf(const QString& getLetSet)
 [[noreturn]] void raise(int number) { throw com::vbError(number); }
 
 }  // namespace
+
+std::vector<RawLine> CodeText::split(const QByteArray& bytes)
+{
+    std::vector<RawLine> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        const qsizetype eolLength = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        out.push_back(RawLine{bytes.mid(start, i - start), bytes.mid(i, eolLength)});
+        i += eolLength - 1;
+        start = i + 1;
+    }
+    if (start < bytes.size()) out.push_back(RawLine{bytes.mid(start), {}});
+    return out;
+}
+
+QByteArray CodeText::join(const std::vector<RawLine>& lines)
+{
+    QByteArray out;
+    for (const RawLine& l : lines) out += l.bytes + l.eol;
+    return out;
+}
 
 void CodeText::load(const std::vector<RawLine>& lines)
 {
@@ -213,4 +234,4 @@ void CodeText::reattach()
     }
 }
 
-}  // namespace vbide
+}  // namespace hostcode

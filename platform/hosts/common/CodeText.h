@@ -1,6 +1,7 @@
 #pragma once
-// The code of a VB module as the IDE's code window shows it, over the raw
-// lines of its file.
+// The code of a VB module as a code window shows it, over the raw lines of
+// its file: the line model that the stand-in hosts with VBA or VB code
+// share (the VB IDE's modules, Access's modules).
 //
 // Visible lines keep their bytes and terminators. Member attribute lines
 // ("Attribute Name.VB_UserMemId = 0"), hidden in the code window, ride on
@@ -29,9 +30,13 @@
 #include <map>
 #include <vector>
 
-namespace vbide {
+namespace hostcode {
 
-struct RawLine;
+// One line of a file as it is: its bytes and its terminator.
+struct RawLine {
+    QByteArray bytes;  // without the terminator
+    QByteArray eol;    // "\r\n", "\n", "\r" or "" (last line)
+};
 
 enum ProcKind : int32_t { ProcKindProc = 0, ProcKindLet = 1, ProcKindSet = 2, ProcKindGet = 3 };
 
@@ -46,6 +51,11 @@ public:
         int rangeStart = 0;  // the first line of its range
         int rangeEnd = 0;    // the last line of its range
     };
+
+    // A file's bytes as lines, each with its own terminator (CR LF, LF or CR;
+    // the last line has none unless the file ends with one), and back.
+    static std::vector<RawLine> split(const QByteArray& bytes);
+    static QByteArray join(const std::vector<RawLine>& lines);
 
     // `lines` is the code part of a file, hidden attribute lines included.
     void load(const std::vector<RawLine>& lines);
@@ -85,4 +95,4 @@ private:
     int m_declarations = 0;
 };
 
-}  // namespace vbide
+}  // namespace hostcode

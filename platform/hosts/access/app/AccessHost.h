@@ -1,0 +1,129 @@
+#pragma once
+// The Access application as the drivers see it: the interfaces of the
+// Access type library {4AFFC9A0-5F99-101B-AF4E-00AA003F0F07} (version 9.0,
+// Access 2000, and version 8.0, Access 97, built from one member table:
+// a member that 8.0 lacks is missing from its library and its dispatch
+// names, and raises 438 naming it when called in C++), the add-in
+// interface IDTExtensibility2 that Access calls, and the constants the
+// drivers pass.
+//
+// Header only: a driver includes it and links nothing of the stand-in. It
+// reaches the application through the running-object table (the database
+// path's entry) or the add-in's OnConnection.
+//
+// Members throw com::Error; VB run-time errors carry 0x800A0000 + number.
+// 438 a member this version lacks, 462 the instance has ended (every object
+// reached from outside the instance raises it once the instance is gone),
+// 5 a bad argument.
+//
+// Threading: the objects live on the thread of the Access instance (the UI
+// thread) and are called from there.
+
+#include "com/DispatchObject.h"
+
+namespace acc {
+
+inline const com::GUID& libraryId()
+{
+    static const com::GUID id = com::GUID::fromString(QStringLiteral("{4AFFC9A0-5F99-101B-AF4E-00AA003F0F07}"));
+    return id;
+}
+
+#define KX_ACCESS_IID(text)                                                     \
+    static const com::IID& iid()                                                \
+    {                                                                           \
+        static const com::IID id = com::GUID::fromString(QStringLiteral(text)); \
+        return id;                                                              \
+    }
+
+// Quit's option.
+enum AcQuitOption : int32_t { acQuitPrompt = 0, acQuitSaveAll = 1, acQuitSaveNone = 2 };
+// SysCmd's action that answers the version ("9.0", "8.0").
+constexpr int32_t acSysCmdAccessVer = 7;
+
+// The add-in interface (OnConnection's mode and OnDisconnection's mode).
+enum ext_ConnectMode : int32_t {
+    ext_cm_AfterStartup = 0,
+    ext_cm_Startup = 1,
+    ext_cm_External = 2,
+    ext_cm_CommandLine = 3
+};
+enum ext_DisconnectMode : int32_t { ext_dm_HostShutdown = 0, ext_dm_UserClosed = 1 };
+
+struct IDTExtensibility2 : com::IDispatch {
+    KX_ACCESS_IID("{B65AD801-ABAF-11D0-BB8B-00A0C90F2744}")
+    virtual void OnConnection(com::IDispatch* application, ext_ConnectMode mode, com::IDispatch* addInInst,
+                              com::Variant& custom) = 0;
+    virtual void OnDisconnection(ext_DisconnectMode mode, com::Variant& custom) = 0;
+    virtual void OnAddInsUpdate(com::Variant& custom) = 0;
+    virtual void OnStartupComplete(com::Variant& custom) = 0;
+    virtual void OnBeginShutdown(com::Variant& custom) = 0;
+};
+
+// The add-in object Access hands to OnConnection.
+struct COMAddIn : com::IDispatch {
+    KX_ACCESS_IID("{3A6A9A61-7B2C-4F0E-9D5B-2C1E0F4A7B31}")
+    virtual QString ProgId() = 0;
+    virtual bool Connect() = 0;
+};
+
+// The open file (9.0 only).
+struct CurrentProject : com::IDispatch {
+    KX_ACCESS_IID("{3A6A9A62-7B2C-4F0E-9D5B-2C1E0F4A7B31}")
+    virtual QString FullName() = 0;
+    virtual QString Name() = 0;
+    virtual QString Path() = 0;
+    virtual int32_t ProjectType() = 0;
+    // The saved objects of each kind: Count, Item (name or position), each
+    // with Name and Properties (Count, Item, Add, Remove).
+    virtual com::ComPtr<com::IDispatch> AllForms() = 0;
+    virtual com::ComPtr<com::IDispatch> AllReports() = 0;
+    virtual com::ComPtr<com::IDispatch> AllMacros() = 0;
+    virtual com::ComPtr<com::IDispatch> AllModules() = 0;
+};
+
+struct _Application : com::IDispatch {
+    KX_ACCESS_IID("{3A6A9A60-7B2C-4F0E-9D5B-2C1E0F4A7B31}")
+    virtual QString Name() = 0;
+    virtual QString Version() = 0;
+    virtual int32_t hWndAccessApp() = 0;
+    virtual QString CurrentUser() = 0;
+    virtual com::ComPtr<com::IDispatch> DBEngine() = 0;
+    virtual com::ComPtr<com::IDispatch> CurrentDb() = 0;
+    virtual com::ComPtr<CurrentProject> GetCurrentProject() = 0;  // 9.0
+    virtual QString ProductCode() = 0;                           // 9.0
+    virtual com::Variant SysCmd(int32_t action, const com::Variant& argument2, const com::Variant& argument3) = 0;
+    virtual com::Variant GetOption(const QString& name) = 0;
+    virtual void SetOption(const QString& name, const com::Variant& value) = 0;
+    virtual void Quit(AcQuitOption option) = 0;
+    // The forms and reports open in windows (with an index: that item), and
+    // the design-time commands.
+    virtual com::ComPtr<com::IDispatch> Forms(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> Reports(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> DoCmd() = 0;
+    virtual com::ComPtr<com::IDispatch> CreateForm(const com::Variant& database, const com::Variant& formTemplate) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReport(const com::Variant& database, const com::Variant& reportTemplate) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateControl(const QString& formName, int32_t controlType, int32_t section,
+                                                      const com::Variant& parent, const com::Variant& columnName,
+                                                      const com::Variant& left, const com::Variant& top,
+                                                      const com::Variant& width, const com::Variant& height) = 0;
+    virtual com::ComPtr<com::IDispatch> CreateReportControl(const QString& reportName, int32_t controlType,
+                                                            int32_t section, const com::Variant& parent,
+                                                            const com::Variant& columnName, const com::Variant& left,
+                                                            const com::Variant& top, const com::Variant& width,
+                                                            const com::Variant& height) = 0;
+    virtual int32_t CreateGroupLevel(const QString& reportName, const QString& expression, bool header,
+                                     bool footer) = 0;
+    // The open modules (with an index: that item), the code editor (9.0),
+    // and loading an object from its text file (4: a macro, 5: a module;
+    // a text that does not load changes nothing).
+    virtual com::ComPtr<com::IDispatch> Modules(const com::Variant& index) = 0;
+    virtual com::ComPtr<com::IDispatch> VBE() = 0;  // 9.0
+    virtual void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
+    // Writing an object's text file (4: a macro).
+    virtual void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
+    // Saves the open objects (one transaction) and closes the file; Access goes on without one.
+    virtual void CloseCurrentDatabase() = 0;
+};
+
+}  // namespace acc

@@ -1,0 +1,72 @@
+#pragma once
+// The state of one Access instance, shared by every object the instance
+// hands out. When the instance ends the state is marked dead: the objects
+// raise 462 from then on and keep the state alive as long as a client holds
+// them.
+//
+// Used on the instance's thread only.
+
+#include "AccessHost.h"
+#include "JetFile.h"
+#include "os/OsGlobal.h"
+
+#include <QMap>
+#include <memory>
+#include <vector>
+
+namespace acc {
+
+// What the command line asked for (StartArguments).
+struct StartRequest {
+    QString path;       // the database, as given ("" when none)
+    QString workgroup;  // /wrkgrp
+    QString user;       // /user
+    QString password;   // /pwd: kept in the instance, never shown or stored
+    bool noStartup = false;
+};
+
+struct OpenDesign;
+struct OpenModule;
+
+struct AppState {
+    int major = 9;  // 9 (Access 2000) or 8 (Access 97)
+    bool alive = true;
+    os::DWORD pid = 0;
+    uintptr_t mainWindow = 0;  // "OMain"
+    uintptr_t mdiClient = 0;   // its "MDIClient"
+    uintptr_t vbeWindow = 0;   // 9: the code editor's main window
+    uintptr_t vbeClient = 0;   // and its "MDIClient"
+    StartRequest request;
+    QString fullName;      // the open file, absolute ("" when none)
+    QString databasePassword;  // as typed; used for CurrentDb only
+    QString user = QStringLiteral("Admin");
+    QString workgroup;     // the workgroup in use
+    std::unique_ptr<jet::JetFile> file;
+    QMap<QString, com::Variant> options;  // by lower-case name
+    com::ComPtr<com::IDispatch> dbEngine;
+    // Startup: what ran (the startup form's name; AutoExec is noted, never run).
+    QString startupFormShown;
+    bool autoExecFound = false;
+    // The design objects open in windows (Designer.h), in order of opening.
+    std::vector<std::shared_ptr<OpenDesign>> openDesigns;
+    std::vector<std::shared_ptr<OpenModule>> openModules;
+    // Tables (0) and queries (1) open in datasheet windows.
+    struct DataWindow {
+        int type = 0;
+        QString name;
+        uintptr_t window = 0;
+    };
+    std::vector<DataWindow> dataWindows;
+
+    // Throws 462 once the instance has ended.
+    void check() const;
+    // Throws 438 naming `member` when this version lacks it (it came in `since`).
+    void require(int since, const QString& member) const;
+    QString versionText() const { return major == 9 ? QStringLiteral("9.0") : QStringLiteral("8.0"); }
+};
+
+// The errors of the application: 462 after the end, 438 naming a member.
+com::Error endedError();
+com::Error missingMember(const QString& member);
+
+}  // namespace acc

@@ -1,0 +1,37 @@
+#pragma once
+// The design objects of a database (forms, reports, macros, modules, pages)
+// as the file keeps them: one canonical text per object in MSysKxDesign
+// (Kind, Name, Seq 0, Data as UTF-8) and the object's document in its
+// container ("Forms", "Reports", "Scripts", "Modules", "DataAccessPages").
+// Every change is one transaction of the file: all or nothing. Names
+// compare without regard to case. Used by the instance's thread.
+
+#include "JetFile.h"
+
+#include <optional>
+
+namespace acc {
+
+class DesignStore {
+public:
+    explicit DesignStore(jet::JetFile& file) : m_file(file) {}
+
+    // Kinds: "Form", "Report", "Macro", "Module", "Page".
+    static QString containerOf(const QString& kind);
+
+    QStringList names(const QString& kind) const;
+    // The stored name as spelled, or nothing.
+    std::optional<QString> find(const QString& kind, const QString& name) const;
+    std::optional<QString> load(const QString& kind, const QString& name) const;
+    // Stores the text (a new object gets its document first).
+    void save(const QString& kind, const QString& name, const QString& text);
+    // Renames the object and its document (7874 unknown; the caller checks the new name).
+    void rename(const QString& kind, const QString& name, const QString& newName);
+    void remove(const QString& kind, const QString& name);
+
+private:
+    qint64 documentId(const QString& kind, const QString& name) const;
+    jet::JetFile& m_file;
+};
+
+}  // namespace acc

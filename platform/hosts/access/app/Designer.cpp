@@ -1,0 +1,145 @@
+#include "Designer.h"
+
+#include "AccessError.h"
+#include "DesignStore.h"
+#include "Modules.h"
+#include "ui/MessageBox.h"
+#include "ui/Window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace acc {
+
+void OpenDesign::check() const
+{
+    if (closed) throw accessError(2467);
+}
+
+namespace designer {
+
+namespace {
+
+jet::JetFile& fileOf(AppState& state)
+{
+    if (!state.file) throw accessError(2467);
+    return *state.file;
+}
+
+DesignObject::Kind kindEnum(const QString& kind) { return kind == u"Report"_s ? DesignObject::Report : DesignObject::Form; }
+
+uintptr_t makeWindow(const AppState& state, const QString& kind, const QString& name)
+{
+    ui::WindowDescription d;
+    d.className = kind == u"Report"_s ? u"OReport"_s : u"OForm"_s;
+    d.text = name + u" : "_s + kind;
+    d.style = ui::WS_CHILD;
+    d.parent = ui::HWND(state.mdiClient);
+    return ui::createWindow(d);
+}
+
+void forget(AppState& state, const std::shared_ptr<OpenDesign>& open)
+{
+    // Its module's window goes with it.
+    for (const auto& m : std::vector(state.openModules))
+        if (m->owner == open) {
+            m->closed = true;
+            if (m->window) ui::DestroyWindow(ui::HWND(m->window));
+            std::erase(state.openModules, m);
+        }
+    open->closed = true;
+    if (open->window) ui::DestroyWindow(ui::HWND(open->window));
+    std::erase(state.openDesigns, open);
+}
+
+}  // namespace
+
+void save(AppState& state, OpenDesign& open)
+{
+    DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), open.object.text());
+    open.stored = true;
+}
+
+QString kindOfType(int objectType)
+{
+    switch (objectType) {
+    case 2: return u"Form"_s;
+    case 3: return u"Report"_s;
+    case 4: return u"Macro"_s;
+    case 5: return u"Module"_s;
+    default: return {};
+    }
+}
+
+std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind, const QString& name)
+{
+    for (const auto& o : state.openDesigns)
+        if (o->kindName() == kind && o->object.name().compare(name, Qt::CaseInsensitive) == 0) return o;
+    return nullptr;
+}
+
+std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView)
+{
+    if (auto o = findOpen(state, kind, name)) {
+        o->formView = formView && kind == u"Form"_s;
+        return o;
+    }
+    DesignStore designs(fileOf(state));
+    const auto stored = designs.find(kind, name);
+    if (!stored) throw accessError(kind == u"Report"_s ? 2103 : 2102, name);
+    const QString text = designs.load(kind, *stored).value_or(QString());
+    auto o = std::make_shared<OpenDesign>(text.isEmpty() ? DesignObject(kindEnum(kind), *stored, state.major)
+                                                         : DesignObject::fromText(text, *stored, state.major));
+    o->stored = true;
+    o->formView = formView && kind == u"Form"_s;
+    o->window = makeWindow(state, kind, *stored);
+    state.openDesigns.push_back(o);
+    return o;
+}
+
+std::shared_ptr<OpenDesign> create(AppState& state, const QString& kind)
+{
+    DesignStore designs(fileOf(state));
+    QString name;
+    for (int n = 1;; ++n) {
+        name = kind + QString::number(n);
+        if (!designs.find(kind, name) && !findOpen(state, kind, name)) break;
+    }
+    auto o = std::make_shared<OpenDesign>(DesignObject(kindEnum(kind), name, state.major));
+    o->window = makeWindow(state, kind, name);
+    state.openDesigns.push_back(o);
+    return o;
+}
+
+void close(AppState& state, const QString& kind, const QString& name, int save)
+{
+    const auto o = findOpen(state, kind, name);
+    if (!o) return;
+    if (save == 0 && !o->formView) {
+        const int answer = ui::MsgBox(u"Do you want to save changes to the design of %1 '%2'?"_s.arg(kind.toLower(), name),
+                                      ui::vbYesNoCancel | ui::vbExclamation, u"Microsoft Access"_s);
+        if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
+        save = answer == ui::vbYes ? 1 : 2;
+    }
+    if (save == 1 && !o->formView) designer::save(state, *o);
+    forget(state, o);
+}
+
+void rename(AppState& state, const QString& kind, const QString& newName, const QString& oldName)
+{
+    jet::JetFile& file = fileOf(state);
+    DesignStore designs(file);
+    const auto open = findOpen(state, kind, oldName);
+    const auto stored = designs.find(kind, oldName);
+    if (!stored && !open) throw accessError(7874, oldName);
+    if (!jet::JetFile::validName(newName)) throw accessError(2101);
+    const bool sameObject = newName.compare(oldName, Qt::CaseInsensitive) == 0;
+    if (!sameObject && (designs.find(kind, newName) || findOpen(state, kind, newName))) throw accessError(2501, u"Rename"_s);
+    if (stored) designs.rename(kind, *stored, newName);
+    if (open) {
+        open->object.setName(newName);
+        ui::SetWindowText(ui::HWND(open->window), newName + u" : "_s + kind);
+    }
+}
+
+}  // namespace designer
+}  // namespace acc

@@ -1,0 +1,48 @@
+#pragma once
+// Opening, creating, closing and renaming the forms and reports of the open
+// file. An object open in design keeps its changes in memory (OpenDesign)
+// until it is closed with saving (Close(…, 1), Quit(1)), which stores its
+// canonical text in one transaction; closing without saving (Close(…, 2),
+// Quit(2)) drops them, and a new object that was never saved is gone. An
+// open object has a window "OForm" or "OReport", child of the main
+// window's "MDIClient", captioned "<name> : Form" / "<name> : Report".
+//
+// Errors: 2102 (forms) and 2103 (reports) for an unknown name to open,
+// 7874 for an unknown name to rename, 2501 when a rename would replace
+// another object (nothing is renamed), 2467 without an open file. Closing
+// what is not open does nothing. Used on the instance's thread.
+
+#include "AppState.h"
+#include "DesignObject.h"
+
+namespace acc {
+
+struct OpenDesign {
+    OpenDesign(DesignObject o) : object(std::move(o)) {}
+    DesignObject object;
+    bool stored = false;    // the file holds the object
+    bool formView = false;  // a form open in form view: design properties are read-only
+    bool closed = false;    // closed since: its objects raise 2467
+    uintptr_t window = 0;
+    QString kindName() const { return object.kindName(); }
+    // 2467 once closed.
+    void check() const;
+};
+
+namespace designer {
+
+// Kinds by Access's object type numbers: 2 form, 3 report, 4 macro, 5 module.
+QString kindOfType(int objectType);
+
+std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind, const QString& name);
+std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView);
+// A new object named "Form1"/"Report1" (the first free, case-blind), open in design.
+std::shared_ptr<OpenDesign> create(AppState& state, const QString& kind);
+// `save`: 1 save, 2 do not save, 0 ask (through the modal broker).
+void close(AppState& state, const QString& kind, const QString& name, int save);
+void rename(AppState& state, const QString& kind, const QString& newName, const QString& oldName);
+// Stores an open object's text (it stays open).
+void save(AppState& state, OpenDesign& open);
+
+}  // namespace designer
+}  // namespace acc

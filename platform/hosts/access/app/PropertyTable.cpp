@@ -1,0 +1,151 @@
+#include "PropertyTable.h"
+
+#include "AccessError.h"
+
+#include <QHash>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace acc {
+
+extern const char* const kDesignPropertiesText;
+
+namespace {
+
+com::Variant typedDefault(PropType type, const QString& text)
+{
+    switch (type) {
+    case PropType::String: return com::Variant(text);
+    case PropType::Boolean: return com::Variant(text == u"True"_s);
+    case PropType::Integer: return com::Variant::i2(int16_t(text.toInt()));
+    case PropType::Byte: return com::Variant(static_cast<unsigned char>(text.toUInt()));
+    default: return com::Variant::i4(text.toInt());
+    }
+}
+
+struct Table {
+    QList<PropertyDef> rows;
+    QHash<QString, QList<int>> byKey;  // "kind/name" lower case -> rows (a control property has one row)
+
+    Table()
+    {
+        for (const QString& line : QString::fromUtf8(kDesignPropertiesText).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            QStringList f = line.split(u'\t');
+            if (f.size() < 6) continue;
+            while (f.size() < 7) f << QString();  // no control types
+            PropertyDef d;
+            d.kind = f[0];
+            d.name = f[1];
+            const QString type = f[2];
+            if (type.startsWith(u"Enum:"_s)) {
+                d.type = PropType::Enum;
+                for (const QString& v : type.mid(5).split(u',')) d.values << v.toInt();
+            } else {
+                static const QHash<QString, PropType> types = {
+                    {u"String"_s, PropType::String}, {u"Boolean"_s, PropType::Boolean},
+                    {u"Integer"_s, PropType::Integer}, {u"Long"_s, PropType::Long},
+                    {u"Byte"_s, PropType::Byte}, {u"Colour"_s, PropType::Colour}};
+                d.type = types.value(type, PropType::String);
+            }
+            d.readOnly = f[3] == u"ro"_s;
+            d.since = f[4].toInt();
+            d.defaultValue = typedDefault(d.type, f[5]);
+            for (const QString& r : f[6].split(u' ', Qt::SkipEmptyParts)) {
+                if (r == u"*"_s) continue;
+                const QStringList ends = r.split(u'-');
+                d.controlTypes.append({ends.first().toInt(), ends.last().toInt()});
+            }
+            byKey[(d.kind + u'/' + d.name).toLower()] << int(rows.size());
+            rows << d;
+        }
+    }
+};
+
+const Table& table()
+{
+    static const Table t;
+    return t;
+}
+
+}  // namespace
+
+bool PropertyDef::appliesTo(int controlType) const
+{
+    if (controlTypes.isEmpty()) return true;
+    for (const auto& [low, high] : controlTypes)
+        if (controlType >= low && controlType <= high) return true;
+    return false;
+}
+
+const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType)
+{
+    const Table& t = table();
+    for (int i : t.byKey.value((kind + u'/' + name).toLower())) {
+        const PropertyDef& d = t.rows[i];
+        if (d.since <= major && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType))) return &d;
+    }
+    return nullptr;
+}
+
+QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType)
+{
+    QList<const PropertyDef*> out;
+    for (const PropertyDef& d : table().rows)
+        if (d.kind == kind && d.since <= major && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType)))
+            out << &d;
+    return out;
+}
+
+com::Variant convertValue(const PropertyDef& def, const com::Variant& value)
+{
+    const com::Variant& v = value.deref();
+    com::Variant out;
+    com::VARTYPE target = com::VT_I4;
+    switch (def.type) {
+    case PropType::String: target = com::VT_BSTR; break;
+    case PropType::Boolean: target = com::VT_BOOL; break;
+    case PropType::Integer: target = com::VT_I2; break;
+    case PropType::Byte: target = com::VT_UI1; break;
+    default: break;
+    }
+    if (v.vt() == com::VT_NULL || v.vt() == com::VT_DISPATCH || v.vt() == com::VT_UNKNOWN
+        || com::FAILED(v.changeType(out, target)))
+        throw accessError(2101);
+    if (def.type == PropType::Enum && !def.values.contains(out.i4Val())) throw accessError(2101);
+    return out;
+}
+
+QString valueText(const PropertyDef& def, const com::Variant& value)
+{
+    switch (def.type) {
+    case PropType::String: {
+        QString s = value.bstrVal();
+        return u'"' + s.replace(u'"', u"\"\""_s) + u'"';
+    }
+    case PropType::Boolean: return value.boolVal() ? u"True"_s : u"False"_s;
+    case PropType::Integer: return QString::number(value.i2Val());
+    case PropType::Byte: return QString::number(value.ui1Val());
+    default: return QString::number(value.i4Val());
+    }
+}
+
+com::Variant parseValueText(const PropertyDef& def, const QString& text)
+{
+    if (def.type == PropType::String) {
+        if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"')) throw accessError(2101);
+        QString inner = text.mid(1, text.size() - 2);
+        return com::Variant(inner.replace(u"\"\""_s, u"\""_s));
+    }
+    if (def.type == PropType::Boolean) {
+        if (text != u"True"_s && text != u"False"_s) throw accessError(2101);
+        return com::Variant(text == u"True"_s);
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok) throw accessError(2101);
+    return convertValue(def, com::Variant::i4(n));
+}
+
+}  // namespace acc

@@ -1,0 +1,267 @@
+// Forms and reports built, changed and reopened through the Application in
+// both versions (late-bound, as the test libraries and drivers call them):
+// the stored dump of the design objects, their defaults, the change table
+// and the errors, each of which leaves the dump as it was.
+
+#include "AppFixture.h"
+
+#include "Designer.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalBroker.h"
+#include "ui/Window.h"
+
+using namespace acctest;
+using namespace acc;
+using com::Variant;
+
+namespace {
+
+class Design : public AppFixture {
+protected:
+    // Builds the form and report the other tests start from.
+    void build()
+    {
+        run(u"Set f = Application.CreateForm()\n"
+            u"f.Caption = \"Customers\"\n"
+            u"f.RecordSource = \"SELECT * FROM Customers\"\n"
+            u"Set t = Application.CreateControl(f.Name, 109, 0, , \"City\", 100, 200, 2000, 300)\n"
+            u"t.Tag = \"city\"\n"
+            u"t.FontBold = True\n"
+            u"Set l = Application.CreateControl(f.Name, 100, 0, t.Name)\n"
+            u"l.Caption = \"City:\"\n"
+            u"Set tab = Application.CreateControl(f.Name, 123)\n"
+            u"f.Section(0).Height = \"2880 \"\n"
+            u"Application.DoCmd.Close 2, f.Name, 1\n"
+            u"Set r = Application.CreateReport()\n"
+            u"r.RecordSource = \"Customers\"\n"
+            u"g = Application.CreateGroupLevel(r.Name, \"City\", True, True)\n"
+            u"Set c = Application.CreateReportControl(r.Name, 109, 5, , \"City\")\n"
+            u"Application.DoCmd.Close 3, r.Name, 1"_s);
+    }
+};
+
+TEST_P(Design, BuiltObjectsReadBackAfterReopening)
+{
+    build();
+    const QStringList stored = dump();
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.DoCmd.OpenReport \"Report1\", 1"_s);
+    struct Case {
+        QString expression;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"Application.Forms(\"Form1\").Caption"_s, u"Customers"_s},
+        {u"Application.Forms(\"form1\").RecordSource"_s, u"SELECT * FROM Customers"_s},
+        {u"Application.Forms(0).Section(0).Height"_s, u"2880"_s},
+        {u"Application.Forms(0).Section(0).Name"_s, u"Detail"_s},
+        {u"Application.Forms(0).Controls.Count"_s, u"5"_s},  // text box, label, tab control and its two pages
+        {u"Application.Forms(0).Controls(0).Name"_s, u"Text0"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").ControlSource"_s, u"City"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").Left"_s, u"100"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").Width"_s, u"2000"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").FontWeight"_s, u"700"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").FontBold"_s, u"True"_s},
+        {u"Application.Forms(0).Controls(\"Text0\").Tag"_s, u"city"_s},
+        {u"Application.Forms(0).Controls(1).Name"_s, u"Label1"_s},
+        {u"Application.Forms(0).Controls(1).Parent.Name"_s, u"Text0"_s},
+        {u"Application.Forms(0).Controls(\"Label1\").Caption"_s, u"City:"_s},
+        {u"Application.Forms(0).Controls(2).ControlType"_s, u"123"_s},
+        {u"Application.Forms(0).Controls(3).Parent.Name"_s, u"TabCtl2"_s},
+        {u"Application.Forms(0).Controls(4).PageIndex"_s, u"1"_s},
+        // Defaults read back too.
+        {u"Application.Forms(0).AllowEdits"_s, u"True"_s},
+        {u"Application.Forms(0).BorderStyle"_s, u"2"_s},
+        {u"Application.Forms(0).Controls(\"Label1\").FontBold"_s, u"False"_s},
+        {u"Application.Forms(0).HasModule"_s, u"False"_s},
+        {u"Application.Reports(\"Report1\").RecordSource"_s, u"Customers"_s},
+        {u"Application.Reports(0).GroupLevel(0).ControlSource"_s, u"City"_s},
+        {u"Application.Reports(0).GroupLevel(0).SortOrder"_s, u"False"_s},
+        {u"Application.Reports(0).GroupLevel(0).GroupHeader"_s, u"True"_s},
+        {u"Application.Reports(0).Section(3).Name"_s, u"PageHeaderSection"_s},
+        {u"Application.Reports(0).Section(5).Name"_s, u"GroupHeader0"_s},
+        {u"Application.Reports(0).Controls(0).Section"_s, u"5"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        EXPECT_EQ(eval(c.expression), c.expected);
+    }
+    // Saving again what was read changes nothing.
+    run(u"Application.DoCmd.Close 2, \"Form1\", 1\nApplication.DoCmd.Close 3, \"Report1\", 1"_s);
+    EXPECT_EQ(dump(), stored);
+    EXPECT_FALSE(stored.isEmpty());
+}
+
+TEST_P(Design, DefaultNamesAreTheFirstFree)
+{
+    build();
+    run(u"Set f = Application.CreateForm()"_s);
+    EXPECT_EQ(eval(u"Application.Forms(0).Name"_s), u"Form2"_s);
+    run(u"Application.DoCmd.Close 2, \"Form2\", 2\nApplication.DoCmd.Rename \"FORM3\", 2, \"Form1\""_s);
+    run(u"Set f = Application.CreateForm()"_s);
+    EXPECT_EQ(eval(u"f.Name"_s), u"Form1"_s);
+    run(u"Set g = Application.CreateForm()"_s);
+    EXPECT_EQ(eval(u"g.Name"_s), u"Form2"_s);
+    run(u"Set r = Application.CreateReport()"_s);
+    EXPECT_EQ(eval(u"r.Name"_s), u"Report2"_s);
+    // A report starts with the detail and page sections; a form with the detail only.
+    EXPECT_EQ(eval(u"r.Section(4).Name"_s), u"PageFooterSection"_s);
+    EXPECT_EQ(error(u"x = f.Section(3).Name"_s), 2462);
+    // A form's module comes when it is asked for.
+    EXPECT_EQ(eval(u"f.HasModule"_s), u"False"_s);
+    run(u"Set m = f.Module"_s);
+    EXPECT_EQ(eval(u"f.HasModule"_s), u"True"_s);
+}
+
+TEST_P(Design, OpenObjectsHaveTheirWindows)
+{
+    build();
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.DoCmd.OpenReport \"Report1\", 1"_s);
+    QStringList windows;
+    for (ui::HWND w = ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
+        windows << ui::GetClassName(w) + u'|' + ui::GetWindowText(w);
+    EXPECT_EQ(windows, (QStringList{u"OForm|Form1 : Form"_s, u"OReport|Report1 : Report"_s}));
+    run(u"Application.DoCmd.Close 2, \"Form1\", 2\nApplication.DoCmd.Close 2, \"Form1\", 2"_s);  // twice: nothing
+    EXPECT_EQ(eval(u"Application.Forms.Count"_s), u"0"_s);
+    EXPECT_EQ(ui::GetClassName(ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD)), u"OReport"_s);
+}
+
+TEST_P(Design, EachChangeIsOneLineWhenSavedAndNoneWhenDropped)
+{
+    build();
+    struct Change {
+        QString name;
+        QString open;
+        QString statement;
+        int type;
+        QString object;
+    };
+    const Change changes[] = {
+        {u"form caption"_s, u"OpenForm \"Form1\", 1"_s, u"Application.Forms(0).Caption = \"Clients\""_s, 2, u"Form1"_s},
+        {u"control name"_s, u"OpenForm \"Form1\", 1"_s, u"Application.Forms(0).Controls(\"Label1\").Name = \"lblCity\""_s, 2,
+         u"Form1"_s},
+        {u"section height"_s, u"OpenForm \"Form1\", 1"_s, u"Application.Forms(0).Section(0).Height = 3000"_s, 2, u"Form1"_s},
+        {u"sort order"_s, u"OpenReport \"Report1\", 1"_s, u"Application.Reports(0).GroupLevel(0).SortOrder = True"_s, 3,
+         u"Report1"_s},
+        {u"record source"_s, u"OpenReport \"Report1\", 1"_s, u"Application.Reports(0).RecordSource = \"Orders\""_s, 3,
+         u"Report1"_s},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QStringList before = dump();
+        for (int save : {2, 1}) {
+            run(u"Application.DoCmd."_s + c.open);
+            run(c.statement);
+            run(u"Application.DoCmd.Close %1, \"%2\", %3"_s.arg(c.type).arg(c.object).arg(save));
+            const QStringList after = dump();
+            EXPECT_EQ(changedLines(before, after), save == 1 ? 1 : 0) << after.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
+{
+    build();
+    const QStringList before = dump();
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.DoCmd.OpenReport \"Report1\", 1\n"
+        u"Set f = Application.Forms(0)\nSet t = f.Controls(\"Text0\")\nSet l = f.Controls(\"Label1\")"_s);
+    struct Case {
+        QString statement;
+        int error;
+    };
+    std::vector<Case> cases = {
+        {u"f.BorderStyle = 9"_s, 2101},
+        {u"f.Caption = Null"_s, 2101},
+        {u"f.GridX = \"many\""_s, 2101},
+        {u"f.Section(0).Height = 70000"_s, 2101},
+        {u"f.FrozenColumns = 2"_s, 2135},
+        {u"t.ControlType = 100"_s, 2135},
+        {u"x = l.ControlSource"_s, 2455},
+        {u"l.ControlSource = \"City\""_s, 2455},
+        {u"x = f.Section(7).Height"_s, 2462},
+        {u"f.NoSuchProperty = 1"_s, 438},
+        {u"l.Name = \"text0\""_s, 2104},
+        {u"x = Application.Forms(\"Nope\").Caption"_s, 2450},
+        {u"x = Application.Reports(\"Nope\").Caption"_s, 2451},
+        {u"Application.DoCmd.OpenForm \"Nope\", 1"_s, 2102},
+        {u"Application.DoCmd.OpenReport \"Nope\", 1"_s, 2103},
+        {u"Application.DoCmd.Rename \"Other\", 2, \"Nope\""_s, 7874},
+        {u"Application.CreateControl \"Form1\", 109, 1"_s, 2462},
+        {u"Application.CreateControl \"Form1\", 99"_s, 2101},
+        {u"Application.CreateControl \"Form1\", 109, 0, \"NoParent\""_s, 2465},
+    };
+    if (GetParam() == 9) {
+        run(u"Set fc = t.FormatConditions.Add(1, 0, \"[City] = 'Oslo'\")"_s);
+        cases.push_back({u"fc.Modify 1, -1, \"x\""_s, 2101});
+        cases.push_back({u"fc.Modify 3, 0, \"x\""_s, 2101});
+        cases.push_back({u"fc.Operator = 2"_s, 2135});
+    } else {
+        cases.push_back({u"x = t.FormatConditions.Count"_s, 438});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        EXPECT_EQ(error(c.statement), c.error);
+    }
+    if (GetParam() == 9) {
+        EXPECT_EQ(eval(u"fc.Operator"_s), u"0"_s);  // the refused Modify changed nothing
+    }
+    EXPECT_EQ(eval(u"f.Controls.Count"_s), u"5"_s);  // refused controls were not added
+    run(u"Application.DoCmd.Close 2, \"Form1\", 2\nApplication.DoCmd.Close 3, \"Report1\", 2"_s);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_P(Design, RenamingOntoATakenNameIsCancelled)
+{
+    build();
+    run(u"Set f = Application.CreateForm()\nApplication.DoCmd.Close 2, f.Name, 1"_s);  // Form2
+    const QStringList before = dump();
+    EXPECT_EQ(error(u"Application.DoCmd.Rename \"form2\", 2, \"Form1\""_s), 2501);
+    EXPECT_EQ(dump(), before);
+    run(u"Application.DoCmd.Rename \"Customers\", 2, \"Form1\""_s);
+    EXPECT_EQ(error(u"Application.DoCmd.OpenForm \"Form1\", 1"_s), 2102);
+    run(u"Application.DoCmd.OpenForm \"Customers\", 1"_s);
+    EXPECT_EQ(eval(u"Application.Forms(0).Caption"_s), u"Customers"_s);
+}
+
+TEST_P(Design, AFormInFormViewRefusesDesignChanges)
+{
+    build();
+    run(u"Application.DoCmd.OpenForm \"Form1\""_s);
+    EXPECT_EQ(eval(u"Application.Forms(0).CurrentView"_s), u"1"_s);
+    EXPECT_EQ(error(u"Application.Forms(0).Caption = \"x\""_s), 2136);
+    EXPECT_EQ(error(u"Application.Forms(0).Controls(0).Name = \"x\""_s), 2136);
+    EXPECT_EQ(eval(u"Application.Forms(0).Caption"_s), u"Customers"_s);
+}
+
+TEST_P(Design, ClosingWithTheQuestionAsksThroughTheBroker)
+{
+    build();
+    QStringList asked;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+        asked << q.text;
+        return ui::ModalAnswer{asked.size() == 1 ? ui::vbCancel : ui::vbYes, {}, 0};
+    });
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.Forms(0).Caption = \"Asked\""_s);
+    EXPECT_EQ(error(u"Application.DoCmd.Close 2, \"Form1\""_s), 2501);  // cancelled: still open
+    EXPECT_EQ(eval(u"Application.Forms.Count"_s), u"1"_s);
+    run(u"Application.DoCmd.Close 2, \"Form1\""_s);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(dump().contains(u"Form/Form1:     Caption = \"Asked\""_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Design, ::testing::Values(9, 8),
+                         [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
+
+TEST(DesignText, ABrokenTextIsRefusedWhole)
+{
+    const QString good = u"Begin Form\r\n    Caption = \"A\"\r\nEnd\r\n"_s;
+    EXPECT_EQ(DesignObject::fromText(good, u"F"_s, 9).text(), good);
+    for (const QString& bad : {u"Begin Form\r\n    Caption = A\r\nEnd\r\n"_s, u"Begin Form\r\n    Nope = 1\r\n"_s,
+                               u"Begin Form\r\n    Begin Control 5 \"x\"\r\n    End\r\nEnd\r\n"_s,
+                               u"Begin Form\r\n    BorderStyle = 9\r\nEnd\r\n"_s, u"Begin Table\r\nEnd\r\n"_s,
+                               u"Begin Form\r\nEnd\r\nEnd\r\n"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(DesignObject::fromText(bad, u"F"_s, 9), com::Error);
+    }
+}
+
+}  // namespace

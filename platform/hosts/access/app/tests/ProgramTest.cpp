@@ -1,0 +1,474 @@
+// The programs Access2000 and Access97 started through os::CreateProcess:
+// command lines, add-ins, logon and database passwords, startup, the
+// running-object entries and the end of the instance.
+
+#include "AppTestSupport.h"
+
+#include "AppHost.h"
+#include "Statement.h"
+#include "Workgroup.h"
+#include "com/ClassFactory.h"
+#include "com/LateBound.h"
+#include "com/Registration.h"
+#include "com/RunningObjectTable.h"
+#include "os/EventPump.h"
+#include "os/Process.h"
+#include "registry/Registry.h"
+#include "ui/Keyboard.h"
+#include "ui/ModalBroker.h"
+#include "ui/Window.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+using namespace acctest;
+using namespace acc;
+using com::Variant;
+
+namespace {
+
+QStringList& calls()
+{
+    static QStringList log;
+    return log;
+}
+
+const com::CLSID& addInClass()
+{
+    static const com::CLSID id = com::GUID::fromString(u"{5B1E7C20-8A3D-4F6E-9C0B-1D2E3F4A5B6C}"_s);
+    return id;
+}
+
+com::ComPtr<com::IRunningObjectTable> rot()
+{
+    com::ComPtr<com::IRunningObjectTable> t;
+    com::GetRunningObjectTable(0, t.put());
+    return t;
+}
+
+com::ComPtr<com::IMoniker> moniker(const QString& name)
+{
+    com::ComPtr<com::IMoniker> m;
+    com::CreateFileMoniker(name, m.put());
+    return m;
+}
+
+bool registered(const QString& name) { return rot()->IsRunning(moniker(name).get()) == com::S_OK; }
+
+// An add-in as the driver's: on connection it publishes itself under
+// "kxac90" + the main window's handle and notes whether the database's
+// entry is there yet at each step.
+class FixtureAddIn : public com::DispatchObject<FixtureAddIn, IDTExtensibility2> {
+public:
+    static QString databasePath;
+
+    static const com::InterfaceTable<IDTExtensibility2>& dispatchTable()
+    {
+        static const auto t = com::InterfaceTable<IDTExtensibility2>(u"IDTExtensibility2"_s)
+                                  .method(u"OnConnection"_s, 1, &IDTExtensibility2::OnConnection)
+                                  .method(u"OnDisconnection"_s, 2, &IDTExtensibility2::OnDisconnection)
+                                  .method(u"OnAddInsUpdate"_s, 3, &IDTExtensibility2::OnAddInsUpdate)
+                                  .method(u"OnStartupComplete"_s, 4, &IDTExtensibility2::OnStartupComplete)
+                                  .method(u"OnBeginShutdown"_s, 5, &IDTExtensibility2::OnBeginShutdown);
+        return t;
+    }
+    void OnConnection(com::IDispatch* application, ext_ConnectMode mode, com::IDispatch* addIn,
+                      Variant& custom) override
+    {
+        const int32_t hwnd = com::getProperty(application, u"hWndAccessApp"_s).i4Val();
+        calls() << u"OnConnection:%1:%2:%3:%4"_s.arg(com::getProperty(application, u"Version"_s).bstrVal())
+                       .arg(mode)
+                       .arg(com::getProperty(addIn, u"ProgId"_s).bstrVal())
+                       .arg(custom.isArray());
+        rot()->Register(0, static_cast<com::IDispatch*>(this), moniker(u"kxac90%1"_s.arg(hwnd)).get(), &m_number);
+    }
+    void OnDisconnection(ext_DisconnectMode mode, Variant&) override { calls() << u"OnDisconnection:%1"_s.arg(mode); }
+    void OnAddInsUpdate(Variant&) override { calls() << u"OnAddInsUpdate"_s; }
+    void OnStartupComplete(Variant&) override
+    {
+        calls() << u"OnStartupComplete:%1"_s.arg(registered(databasePath));
+    }
+    void OnBeginShutdown(Variant&) override { calls() << u"OnBeginShutdown"_s; }
+
+private:
+    uint32_t m_number = 0;
+};
+
+QString FixtureAddIn::databasePath;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        calls().clear();
+        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
+            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), com::S_OK);
+        auto factory = com::make<com::ClassFactory>([] {
+            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<FixtureAddIn>().get()));
+        });
+        ASSERT_EQ(com::CoRegisterClassObject(addInClass(), static_cast<com::IClassFactory*>(factory.get()), 1,
+                                             com::REGCLS_MULTIPLEUSE, &m_cookie),
+                  com::S_OK);
+        reg::writeString(u"HKEY_CLASSES_ROOT\\Kx.AccessFixture\\CLSID"_s, {}, addInClass().toString());
+        const QString addIns = u"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Access\\Addins\\"_s;
+        reg::writeDword(addIns + u"Kx.AccessFixture"_s, u"LoadBehavior"_s, 3);
+        reg::writeDword(addIns + u"Kx.NotLoaded"_s, u"LoadBehavior"_s, 1);
+        reg::writeDword(u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Office\\Access\\Addins\\Kx.Unregistered"_s,
+                        u"LoadBehavior"_s, 3);
+        m_responder = std::make_unique<ui::ModalBroker::Scoped>([this](const ui::ModalQuestion& q) {
+            messages << q.text;
+            return ui::ModalAnswer{q.defaultResult, {}, 0};
+        });
+    }
+    void TearDown() override
+    {
+        for (os::DWORD pid : os::runningHostInstances())
+            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        com::CoRevokeClassObject(m_cookie);
+        ui::keybd_event(ui::VK_SHIFT, 0, ui::KEYEVENTF_KEYUP, 0);
+    }
+    QString program(int major) const
+    {
+        return QFileInfo(QStringLiteral(KX_ACCESS_PLUGIN)).absolutePath()
+               + (major == 9 ? u"/Office/MSACCESS.EXE"_s : u"/Office97/MSACCESS.EXE"_s);
+    }
+    os::PROCESS_INFORMATION start(int major, const QString& arguments)
+    {
+        os::PROCESS_INFORMATION pi{};
+        const QString line = u"\"%1\" %2"_s.arg(program(major), arguments);
+        EXPECT_TRUE(os::CreateProcess(line, os::SW_SHOWMINIMIZED, &pi)) << os::GetLastError();
+        m_started.push_back(pi);
+        return pi;
+    }
+    static com::ComPtr<com::IDispatch> waitFor(const QString& name, int ms = 3000)
+    {
+        com::ComPtr<com::IUnknown> obj;
+        QElapsedTimer t;
+        t.start();
+        while (com::FAILED(rot()->GetObject(moniker(name).get(), obj.put())) && t.elapsed() < ms) os::Sleep(10);
+        return obj ? obj.as<com::IDispatch>() : nullptr;
+    }
+    static os::DWORD waitForExit(os::HANDLE h, int ms = 3000)
+    {
+        os::DWORD code = os::STILL_ACTIVE;
+        QElapsedTimer t;
+        t.start();
+        while (os::GetExitCodeProcess(h, &code) && code == os::STILL_ACTIVE && t.elapsed() < ms) os::Sleep(10);
+        return code;
+    }
+    // The instance's top-level popup captioned `caption`, waited for.
+    static ui::HWND popup(os::DWORD pid, const QString& caption)
+    {
+        for (int i = 0; i < 300; ++i) {
+            for (ui::HWND w = ui::GetWindow(ui::GetDesktopWindow(), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT)) {
+                os::DWORD owner = 0;
+                ui::GetWindowThreadProcessId(w, &owner);
+                if (owner == pid && ui::GetWindowText(w) == caption) return w;
+            }
+            os::Sleep(10);
+        }
+        return 0;
+    }
+    // Types into the popup's fields as a starter does: the last child
+    // without ES_PASSWORD is the name, the last with it the password.
+    static void type(ui::HWND popup, const QString& name, const QString& password)
+    {
+        ui::HWND nameField = 0, passwordField = 0;
+        for (ui::HWND c = ui::GetWindow(popup, ui::GW_CHILD); c; c = ui::GetWindow(c, ui::GW_HWNDNEXT)) {
+            if (ui::GetClassName(c) != u"Edit"_s) continue;
+            (ui::GetWindowLong(c, ui::GWL_STYLE) & ui::ES_PASSWORD ? passwordField : nameField) = c;
+        }
+        ASSERT_TRUE(passwordField);
+        if (nameField) {
+            for (int i = 0; i < 10; ++i) ui::PostMessage(nameField, ui::WM_CHAR, 8, 0);
+            for (QChar ch : name) ui::PostMessage(nameField, ui::WM_CHAR, ch.unicode(), 0);
+        }
+        for (QChar ch : password) ui::PostMessage(passwordField, ui::WM_CHAR, ch.unicode(), 0);
+        ui::PostMessage(passwordField, ui::WM_KEYDOWN, ui::VK_RETURN, 0);
+    }
+
+    Folder folder;
+    QStringList messages;
+    std::vector<os::PROCESS_INFORMATION> m_started;
+    uint32_t m_cookie = 0;
+    std::unique_ptr<ui::ModalBroker::Scoped> m_responder;
+};
+
+TEST_F(Program, RegistrationNamesBothProgramsAndTheirLibraries)
+{
+    struct Case {
+        int major;
+        QString entry;
+        QString library;
+    };
+    for (const Case& c : {Case{9, u"KxStartAccess9"_s, u"Office/msacc9.olb"_s},
+                          Case{8, u"KxStartAccess8"_s, u"Office97/msacc8.olb"_s}}) {
+        SCOPED_TRACE(c.major);
+        os::StandInProgram p;
+        ASSERT_TRUE(os::findStandInProgram(program(c.major), &p));
+        EXPECT_EQ(p.entry, c.entry);
+        QString path;
+        ASSERT_TRUE(reg::readString(
+            u"HKEY_CLASSES_ROOT\\TypeLib\\%1\\%2.0\\0\\win32"_s.arg(libraryId().toString()).arg(c.major), {}, &path));
+        EXPECT_TRUE(path.endsWith(c.library)) << path.toStdString();
+        com::ComPtr<com::ITypeLib> lib;
+        ASSERT_EQ(com::LoadTypeLib(path, lib.put()), com::S_OK);
+        const com::TLIBATTR* attr = nullptr;
+        ASSERT_EQ(lib->GetLibAttr(&attr), com::S_OK);
+        EXPECT_EQ(attr->wMajorVerNum, c.major);
+        lib->ReleaseTLibAttr(attr);
+    }
+}
+
+TEST_F(Program, AddInsConnectAndPublishBeforeTheDatabaseEntry)
+{
+    const QString mdb = folder.database(u"Addin.mdb"_s);
+    FixtureAddIn::databasePath = mdb;
+    auto pi = start(9, u"\"%1\""_s.arg(mdb));
+    auto application = waitFor(mdb);
+    ASSERT_TRUE(application);
+    const int32_t hwnd = com::getProperty(application.get(), u"hWndAccessApp"_s).i4Val();
+    EXPECT_TRUE(registered(u"kxac90%1"_s.arg(hwnd)));
+    EXPECT_EQ(calls(), (QStringList{u"OnConnection:9.0:1:Kx.AccessFixture:1"_s, u"OnStartupComplete:0"_s}));
+    EXPECT_EQ(ui::GetClassName(ui::HWND(hwnd)), u"OMain"_s);
+    EXPECT_EQ(ui::GetClassName(ui::GetWindow(ui::HWND(hwnd), ui::GW_CHILD)), u"MDIClient"_s);
+    const Variant project = com::getProperty(application.get(), u"CurrentProject"_s);
+    EXPECT_EQ(com::getProperty(project.dispatchVal(), u"FullName"_s).bstrVal(), mdb);
+    EXPECT_EQ(com::getProperty(application.get(), u"CurrentUser"_s).bstrVal(), u"Admin"_s);
+
+    // Quit without saving: the add-in hears of it, every entry goes, every object dies.
+    com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveNone));
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(calls().mid(2), (QStringList{u"OnBeginShutdown"_s, u"OnDisconnection:0"_s}));
+    EXPECT_FALSE(registered(mdb));
+    EXPECT_FALSE(registered(u"kxac90%1"_s.arg(hwnd)));
+    EXPECT_EQ(errorOf([&] { com::getProperty(application.get(), u"Name"_s); }), 462);
+    EXPECT_EQ(errorOf([&] { com::getProperty(project.dispatchVal(), u"FullName"_s); }), 462);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Program, TerminateProcessEndsWithoutCallsAndKillsTheObjects)
+{
+    const QString mdb = folder.database(u"Kill.mdb"_s);
+    auto pi = start(9, u"\"%1\""_s.arg(mdb));
+    auto application = waitFor(mdb);
+    ASSERT_TRUE(application);
+    ASSERT_TRUE(os::TerminateProcess(pi.hProcess, 9));
+    EXPECT_EQ(waitForExit(pi.hProcess), 9u);
+    EXPECT_FALSE(registered(mdb));
+    EXPECT_EQ(errorOf([&] { com::getProperty(application.get(), u"Version"_s); }), 462);
+    EXPECT_FALSE(calls().contains(u"OnBeginShutdown"_s));
+}
+
+TEST_F(Program, Access97HasNoAddInsAndRefusesJet4)
+{
+    const QString mdb = folder.database(u"Old.mdb"_s, jet::Format::Jet3);
+    start(8, u"\"%1\""_s.arg(mdb));
+    auto application = waitFor(mdb);
+    ASSERT_TRUE(application);
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(com::call(application.get(), u"SysCmd"_s, Variant::i4(7)).bstrVal(), u"8.0"_s);
+    EXPECT_EQ(com::dispIdOf(application.get(), u"Quit"_s), 12);
+    EXPECT_THROW(com::dispIdOf(application.get(), u"CurrentProject"_s), com::Error);
+    // The file has been given the version's AccessVersion.
+    com::call(application.get(), u"Quit"_s);
+    auto file = jet::JetFile::open(mdb, jet::Engine::Dao35, true);
+    const auto props = file->properties(file->objectId(u"MSysDb"_s), {});
+    ASSERT_EQ(props.size(), 1);
+    EXPECT_EQ(props[0].name, u"AccessVersion"_s);
+    EXPECT_EQ(props[0].value.toString(), u"07.53"_s);
+
+    const QString jet4 = folder.database(u"New.mdb"_s);
+    const QByteArray before = [&] {
+        QFile f(jet4);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto pi = start(8, u"\"%1\""_s.arg(jet4));
+    EXPECT_EQ(waitForExit(pi.hProcess), 2u);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(u"Unrecognized database format"_s)) << messages[0].toStdString();
+    QFile f(jet4);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(Program, CommandLinesOutsideTheSwitchesAreRefused)
+{
+    const QString mdb = folder.database(u"Args.mdb"_s);
+    struct Case {
+        QString arguments;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {u"\"%1\" /nostartup"_s.arg(mdb), true},
+        {u"\"%1\" /NOSTARTUP /user Admin /pwd \"\""_s.arg(mdb), true},
+        {u"\"%1\" /x"_s.arg(mdb), false},
+        {u"\"%1\" /nostartup /nostartup"_s.arg(mdb), false},
+        {u"\"%1\" /user"_s.arg(mdb), false},
+        {u"\"%1\" /user /nostartup"_s.arg(mdb), false},  // a value that is a switch
+        {u"\"%1\" other.mdb"_s.arg(mdb), false},
+        {u"\"%1\" /cmd \"x\""_s.arg(mdb), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.toStdString());
+        messages.clear();
+        auto pi = start(9, c.arguments);
+        if (c.accepted) {
+            ASSERT_TRUE(waitFor(mdb));
+            EXPECT_TRUE(messages.isEmpty());
+            os::TerminateProcess(pi.hProcess, 0);
+        } else {
+            EXPECT_EQ(waitForExit(pi.hProcess), 2u);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains(u"command line"_s));
+        }
+        waitForExit(pi.hProcess);
+    }
+}
+
+TEST_F(Program, APasswordTypedIntoThePopupOpensTheFile)
+{
+    const QString mdb = folder.database(u"Secret.mdb"_s);
+    {
+        jet::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        jet::JetFile::open(mdb, jet::Engine::Dao36, exclusive)->newPassword({}, u"s3cret"_s);
+    }
+    for (const auto& [typed, opens] : {std::pair{u"s3cret"_s, true}, std::pair{u"wrong"_s, false}}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto pi = start(9, u"\"%1\""_s.arg(mdb));
+        const ui::HWND box = popup(pi.dwProcessId, u"Password Required"_s);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(ui::GetWindowLong(box, ui::GWL_STYLE) & ui::WS_POPUP);
+        type(box, {}, typed);
+        if (opens) {
+            auto application = waitFor(mdb);
+            ASSERT_TRUE(application);
+            const Variant db = com::call(application.get(), u"CurrentDb"_s);
+            EXPECT_EQ(com::getProperty(db.dispatchVal(), u"Name"_s).bstrVal(), mdb);
+            com::call(db.dispatchVal(), u"Close"_s);
+            com::call(application.get(), u"Quit"_s);
+        } else {
+            QElapsedTimer t;
+            t.start();
+            EXPECT_EQ(waitForExit(pi.hProcess), 1u);
+            EXPECT_LT(t.elapsed(), 1000);
+            EXPECT_FALSE(registered(mdb));
+        }
+        // The password never shows as a window's text.
+        EXPECT_FALSE(ui::IsWindow(box));
+    }
+}
+
+TEST_F(Program, TheLogonChecksTheWorkgroupAccount)
+{
+    const QString mdw = folder.path(u"team.mdw"_s);
+    jet::Workgroup::create(mdw);
+    jet::Workgroup::open(mdw)->addUser(u"Ann"_s, u"pw"_s, {u"Users"_s});
+    const QString mdb = folder.database(u"Team.mdb"_s);
+
+    auto pi = start(9, u"\"%1\" /wrkgrp \"%2\" /user ann /pwd pw"_s.arg(mdb, mdw));
+    auto application = waitFor(mdb);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(com::call(application.get(), u"CurrentUser"_s).bstrVal(), u"Ann"_s);
+    const Variant engine = com::getProperty(application.get(), u"DBEngine"_s);
+    EXPECT_EQ(com::getProperty(engine.dispatchVal(), u"SystemDB"_s).bstrVal(), mdw);
+    com::call(application.get(), u"Quit"_s);
+    waitForExit(pi.hProcess);
+
+    // A wrong password: the logon popup; the right answer there goes on, a wrong one ends with 1.
+    for (const auto& [typed, opens] : {std::pair{u"pw"_s, true}, std::pair{u"nope"_s, false}}) {
+        SCOPED_TRACE(typed.toStdString());
+        pi = start(9, u"\"%1\" /wrkgrp \"%2\" /user Ann /pwd bad"_s.arg(mdb, mdw));
+        const ui::HWND box = popup(pi.dwProcessId, u"Logon"_s);
+        ASSERT_TRUE(box);
+        type(box, u"Ann"_s, typed);
+        if (opens) {
+            application = waitFor(mdb);
+            ASSERT_TRUE(application);
+            EXPECT_EQ(com::call(application.get(), u"CurrentUser"_s).bstrVal(), u"Ann"_s);
+            com::call(application.get(), u"Quit"_s);
+            waitForExit(pi.hProcess);
+        } else {
+            EXPECT_EQ(waitForExit(pi.hProcess), 1u);
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Program, StartupRunsUnlessBypassed)
+{
+    struct Case {
+        QString name;
+        bool shift;
+        bool noStartup;
+        QVariant allowBypass;  // invalid: no property
+        bool startupShown;
+    };
+    const Case cases[] = {
+        {u"plain"_s, false, false, {}, true},
+        {u"shift"_s, true, false, {}, false},
+        {u"nostartup"_s, false, true, {}, false},
+        {u"shift refused"_s, true, false, QVariant(false), true},
+        {u"shift allowed"_s, true, false, QVariant(true), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QList<jet::Property> props = {{u"StartupForm"_s, 10, u"Switchboard"_s}};
+        if (c.allowBypass.isValid()) props << jet::Property{u"AllowBypassKey"_s, 1, c.allowBypass};
+        const QString mdb = folder.database(u"Startup%1.mdb"_s.arg(++n), jet::Format::Jet4, props);
+        if (c.shift) ui::keybd_event(ui::VK_SHIFT, 0, 0, 0);
+        auto pi = start(9, u"\"%1\"%2"_s.arg(mdb, c.noStartup ? u" /nostartup"_s : QString()));
+        if (c.shift) ui::keybd_event(ui::VK_SHIFT, 0, ui::KEYEVENTF_KEYUP, 0);
+        ASSERT_TRUE(waitFor(mdb));
+        auto host = AppHost::of(pi.dwProcessId);
+        ASSERT_TRUE(host);
+        EXPECT_EQ(host->state()->startupFormShown, c.startupShown ? u"Switchboard"_s : QString());
+        os::TerminateProcess(pi.hProcess, 0);
+    }
+}
+
+TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
+{
+    const auto storedForms = [](const QString& mdb) {
+        auto file = jet::JetFile::open(mdb, jet::Engine::Dao36, true);
+        QStringList out;
+        jet::Statement rows(file->handle(), u"SELECT Name, Data FROM MSysKxDesign WHERE Kind = 'Form'"_s);
+        while (rows.step()) out << rows.column(0).toString() + u'|' + QString::fromUtf8(rows.column(1).toByteArray());
+        return out;
+    };
+    struct Case {
+        QString how;
+        bool saved;
+    };
+    int n = 0;
+    for (const Case& c : {Case{u"Quit 1"_s, true}, Case{u"Quit 2"_s, false}, Case{u"CloseCurrentDatabase"_s, true}}) {
+        SCOPED_TRACE(c.how.toStdString());
+        const QString mdb = folder.database(u"Quit%1.mdb"_s.arg(++n));
+        auto pi = start(9, u"\"%1\""_s.arg(mdb));
+        auto application = waitFor(mdb);
+        ASSERT_TRUE(application);
+        const Variant form = com::call(application.get(), u"CreateForm"_s);
+        com::putProperty(form.dispatchVal(), u"Caption"_s, u"Saved?"_s);
+        if (c.how == u"CloseCurrentDatabase"_s) {
+            com::call(application.get(), u"CloseCurrentDatabase"_s);
+            EXPECT_FALSE(registered(mdb));
+            EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+            EXPECT_EQ(errorOf([&] { com::getProperty(form.dispatchVal(), u"Caption"_s); }), 2467);
+            com::call(application.get(), u"Quit"_s);
+        } else {
+            com::call(application.get(), u"Quit"_s, Variant::i4(c.how.endsWith(u'1') ? 1 : 2));
+        }
+        EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+        const QStringList stored = storedForms(mdb);
+        EXPECT_EQ(stored.size(), c.saved ? 1 : 0);
+        if (c.saved && !stored.isEmpty()) {
+            EXPECT_TRUE(stored[0].contains(u"Caption = \"Saved?\""_s));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+// msacc8.olb: the library holding the Access 8.0 type library.
+#include "VersionedTable.h"
+#include "com/TypeLibBuilder.h"
+
+KX_EXPORT_TYPELIB(acc::accessLibrary8)

@@ -1,0 +1,74 @@
+// The programs of kxaccess: Access2000 (<folder>/Office/MSACCESS.EXE) and
+// Access97 (<folder>/Office97/MSACCESS.EXE), their start functions, and the
+// Access type libraries 9.0 (Office/msacc9.olb) and 8.0
+// (Office97/msacc8.olb), each held by a small library of its own that the
+// build puts beside the program's placeholder.
+
+#include "AccessPrograms.h"
+
+#include "AppHost.h"
+#include "VersionedTable.h"
+#include "com/Registration.h"
+#include "os/HostInstance.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+extern "C" Q_DECL_EXPORT os::DWORD KxStartAccess9(os::HostInstance* instance)
+{
+    return acc::AppHost::start(instance, 9);
+}
+
+extern "C" Q_DECL_EXPORT os::DWORD KxStartAccess8(os::HostInstance* instance)
+{
+    return acc::AppHost::start(instance, 8);
+}
+
+namespace accplugin {
+
+namespace {
+
+struct Program {
+    QString name;
+    QString folder;
+    QString entry;
+    QString typeLib;
+    uint16_t major;
+};
+
+const Program kPrograms[] = {
+    {u"Access2000"_s, u"Office"_s, u"KxStartAccess9"_s, u"msacc9.olb"_s, 9},
+    {u"Access97"_s, u"Office97"_s, u"KxStartAccess8"_s, u"msacc8.olb"_s, 8},
+};
+
+}  // namespace
+
+bool registerPrograms(const QString& plugin)
+{
+    const QString folder = QFileInfo(plugin).absolutePath();
+    for (const Program& p : kPrograms) {
+        os::StandInProgram program;
+        program.name = p.name;
+        program.path = folder + u'/' + p.folder + u"/MSACCESS.EXE"_s;
+        program.plugin = plugin;
+        program.entry = p.entry;
+        if (os::registerStandInProgram(program) != 0) return false;
+        const QString libPath = folder + u'/' + p.folder + u'/' + p.typeLib;
+        com::ComPtr<com::ITypeLib> lib;
+        com::HRESULT h = com::LoadTypeLib(libPath, lib.put());
+        if (com::SUCCEEDED(h)) h = com::RegisterTypeLib(lib.get(), libPath, folder + u'/' + p.folder);
+        if (com::FAILED(h)) return false;
+    }
+    return true;
+}
+
+void unregisterPrograms()
+{
+    for (const Program& p : kPrograms) {
+        os::unregisterStandInProgram(p.name);
+        com::UnRegisterTypeLib(acc::libraryId(), p.major, 0, 0, com::SYS_WIN32);
+    }
+}
+
+}  // namespace accplugin
