@@ -83,4 +83,37 @@ TEST_F(ReplaceRunTest, ASavedAndUndoneReplaceSearchLeavesTheHostAsItWas)
     EXPECT_EQ(bytes(), before);
 }
 
+TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)
+{
+    QJsonObject form = item(u"frmOrders"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"apple"_s}}}});
+    QJsonObject other = item(u"frmOther"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"pear"_s}}}});
+    form[u"reconstitutable"_s] = true;
+    other[u"reconstitutable"_s] = true;
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(u"Forms"_s, {form, other})};
+    fx::write(fixturePath, content);
+    project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+    project->putParameters(fx::parameters(fixturePath));
+    project->Save();
+
+    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
+    auto criteria = search->GetCriteria();
+    criteria->putOperation(kxlib::kxOperationReplace);
+    criteria->putFindWhat(u"apple"_s);
+    criteria->putReplaceWith(u"cherry"_s);
+    criteria->putObjectFilter(u"{P.Forms.frmOrders}"_s);
+    search->ExecuteWith(nullptr);
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 1) << descriptions().join(u"\n"_s).toStdString();
+
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    QFile::remove(fixturePath + u".calls"_s);
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1);
+    QStringList reconstituted;
+    for (const QString& line : fx::calls(fixturePath))
+        if (line.startsWith(u"Reconstitute"_s)) reconstituted << line;
+    EXPECT_EQ(reconstituted, QStringList{u"Reconstitute\tForms\tfrmOrders"_s});
+}
+
 }  // namespace
