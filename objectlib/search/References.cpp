@@ -1,5 +1,7 @@
 #include "References.h"
 
+#include "ReferencesCursor.h"
+
 #include "../TypeLibrary.h"
 #include "../workspace/Singletons.h"
 
@@ -133,11 +135,16 @@ const com::InterfaceDescription& References::dispatchTable()
             .propput(QStringLiteral("IsExcluded"), 26, &R::putIsExcluded, {"Index", "RHS"})
             .propget(QStringLiteral("Status"), 27, &R::Status, {"Index"})
             .propget(QStringLiteral("StatusText"), 28, &R::StatusText, {"Index"})
+            .method(QStringLiteral("SaveReplacements"), 29, &R::SaveReplacements,
+                    {"SelectedOnly", "IgnoreVerificationErrors", "StatusIndicator"})
+            .method(QStringLiteral("UndoReplacements"), 30, &R::UndoReplacements,
+                    {"SelectedOnly", "IgnoreVerificationErrors", "StatusIndicator"})
             .propget(QStringLiteral("ObjectSpec"), 31, &R::ObjectSpec, {"Index"})
             .propget(QStringLiteral("ProjectName"), 32, &R::ProjectName, {"Index"})
             .propget(QStringLiteral("CollectionName"), 33, &R::CollectionName, {"Index"})
             .propget(QStringLiteral("ObjectName"), 34, &R::ObjectName, {"Index"})
             .propget(QStringLiteral("SiteName"), 35, &R::SiteName, {"ItemIndex"})
+            .method(QStringLiteral("GetSelectedItems"), 36, &R::GetSelectedItems, {"ItemList", "ItemCount"})
             .method(QStringLiteral("InvalidateWorkingSet"), 37, &R::InvalidateWorkingSet)
             .propget(QStringLiteral("Depth"), 38, &R::Depth, {"Index"});
     return table;

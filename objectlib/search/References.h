@@ -22,6 +22,15 @@
 // and the string table before it allocates or reads (error 9) and leaves
 // the list empty when it fails.
 //
+// SaveReplacements and UndoReplacements never stop at a reference that
+// fails: its outcome becomes its error text. An error they do not expect
+// (a script that does not compile, a failing progress sink) ends the run:
+// the cursor is closed and the projects deactivated before it is raised;
+// statuses and error texts changed so far stay. Objects are in update mode
+// only while the cursor stands on them; closing a level puts the object
+// back to idle, disposes of the driver object and drops its scanned
+// values.
+//
 // Concurrency and lifetime: the user-interface thread only. The owning
 // search and its References hold each other; TearDown breaks the cycle.
 
@@ -32,10 +41,15 @@
 
 #include <QStringList>
 
+#include <driverapi/DriverInterfaces.h>
+
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace kxlib {
+
+struct ReferencesCursor;
 
 // One step of the path from a project down to the component that holds a
 // value; shared by every record of that component.
@@ -133,11 +147,16 @@ public:
     void putIsExcluded(int32_t Index, bool value) override;
     ReferenceStatusConstants Status(int32_t Index) override;
     QString StatusText(int32_t Index) override;
+    void SaveReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                          com::ComPtr<_IStatusIndicator>& StatusIndicator) override;
+    void UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                          com::ComPtr<_IStatusIndicator>& StatusIndicator) override;
     QString ObjectSpec(int32_t Index) override;
     QString ProjectName(int32_t Index) override;
     QString CollectionName(int32_t Index) override;
     QString ObjectName(int32_t Index) override;
     QString SiteName(int32_t ItemIndex) override;
+    void GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount) override;
     void InvalidateWorkingSet() override;
     int32_t Depth(int32_t Index) override;
 
@@ -169,6 +188,21 @@ public:
     com::Variant GetValue(int32_t record);
     com::Variant GetNewValue(int32_t record);
 
+    // The navigation cursor (by record number). SelectItem moves it to the
+    // component that holds the record's value, keeping the levels the two
+    // share: projects are reset on opening and deactivated on closing,
+    // objects are put into `mode` and, on closing, set idle, disposed and
+    // their scanned values dropped. -1 closes every level. False when a
+    // level could not be opened (the problem is logged); the cursor then
+    // stands on the deepest level it could open. ReadValue and WriteValue
+    // act on the selected component and property and report failures in
+    // errorText (empty on success).
+    bool SelectItem(int32_t record, kxdrv::ModeConstants mode);
+    void ReadValue(int32_t record, com::Variant& value, QString& errorText);
+    void WriteValue(int32_t record, const com::Variant& value, QString& errorText);
+    // The depth the cursor stands on (-1: closed).
+    int32_t cursorDepth() const;
+
     // The model, read by the other parts of the result list and by tests.
     const std::vector<SiteSegment>& segments() const { return m_segments; }
     const std::vector<ReferenceRecord>& records() const { return m_records; }
@@ -188,6 +222,16 @@ public:
     static com::Variant FromExactText(const QString& text, com::VARTYPE type);
 
 private:
+    void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
+                      _IStatusIndicator* statusIndicator);
+    void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
+                   const std::vector<int32_t>& list);
+    void trackName(int32_t record, const QString& oldName);
+    void reconstitute(_IStatusIndicator* statusIndicator);
+    ReferencesCursor& cursor();
+    void closeLevel();
+    bool openLevel(int32_t depth, int32_t segment, int32_t record, kxdrv::ModeConstants mode);
+    com::ComPtr<com::IDispatch> scriptControl();
     void updateWorkingSet();
     void quicksort(int32_t first, int32_t last);
     int32_t compare(int32_t a, int32_t b);
@@ -228,6 +272,7 @@ private:
     int32_t m_exCount = 0;
     int32_t m_selExCount = 0;
     com::Variant m_bookmark = com::Variant::null();
+    std::unique_ptr<ReferencesCursor> m_cursor;
 };
 
 }  // namespace kxlib

@@ -8,6 +8,7 @@
 
 #include "../Kxlib.h"
 #include "../interfaces/InterfaceContracts.h"
+#include "../workspace/StatusIndicator.h"
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>
@@ -70,6 +71,10 @@ struct IReferencesOwner : virtual com::IUnknown {
     static const com::IID& iid();
     virtual void OnReferencesChanged() = 0;
     virtual void OnReferenceChanged() = 0;
+    // The text of the search's object filter: saving or undoing
+    // replacements reconstitutes the reconstitutable objects it selects.
+    // An owner that has no criteria answers an empty text.
+    virtual QString ReconstitutionObjectFilter() { return {}; }
 };
 
 // `Index` and `ItemIndex` are positions in the working set (0-based): the
@@ -139,6 +144,18 @@ struct _References : com::IDispatch {
     virtual void putIsExcluded(int32_t Index, bool value) = 0;
     virtual ReferenceStatusConstants Status(int32_t Index) = 0;
     virtual QString StatusText(int32_t Index) = 0;
+    // Writes the new values of the Pending references into the live
+    // objects (they become Completed), or writes the values found back
+    // into them (Completed ones become Pending again). Only the selected
+    // references with SelectedOnly; excluded ones never. A reference that
+    // fails keeps its status and gets an error text; ErrorCount counts
+    // them. StatusIndicator (may be no object) shows progress and may
+    // cancel after the reference in hand. Problems met on the way go to the
+    // problem log without alerting.
+    virtual void SaveReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                                  com::ComPtr<_IStatusIndicator>& StatusIndicator) = 0;
+    virtual void UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                                  com::ComPtr<_IStatusIndicator>& StatusIndicator) = 0;
     // "{project.collection.object}", the object-filter term of the object.
     virtual QString ObjectSpec(int32_t Index) = 0;
     virtual QString ProjectName(int32_t Index) = 0;
@@ -148,6 +165,9 @@ struct _References : com::IDispatch {
     // The site of the component that holds the value, without the
     // property: Shop.Forms("Orders").Controls("Title")
     virtual QString SiteName(int32_t ItemIndex) = 0;
+    // The working-set positions of the selected references, ascending,
+    // in ItemList(0 .. ItemCount - 1); the array has SelCount + 1 elements.
+    virtual void GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount) = 0;
     virtual void InvalidateWorkingSet() = 0;
     // 1 for a value of the object itself, 2 or more for nested components.
     virtual int32_t Depth(int32_t Index) = 0;

@@ -422,6 +422,16 @@ void Search::OnReferencesChanged()
     });
 }
 
+// Saving or undoing replacements reconstitutes the objects that the
+// search's own object filter selects.
+QString Search::ReconstitutionObjectFilter()
+{
+    return zkhandler::guard(kClass, u"ReconstitutionObjectFilter", [&] {
+        com::ComPtr<SearchSpec> criteria = GetCriteria();
+        return criteria ? criteria->ObjectFilter() : QString();
+    });
+}
+
 void Search::OnReferenceChanged()
 {
     zkhandler::guard(kClass, u"OnReferenceChanged", [&] {

@@ -185,6 +185,7 @@ public:
     void OnSearchSpecChanged() override;
     void OnReferencesChanged() override;
     void OnReferenceChanged() override;
+    QString ReconstitutionObjectFilter() override;
 
     // ISearchRun
     References* RunReferences() override;

@@ -26,9 +26,13 @@ void forEachProject(const std::function<void(com::IDispatch* project)>& step)
     auto* projects = object ? dynamic_cast<IDocumentCollection*>(object.get()) : nullptr;
     if (!projects) return;
     for (int32_t i = 0; i < projects->Count(); ++i) {
-        auto* project = dynamic_cast<com::IDispatch*>(projects->Item(i));
+        // A project offers IDispatch through more than one base (its dual
+        // interface and its property sheet): ask for it through IUnknown.
+        auto* unknown = dynamic_cast<com::IUnknown*>(projects->Item(i));
+        com::ComPtr<com::IDispatch> project;
+        if (unknown) unknown->QueryInterface(com::IDispatch::iid(), project.putVoid());
         if (!project) zkhandler::RaiseInvalidState();
-        step(project);
+        step(project.get());
     }
 }
 

@@ -1,0 +1,396 @@
+// Saving replacements into the live objects and undoing them: repeated
+// passes over the references taking part, each moving the cursor to a
+// reference's component, reading the value there and writing the value
+// wanted when the two differ, until a pass repeats the outcome pattern of
+// an earlier one; then one pass that reads every value back and verifies
+// it. Afterwards the cursor is closed, the reconstitutable objects of the
+// search's object filter are reconstituted and every project deactivated.
+
+#include "References.h"
+
+#include "ReferencesCursor.h"
+
+#include "../filters/ObjectFilter.h"
+#include "../problems/ObjectProblems.h"
+#include "../problems/SchemaProblems.h"
+#include "../projects/Collections.h"
+#include "../projects/Objects.h"
+#include "../projects/Projects.h"
+#include "../workspace/PropertyCache.h"
+#include "../workspace/Singletons.h"
+#include "../workspace/Utility.h"
+
+#include <support/Dictionary.h>
+#include <zkhandler.h>
+
+#include <set>
+
+namespace kxlib {
+
+namespace {
+
+constexpr QStringView kClass = u"References";
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Outcome codes of one reference in a pass.
+constexpr QChar kUnhandled = u'?';
+constexpr QChar kDone = u' ';
+constexpr QChar kReadFailed = u'R';
+constexpr QChar kWriteFailed = u'W';
+constexpr QChar kVerifyFailed = u'V';
+constexpr QChar kSelectFailed = u'S';
+
+template <class P, class... A>
+void logProblem(const QString& method, A&&... args)
+{
+    auto problem = make<P>();
+    problem->Initialize(std::forward<A>(args)...);
+    bool retry = false;
+    zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("References"), method, false, retry);
+}
+
+void refreshPropertyCache()
+{
+    com::ComPtr<_PropertyCache> cache;
+    if (auto instance = Utility::SingletonInstance(Utility::Singleton::PropertyCache))
+        cache = instance.as<_PropertyCache>();
+    if (!cache) cache = make<PropertyCache>();
+    cache->Refresh(false);
+}
+
+}  // namespace
+
+void References::SaveReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                                  com::ComPtr<_IStatusIndicator>& StatusIndicator)
+{
+    zkhandler::guard(kClass, u"SaveReplacements", [&] {
+        auto suppressor = zkhandler::SuppressAlerts();
+        applyChanges(false, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
+    });
+}
+
+void References::UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
+                                  com::ComPtr<_IStatusIndicator>& StatusIndicator)
+{
+    zkhandler::guard(kClass, u"UndoReplacements", [&] {
+        auto suppressor = zkhandler::SuppressAlerts();
+        applyChanges(true, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
+    });
+}
+
+void References::GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount)
+{
+    zkhandler::guard(kClass, u"GetSelectedItems", [&] {
+        if (!m_workingSetValid) updateWorkingSet();
+        auto list = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(m_selCount) + 1);
+        ItemCount = 0;
+        for (int32_t position = 0; position < m_count; ++position) {
+            if (!m_records[static_cast<size_t>(m_workingSet[static_cast<size_t>(position)])].isSelected()) continue;
+            list->element(static_cast<uint32_t>(ItemCount)) = com::Variant(position);
+            ++ItemCount;
+        }
+        ItemList = com::Variant::array(list);
+    });
+}
+
+void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
+                              _IStatusIndicator* statusIndicator)
+{
+    zkhandler::CapturedError captured;
+    try {
+        ReferencesCursor& c = cursor();
+        if (c.depth != -1) KX_CALL(SelectItem(-1, kxdrv::kxModeIdle));
+        const ReferenceStatusConstants from = undo ? kxReferenceStatusCompleted : kxReferenceStatusPending;
+
+        // Every reference loses its error text; those of the from-status
+        // that are not excluded (and selected, when asked) take part.
+        std::vector<int32_t> list;
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            ReferenceRecord& r = m_records[i];
+            release(r.ErrorText);
+            r.ErrorText = 0;
+            if (r.status() == from && !r.isExcluded() && (r.isSelected() || !selectedOnly))
+                list.push_back(static_cast<int32_t>(i));
+        }
+        m_errorCount = 0;
+        KX_CALL(WorkspaceProjects()->Deactivate());
+
+        KX_CALL(runPasses(undo, ignoreVerificationErrors, statusIndicator, list));
+
+        KX_CALL(SelectItem(-1, kxdrv::kxModeIdle));
+        KX_CALL(refreshPropertyCache());
+        KX_CALL(reconstitute(statusIndicator));
+        KX_CALL(WorkspaceProjects()->Deactivate());
+        return;
+    } catch (const com::Error& e) {
+        zkhandler::CaptureError(e, captured, kClass, u"ApplyChanges", zkhandler::LineOf(e, __LINE__));
+    }
+    // Roll back: close what is open and deactivate, every error ignored;
+    // statuses and error texts changed so far stay.
+    const auto ignoring = [&](auto&& step) {
+        try {
+            step();
+        } catch (const com::Error&) {
+            captured.RollbackFailed = true;
+        }
+    };
+    ignoring([&] { SelectItem(-1, kxdrv::kxModeIdle); });
+    ignoring([&] { refreshPropertyCache(); });
+    ignoring([&] { WorkspaceProjects()->Deactivate(); });
+    zkhandler::PromoteCaptured(captured);
+}
+
+void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
+                           const std::vector<int32_t>& list)
+{
+    zkhandler::guard(kClass, u"ApplyChanges", [&] {
+        ReferencesCursor& c = cursor();
+        const ReferenceStatusConstants from = undo ? kxReferenceStatusCompleted : kxReferenceStatusPending;
+        const ReferenceStatusConstants to = undo ? kxReferenceStatusPending : kxReferenceStatusCompleted;
+        const bool diagnostic = Utility::DiagnosticMode();
+        const auto plain = [&](const QString& message) {
+            return diagnostic ? message : zkhandler::StripProgramContext(message);
+        };
+        const int32_t n = static_cast<int32_t>(list.size());
+        QString signature(n, kUnhandled);
+        std::set<QString> signatures;
+        int32_t done = 0;
+        float progress = 0;
+        bool cancel = false;
+        bool verifying = false;
+
+        const auto report = [&](const QString& text, float percent) {
+            if (!statusIndicator) return;
+            bool stop = false;
+            KX_CALL(statusIndicator->Update(text, percent, stop));
+            if (stop) cancel = true;
+        };
+
+        while (!cancel) {
+            for (int32_t i = 0; i < n && !cancel; ++i) {
+                const int32_t number = list[static_cast<size_t>(i)];
+                const QString label = GetSiteName(m_records[static_cast<size_t>(number)].ParentSegment) + u'.' +
+                                      m_strings->Item(m_records[static_cast<size_t>(number)].PropertyName);
+                if (verifying)
+                    report(QStringLiteral("Verifying ") + label, static_cast<float>(i) * 100.0f / static_cast<float>(n));
+                else
+                    report(QStringLiteral("Reading ") + label, progress);
+                if (cancel) break;
+
+                QString previousText;
+                if (ReferenceRecord& r = m_records[static_cast<size_t>(number)]; r.ErrorText) {
+                    previousText = m_strings->Item(r.ErrorText);
+                    release(r.ErrorText);
+                    r.ErrorText = 0;
+                    --m_errorCount;
+                }
+                const QChar previousCode = signature[i];
+                QString newText = previousText;
+                QChar newCode = previousCode;
+
+                if (!KX_CALL(SelectItem(number, kxdrv::kxModeUpdate))) {
+                    QString message = QStringLiteral("Unknown error.");
+                    if (auto log = Utility::ProblemLog())
+                        if (auto last = log->LastProblem()) message = plain(last->Description());
+                    newText = QStringLiteral("Selection error: ") + message + kCrLf + kCrLf +
+                              QStringLiteral("If the problem occurred during the current Kestrix session, you can "
+                                             "find a more detailed description of the problem in the problem log.");
+                    newCode = kSelectFailed;
+                } else {
+                    const QString oldName = c.depth == 1 ? c.object->Name() : QString();
+                    com::Variant wanted = undo ? GetValue(number) : GetNewValue(number);
+                    if (wanted.vt() == com::VT_BSTR) wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
+                    com::Variant current;
+                    QString readError;
+                    KX_CALL(ReadValue(number, current, readError));
+                    _PropertyDefinition* property = c.property.get();
+                    QString specimen1;
+                    QString specimen2;
+                    int32_t lineNo = 0;
+                    if (!readError.isEmpty()) {
+                        newText = QStringLiteral("Read error: ") + plain(readError);
+                        newCode = kReadFailed;
+                    } else if (KX_CALL(property->Compare(wanted, current, kxSimilarityIdentical, false, specimen1,
+                                                         specimen2, lineNo))) {
+                        newText.clear();
+                        newCode = kDone;
+                    } else if (verifying) {
+                        if (previousText.isEmpty() && !ignoreVerificationErrors &&
+                            !KX_CALL(property->Compare(wanted, current, kxSimilarityFunctionallyEquivalent, true,
+                                                       specimen1, specimen2, lineNo))) {
+                            newText = QStringLiteral("Verification error");
+                            if (lineNo != 0) newText += QStringLiteral(" on line ") + QString::number(lineNo);
+                            newText += kCrLf + kCrLf + QStringLiteral("Expected: '") + specimen1 + u'\'' + kCrLf +
+                                       QStringLiteral("Found: '") + specimen2 + u'\'';
+                            newCode = kVerifyFailed;
+                        }
+                    } else {
+                        report(QStringLiteral("Writing ") + label, progress);
+                        QString writeError;
+                        KX_CALL(WriteValue(number, wanted, writeError));
+                        if (!writeError.isEmpty()) {
+                            newText = plain(writeError);
+                            newCode = kWriteFailed;
+                        } else {
+                            newText.clear();
+                            newCode = kDone;
+                        }
+                    }
+                    // A text carried over from an earlier pass has them already.
+                    const bool fresh = newText != previousText || newCode != previousCode;
+                    if (fresh && (newCode == kReadFailed || newCode == kWriteFailed || newCode == kVerifyFailed)) {
+                        const QString limitations = property->Limitations();
+                        if (!limitations.isEmpty()) newText += kCrLf + kCrLf + limitations;
+                    }
+                    KX_CALL(trackName(number, oldName));
+                }
+
+                ReferenceRecord& r = m_records[static_cast<size_t>(number)];
+                if (newCode != previousCode) {
+                    signature[i] = newCode;
+                    if (newCode != kDone && previousCode == kDone && r.status() == to) {
+                        r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | from);
+                        ++m_statusCounts[from];
+                        --m_statusCounts[to];
+                        --done;
+                    } else if (newCode == kDone && r.status() == from) {
+                        r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | to);
+                        --m_statusCounts[from];
+                        ++m_statusCounts[to];
+                        ++done;
+                    }
+                    progress = n ? static_cast<float>(done) * 100.0f / static_cast<float>(n) : 0.0f;
+                }
+                if (!newText.isEmpty()) {
+                    r.ErrorText = m_strings->AddReference(newText);
+                    ++m_errorCount;
+                }
+            }
+
+            notifyReferenceChanged();
+            if (verifying) {
+                cancel = true;
+            } else if (!signatures.insert(signature).second) {
+                verifying = true;
+            }
+        }
+    });
+}
+
+// Follows a change of the name of the component the cursor stands on.
+void References::trackName(int32_t, const QString& oldName)
+{
+    ReferencesCursor& c = cursor();
+    QString newName;
+    if (c.depth == 1) {
+        try {
+            newName = c.inner->Name();
+        } catch (const com::Error& e) {
+            logProblem<prbGetObjectName>(QStringLiteral("ApplyChanges"), c.project->Name(), c.collection->Name(),
+                                         c.project->PlatformName(), e.number(), e.description());
+            newName = oldName;
+        }
+        if (newName != oldName) KX_CALL(c.collection->OnObjectChanged(oldName, newName));
+    } else {
+        _ClassDefinition* cls = c.classes[static_cast<size_t>(c.depth)].get();
+        const int32_t identifier = cls ? cls->IdentifierDispatchID() : -1;
+        const SiteSegment& s = m_segments[static_cast<size_t>(c.segment)];
+        if (identifier != -1 && s.segType() == kxSegTypeNamed) {
+            int32_t errCode = 0;
+            QString errMsg;
+            const com::Variant name =
+                KX_CALL(c.utility->GetProperty(c.components[static_cast<size_t>(c.depth)].get(), identifier,
+                                               errCode, errMsg));
+            if (errCode != 0) {
+                com::ComPtr<_Interface> parent = cls->Parent();
+                logProblem<prbGetComponentName>(QStringLiteral("ApplyChanges"), parent ? parent->Name() : QString(),
+                                                cls->Name(), errCode, errMsg);
+            } else {
+                newName = com::vb::CStr(name);
+            }
+        }
+    }
+    SiteSegment& s = m_segments[static_cast<size_t>(c.segment)];
+    if (newName.isEmpty() || s.segType() != kxSegTypeNamed) return;
+    const int32_t id = m_strings->AddReference(newName);
+    if (id == s.ObjectName) {
+        release(s.NewName);
+        s.NewName = 0;
+        release(id);
+    } else if (id == s.NewName) {
+        release(id);
+    } else {
+        release(s.NewName);
+        s.NewName = id;
+    }
+}
+
+void References::reconstitute(_IStatusIndicator* statusIndicator)
+{
+    zkhandler::guard(kClass, u"Reconstitute", [&] {
+        if (statusIndicator) {
+            bool cancel = false;
+            KX_CALL(statusIndicator->Update(QStringLiteral("Reconstituting..."), 0.0f, cancel));
+        }
+        QString filterText;
+        if (m_parent) {
+            com::ComPtr<IReferencesOwner> owner;
+            m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
+            if (owner) filterText = KX_CALL(owner->ReconstitutionObjectFilter());
+        }
+        auto filter = make<ObjectFilter>();
+        KX_CALL(filter->putText(filterText));
+        KX_CALL(filter->Compile());
+
+        auto projects = WorkspaceProjects();
+        // Each project's collections that the filter includes, walked once
+        // to count and once to reconstitute.
+        const auto walk = [&](const std::function<void(Project*, Collection*, kxlib::Object*)>& visit, bool deactivate) {
+            const int32_t projectCount = KX_CALL(projects->Count());
+            for (int32_t p = 0; p < projectCount; ++p) {
+                auto project = KX_CALL(projects->Item(com::Variant(p)));
+                if (!project) continue;
+                const QString projectName = project->Name();
+                if (KX_CALL(filter->IncludesProject(projectName))) {
+                    auto collections = KX_CALL(project->GetCollections());
+                    const int32_t collectionCount = collections ? KX_CALL(collections->Count()) : 0;
+                    for (int32_t k = 0; k < collectionCount; ++k) {
+                        auto collection = KX_CALL(collections->Item(com::Variant(k)));
+                        if (!collection || !KX_CALL(filter->IncludesCollection(projectName, collection->Name())))
+                            continue;
+                        auto objects = KX_CALL(collection->GetObjects());
+                        const int32_t objectCount = KX_CALL(objects->Count());
+                        for (int32_t o = 0; o < objectCount; ++o)
+                            if (auto object = KX_CALL(objects->Item(com::Variant(o))))
+                                visit(project.get(), collection.get(), object.get());
+                    }
+                }
+                if (deactivate) KX_CALL(project->Deactivate());
+            }
+        };
+
+        int32_t total = 0;
+        walk([&](Project*, Collection*, kxlib::Object* object) { total += object->IsReconstitutable() ? 1 : 0; }, false);
+        if (total == 0) return;
+        int32_t done = 0;
+        walk(
+            [&](Project* project, Collection* collection, kxlib::Object* object) {
+                if (!object->IsReconstitutable() ||
+                    !KX_CALL(filter->IncludesObject(project->Name(), collection->Name(), object->Name())))
+                    return;
+                if (statusIndicator) {
+                    bool cancel = false;
+                    KX_CALL(statusIndicator->Update(QStringLiteral("Reconstituting ") + project->Name() + u'.' +
+                                                        collection->Name() + QStringLiteral("(\"") + object->Name() +
+                                                        QStringLiteral("\")"),
+                                                    static_cast<float>(done) * 100.0f / static_cast<float>(total),
+                                                    cancel));
+                }
+                KX_CALL(object->Reconstitute());
+                ++done;
+            },
+            true);
+    });
+}
+
+}  // namespace kxlib

@@ -1,0 +1,119 @@
+// A replace search over the test driver, its replacements saved and undone:
+// the host's file is byte for byte what it was before.
+#include "ScanFixture.h"
+
+#include <search/Search.h>
+#include <search/Searches.h>
+#include <workspace/ObjectTypes.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace kxtest::scan;
+
+class ReplaceRunTest : public ScanTest {
+protected:
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        // Parts holds a Variant array, which a cache cannot hold.
+        for (const QString& cls : {u"TestObject"_s, u"TestComponent"_s})
+            kxtestInterface->Classes()->Item(com::Variant(cls))->Properties()->Remove(com::Variant(u"Parts"_s));
+        kxtestInterface->Save();
+        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
+        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
+    }
+    void TearDown() override
+    {
+        search = nullptr;
+        if (auto searches = kxlib::Searches::Global()) searches->TearDown();
+        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
+        ScanTest::TearDown();
+    }
+    QByteArray bytes() const
+    {
+        QFile f(fixturePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    com::ComPtr<kxlib::Search> search;
+};
+
+TEST_F(ReplaceRunTest, ASavedAndUndoneReplaceSearchLeavesTheHostAsItWas)
+{
+    QJsonObject form = item(u"frmOrders"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"an apple\r\ntwo apples"_s}}},
+                                             {u"indexedText"_s, QJsonArray{u"pear"_s, u"apple"_s}},
+                                             {u"components"_s, QJsonArray{item(u"c1"_s, {{u"values"_s,
+                                                 QJsonObject{{u"StringValue"_s, u"apple pie"_s}}}})}}});
+    QJsonObject other = item(u"frmOther"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"no fruit"_s}}}});
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(u"Forms"_s, {form, other})};
+    fx::write(fixturePath, content);
+    project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+    project->putParameters(fx::parameters(fixturePath));
+    project->Save();
+    const QByteArray before = bytes();
+
+    // The elements of IndexedText are counted by its count script.
+    definition(u"TestObject"_s, u"IndexedText"_s)->putCountScript(u"IndexedTextCount = TestObject.IndexedTextCount"_s);
+    kxtestInterface->Save();
+    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
+    auto criteria = search->GetCriteria();
+    criteria->putOperation(kxlib::kxOperationReplace);
+    criteria->putFindWhat(u"apple"_s);
+    criteria->putReplaceWith(u"cherry"_s);
+    search->ExecuteWith(nullptr);
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 3) << descriptions().join(u"\n"_s).toStdString();
+    ASSERT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 3);
+
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << com::vb::CStr(refs->ErrorText(0)).toStdString();
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 3);
+    const QJsonObject saved = fx::read(fixturePath)[u"collections"_s][0][u"objects"_s][0].toObject();
+    EXPECT_EQ(saved[u"values"_s][u"StringValue"_s].toString(), u"an cherry\r\ntwo cherrys"_s);
+    EXPECT_EQ(saved[u"indexedText"_s][1].toString(), u"cherry"_s);
+    EXPECT_EQ(saved[u"components"_s][0][u"values"_s][u"StringValue"_s].toString(), u"cherry pie"_s);
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 3);
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)
+{
+    QJsonObject form = item(u"frmOrders"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"apple"_s}}}});
+    QJsonObject other = item(u"frmOther"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"pear"_s}}}});
+    form[u"reconstitutable"_s] = true;
+    other[u"reconstitutable"_s] = true;
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(u"Forms"_s, {form, other})};
+    fx::write(fixturePath, content);
+    project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+    project->putParameters(fx::parameters(fixturePath));
+    project->Save();
+
+    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
+    auto criteria = search->GetCriteria();
+    criteria->putOperation(kxlib::kxOperationReplace);
+    criteria->putFindWhat(u"apple"_s);
+    criteria->putReplaceWith(u"cherry"_s);
+    criteria->putObjectFilter(u"{P.Forms.frmOrders}"_s);
+    search->ExecuteWith(nullptr);
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 1) << descriptions().join(u"\n"_s).toStdString();
+
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    QFile::remove(fixturePath + u".calls"_s);
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1);
+    QStringList reconstituted;
+    for (const QString& line : fx::calls(fixturePath))
+        if (line.startsWith(u"Reconstitute"_s)) reconstituted << line;
+    EXPECT_EQ(reconstituted, QStringList{u"Reconstitute\tForms\tfrmOrders"_s});
+}
+
+}  // namespace
