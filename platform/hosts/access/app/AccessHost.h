@@ -42,6 +42,9 @@ inline const com::GUID& libraryId()
 enum AcQuitOption : int32_t { acQuitPrompt = 0, acQuitSaveAll = 1, acQuitSaveNone = 2 };
 // SysCmd's action that answers the version ("9.0", "8.0").
 constexpr int32_t acSysCmdAccessVer = 7;
+// RunCommand's commands: the active query in design view, in SQL view.
+constexpr int32_t acCmdDesignView = 183;
+constexpr int32_t acCmdSQLView = 184;
 
 // The add-in interface (OnConnection's mode and OnDisconnection's mode).
 enum ext_ConnectMode : int32_t {
@@ -142,6 +145,9 @@ struct _Application : com::IDispatch {
     // Runs a procedure of a referenced library database by name with up to
     // 30 arguments, each by reference; 2517 when no library has it.
     virtual com::Variant Run(const QString& procedure, KX_ACCESS_RUN_ARGUMENTS) = 0;
+    // Switches the active query window to design view (183) or SQL view
+    // (184); 2046 when no query window is open.
+    virtual void RunCommand(int32_t command) = 0;
 };
 
 // The export of a native library that a library database names (see the

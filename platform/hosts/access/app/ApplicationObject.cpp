@@ -101,6 +101,7 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
                  for (int i = 1; i <= 30; ++i) params.push_back(com::optional(u"Arg%1"_s.arg(i)));
                  t.method(u"Run"_s, 28, &A::Run, params);
              }},
+            {8, [](auto& t) { t.method(u"RunCommand"_s, 29, &A::RunCommand, {u"Command"_s}); }},
         });
     return t;
 }
@@ -428,6 +429,17 @@ com::Variant ApplicationObject<Major>::Run(const QString& procedure, KX_ACCESS_R
             reference.assign(arguments[i]);
         }
     return result;
+}
+
+template <int Major>
+void ApplicationObject<Major>::RunCommand(int32_t command)
+{
+    m_state->check();
+    if (command != acCmdDesignView && command != acCmdSQLView) throw missingMember(u"RunCommand"_s);
+    // The active window is the one opened last.
+    auto& windows = m_state->dataWindows;
+    if (windows.empty() || windows.back().type != 1) throw accessError(2046, u"RunCommand"_s);
+    windows.back().view = command == acCmdDesignView ? 1 : 2;
 }
 
 template class ApplicationObject<9>;
