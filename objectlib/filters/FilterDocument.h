@@ -1,23 +1,21 @@
 #pragma once
 // FilterDocument: the document side shared by ObjectFilter and
 // PropertyFilter. Both are a filter text stored as one file of the data
-// store ("<Name>.kxof" / "<Name>.kxpf"): after the file's own header, a
-// Long data offset, an empty header section and the text as one String.
-// The text is read on first use and kept until Unload; Save rewrites the
-// file through the side file of zkcom::File. The COM classes own one core
-// each and forward their members to it.
+// store ("<Name>.kxof" / "<Name>.kxpf") through a Utility::StoredDocument
+// (file, name, flags, editor and sheet rows; see StoredDocument.h): an
+// empty header section and the text as one String. The text is read on
+// first use and kept until Unload. The COM classes own one core each and
+// forward their members to it.
 //
 // A stored filter belongs to its workspace collection; an unnamed filter
 // (a search's) has no file: every file member answers its default and Save
 // and Load do nothing. Named terms of the text are found in the workspace
 // collection of the same kind, for stored and unnamed filters alike.
 //
-// Failure behaviour: members promote errors with the context line
-// "<ObjectFilter|PropertyFilter>.<member>". A missing file, a file of
-// another type or format is logged as a problem (no retry) and Load answers
-// False. Load and Save put the file back to idle on any error before it is
-// passed on; after a failed Save the dirty flags stay set and the old file
-// stays whole.
+// Failure behaviour: as StoredDocument's, with the context line
+// "<ObjectFilter|PropertyFilter>.<member>"; a Save with the text not read
+// (its file missing or unreadable) writes the text in memory. Sheet row
+// names are matched with case ignored.
 //
 // Concurrency: user-interface thread only.
 // Lifetime: the core keeps the editor window while it is open; the owner
@@ -30,6 +28,7 @@
 #include "../workspace/Documents.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Singletons.h"
+#include "../workspace/StoredDocument.h"
 
 #include <support/File.h>
 
@@ -40,14 +39,7 @@ namespace kxlib {
 
 // The editor window of a filter as the document drives it; the windows
 // install a factory per filter class.
-struct IFilterEditor {
-    virtual ~IFilterEditor() = default;
-    virtual bool CommitChanges() = 0;
-    virtual bool UnloadForm(int32_t Save) = 0;
-    virtual void UpdateForm() = 0;
-    virtual bool IsMinimized() = 0;
-    virtual void Restore() = 0;
-    virtual void SetFocus() = 0;
+struct IFilterEditor : Utility::IDocumentEditor {
     // filter: the document's default dual interface.
     virtual void Interact(com::IDispatch* filter, int32_t hWndParent) = 0;
 };
@@ -72,7 +64,7 @@ struct FilterDocumentKind {
     FilterEditorFactory* editorFactory;
 };
 
-class KXLIB_API FilterDocument {
+class KXLIB_API FilterDocument : private Utility::StoredDocumentContent {
 public:
     FilterDocument(const FilterDocumentKind& kind, com::IDispatch* self, IPropertySheet* sheet);
     ~FilterDocument();
@@ -81,29 +73,29 @@ public:
 
     FilterLanguage& language() { return m_language; }
 
-    void InitializeNew(const QString& Name);
-    bool InitializeExisting(const QString& Name);
-    bool Load(bool HeaderOnly);
+    void InitializeNew(const QString& Name) { m_document.initializeNew(Name); }
+    bool InitializeExisting(const QString& Name) { return m_document.initializeExisting(Name); }
+    bool Load(bool HeaderOnly) { return m_document.load(HeaderOnly); }
 
-    void putIsDirty(bool value);
-    bool IsDirty() const { return m_isHeaderDirty || m_isDataDirty; }
-    QString Path();
-    void putName(const QString& value);
-    QString Name() const { return m_name; }
-    bool IsUpdatable();
-    bool IsVisible() const { return m_editor != nullptr; }
-    int32_t Size();
-    com::Date CreationTime();
-    com::Date ModificationTime();
-    QString Format();
-    int32_t Checksum();
-    bool Unload(int32_t Save);
+    void putIsDirty(bool value) { m_document.putIsDirty(value); }
+    bool IsDirty() const { return m_document.isDirty(); }
+    QString Path() { return m_document.path(); }
+    void putName(const QString& value) { m_document.putName(value); }
+    QString Name() const { return m_document.name(); }
+    bool IsUpdatable() { return m_document.isUpdatable(); }
+    bool IsVisible() const { return m_document.isVisible(); }
+    int32_t Size() { return m_document.size(); }
+    com::Date CreationTime() { return m_document.creationTime(); }
+    com::Date ModificationTime() { return m_document.modificationTime(); }
+    QString Format() { return m_document.format(); }
+    int32_t Checksum() { return m_document.checksum(); }
+    bool Unload(int32_t Save) { return m_document.unload(Save); }
     void putText(const QString& value);
     QString Text();
     bool Compile();
     bool Includes(int level, const QString& a, const QString& b = {}, const QString& c = {});
-    void Save();
-    bool IsNew() const { return m_isNew; }
+    void Save() { m_document.save(); }
+    bool IsNew() const { return m_document.isNew(); }
     com::ComPtr<com::IDispatch> CreateReport();
     void Interact(int32_t hWndParent);
 
@@ -116,24 +108,21 @@ public:
 private:
     template <class F>
     auto guard(QStringView procedure, F&& f);
-    bool load(bool headerOnly);
-    void refreshSheet();
-    void updateEditor();
     FilterCollection* collection() const;
+
+    // StoredDocumentContent: an empty header section, the text as one String.
+    void readHeader(zkcom::File&) override {}
+    void readData(zkcom::File& file) override;
+    void writeHeader(zkcom::File&) override {}
+    void writeData(zkcom::File& file) override;
+    bool nameInUse(const QString& name) override;
+    void updateKey(const QString& oldName, const QString& newName) override;
+    void named(const QString& name) override { m_language.setName(name); }
 
     const FilterDocumentKind& m_kind;
     com::IDispatch* m_self;
-    IPropertySheet* m_sheet;
     FilterLanguage m_language;
-    QString m_name;
-    com::ComPtr<zkcom::File> m_file;
-    com::ComPtr<_ObjectType> m_objectType;
-    std::unique_ptr<IFilterEditor> m_editor;
-    bool m_isHeaderLoaded = false;
-    bool m_isHeaderDirty = false;
-    bool m_isDataLoaded = false;
-    bool m_isDataDirty = false;
-    bool m_isNew = false;
+    Utility::StoredDocument m_document;
 
     // Resolves named terms through the workspace collection of the kind.
     class Lookup : public FilterLookup {

@@ -369,7 +369,12 @@ void Project::InitializeNew(const QString& name, const QString& platformName)
         m_isDirty = true;
         m_dataLoaded = true;
         m_cacheChanged = true;
-        KX_CALL(Save());
+        try {
+            KX_CALL(Save());
+        } catch (...) {
+            TearDown();
+            throw;
+        }
         m_isNew = true;
     });
 }
@@ -381,7 +386,17 @@ bool Project::InitializeExisting(const QString& name)
         m_name = name;
         m_file->putPath(projectPath(name));
         replaceCollections();
-        return KX_CALL(load(true));
+        // A project whose file does not load is not kept: its collections
+        // let go of it here, since nobody will tear it down later.
+        bool loaded = false;
+        try {
+            loaded = KX_CALL(load(true));
+        } catch (...) {
+            TearDown();
+            throw;
+        }
+        if (!loaded) TearDown();
+        return loaded;
     });
 }
 

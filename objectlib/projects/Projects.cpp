@@ -48,7 +48,6 @@ void Projects::load()
         }
         auto project = make<Project>();
         if (project->InitializeExisting(base)) m_items->Add(static_cast<_Project*>(project.get()), base);
-        else project->TearDown();  // not kept: its collection list lets go of it
     }
     suppressor = nullptr;
 }

@@ -4,20 +4,13 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../controls/SheetProperties.h"
-#include "../problems/DocumentProblems.h"
 #include "../workspace/DelimitedText.h"
-#include "../workspace/DocumentNotifications.h"
 #include "../workspace/Singletons.h"
-#include "../workspace/UserGuide.h"
-#include "../workspace/ProductInfo.h"
 #include "../workspace/Utility.h"
 
-#include <com/Format.h>
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
 #include <zkhandler.h>
-#include <zkwin32.h>
 
 #include <algorithm>
 
@@ -26,7 +19,6 @@ namespace kxlib {
 namespace {
 
 constexpr QStringView kClass = u"SubstitutionList";
-const QString kTypeName = QStringLiteral("SubstitutionList");
 
 SubstitutionListEditorFactory& editorFactory()
 {
@@ -40,25 +32,6 @@ com::ComPtr<zkcom::IDictionary> valueDictionary()
     com::ComPtr<zkcom::IDictionary> strings = d ? d.as<zkcom::IDictionary>() : nullptr;
     if (!strings) zkhandler::RaiseInvalidState();
     return strings;
-}
-
-template <class P, class... A>
-void logProblem(const QString& procedure, A&&... args)
-{
-    auto problem = make<P>();
-    problem->Initialize(std::forward<A>(args)...);
-    bool retry = false;
-    zkhandler::LogProblem(static_cast<IProblem*>(problem.get()), QStringLiteral("kxlib"), kClass.toString(),
-                          procedure, false, retry);
-}
-
-// Puts a file back to idle after a failure, whatever that step raises.
-void idle(zkcom::File* file)
-{
-    try {
-        if (file && file->Mode() != zkcom::zkFileModeIdle) file->putMode(zkcom::zkFileModeIdle);
-    } catch (...) {
-    }
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -117,8 +90,10 @@ const com::InterfaceDescription& SubstitutionList::dispatchTable()
 }
 
 SubstitutionList::SubstitutionList()
+    : m_document({kClass.toString(), QStringLiteral("OnSubstitutionListChanged"), kxObjectTypeSubstitutionList,
+                  QStringLiteral("Substitution List"), QStringLiteral("substitution list"), true},
+                 *this, this)
 {
-    m_objectType = Utility::ObjectTypeOf(kxObjectTypeSubstitutionList);
     m_strings = valueDictionary();
 }
 
@@ -140,106 +115,38 @@ void SubstitutionList::releasePair(const Pair& pair)
     if (pair.ReplaceID) m_strings->RemoveReference(pair.ReplaceID);
 }
 
-void SubstitutionList::refreshSheet()
-{
-    if (auto sheet = Utility::PropertySheet()) sheet->Refresh(com::ComPtr<IPropertySheet>(static_cast<IPropertySheet*>(this)));
-}
-
-void SubstitutionList::notifyChanged(const QString& oldName, const QString& newName)
-{
-    Utility::NotifyDocumentChanged(QStringLiteral("OnSubstitutionListChanged"), oldName, newName);
-}
-
-void SubstitutionList::InitializeNew(const QString& Name)
-{
-    zkhandler::guard(kClass, u"InitializeNew", [&] {
-        if (!zkwin32::IsValidIdentifier(Name)) zkhandler::RaiseInvalidArgument(QStringLiteral("Name"), com::Variant(Name));
-        m_file = com::make<zkcom::File>();
-        m_name = Name;
-        m_file->putPath(m_objectType->GetPath(Name));
-        m_isHeaderLoaded = m_isHeaderDirty = m_isDataLoaded = m_isDataDirty = true;
-        Save();
-        m_isNew = true;
-    });
-}
-
-bool SubstitutionList::InitializeExisting(const QString& Name)
-{
-    return zkhandler::guard(kClass, u"InitializeExisting", [&] {
-        m_file = com::make<zkcom::File>();
-        m_name = Name;
-        m_file->putPath(m_objectType->GetPath(Name));
-        return load(true);
-    });
-}
+void SubstitutionList::InitializeNew(const QString& Name) { m_document.initializeNew(Name); }
+bool SubstitutionList::InitializeExisting(const QString& Name) { return m_document.initializeExisting(Name); }
 
 void SubstitutionList::TearDown() {}
 
-bool SubstitutionList::load(bool headerOnly)
+void SubstitutionList::readHeader(zkcom::File& file)
 {
-    return zkhandler::guard(kClass, u"Load", [&] {
-        if (m_name.isEmpty()) return false;
-        if (!m_file || m_isDataLoaded || (headerOnly && m_isHeaderLoaded)) return true;
-        if (!m_file->Exists()) {
-            logProblem<prbVerifyFileExists>(QStringLiteral("Load"), m_file->Path(), kTypeName);
-            return false;
-        }
-        try {
-            m_file->putMode(zkcom::zkFileModeRead);
-            if (m_file->Type().compare(kTypeName, Qt::CaseInsensitive) != 0) {
-                const QString path = m_file->Path();
-                idle(m_file.get());
-                logProblem<prbVerifyFileType>(QStringLiteral("Load"), path, kTypeName);
-                return false;
-            }
-            if (!m_objectType->SupportsFileFormat(m_file->Format())) {
-                const QString path = m_file->Path(), type = m_file->Type(), format = m_file->Format();
-                idle(m_file.get());
-                logProblem<prbVerifyFileFormat>(QStringLiteral("Load"), path, type, format);
-                return false;
-            }
-            const int32_t dataOffset = m_file->GetLong();
-            if (m_isHeaderLoaded) {
-                m_file->Seek(dataOffset);
-            } else {
-                if (m_file->Format() != QLatin1String("4.0"))
-                    zkhandler::RaiseInvalidCaseSelector(com::Variant(m_file->Format()));
-                const int32_t flags = m_file->GetLong();
-                const int32_t count = m_file->GetPackedLong();
-                // A pair takes two bytes at least.
-                if (count < 0 || int64_t(count) * 2 > int64_t(m_file->Size()) - m_file->Position())
-                    throw com::vbError(9);
-                m_headerFlags = flags;
-                m_count = count;
-                m_pairs.clear();
-                m_isHeaderLoaded = true;
-            }
-            if (!m_isDataLoaded && !headerOnly) loadData();
-            m_file->putMode(zkcom::zkFileModeIdle);
-            return true;
-        } catch (...) {
-            idle(m_file.get());
-            throw;
-        }
-    });
+    const int32_t flags = file.GetLong();
+    const int32_t count = file.GetPackedLong();
+    // A pair takes two bytes at least.
+    if (count < 0 || int64_t(count) * 2 > int64_t(file.Size()) - file.Position()) throw com::vbError(9);
+    m_headerFlags = flags;
+    m_count = count;
+    m_pairs.clear();
 }
 
-void SubstitutionList::loadData()
+void SubstitutionList::readData(zkcom::File& file)
 {
     const int32_t count = m_count;
-    const int64_t left = int64_t(m_file->Size()) - m_file->Position();
-    const int32_t n = m_file->GetPackedLong();
+    const int64_t left = int64_t(file.Size()) - file.Position();
+    const int32_t n = file.GetPackedLong();
     // A text takes a byte at least, a pair two.
     if (n < 0 || int64_t(n) + int64_t(count) * 2 > left) throw com::vbError(9);
     std::vector<int32_t> table;
     table.reserve(static_cast<size_t>(n));
     std::vector<Pair> pairs;
     try {
-        for (int32_t i = 0; i < n; ++i) table.push_back(m_strings->AddReference(m_file->GetString()));
+        for (int32_t i = 0; i < n; ++i) table.push_back(m_strings->AddReference(file.GetString()));
         pairs.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
-            const int32_t f = m_file->GetPackedLong();
-            const int32_t r = m_file->GetPackedLong();
+            const int32_t f = file.GetPackedLong();
+            const int32_t r = file.GetPackedLong();
             if (f < 0 || f >= n || r < 0 || r >= n) throw com::vbError(9);
             Pair p;
             p.FindID = m_strings->AddSecondaryReference(table[static_cast<size_t>(f)]);
@@ -254,10 +161,15 @@ void SubstitutionList::loadData()
     }
     for (int32_t id : table) m_strings->RemoveReference(id);
     m_pairs = std::move(pairs);
-    m_isDataLoaded = true;
 }
 
-void SubstitutionList::saveData()
+void SubstitutionList::writeHeader(zkcom::File& file)
+{
+    file.PutLong(m_headerFlags);
+    file.PutPackedLong(m_count);
+}
+
+void SubstitutionList::writeData(zkcom::File& file)
 {
     auto local = com::make<zkcom::Dictionary>();
     local->putIgnoreCase(false);
@@ -266,17 +178,17 @@ void SubstitutionList::saveData()
         local->AddReference(m_strings->Item(m_pairs[static_cast<size_t>(i)].ReplaceID));
     }
     int32_t n = local->ItemCount();
-    m_file->PutPackedLong(n);
+    file.PutPackedLong(n);
     for (int32_t i = 0; i < n; ++i) {
         QString text = local->Item(local->Find(com::Variant(i)));
-        m_file->PutString(text);
+        file.PutString(text);
     }
     for (int32_t i = 0; i < m_count; ++i) {
         const Pair& p = m_pairs[static_cast<size_t>(i)];
         int32_t f = local->Index(local->Find(com::Variant(m_strings->Item(p.FindID))));
         int32_t r = local->Index(local->Find(com::Variant(m_strings->Item(p.ReplaceID))));
-        m_file->PutPackedLong(f);
-        m_file->PutPackedLong(r);
+        file.PutPackedLong(f);
+        file.PutPackedLong(r);
     }
 }
 
@@ -285,7 +197,7 @@ void SubstitutionList::saveData()
 void SubstitutionList::requireData()
 {
     load(false);
-    if (m_file && !m_isDataLoaded) zkhandler::RaiseInvalidState();
+    if (m_document.hasFile() && !m_document.isDataLoaded()) zkhandler::RaiseInvalidState();
 }
 
 void SubstitutionList::checkIndex(int32_t index) const
@@ -316,54 +228,29 @@ QString SubstitutionList::row(const Pair& pair)
     return Utility::BuildTabDelimitedRow({m_strings->Item(pair.FindID), m_strings->Item(pair.ReplaceID)}, 2);
 }
 
-void SubstitutionList::putIsDirty(bool value)
+void SubstitutionList::putIsDirty(bool value) { m_document.putIsDirty(value); }
+bool SubstitutionList::IsDirty() { return m_document.isDirty(); }
+QString SubstitutionList::Path() { return m_document.path(); }
+QString SubstitutionList::Name() { return m_document.name(); }
+bool SubstitutionList::IsUpdatable() { return m_document.isUpdatable(); }
+bool SubstitutionList::IsVisible() { return m_document.isVisible(); }
+int32_t SubstitutionList::Size() { return m_document.size(); }
+com::Date SubstitutionList::CreationTime() { return m_document.creationTime(); }
+com::Date SubstitutionList::ModificationTime() { return m_document.modificationTime(); }
+int32_t SubstitutionList::Checksum() { return m_document.checksum(); }
+bool SubstitutionList::IsNew() { return m_document.isNew(); }
+QString SubstitutionList::Format() { return m_document.format(); }
+void SubstitutionList::putName(const QString& value) { m_document.putName(value); }
+
+bool SubstitutionList::nameInUse(const QString& name)
 {
-    zkhandler::guard(kClass, u"IsDirty", [&] {
-        m_isHeaderDirty = m_isDataDirty = value;
-        refreshSheet();
-        if (m_editor) m_editor->UpdateForm();
-    });
+    auto lists = SubstitutionLists::Global();
+    return lists && lists->Item(com::Variant(name));
 }
 
-bool SubstitutionList::IsDirty() { return m_isHeaderDirty || m_isDataDirty; }
-QString SubstitutionList::Path() { return m_file ? m_file->Path() : QString(); }
-QString SubstitutionList::Name() { return m_name; }
-bool SubstitutionList::IsUpdatable() { return m_file ? m_file->IsUpdatable() : true; }
-bool SubstitutionList::IsVisible() { return m_editor != nullptr; }
-int32_t SubstitutionList::Size() { return m_file ? m_file->Size() : 0; }
-com::Date SubstitutionList::CreationTime() { return m_file ? m_file->CreationTime() : com::Date{}; }
-com::Date SubstitutionList::ModificationTime() { return m_file ? m_file->LastWriteTime() : com::Date{}; }
-int32_t SubstitutionList::Checksum() { return m_file ? m_file->Checksum() : 0; }
-bool SubstitutionList::IsNew() { return m_isNew; }
-
-QString SubstitutionList::Format()
+void SubstitutionList::updateKey(const QString& oldName, const QString& newName)
 {
-    return zkhandler::guard(kClass, u"Format", [&] {
-        if (!m_file) return QString();
-        return m_file->Exists() ? m_file->Format() : m_objectType->FileFormat();
-    });
-}
-
-void SubstitutionList::putName(const QString& value)
-{
-    zkhandler::guard(kClass, u"Name", [&] {
-        if (!m_file) {
-            m_name = value;
-            return;
-        }
-        if (value == m_name) return;
-        if (!zkwin32::IsValidIdentifier(value)) zkhandler::RaiseInvalidArgument(QStringLiteral("Name"), com::Variant(value));
-        auto lists = SubstitutionLists::Global();
-        if (value.compare(m_name, Qt::CaseInsensitive) != 0 && lists && lists->Item(com::Variant(value)))
-            throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Name already in use."));
-        const QString oldName = m_name;
-        m_file->putName(value + u'.' + m_objectType->FileExtension());
-        m_name = value;
-        if (lists) lists->UpdateKey(oldName, value);
-        notifyChanged(oldName, value);
-        refreshSheet();
-        if (m_editor) m_editor->UpdateForm();
-    });
+    if (auto lists = SubstitutionLists::Global()) lists->UpdateKey(oldName, newName);
 }
 
 QString SubstitutionList::Description()
@@ -378,33 +265,7 @@ QString SubstitutionList::Description()
     });
 }
 
-bool SubstitutionList::Unload(UnloadSaveConstants Save)
-{
-    return zkhandler::guard(kClass, u"Unload", [&] {
-        bool ok = true;
-        if (auto sheet = Utility::PropertySheet())
-            ok = sheet->CommitChanges(com::ComPtr<IPropertySheet>(static_cast<IPropertySheet*>(this)));
-        if (m_editor && ok) {
-            ok = m_editor->CommitChanges();
-            if (ok) ok = m_editor->UnloadForm(Save);
-            if (ok) m_editor.reset();
-            refreshSheet();
-        } else if (ok && Save == kxUnloadSaveYes && IsDirty()) {
-            // Without an editor a Yes still saves what changed.
-            try {
-                this->Save();
-            } catch (const com::Error&) {
-                return false;
-            }
-        }
-        if (ok) {
-            m_isHeaderLoaded = false;
-            m_isDataLoaded = false;
-            Clear();
-        }
-        return ok;
-    });
-}
+bool SubstitutionList::Unload(UnloadSaveConstants Save) { return m_document.unload(Save); }
 
 void SubstitutionList::AddPair(const QString& findWhat, const QString& replaceWith)
 {
@@ -426,7 +287,7 @@ void SubstitutionList::Add(QString& FindWhat, QString& ReplaceWith)
         m_pairs.resize(static_cast<size_t>(m_count));
         m_pairs.push_back(p);
         ++m_count;
-        m_isDataDirty = true;
+        m_document.markDataDirty();
     });
 }
 
@@ -438,7 +299,7 @@ void SubstitutionList::Remove(int32_t Index)
         releasePair(m_pairs[static_cast<size_t>(Index)]);
         m_pairs.erase(m_pairs.begin() + Index);
         --m_count;
-        m_isDataDirty = true;
+        m_document.markDataDirty();
     });
 }
 
@@ -491,7 +352,7 @@ QString SubstitutionList::Cut(const com::Variant& IndexList, int32_t Count)
             if (!cut[static_cast<size_t>(i)]) kept.push_back(m_pairs[static_cast<size_t>(i)]);
         m_pairs = std::move(kept);
         m_count = static_cast<int32_t>(m_pairs.size());
-        m_isDataDirty = true;
+        m_document.markDataDirty();
         return rows.join(kCrLf);
     });
 }
@@ -534,7 +395,7 @@ void SubstitutionList::Paste(int32_t Index, const com::Variant& SubstitutionList
         m_pairs.resize(static_cast<size_t>(m_count));
         m_pairs.insert(m_pairs.begin() + Index, inserted.begin(), inserted.end());
         m_count += RowCount;
-        m_isDataDirty = true;
+        m_document.markDataDirty();
     });
 }
 
@@ -556,7 +417,7 @@ void SubstitutionList::putFindWhat(int32_t Index, QString& value)
         const int32_t id = m_strings->AddReference(value);
         m_strings->RemoveReference(p.FindID);
         p.FindID = id;
-        m_isDataDirty = true;
+        m_document.markDataDirty();
     });
 }
 
@@ -578,43 +439,11 @@ void SubstitutionList::putReplaceWith(int32_t Index, QString& value)
         const int32_t id = m_strings->AddReference(value);
         m_strings->RemoveReference(p.ReplaceID);
         p.ReplaceID = id;
-        m_isDataDirty = true;
+        m_document.markDataDirty();
     });
 }
 
-void SubstitutionList::Save()
-{
-    zkhandler::guard(kClass, u"Save", [&] {
-        if (!m_file) return;
-        m_isNew = false;
-        if (!IsDirty()) return;
-        if (m_file->Exists()) load(false);
-        // Never write a count that disagrees with the pairs in memory.
-        if (!m_isDataLoaded) zkhandler::RaiseInvalidState();
-        try {
-            m_file->putType(m_objectType->Name());
-            m_file->putFormat(m_objectType->FileFormat());
-            m_file->putMode(zkcom::zkFileModeWrite);
-            const int32_t p = m_file->Position();
-            int32_t zero = 0;
-            m_file->PutLong(zero);
-            m_file->PutLong(m_headerFlags);
-            m_file->PutPackedLong(m_count);
-            int32_t d = m_file->Position();
-            saveData();
-            m_file->Seek(p);
-            m_file->PutLong(d);
-            m_file->Commit();
-            m_file->putMode(zkcom::zkFileModeIdle);
-        } catch (...) {
-            idle(m_file.get());
-            throw;
-        }
-        m_isHeaderDirty = m_isDataDirty = false;
-        notifyChanged(m_name, m_name);
-        refreshSheet();
-    });
-}
+void SubstitutionList::Save() { m_document.save(); }
 
 com::ComPtr<com::IDispatch> SubstitutionList::CreateReport()
 {
@@ -625,90 +454,28 @@ com::ComPtr<com::IDispatch> SubstitutionList::CreateReport()
 
 void SubstitutionList::Interact(int32_t hWndParent)
 {
-    zkhandler::guard(kClass, u"Interact", [&] {
-        if (!m_editor) {
+    m_document.interact(
+        []() -> std::unique_ptr<Utility::IDocumentEditor> {
             if (!editorFactory()) zkhandler::RaiseInvalidState();
-            m_editor = editorFactory()();
-            if (!m_editor) zkhandler::RaiseInvalidState();
-            m_editor->Interact(this, hWndParent);
-            refreshSheet();
-        } else {
-            if (m_editor->IsMinimized()) m_editor->Restore();
-            m_editor->SetFocus();
-        }
-    });
+            return editorFactory()();
+        },
+        [&](Utility::IDocumentEditor& editor) {
+            static_cast<ISubstitutionListEditor&>(editor).Interact(this, hWndParent);
+        });
 }
 
 // The list's file facts, every row locked.
 void SubstitutionList::Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties)
 {
-    zkhandler::guard(kClass, u"Format", [&] {
-        Title = QStringLiteral("Substitution List: ") + m_name;
-        QString help;
-        if (auto guide = Utility::SingletonInstance(Utility::Singleton::UserGuide).as<_UserGuide>()) help = guide->Path();
-        struct Row {
-            const char* key;
-            const char* caption;
-            QString description;
-            int32_t topic;
-        };
-        const Row rows[] = {
-            {"Name", "Name", QStringLiteral("The name of the substitution list."), 93},
-            {"Description", "Description", QStringLiteral("A description of the substitution list."), 77},
-            {"Size", "Size", QStringLiteral("The size (in bytes) of the substitution list file."), 108},
-            {"Format", "Format",
-             QStringLiteral("The version of ") + Utility::ProductInfo()->Name() +
-                 QStringLiteral(" that created the substitution list file."),
-             80},
-            {"Created", "Date Created",
-             QStringLiteral("The date and time at which the substitution list file was first saved."), 75},
-            {"Modified", "Date Modified",
-             QStringLiteral("The date and time at which the substitution list file was most recently saved."), 76},
-            {"Updatable", "Updatable",
-             QStringLiteral("Indicates whether the substitution list file is modifiable by the current user at the "
-                            "current time."),
-             90},
-            {"Checksum", "Checksum",
-             QStringLiteral("A number used to verify that two substitution list files are identical.") +
-                 QStringLiteral(" The checksum is generated by a series of arithmetic operations involving every "
-                                "byte in the file.") +
-                 QStringLiteral(" Two files having the same name and size are not identical unless they also have "
-                                "the same checksum."),
-             71},
-        };
-        for (const Row& r : rows) {
-            com::ComPtr<_SheetProperty> p = SheetProperties->Add(QString::fromLatin1(r.key));
-            p->putCaption(QString::fromLatin1(r.caption));
-            p->putDescription(r.description);
-            p->putLocked(true);
-            p->putHelpFileName(help);
-            p->putHelpContextID(r.topic);
-        }
-    });
+    m_document.sheetFormat({QStringLiteral("Description"), QStringLiteral("Description"),
+                            QStringLiteral("A description of the substitution list."), 77},
+                           {}, Title, SheetProperties);
 }
 
 void SubstitutionList::GetValue(const QString& PropertyName, com::Variant& Value)
 {
-    zkhandler::guard(kClass, u"GetValue", [&] {
-        if (PropertyName == QLatin1String("Name"))
-            Value = com::Variant(Name());
-        else if (PropertyName == QLatin1String("Description"))
-            Value = com::Variant(Description());
-        else if (PropertyName == QLatin1String("Format"))
-            Value = com::Variant(Format());
-        else if (PropertyName == QLatin1String("Size"))
-            Value = com::Variant(com::format(com::Variant(Size()), QStringLiteral("#,0")));
-        else if (PropertyName == QLatin1String("Created"))
-            Value = com::Variant(com::format(com::Variant(CreationTime()), QStringLiteral("General Date")));
-        else if (PropertyName == QLatin1String("Modified"))
-            Value = com::Variant(com::format(com::Variant(ModificationTime()), QStringLiteral("General Date")));
-        else if (PropertyName == QLatin1String("Updatable"))
-            Value = com::Variant(IsUpdatable() ? QStringLiteral("Yes") : QStringLiteral("No"));
-        else if (PropertyName == QLatin1String("Checksum"))
-            Value = com::Variant(QString::number(Checksum()));
-        else
-            zkhandler::RaiseInvalidCaseSelector(com::Variant(PropertyName));
-    });
+    m_document.sheetValue(PropertyName, Qt::CaseSensitive, QStringLiteral("Description"),
+                          [this] { return com::Variant(Description()); }, Value);
 }
 
 void SubstitutionList::InvokeBuilder(const QString&, bool, com::Variant&) {}

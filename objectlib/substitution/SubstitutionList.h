@@ -24,6 +24,7 @@
 #include "../controls/IPropertySheet.h"
 #include "../workspace/Documents.h"
 #include "../workspace/ObjectTypes.h"
+#include "../workspace/StoredDocument.h"
 
 #include <support/Dictionary.h>
 #include <support/File.h>
@@ -35,14 +36,7 @@ namespace kxlib {
 
 // The editor window of a list as the list drives it; the windows install
 // the factory that makes one.
-struct ISubstitutionListEditor {
-    virtual ~ISubstitutionListEditor() = default;
-    virtual bool CommitChanges() = 0;
-    virtual bool UnloadForm(int32_t Save) = 0;
-    virtual void UpdateForm() = 0;
-    virtual bool IsMinimized() = 0;
-    virtual void Restore() = 0;
-    virtual void SetFocus() = 0;
+struct ISubstitutionListEditor : Utility::IDocumentEditor {
     virtual void Interact(struct _SubstitutionList* list, int32_t hWndParent) = 0;
 };
 using SubstitutionListEditorFactory = std::function<std::unique_ptr<ISubstitutionListEditor>()>;
@@ -82,7 +76,8 @@ struct _SubstitutionList : com::IDispatch {
 };
 
 class KXLIB_API SubstitutionList : public com::DispatchObject<SubstitutionList, _SubstitutionList, IPropertySheet>,
-                                   public IDocument {
+                                   public IDocument,
+                                   private Utility::StoredDocumentContent {
 public:
     SubstitutionList();
     ~SubstitutionList() override;
@@ -140,7 +135,7 @@ public:
 
     // Adds a pair in C++ (the search's single pair of an unnamed list).
     void AddPair(const QString& findWhat, const QString& replaceWith);
-    bool isDataLoaded() const { return m_isDataLoaded; }
+    bool isDataLoaded() const { return m_document.isDataLoaded(); }
 
     // The windows install the editor's factory; none: Interact raises -32750.
     static void SetEditorFactory(SubstitutionListEditorFactory factory);
@@ -150,29 +145,27 @@ private:
         int32_t FindID = 0;
         int32_t ReplaceID = 0;
     };
-    bool load(bool headerOnly);
-    void loadData();
-    void saveData();
+    // StoredDocumentContent: the header flags and the pair count, then the
+    // string table and the pairs as indices into it.
+    void readHeader(zkcom::File& file) override;
+    void readData(zkcom::File& file) override;
+    void writeHeader(zkcom::File& file) override;
+    void writeData(zkcom::File& file) override;
+    bool nameInUse(const QString& name) override;
+    void updateKey(const QString& oldName, const QString& newName) override;
+    void unloaded() override { Clear(); }
+
+    bool load(bool headerOnly) { return m_document.load(headerOnly); }
     void requireData();
     void checkIndex(int32_t index) const;
     std::vector<int32_t> indexList(const com::Variant& list, int32_t count) const;
     QString row(const Pair& pair);
     void releasePair(const Pair& pair);
-    void refreshSheet();
-    void notifyChanged(const QString& oldName, const QString& newName);
 
-    QString m_name;
-    bool m_isHeaderLoaded = false;
-    bool m_isHeaderDirty = false;
-    bool m_isDataLoaded = false;
-    bool m_isDataDirty = false;
-    com::ComPtr<zkcom::File> m_file;
-    std::unique_ptr<ISubstitutionListEditor> m_editor;
-    bool m_isNew = false;
+    Utility::StoredDocument m_document;
     int32_t m_headerFlags = 0;
     std::vector<Pair> m_pairs;  // slots 0..Count-1 in use
     int32_t m_count = 0;
-    com::ComPtr<_ObjectType> m_objectType;
     com::ComPtr<zkcom::IDictionary> m_strings;
 };
 

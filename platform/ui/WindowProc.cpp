@@ -83,13 +83,25 @@ public:
         return f;
     }
 
+private:
+    // The handle under which a widget is hooked, or 0. Never issues one: a
+    // widget still sends events while it is destroyed, after its handle was
+    // dropped, and a handle issued then would outlive it and go to the next
+    // widget that comes to the same address.
+    static HWND hookedHandle(const QWidget* widget)
+    {
+        for (const auto& [h, entry] : hooked())
+            if (entry.widget == widget) return h;
+        return 0;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
-        const HWND hwnd = handleOf(widget);
-        if (!hooked().count(hwnd)) return false;
+        const HWND hwnd = hookedHandle(widget);
+        if (!hwnd) return false;
         bool reached = true;
         switch (event->type()) {
         case QEvent::WindowActivate:

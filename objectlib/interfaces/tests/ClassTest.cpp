@@ -1,5 +1,6 @@
 // Class definitions and the two schema collections over the kxifx fixture.
 
+#include <testsupport/Raised.h>
 #include "SchemaFixture.h"
 
 #include <support/Dictionary.h>
@@ -71,6 +72,13 @@ TEST_F(ClassTest, ANameTheLibraryLacksIsRefusedAndNothingIsAdded)
     }
     EXPECT_EQ(classes->Count(), 0);
     EXPECT_FALSE(owner->dirty);
+}
+
+TEST_F(ClassTest, AClassThatIsRefusedIsFreed)
+{
+    const long before = com::Object::liveObjects();
+    EXPECT_NE(kxtest::errorOf([&] { classes->Add(u"Gizmo"_s); }), 0);
+    EXPECT_EQ(com::Object::liveObjects(), before);
 }
 
 TEST_F(ClassTest, WithoutATypeLibraryAClassKeepsItsNameOnly)

@@ -118,6 +118,24 @@ TEST_F(ProjectTest, AFileWithOneChangedByteIsRefused)
     project->TearDown();
 }
 
+TEST_F(ProjectTest, AProjectWhoseFileDoesNotLoadIsFreedWithItsLastReference)
+{
+    kxlib::WorkspaceProjects()->Add(u"Test"_s);
+    QByteArray bytes = bytesOf(u"Project1"_s);
+    bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x20);
+    writeBytes(u"Project1"_s, bytes);
+    // The first refusal also fills the problem log; the second adds to
+    // the same entry, so only a project kept alive would show.
+    const auto refuse = [] {
+        auto project = kxlib::make<kxlib::Project>();
+        EXPECT_FALSE(project->InitializeExisting(u"Project1"_s));
+    };
+    refuse();
+    const long before = com::Object::liveObjects();
+    refuse();
+    EXPECT_EQ(com::Object::liveObjects(), before);
+}
+
 TEST_F(ProjectTest, TheFileTypeIsComparedWithoutRegardToCase)
 {
     auto file = kxlib::make<zkcom::File>();

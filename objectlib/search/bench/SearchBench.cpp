@@ -41,11 +41,21 @@
 #include <workspace/Singletons.h>
 #include <workspace/Utility.h>
 
+// With the search document in the build, the searches run through it (and
+// its file is timed); without it, through the per-object step directly.
+#if __has_include(<search/Search.h>)
+#include <search/Search.h>
+#include <search/Searches.h>
+#define KXSEARCHBENCH_DOCUMENT 1
+#endif
+
 #include <com/NoDispatch.h>
 #include <ui/ModalBroker.h>
 #include <zkhandler.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -86,23 +96,6 @@ double peakMegabytes()
     std::exit(1);
 }
 
-// The search the per-object step reports to.
-class BenchRun : public com::Object, public com::NoDispatch<com::IDispatch>, public kxlib::ISearchRun {
-public:
-    kxlib::References* RunReferences() override { return references.get(); }
-    kxlib::SearchSpec* RunCriteria() override { return criteria.get(); }
-    com::ComPtr<kxlib::References> references;
-    com::ComPtr<kxlib::SearchSpec> criteria;
-
-protected:
-    void* queryInterface(const com::IID& iid) override
-    {
-        if (iid == kxlib::ISearchRun::iid()) return static_cast<kxlib::ISearchRun*>(this);
-        if (iid == com::IDispatch::iid()) return static_cast<com::IDispatch*>(this);
-        return Object::queryInterface(iid);
-    }
-};
-
 // Seeded texts: a few words, and in about 1% of them the find text in a
 // mixed case.
 class Texts {
@@ -131,11 +124,156 @@ private:
 };
 
 struct Totals {
+    int64_t objects = 0;
     int64_t properties = 0;
     int64_t cached = 0;
-    int64_t objects = 0;
-    int64_t rescanned = 0;
+    int32_t references = 0;
 };
+
+#ifdef KXSEARCHBENCH_DOCUMENT
+
+double bestOf3(const std::function<void()>& f, const std::function<void()>& prepare = {})
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        if (prepare) prepare();
+        best = std::min(best, seconds(f));
+    }
+    return best;
+}
+
+// The searches through the search document: its run, and its file.
+class DocumentRunner {
+public:
+    explicit DocumentRunner(com::ComPtr<kxlib::Search> search) : m_search(std::move(search))
+    {
+        auto criteria = m_search->dispCriteria();
+        criteria->putOperation(kxlib::kxOperationFind);
+        criteria->putFindWhat(kNeedle);
+        criteria->putMatchCase(false);
+        criteria->putIncludeReadOnlyValues(true);
+    }
+    Totals find()
+    {
+        m_search->Execute(com::Variant());
+        return {m_search->ObjectCount(), m_search->PropertyCount(), m_search->CachedPropertyCount(),
+                m_search->ReferenceCount()};
+    }
+    // Saves a search of one reference per object (each object's
+    // StringValue), unloads and loads it; both times against a plain copy of
+    // its file.
+    int saveAndLoad(const QString& folder)
+    {
+        auto criteria = m_search->dispCriteria();
+        criteria->putOperation(kxlib::kxOperationEnumerate);
+        criteria->putPropertyFilter(u"{*.*.StringValue}"_s);
+        m_search->Execute(com::Variant());
+        const int32_t references = m_search->ReferenceCount();
+        const double save = bestOf3([&] { m_search->Save(); }, [&] { m_search->putIsDirty(true); });
+        const QString path = m_search->Path();
+        const QString copyPath = folder + u"/copy.kxs"_s;
+        const double copy = bestOf3([&] { QFile::copy(path, copyPath); }, [&] { QFile::remove(copyPath); });
+        int32_t loaded = 0;
+        const double load = bestOf3([&] { loaded = m_search->GetReferences()->Count(); },
+                                    [&] { m_search->Unload(kxlib::kxUnloadSaveNo); });
+        std::printf("(4) save %d references %9.3f s   ratio to a copy %7.2f (target 5), file %lld bytes\n", references,
+                    save, save / copy, (long long)QFileInfo(path).size());
+        std::printf("(5) load them again       %9.3f s   ratio to a copy %7.2f (target 5), copy %.3f s\n", load,
+                    load / copy, copy);
+        if (loaded != references) {
+            std::fprintf(stderr, "kxsearchbench: saved %d references, loaded %d\n", references, loaded);
+            return 1;
+        }
+        return 0;
+    }
+    void tearDown()
+    {
+        m_search = nullptr;
+        if (auto searches = kxlib::Searches::Global()) searches->TearDown();
+        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
+    }
+
+private:
+    com::ComPtr<kxlib::Search> m_search;
+};
+
+#else
+
+// The search the per-object step reports to.
+class BenchRun : public com::Object, public com::NoDispatch<com::IDispatch>, public kxlib::ISearchRun {
+public:
+    kxlib::References* RunReferences() override { return references.get(); }
+    kxlib::SearchSpec* RunCriteria() override { return criteria.get(); }
+    com::ComPtr<kxlib::References> references;
+    com::ComPtr<kxlib::SearchSpec> criteria;
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == kxlib::ISearchRun::iid()) return static_cast<kxlib::ISearchRun*>(this);
+        if (iid == com::IDispatch::iid()) return static_cast<com::IDispatch*>(this);
+        return Object::queryInterface(iid);
+    }
+};
+
+// The per-object step over every object, with a result list and criteria of
+// its own (the search document is not in this build).
+class StepRunner {
+public:
+    explicit StepRunner(kxlib::Project* project) : m_project(project)
+    {
+        kxlib::ValueDictionary();
+        m_run = com::make<BenchRun>();
+        m_run->references = kxlib::make<kxlib::References>();
+        m_run->references->Initialize(nullptr);
+        m_run->criteria = kxlib::make<kxlib::SearchSpec>();
+        m_run->criteria->putOperation(kxlib::kxOperationFind);
+        m_run->criteria->putFindWhat(kNeedle);
+        m_run->criteria->putMatchCase(false);
+        m_built = m_run->criteria->BuildStringMatcher();
+        m_numbers = kxlib::make<kxlib::NumericMatcher>();
+        m_numbers->Initialize(false);
+        m_numbers->AddSpecification(kNeedle, QString());
+        m_booleans = kxlib::make<kxlib::BooleanMatcher>();
+        m_booleans->Initialize(false);
+        m_booleans->AddSpecification(kNeedle, QString());
+    }
+    Totals find()
+    {
+        Totals totals;
+        m_run->references->Clear();
+        auto* strings = dynamic_cast<kxlib::StringMatcher*>(m_built.get());
+        auto list = m_project->GetCollections();
+        for (int32_t c = 0; c < list->Count(); ++c) {
+            auto objects = list->Item(com::Variant(int(c)))->GetObjects();
+            for (int32_t o = 0; o < objects->Count(); ++o) {
+                int32_t count = 0, cached = 0;
+                objects->Item(com::Variant(int(o)))->ExecuteSearch(m_run.get(), nullptr, strings, m_numbers.get(),
+                                                                   m_booleans.get(), true, count, cached);
+                totals.properties += count;
+                totals.cached += cached;
+                ++totals.objects;
+            }
+        }
+        totals.references = m_run->references->Count();
+        return totals;
+    }
+    int saveAndLoad(const QString&)
+    {
+        std::printf("(4), (5) save and load: the search document is not in this build\n");
+        return 0;
+    }
+    void tearDown() { m_run = nullptr; }
+
+private:
+    kxlib::Project* m_project;
+    com::ComPtr<BenchRun> m_run;
+    com::ComPtr<kxlib::_StringMatcher> m_built;
+    com::ComPtr<kxlib::NumericMatcher> m_numbers;
+    com::ComPtr<kxlib::BooleanMatcher> m_booleans;
+};
+
+#endif
 
 }  // namespace
 
@@ -208,53 +346,25 @@ int main(int argc, char** argv)
     auto project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"Bench"_s);
     project->putParameters(fx::parameters(fixturePath));
 
-    kxlib::ValueDictionary();
-    auto run = com::make<BenchRun>();
-    run->references = kxlib::make<kxlib::References>();
-    run->references->Initialize(nullptr);
-    run->criteria = kxlib::make<kxlib::SearchSpec>();
-    run->criteria->putOperation(kxlib::kxOperationFind);
-    run->criteria->putFindWhat(kNeedle);
-    run->criteria->putMatchCase(false);
-    auto built = run->criteria->BuildStringMatcher();
-    auto* strings = dynamic_cast<kxlib::StringMatcher*>(built.get());
-    auto numbers = kxlib::make<kxlib::NumericMatcher>();
-    numbers->Initialize(false);
-    numbers->AddSpecification(kNeedle, QString());
-    auto booleans = kxlib::make<kxlib::BooleanMatcher>();
-    booleans->Initialize(false);
-    booleans->AddSpecification(kNeedle, QString());
-
-    const auto search = [&] {
-        Totals totals;
-        run->references->Clear();
-        auto list = project->GetCollections();
-        for (int32_t c = 0; c < list->Count(); ++c) {
-            auto objects = list->Item(com::Variant(int(c)))->GetObjects();
-            for (int32_t o = 0; o < objects->Count(); ++o) {
-                auto object = objects->Item(com::Variant(int(o)));
-                int32_t count = 0, cached = 0;
-                object->ExecuteSearch(run.get(), nullptr, strings, numbers.get(), booleans.get(), true, count, cached);
-                totals.properties += count;
-                totals.cached += cached;
-                ++totals.objects;
-                if (cached != count || count == 0) ++totals.rescanned;
-            }
-        }
-        return totals;
-    };
+#ifdef KXSEARCHBENCH_DOCUMENT
+    QDir(platform.dataStore()).mkpath(u"Searches"_s);
+    kxlib::Utility::CreateSingleton(Singleton::Searches);
+    DocumentRunner runner(kxlib::Searches::Global()->AddSearch(u"Bench"_s));
+#else
+    StepRunner runner(project.get());
+#endif
 
     // The project is opened (the driver reads its data) before the clock
     // starts; listing the objects is part of each search.
     if (project->GetCollections()->Count() != kCollections) fail(u"the test driver lists no collections"_s);
 
     Totals first, second;
-    const double full = seconds([&] { first = search(); });
-    const int32_t references = run->references->Count();
-    const double again = seconds([&] { second = search(); });
+    const double full = seconds([&] { first = runner.find(); });
+    const int32_t references = first.references;
+    const double again = seconds([&] { second = runner.find(); });
     // For a profiler: KXSEARCHBENCH_REPEAT=n runs the second search n more
     // times (not timed).
-    for (int i = qEnvironmentVariableIntValue("KXSEARCHBENCH_REPEAT"); i > 0; --i) search();
+    for (int i = qEnvironmentVariableIntValue("KXSEARCHBENCH_REPEAT"); i > 0; --i) runner.find();
 
     int64_t rgCount = -1;
     double rgBest = 1e9;
@@ -271,23 +381,25 @@ int main(int argc, char** argv)
     std::printf("objects %lld, values %lld, references %d, problems %d\n", (long long)first.objects,
                 (long long)first.properties, references, log->Count());
     std::printf("(1) full search            %9.3f s   ratio to rg %7.2f (target 10)\n", full, full / rgBest);
-    std::printf("(2) same search again      %9.3f s   ratio to rg %7.2f (target 1.5), rescanned %lld\n", again,
-                again / rgBest, (long long)second.rescanned);
+    std::printf("(2) same search again      %9.3f s   ratio to rg %7.2f (target 1.5), values from caches %lld\n",
+                again, again / rgBest, (long long)second.cached);
     std::printf("(3) rg -c -i -F, best of 3 %9.3f s   count %lld\n", rgBest, (long long)rgCount);
     std::printf("peak resident memory       %9.1f MB  (target 500)\n", peakMegabytes());
 
     int status = 0;
-    if (second.rescanned != 0 || second.cached != second.properties) {
-        std::fprintf(stderr, "kxsearchbench: the second search rescanned %lld objects\n", (long long)second.rescanned);
+    if (second.cached != second.properties) {
+        std::fprintf(stderr, "kxsearchbench: the second search scanned %lld of %lld values again\n",
+                     (long long)(second.properties - second.cached), (long long)second.properties);
         status = 1;
     }
-    if (rgCount != references || run->references->Count() != references) {
+    if (rgCount != references || second.references != references) {
         std::fprintf(stderr, "kxsearchbench: rg counts %lld lines, the search %d references\n", (long long)rgCount,
                      references);
         status = 1;
     }
 
-    run = nullptr;
+    status |= runner.saveAndLoad(platform.root());
+    runner.tearDown();
     if (auto projects = kxlib::WorkspaceProjects()) projects->TearDown();
     kxlib::Utility::ReleaseSingleton(Singleton::Projects);
     if (auto* documents = dynamic_cast<kxlib::Interfaces*>(interfaces.get())) documents->TearDown();

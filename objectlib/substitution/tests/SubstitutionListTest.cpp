@@ -3,6 +3,7 @@
 
 #include <testsupport/Raised.h>
 #include <errors/tests/ErrorsFixture.h>
+#include <controls/SheetProperties.h>
 #include <substitution/SubstitutionLists.h>
 #include <workspace/DelimitedText.h>
 #include <workspace/Lifecycle.h>
@@ -154,6 +155,60 @@ TEST_F(SubstitutionListTest, DescriptionsShowTwoPairsAtMost)
     EXPECT_EQ(list->Description(), "Replace 'x' with 'y', 'p' with 'q'");
     add(list.get(), "r", "s");
     EXPECT_EQ(list->Description(), "Replace 'x' with 'y', 'p' with 'q', ...");
+}
+
+// The sheet shows the file facts, every row locked; row names are matched
+// exactly.
+TEST_F(SubstitutionListTest, ThePropertySheetShowsTheFileFacts)
+{
+    auto list = lists()->Add(QStringLiteral("Sheet"));
+    add(list.get(), "x", "y");
+    list->Save();
+    auto sheet = list.as<IPropertySheet>();
+    ASSERT_TRUE(sheet);
+    QString title;
+    com::ComPtr<_SheetProperties> rows = make<SheetProperties>();
+    sheet->Format(title, rows);
+    EXPECT_EQ(title, "Substitution List: Sheet");
+    const struct {
+        const char* name;
+        const char* caption;
+        int topic;
+        QString description;
+    } expected[] = {
+        {"Name", "Name", 93, "The name of the substitution list."},
+        {"Description", "Description", 77, "A description of the substitution list."},
+        {"Size", "Size", 108, "The size (in bytes) of the substitution list file."},
+        {"Format", "Format", 80, {}},
+        {"Created", "Date Created", 75, "The date and time at which the substitution list file was first saved."},
+        {"Modified", "Date Modified", 76,
+         "The date and time at which the substitution list file was most recently saved."},
+        {"Updatable", "Updatable", 90,
+         "Indicates whether the substitution list file is modifiable by the current user at the current time."},
+        {"Checksum", "Checksum", 71, {}},
+    };
+    ASSERT_EQ(rows->Count(), int32_t(std::size(expected)));
+    for (int i = 0; i < rows->Count(); ++i) {
+        auto row = rows->Item(i);
+        const auto& e = expected[i];
+        EXPECT_EQ(row->Name(), e.name);
+        EXPECT_EQ(row->Caption(), e.caption);
+        EXPECT_EQ(row->HelpContextID(), e.topic);
+        if (!e.description.isEmpty()) {
+            EXPECT_EQ(row->Description(), e.description) << e.name;
+        }
+        EXPECT_TRUE(row->Locked()) << e.name;
+        EXPECT_FALSE(row->HasBuilder()) << e.name;
+    }
+    EXPECT_TRUE(rows->Item(7)->Description().startsWith(
+        "A number used to verify that two substitution list files are identical. The checksum"));
+
+    com::Variant value;
+    sheet->GetValue(QStringLiteral("Description"), value);
+    EXPECT_EQ(value.bstrVal(), "Replace 'x' with 'y'");
+    sheet->GetValue(QStringLiteral("Checksum"), value);
+    EXPECT_EQ(value.bstrVal(), QString::number(list->Checksum()));
+    EXPECT_EQ(kxtest::errorOf([&] { sheet->GetValue(QStringLiteral("name"), value); }), -32753);
 }
 
 TEST_F(SubstitutionListTest, CopyCutAndPasteExchangeRowsOfTheClipboard)
