@@ -12,6 +12,7 @@ com::Error accessError(int number, const QString& subject)
 {
     static const QHash<int, QString> texts = {
         {2001, u"You canceled the previous operation."_s},
+        {2046, u"The command or action '|' isn't available now."_s},
         {2101, u"The setting you entered isn't valid for this property."_s},
         {2102, u"The form name '|' is misspelled or refers to a form that doesn't exist."_s},
         {2103, u"The report name '|' you entered in either the property sheet or macro refers to a report "

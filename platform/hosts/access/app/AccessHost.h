@@ -21,6 +21,8 @@
 
 #include "com/DispatchObject.h"
 
+#include <vector>
+
 namespace acc {
 
 inline const com::GUID& libraryId()
@@ -40,6 +42,9 @@ inline const com::GUID& libraryId()
 enum AcQuitOption : int32_t { acQuitPrompt = 0, acQuitSaveAll = 1, acQuitSaveNone = 2 };
 // SysCmd's action that answers the version ("9.0", "8.0").
 constexpr int32_t acSysCmdAccessVer = 7;
+// RunCommand's commands: the active query in design view, in SQL view.
+constexpr int32_t acCmdDesignView = 183;
+constexpr int32_t acCmdSQLView = 184;
 
 // The add-in interface (OnConnection's mode and OnDisconnection's mode).
 enum ext_ConnectMode : int32_t {
@@ -81,6 +86,14 @@ struct CurrentProject : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> AllMacros() = 0;
     virtual com::ComPtr<com::IDispatch> AllModules() = 0;
 };
+
+// Run's thirty optional arguments.
+#define KX_ACCESS_RUN_ARGUMENTS const com::Variant& arg1, const com::Variant& arg2, const com::Variant& arg3, const com::Variant& arg4, const com::Variant& arg5, \
+    const com::Variant& arg6, const com::Variant& arg7, const com::Variant& arg8, const com::Variant& arg9, const com::Variant& arg10, \
+    const com::Variant& arg11, const com::Variant& arg12, const com::Variant& arg13, const com::Variant& arg14, const com::Variant& arg15, \
+    const com::Variant& arg16, const com::Variant& arg17, const com::Variant& arg18, const com::Variant& arg19, const com::Variant& arg20, \
+    const com::Variant& arg21, const com::Variant& arg22, const com::Variant& arg23, const com::Variant& arg24, const com::Variant& arg25, \
+    const com::Variant& arg26, const com::Variant& arg27, const com::Variant& arg28, const com::Variant& arg29, const com::Variant& arg30
 
 struct _Application : com::IDispatch {
     KX_ACCESS_IID("{3A6A9A60-7B2C-4F0E-9D5B-2C1E0F4A7B31}")
@@ -124,6 +137,26 @@ struct _Application : com::IDispatch {
     virtual void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) = 0;
     // Saves the open objects (one transaction) and closes the file; Access goes on without one.
     virtual void CloseCurrentDatabase() = 0;
+    // The command bars of the open file (Office CommandBars): the built-in
+    // bars and the file's own; bars added are stored in the file at once.
+    virtual com::ComPtr<com::IDispatch> CommandBars() = 0;
+    // The references of the open file's code (Count, Item, AddFromFile, Remove).
+    virtual com::ComPtr<com::IDispatch> References() = 0;
+    // Runs a procedure of a referenced library database by name with up to
+    // 30 arguments, each by reference; 2517 when no library has it.
+    virtual com::Variant Run(const QString& procedure, KX_ACCESS_RUN_ARGUMENTS) = 0;
+    // Switches the active query window to design view (183) or SQL view
+    // (184); 2046 when no query window is open.
+    virtual void RunCommand(int32_t command) = 0;
 };
+
+// The export of a native library that a library database names (see the
+// registry key HKLM\SOFTWARE\Kestrix\StandIns\AccessLibraries): runs
+// `procedure` with `arguments` (by reference: what it leaves there goes
+// back to the caller of Application.Run) and sets `*result`. Returns false
+// when the library has no such procedure; throws com::Error when the
+// procedure fails. Called on the instance's thread, inside its scope.
+using AccessLibraryEntry = bool (*)(com::IDispatch* application, const QString& procedure,
+                                    std::vector<com::Variant>& arguments, com::Variant* result);
 
 }  // namespace acc

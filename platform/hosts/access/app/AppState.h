@@ -55,6 +55,7 @@ struct AppState {
         int type = 0;
         QString name;
         uintptr_t window = 0;
+        int view = 0;  // 0 datasheet, 1 design, 2 SQL (queries)
     };
     std::vector<DataWindow> dataWindows;
 

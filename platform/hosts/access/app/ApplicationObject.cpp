@@ -8,6 +8,9 @@
 #include "MacroText.h"
 #include "Modules.h"
 #include "com/VbErrors.h"
+#include "CommandBarsOf.h"
+#include "LibraryDatabase.h"
+#include "ReferencesObject.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +94,14 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
                  t.method(u"SaveAsText"_s, 24, &A::SaveAsText, {u"ObjectType"_s, u"ObjectName"_s, u"FileName"_s});
              }},
             {8, [](auto& t) { t.method(u"CloseCurrentDatabase"_s, 25, &A::CloseCurrentDatabase); }},
+            {8, [](auto& t) { t.propget(u"CommandBars"_s, 26, &A::CommandBars); }},
+            {8, [](auto& t) { t.propget(u"References"_s, 27, &A::References); }},
+            {8, [](auto& t) {
+                 std::vector<com::Param> params{u"Procedure"_s};
+                 for (int i = 1; i <= 30; ++i) params.push_back(com::optional(u"Arg%1"_s.arg(i)));
+                 t.method(u"Run"_s, 28, &A::Run, params);
+             }},
+            {8, [](auto& t) { t.method(u"RunCommand"_s, 29, &A::RunCommand, {u"Command"_s}); }},
         });
     return t;
 }
@@ -376,6 +387,59 @@ void ApplicationObject<Major>::CloseCurrentDatabase()
 {
     m_state->check();
     if (m_control && m_control->closeDatabase) m_control->closeDatabase();
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CommandBars()
+{
+    m_state->check();
+    // The accessor outlives this call: the bars ask it for the file at each
+    // read and change, and it refuses once the instance has ended.
+    const com::ComPtr<mso::CommandBars> bars = mso::CommandBarsOf([state = m_state]() -> jet::JetFile* {
+        state->check();
+        return state->file.get();
+    });
+    return com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(bars.get()));
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::References()
+{
+    m_state->check();
+    return makeReferences(m_state);
+}
+
+template <int Major>
+com::Variant ApplicationObject<Major>::Run(const QString& procedure, KX_ACCESS_RUN_ARGUMENTS)
+{
+    m_state->check();
+    // The arguments up to the last one given, each as the caller passed it
+    // (a by-reference argument gets back what the procedure leaves in it).
+    const com::Variant* given[] = {&arg1, &arg2, &arg3, &arg4, &arg5, &arg6, &arg7, &arg8, &arg9, &arg10, &arg11, &arg12, &arg13, &arg14, &arg15, &arg16, &arg17, &arg18, &arg19, &arg20, &arg21, &arg22, &arg23, &arg24, &arg25, &arg26, &arg27, &arg28, &arg29, &arg30};
+    size_t count = std::size(given);
+    while (count > 0 && given[count - 1]->isMissing()) --count;
+    std::vector<com::Variant> arguments;
+    for (size_t i = 0; i < count; ++i) arguments.push_back(given[i]->deref());
+    com::Variant result;
+    if (!runNativeProcedure(*m_state, this, libraryReferencePaths(*m_state), procedure, arguments, &result))
+        throw accessError(2517, procedure);
+    for (size_t i = 0; i < count; ++i)
+        if (given[i]->isByRef()) {
+            com::Variant reference = *given[i];  // a copy still points at the caller's variable
+            reference.assign(arguments[i]);
+        }
+    return result;
+}
+
+template <int Major>
+void ApplicationObject<Major>::RunCommand(int32_t command)
+{
+    m_state->check();
+    if (command != acCmdDesignView && command != acCmdSQLView) throw missingMember(u"RunCommand"_s);
+    // The active window is the one opened last.
+    auto& windows = m_state->dataWindows;
+    if (windows.empty() || windows.back().type != 1) throw accessError(2046, u"RunCommand"_s);
+    windows.back().view = command == acCmdDesignView ? 1 : 2;
 }
 
 template class ApplicationObject<9>;

@@ -59,6 +59,10 @@ public:
     void LoadFromText(int32_t objectType, const QString& objectName, const QString& fileName) override;
     void SaveAsText(int32_t objectType, const QString& objectName, const QString& fileName) override;
     void CloseCurrentDatabase() override;
+    com::ComPtr<com::IDispatch> CommandBars() override;
+    com::ComPtr<com::IDispatch> References() override;
+    com::Variant Run(const QString& procedure, KX_ACCESS_RUN_ARGUMENTS) override;
+    void RunCommand(int32_t command) override;
 
 private:
     com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,

@@ -56,7 +56,7 @@ protected:
             const auto m = modules::open(s, module);
             if (!procedure.isEmpty()) m->code.procStartLine(procedure, hostcode::ProcKindProc);  // 35 when unknown
         } else if (is(name, u"OpenTable") || is(name, u"OpenQuery")) {
-            openData(is(name, u"OpenTable") ? 0 : 1, textArg(arg(args, 0)));
+            openData(is(name, u"OpenTable") ? 0 : 1, textArg(arg(args, 0)), arg(args, 1, com::Variant::i4(0)));
         } else if (is(name, u"Close")) {
             const int type = intArg(arg(args, 0), -1);
             if (type == -1) return {};  // the active window: none is active here
@@ -85,22 +85,32 @@ protected:
 
 private:
     // A table or query in its datasheet window "OTable"/"OQry" captioned "<name> : Table"/"<name> : Query".
-    void openData(int type, const QString& name)
+    void openData(int type, const QString& name, const com::Variant& view)
     {
+        com::Variant v;
+        if (com::FAILED(view.deref().changeType(v, com::VT_I4))) throw com::vbError(13);
+        const int shown = v.i4Val() == 1 ? 1 : 0;  // design view, else the datasheet
         AppState& s = *m_state;
         if (!s.file) throw accessError(2467);
         QString stored;
         if (type == 0 && s.file->hasTable(name)) stored = s.file->table(name).name;
         if (type == 1 && s.file->hasQuery(name)) stored = s.file->query(name).name;
         if (stored.isEmpty()) throw accessError(7874, name);
-        for (const auto& w : s.dataWindows)
-            if (w.type == type && w.name.compare(stored, Qt::CaseInsensitive) == 0) return;
+        for (auto it = s.dataWindows.begin(); it != s.dataWindows.end(); ++it)
+            if (it->type == type && it->name.compare(stored, Qt::CaseInsensitive) == 0) {
+                // Opened again: it becomes the active window, in the view asked for.
+                AppState::DataWindow w = *it;
+                w.view = shown;
+                s.dataWindows.erase(it);
+                s.dataWindows.push_back(w);
+                return;
+            }
         ui::WindowDescription d;
         d.className = type == 0 ? u"OTable"_s : u"OQry"_s;
         d.text = stored + (type == 0 ? u" : Table"_s : u" : Query"_s);
         d.style = ui::WS_CHILD;
         d.parent = ui::HWND(s.mdiClient);
-        s.dataWindows.push_back({type, stored, ui::createWindow(d)});
+        s.dataWindows.push_back({type, stored, ui::createWindow(d), shown});
     }
     void closeData(int type, const QString& name)
     {

@@ -168,6 +168,25 @@ TEST_P(ApplicationMembers, AProxyEntersTheInstanceAndDiesWithIt)
     EXPECT_EQ(errorOf([&] { app->Name(); }), 462);
 }
 
+TEST_P(ApplicationMembers, CommandBarsAreThoseOfTheOpenFile)
+{
+    // Built-in bars, late-bound and in C++.
+    EXPECT_EQ(lateBound(u"Application.CommandBars.Item(\"menu bar\").Name"_s), u"Menu Bar"_s);
+    const Variant builtIn = com::getProperty(app->CommandBars().get(), u"Count"_s);
+    // A bar added through one reading is seen through the next and is stored in the file.
+    script->ExecuteStatement(u"Application.CommandBars.Add \"Kx Tools\", 1, False, False"_s);
+    EXPECT_EQ(lateBound(u"Application.CommandBars.Count"_s), QString::number(builtIn.deref().i4Val() + 1));
+    const auto held = app->CommandBars();
+    state->file = jet::JetFile::open(state->fullName, GetParam() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35,
+                                     false);
+    const Variant bar = com::getProperty(app->CommandBars().get(), u"Item"_s, u"KX TOOLS"_s);
+    EXPECT_EQ(text(com::getProperty(bar.deref().dispatchVal(), u"Name"_s)), u"Kx Tools"_s);
+    // A collection held past the instance's end refuses.
+    state->alive = false;
+    EXPECT_EQ(errorOf([&] { com::call(held.get(), u"Add"_s, u"Late"_s); }), 462);
+    EXPECT_EQ(errorOf([&] { app->CommandBars(); }), 462);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, ApplicationMembers, ::testing::Values(9, 8),
                          [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
 

@@ -43,6 +43,40 @@ TEST_P(ProjectObjects, TablesAndQueriesOpenInTheirWindows)
     EXPECT_EQ(windows(), QStringList{u"OQry|Cities : Query"_s});
 }
 
+TEST_P(ProjectObjects, RunCommandSwitchesTheActiveQueryView)
+{
+    const auto view = [this] { return state->dataWindows.empty() ? -1 : state->dataWindows.back().view; };
+    EXPECT_EQ(error(u"Application.RunCommand 183"_s), 2046);  // no query open
+    run(u"Application.DoCmd.OpenQuery \"Cities\", 1"_s);
+    EXPECT_EQ(view(), 1);
+    run(u"Application.RunCommand 184"_s);
+    EXPECT_EQ(view(), 2);
+    run(u"Application.RunCommand 183"_s);
+    EXPECT_EQ(view(), 1);
+    // The active window is a table: no query view to switch.
+    run(u"Application.DoCmd.OpenTable \"Customers\""_s);
+    EXPECT_EQ(error(u"Application.RunCommand 184"_s), 2046);
+    // Opening the query again makes it active, in the view asked for.
+    run(u"Application.DoCmd.OpenQuery \"Cities\""_s);
+    EXPECT_EQ(view(), 0);
+    run(u"Application.RunCommand 184"_s);
+    EXPECT_EQ(view(), 2);
+    EXPECT_EQ(windows().size(), 2);
+    const struct {
+        QString statement;
+        int error;
+    } refused[] = {
+        {u"Application.RunCommand 1"_s, 438},
+        {u"Application.RunCommand \"x\""_s, 13},
+        {u"Application.DoCmd.OpenQuery \"Cities\", \"x\""_s, 13},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.statement.toStdString());
+        EXPECT_EQ(error(c.statement), c.error);
+    }
+    EXPECT_EQ(view(), 2);
+}
+
 TEST_P(ProjectObjects, SavedObjectsCarryTheirProperties)
 {
     if (GetParam() == 8) {
