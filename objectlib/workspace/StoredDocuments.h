@@ -78,7 +78,12 @@ public:
         for (const QString& name : ListDocumentNames(m_type.get())) {
             if (find(com::Variant(name)) >= 0) continue;  // differs from a listed name only in case
             auto document = make<T>();
-            if (document->InitializeExisting(name)) insert(document);
+            // A document that is not listed is torn down here: nobody else
+            // will, and its parts hold references back to it.
+            if (document->InitializeExisting(name))
+                insert(document);
+            else
+                document->TearDown();
         }
     }
 
