@@ -1,6 +1,8 @@
 #include "Dictionary.h"
 #include "TypeLibrary.h"
 
+#include <algorithm>
+
 namespace zkcom {
 
 namespace {
@@ -52,9 +54,12 @@ Dictionary::~Dictionary()
 QString Dictionary::indexKey(const QString& text) const
 {
     if (!m_tree.ignoreCase()) return text;
+    const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    // A text without capitals is its own key (shared, not copied).
+    if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
     QString folded = text;
     for (QChar& c : folded)
-        if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+        if (upper(c)) c = QChar(char16_t(c.unicode() + 32));
     return folded;
 }
 
