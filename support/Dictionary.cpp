@@ -1,6 +1,8 @@
 #include "Dictionary.h"
 #include "TypeLibrary.h"
 
+#include <algorithm>
+
 namespace zkcom {
 
 namespace {
@@ -43,7 +45,22 @@ Dictionary::Dictionary() = default;
 
 Dictionary::~Dictionary()
 {
+    m_index.clear();
     m_tree.takeAll();
+}
+
+// The text under which an entry is indexed: equal for exactly the texts the
+// tree's comparison takes as equal.
+QString Dictionary::indexKey(const QString& text) const
+{
+    if (!m_tree.ignoreCase()) return text;
+    const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    // A text without capitals is its own key (shared, not copied).
+    if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
+    QString folded = text;
+    for (QChar& c : folded)
+        if (upper(c)) c = QChar(char16_t(c.unicode() + 32));
+    return folded;
 }
 
 // ItemID 0, or one that names no live entry of this dictionary, is refused.
@@ -56,7 +73,7 @@ Dictionary::Tree::Node* Dictionary::entry(int32_t itemId)
 
 Dictionary::Tree::Node* Dictionary::findByItem(const QString& text)
 {
-    return guard(kClass, u"FindByItem", [&] { return m_tree.lookup(text); });
+    return guard(kClass, u"FindByItem", [&] { return m_index.value(indexKey(text), nullptr); });
 }
 
 Dictionary::Tree::Node* Dictionary::byPosition(int32_t position)
@@ -68,6 +85,7 @@ void Dictionary::Clear()
 {
     guard(kClass, u"Clear", [&] {
         if (m_tree.empty()) return;
+        m_index.clear();
         m_tree.takeAll();
     });
 }
@@ -88,10 +106,15 @@ void Dictionary::putIgnoreCase(bool value)
 int32_t Dictionary::AddReference(const QString& item)
 {
     return guard(kClass, u"AddReference", [&] {
+        QString key = indexKey(item);
+        // A present text gains a reference and keeps its own letter case.
+        if (Tree::Node* present = m_index.value(key, nullptr)) {
+            ++present->payload;
+            return present->id;
+        }
         bool inserted = false;
         Tree::Node* n = m_tree.insert(item, 1, &inserted);
-        // A present text gains a reference and keeps its own letter case.
-        if (!inserted) ++n->payload;
+        m_index.insert(std::move(key), n);
         return n->id;
     });
 }
@@ -126,7 +149,10 @@ void Dictionary::RemoveReference(int32_t itemId)
 {
     guard(kClass, u"RemoveReference", [&] {
         Tree::Node* n = entry(itemId);
-        if (--n->payload <= 0) m_tree.remove(n);
+        if (--n->payload <= 0) {
+            m_index.remove(indexKey(n->key));
+            m_tree.remove(n);
+        }
     });
 }
 

@@ -2,13 +2,17 @@
 // Dictionary: the support library's reference-counted pool of texts. Each
 // distinct text is stored once, with a reference count, and is named by an
 // ItemID that stays valid while the entry exists; entries are kept in text
-// order, so each has a position (its Index).
+// order, so each has a position (its Index). Beside the tree, a hash index
+// keyed by the text (with "A".."Z" folded when IgnoreCase) finds an entry
+// by its text in constant time; the tree alone decides ids and order.
 
 #include "Frame.h"
 #include "KeyTree.h"
 #include "SupportObject.h"
 
 #include <com/Dispatch.h>
+
+#include <QHash>
 
 namespace zkcom {
 
@@ -55,8 +59,10 @@ private:
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByItem(const QString& text);
     Tree::Node* byPosition(int32_t position);
+    QString indexKey(const QString& text) const;
 
     Tree m_tree;
+    QHash<QString, Tree::Node*> m_index;  // every live entry, by indexKey(key)
 };
 
 }  // namespace zkcom

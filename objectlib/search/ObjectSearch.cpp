@@ -225,10 +225,13 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         const bool replace = operation == kxOperationReplace || operation == kxOperationMultipleReplace;
         const bool enumerate = operation == kxOperationEnumerate;
 
+        // Only a rescan changes the cache; a reused one leaves the project's
+        // data as stored, so the run does not rewrite it.
         const bool reused = !SearchRequiresInspection();
-        if (!reused) KX_CALL(rescan(*this, site));
-
-        KX_CALL(site.collection->OnObjectChanged(m_name, m_name));
+        if (!reused) {
+            KX_CALL(rescan(*this, site));
+            KX_CALL(site.collection->OnObjectChanged(m_name, m_name));
+        }
 
         const auto dictionary = ValueDictionary();
         const auto interfaces = KX_CALL(SolutionHost::Interfaces());

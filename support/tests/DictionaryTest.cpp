@@ -155,3 +155,49 @@ TEST_F(DictionaryTest, RandomReferencesAgreeWithAModel)
         }
     }
 }
+
+// After many adds and removes, a look-up by text finds every live entry (in
+// any ASCII letter case when case is ignored, never across other letters)
+// and none of the removed ones; Clear leaves nothing to find.
+TEST_F(DictionaryTest, LookUpByTextFindsEveryLiveEntryAfterChurn)
+{
+    std::map<QString, std::pair<int32_t, int32_t>> model;  // lower-case text -> (ItemID, count)
+    std::mt19937 rng(977);
+    const QString letters = QStringLiteral("aBcDeÉé");
+    const auto randomText = [&] {
+        QString text;
+        for (int n = 1 + int(rng() % 3); n > 0; --n) text += letters[int(rng() % letters.size())];
+        return text;
+    };
+    const auto modelKey = [](QString text) {
+        for (QChar& c : text)
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+        return text;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const QString text = randomText();
+        auto it = model.find(modelKey(text));
+        if (rng() % 2) {
+            const int32_t id = d->AddReference(text);
+            if (it == model.end()) it = model.emplace(modelKey(text), std::pair{id, 0}).first;
+            ASSERT_EQ(id, it->second.first) << text.toStdString();
+            ++it->second.second;
+        } else if (it != model.end()) {
+            d->RemoveReference(it->second.first);
+            if (--it->second.second == 0) model.erase(it);
+        }
+    }
+    ASSERT_EQ(d->ItemCount(), int32_t(model.size()));
+    ASSERT_GT(model.size(), 50u);
+    for (const auto& [key, entry] : model) {
+        EXPECT_EQ(d->Find(com::Variant(key)), entry.first) << key.toStdString();
+        EXPECT_EQ(modelKey(d->Item(entry.first)), key);
+    }
+    for (int probe = 0; probe < 2000; ++probe) {
+        const QString text = randomText();
+        const auto it = model.find(modelKey(text));
+        EXPECT_EQ(d->Find(com::Variant(text)), it == model.end() ? 0 : it->second.first) << text.toStdString();
+    }
+    d->Clear();
+    for (const auto& [key, entry] : model) EXPECT_EQ(d->Find(com::Variant(key)), 0);
+}

@@ -3,6 +3,10 @@
 // selected and matched, and the references it adds.
 #include "ScanFixture.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 using namespace kxtest::scan;
@@ -59,6 +63,46 @@ TEST_F(ObjectSearchTest, AValidCacheIsSearchedWithoutAnyDriverCall)
     EXPECT_EQ(second.properties, first.properties);
     EXPECT_EQ(second.cached, second.properties);
     EXPECT_EQ(hits(), QStringList({u"P.Forms(\"frmA\").StringValue|one apple|Null"_s}));
+}
+
+// A search that reuses every cache leaves the project file alone (bytes and
+// time); one that rescans an object still writes it.
+TEST_F(ObjectSearchTest, OnlyARescanMakesTheProjectDataBeWritten)
+{
+    auto object = objectOf({item(u"frmA"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"one apple"_s}}}})},
+                           u"frmA"_s);
+    const auto runAndSave = [&] {
+        prepare(kxlib::kxOperationFind, u"apple"_s);
+        search(object.get());
+        project->SaveDataOnly();
+    };
+    const auto stamp = [&] { return QFileInfo(project->Path()).lastModified(); };
+    const auto bytes = [&] {
+        QFile file(project->Path());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    // Backdates the file so that any rewrite shows in its time.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-1);
+    const auto backdate = [&] {
+        QFile file(project->Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+
+    runAndSave();
+    EXPECT_FALSE(project->CacheChanged());
+    const QByteArray first = bytes();
+    backdate();
+
+    runAndSave();
+    EXPECT_EQ(bytes(), first);
+    EXPECT_EQ(stamp(), old) << "an unchanged run rewrote the project file";
+
+    object->ClearCache();
+    runAndSave();
+    EXPECT_NE(stamp(), old) << "a rescanned cache must be written";
+    EXPECT_FALSE(project->CacheChanged());
 }
 
 TEST_F(ObjectSearchTest, AScanWithAProblemIsReusedUntilTheInterfacesChange)
