@@ -135,7 +135,7 @@ public:
     // enumeration. A missing list is logged as prbGetSubstitutionList at the
     // given site (kxlib.<siteClass>.<siteProcedure>) and gives none.
     com::ComPtr<struct _SubstitutionList> PairList(const QString& siteClass, const QString& siteProcedure);
-    // Adds the specification of one pair to the matcher: its input pattern
+    // Adds one find/replace pair to the matcher: its input pattern
     // by the matching mode, its output pattern for the replace operations.
     void AddPairTo(_StringMatcher* matcher, const QString& findText, const QString& replaceText);
     static bool IsReplace(OperationConstants operation)
