@@ -8,6 +8,8 @@
 
 #include "Types.h"
 #include <atomic>
+#include <cstddef>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +20,11 @@
 #endif
 
 namespace com {
+
+namespace detail {
+template <class T, class... Args>
+T* newCounted(Args&&... args);
+}
 
 struct KXCOM_API IUnknown {
     static const IID& iid();
@@ -35,15 +42,20 @@ protected:
 // so that a constructor may hand `this` to a ComPtr (or to a callee that
 // keeps and drops a reference) without destroying the object under
 // construction. com::make (below) adopts that hold as the first ComPtr's
-// reference; create objects only through com::make. A Release that would take
-// the count below zero is a double release: it asserts in debug builds.
-// Counting is thread-safe; the object is deleted by the Release that takes
-// the count to zero.
+// reference; objects are created only through com::make: a new-expression
+// anywhere else does not compile, since its object would keep the hold for
+// ever (`ComPtr<T>(new T)` takes a second reference and leaks). A Release
+// that would take the count below zero is a double release: it asserts in
+// debug builds. Counting is thread-safe; the object is deleted by the Release
+// that takes the count to zero.
 class KXCOM_API Object : public virtual IUnknown {
 public:
     HRESULT QueryInterface(const IID& iid, void** ppv) override;
     ULONG AddRef() override;
     ULONG Release() override;
+
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    static void operator delete(void* p, std::align_val_t a) noexcept { ::operator delete(p, a); }
 
     // Number of live com::Object instances in the process (for diagnostics
     // and for DllCanUnloadNow-style checks in tests).
@@ -58,6 +70,12 @@ protected:
 
 private:
     std::atomic<ULONG> m_refs{1};
+
+    // Reached only from com::make (through detail::newCounted).
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    template <class T, class... Args>
+    friend T* detail::newCounted(Args&&... args);
 };
 
 template <class T>
@@ -144,16 +162,16 @@ public:
     using T::T;
 };
 
-template <class T>
-KX_MODULE_LOCAL T* newCounted(auto&&... args)
+template <class T, class... Args>
+KX_MODULE_LOCAL T* newCounted(Args&&... args)
 {
     static_assert(std::is_base_of_v<Object, T>, "com::make creates com::Object classes");
     if constexpr (std::is_base_of_v<ModuleCounted, T>) {
-        return new T(std::forward<decltype(args)>(args)...);
+        return new T(std::forward<Args>(args)...);
     } else {
         static_assert(!std::is_final_v<T>,
                       "a final class made by com::make must derive from com::ModuleCounted");
-        return new Counted<T>(std::forward<decltype(args)>(args)...);
+        return new Counted<T>(std::forward<Args>(args)...);
     }
 }
 }  // namespace detail
