@@ -1,0 +1,263 @@
+// The test libraries' builders replayed on the programs Access2000 and
+// Access97: what they build is saved by Quit(1), and after Access is started
+// again every property of every form, report, section, group level and
+// control reads back as it was (defaults too), the code and macro texts come
+// back byte for byte, and saving everything again leaves the stored objects
+// as they were.
+
+#include "BuilderFixture.h"
+
+#include "AppFixture.h"
+#include "Builders.h"
+#include "PropertyTable.h"
+
+#include <QFile>
+
+using namespace acctest;
+using namespace acctest::builders;
+using com::Variant;
+
+namespace {
+
+com::IDispatch* obj(const Variant& v) { return v.dispatchVal(); }
+
+QString text(const Variant& v)
+{
+    if (v.vt() == com::VT_BOOL) return v.boolVal() ? u"True"_s : u"False"_s;
+    if (v.vt() == com::VT_DISPATCH) return v.dispatchVal() ? u"<object>"_s : u"Nothing"_s;
+    Variant s;
+    v.changeType(s, com::VT_BSTR);
+    return s.bstrVal();
+}
+
+QString read(com::IDispatch* target, const QString& property)
+{
+    try {
+        return text(com::getProperty(target, property));
+    } catch (const com::Error& e) {
+        return u"error %1"_s.arg(vbNumber(e));
+    }
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Everything a design object shows through the Application: every property
+// of the table for the object, its sections, group levels and controls (by
+// the control's type), and its code when it has a module. One line each.
+QStringList readDesign(com::IDispatch* app, int major, int type, const QString& name)
+{
+    const bool form = type == 2;
+    const QString kind = form ? u"Form"_s : u"Report"_s;
+    const Variant doCmd = com::getProperty(app, u"DoCmd"_s);
+    com::call(obj(doCmd), form ? u"OpenForm"_s : u"OpenReport"_s, name, Variant::i2(1));
+    const Variant object = com::getProperty(obj(com::getProperty(app, form ? u"Forms"_s : u"Reports"_s)), u"Item"_s, name);
+    // Beside the table: the members every object, section and control has.
+    QStringList out{name + u".Name = "_s + read(obj(object), u"Name"_s),
+                    name + u".HasModule = "_s + read(obj(object), u"HasModule"_s)};
+    for (const acc::PropertyDef* def : acc::propertiesOf(kind, major))
+        out << name + u'.' + def->name + u" = "_s + read(obj(object), def->name);
+    for (int s = 0; s < 16; ++s) {
+        Variant section;
+        if (errorOf([&] { section = com::getProperty(obj(object), u"Section"_s, Variant::i2(int16_t(s))); })) continue;
+        out << name + u".Section(%1).Name = "_s.arg(s) + read(obj(section), u"Name"_s);
+        for (const acc::PropertyDef* def : acc::propertiesOf(u"Section"_s, major))
+            out << name + u".Section(%1)."_s.arg(s) + def->name + u" = "_s + read(obj(section), def->name);
+    }
+    if (!form) {
+        for (int g = 0;; ++g) {
+            Variant level;
+            if (errorOf([&] { level = com::getProperty(obj(object), u"GroupLevel"_s, Variant::i2(int16_t(g))); })) break;
+            for (const acc::PropertyDef* def : acc::propertiesOf(u"GroupLevel"_s, major))
+                out << name + u".GroupLevel(%1)."_s.arg(g) + def->name + u" = "_s + read(obj(level), def->name);
+        }
+    }
+    const Variant controls = com::getProperty(obj(object), u"Controls"_s);
+    const int count = com::getProperty(obj(controls), u"Count"_s).i4Val();
+    for (int i = 0; i < count; ++i) {
+        const Variant control = com::getProperty(obj(controls), u"Item"_s, Variant::i4(i));
+        const int controlType = com::getProperty(obj(control), u"ControlType"_s).i4Val();
+        const QString prefix = name + u".Controls(%1)."_s.arg(i);
+        for (const QString& member : {u"Name"_s, u"ControlType"_s, u"Section"_s})
+            out << prefix + member + u" = "_s + read(obj(control), member);
+        out << prefix + u"Parent.Name = "_s + read(obj(com::getProperty(obj(control), u"Parent"_s)), u"Name"_s);
+        for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major, controlType))
+            out << prefix + def->name + u" = "_s + read(obj(control), def->name);
+    }
+    if (com::getProperty(obj(object), u"HasModule"_s).boolVal()) {
+        const Variant module = com::getProperty(obj(object), u"Module"_s);
+        const int lines = com::getProperty(obj(module), u"CountOfLines"_s).i4Val();
+        out << name + u".Module.Name = "_s + read(obj(module), u"Name"_s);
+        out << name + u".Module = "_s + text(com::getProperty(obj(module), u"Lines"_s, Variant::i4(1), Variant::i4(lines)));
+    }
+    com::call(obj(doCmd), u"Close"_s, Variant::i2(int16_t(type)), name, Variant::i2(2));
+    return out;
+}
+
+// The "Description" a builder gave a saved object, read through DAO.
+QString description(com::IDispatch* app, const QString& container, const QString& name)
+{
+    const Variant db = com::call(app, u"CurrentDb"_s);
+    const Variant containers = com::getProperty(obj(db), u"Containers"_s);
+    const Variant documents = com::getProperty(obj(com::getProperty(obj(containers), u"Item"_s, container)), u"Documents"_s);
+    const Variant document = com::getProperty(obj(documents), u"Item"_s, name);
+    const Variant property = com::getProperty(obj(com::getProperty(obj(document), u"Properties"_s)), u"Item"_s,
+                                              u"Description"_s);
+    return text(com::getProperty(obj(property), u"Value"_s)) + u" ("_s + text(com::getProperty(obj(property), u"Type"_s))
+           + u')';
+}
+
+QString saveAsText(com::IDispatch* app, int type, const QString& name, const QString& path)
+{
+    com::call(app, u"SaveAsText"_s, Variant::i2(int16_t(type)), name, path);
+    return path;
+}
+
+class Replay : public BuilderFixture {
+protected:
+    // The extreme data set's front end: forms, reports, macro and module.
+    void buildExtreme(com::IDispatch* app, Flavor flavor = Flavor::Extreme)
+    {
+        createExtremeForms(app, major(), tempDir(), flavor);
+        createExtremeReports(app, major(), tempDir(), flavor);
+        createExtremeMacros(app, major(), tempDir());
+        createExtremeModules(app, major(), tempDir());
+    }
+    // Everything the objects named show, in one list.
+    QStringList readAll(com::IDispatch* app, const QStringList& forms, const QStringList& reports)
+    {
+        QStringList out;
+        for (const QString& f : forms) out += readDesign(app, major(), 2, f);
+        for (const QString& r : reports) out += readDesign(app, major(), 3, r);
+        return out;
+    }
+    // Opens every object named in design view and closes it with saving.
+    void saveAgain(com::IDispatch* app, const QStringList& forms, const QStringList& reports)
+    {
+        const Variant doCmd = com::getProperty(app, u"DoCmd"_s);
+        for (const QString& f : forms) {
+            com::call(obj(doCmd), u"OpenForm"_s, f, Variant::i2(1));
+            com::call(obj(doCmd), u"Close"_s, Variant::i2(2), f, Variant::i2(1));
+        }
+        for (const QString& r : reports) {
+            com::call(obj(doCmd), u"OpenReport"_s, r, Variant::i2(1));
+            com::call(obj(doCmd), u"Close"_s, Variant::i2(3), r, Variant::i2(1));
+        }
+    }
+    // The lines of `all` that belong to `prefix` ("frmDedudiv.Controls(3).").
+    static QMap<QString, QString> linesOf(const QStringList& all, const QString& prefix)
+    {
+        QMap<QString, QString> out;
+        for (const QString& line : all) {
+            if (!line.startsWith(prefix)) continue;
+            const qsizetype eq = line.indexOf(u" = "_s);
+            out.insert(line.mid(prefix.size(), eq - prefix.size()), line.mid(eq + 3));
+        }
+        return out;
+    }
+};
+
+// What the host gives a new control beyond the table's defaults: its place.
+const QStringList kPlacedByTheHost{u"Left"_s, u"Top"_s, u"Width"_s, u"Height"_s};
+
+const QStringList kExtremeForms{u"frmDedudiv"_s};
+const QStringList kExtremeReports{u"rptDedudivReport1"_s, u"rptDedudivReport2"_s};
+
+TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
+{
+    const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    buildExtreme(app.get());
+    const QStringList built = readAll(app.get(), kExtremeForms, kExtremeReports);
+    const QByteArray macro = fileBytes(saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"macro1.txt"_s)));
+    quit(app.get(), 1);
+    const QStringList stored = dump(mdb);
+    EXPECT_EQ(storedData(mdb, u"Module"_s, u"ModuleDedudiv"_s), textBytes(extremeModuleText()));
+    // No temporary file of the builders is left behind.
+    EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
+
+    app = start(mdb);
+    ASSERT_TRUE(app);
+    const QStringList reopened = readAll(app.get(), kExtremeForms, kExtremeReports);
+    EXPECT_EQ(reopened, built);
+
+    // The builders' values, as the libraries' counts rely on them.
+    for (const QString& object : {u"frmDedudiv"_s, u"rptDedudivReport1"_s}) {
+        SCOPED_TRACE(object.toStdString());
+        const bool form = object.startsWith(u"frm"_s);
+        EXPECT_EQ(linesOf(reopened, object + u'.').value(u"RecordSource"_s), form ? u"tblhemlock2"_s : u"tblDedudiv2"_s);
+        // Twenty controls the builder made; the tab control's two pages are the host's.
+        QList<QMap<QString, QString>> made;
+        for (int i = 0;; ++i) {
+            const auto c = linesOf(reopened, object + u".Controls(%1)."_s.arg(i));
+            if (c.isEmpty()) break;
+            if (c.value(u"ControlType"_s) != u"124"_s) made << c;
+        }
+        ASSERT_EQ(made.size(), 20);
+        qsizetype at = 0;
+        for (const ControlRow& row : extremeControls()) {
+            SCOPED_TRACE(row.name.toStdString());
+            const auto& c = made[at++];
+            EXPECT_EQ(c.value(u"ControlType"_s), QString::number(row.type));
+            EXPECT_EQ(c.value(u"Name"_s), row.name);
+            EXPECT_EQ(c.value(u"Parent.Name"_s), object);
+            if (!row.property.isEmpty()) {
+                EXPECT_EQ(c.value(row.property), row.value);
+            }
+            EXPECT_EQ(c.value(u"Tag"_s), QString());
+            // What the builder left alone has the table's default.
+            for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major(), row.type)) {
+                if (def->name == row.property || kPlacedByTheHost.contains(def->name)) continue;
+                EXPECT_EQ(c.value(def->name), text(def->defaultValue)) << def->name.toStdString();
+            }
+            if (row.type != 107) continue;
+            for (int child : optionGroupChildren()) {
+                const auto& inner = made[at++];
+                EXPECT_EQ(inner.value(u"ControlType"_s), QString::number(child));
+                EXPECT_EQ(inner.value(u"Parent.Name"_s), u"Dedudiv_acOptionGroup"_s);
+                EXPECT_FALSE(inner.value(u"Name"_s).startsWith(u"Dedudiv"_s));
+            }
+        }
+        const QStringList module = form ? extremeFormModuleText() : extremeReportModuleText();
+        EXPECT_EQ(linesOf(reopened, object + u'.').value(u"Module"_s), module.join(u"\r\n"_s));
+    }
+    // The group level and its two sections; the empty report keeps its defaults.
+    const auto report1 = linesOf(reopened, u"rptDedudivReport1."_s);
+    EXPECT_EQ(report1.value(u"GroupLevel(0).ControlSource"_s), u"DedudivID"_s);
+    EXPECT_EQ(report1.value(u"GroupLevel(0).GroupHeader"_s), u"True"_s);
+    EXPECT_EQ(report1.value(u"GroupLevel(0).GroupFooter"_s), u"True"_s);
+    EXPECT_EQ(report1.value(u"Section(6).Name"_s), u"GroupFooter0"_s);
+    const auto report2 = linesOf(reopened, u"rptDedudivReport2."_s);
+    EXPECT_EQ(report2.value(u"RecordSource"_s), QString());
+    EXPECT_FALSE(report2.contains(u"Controls(0).Name"_s));
+    EXPECT_FALSE(report2.contains(u"Module"_s));
+    for (const acc::PropertyDef* def : acc::propertiesOf(u"Report"_s, major())) {
+        if (def->name == u"Name"_s || def->name == u"HasModule"_s || def->defaultValue.vt() == com::VT_EMPTY) continue;
+        EXPECT_EQ(report2.value(def->name), text(def->defaultValue)) << def->name.toStdString();
+    }
+
+    // Descriptions through DAO, texts byte for byte.
+    EXPECT_EQ(description(app.get(), u"Forms"_s, u"frmDedudiv"_s), u"Dedudiv_FormDescription (10)"_s);
+    EXPECT_EQ(description(app.get(), u"Reports"_s, u"rptDedudivReport1"_s), u"Dedudiv_ReportDescription (10)"_s);
+    EXPECT_EQ(description(app.get(), u"Scripts"_s, u"DedudivMacro"_s), u"Dedudiv_MacroDescription (10)"_s);
+    EXPECT_EQ(description(app.get(), u"Modules"_s, u"ModuleDedudiv"_s), u"Dedudiv_ModuleDescription (10)"_s);
+    const QString macroAgain = saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"macro2.txt"_s));
+    EXPECT_EQ(fileBytes(macroAgain), macro);
+    // SaveAsText is stable: its own output loads and saves to the same bytes.
+    com::call(app.get(), u"LoadFromText"_s, Variant::i2(4), u"DedudivMacro"_s, macroAgain);
+    EXPECT_EQ(fileBytes(saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"macro3.txt"_s))), macro);
+
+    // Saving every object again changes nothing stored.
+    saveAgain(app.get(), kExtremeForms, kExtremeReports);
+    quit(app.get(), 1);
+    EXPECT_EQ(dump(mdb), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Replay, ::testing::Values(9, 8),
+                         [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
+
+}  // namespace
