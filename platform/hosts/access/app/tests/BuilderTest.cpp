@@ -12,6 +12,9 @@
 #include "PropertyTable.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
 
 using namespace acctest;
 using namespace acctest::builders;
@@ -255,6 +258,136 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
     saveAgain(app.get(), kExtremeForms, kExtremeReports);
     quit(app.get(), 1);
     EXPECT_EQ(dump(mdb), stored);
+}
+
+TEST_P(Replay, TheMacroTextsHaveTheirLinesAndLoad)
+{
+    const QStringList lines = extremeMacroText(major());
+    EXPECT_EQ(lines.size(), major() == 9 ? 263 : 242);
+    EXPECT_EQ(extremeMacroText(9).mid(0, 242), extremeMacroText(8));
+    // The lines written off the regular form, which the loader must take too.
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^ [A-Z]"_s)),
+              (QStringList{u" Argument = \"0\""_s, u" Argument = \"1\""_s, u" Action = \"Requery\""_s}));
+    EXPECT_EQ(lines.filter(u"=  "_s), QStringList{u"  Action =  \"SelectObject\""_s});
+
+    const QString mdb = newDatabase(u"Macros.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    createExtremeMacros(app.get(), major(), tempDir());
+    createRetailMacros(app.get(), tempDir());
+    const QStringList saved = QString::fromLatin1(
+        fileBytes(saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"saved.txt"_s)))).split(u"\r\n"_s);
+    EXPECT_EQ(saved.count(u"Begin"_s), major() == 9 ? 50 : 46);
+    EXPECT_EQ(saved.filter(u"Argument ="_s).size(), major() == 9 ? 108 : 99);
+    EXPECT_TRUE(saved.contains(u"    Action =\"Requery\""_s));
+    EXPECT_TRUE(saved.contains(u"    MacroName =\"DedudivA\""_s));
+    EXPECT_TRUE(saved.contains(u"    Condition =\"[Forms].[Count]>0\""_s));
+    EXPECT_EQ(QString::fromLatin1(fileBytes(saveAsText(app.get(), 4, u"OpenCustomerForm"_s, folder.path(u"retail.txt"_s)))),
+              u"Version =131074\r\nColumnsShown =0\r\nBegin\r\n    Action =\"OpenForm\"\r\n"
+              u"    Argument =\"frmCustomer\"\r\nEnd\r\n"_s);
+    if (major() == 8) {
+        // Access 97 has no page, diagram, stored procedure or view actions:
+        // the Access 2000 text is refused whole.
+        const QString path = writeTextFile(tempDir(), extremeMacroText(9));
+        EXPECT_EQ(errorOf([&] { com::call(app.get(), u"LoadFromText"_s, Variant::i2(4), u"Dedudiv2000"_s, path); }), 2128);
+        EXPECT_EQ(errorOf([&] { saveAsText(app.get(), 4, u"Dedudiv2000"_s, folder.path(u"x.txt"_s)); }), 7874);
+    }
+    quit(app.get(), 2);
+}
+
+// One change as the search engine's replacements make it, on the objects
+// the extreme builders saved.
+struct Change {
+    const char* name;
+    std::function<void(com::IDispatch*)> make;
+};
+
+void openForm(com::IDispatch* app)
+{
+    com::call(obj(com::getProperty(app, u"DoCmd"_s)), u"OpenForm"_s, u"frmDedudiv"_s, Variant::i2(1));
+}
+void openReport(com::IDispatch* app)
+{
+    com::call(obj(com::getProperty(app, u"DoCmd"_s)), u"OpenReport"_s, u"rptDedudivReport1"_s, Variant::i2(1));
+}
+Variant form(com::IDispatch* app) { return com::getProperty(obj(com::getProperty(app, u"Forms"_s)), u"Item"_s, 0); }
+Variant report(com::IDispatch* app) { return com::getProperty(obj(com::getProperty(app, u"Reports"_s)), u"Item"_s, 0); }
+
+const std::vector<Change>& changes()
+{
+    static const std::vector<Change> table = {
+        {"form caption", [](com::IDispatch* app) {
+             openForm(app);
+             com::putProperty(obj(form(app)), u"Caption"_s, u"Dedudiv Caption"_s);
+         }},
+        {"control name", [](com::IDispatch* app) {
+             openForm(app);
+             const Variant controls = com::getProperty(obj(form(app)), u"Controls"_s);
+             com::putProperty(obj(com::getProperty(obj(controls), u"Item"_s, u"Dedudiv_acLabel"_s)), u"Name"_s,
+                              u"Replaced_acLabel"_s);
+         }},
+        {"section height", [](com::IDispatch* app) {
+             openForm(app);
+             com::putProperty(obj(com::getProperty(obj(form(app)), u"Section"_s, Variant::i2(0))), u"Height"_s,
+                              Variant::i2(2000));
+         }},
+        {"sort order", [](com::IDispatch* app) {
+             openReport(app);
+             com::putProperty(obj(com::getProperty(obj(report(app)), u"GroupLevel"_s, Variant::i2(0))), u"SortOrder"_s,
+                              true);
+         }},
+        {"record source", [](com::IDispatch* app) {
+             openReport(app);
+             com::putProperty(obj(report(app)), u"RecordSource"_s, u"tblReplaced2"_s);
+         }},
+        {"form procedure", [](com::IDispatch* app) {
+             openForm(app);
+             const Variant module = com::getProperty(obj(form(app)), u"Module"_s);
+             com::call(obj(module), u"DeleteLines"_s, Variant::i4(2), Variant::i4(1));
+             com::call(obj(module), u"InsertLines"_s, Variant::i4(2), u"  MsgBox \"Replaced Test\" "_s);
+         }},
+        {"module procedure", [](com::IDispatch* app) {
+             com::call(obj(com::getProperty(app, u"DoCmd"_s)), u"OpenModule"_s, u"ModuleDedudiv"_s);
+             const Variant module = com::getProperty(obj(com::getProperty(app, u"Modules"_s)), u"Item"_s, 0);
+             com::call(obj(module), u"DeleteLines"_s, Variant::i4(5), Variant::i4(1));
+             com::call(obj(module), u"InsertLines"_s, Variant::i4(5), u"  MsgBox \"Test Replaced\" "_s);
+         }},
+    };
+    return table;
+}
+
+TEST_P(Replay, EachChangeIsOneStoredLineAfterQuit1AndNoneAfterQuit2)
+{
+    const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    buildExtreme(app.get());
+    quit(app.get(), 1);
+    for (const Change& c : changes()) {
+        for (int option : {2, 1}) {
+            SCOPED_TRACE(u"%1, Quit %2"_s.arg(QLatin1StringView(c.name)).arg(option).toStdString());
+            const QStringList before = dump(mdb);
+            app = start(mdb);
+            ASSERT_TRUE(app);
+            c.make(app.get());
+            quit(app.get(), option);
+            EXPECT_EQ(changedLines(before, dump(mdb)), option == 1 ? 1 : 0);
+        }
+    }
+    // A macro is stored when it is loaded, not when Access ends: a text with
+    // one argument changed is one stored line whatever Quit is given.
+    QStringList text = extremeMacroText(major());
+    for (int option : {2, 1}) {
+        SCOPED_TRACE(option);
+        const QStringList before = dump(mdb);
+        app = start(mdb);
+        ASSERT_TRUE(app);
+        text.replace(text.indexOf(u"  Condition = \"[Forms].[Count]>0\""_s) + 4,
+                     u"  Argument = \"%1\""_s.arg(option == 2 ? u"frmQuit2"_s : u"frmQuit1"_s));
+        com::call(app.get(), u"LoadFromText"_s, Variant::i2(4), u"DedudivMacro"_s, writeTextFile(tempDir(), text));
+        quit(app.get(), option);
+        EXPECT_EQ(changedLines(before, dump(mdb)), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Replay, ::testing::Values(9, 8),
