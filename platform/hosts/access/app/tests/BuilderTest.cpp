@@ -84,7 +84,7 @@ QStringList readDesign(com::IDispatch* app, int major, int type, const QString& 
         const Variant control = com::getProperty(obj(controls), u"Item"_s, Variant::i4(i));
         const int controlType = com::getProperty(obj(control), u"ControlType"_s).i4Val();
         const QString prefix = name + u".Controls(%1)."_s.arg(i);
-        for (const QString& member : {u"Name"_s, u"ControlType"_s, u"Section"_s})
+        for (const QString& member : {u"Name"_s, u"ControlType"_s, u"Section"_s, u"FontBold"_s})
             out << prefix + member + u" = "_s + read(obj(control), member);
         out << prefix + u"Parent.Name = "_s + read(obj(com::getProperty(obj(control), u"Parent"_s)), u"Name"_s);
         for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major, controlType))
@@ -150,18 +150,38 @@ protected:
             com::call(obj(doCmd), u"Close"_s, Variant::i2(3), r, Variant::i2(1));
         }
     }
-    // The lines of `all` that belong to `prefix` ("frmDedudiv.Controls(3).").
-    static QMap<QString, QString> linesOf(const QStringList& all, const QString& prefix)
-    {
-        QMap<QString, QString> out;
-        for (const QString& line : all) {
-            if (!line.startsWith(prefix)) continue;
-            const qsizetype eq = line.indexOf(u" = "_s);
-            out.insert(line.mid(prefix.size(), eq - prefix.size()), line.mid(eq + 3));
-        }
-        return out;
-    }
 };
+
+// The lines of `all` that belong to `prefix` ("frmDedudiv.Controls(3)."), by
+// what follows the prefix.
+QMap<QString, QString> linesOf(const QStringList& all, const QString& prefix)
+{
+    QMap<QString, QString> out;
+    for (const QString& line : all) {
+        if (!line.startsWith(prefix)) continue;
+        const qsizetype eq = line.indexOf(u" = "_s);
+        out.insert(line.mid(prefix.size(), eq - prefix.size()), line.mid(eq + 3));
+    }
+    return out;
+}
+
+// The controls of `object` in `all`, in their order.
+QList<QMap<QString, QString>> controlsOf(const QStringList& all, const QString& object)
+{
+    QList<QMap<QString, QString>> out;
+    for (int i = 0;; ++i) {
+        const auto c = linesOf(all, object + u".Controls(%1)."_s.arg(i));
+        if (c.isEmpty()) return out;
+        out << c;
+    }
+}
+
+QMap<QString, QString> controlNamed(const QStringList& all, const QString& object, const QString& name)
+{
+    for (const auto& c : controlsOf(all, object))
+        if (c.value(u"Name"_s) == name) return c;
+    return {};
+}
 
 // What the host gives a new control beyond the table's defaults: its place.
 const QStringList kPlacedByTheHost{u"Left"_s, u"Top"_s, u"Width"_s, u"Height"_s};
@@ -195,11 +215,8 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
         EXPECT_EQ(linesOf(reopened, object + u'.').value(u"RecordSource"_s), form ? u"tblhemlock2"_s : u"tblDedudiv2"_s);
         // Twenty controls the builder made; the tab control's two pages are the host's.
         QList<QMap<QString, QString>> made;
-        for (int i = 0;; ++i) {
-            const auto c = linesOf(reopened, object + u".Controls(%1)."_s.arg(i));
-            if (c.isEmpty()) break;
+        for (const auto& c : controlsOf(reopened, object))
             if (c.value(u"ControlType"_s) != u"124"_s) made << c;
-        }
         ASSERT_EQ(made.size(), 20);
         qsizetype at = 0;
         for (const ControlRow& row : extremeControls()) {
@@ -391,6 +408,160 @@ TEST_P(Replay, EachChangeIsOneStoredLineAfterQuit1AndNoneAfterQuit2)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Replay, ::testing::Values(9, 8),
+                         [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
+
+
+// The Access 2000 library's own builders: the password data set's forms and
+// reports, and the retail-sales data set's front end.
+class Replay2000 : public Replay {};
+
+TEST_P(Replay2000, ThePasswordFormsAndReportsCarryTagsTipsAndTheirSubObjects)
+{
+    const QStringList forms{u"frmDedudivSub"_s, u"frmDedudiv"_s};
+    const QStringList reports{u"rptDedudivReportSub"_s, u"rptDedudivReport1"_s, u"rptDedudivReport2"_s};
+    const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    createExtremeForms(app.get(), major(), tempDir(), Flavor::Password);
+    createExtremeReports(app.get(), major(), tempDir(), Flavor::Password);
+    const QStringList built = readAll(app.get(), forms, reports);
+    quit(app.get(), 1);
+    app = start(mdb);
+    ASSERT_TRUE(app);
+    const QStringList reopened = readAll(app.get(), forms, reports);
+    EXPECT_EQ(reopened, built);
+
+    // The sub-objects: a record source and nothing else.
+    for (const QString& sub : {u"frmDedudivSub"_s, u"rptDedudivReportSub"_s}) {
+        SCOPED_TRACE(sub.toStdString());
+        const auto lines = linesOf(reopened, sub + u'.');
+        EXPECT_EQ(lines.value(u"RecordSource"_s), u"tblDedudiv_Detail"_s);
+        EXPECT_EQ(lines.value(u"HasModule"_s), u"False"_s);
+        EXPECT_TRUE(controlsOf(reopened, sub).isEmpty());
+        EXPECT_FALSE(lines.contains(u"GroupLevel(0).ControlSource"_s));
+    }
+    EXPECT_EQ(description(app.get(), u"Forms"_s, u"frmDedudivSub"_s), u"Dedudiv_SubFormDescription (10)"_s);
+    EXPECT_EQ(description(app.get(), u"Forms"_s, u"frmDedudiv"_s), u"Dedudiv_FormDescription (10)"_s);
+
+    for (const QString& object : {u"frmDedudiv"_s, u"rptDedudivReport1"_s}) {
+        const bool form = object.startsWith(u"frm"_s);
+        int tips = 0;
+        for (const ControlRow& row : extremeControls()) {
+            SCOPED_TRACE((object + u'.' + row.name).toStdString());
+            const auto c = controlNamed(reopened, object, row.name);
+            EXPECT_EQ(c.value(u"Tag"_s), row.name + u"_Tag"_s);
+            if (form && c.contains(u"ControlTipText"_s)) {
+                EXPECT_EQ(c.value(u"ControlTipText"_s), row.tipText ? row.name + u"_ControlTipText"_s : QString());
+                tips += row.tipText;
+            }
+        }
+        if (form) EXPECT_EQ(tips, 12);
+        const auto subform = controlNamed(reopened, object, u"Dedudiv_acSubForm"_s);
+        EXPECT_EQ(subform.value(u"SourceObject"_s), form ? u"frmDedudivSub"_s : u"rptDedudivReportSub"_s);
+        EXPECT_EQ(subform.value(u"LinkMasterFields"_s), u"DedudivID"_s);
+        EXPECT_EQ(subform.value(u"LinkChildFields"_s), u"DedudivDetailID"_s);
+        // The option group's inner controls get nothing.
+        for (const auto& c : controlsOf(reopened, object))
+            if (c.value(u"Parent.Name"_s) == u"Dedudiv_acOptionGroup"_s) EXPECT_EQ(c.value(u"Tag"_s), QString());
+    }
+    quit(app.get(), 2);
+}
+
+TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
+{
+    const QStringList forms{u"frmSalesOrder"_s, u"frmCustomer"_s};
+    const QStringList reports{u"rptCustomerOrders"_s, u"rptSalesOrders"_s, u"rptCustomerOrdersWithSubReport"_s};
+    const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    createRetailForms(app.get(), tempDir());
+    createRetailReports(app.get(), tempDir());
+    createRetailMacros(app.get(), tempDir());
+    createRetailModules(app.get(), tempDir());
+    const QStringList built = readAll(app.get(), forms, reports);
+    quit(app.get(), 1);
+    const QStringList stored = dump(mdb);
+    EXPECT_EQ(storedData(mdb, u"Module"_s, u"CustomerAnalysis"_s), textBytes(retailModuleText()));
+    EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
+
+    app = start(mdb);
+    ASSERT_TRUE(app);
+    const QStringList reopened = readAll(app.get(), forms, reports);
+    EXPECT_EQ(reopened, built);
+    struct Case {
+        QString object;   // form or report
+        QString control;  // a control's name, or empty for the object itself
+        QString property;
+        QString expected;
+    };
+    const QString combo = u"SELECT tblProduct.ProductID, tblProduct.Description FROM tblProduct;"_s;
+    const Case cases[] = {
+        {u"frmSalesOrder"_s, {}, u"RecordSource"_s, u"tblSalesOrder"_s},
+        {u"frmSalesOrder"_s, {}, u"DefaultView"_s, u"1"_s},
+        {u"frmSalesOrder"_s, {}, u"Section(0).Height"_s, u"310"_s},
+        {u"frmSalesOrder"_s, u"CustomerID"_s, u"Visible"_s, u"False"_s},
+        {u"frmSalesOrder"_s, u"CustomerID"_s, u"Top"_s, u"25"_s},
+        {u"frmSalesOrder"_s, u"OrderDate"_s, u"Left"_s, u"100"_s},  // given as "100 "
+        {u"frmSalesOrder"_s, u"OrderDate"_s, u"Visible"_s, u"True"_s},
+        {u"frmSalesOrder"_s, u"cboProduct"_s, u"ControlType"_s, u"111"_s},
+        {u"frmSalesOrder"_s, u"cboProduct"_s, u"RowSource"_s, combo},
+        {u"frmSalesOrder"_s, u"cboProduct"_s, u"ColumnCount"_s, u"2"_s},
+        {u"frmSalesOrder"_s, u"cboProduct"_s, u"ColumnWidths"_s, u"0 in; 1 in"_s},
+        {u"frmSalesOrder"_s, u"cboProduct"_s, u"BoundColumn"_s, u"1"_s},
+        {u"frmSalesOrder"_s, u"Quantity"_s, u"Width"_s, u"720"_s},
+        {u"frmCustomer"_s, {}, u"RecordSelectors"_s, u"False"_s},
+        {u"frmCustomer"_s, u"CustomerPhone"_s, u"Left"_s, u"3380"_s},
+        {u"frmCustomer"_s, u"SalesOrder"_s, u"SourceObject"_s, u"frmSalesOrder"_s},
+        {u"frmCustomer"_s, u"SalesOrder"_s, u"LinkChildFields"_s, u"CustomerID"_s},
+        {u"frmCustomer"_s, u"SalesOrder"_s, u"LinkMasterFields"_s, u"CustomerID"_s},
+        {u"frmCustomer"_s, u"SalesOrder"_s, u"Height"_s, u"2800"_s},
+        {u"rptCustomerOrders"_s, {}, u"RecordSource"_s, u"qryCustomerOrders"_s},
+        {u"rptCustomerOrders"_s, {}, u"Section(0).Height"_s, u"300"_s},
+        {u"rptCustomerOrders"_s, {}, u"GroupLevel(0).ControlSource"_s, u"tblCustomer.CustomerID"_s},
+        {u"rptCustomerOrders"_s, u"CustomerID"_s, u"ControlSource"_s, u"=Format$([tblCustomer.CustomerID],\"0000\")"_s},
+        {u"rptCustomerOrders"_s, u"CustomerID"_s, u"Section"_s, u"5"_s},
+        {u"rptCustomerOrders"_s, u"CustomerPhone"_s, u"TextAlign"_s, u"1"_s},
+        {u"rptCustomerOrders"_s, u"Cost"_s, u"Section"_s, u"0"_s},
+        {u"rptCustomerOrders"_s, u"Cost"_s, u"TextAlign"_s, u"3"_s},
+        {u"rptSalesOrders"_s, u"cboCustomerProduct"_s, u"RowSource"_s, combo},
+        {u"rptSalesOrders"_s, u"cboCustomerProduct"_s, u"Left"_s, u"1500"_s},
+        {u"rptSalesOrders"_s, u"Quantity"_s, u"TextAlign"_s, u"1"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, {}, u"RecordSource"_s, u"tblCustomer"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, u"CustomerSalesOrder"_s, u"SourceObject"_s, u"rptSalesOrders"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, u"CustomerSalesOrder"_s, u"Top"_s, u"650"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, u"CustomerSalesOrder"_s, u"Height"_s, u"0"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, u"CustomerSalesOrder"_s, u"CanGrow"_s, u"True"_s},
+        {u"rptCustomerOrdersWithSubReport"_s, u"CustomerSalesOrder"_s, u"BorderStyle"_s, u"0"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.object + u'.' + c.control + u'.' + c.property).toStdString());
+        const auto values = c.control.isEmpty() ? linesOf(reopened, c.object + u'.') : controlNamed(reopened, c.object, c.control);
+        EXPECT_EQ(values.value(c.property, u"<none>"_s), c.expected);
+    }
+    // The four header labels, named by Access, bold, aligned as given.
+    QStringList labels;
+    for (const auto& c : controlsOf(reopened, u"rptCustomerOrders"_s))
+        if (c.value(u"ControlType"_s) == u"100"_s)
+            labels << c.value(u"Name"_s).left(5) + u'|' + c.value(u"Caption"_s) + u'|' + c.value(u"Section"_s) + u'|'
+                          + c.value(u"FontBold"_s) + u'|' + c.value(u"FontWeight"_s) + u'|' + c.value(u"TextAlign"_s);
+    EXPECT_EQ(labels, (QStringList{u"Label|Order Date|5|True|700|1"_s, u"Label|Product|5|True|700|1"_s,
+                                   u"Label|Quantity|5|True|700|2"_s, u"Label|Cost|5|True|700|3"_s}));
+    EXPECT_EQ(controlsOf(reopened, u"rptCustomerOrders"_s).size(), 11);
+    // Each module was added from its file in two steps; a file's lines go in
+    // before the module's first procedure, so the second step comes first.
+    const QStringList formModule = retailFormModuleText();
+    EXPECT_EQ(linesOf(reopened, u"frmCustomer."_s).value(u"Module"_s),
+              (formModule.mid(3) + formModule.mid(0, 3)).join(u"\r\n"_s));
+    const QStringList reportModule = retailReportModuleText();
+    EXPECT_EQ(linesOf(reopened, u"rptCustomerOrdersWithSubReport."_s).value(u"Module"_s),
+              (reportModule.mid(3) + reportModule.mid(0, 3)).join(u"\r\n"_s));
+
+    saveAgain(app.get(), forms, reports);
+    quit(app.get(), 1);
+    EXPECT_EQ(dump(mdb), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Replay2000, ::testing::Values(9),
                          [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
 
 }  // namespace
