@@ -9,6 +9,7 @@
 
 #include "AppFixture.h"
 #include "Builders.h"
+#include "ControlCatalogue.h"
 #include "PropertyTable.h"
 
 #include <QFile>
@@ -119,6 +120,31 @@ QString saveAsText(com::IDispatch* app, int type, const QString& name, const QSt
     return path;
 }
 
+// A command bar as the Application shows it: per control (by its position
+// path) its type, id, caption, and what the builders set, popups walked into.
+QStringList readBar(com::IDispatch* app, const QString& name)
+{
+    const Variant bars = com::getProperty(app, u"CommandBars"_s);
+    const Variant bar = com::getProperty(obj(bars), u"Item"_s, name);
+    QStringList out;
+    const std::function<void(const Variant&, const QString&)> walk = [&](const Variant& controls, const QString& path) {
+        const int count = com::getProperty(obj(controls), u"Count"_s).i4Val();
+        for (int i = 1; i <= count; ++i) {
+            const Variant c = com::getProperty(obj(controls), u"Item"_s, Variant::i4(i));
+            const QString at = path + QString::number(i);
+            const int type = com::getProperty(obj(c), u"Type"_s).i4Val();
+            QString line = at + u' ' + QString::number(type);
+            for (const QString& p : {u"Id"_s, u"Caption"_s, u"BuiltIn"_s, u"Parameter"_s, u"OnAction"_s})
+                line += u'|' + read(obj(c), p);
+            if (type == 1) line += u'|' + read(obj(c), u"FaceId"_s);
+            out << line;
+            if (type == 10) walk(com::getProperty(obj(com::getProperty(obj(c), u"CommandBar"_s)), u"Controls"_s), at + u'.');
+        }
+    };
+    walk(com::getProperty(obj(bar), u"Controls"_s), {});
+    return out;
+}
+
 class Replay : public BuilderFixture {
 protected:
     // The extreme data set's front end: forms, reports, macro and module.
@@ -128,6 +154,7 @@ protected:
         createExtremeReports(app, major(), tempDir(), flavor);
         createExtremeMacros(app, major(), tempDir());
         createExtremeModules(app, major(), tempDir());
+        createExtremeCommandBars(app);
     }
     // Everything the objects named show, in one list.
     QStringList readAll(com::IDispatch* app, const QStringList& forms, const QStringList& reports)
@@ -197,6 +224,7 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
     buildExtreme(app.get());
     const QStringList built = readAll(app.get(), kExtremeForms, kExtremeReports);
     const QByteArray macro = fileBytes(saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"macro1.txt"_s)));
+    const QStringList bar = readBar(app.get(), u"DedudivToolBar"_s);
     quit(app.get(), 1);
     const QStringList stored = dump(mdb);
     EXPECT_EQ(storedData(mdb, u"Module"_s, u"ModuleDedudiv"_s), textBytes(extremeModuleText()));
@@ -258,6 +286,28 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
     for (const acc::PropertyDef* def : acc::propertiesOf(u"Report"_s, major())) {
         if (def->name == u"Name"_s || def->name == u"HasModule"_s || def->defaultValue.vt() == com::VT_EMPTY) continue;
         EXPECT_EQ(report2.value(def->name), text(def->defaultValue)) << def->name.toStdString();
+    }
+
+    // The command bar: the popups each inserted in front, the built-in
+    // controls fifty to a popup, those the application does not know skipped.
+    EXPECT_EQ(readBar(app.get(), u"DedudivToolBar"_s), bar);
+    QStringList top;
+    for (const QString& line : bar)
+        if (!line.contains(u'.')) top << line.section(u'|', 2, 2);
+    EXPECT_EQ(top, (QStringList{u"DedudivBuilt-In Menu2"_s, u"DedudivBuilt-In Menu1"_s, u"DedudivToolBar Menu1"_s}));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(bar.contains(u"3.%1 1|1|DedudivToolBar mItem %1|False|frmDedudiv||1837"_s.arg(n))) << n;
+    const QStringList ids = extremeBuiltInIds();
+    ASSERT_EQ(ids.size(), 79);
+    for (int popup : {1, 2}) {
+        SCOPED_TRACE(popup);
+        QStringList expected, shown;
+        for (qsizetype i = popup == 2 ? 0 : 50; i < (popup == 2 ? 50 : 79); ++i)
+            if (mso::catalogueEntry(ids[i].toInt())) expected << ids[i] + u"|Dedudiv"_s + ids[i];
+        for (const QString& line : bar)
+            if (line.startsWith(QString::number(popup) + u'.')) shown << line.section(u'|', 1, 2);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(shown, expected);
     }
 
     // Descriptions through DAO, texts byte for byte.
@@ -455,14 +505,18 @@ TEST_P(Replay2000, ThePasswordFormsAndReportsCarryTagsTipsAndTheirSubObjects)
                 tips += row.tipText;
             }
         }
-        if (form) EXPECT_EQ(tips, 12);
+        if (form) {
+            EXPECT_EQ(tips, 12);
+        }
         const auto subform = controlNamed(reopened, object, u"Dedudiv_acSubForm"_s);
         EXPECT_EQ(subform.value(u"SourceObject"_s), form ? u"frmDedudivSub"_s : u"rptDedudivReportSub"_s);
         EXPECT_EQ(subform.value(u"LinkMasterFields"_s), u"DedudivID"_s);
         EXPECT_EQ(subform.value(u"LinkChildFields"_s), u"DedudivDetailID"_s);
         // The option group's inner controls get nothing.
         for (const auto& c : controlsOf(reopened, object))
-            if (c.value(u"Parent.Name"_s) == u"Dedudiv_acOptionGroup"_s) EXPECT_EQ(c.value(u"Tag"_s), QString());
+            if (c.value(u"Parent.Name"_s) == u"Dedudiv_acOptionGroup"_s) {
+                EXPECT_EQ(c.value(u"Tag"_s), QString());
+            }
     }
     quit(app.get(), 2);
 }
@@ -478,6 +532,7 @@ TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
     createRetailReports(app.get(), tempDir());
     createRetailMacros(app.get(), tempDir());
     createRetailModules(app.get(), tempDir());
+    createRetailCommandBars(app.get());
     const QStringList built = readAll(app.get(), forms, reports);
     quit(app.get(), 1);
     const QStringList stored = dump(mdb);
@@ -555,6 +610,15 @@ TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
     const QStringList reportModule = retailReportModuleText();
     EXPECT_EQ(linesOf(reopened, u"rptCustomerOrdersWithSubReport."_s).value(u"Module"_s),
               (reportModule.mid(3) + reportModule.mid(0, 3)).join(u"\r\n"_s));
+
+    // The command bar, the buttons' captions with their leading blank.
+    const int comboType = mso::catalogueEntry(1736) ? mso::catalogueEntry(1736)->type : 0;
+    EXPECT_EQ(readBar(app.get(), u"CustomerToolBar"_s),
+              (QStringList{u"1 10|1|Customer Activities|False||"_s,
+                           u"1.1 1|1| Customer History|False||CustomerHistory|1837"_s,
+                           u"1.2 1|1| Customer Balance|False||CustomerBalance|1837"_s,
+                           u"1.3 1|1| Customer Projection|False||CustomerProjection|1837"_s,
+                           u"1.4 %1|1736|kxCombo|True||"_s.arg(comboType)}));
 
     saveAgain(app.get(), forms, reports);
     quit(app.get(), 1);

@@ -217,6 +217,50 @@ void createExtremeModules(com::IDispatch* app, int major, const QString& tempDir
     describe(app, major, u"Modules"_s, u"AllModules"_s, u"ModuleDedudiv"_s, u"Dedudiv_ModuleDescription"_s);
 }
 
+QStringList extremeBuiltInIds()
+{
+    return u"1,2,3,4,5,6,7,11,12,14,15,19,21,22,23,25,42,51,106,108,109,113,114,115,120,121,122,124,127,128,129,130,"
+           u"131,132,133,141,154,155,156,157,164,165,166,167,177,182,188,194,210,211,212,219,220,221,222,227,229,247,"
+           u"253,258,262,263,265,266,267,269,282,293,294,296,297,302,313,446,448,467,469,473,1736"_s.split(u',');
+}
+
+void createExtremeCommandBars(com::IDispatch* app)
+{
+    const Variant bar = com::call(obj(com::getProperty(app, u"CommandBars"_s)), u"Add"_s, u"DedudivToolBar"_s);
+    const Variant controls = com::getProperty(obj(bar), u"Controls"_s);
+    const Variant none = Variant::missing();
+    const Variant menu = com::call(obj(controls), u"Add"_s, integer(10), none, none, integer(1));
+    set(menu, u"Caption"_s, u"DedudivToolBar Menu1"_s);
+    for (int n = 1; n <= 4; ++n) {
+        const Variant button = com::call(obj(com::getProperty(obj(com::getProperty(obj(menu), u"CommandBar"_s)),
+                                                              u"Controls"_s)),
+                                         u"Add"_s, integer(1));
+        set(button, u"Caption"_s, u"DedudivToolBar mItem "_s + QString::number(n));
+        set(button, u"FaceId"_s, integer(1837));
+        set(button, u"Parameter"_s, u"frmDedudiv"_s);
+    }
+    Variant current = com::call(obj(controls), u"Add"_s, integer(10), none, none, integer(1));
+    set(current, u"Caption"_s, u"DedudivBuilt-In Menu1"_s);
+    const QStringList ids = extremeBuiltInIds();
+    int counter = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (++counter > 50) {
+            counter = 0;
+            current = com::call(obj(controls), u"Add"_s, integer(10), none, none, integer(1));
+            set(current, u"Caption"_s, u"DedudivBuilt-In Menu"_s + QString::number(i / 50 + 1));
+        }
+        // Errors ignored: an id the application refuses adds nothing, and
+        // its caption is not set on anything else.
+        try {
+            const Variant control =
+                com::call(obj(com::getProperty(obj(com::getProperty(obj(current), u"CommandBar"_s)), u"Controls"_s)),
+                          u"Add"_s, none, Variant::i4(ids[i].toInt()));
+            set(control, u"Caption"_s, u"Dedudiv"_s + ids[i]);
+        } catch (const com::Error&) {
+        }
+    }
+}
+
 QStringList extremeMacroText(int major)
 {
     struct Block {
@@ -465,6 +509,23 @@ void createRetailModules(com::IDispatch* app, const QString& tempDir)
     withTextFile(tempDir, retailModuleText(), [&](const QString& path) {
         com::call(app, u"LoadFromText"_s, integer(5), u"CustomerAnalysis"_s, path);
     });
+}
+
+void createRetailCommandBars(com::IDispatch* app)
+{
+    const Variant bar = com::call(obj(com::getProperty(app, u"CommandBars"_s)), u"Add"_s, u"CustomerToolBar"_s);
+    const Variant none = Variant::missing();
+    const Variant popup =
+        com::call(obj(com::getProperty(obj(bar), u"Controls"_s)), u"Add"_s, integer(10), none, none, integer(1));
+    set(popup, u"Caption"_s, u"Customer Activities"_s);
+    const Variant menu = com::getProperty(obj(com::getProperty(obj(popup), u"CommandBar"_s)), u"Controls"_s);
+    for (const QString& name : {u"History"_s, u"Balance"_s, u"Projection"_s}) {
+        const Variant button = com::call(obj(menu), u"Add"_s, integer(1));
+        set(button, u"Caption"_s, u" Customer "_s + name);
+        set(button, u"FaceId"_s, integer(1837));
+        set(button, u"OnAction"_s, u"Customer"_s + name);
+    }
+    set(com::call(obj(menu), u"Add"_s, none, integer(1736)), u"Caption"_s, u"kxCombo"_s);
 }
 
 QStringList retailFormModuleText()

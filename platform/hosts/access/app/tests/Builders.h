@@ -47,6 +47,12 @@ void createExtremeMacros(com::IDispatch* app, int major, const QString& tempDir)
 // Module "ModuleDedudiv" loaded from extremeModuleText().
 void createExtremeModules(com::IDispatch* app, int major, const QString& tempDir);
 
+// Command bar "DedudivToolBar": a popup of four buttons, then popups of the
+// built-in controls of extremeBuiltInIds(), fifty to a popup; an id that
+// the application refuses is skipped without a word.
+void createExtremeCommandBars(com::IDispatch* app);
+QStringList extremeBuiltInIds();
+
 // The macro text of the extreme data set, one entry per line (without the
 // line ends): 242 lines for 8, 263 for 9 (four more action blocks).
 QStringList extremeMacroText(int major);
@@ -63,6 +69,8 @@ void createRetailForms(com::IDispatch* app, const QString& tempDir);
 void createRetailReports(com::IDispatch* app, const QString& tempDir);
 void createRetailMacros(com::IDispatch* app, const QString& tempDir);
 void createRetailModules(com::IDispatch* app, const QString& tempDir);
+// Command bar "CustomerToolBar": a popup of three buttons and a built-in control.
+void createRetailCommandBars(com::IDispatch* app);
 QStringList retailFormModuleText();    // lines 1 to 6, in the order written
 QStringList retailReportModuleText();
 QStringList retailMacroText();
