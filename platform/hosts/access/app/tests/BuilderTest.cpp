@@ -25,6 +25,12 @@ namespace {
 
 com::IDispatch* obj(const Variant& v) { return v.dispatchVal(); }
 
+// owner.Collection(key), as VB's late binding resolves it.
+Variant item(com::IDispatch* owner, const QString& collection, const Variant& key)
+{
+    return com::getProperty(obj(com::getProperty(owner, collection)), u"Item"_s, key);
+}
+
 QString text(const Variant& v)
 {
     if (v.vt() == com::VT_BOOL) return v.boolVal() ? u"True"_s : u"False"_s;
@@ -325,6 +331,88 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
     saveAgain(app.get(), kExtremeForms, kExtremeReports);
     quit(app.get(), 1);
     EXPECT_EQ(dump(mdb), stored);
+}
+
+TEST_P(Replay, TheExtremeTablesAndQueriesReadBackAfterReopening)
+{
+    const QString backend = newDatabase(u"Backend.mdb"_s);
+    auto app = start(backend);
+    ASSERT_TRUE(app);
+    createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
+    quit(app.get(), 1);
+    const QString frontend = newDatabase(u"Frontend.mdb"_s);
+    app = start(frontend);
+    ASSERT_TRUE(app);
+    Variant db = com::call(app.get(), u"CurrentDb"_s);
+    createExtremeTables(obj(db), backend);
+    const Variant passed = db;
+    createExtremeQueries(app.get(), major(), db);
+    EXPECT_NE(db.dispatchVal(), passed.dispatchVal());  // the caller goes on with the Application's CurrentDb
+    quit(app.get(), 1);
+
+    // Each field, as "name type [DisplayControl/Description]".
+    const auto fields = [](com::IDispatch* database, const QString& table) {
+        const Variant list = com::getProperty(obj(item(database, u"TableDefs"_s, table)), u"Fields"_s);
+        QStringList out;
+        for (int i = 0; i < read(obj(list), u"Count"_s).toInt(); ++i) {
+            const Variant f = com::getProperty(obj(list), u"Item"_s, Variant::i4(i));
+            QString line = read(obj(f), u"Name"_s) + u' ' + read(obj(f), u"Type"_s);
+            const Variant properties = com::getProperty(obj(f), u"Properties"_s);
+            for (const QString& p : {u"DisplayControl"_s, u"Description"_s}) {
+                Variant property;
+                if (!errorOf([&] { property = com::getProperty(obj(properties), u"Item"_s, p); }))
+                    line += u' ' + read(obj(property), u"Value"_s) + u'(' + read(obj(property), u"Type"_s) + u')';
+            }
+            out << line;
+        }
+        return out;
+    };
+    app = start(backend);
+    ASSERT_TRUE(app);
+    db = com::call(app.get(), u"CurrentDb"_s);
+    QStringList expected;
+    for (const FieldRow& f : extremeBackendFields()) expected << f.name + u' ' + QString::number(f.type);
+    EXPECT_EQ(fields(obj(db), u"tblDedudiv"_s), expected);
+    EXPECT_EQ(fields(obj(db), u"tblDedudiv_Detail"_s), QStringList{u"DedudivDetailID 4"_s});
+    const Variant index = item(obj(item(obj(db), u"TableDefs"_s, u"tblDedudiv"_s)), u"Indexes"_s, u"PrimaryDedudivIndex"_s);
+    EXPECT_EQ(read(obj(index), u"Primary"_s), u"True"_s);
+    EXPECT_EQ(read(obj(item(obj(index), u"Fields"_s, Variant::i4(0))), u"Name"_s), u"DedudivID"_s);
+    const Variant relation = item(obj(db), u"Relations"_s, u"DedudivRelation"_s);
+    EXPECT_EQ(read(obj(relation), u"Table"_s) + u'>' + read(obj(relation), u"ForeignTable"_s) + u' '
+                  + read(obj(relation), u"Attributes"_s),
+              u"tblDedudiv>tblDedudiv_Detail 4097"_s);
+    const Variant relationField = item(obj(relation), u"Fields"_s, Variant::i4(0));
+    EXPECT_EQ(read(obj(relationField), u"Name"_s) + u'>' + read(obj(relationField), u"ForeignName"_s),
+              u"DedudivID>DedudivDetailID"_s);
+    quit(app.get(), 2);
+
+    app = start(frontend);
+    ASSERT_TRUE(app);
+    db = com::call(app.get(), u"CurrentDb"_s);
+    expected.clear();
+    for (const FieldRow& f : extremeFrontendFields()) {
+        QString line = f.name + u' ' + QString::number(f.type);
+        const QString suffix = f.name.section(u'_', 1);
+        if (!suffix.isEmpty()) {
+            const int control = suffix == u"Check"_s ? 106 : suffix == u"Combo"_s ? 111 : 110;
+            const QString word = suffix == u"Check"_s ? u"acCheckBox"_s : suffix == u"Combo"_s ? u"acComboBox"_s : u"acListBox"_s;
+            line += u" %1(3) DedudivDisplayControl = %2(10)"_s.arg(control).arg(word);
+        }
+        expected << line;
+    }
+    EXPECT_EQ(expected.size(), 28);
+    EXPECT_EQ(expected.filter(u"DisplayControl"_s).size(), 16);
+    EXPECT_EQ(fields(obj(db), u"tblDedudiv2"_s), expected);
+    const Variant link = item(obj(db), u"TableDefs"_s, u"tblDedudiv"_s);
+    EXPECT_EQ(read(obj(link), u"Connect"_s), u";DATABASE="_s + backend);
+    EXPECT_EQ(read(obj(link), u"SourceTableName"_s), u"tblDedudiv"_s);
+    for (const auto& [name, sql] : extremeQueries()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(read(obj(item(obj(db), u"QueryDefs"_s, name)), u"SQL"_s).trimmed(), sql);
+    }
+    EXPECT_EQ(description(app.get(), u"Tables"_s, u"tblDedudiv2"_s), u"Dedudiv_TableDescription (10)"_s);
+    EXPECT_EQ(description(app.get(), u"Tables"_s, u"qryDedudivSelect"_s), u"Dedudiv_qrySelectDescription (10)"_s);
+    quit(app.get(), 2);
 }
 
 TEST_P(Replay, TheMacroTextsHaveTheirLinesAndLoad)

@@ -132,6 +132,141 @@ std::vector<Setting> comboRows()
 
 }  // namespace
 
+const std::vector<FieldRow>& extremeBackendFields()
+{
+    static const std::vector<FieldRow> rows = {
+        {u"DedudivID"_s, 4},         {u"fldDedudivBoolean"_s, 1},    {u"fldDedudivByte"_s, 2},
+        {u"fldDedudivCurrency"_s, 5}, {u"fldDedudivDate"_s, 8},      {u"fldDedudivDouble"_s, 7},
+        {u"fldDedudivGUID"_s, 15},   {u"fldDedudivInteger"_s, 3},    {u"fldDedudivLong"_s, 4},
+        {u"fldDedudivLongBinary"_s, 11}, {u"fldDedudivMemo"_s, 12}, {u"fldDedudivSingle"_s, 6},
+        {u"fldDedudivText"_s, 10},
+    };
+    return rows;
+}
+
+const std::vector<FieldRow>& extremeFrontendFields()
+{
+    // Each type of the back end with its display-control variants.
+    static const std::vector<FieldRow> rows = [] {
+        const std::vector<std::pair<QString, QStringList>> variants = {
+            {u"Boolean"_s, {u"_Check"_s, u"_Combo"_s}}, {u"Byte"_s, {u"_Combo"_s, u"_List"_s}},
+            {u"Currency"_s, {}},                      {u"Date"_s, {}},
+            {u"Double"_s, {u"_Combo"_s, u"_List"_s}},   {u"GUID"_s, {u"_Combo"_s, u"_List"_s}},
+            {u"Integer"_s, {u"_Combo"_s, u"_List"_s}},  {u"Long"_s, {u"_Combo"_s, u"_List"_s}},
+            {u"LongBinary"_s, {}},                    {u"Memo"_s, {}},
+            {u"Single"_s, {u"_Combo"_s, u"_List"_s}},   {u"Text"_s, {u"_Combo"_s, u"_List"_s}},
+        };
+        std::vector<FieldRow> out;
+        for (const auto& [word, suffixes] : variants) {
+            int type = 0;
+            for (const FieldRow& f : extremeBackendFields())
+                if (f.name == u"fldDedudiv"_s + word) type = f.type;
+            out.push_back({u"fldDedudiv"_s + word, type});
+            for (const QString& suffix : suffixes) out.push_back({u"fldDedudiv"_s + word + suffix, type});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+const std::vector<std::pair<QString, QString>>& extremeQueries()
+{
+    static const std::vector<std::pair<QString, QString>> rows = {
+        {u"qryDedudivSelect"_s, u"SELECT * FROM tblDedudiv"_s},
+        {u"qryDedudivCrosstab"_s,
+         u"TRANSFORM Max(tblDedudiv.fldDedudivText) AS MaxOffldDedudivText"_s
+             + u" SELECT tblDedudiv.fldDedudivInteger From tblDedudiv GROUP BY tblDedudiv.fldDedudivInteger PIVOT "
+               u"tblDedudiv.fldDedudivLong;"_s},
+        {u"qryDedudivMakeTable"_s, u"SELECT tblDedudiv.fldDedudivText INTO tblDedudiv2 FROM tblDedudiv;"_s},
+        {u"qryDedudivUpdate"_s, u"UPDATE tblDedudiv SET fldDedudivText=UCase([fldDedudivText])"_s},
+        {u"qryDedudivAppend"_s,
+         u"INSERT INTO tblDedudiv2 (fldDedudivText) SELECT tblDedudiv.fldDedudivText FROM tblDedudiv;"_s},
+        {u"qryDedudivDelete"_s, u"DELETE * FROM tblDedudiv WHERE fldDedudivText='Customer'"_s},
+        {u"qryDedudivUnion"_s, u"SELECT fldDedudivText FROM tblDedudiv UNION SELECT fldDedudivText FROM tblDedudiv2"_s},
+        {u"qryDedudivPassThrough"_s, u"SELECT fldDedudivText FROM tblDedudiv"_s},
+        {u"qryDedudivDataDefinition"_s,
+         u"CREATE TABLE Friends ([FriendID] integer, [LastName] text, [FirstName] text)"_s},
+    };
+    return rows;
+}
+
+void createExtremeBackendTables(com::IDispatch* db)
+{
+    const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s);
+    for (const FieldRow& f : extremeBackendFields())
+        com::call(obj(com::getProperty(obj(table), u"Fields"_s)), u"Append"_s,
+                  com::call(obj(table), u"CreateField"_s, f.name, integer(f.type)));
+    com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, table);
+    const Variant index = com::call(obj(table), u"CreateIndex"_s, u"PrimaryDedudivIndex"_s);
+    com::call(obj(com::getProperty(obj(index), u"Fields"_s)), u"Append"_s,
+              com::call(obj(index), u"CreateField"_s, u"DedudivID"_s));
+    set(index, u"Primary"_s, true);
+    com::call(obj(com::getProperty(obj(table), u"Indexes"_s)), u"Append"_s, index);
+
+    const Variant detail = com::call(db, u"CreateTableDef"_s, u"tblDedudiv_Detail"_s);
+    com::call(obj(com::getProperty(obj(detail), u"Fields"_s)), u"Append"_s,
+              com::call(obj(detail), u"CreateField"_s, u"DedudivDetailID"_s, integer(4)));
+    com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, detail);
+
+    const Variant relation = com::call(db, u"CreateRelation"_s);
+    set(relation, u"Name"_s, u"DedudivRelation"_s);
+    set(relation, u"Table"_s, u"tblDedudiv"_s);
+    set(relation, u"ForeignTable"_s, u"tblDedudiv_Detail"_s);
+    set(relation, u"Attributes"_s, Variant::i4(4097));
+    const Variant field = com::call(obj(relation), u"CreateField"_s, u"DedudivID"_s);
+    set(field, u"ForeignName"_s, u"DedudivDetailID"_s);
+    com::call(obj(com::getProperty(obj(relation), u"Fields"_s)), u"Append"_s, field);
+    com::call(obj(com::getProperty(db, u"Relations"_s)), u"Append"_s, relation);
+}
+
+void createExtremeTables(com::IDispatch* db, const QString& backendPath)
+{
+    const Variant link =
+        com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s, integer(0), u"tblDedudiv"_s, u";DATABASE="_s + backendPath);
+    com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, link);
+    const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv2"_s);
+    for (const FieldRow& f : extremeFrontendFields())
+        com::call(obj(com::getProperty(obj(table), u"Fields"_s)), u"Append"_s,
+                  com::call(obj(table), u"CreateField"_s, f.name, integer(f.type)));
+    com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, table);
+    struct Display {
+        QString suffix;
+        int control;
+        QString text;
+    };
+    const Display displays[] = {{u"_Check"_s, 106, u"DedudivDisplayControl = acCheckBox"_s},
+                                {u"_Combo"_s, 111, u"DedudivDisplayControl = acComboBox"_s},
+                                {u"_List"_s, 110, u"DedudivDisplayControl = acListBox"_s}};
+    for (const FieldRow& f : extremeFrontendFields()) {
+        for (const Display& d : displays) {
+            if (!f.name.endsWith(d.suffix)) continue;
+            const Variant field = item(obj(table), u"Fields"_s, f.name);
+            const Variant properties = com::getProperty(obj(field), u"Properties"_s);
+            com::call(obj(properties), u"Append"_s,
+                      com::call(obj(field), u"CreateProperty"_s, u"DisplayControl"_s, integer(3), integer(d.control)));
+            com::call(obj(properties), u"Append"_s,
+                      com::call(obj(field), u"CreateProperty"_s, u"Description"_s, integer(10), d.text));
+        }
+    }
+    const Variant document = item(obj(item(db, u"Containers"_s, u"Tables"_s)), u"Documents"_s, u"tblDedudiv2"_s);
+    com::call(obj(com::getProperty(obj(document), u"Properties"_s)), u"Append"_s,
+              com::call(obj(document), u"CreateProperty"_s, u"Description"_s, integer(10), u"Dedudiv_TableDescription"_s));
+}
+
+void createExtremeQueries(com::IDispatch* app, int major, Variant& db)
+{
+    const auto& queries = extremeQueries();
+    com::call(obj(db), u"CreateQueryDef"_s, queries[0].first, queries[0].second);
+    if (major == 8 || com::getProperty(obj(com::getProperty(app, u"CurrentProject"_s)), u"ProjectType"_s).i4Val() == 2) {
+        db = com::call(app, u"CurrentDb"_s);
+        const Variant document = item(obj(item(obj(db), u"Containers"_s, u"Tables"_s)), u"Documents"_s, queries[0].first);
+        com::call(obj(com::getProperty(obj(document), u"Properties"_s)), u"Append"_s,
+                  com::call(obj(document), u"CreateProperty"_s, u"Description"_s, integer(10),
+                            u"Dedudiv_qrySelectDescription"_s));
+    }
+    for (size_t i = 1; i < queries.size(); ++i) com::call(obj(db), u"CreateQueryDef"_s, queries[i].first, queries[i].second);
+}
+
 const std::vector<ControlRow>& extremeControls()
 {
     static const std::vector<ControlRow> rows = {

@@ -17,6 +17,25 @@
 
 namespace acctest::builders {
 
+// The extreme data set's tables, through the DAO Database the Application's
+// CurrentDb gives: the back end's "tblDedudiv" (13 fields, primary index),
+// "tblDedudiv_Detail" and their relation; the front end's link to
+// "tblDedudiv" and its local "tblDedudiv2" (28 fields, display controls).
+void createExtremeBackendTables(com::IDispatch* db);
+void createExtremeTables(com::IDispatch* db, const QString& backendPath);
+// The nine queries; `db` is replaced by the Application's CurrentDb (and the
+// first query described) when the Application holds a database, as the
+// library does.
+void createExtremeQueries(com::IDispatch* app, int major, com::Variant& db);
+struct FieldRow {
+    QString name;
+    int type;
+};
+const std::vector<FieldRow>& extremeBackendFields();
+const std::vector<FieldRow>& extremeFrontendFields();
+// The nine query names and their SQL texts, in order.
+const std::vector<std::pair<QString, QString>>& extremeQueries();
+
 // The extreme data set's forms and reports exist in two variants: the one
 // of the extreme data set (and of the Access 97 build's both data sets),
 // and the password data set's, which adds a sub-form (sub-report) shown by
