@@ -352,6 +352,33 @@ void createExtremeModules(com::IDispatch* app, int major, const QString& tempDir
     describe(app, major, u"Modules"_s, u"AllModules"_s, u"ModuleDedudiv"_s, u"Dedudiv_ModuleDescription"_s);
 }
 
+const QString kProjectConnect =
+    u"DRIVER=SQL Server"_s + u";SERVER="_s + u";UID="_s + u";PWD="_s + u";Trusted_Connection=Yes"_s;
+
+namespace {
+
+// CreateDataAccessPage(path, True), then DoCmd.Close 6 under the page's own name, 1.
+QString createPage(com::IDispatch* app, const QString& pagePath)
+{
+    com::getProperty(app, u"ProductCode"_s);
+    const Variant page = com::call(app, u"CreateDataAccessPage"_s, pagePath, true);
+    const QString name = com::getProperty(obj(page), u"Name"_s).bstrVal();
+    com::call(obj(com::getProperty(app, u"DoCmd"_s)), u"Close"_s, integer(6), name, integer(1));
+    return name;
+}
+
+}  // namespace
+
+void createExtremeDataPages(com::IDispatch* app, const QString& pagePath)
+{
+    createPage(app, pagePath);
+    const Variant entry = item(obj(com::getProperty(app, u"CurrentProject"_s)), u"AllDataAccessPages"_s, u"DedudivDataPage"_s);
+    com::call(obj(com::getProperty(obj(entry), u"Properties"_s)), u"Add"_s, u"Description"_s,
+              u"Dedudiv_DataPageDescription"_s);
+}
+
+void createRetailDataPages(com::IDispatch* app, const QString& pagePath) { createPage(app, pagePath); }
+
 QStringList extremeBuiltInIds()
 {
     return u"1,2,3,4,5,6,7,11,12,14,15,19,21,22,23,25,42,51,106,108,109,113,114,115,120,121,122,124,127,128,129,130,"

@@ -72,6 +72,18 @@ void createExtremeModules(com::IDispatch* app, int major, const QString& tempDir
 void createExtremeCommandBars(com::IDispatch* app);
 QStringList extremeBuiltInIds();
 
+// The data access page of an Access project: a new page file at
+// `pagePath`, closed with saving under the name Access gives it; the
+// extreme one ("DedudivDataPage.htm") is described through the project's
+// list of pages. The product code is read as the library reads it; the
+// installer's feature query that follows has no stand-in here.
+void createExtremeDataPages(com::IDispatch* app, const QString& pagePath);
+void createRetailDataPages(com::IDispatch* app, const QString& pagePath);
+
+// The connect text the library makes its Access project with: the five
+// pieces joined, naming no server and no login.
+extern const QString kProjectConnect;
+
 // The macro text of the extreme data set, one entry per line (without the
 // line ends): 242 lines for 8, 263 for 9 (four more action blocks).
 QStringList extremeMacroText(int major);
