@@ -54,7 +54,11 @@ protected:
         return folder.database(name, major() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
     }
 
-    // Starts the version's program on `mdb` and waits for its Application.
+    // Starts the version's program on `mdb` and waits for its Application:
+    // for 9 until the database's running-object entry is there (at most
+    // 3000 ms), for 8 as the Access 97 library binds to it: every 50 ms
+    // VB's GetObject of the path, tried again while it gives 429, for up to
+    // 3000 ms after the start; any other error at once.
     com::ComPtr<com::IDispatch> start(const QString& mdb)
     {
         const QString program = QFileInfo(QStringLiteral(KX_ACCESS_PLUGIN)).absolutePath()
@@ -62,6 +66,18 @@ protected:
         os::PROCESS_INFORMATION pi{};
         EXPECT_TRUE(os::CreateProcess(u"\"%1\" \"%2\" /nostartup"_s.arg(program, mdb), os::SW_SHOWMINIMIZED, &pi));
         m_process = pi.hProcess;
+        if (major() == 8) {
+            QElapsedTimer t;
+            t.start();
+            for (;;) {
+                os::Sleep(50);
+                try {
+                    return com::getObject(mdb);
+                } catch (const com::Error& e) {
+                    if (vbNumber(e) != 429 || t.elapsed() >= 3000) throw;
+                }
+            }
+        }
         com::ComPtr<com::IRunningObjectTable> rot;
         com::GetRunningObjectTable(0, rot.put());
         com::ComPtr<com::IMoniker> moniker;

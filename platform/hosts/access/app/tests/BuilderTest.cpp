@@ -415,6 +415,21 @@ TEST_P(Replay, TheExtremeTablesAndQueriesReadBackAfterReopening)
     quit(app.get(), 2);
 }
 
+TEST_P(Replay, ADatabaseIsBoundByItsPathOnceAccessHasItOpen)
+{
+    const QString mdb = newDatabase(u"Bind.mdb"_s);
+    // Before Access has the file open the component cannot give its object
+    // (the Access 97 library waits on this); a file that is not there is
+    // not found at all.
+    EXPECT_EQ(errorOf([&] { com::getObject(mdb); }), 429);
+    EXPECT_EQ(errorOf([&] { com::getObject(folder.path(u"Missing.mdb"_s)); }), 432);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(com::getObject(mdb).get(), app.get());
+    quit(app.get(), 2);
+    EXPECT_EQ(errorOf([&] { com::getObject(mdb); }), 429);
+}
+
 TEST_P(Replay, TheMacroTextsHaveTheirLinesAndLoad)
 {
     const QStringList lines = extremeMacroText(major());
