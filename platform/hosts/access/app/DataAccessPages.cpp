@@ -186,8 +186,11 @@ std::shared_ptr<OpenPage> open(AppState& state, const QString& name)
 void save(AppState& state, OpenPage& page)
 {
     page.check();
-    if (page.stored) return;  // a stored page has no changes of its own
-    DesignStore(fileOf(state)).save(kKind, page.name, pageText(storedForm(state, page.file)));
+    DesignStore designs(fileOf(state));
+    // A stored page has no changes of its own (the flag alone is not trusted:
+    // a save inside a transaction that failed later set it too).
+    if (page.stored && designs.find(kKind, page.name)) return;
+    designs.save(kKind, page.name, pageText(storedForm(state, page.file)));
     page.stored = true;
     page.madeFile = false;
 }

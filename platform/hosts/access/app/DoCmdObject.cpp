@@ -57,7 +57,8 @@ protected:
             const auto m = modules::open(s, module);
             if (!procedure.isEmpty()) m->code.procStartLine(procedure, hostcode::ProcKindProc);  // 35 when unknown
         } else if (is(name, u"OpenDataAccessPage")) {
-            intArg(arg(args, 1), 0);  // every view opens the page in design
+            // Design view only; the page view is not offered.
+            if (intArg(arg(args, 1), 0) != 1) throw missingMember(u"OpenDataAccessPage"_s);
             pages::open(s, textArg(arg(args, 0)));
         } else if (is(name, u"OpenTable") || is(name, u"OpenQuery")) {
             openData(is(name, u"OpenTable") ? 0 : 1, textArg(arg(args, 0)), arg(args, 1, com::Variant::i4(0)));

@@ -144,7 +144,7 @@ TEST_P(Pages, RenamingKeepsThePageFile)
 {
     const QString page = folder.path(u"Orders.htm"_s);
     run(u"Set p = Application.CreateDataAccessPage(\"%1\", True)\nApplication.DoCmd.Close 6, \"Orders\", 1\n"
-        u"Application.DoCmd.OpenDataAccessPage \"Orders\""_s.arg(page));
+        u"Application.DoCmd.OpenDataAccessPage \"Orders\", 1"_s.arg(page));
     run(u"Application.DoCmd.Rename \"Sales\", 6, \"orders\""_s);
     EXPECT_EQ(mdiChildren(), QStringList{u"ODataPage|Sales : Data Access Page"_s});
     EXPECT_EQ(fullName(u"Sales"_s), page);
@@ -181,6 +181,7 @@ TEST_P(Pages, RefusalsChangeNothing)
         {u"Application.CreateDataAccessPage \"Other/Orders.htm\", False"_s, 2501},  // the name is taken
         {u"Application.DoCmd.OpenDataAccessPage \"Nope\", 1"_s, 7874},
         {u"Application.DoCmd.OpenDataAccessPage \"Gone\", 1"_s, 2501},  // its page file is missing
+        {u"Application.DoCmd.OpenDataAccessPage \"Orders\""_s, 438},      // the page view is not offered
         {u"Application.DoCmd.Rename \"Orders\", 6, \"Gone\""_s, 2501},
         {u"Application.DoCmd.Rename \"New\", 6, \"Nope\""_s, 7874},
         {u"Application.DoCmd.Rename \"Bad.Name\", 6, \"Orders\""_s, 2101},
@@ -238,7 +239,7 @@ TEST_P(Pages, TheStoredPathOfAPageFileAnswersOnlyInAdmittedPlaces)
         storePage(name, c.stored);
         EXPECT_EQ(fullName(name), c.fullName);
         if (c.fullName.isEmpty()) {
-            EXPECT_EQ(error(u"Application.DoCmd.OpenDataAccessPage \"%1\""_s.arg(name)), 2501);
+            EXPECT_EQ(error(u"Application.DoCmd.OpenDataAccessPage \"%1\", 1"_s.arg(name)), 2501);
         }
     }
     // A text that names no page file at all.
