@@ -1,7 +1,8 @@
 // Data access pages (9.0): made from their page files, open in design,
 // stored when closed with saving, renamed, listed with the path of their
 // page file - which answers only for a page file in a place the rule
-// admits - and every refusal changing nothing. Access 97 has none of it.
+// admits - and every refusal changing nothing. Access 97 has none of it,
+// nor Access projects.
 
 #include "AppFixture.h"
 
@@ -50,15 +51,16 @@ protected:
     }
 };
 
-using Access97Pages = Pages;
+using Access97 = Pages;
 
-TEST_P(Access97Pages, AreAbsent)
+TEST_P(Access97, HasNoPagesAndNoProjects)
 {
     const QString page = folder.path(u"Orders.htm"_s);
     for (const QString& statement :
          {u"Set p = Application.CreateDataAccessPage(\"%1\", True)"_s.arg(page), u"x = Application.DataAccessPages.Count"_s,
           u"Application.DoCmd.OpenDataAccessPage \"Orders\", 1"_s, u"Application.DoCmd.Close 6, \"Orders\", 1"_s,
-          u"Application.DoCmd.Rename \"New\", 6, \"Orders\""_s}) {
+          u"Application.DoCmd.Rename \"New\", 6, \"Orders\""_s,
+          u"Application.NewAccessProject \"%1\""_s.arg(folder.path(u"New.adp"_s))}) {
         SCOPED_TRACE(statement.toStdString());
         EXPECT_EQ(error(statement), 438);
     }
@@ -74,10 +76,13 @@ TEST_P(Access97Pages, AreAbsent)
     EXPECT_TRUE(named([&] { app->CreateDataAccessPage(page, true); }).startsWith(u"438 "_s));
     EXPECT_TRUE(named([&] { app->CreateDataAccessPage(page, true); }).endsWith(u"CreateDataAccessPage"_s));
     EXPECT_TRUE(named([&] { app->DataAccessPages(com::Variant::missing()); }).endsWith(u"DataAccessPages"_s));
+    EXPECT_TRUE(named([&] { app->NewAccessProject(folder.path(u"New.adp"_s), com::Variant::missing()); })
+                    .endsWith(u"NewAccessProject"_s));
     const auto doCmd = app->DoCmd();
     EXPECT_EQ(named([&] { dynamic_cast<acc::DynamicObject&>(*doCmd).get(u"OpenDataAccessPage"_s, {com::Variant(u"Orders"_s)}); }),
               u"438 Object doesn't support this property or method: OpenDataAccessPage"_s);
     EXPECT_FALSE(QFile::exists(page));
+    EXPECT_FALSE(QFile::exists(folder.path(u"New.adp"_s)));
 }
 
 TEST_P(Pages, ANewPageIsStoredWhenClosedWithSaving)
@@ -276,7 +281,7 @@ TEST_P(RelationshipsWindow, IsAChildOfTheClient)
 
 const auto versionName = [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); };
 INSTANTIATE_TEST_SUITE_P(Versions, Pages, ::testing::Values(9), versionName);
-INSTANTIATE_TEST_SUITE_P(Versions, Access97Pages, ::testing::Values(8), versionName);
+INSTANTIATE_TEST_SUITE_P(Versions, Access97, ::testing::Values(8), versionName);
 INSTANTIATE_TEST_SUITE_P(Versions, RelationshipsWindow, ::testing::Values(9, 8), versionName);
 
 }  // namespace

@@ -504,7 +504,7 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
     const auto project = [&] { return com::getProperty(application.get(), u"CurrentProject"_s); };
     EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
     EXPECT_EQ(com::getProperty(project().dispatchVal(), u"FullName"_s).bstrVal(), adp);
-    // The builder of the test libraries' page, then a form and a page left open for Quit(1).
+    // The builder of the test libraries' page, then a form and a page left open.
     const QString page = folder.path(u"DedudivDataPage.htm"_s);
     const Variant created = com::call(application.get(), u"CreateDataAccessPage"_s, page, Variant(true));
     const Variant doCmd = com::getProperty(application.get(), u"DoCmd"_s);
@@ -516,9 +516,12 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
               u"Dedudiv_DataPageDescription"_s);
     com::call(application.get(), u"CreateForm"_s);
     com::call(application.get(), u"CreateDataAccessPage"_s, folder.path(u"Open.htm"_s), Variant(true));
-    com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveAll));
-    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    // Closing it saves what is open, as for a database.
+    com::call(application.get(), u"CloseCurrentDatabase"_s);
     EXPECT_FALSE(registered(adp));
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 0);
+    com::call(application.get(), u"Quit"_s);
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
 
     // The file is a project; its connect text is kept without the password.
     EXPECT_EQ(jet::JetFile::probe(adp), jet::Format::Project);
@@ -528,7 +531,7 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
     EXPECT_FALSE(bytes.readAll().contains("secret"));
 
-    // Opened from the command line it is a project again, with what Quit(1) saved.
+    // Opened from the command line it is a project again, with what was saved.
     pi = start(9, u"\"%1\""_s.arg(adp));
     application = waitFor(adp);
     ASSERT_TRUE(application);
