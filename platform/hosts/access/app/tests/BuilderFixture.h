@@ -100,11 +100,18 @@ protected:
         EXPECT_EQ(code, 0u);
     }
 
+    // The database or Access project (".adp"), opened read-only.
+    std::unique_ptr<jet::JetFile> openFile(const QString& path) const
+    {
+        if (path.endsWith(u".adp"_s, Qt::CaseInsensitive)) return jet::JetFile::openAs(path, jet::Format::Project, true);
+        return jet::JetFile::open(path, major() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35, true);
+    }
+
     // Every stored design object's text, one line per property, read from
     // the file while no Access has it open.
     QStringList dump(const QString& mdb) const
     {
-        auto file = jet::JetFile::open(mdb, major() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35, true);
+        auto file = openFile(mdb);
         QStringList out;
         jet::Statement rows(file->handle(), u"SELECT Kind, Name, Data FROM MSysKxDesign ORDER BY Kind, Name"_s);
         while (rows.step())
@@ -116,7 +123,7 @@ protected:
     // The stored text of one design object, as bytes.
     QByteArray storedData(const QString& mdb, const QString& kind, const QString& name) const
     {
-        auto file = jet::JetFile::open(mdb, major() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35, true);
+        auto file = openFile(mdb);
         return jet::Statement::single(file->handle(), u"SELECT Data FROM MSysKxDesign WHERE Kind = ? AND Name = ?"_s,
                                       {kind, name})
             .toByteArray();

@@ -170,6 +170,25 @@ protected:
         for (const QString& r : reports) out += readDesign(app, major(), 3, r);
         return out;
     }
+    // The Access 2000 library's CreateProject: Access started on a
+    // throw-away database, that closed and deleted, then the project.
+    com::ComPtr<com::IDispatch> createProject(const QString& adp)
+    {
+        const QString temporary = newDatabase(u"kxtemp.mdb"_s);
+        auto app = start(temporary);
+        if (!app) return app;
+        com::call(app.get(), u"CloseCurrentDatabase"_s);
+        EXPECT_TRUE(QFile::remove(temporary));
+        if (QFile::exists(adp)) QFile::remove(adp);
+        com::call(app.get(), u"NewAccessProject"_s, adp, kProjectConnect);
+        return app;
+    }
+    // A description added the project's way, read back from its list.
+    static QString projectDescription(com::IDispatch* app, const QString& list, const QString& name)
+    {
+        const Variant entry = item(obj(com::getProperty(app, u"CurrentProject"_s)), list, name);
+        return read(obj(item(obj(entry), u"Properties"_s, u"Description"_s)), u"Value"_s);
+    }
     // Opens every object named in design view and closes it with saving.
     void saveAgain(com::IDispatch* app, const QStringList& forms, const QStringList& reports)
     {
@@ -726,6 +745,167 @@ TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
     saveAgain(app.get(), forms, reports);
     quit(app.get(), 1);
     EXPECT_EQ(dump(mdb), stored);
+}
+
+TEST_P(Replay2000, TheRetailTablesQueriesAndSpecificationsReadBackAfterReopening)
+{
+    const QString backend = newDatabase(u"Backend.mdb"_s);
+    auto app = start(backend);
+    ASSERT_TRUE(app);
+    createRetailBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
+    quit(app.get(), 1);
+    const QString frontend = newDatabase(u"Frontend.mdb"_s);
+    app = start(frontend);
+    ASSERT_TRUE(app);
+    createRetailQueries(obj(com::call(app.get(), u"CurrentDb"_s)));
+    createRetailImportSpecs(obj(com::call(app.get(), u"CurrentDb"_s)));
+    quit(app.get(), 1);
+
+    // "name type size auto" per field.
+    const auto fields = [](com::IDispatch* db, const QString& table) {
+        const Variant list = com::getProperty(obj(item(db, u"TableDefs"_s, table)), u"Fields"_s);
+        QStringList out;
+        for (int i = 0; i < read(obj(list), u"Count"_s).toInt(); ++i) {
+            const Variant f = com::getProperty(obj(list), u"Item"_s, Variant::i4(i));
+            out << read(obj(f), u"Name"_s) + u' ' + read(obj(f), u"Type"_s)
+                       + (read(obj(f), u"Attributes"_s).toInt() & 16 ? u" auto"_s : QString());
+        }
+        return out;
+    };
+    app = start(backend);
+    ASSERT_TRUE(app);
+    Variant db = com::call(app.get(), u"CurrentDb"_s);
+    EXPECT_EQ(fields(obj(db), u"tblCustomer"_s),
+              (QStringList{u"CustomerID 4 auto"_s, u"CustomerName 10"_s, u"CustomerPhone 10"_s}));
+    EXPECT_EQ(fields(obj(db), u"tblSalesOrder"_s),
+              (QStringList{u"OrderID 4 auto"_s, u"CustomerID 4"_s, u"ProductID 4"_s, u"OrderDate 8"_s, u"Quantity 3"_s,
+                           u"Cost 5"_s}));
+    EXPECT_EQ(fields(obj(db), u"tblProduct"_s), (QStringList{u"ProductID 4 auto"_s, u"Description 10"_s}));
+    EXPECT_EQ(read(obj(item(obj(item(obj(db), u"TableDefs"_s, u"tblCustomer"_s)), u"Indexes"_s, u"CustomerIndex"_s)),
+                   u"Primary"_s),
+              u"True"_s);
+    const Variant relation = item(obj(db), u"Relations"_s, u"CustomerRelation"_s);
+    EXPECT_EQ(read(obj(relation), u"Table"_s) + u'>' + read(obj(relation), u"ForeignTable"_s) + u' '
+                  + read(obj(relation), u"Attributes"_s),
+              u"tblCustomer>tblSalesOrder 4096"_s);
+    quit(app.get(), 2);
+
+    app = start(frontend);
+    ASSERT_TRUE(app);
+    db = com::call(app.get(), u"CurrentDb"_s);
+    for (const auto& [name, sql] : retailQueries()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(read(obj(item(obj(db), u"QueryDefs"_s, name)), u"SQL"_s).trimmed(), sql);
+    }
+    const Variant specs = item(obj(db), u"TableDefs"_s, u"MSysIMEXSpecs"_s);
+    EXPECT_EQ(read(obj(item(obj(specs), u"Fields"_s, u"SpecName"_s)), u"Size"_s), u"64"_s);
+    EXPECT_EQ(read(obj(item(obj(specs), u"Fields"_s, u"TextDelim"_s)), u"AllowZeroLength"_s), u"True"_s);
+    const Variant columnKey = item(obj(item(obj(db), u"TableDefs"_s, u"MSysIMEXColumns"_s)), u"Indexes"_s, u"PrimaryKey"_s);
+    EXPECT_EQ(read(obj(columnKey), u"Unique"_s), u"True"_s);
+    EXPECT_EQ(read(obj(item(obj(columnKey), u"Fields"_s, Variant::i4(1))), u"Name"_s), u"FieldName"_s);
+    // The rows, each as "field=value" in the table's order.
+    const auto rows = [&](const QString& table, const QStringList& names) {
+        const Variant recordset = com::call(obj(db), u"OpenRecordset"_s, table, Variant::i2(2));
+        QStringList out;
+        while (!com::getProperty(obj(recordset), u"EOF"_s).boolVal()) {
+            QStringList values;
+            for (const QString& n : names) values << n + u'=' + read(obj(item(obj(recordset), u"Fields"_s, n)), u"Value"_s);
+            out << values.join(u' ');
+            com::call(obj(recordset), u"MoveNext"_s);
+        }
+        com::call(obj(recordset), u"Close"_s);
+        return out;
+    };
+    EXPECT_EQ(rows(u"MSysIMEXSpecs"_s, {u"SpecID"_s, u"SpecName"_s, u"DateDelim"_s, u"DateOrder"_s, u"FieldSeparator"_s,
+                                        u"SpecType"_s, u"TimeDelim"_s}),
+              QStringList{u"SpecID=1 SpecName=CustomerImportSpecs DateDelim=/ DateOrder=2 FieldSeparator=, SpecType=2 "
+                          u"TimeDelim=:"_s});
+    EXPECT_EQ(rows(u"MSysIMEXColumns"_s, {u"SpecID"_s, u"FieldName"_s, u"DataType"_s, u"Start"_s, u"Width"_s}),
+              (QStringList{u"SpecID=1 FieldName=CustomerID DataType=4 Start=1 Width=7"_s,
+                           u"SpecID=1 FieldName=CustomerName DataType=10 Start=8 Width=20"_s,
+                           u"SpecID=1 FieldName=CustomerPhone DataType=10 Start=28 Width=12"_s}));
+    quit(app.get(), 2);
+}
+
+TEST_P(Replay2000, TheExtremeProjectReadsBackAfterReopening)
+{
+    const QString adp = folder.path(u"kxadp.adp"_s);
+    auto app = createProject(adp);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(read(obj(com::getProperty(app.get(), u"CurrentProject"_s)), u"ProjectType"_s), u"1"_s);
+    // The Create operation's order for the project.
+    createExtremeForms(app.get(), 9, tempDir(), Flavor::Extreme);
+    createExtremeDataPages(app.get(), folder.path(u"DedudivDataPage.htm"_s));
+    createExtremeReports(app.get(), 9, tempDir(), Flavor::Extreme);
+    createExtremeMacros(app.get(), 9, tempDir());
+    createExtremeModules(app.get(), 9, tempDir());
+    createExtremeCommandBars(app.get());
+    const QStringList built = readAll(app.get(), kExtremeForms, kExtremeReports);
+    const QStringList bar = readBar(app.get(), u"DedudivToolBar"_s);
+    quit(app.get(), 1);
+    EXPECT_TRUE(QFile::exists(folder.path(u"DedudivDataPage.htm"_s)));
+    EXPECT_EQ(storedData(adp, u"Module"_s, u"ModuleDedudiv"_s), textBytes(extremeModuleText()));
+    const QStringList stored = dump(adp);
+
+    app = start(adp);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(readAll(app.get(), kExtremeForms, kExtremeReports), built);
+    EXPECT_EQ(readBar(app.get(), u"DedudivToolBar"_s), bar);
+    EXPECT_EQ(linesOf(built, u"frmDedudiv."_s).value(u"Module"_s), extremeFormModuleText().join(u"\r\n"_s));
+    struct Case {
+        QString list;
+        QString name;
+        QString description;
+    };
+    for (const Case& c : {Case{u"AllForms"_s, u"frmDedudiv"_s, u"Dedudiv_FormDescription"_s},
+                          Case{u"AllReports"_s, u"rptDedudivReport1"_s, u"Dedudiv_ReportDescription"_s},
+                          Case{u"AllDataAccessPages"_s, u"DedudivDataPage"_s, u"Dedudiv_DataPageDescription"_s},
+                          Case{u"AllMacros"_s, u"DedudivMacro"_s, u"Dedudiv_MacroDescription"_s},
+                          Case{u"AllModules"_s, u"ModuleDedudiv"_s, u"Dedudiv_ModuleDescription"_s}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(projectDescription(app.get(), c.list, c.name), c.description);
+    }
+    EXPECT_EQ(read(obj(item(obj(com::getProperty(app.get(), u"CurrentProject"_s)), u"AllDataAccessPages"_s,
+                            u"DedudivDataPage"_s)),
+                   u"FullName"_s),
+              folder.path(u"DedudivDataPage.htm"_s));
+    saveAgain(app.get(), kExtremeForms, kExtremeReports);
+    quit(app.get(), 1);
+    EXPECT_EQ(dump(adp), stored);
+}
+
+TEST_P(Replay2000, TheRetailProjectReadsBackAfterReopening)
+{
+    const QStringList forms{u"frmSalesOrder"_s, u"frmCustomer"_s};
+    const QStringList reports{u"rptCustomerOrders"_s, u"rptSalesOrders"_s, u"rptCustomerOrdersWithSubReport"_s};
+    const QString adp = folder.path(u"kxadp.adp"_s);
+    auto app = createProject(adp);
+    ASSERT_TRUE(app);
+    createRetailForms(app.get(), tempDir());
+    createRetailDataPages(app.get(), folder.path(u"CustomerSalesOrders.htm"_s));
+    createRetailReports(app.get(), tempDir());
+    createRetailMacros(app.get(), tempDir());
+    createRetailModules(app.get(), tempDir());
+    createRetailCommandBars(app.get());
+    const QStringList built = readAll(app.get(), forms, reports);
+    quit(app.get(), 1);
+    app = start(adp);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(readAll(app.get(), forms, reports), built);
+    const Variant project = com::getProperty(app.get(), u"CurrentProject"_s);
+    struct Case {
+        QString list;
+        int count;
+    };
+    for (const Case& c : {Case{u"AllForms"_s, 2}, Case{u"AllReports"_s, 3}, Case{u"AllDataAccessPages"_s, 1},
+                          Case{u"AllMacros"_s, 1}, Case{u"AllModules"_s, 1}}) {
+        SCOPED_TRACE(c.list.toStdString());
+        EXPECT_EQ(read(obj(com::getProperty(obj(project), c.list)), u"Count"_s), QString::number(c.count));
+    }
+    EXPECT_EQ(read(obj(item(obj(project), u"AllDataAccessPages"_s, u"CustomerSalesOrders"_s)), u"FullName"_s),
+              folder.path(u"CustomerSalesOrders.htm"_s));
+    EXPECT_EQ(readBar(app.get(), u"CustomerToolBar"_s).size(), 5);
+    quit(app.get(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Replay2000, ::testing::Values(9),

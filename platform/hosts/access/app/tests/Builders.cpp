@@ -190,6 +190,153 @@ const std::vector<std::pair<QString, QString>>& extremeQueries()
     return rows;
 }
 
+namespace {
+
+// td.Fields.Append td.CreateField(name, type[, size]); the field.
+Variant appendField(const Variant& table, const QString& name, int type, int size = 0)
+{
+    const Variant field = size ? com::call(obj(table), u"CreateField"_s, name, integer(type), integer(size))
+                               : com::call(obj(table), u"CreateField"_s, name, integer(type));
+    com::call(obj(com::getProperty(obj(table), u"Fields"_s)), u"Append"_s, field);
+    return field;
+}
+
+// An index on `table` over `fields`, Primary/Required/Unique as given (the
+// retail library sets all three, or Primary alone when `onlyPrimary`).
+void appendIndex(const Variant& table, const QString& name, const QStringList& fields, bool value, bool onlyPrimary)
+{
+    const Variant index = com::call(obj(table), u"CreateIndex"_s, name);
+    for (const QString& f : fields)
+        com::call(obj(com::getProperty(obj(index), u"Fields"_s)), u"Append"_s, com::call(obj(index), u"CreateField"_s, f));
+    set(index, u"Primary"_s, value);
+    if (!onlyPrimary) {
+        set(index, u"Required"_s, value);
+        set(index, u"Unique"_s, value);
+    }
+    com::call(obj(com::getProperty(obj(table), u"Indexes"_s)), u"Append"_s, index);
+}
+
+// One row added to `table` (a dynaset) with the values by field name.
+void addRow(const Variant& recordset, const std::vector<std::pair<QString, Variant>>& values)
+{
+    com::call(obj(recordset), u"AddNew"_s);
+    for (const auto& [field, value] : values) set(item(obj(recordset), u"Fields"_s, field), u"Value"_s, value);
+    com::call(obj(recordset), u"Update"_s);
+}
+
+}  // namespace
+
+void createRetailBackendTables(com::IDispatch* db)
+{
+    const Variant tables = com::getProperty(db, u"TableDefs"_s);
+    const Variant customer = com::call(db, u"CreateTableDef"_s, u"tblCustomer"_s);
+    set(appendField(customer, u"CustomerID"_s, 4), u"Attributes"_s, Variant::i4(16));
+    appendField(customer, u"CustomerName"_s, 10);
+    appendField(customer, u"CustomerPhone"_s, 10);
+    com::call(obj(tables), u"Append"_s, customer);
+    appendIndex(customer, u"CustomerIndex"_s, {u"CustomerID"_s}, true, true);
+
+    const Variant orders = com::call(db, u"CreateTableDef"_s, u"tblSalesOrder"_s);
+    set(appendField(orders, u"OrderID"_s, 4), u"Attributes"_s, Variant::i4(16));
+    appendField(orders, u"CustomerID"_s, 4);
+    appendField(orders, u"ProductID"_s, 4);
+    appendField(orders, u"OrderDate"_s, 8);
+    appendField(orders, u"Quantity"_s, 3);
+    appendField(orders, u"Cost"_s, 5);
+    com::call(obj(tables), u"Append"_s, orders);
+    const Variant relation = com::call(db, u"CreateRelation"_s);
+    set(relation, u"Name"_s, u"CustomerRelation"_s);
+    set(relation, u"Table"_s, u"tblCustomer"_s);
+    set(relation, u"ForeignTable"_s, u"tblSalesOrder"_s);
+    set(relation, u"Attributes"_s, Variant::i4(4096));
+    const Variant field = com::call(obj(relation), u"CreateField"_s, u"CustomerID"_s);
+    set(field, u"ForeignName"_s, u"CustomerID"_s);
+    com::call(obj(com::getProperty(obj(relation), u"Fields"_s)), u"Append"_s, field);
+    com::call(obj(com::getProperty(db, u"Relations"_s)), u"Append"_s, relation);
+
+    const Variant product = com::call(db, u"CreateTableDef"_s, u"tblProduct"_s);
+    set(appendField(product, u"ProductID"_s, 4), u"Attributes"_s, Variant::i4(16));
+    appendField(product, u"Description"_s, 10);
+    com::call(obj(tables), u"Append"_s, product);
+}
+
+const std::vector<std::pair<QString, QString>>& retailQueries()
+{
+    static const std::vector<std::pair<QString, QString>> rows = {
+        {u"qryCustomerOrders"_s,
+         u"SELECT tblCustomer.CustomerID, tblCustomer.CustomerName, tblCustomer.CustomerPhone,"_s
+             + u" tblSalesOrder.CustomerID, tblSalesOrder.ProductID, tblSalesOrder.OrderDate,"_s
+             + u" tblSalesOrder.Quantity, tblSalesOrder.Cost, tblProduct.Description"_s
+             + u" FROM (tblCustomer INNER JOIN tblSalesOrder ON"_s
+             + u" tblCustomer.CustomerID = tblSalesOrder.CustomerID) INNER JOIN"_s
+             + u" tblProduct ON tblSalesOrder.ProductID = tblProduct.ProductID;"_s},
+        {u"qryCustomerDelete"_s, u"DELETE * FROM tblCustomer WHERE CustomerName='John Doe'"_s},
+        {u"qryCustomerUpdate"_s, u"UPDATE tblCustomer SET CustomerName=UCase([CustomerName])"_s},
+    };
+    return rows;
+}
+
+void createRetailQueries(com::IDispatch* db)
+{
+    for (const auto& [name, sql] : retailQueries()) com::call(db, u"CreateQueryDef"_s, name, sql);
+}
+
+void createRetailImportSpecs(com::IDispatch* db)
+{
+    const Variant tables = com::getProperty(db, u"TableDefs"_s);
+    const Variant specs = com::call(db, u"CreateTableDef"_s, u"MSysIMEXSpecs"_s);
+    appendField(specs, u"DateDelim"_s, 10, 2);
+    appendField(specs, u"DateFourDigitYear"_s, 1);
+    appendField(specs, u"DateLeadingZeros"_s, 1);
+    appendField(specs, u"DateOrder"_s, 3);
+    appendField(specs, u"DecimalPoint"_s, 10, 2);
+    appendField(specs, u"FieldSeparator"_s, 10, 2);
+    appendField(specs, u"FileType"_s, 3);
+    set(appendField(specs, u"SpecID"_s, 4), u"Attributes"_s, Variant::i4(16));
+    appendField(specs, u"SpecName"_s, 10, 64);
+    appendField(specs, u"SpecType"_s, 2);
+    appendField(specs, u"StartRow"_s, 4);
+    set(appendField(specs, u"TextDelim"_s, 10, 2), u"AllowZeroLength"_s, true);
+    appendField(specs, u"TimeDelim"_s, 10, 2);
+    set(specs, u"Attributes"_s, Variant::i4(2));
+    com::call(obj(tables), u"Append"_s, specs);
+    appendIndex(specs, u"PrimaryKey"_s, {u"SpecName"_s}, true, false);
+
+    const Variant columns = com::call(db, u"CreateTableDef"_s, u"MSysIMEXColumns"_s);
+    appendField(columns, u"Attributes"_s, 4);
+    appendField(columns, u"DataType"_s, 3);
+    appendField(columns, u"FieldName"_s, 10, 64);
+    appendField(columns, u"IndexType"_s, 2);
+    appendField(columns, u"SkipColumn"_s, 1);
+    appendField(columns, u"SpecID"_s, 4);
+    appendField(columns, u"Start"_s, 3);
+    appendField(columns, u"Width"_s, 3);
+    set(columns, u"Attributes"_s, Variant::i4(2));
+    com::call(obj(tables), u"Append"_s, columns);
+    appendIndex(columns, u"PrimaryKey"_s, {u"SpecID"_s, u"FieldName"_s}, true, false);
+    appendIndex(columns, u"Index1"_s, {u"SpecID"_s, u"Start"_s}, false, false);
+
+    const Variant specRows = com::call(db, u"OpenRecordset"_s, u"MSysIMEXSpecs"_s, integer(2));
+    addRow(specRows, {{u"DateDelim"_s, u"/"_s}, {u"DateFourDigitYear"_s, false}, {u"DateLeadingZeros"_s, false},
+                      {u"DateOrder"_s, integer(2)}, {u"DecimalPoint"_s, u"."_s}, {u"FieldSeparator"_s, u","_s},
+                      {u"FileType"_s, integer(0)}, {u"SpecName"_s, u"CustomerImportSpecs"_s},
+                      {u"SpecType"_s, integer(2)}, {u"StartRow"_s, integer(0)}, {u"TimeDelim"_s, u":"_s}});
+    com::call(obj(specRows), u"Close"_s);
+    const Variant columnRows = com::call(db, u"OpenRecordset"_s, u"MSysIMEXColumns"_s, integer(2));
+    struct Column {
+        int type;
+        QString name;
+        int start;
+        int width;
+    };
+    for (const Column& c : {Column{4, u"CustomerID"_s, 1, 7}, Column{10, u"CustomerName"_s, 8, 20},
+                            Column{10, u"CustomerPhone"_s, 28, 12}})
+        addRow(columnRows, {{u"Attributes"_s, integer(0)}, {u"DataType"_s, integer(c.type)}, {u"FieldName"_s, c.name},
+                            {u"IndexType"_s, integer(0)}, {u"SkipColumn"_s, false}, {u"SpecID"_s, integer(1)},
+                            {u"Start"_s, integer(c.start)}, {u"Width"_s, integer(c.width)}});
+    com::call(obj(columnRows), u"Close"_s);
+}
+
 void createExtremeBackendTables(com::IDispatch* db)
 {
     const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s);

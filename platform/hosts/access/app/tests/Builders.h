@@ -36,6 +36,15 @@ const std::vector<FieldRow>& extremeFrontendFields();
 // The nine query names and their SQL texts, in order.
 const std::vector<std::pair<QString, QString>>& extremeQueries();
 
+// The retail-sales data set's DAO builders on the Application's CurrentDb:
+// the back end's three tables (auto-number keys), primary index and
+// cascading relation; the front end's three queries; and the two tables of
+// import/export specifications with their four rows.
+void createRetailBackendTables(com::IDispatch* db);
+void createRetailQueries(com::IDispatch* db);
+void createRetailImportSpecs(com::IDispatch* db);
+const std::vector<std::pair<QString, QString>>& retailQueries();
+
 // The extreme data set's forms and reports exist in two variants: the one
 // of the extreme data set (and of the Access 97 build's both data sets),
 // and the password data set's, which adds a sub-form (sub-report) shown by
