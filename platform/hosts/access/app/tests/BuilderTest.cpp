@@ -449,6 +449,28 @@ TEST_P(Replay, ADatabaseIsBoundByItsPathOnceAccessHasItOpen)
     EXPECT_EQ(errorOf([&] { com::getObject(mdb); }), 429);
 }
 
+TEST_P(Replay, ABuilderRunTwiceStopsAtTheRenameAndTheRollBackKeepsWhatWasSaved)
+{
+    const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    auto app = start(mdb);
+    ASSERT_TRUE(app);
+    createExtremeForms(app.get(), major(), tempDir(), Flavor::Extreme);
+    quit(app.get(), 1);
+    const QStringList first = dump(mdb);
+
+    // Again on the same database: the new form is saved as "Form1", and the
+    // rename onto the taken "frmDedudiv" is refused; the data set then quits
+    // without saving.
+    app = start(mdb);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(errorOf([&] { createExtremeForms(app.get(), major(), tempDir(), Flavor::Extreme); }), 2501);
+    quit(app.get(), 2);
+    const QStringList second = dump(mdb);
+    EXPECT_EQ(second.filter(QRegularExpression(u"^Form/frmDedudiv: "_s)), first);
+    EXPECT_FALSE(second.filter(QRegularExpression(u"^Form/Form1: "_s)).isEmpty());
+    EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_P(Replay, TheMacroTextsHaveTheirLinesAndLoad)
 {
     const QStringList lines = extremeMacroText(major());
