@@ -1,5 +1,7 @@
 #include "Library.h"
 
+#include "HostInstance.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -94,6 +96,40 @@ void* librarySymbol(void* handle, const char* name)
     if (!dladdr1(sym, &info, reinterpret_cast<void**>(&symMap), RTLD_DL_LINKMAP) || !symMap)
         return nullptr;
     return symMap == libMap ? sym : nullptr;
+}
+
+// ---- the modules of a stand-in host instance ----
+
+HMODULE GetModuleHandle(const QString& moduleName)
+{
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    const auto instance = findHostInstance(currentHostInstance());
+    if (!instance || instance->arguments().isEmpty()) return nullptr;
+    const QString program = QString(instance->arguments().first()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString wanted = QString(moduleName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!wanted.isEmpty() && !wanted.mid(wanted.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.')))
+        wanted += QStringLiteral(".dll");
+    const bool byPath = wanted.contains(QLatin1Char('/'));
+    const QString programName = program.mid(program.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!wanted.isEmpty() && (byPath ? program : programName).compare(wanted, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    // The plug-in is loaded: the instance runs its code.
+    StandInProgram registration;
+    if (!findStandInProgram(instance->arguments().first(), &registration)) return nullptr;
+    HMODULE module = loadLibrary(registration.plugin, LibraryLookup::SearchName);
+    if (module) SetLastError(ERROR_SUCCESS);
+    return module;
+}
+
+void* GetProcAddress(HMODULE module, uint16_t ordinal)
+{
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    void* address = librarySymbol(module, ("KxOrdinal" + QByteArray::number(ordinal)).constData());
+    SetLastError(address ? ERROR_SUCCESS : ERROR_PROC_NOT_FOUND);
+    return address;
 }
 
 }  // namespace os
