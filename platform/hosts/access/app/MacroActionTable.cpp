@@ -60,6 +60,8 @@ MacroActionTable::MacroActionTable()
             args.push_back({f[2], number(f[3], lineNo), f[4] == u"-"_s ? QString() : f[4]});
         } else if (f[0] == u"list"_s && f.size() == 5) {
             m_lists.push_back({f[1], int(number(f[2], lineNo)), number(f[3], lineNo), f[4]});
+        } else if (f[0] == u"const"_s && f.size() == 5) {
+            m_constants.push_back({f[1], f[2], number(f[3], lineNo), int(number(f[4], lineNo))});
         } else {
             refuse(lineNo, u"unknown row"_s);
         }

@@ -7,6 +7,8 @@
 //    number and an argument index, the kind of the argument (35) and the
 //    resource id of its value list (34), for the version of the instance
 //    that calls them;
+//  - Access's type library: the enumerations whose constants name the
+//    values of object-type and command arguments;
 //  - Access's international resource files, made by the build from the same
 //    table: msain900.dll (9.0) keeps each list as a string of a type-217
 //    block, msain800.dll (8.0) as an entry of a type-42 block, each list's
@@ -55,6 +57,14 @@ struct MacroValueList {
     QString text;            // the entries joined by ";"
 };
 
+// A constant of the type library's enumerations AcObjectType and AcCommand.
+struct MacroConstant {
+    QString enumeration;
+    QString name;
+    int32_t value = 0;
+    int since = 8;
+};
+
 class MacroActionTable {
 public:
     static const MacroActionTable& get();
@@ -74,6 +84,8 @@ public:
 
     const std::vector<MacroAction>& actions() const { return m_actions; }
     const std::vector<MacroValueList>& lists() const { return m_lists; }
+    // In the data file's order; the type library lists a version's own.
+    const std::vector<MacroConstant>& constants() const { return m_constants; }
 
     // The international resource file's resources of the version.
     os::ResourceContainer resources(int major) const;
@@ -86,6 +98,7 @@ private:
 
     std::vector<MacroAction> m_actions;
     std::vector<MacroValueList> m_lists;
+    std::vector<MacroConstant> m_constants;
 };
 
 }  // namespace acc

@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace acctest;
 using namespace acc;
@@ -211,6 +212,46 @@ TEST(MacroResourceFiles, ListsSitWhereTheirIdsSayAndGapsAreEmpty)
         EXPECT_EQ(com::call(lib.get(), load, Variant::i4(objects->resourceId - 1)).bstrVal(), QString());
         // A block the file lacks fails.
         EXPECT_NE(errorOf([&] { com::call(lib.get(), load, Variant::i4(major == 9 ? 0x7F000001 : 16000)); }), 0);
+    }
+}
+
+// The constants that name object-type and command arguments, read as the
+// macro lines read them (the support library's TypeLib on the version's
+// type library); the object-type value list names the same constants at
+// the same positions, so a name read back writes the same number.
+TEST(MacroTypeLibrary, NamesObjectTypesAndCommandsAsTheValueListsDo)
+{
+    ASSERT_NO_FATAL_FAILURE(registerLibraries());
+    for (int major : {9, 8}) {
+        SCOPED_TRACE(major);
+        const auto lib = com::createObject(u"zkcom.TypeLib"_s);
+        com::putProperty(lib.get(), u"Path"_s, pluginFolder() + (major == 9 ? u"/Office/msacc9.olb"_s : u"/Office97/msacc8.olb"_s));
+        com::call(lib.get(), u"Load"_s);
+        const auto constants = [&](const QString& enumeration) {
+            QMap<int, QString> byValue;
+            const Variant index = com::call(lib.get(), u"GetTypeInfoIndex"_s, enumeration);
+            const Variant info = com::call(lib.get(), u"GetTypeInfo"_s, index);
+            const int count = com::getProperty(info.dispatchVal(), u"MemberCount"_s).i2Val();
+            for (int i = 0; i < count; ++i) {
+                const Variant member = com::call(info.dispatchVal(), u"GetMember"_s, Variant::i2(int16_t(i)));
+                Variant value;
+                com::getProperty(member.dispatchVal(), u"Value"_s).changeType(value, com::VT_I4);
+                byValue.insert(value.i4Val(), com::getProperty(member.dispatchVal(), u"Name"_s).bstrVal());
+            }
+            return byValue;
+        };
+        const QMap<int, QString> objects = constants(u"AcObjectType"_s);
+        EXPECT_EQ(objects.value(-1), u"acDefault"_s);
+        EXPECT_EQ(objects.value(2), u"acForm"_s);
+        EXPECT_EQ(objects.contains(6), major == 9);  // acDataAccessPage
+        const QStringList entries = MacroActionTable::get().list(u"ObjectType"_s, major)->text.split(u';');
+        EXPECT_EQ(entries.size(), objects.size() - 1);
+        for (int k = 0; k < entries.size(); ++k)
+            EXPECT_EQ(objects.value(k), u"ac"_s + QString(entries[k]).remove(u' '));
+        const QMap<int, QString> commands = constants(u"AcCommand"_s);
+        EXPECT_EQ(commands.value(acCmdDesignView), u"acCmdDesignView"_s);
+        EXPECT_EQ(commands.value(acCmdSQLView), u"acCmdSQLView"_s);
+        EXPECT_EQ(commands.contains(569), major == 9);  // acCmdNewObjectDataAccessPage
     }
 }
 
