@@ -102,23 +102,25 @@ void* librarySymbol(void* handle, const char* name)
 
 HMODULE GetModuleHandle(const QString& moduleName)
 {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    const auto instance = findHostInstance(currentHostInstance());
-    if (!instance || instance->arguments().isEmpty()) return nullptr;
-    const QString program = QString(instance->arguments().first()).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString wanted = QString(moduleName).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!wanted.isEmpty() && !wanted.mid(wanted.lastIndexOf(QLatin1Char('/')) + 1).contains(QLatin1Char('.')))
-        wanted += QStringLiteral(".dll");
-    const bool byPath = wanted.contains(QLatin1Char('/'));
-    const QString programName = program.mid(program.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!wanted.isEmpty() && (byPath ? program : programName).compare(wanted, Qt::CaseInsensitive) != 0)
+    const auto notLoaded = [] {
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
-    // The plug-in is loaded: the instance runs its code.
+    };
+    const auto instance = findHostInstance(currentHostInstance());
+    if (!instance || instance->arguments().isEmpty()) return notLoaded();
+    const QString& program = instance->arguments().first();
+    const QString programPath = QString(program).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString wanted = QString(moduleName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype fileStart = wanted.lastIndexOf(QLatin1Char('/')) + 1;
+    if (!wanted.isEmpty() && !wanted.mid(fileStart).contains(QLatin1Char('.'))) wanted += QStringLiteral(".dll");
+    const QString programName = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!wanted.isEmpty() && (fileStart > 0 ? programPath : programName).compare(wanted, Qt::CaseInsensitive) != 0)
+        return notLoaded();
+    // The plug-in that runs the instance is loaded; this finds its handle.
     StandInProgram registration;
-    if (!findStandInProgram(instance->arguments().first(), &registration)) return nullptr;
+    if (!findStandInProgram(program, &registration)) return notLoaded();
     HMODULE module = loadLibrary(registration.plugin, LibraryLookup::SearchName);
-    if (module) SetLastError(ERROR_SUCCESS);
-    return module;
+    return module ? module : notLoaded();
 }
 
 void* GetProcAddress(HMODULE module, uint16_t ordinal)
@@ -128,7 +130,7 @@ void* GetProcAddress(HMODULE module, uint16_t ordinal)
         return nullptr;
     }
     void* address = librarySymbol(module, ("KxOrdinal" + QByteArray::number(ordinal)).constData());
-    SetLastError(address ? ERROR_SUCCESS : ERROR_PROC_NOT_FOUND);
+    if (!address) SetLastError(ERROR_PROC_NOT_FOUND);
     return address;
 }
 

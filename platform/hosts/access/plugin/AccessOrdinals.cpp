@@ -21,7 +21,7 @@ int callingVersion()
 extern "C" Q_DECL_EXPORT int32_t KxOrdinal33(int32_t action, int32_t argument)
 {
     const int major = callingVersion();
-    return major && acc::MacroActionTable::get().argumentKind(major, action, argument) != acc::kArgumentNone;
+    return major && acc::MacroActionTable::get().argumentKind(major, action, argument) != acc::kArgumentNone ? 1 : 0;
 }
 
 extern "C" Q_DECL_EXPORT int32_t KxOrdinal34(int32_t action, int32_t argument)
