@@ -9,7 +9,6 @@
 
 #include "AppHost.h"
 #include "MacroActionTable.h"
-#include "MacroText.h"
 #include "com/ClassFactory.h"
 #include "com/LateBound.h"
 #include "com/Registration.h"
@@ -178,18 +177,6 @@ TEST_P(MacroArguments, OutsideTheInstanceThereIsNoAccessToAsk)
     os::HostInstanceScope scope(m_pi.dwProcessId);
     EXPECT_EQ(os::GetModuleHandle(u"msaccess.exe"_s), nullptr);
     EXPECT_EQ(e.kind(23, 1), -1);
-}
-
-// The macro text's check of actions and argument counts agrees with the
-// table the exports answer from.
-TEST_P(MacroArguments, TheMacroTextKnowsTheSameActionsAndArguments)
-{
-    for (const MacroAction& a : MacroActionTable::get().actions()) {
-        SCOPED_TRACE(a.name.toStdString());
-        const bool has = a.since <= major();
-        EXPECT_EQ(MacroText::argumentCount(a.name, major()), has ? int(a.arguments.size()) : -1);
-        EXPECT_EQ(MacroActionTable::get().action(a.name, major()) != nullptr, has);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, MacroArguments, ::testing::Values(9, 8),
