@@ -271,6 +271,7 @@ com::ComPtr<com::IDispatch> ApplicationObject<Major>::createControl(const QStrin
     m_state->check();
     const auto open = designer::findOpen(*m_state, kind, objectName);
     if (!open || open->formView) throw accessError(kind == u"Report"_s ? 2103 : 2102, objectName);
+    open->checkWritable();
     DesignObject& o = open->object;
     if (controlTypeWord(controlType).isEmpty()) throw accessError(2101);
     if (!o.sections.count(section)) throw accessError(2462);
@@ -420,6 +421,7 @@ com::Variant ApplicationObject<Major>::Run(const QString& procedure, KX_ACCESS_R
     while (count > 0 && given[count - 1]->isMissing()) --count;
     std::vector<com::Variant> arguments;
     for (size_t i = 0; i < count; ++i) arguments.push_back(given[i]->deref());
+    modules::compile(*m_state);  // code that does not compile runs nothing
     com::Variant result;
     if (!runNativeProcedure(*m_state, this, libraryReferencePaths(*m_state), procedure, arguments, &result))
         throw accessError(2517, procedure);
