@@ -1,7 +1,8 @@
 // A popup hook inside a running Access (both versions), installed as a
 // driver does on the instance's thread: it answers the rename question
 // with its default button (nothing renamed, 2501) and never sees the
-// product's own boxes; its hooks go when the instance ends.
+// product's own boxes; its hooks go when the instance ends. The windows
+// the main window owns are its popups alone.
 
 #include "AppTestSupport.h"
 
@@ -83,11 +84,7 @@ protected:
     com::ComPtr<com::IDispatch> startOn(const QString& name)
     {
         const QString mdb = folder.database(name, GetParam() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
-        const QString program = QFileInfo(QStringLiteral(KX_ACCESS_PLUGIN)).absolutePath()
-                                + (GetParam() == 9 ? u"/Office/MSACCESS.EXE"_s : u"/Office97/MSACCESS.EXE"_s);
-        os::PROCESS_INFORMATION pi{};
-        EXPECT_TRUE(os::CreateProcess(u"\"%1\" \"%2\""_s.arg(program, mdb), os::SW_SHOWMINIMIZED, &pi));
-        pid = pi.dwProcessId;
+        launch(mdb);
         com::ComPtr<com::IRunningObjectTable> rot;
         com::GetRunningObjectTable(0, rot.put());
         com::ComPtr<com::IMoniker> moniker;
@@ -97,6 +94,34 @@ protected:
         t.start();
         while (com::FAILED(rot->GetObject(moniker.get(), found.put())) && t.elapsed() < 3000) os::Sleep(10);
         return found ? found.as<com::IDispatch>() : nullptr;
+    }
+
+    os::PROCESS_INFORMATION launch(const QString& mdb)
+    {
+        const QString program = QFileInfo(QStringLiteral(KX_ACCESS_PLUGIN)).absolutePath()
+                                + (GetParam() == 9 ? u"/Office/MSACCESS.EXE"_s : u"/Office97/MSACCESS.EXE"_s);
+        os::PROCESS_INFORMATION pi{};
+        EXPECT_TRUE(os::CreateProcess(u"\"%1\" \"%2\""_s.arg(program, mdb), os::SW_SHOWMINIMIZED, &pi));
+        pid = pi.dwProcessId;
+        return pi;
+    }
+    // The top-level windows that `owner` owns, in z-order, as a driver
+    // collects them before it posts WM_CLOSE to each.
+    static std::vector<ui::HWND> ownedBy(ui::HWND owner)
+    {
+        std::vector<ui::HWND> out;
+        for (ui::HWND w = ui::GetWindow(owner, ui::GW_HWNDFIRST); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
+            if (ui::GetWindow(w, ui::GW_OWNER) == owner) out.push_back(w);
+        return out;
+    }
+    ui::HWND mainWindow() const
+    {
+        for (ui::HWND w = ui::GetWindow(ui::GetDesktopWindow(), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT)) {
+            os::DWORD owner = 0;
+            ui::GetWindowThreadProcessId(w, &owner);
+            if (owner == pid && ui::GetClassName(w) == u"OMain"_s) return w;
+        }
+        return 0;
     }
 
     // Stores "Form1" and "Form2"; returns DoCmd.
@@ -160,6 +185,33 @@ TEST_P(InstanceHook, WithoutAHookTheQuestionGoesToTheUser)
     const Variant doCmd = twoForms(application.get());
     EXPECT_EQ(errorOf([&] { com::call(doCmd.dispatchVal(), u"Rename"_s, u"Form2"_s, 2, u"Form1"_s); }), 2501);
     EXPECT_EQ(asked, QStringList{u"Do you want to replace the existing form 'Form2'?"_s});
+}
+
+TEST_P(InstanceHook, OnlyItsPopupsAreOwnedByTheMainWindowAndTakeWMClose)
+{
+    const QString mdb = folder.database(u"Secret.mdb"_s, GetParam() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
+    {
+        jet::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        jet::JetFile::open(mdb, GetParam() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35, exclusive)
+            ->newPassword({}, u"s3cret"_s);
+    }
+    const os::PROCESS_INFORMATION pi = launch(mdb);
+    const ui::HWND main = mainWindow();
+    ASSERT_NE(main, 0u);
+    std::vector<ui::HWND> owned;
+    for (int i = 0; i < 300 && owned.empty(); ++i, os::Sleep(10)) owned = ownedBy(main);
+    // The password popup alone: not the code editor, not the MDI windows.
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(ui::GetWindowText(owned[0]), u"Password Required"_s);
+    EXPECT_TRUE(uint32_t(ui::GetWindowLong(owned[0], ui::GWL_STYLE)) & ui::WS_POPUP);
+    for (ui::HWND w : owned) ui::PostMessage(w, ui::WM_CLOSE, 0, 0);
+    os::Sleep(0);
+    os::DWORD code = 0;
+    ASSERT_TRUE(os::GetExitCodeProcess(pi.hProcess, &code));
+    EXPECT_EQ(code, 1u);  // the popup was cancelled: no password, no database
+    os::CloseHandle(pi.hProcess);
+    if (pi.hThread) os::CloseHandle(pi.hThread);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, InstanceHook, ::testing::Values(9, 8),
