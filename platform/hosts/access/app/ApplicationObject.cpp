@@ -7,6 +7,7 @@
 #include "DesignStore.h"
 #include "MacroText.h"
 #include "Modules.h"
+#include "SourceControl.h"
 #include "com/VbErrors.h"
 #include "CommandBarsOf.h"
 #include "LibraryDatabase.h"
@@ -362,6 +363,7 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     if (objectType != 4) throw missingMember(u"LoadFromText"_s);
     if (!m_state->file) throw accessError(2467);
     if (!jet::JetFile::validName(objectName)) throw accessError(2101);
+    sourcecontrol::checkLoadable(*m_state, u"Macro"_s, objectName);
     QFile f(fileName);
     if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     // Read and checked whole first; only a text that loads is stored.

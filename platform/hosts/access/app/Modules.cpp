@@ -122,8 +122,8 @@ void close(AppState& state, const QString& name, int save)
     if (!m) return;
     if (!m->owner) {
         if (save == 0 && !m->readOnly) {
-            const int answer = ui::MsgBox(u"Do you want to save changes to module '%1'?"_s.arg(m->name),
-                                          ui::vbYesNoCancel | ui::vbExclamation, u"Microsoft Access"_s);
+            const int answer = messagePopup(state, u"Do you want to save changes to module '%1'?"_s.arg(m->name),
+                                            ui::vbYesNoCancel | ui::vbExclamation);
             if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
             save = answer == ui::vbYes ? 1 : 2;
         }
@@ -148,6 +148,7 @@ void save(AppState& state, OpenModule& module)
 void loadFromText(AppState& state, const QString& name, const QString& path)
 {
     if (!jet::JetFile::validName(name)) throw accessError(2101);
+    sourcecontrol::checkLoadable(state, u"Module"_s, name);
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     const QByteArray bytes = f.readAll();

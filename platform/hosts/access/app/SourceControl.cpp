@@ -1,5 +1,6 @@
 #include "SourceControl.h"
 
+#include "AccessError.h"
 #include "DesignStore.h"
 #include "JetError.h"
 #include "Popups.h"
@@ -49,14 +50,30 @@ bool notCheckedOut(const AppState& state, const QString& kind, const QString& na
     }
 }
 
+namespace {
+
+void notice(const AppState& state, const QString& kind, const QString& name, const QString& consequence)
+{
+    messagePopup(state,
+                 u"The %1 '%2' is under source code control and is not checked out. %3"_s.arg(kind.toLower(), name,
+                                                                                              consequence),
+                 ui::vbOKOnly | ui::vbInformation);
+}
+
+}  // namespace
+
 bool opensReadOnly(const AppState& state, const QString& kind, const QString& name)
 {
     if (!notCheckedOut(state, kind, name)) return false;
-    messagePopup(state,
-                 u"The %1 '%2' is under source code control and is not checked out. It opens read-only: "
-                 u"changes to it can't be saved."_s.arg(kind.toLower(), name),
-                 ui::vbOKOnly | ui::vbInformation);
+    notice(state, kind, name, u"It opens read-only: changes to it can't be saved."_s);
     return true;
+}
+
+void checkLoadable(const AppState& state, const QString& kind, const QString& name)
+{
+    if (!notCheckedOut(state, kind, name)) return;
+    notice(state, kind, name, u"It can't be replaced."_s);
+    throw accessError(2135);
 }
 
 }  // namespace acc::sourcecontrol

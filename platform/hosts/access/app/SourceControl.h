@@ -22,4 +22,8 @@ bool notCheckedOut(const AppState& state, const QString& kind, const QString& na
 // and answers whether it opens read-only.
 bool opensReadOnly(const AppState& state, const QString& kind, const QString& name);
 
+// For a text about to be loaded over an object (LoadFromText): an object
+// that is not checked out shows the notice and refuses with 2135.
+void checkLoadable(const AppState& state, const QString& kind, const QString& name);
+
 }  // namespace acc::sourcecontrol

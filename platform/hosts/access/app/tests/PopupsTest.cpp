@@ -212,6 +212,43 @@ TEST_P(Popups, AForcedStatusIsAPlainPropertyWriteReadAtOpening)
               u"1"_s);
 }
 
+TEST_P(Popups, ATextLoadsOverAnObjectOnlyWhenItIsCheckedOut)
+{
+    // As a driver reloads a macro: the status is taken off the document for
+    // the load and put back after it.
+    const QString macro = folder.path(u"Macro.txt"_s);
+    {
+        QFile f(macro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Version =196611\r\nBegin\r\n    Action =\"Beep\"\r\nEnd\r\n");
+    }
+    storedModule(u"Code"_s, kGoodModule);
+    run(u"Application.LoadFromText 4, \"Steps\", \"%1\""_s.arg(macro));
+    setDatabaseProperty(u"SccPath"_s, u"\\\\scc\\projects\\Design"_s);
+    const QString module = folder.path(u"Code.bas"_s);  // the module's own text again
+    struct Case {
+        QString container, name, statement;
+    };
+    const Case cases[] = {
+        {u"Scripts"_s, u"Steps"_s, u"Application.LoadFromText 4, \"Steps\", \"%1\""_s.arg(macro)},
+        {u"Modules"_s, u"Code"_s, u"Application.LoadFromText 5, \"Code\", \"%1\""_s.arg(module)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        setSccStatus(c.container, c.name, 1);
+        asked.clear();
+        const QStringList before = dump();
+        EXPECT_EQ(error(c.statement), 2135);
+        EXPECT_EQ(dump(), before);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].text.contains(c.name));
+        run(u"Application.CurrentDb.Containers(\"%1\").Documents(\"%2\").Properties.Delete \"SccStatus\""_s.arg(
+            c.container, c.name));
+        EXPECT_EQ(error(c.statement), 0);
+        setSccStatus(c.container, c.name, 1);
+    }
+}
+
 TEST(CodeCheck, ProceduresMustBeClosedByTheirOwnEnd)
 {
     struct Case {
