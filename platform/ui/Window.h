@@ -24,8 +24,9 @@
 // first. A record's children keep the order of their creation.
 //
 // Posted messages are queued on the event pump (os/EventPump.h) and
-// delivered later (or at once by runPostedMessages, for a record): to a record's handler (a record without one closes on
-// WM_CLOSE and ignores the rest), or to a Qt widget as a Qt key event
+// delivered later (a record's, or at once by runPostedMessages): to a
+// record's handler (a record without one closes on WM_CLOSE and ignores
+// the rest), or to a Qt widget as a Qt key event
 // (WM_CHAR: a key press carrying the character, without modifiers, so that
 // it is inserted whatever key is held; WM_KEYDOWN/WM_KEYUP: a press or
 // release of the mapped key, with Shift/Ctrl/Alt from the key state of

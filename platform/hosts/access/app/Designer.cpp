@@ -124,8 +124,9 @@ void close(AppState& state, const QString& kind, const QString& name, int save)
     const auto o = findOpen(state, kind, name);
     if (!o) return;
     if (save == 0 && !o->formView && !o->readOnly) {
-        const int answer = messagePopup(state, u"Do you want to save changes to the design of %1 '%2'?"_s.arg(kind.toLower(), name),
-                                        ui::vbYesNoCancel | ui::vbExclamation);
+        const int answer = messagePopup(
+            state, u"Do you want to save changes to the design of %1 '%2'?"_s.arg(kind.toLower(), name),
+            ui::vbYesNoCancel | ui::vbExclamation);
         if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
         save = answer == ui::vbYes ? 1 : 2;
     }

@@ -239,8 +239,9 @@ protected:
             if (args.size() > 1 && args[1].isByRef()) com::Variant(args[1]).assign(com::Variant::i4(kind));
             return com::Variant(proc);
         }
-        if (is(name, u"DeleteLines") || is(name, u"InsertLines") || is(name, u"AddFromString") || is(name, u"AddFromFile"))
-            if (m_module->readOnly) throw accessError(2135);
+        const bool change = is(name, u"DeleteLines") || is(name, u"InsertLines") || is(name, u"AddFromString")
+                            || is(name, u"AddFromFile");
+        if (change && m_module->readOnly) throw accessError(2135);
         if (is(name, u"DeleteLines")) {
             code.deleteLines(intOf(arg(args, 0)), intOf(arg(args, 1, com::Variant::i4(1))));
         } else if (is(name, u"InsertLines")) {

@@ -33,7 +33,8 @@ ButtonSet buttonSet(int buttons)
 {
     switch (buttons & 7) {
     case ui::vbOKCancel: return {{u"OK"_s, u"Cancel"_s}, {ui::vbOK, ui::vbCancel}};
-    case ui::vbAbortRetryIgnore: return {{u"&Abort"_s, u"&Retry"_s, u"&Ignore"_s}, {ui::vbAbort, ui::vbRetry, ui::vbIgnore}};
+    case ui::vbAbortRetryIgnore:
+        return {{u"&Abort"_s, u"&Retry"_s, u"&Ignore"_s}, {ui::vbAbort, ui::vbRetry, ui::vbIgnore}};
     case ui::vbYesNoCancel: return {{u"&Yes"_s, u"&No"_s, u"Cancel"_s}, {ui::vbYes, ui::vbNo, ui::vbCancel}};
     case ui::vbYesNo: return {{u"&Yes"_s, u"&No"_s}, {ui::vbYes, ui::vbNo}};
     case ui::vbRetryCancel: return {{u"&Retry"_s, u"Cancel"_s}, {ui::vbRetry, ui::vbCancel}};
@@ -103,7 +104,8 @@ int messagePopup(const AppState& state, const QString& text, int buttons, const 
             ui::createWindow(d);
         };
         child(u"Static"_s, text, 0xFFFF);
-        for (qsizetype i = 0; i < set.captions.size(); ++i) child(u"Button"_s, set.captions[i], ui::UINT(set.results[size_t(i)]));
+        for (qsizetype i = 0; i < set.captions.size(); ++i)
+            child(u"Button"_s, set.captions[i], ui::UINT(set.results[size_t(i)]));
     });
     if (!popup) return defaultResult;  // a hook refused the box: nothing was asked
     ui::runPostedMessages(ui::HWND(popup));

@@ -116,7 +116,8 @@ protected:
     }
     ui::HWND mainWindow() const
     {
-        for (ui::HWND w = ui::GetWindow(ui::GetDesktopWindow(), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT)) {
+        const ui::HWND first = ui::GetWindow(ui::GetDesktopWindow(), ui::GW_CHILD);
+        for (ui::HWND w = first; w; w = ui::GetWindow(w, ui::GW_HWNDNEXT)) {
             os::DWORD owner = 0;
             ui::GetWindowThreadProcessId(w, &owner);
             if (owner == pid && ui::GetClassName(w) == u"OMain"_s) return w;

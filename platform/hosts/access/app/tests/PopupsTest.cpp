@@ -208,7 +208,8 @@ TEST_P(Popups, AForcedStatusIsAPlainPropertyWriteReadAtOpening)
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(eval(u"Application.Forms(0).Caption"_s), u"changed"_s);
     EXPECT_EQ(error(u"Application.Forms(0).Caption = \"again\""_s), 2135);
-    EXPECT_EQ(eval(u"Application.CurrentDb.Containers(\"Forms\").Documents(\"%1\").Properties(\"SccStatus\")"_s.arg(form)),
+    EXPECT_EQ(eval(u"Application.CurrentDb.Containers(\"Forms\").Documents(\"%1\").Properties(\"SccStatus\")"_s
+                       .arg(form)),
               u"1"_s);
 }
 
