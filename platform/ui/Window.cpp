@@ -394,14 +394,7 @@ HWND createWindow(const WindowDescription& d)
         r.handler = d.handler;
         r.rect = RECT{d.x, d.y, d.x + d.width, d.y + d.height};
         r.id = d.id;
-        announced.pid = r.pid;
-        announced.style = r.style;
-        announced.parent = r.parent;
-        announced.owner = r.owner;
-        announced.className = r.className;
-        announced.text = r.text;
-        announced.rect = r.rect;
-        announced.id = r.id;
+        announced = r;
         t.windows.emplace(h, std::move(r));
         if (d.parent) t.windows[d.parent].children.push_back(h);
         else t.topLevels.insert(t.topLevels.begin(), h);
