@@ -27,6 +27,7 @@ struct StartRequest {
 
 struct OpenDesign;
 struct OpenModule;
+struct OpenPage;
 
 struct AppState {
     int major = 9;  // 9 (Access 2000) or 8 (Access 97)
@@ -58,6 +59,12 @@ struct AppState {
         int view = 0;  // 0 datasheet, 1 design, 2 SQL (queries)
     };
     std::vector<DataWindow> dataWindows;
+    // The data access pages open in design (DataAccessPages.h).
+    std::vector<std::shared_ptr<OpenPage>> openPages;
+    // The relationships window "OSysRel" of the open database (0: closed).
+    uintptr_t relationshipsWindow = 0;
+    // An Access project's "Jet OLEDB:Connection Control": kept, never applied.
+    int projectConnectionControl = 2;
 
     // Throws 462 once the instance has ended.
     void check() const;

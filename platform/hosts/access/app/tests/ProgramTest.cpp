@@ -4,7 +4,9 @@
 
 #include "AppTestSupport.h"
 
+#include "AccessProjectFile.h"
 #include "AppHost.h"
+#include "RelationshipsWindow.h"
 #include "Statement.h"
 #include "Workgroup.h"
 #include "com/ClassFactory.h"
@@ -469,6 +471,91 @@ TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
             EXPECT_TRUE(stored[0].contains(u"Caption = \"Saved?\""_s));
         }
     }
+}
+
+TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
+{
+    // As the test libraries make one: Access on a throw-away database, which it closes.
+    const QString temp = folder.database(u"Temp.mdb"_s);
+    auto pi = start(9, u"\"%1\""_s.arg(temp));
+    auto application = waitFor(temp);
+    ASSERT_TRUE(application);
+    const auto state = AppHost::of(pi.dwProcessId)->state();
+    const QString adp = folder.path(u"kxadp.adp"_s);
+    const QString connect = u"DRIVER=SQL Server;SERVER=;UID=;PWD=secret;Trusted_Connection=Yes"_s;
+    const auto newProject = [&](const QString& path) {
+        return errorOf([&] { com::call(application.get(), u"NewAccessProject"_s, path, connect); });
+    };
+    EXPECT_EQ(newProject(adp), 7867);  // a file is open
+    acc::openRelationshipsWindow(*state);
+    com::call(application.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_EQ(state->relationshipsWindow, 0u);  // it went with the database
+    const QString taken = folder.write(u"Taken.adp"_s, "keep");
+    EXPECT_EQ(newProject(taken), 3204);
+    EXPECT_EQ(newProject(folder.path(u"Missing/New.adp"_s)), 3044);
+    EXPECT_FALSE(QFile::exists(adp));
+    QFile keptFile(taken);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), "keep");
+
+    ASSERT_EQ(newProject(adp), 0);
+    EXPECT_TRUE(registered(adp));
+    EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+    const auto project = [&] { return com::getProperty(application.get(), u"CurrentProject"_s); };
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"FullName"_s).bstrVal(), adp);
+    // The builder of the test libraries' page, then a form and a page left open.
+    const QString page = folder.path(u"DedudivDataPage.htm"_s);
+    const Variant created = com::call(application.get(), u"CreateDataAccessPage"_s, page, Variant(true));
+    const Variant doCmd = com::getProperty(application.get(), u"DoCmd"_s);
+    com::call(doCmd.dispatchVal(), u"Close"_s, Variant::i4(6), com::getProperty(created.dispatchVal(), u"Name"_s),
+              Variant::i4(1));
+    const Variant pages = com::getProperty(project().dispatchVal(), u"AllDataAccessPages"_s);
+    const Variant item = com::getProperty(pages.dispatchVal(), u"Item"_s, u"DedudivDataPage"_s);
+    com::call(com::getProperty(item.dispatchVal(), u"Properties"_s).dispatchVal(), u"Add"_s, u"Description"_s,
+              u"Dedudiv_DataPageDescription"_s);
+    com::call(application.get(), u"CreateForm"_s);
+    com::call(application.get(), u"CreateDataAccessPage"_s, folder.path(u"Open.htm"_s), Variant(true));
+    // Closing it saves what is open, as for a database.
+    com::call(application.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_FALSE(registered(adp));
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 0);
+    com::call(application.get(), u"Quit"_s);
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+
+    // The file is a project; its connect text is kept without the password.
+    EXPECT_EQ(jet::JetFile::probe(adp), jet::Format::Project);
+    EXPECT_EQ(acc::project::storedConnect(*jet::JetFile::openAs(adp, jet::Format::Project, true)),
+              u"DRIVER=SQL Server;SERVER=;UID=;PWD=;Trusted_Connection=Yes"_s);
+    QFile bytes(adp);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bytes.readAll().contains("secret"));
+
+    // Opened from the command line it is a project again, with what was saved.
+    pi = start(9, u"\"%1\""_s.arg(adp));
+    application = waitFor(adp);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
+    EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+    const auto count = [&](const QString& list) {
+        return com::getProperty(com::getProperty(project().dispatchVal(), list).dispatchVal(), u"Count"_s).i4Val();
+    };
+    EXPECT_EQ(count(u"AllForms"_s), 1);
+    EXPECT_EQ(count(u"AllDataAccessPages"_s), 2);
+    const Variant again = com::getProperty(com::getProperty(project().dispatchVal(), u"AllDataAccessPages"_s).dispatchVal(),
+                                           u"Item"_s, u"DedudivDataPage"_s);
+    EXPECT_EQ(com::getProperty(again.dispatchVal(), u"FullName"_s).bstrVal(), page);
+    const Variant description =
+        com::getProperty(com::getProperty(again.dispatchVal(), u"Properties"_s).dispatchVal(), u"Item"_s, u"Description"_s);
+    EXPECT_EQ(com::getProperty(description.dispatchVal(), u"Value"_s).bstrVal(), u"Dedudiv_DataPageDescription"_s);
+    // A new page dropped by Quit(2) leaves neither an entry nor its file.
+    const QString dropped = folder.path(u"Dropped.htm"_s);
+    com::call(application.get(), u"CreateDataAccessPage"_s, dropped, Variant(true));
+    EXPECT_TRUE(QFile::exists(dropped));
+    com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveNone));
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_FALSE(QFile::exists(dropped));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 }  // namespace
