@@ -155,10 +155,10 @@ void rename(AppState& state, const QString& kind, const QString& newName, const 
             throw accessError(2501, u"Rename"_s);
         replaced = designs.find(kind, newName);
     }
-    if (stored) {
+    if (stored || replaced) {
         file.change([&] {
             if (replaced) designs.remove(kind, *replaced);
-            designs.rename(kind, *stored, newName);
+            if (stored) designs.rename(kind, *stored, newName);
         });
     }
     if (open) {

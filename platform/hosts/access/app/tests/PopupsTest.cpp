@@ -136,6 +136,12 @@ TEST_P(Popups, RenamingOntoATakenNameAsksAndReplacesOnlyOnYes)
     EXPECT_EQ(error(u"Application.DoCmd.OpenForm \"%1\", 1"_s.arg(first)), 2102);
     EXPECT_EQ(error(u"Application.DoCmd.OpenForm \"%1\", 1"_s.arg(second)), 0);
     EXPECT_EQ(state->file->documents(u"Forms"_s).size(), 1);
+    // The open, never saved Form3 takes the name: the stored form goes at once.
+    run(u"Application.DoCmd.Close 2, \"%1\", 2"_s.arg(second));
+    run(u"Application.DoCmd.Rename \"%1\", 2, \"Form3\""_s.arg(second));
+    EXPECT_EQ(eval(u"Application.Forms(0).Name"_s), second);
+    run(u"Application.DoCmd.Close 2, \"%1\", 2"_s.arg(second));
+    EXPECT_TRUE(state->file->documents(u"Forms"_s).isEmpty());
 }
 
 TEST_P(Popups, AnObjectNotCheckedOutOpensReadOnlyAfterTheNotice)
