@@ -48,6 +48,18 @@ constexpr int32_t acCmdSQLView = 184;
 // The object type of data access pages (DoCmd.Close, Rename, OpenDataAccessPage).
 constexpr int32_t acDataAccessPage = 6;
 
+// The Access program's exports by ordinal, for the macro actions' arguments
+// (os::GetProcAddress on os::GetModuleHandle("msaccess.exe"), called inside
+// the instance): each takes a macro action's number and an argument index
+// (0 to 9) and answers for the instance's version. 33 prepares (its answer
+// means nothing), 34 gives the resource id of the argument's value list in
+// Access's international resource file (0: none), 35 the argument's kind
+// (-1: the action has no such argument).
+using AccessArgumentExport = int32_t (*)(int32_t action, int32_t argument);
+constexpr uint16_t kOrdinalPrepareArgument = 33;
+constexpr uint16_t kOrdinalArgumentValueList = 34;
+constexpr uint16_t kOrdinalArgumentKind = 35;
+
 // The add-in interface (OnConnection's mode and OnDisconnection's mode).
 enum ext_ConnectMode : int32_t {
     ext_cm_AfterStartup = 0,

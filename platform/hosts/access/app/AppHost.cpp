@@ -7,6 +7,7 @@
 #include "RelationshipsWindow.h"
 #include "CurrentProjectObject.h"
 #include "DBEngine.h"
+#include "DesignStore.h"
 #include "Designer.h"
 #include "Modules.h"
 #include "JetError.h"
@@ -291,7 +292,15 @@ void AppHost::openWith(const QString& password)
     const QVariant bypass = props.value(u"allowbypasskey"_s);
     const bool bypassAllowed = !bypass.isValid() || bypass.toInt() != 0;
     if (!m_state->request.noStartup && !(m_shiftHeld && bypassAllowed)) {
-        m_state->startupFormShown = props.value(u"startupform"_s).toString();
+        // The startup form opens in form view; one the file lacks, or cannot
+        // read, opens nothing and the start goes on.
+        const QString startupForm = props.value(u"startupform"_s).toString();
+        if (!startupForm.isEmpty() && format != jet::Format::Project && DesignStore(f).find(u"Form"_s, startupForm)) {
+            try {
+                m_state->startupFormShown = designer::open(*m_state, u"Form"_s, startupForm, true)->object.name();
+            } catch (const com::Error&) {
+            }
+        }
         if (format != jet::Format::Project)
             for (const jet::DocumentInfo& d : f.documents(u"Scripts"_s))
                 if (d.name.compare(u"AutoExec"_s, Qt::CaseInsensitive) == 0) m_state->autoExecFound = true;

@@ -22,7 +22,8 @@
 //      has no AccessVersion gets "08.50" (9) or "07.53" (8);
 //   4. startup, unless Shift is held while bypassing is allowed
 //      (AllowBypassKey not False) or /nostartup was given: the StartupForm
-//      is noted as shown; an AutoExec macro is noted, never run;
+//      opens in form view (its "OForm" window closes it on WM_CLOSE); one
+//      the file lacks opens nothing; an AutoExec macro is noted, never run;
 //   5. OnStartupComplete for each add-in;
 //   6. the running-object entry of the file's full path: the Application.
 //

@@ -45,7 +45,8 @@ struct AppState {
     std::unique_ptr<jet::JetFile> file;
     QMap<QString, com::Variant> options;  // by lower-case name
     com::ComPtr<com::IDispatch> dbEngine;
-    // Startup: what ran (the startup form's name; AutoExec is noted, never run).
+    // Startup: the form opened in form view at start ("" when none), and
+    // whether there is an AutoExec macro (noted, never run).
     QString startupFormShown;
     bool autoExecFound = false;
     // The design objects open in windows (Designer.h), in order of opening.
