@@ -120,7 +120,14 @@ public:
         const QString name = FreeDocumentName(m_type.get(), preferred, m_counter,
                                               [this](const QString& n) { return find(com::Variant(n)) >= 0; });
         auto document = make<T>();
-        document->InitializeNew(name);
+        try {
+            document->InitializeNew(name);
+        } catch (...) {
+            // Not listed, so nobody else tears it down (its parts hold
+            // references back to it).
+            document->TearDown();
+            throw;
+        }
         insert(document);
         NotifyDocumentChanged(m_notification, QString(), document->Name());
         return document;

@@ -12,6 +12,7 @@
 #include <com/LateBound.h>
 #include <support/File.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -152,7 +153,24 @@ TEST_F(SearchTest, NamesThatAreNoIdentifiersAreRefused)
     EXPECT_EQ(kxtest::errorOf([&] { search->putName(u"9lives"_s); }), zkhandler::kErrInvalidArgument);
     auto bare = make<Search>();
     EXPECT_EQ(kxtest::errorOf([&] { bare->InitializeNew(u"a b"_s); }), zkhandler::kErrInvalidArgument);
+    bare->TearDown();
     EXPECT_EQ(search->Name(), u"Alpha"_s);
+}
+
+TEST_F(SearchTest, ASearchWhoseFirstSaveFailsIsNotListedAndIsFreed)
+{
+    // The searches' folder is a file, so a new search's first save fails.
+    const QString folder = store.path() + u"/Searches"_s;
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto refuse = [&] { EXPECT_NE(kxtest::errorOf([&] { add(u"Blocked"_s); }), 0); };
+    refuse();
+    const long before = com::Object::liveObjects();
+    refuse();
+    EXPECT_EQ(com::Object::liveObjects(), before) << "the refused search and its parts are freed";
+    EXPECT_EQ(searches()->Count(), 0);
 }
 
 TEST_F(SearchTest, ASearchWithoutFileAnswersEmptyFacts)
