@@ -165,16 +165,7 @@ void Search::loadHeader()
 
 void Search::saveData()
 {
-    auto strings = com::make<zkcom::Dictionary>();
-    strings->putIgnoreCase(false);
-    m_references->AddToNameSpace(strings.get());
-    int32_t n = strings->ItemCount();
-    m_file->PutPackedLong(n);
-    for (int32_t i = 0; i < n; ++i) {
-        QString text = strings->Item(strings->Find(com::Variant(i)));
-        m_file->PutString(text);
-    }
-    m_references->Save(m_file.get(), strings.get());
+    m_references->SaveWithStringTable(m_file.get());
 }
 
 void Search::loadData()
