@@ -126,6 +126,7 @@ void Dictionary::remove(Entry* e)
     }
     m_slots[size_t(e->id) - 1] = nullptr;
     m_freeIds.push_back(e->id);
+    m_fromSource.clear();
     delete e;
 }
 
@@ -141,6 +142,7 @@ void Dictionary::removeAll()
         delete *it;
     }
     m_order.clear();
+    m_fromSource.clear();
 }
 
 void Dictionary::Clear()
@@ -252,6 +254,44 @@ int32_t Dictionary::AddSecondaryReference(int32_t itemId)
     return guard(kClass, u"AddSecondaryReference", [&] {
         ++entry(itemId)->references;
         return itemId;
+    });
+}
+
+// Every remembered entry is live (removals forget them all); it stands for
+// the source's text when it holds that very text (shared, or equal).
+Dictionary::Entry* Dictionary::rememberedFrom(Entry& theirs, int32_t sourceId) const
+{
+    if (size_t(sourceId) > m_fromSource.size()) return nullptr;
+    Entry* mine = m_fromSource[size_t(sourceId) - 1];
+    if (!mine) return nullptr;
+    const bool same = mine->key.constData() == theirs.key.constData() ? mine->key.size() == theirs.key.size()
+                                                                       : mine->key == theirs.key;
+    return same ? mine : nullptr;
+}
+
+int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
+{
+    return guard(kClass, u"AddReference", [&] {
+        Entry& theirs = *source.entry(sourceId);
+        if (Entry* mine = rememberedFrom(theirs, sourceId)) {
+            ++mine->references;
+            return mine->id;
+        }
+        if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), nullptr);
+        const int32_t id = AddReference(theirs.key);
+        m_fromSource[size_t(sourceId) - 1] = m_slots[size_t(id) - 1];
+        return id;
+    });
+}
+
+int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
+{
+    return guard(kClass, u"get_Index", [&] {
+        Entry& theirs = *source.entry(sourceId);
+        Entry* mine = rememberedFrom(theirs, sourceId);
+        if (!mine) mine = entry(Find(com::Variant(theirs.key)));
+        settleOrder();
+        return mine->slot;
     });
 }
 

@@ -64,6 +64,14 @@ public:
     int32_t AddSecondaryReference(int32_t itemId) override;
     int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) override;
 
+    // C++ only: a text of another dictionary, named by its ItemID there.
+    // AddReferenceFrom is AddReference(source.Item(sourceId)) and IndexFrom
+    // is Index(Find(source.Item(sourceId))), with the same failures; the
+    // entry each source ItemID led to is remembered (until an entry of this
+    // dictionary goes), so a text met again is neither copied nor hashed.
+    int32_t AddReferenceFrom(Dictionary& source, int32_t sourceId);
+    int32_t IndexFrom(Dictionary& source, int32_t sourceId);
+
 private:
     struct Entry {
         QString key;
@@ -83,6 +91,8 @@ private:
     // Brings m_order up to date: every live entry in text order, each
     // knowing its position.
     void settleOrder();
+    // The remembered entry of a source ItemID, when it holds that text.
+    Entry* rememberedFrom(Entry& theirs, int32_t sourceId) const;
 
     bool m_ignoreCase = true;
     std::vector<Entry*> m_slots;     // ItemID - 1 -> live entry (or null)
@@ -91,6 +101,7 @@ private:
     std::vector<Entry*> m_order;     // settled entries in text order; null where removed since
     std::vector<Entry*> m_pending;   // entries added since; null where removed since
     bool m_holes = false;            // a null in m_order
+    std::vector<Entry*> m_fromSource;  // source ItemID - 1 -> entry it led to (checked on use)
 };
 
 }  // namespace zkcom

@@ -262,3 +262,46 @@ TEST_F(DictionaryTest, RetiredItemIdsAreHandedOutAgain)
     d->Clear();
     EXPECT_EQ(d->AddReference(QStringLiteral("q")), b);  // "b" is the lowest of "b", "x", "y"
 }
+
+// A text taken from another dictionary by its ItemID there lands where the
+// same text added by value would, also after that ItemID was handed out
+// again for another text there, and after entries of this one went.
+TEST_F(DictionaryTest, TextsTakenByTheirItemIdElsewhereMatchTextsAddedByValue)
+{
+    auto source = com::make<Dictionary>();
+    const int32_t apple = source->AddReference(QStringLiteral("Apple"));
+    const int32_t pear = source->AddReference(QStringLiteral("pear"));
+    d->putIgnoreCase(false);
+
+    const int32_t mine = d->AddReferenceFrom(*source, apple);
+    EXPECT_EQ(d->AddReference(QStringLiteral("Apple")), mine);
+    EXPECT_EQ(d->AddReferenceFrom(*source, apple), mine);
+    EXPECT_EQ(d->ReferenceCount(mine), 3);
+    // The same text already here, held in other memory.
+    const int32_t ownPear = d->AddReference(QStringLiteral("pe") + QStringLiteral("ar"));
+    EXPECT_EQ(d->AddReferenceFrom(*source, pear), ownPear);
+    EXPECT_EQ(d->IndexFrom(*source, pear), d->Index(ownPear));
+    EXPECT_EQ(d->IndexFrom(*source, apple), 0);  // capitals first
+
+    // The source hands the ItemID of "Apple" to "apple".
+    source->RemoveReference(apple);
+    ASSERT_EQ(source->AddReference(QStringLiteral("apple")), apple);
+    const int32_t small = d->AddReferenceFrom(*source, apple);
+    EXPECT_NE(small, mine);
+    EXPECT_EQ(d->Item(small), QStringLiteral("apple"));
+    EXPECT_EQ(d->IndexFrom(*source, apple), d->Index(small));
+
+    // An entry here goes and its ItemID comes back for another text.
+    d->RemoveReference(small);
+    const int32_t other = d->AddReference(QStringLiteral("zebra"));
+    EXPECT_EQ(other, small);
+    const int32_t again = d->AddReferenceFrom(*source, apple);
+    EXPECT_EQ(d->Item(again), QStringLiteral("apple"));
+    EXPECT_EQ(d->Item(other), QStringLiteral("zebra"));
+    EXPECT_EQ(d->ReferenceCount(other), 1);
+
+    // A text this dictionary does not hold has no position.
+    const int32_t plum = source->AddReference(QStringLiteral("plum"));
+    EXPECT_EQ(errorOf([&] { d->IndexFrom(*source, plum); }).number(), errorOf([&] { d->Index(0); }).number());
+    EXPECT_EQ(errorOf([&] { d->AddReferenceFrom(*source, 0); }).number(), errorOf([&] { d->Index(0); }).number());
+}
