@@ -1,5 +1,7 @@
 #include "Library.h"
 
+#include "HostInstance.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -94,6 +96,42 @@ void* librarySymbol(void* handle, const char* name)
     if (!dladdr1(sym, &info, reinterpret_cast<void**>(&symMap), RTLD_DL_LINKMAP) || !symMap)
         return nullptr;
     return symMap == libMap ? sym : nullptr;
+}
+
+// ---- the modules of a stand-in host instance ----
+
+HMODULE GetModuleHandle(const QString& moduleName)
+{
+    const auto notLoaded = [] {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    };
+    const auto instance = findHostInstance(currentHostInstance());
+    if (!instance || instance->arguments().isEmpty()) return notLoaded();
+    const QString& program = instance->arguments().first();
+    const QString programPath = QString(program).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString wanted = QString(moduleName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype fileStart = wanted.lastIndexOf(QLatin1Char('/')) + 1;
+    if (!wanted.isEmpty() && !wanted.mid(fileStart).contains(QLatin1Char('.'))) wanted += QStringLiteral(".dll");
+    const QString programName = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!wanted.isEmpty() && (fileStart > 0 ? programPath : programName).compare(wanted, Qt::CaseInsensitive) != 0)
+        return notLoaded();
+    // The plug-in that runs the instance is loaded; this finds its handle.
+    StandInProgram registration;
+    if (!findStandInProgram(program, &registration)) return notLoaded();
+    HMODULE module = loadLibrary(registration.plugin, LibraryLookup::SearchName);
+    return module ? module : notLoaded();
+}
+
+void* GetProcAddress(HMODULE module, uint16_t ordinal)
+{
+    if (!module) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    void* address = librarySymbol(module, ("KxOrdinal" + QByteArray::number(ordinal)).constData());
+    if (!address) SetLastError(ERROR_PROC_NOT_FOUND);
+    return address;
 }
 
 }  // namespace os

@@ -32,4 +32,25 @@ KXOS_API void* loadLibrary(const QString& path, LibraryLookup lookup = LibraryLo
 // itself; null when it has none.
 KXOS_API void* librarySymbol(void* handle, const char* name);
 
+// ---- the modules of a stand-in host instance (HostInstance.h) ----
+//
+// A module handle is a library handle of loadLibrary; 0 is none.
+using HMODULE = void*;
+
+// Inside a stand-in host instance (code running in its HostInstanceScope)
+// the instance's program is a loaded module, and its handle is the handle
+// of the plug-in that implements the program. `moduleName` names it by its
+// file name ("msaccess.exe"; a name without an extension gets ".dll", as on
+// Windows) or by the program's full path as the command line gave it, in
+// any case and with "" or "/"; an empty name is the program too. Anything
+// else, and every name outside an instance, gives 0 with ERROR_MOD_NOT_FOUND:
+// no other module of a stand-in process is known.
+KXOS_API HMODULE GetModuleHandle(const QString& moduleName);
+
+// The export of `module` with that ordinal: the C symbol "KxOrdinal<n>"
+// (decimal, no leading zeros) that the library defines itself, which is how
+// a plug-in exports by ordinal. Null with ERROR_INVALID_HANDLE for no
+// module, ERROR_PROC_NOT_FOUND for an ordinal it does not export.
+KXOS_API void* GetProcAddress(HMODULE module, uint16_t ordinal);
+
 }  // namespace os

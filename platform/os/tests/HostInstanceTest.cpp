@@ -3,6 +3,7 @@
 #include "com/RunningObjectTable.h"
 #include "os/EventPump.h"
 #include "os/HostInstance.h"
+#include "os/Library.h"
 #include "os/Process.h"
 #include "ui/Keyboard.h"
 #include "ui/Window.h"
@@ -302,4 +303,63 @@ TEST_F(HostInstanceTest, TakesOnlyThePluginsOwnStartFunction)
     EXPECT_FALSE(CreateProcess(QStringLiteral("borrower.exe"), SW_SHOWNORMAL, &pi));
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(runningHostInstances().isEmpty());
+}
+
+// The modules of an instance: its program is the plug-in, inside its scope.
+TEST_F(HostInstanceTest, TheProgramIsTheInstancesPluginByFileNameOrPath)
+{
+    void* plugin = loadLibrary(QStringLiteral(KX_FIXTURE_HOST));
+    ASSERT_TRUE(plugin);
+    const PROCESS_INFORMATION pi = start(QStringLiteral("doc.fix"));
+    const struct {
+        QString name;
+        bool found;
+    } cases[] = {
+        {QStringLiteral("fixture.exe"), true},
+        {QStringLiteral("FIXTURE.EXE"), true},
+        {QStringLiteral("C:/program files/fixture/Fixture.exe"), true},
+        {kProgram, true},
+        {QString(), true},                   // the program itself
+        {QStringLiteral("fixture"), false},  // taken as fixture.dll
+        {QStringLiteral("msaccess.exe"), false},
+        {QStringLiteral("D:\\Fixture\\FIXTURE.EXE"), false},  // another folder
+        {QStringLiteral("Files\\Fixture\\FIXTURE.EXE"), false},
+    };
+    HostInstanceScope scope(pi.dwProcessId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        SetLastError(0);
+        EXPECT_EQ(GetModuleHandle(c.name), c.found ? plugin : nullptr);
+        if (!c.found) {
+            EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+        }
+    }
+}
+
+TEST_F(HostInstanceTest, OutsideAnInstanceOrAfterItsEndNoProgramIsLoaded)
+{
+    const PROCESS_INFORMATION pi = start(QStringLiteral("doc.fix"));
+    EXPECT_EQ(GetModuleHandle(QStringLiteral("fixture.exe")), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    ASSERT_TRUE(TerminateProcess(pi.hProcess, 0));
+    HostInstanceScope scope(pi.dwProcessId);
+    EXPECT_EQ(GetModuleHandle(QStringLiteral("fixture.exe")), nullptr);
+}
+
+TEST_F(HostInstanceTest, ExportsByOrdinalAreThePluginsOwn)
+{
+    const PROCESS_INFORMATION pi = start(QStringLiteral("doc.fix"));
+    HMODULE module = nullptr;
+    {
+        HostInstanceScope scope(pi.dwProcessId);
+        module = GetModuleHandle(QStringLiteral("fixture.exe"));
+    }
+    ASSERT_TRUE(module);
+    auto seven = reinterpret_cast<int32_t (*)()>(GetProcAddress(module, 7));
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(seven(), 42);
+    EXPECT_EQ(GetProcAddress(module, 8), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(GetProcAddress(nullptr, 7), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }

@@ -34,6 +34,7 @@ com::Error accessError(int number, const QString& subject)
         {2501, u"The | action was canceled."_s},
         {2516, u"Microsoft Access can't find the module '|'."_s},
         {2517, u"Microsoft Access can't find the procedure '|'."_s},
+        {7867, u"You already have the database open."_s},
         {7874, u"Microsoft Access can't find the object '|'."_s},
     };
     QString text = texts.value(number, com::vbErrorText(number));

@@ -45,6 +45,20 @@ constexpr int32_t acSysCmdAccessVer = 7;
 // RunCommand's commands: the active query in design view, in SQL view.
 constexpr int32_t acCmdDesignView = 183;
 constexpr int32_t acCmdSQLView = 184;
+// The object type of data access pages (DoCmd.Close, Rename, OpenDataAccessPage).
+constexpr int32_t acDataAccessPage = 6;
+
+// The Access program's exports by ordinal, for the macro actions' arguments
+// (os::GetProcAddress on os::GetModuleHandle("msaccess.exe"), called inside
+// the instance): each takes a macro action's number and an argument index
+// (0 to 9) and answers for the instance's version. 33 prepares (its answer
+// means nothing), 34 gives the resource id of the argument's value list in
+// Access's international resource file (0: none), 35 the argument's kind
+// (-1: the action has no such argument).
+using AccessArgumentExport = int32_t (*)(int32_t action, int32_t argument);
+constexpr uint16_t kOrdinalPrepareArgument = 33;
+constexpr uint16_t kOrdinalArgumentValueList = 34;
+constexpr uint16_t kOrdinalArgumentKind = 35;
 
 // The add-in interface (OnConnection's mode and OnDisconnection's mode).
 enum ext_ConnectMode : int32_t {
@@ -85,6 +99,16 @@ struct CurrentProject : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> AllReports() = 0;
     virtual com::ComPtr<com::IDispatch> AllMacros() = 0;
     virtual com::ComPtr<com::IDispatch> AllModules() = 0;
+    // The saved data access pages, as the lists above; each item also has
+    // FullName, the path of its page file ("" when the stored path is not
+    // an .htm or .html file beside the file or at an absolute place, or
+    // names a folder or a device).
+    virtual com::ComPtr<com::IDispatch> AllDataAccessPages() = 0;
+    // The file's connection: Properties("Jet OLEDB:Connection Control")
+    // with Value 1 (no new connections to the database) or 2 (admitted).
+    // An Access project's connection never connects: its setting is kept
+    // and changes nothing. Nothing when no file is open.
+    virtual com::ComPtr<com::IDispatch> Connection() = 0;
 };
 
 // Run's thirty optional arguments.
@@ -148,6 +172,19 @@ struct _Application : com::IDispatch {
     // Switches the active query window to design view (183) or SQL view
     // (184); 2046 when no query window is open.
     virtual void RunCommand(int32_t command) = 0;
+    // 9.0: the data access pages open in windows (with an index: that item).
+    virtual com::ComPtr<com::IDispatch> DataAccessPages(const com::Variant& index) = 0;
+    // 9.0: a new data access page named after its page file (an .htm or
+    // .html file; relative paths lie beside the open file), open in design.
+    // With `createNewFile` a small page file is written (58 when the file
+    // exists), else the file must exist (53). The page is stored when it is
+    // closed with saving; closed without, the file it wrote goes again.
+    virtual com::ComPtr<com::IDispatch> CreateDataAccessPage(const QString& fileName, bool createNewFile) = 0;
+    // 9.0: makes the Access project `filepath` (a file of design objects
+    // only, no tables or queries) and opens it. `connect` is stored without
+    // its password and never used: no connection is made. 7867 while a
+    // file is open.
+    virtual void NewAccessProject(const QString& filepath, const com::Variant& connect) = 0;
 };
 
 // The export of a native library that a library database names (see the

@@ -3,6 +3,7 @@
 
 #include "ApplicationObject.h"
 #include "CurrentProjectObject.h"
+#include "MacroActionTable.h"
 
 #include <map>
 #include <mutex>
@@ -54,6 +55,14 @@ com::ComPtr<com::ITypeLib> accessLibrary(int major)
             .constant(u"acQuitPrompt"_s, acQuitPrompt)
             .constant(u"acQuitSaveAll"_s, acQuitSaveAll)
             .constant(u"acQuitSaveNone"_s, acQuitSaveNone);
+        // The enumerations that name the values of macro arguments.
+        std::map<QString, com::TypeBuilder*> enums;
+        for (const MacroConstant& c : MacroActionTable::get().constants()) {
+            if (c.since > major) continue;
+            com::TypeBuilder*& e = enums[c.enumeration];
+            if (!e) e = &b.addEnum(c.enumeration);
+            e->constant(c.name, com::Variant::i4(c.value));
+        }
         b.addDual(extensibilityTable(major));
         if (major == 9) {
             b.addDual(CurrentProjectObject::dispatchTable());

@@ -4,6 +4,7 @@
 #include "DesignStore.h"
 #include "Designer.h"
 #include "Modules.h"
+#include "DataAccessPages.h"
 #include "com/VbErrors.h"
 
 using namespace Qt::StringLiterals;
@@ -122,15 +123,18 @@ public:
 protected:
     bool hasMember(const QString& name) override
     {
-        return is(name, u"Name") || is(name, u"IsLoaded") || is(name, u"Properties");
+        return is(name, u"Name") || is(name, u"IsLoaded") || is(name, u"Properties")
+               || (m_kind == u"Page"_s && is(name, u"FullName"));
     }
     com::Variant member(const QString& name, Call call, const std::vector<com::Variant>& args, const com::Variant&) override
     {
         if (call == Call::Put) throw accessError(2135);
         const qint64 document = documentOf(*m_state, m_kind, m_name);
         if (is(name, u"Name")) return com::Variant(fileOf(*m_state).objectName(document));
+        if (is(name, u"FullName")) return com::Variant(pages::storedPageFile(*m_state, m_name));
         if (is(name, u"IsLoaded")) {
             const bool open = m_kind == u"Module"_s ? bool(modules::findOpen(*m_state, m_name))
+                              : m_kind == u"Page"_s ? bool(pages::findOpen(*m_state, m_name))
                                                     : bool(designer::findOpen(*m_state, m_kind, m_name));
             return com::Variant(open);
         }

@@ -1,5 +1,7 @@
 #pragma once
-// CurrentProject.AllForms, AllReports, AllMacros and AllModules: the saved
+// CurrentProject.AllForms, AllReports, AllMacros, AllModules and
+// AllDataAccessPages (kind "Page", whose items also answer FullName, the
+// page file by the rule of DataAccessPages.h): the saved
 // objects of a kind in the order of their documents (Count, Item by name,
 // case-blind, or position from 0; 2467 for a name that is none), each an
 // object with Name, IsLoaded and Properties: Count, Item(name or position)

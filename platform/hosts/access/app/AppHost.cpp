@@ -1,8 +1,13 @@
 #include "AppHost.h"
 
+#include "AccessError.h"
+#include "AccessProjectFile.h"
 #include "BoundaryProxy.h"
+#include "DataAccessPages.h"
+#include "RelationshipsWindow.h"
 #include "CurrentProjectObject.h"
 #include "DBEngine.h"
+#include "DesignStore.h"
 #include "Designer.h"
 #include "Modules.h"
 #include "JetError.h"
@@ -77,6 +82,7 @@ os::DWORD AppHost::start(os::HostInstance* instance, int major)
     AppHost* h = host.get();  // lives as long as the instance
     host->m_control->quit = [h](AcQuitOption option) { h->quit(option); };
     host->m_control->closeDatabase = [h] { h->closeDatabase(); };
+    host->m_control->newProject = [h](const QString& path, const QString& connect) { h->newProject(path, connect); };
     host->m_application = makeApplication(host->m_state, host->m_control);
     auto hold = std::make_shared<InstanceHold>();
     hold->host = host;
@@ -285,7 +291,15 @@ void AppHost::openWith(const QString& password)
     const QVariant bypass = props.value(u"allowbypasskey"_s);
     const bool bypassAllowed = !bypass.isValid() || bypass.toInt() != 0;
     if (!m_state->request.noStartup && !(m_shiftHeld && bypassAllowed)) {
-        m_state->startupFormShown = props.value(u"startupform"_s).toString();
+        // The startup form opens in form view; one the file lacks, or cannot
+        // read, opens nothing and the start goes on.
+        const QString startupForm = props.value(u"startupform"_s).toString();
+        if (!startupForm.isEmpty() && format != jet::Format::Project && DesignStore(f).find(u"Form"_s, startupForm)) {
+            try {
+                m_state->startupFormShown = designer::open(*m_state, u"Form"_s, startupForm, true)->object.name();
+            } catch (const com::Error&) {
+            }
+        }
         if (format != jet::Format::Project)
             for (const jet::DocumentInfo& d : f.documents(u"Scripts"_s))
                 if (d.name.compare(u"AutoExec"_s, Qt::CaseInsensitive) == 0) m_state->autoExecFound = true;
@@ -299,17 +313,32 @@ void AppHost::finishStart()
         call(addIn.get(), u"OnStartupComplete"_s, {emptyCustom()});
         if (!running()) return;
     }
-    if (!m_state->fullName.isEmpty()) {
-        os::HostInstanceScope scope(m_state->pid);
-        com::ComPtr<com::IRunningObjectTable> rot;
-        com::ComPtr<com::IMoniker> name;
-        uint32_t number = 0;
-        if (com::SUCCEEDED(com::GetRunningObjectTable(0, rot.put()))
-            && com::SUCCEEDED(com::CreateFileMoniker(QDir::toNativeSeparators(m_state->fullName), name.put())))
-            rot->Register(0, outsideApplication().get(), name.get(), &number);
-        m_entry = number;
-    }
+    registerFile();
     m_started = true;
+}
+
+void AppHost::registerFile()
+{
+    if (m_state->fullName.isEmpty()) return;
+    os::HostInstanceScope scope(m_state->pid);
+    com::ComPtr<com::IRunningObjectTable> rot;
+    com::ComPtr<com::IMoniker> name;
+    uint32_t number = 0;
+    if (com::SUCCEEDED(com::GetRunningObjectTable(0, rot.put()))
+        && com::SUCCEEDED(com::CreateFileMoniker(QDir::toNativeSeparators(m_state->fullName), name.put())))
+        rot->Register(0, outsideApplication().get(), name.get(), &number);
+    m_entry = number;
+}
+
+void AppHost::newProject(const QString& path, const QString& connect)
+{
+    if (m_state->file) throw accessError(7867);
+    const QString full = QDir::cleanPath(QDir(m_instance->currentDirectory()).absoluteFilePath(path));
+    m_state->file = project::create(full, connect, m_state->user);
+    m_state->fullName = full;
+    m_state->databasePassword.clear();
+    m_state->projectConnectionControl = 2;
+    registerFile();
 }
 
 void AppHost::quit(AcQuitOption option)
@@ -336,9 +365,11 @@ void AppHost::closeObjects(int save)
             for (const auto& open : m_state->openModules) modules::save(*m_state, *open);
             for (const auto& open : m_state->openDesigns)
                 if (!open->formView) designer::save(*m_state, *open);
+            for (const auto& page : m_state->openPages) pages::save(*m_state, *page);
         });
         save = 2;
     }
+    for (const auto& page : std::vector(m_state->openPages)) pages::close(*m_state, page->name, save);
     for (const auto& open : std::vector(m_state->openModules))
         if (!open->owner) modules::close(*m_state, open->name, save);
     for (const auto& open : std::vector(m_state->openDesigns))
@@ -349,6 +380,7 @@ void AppHost::closeDatabase()
 {
     if (!m_state->file) return;
     closeObjects(1);
+    closeRelationshipsWindow(*m_state);
     for (const auto& w : m_state->dataWindows) ui::DestroyWindow(ui::HWND(w.window));
     m_state->dataWindows.clear();
     m_state->file.reset();

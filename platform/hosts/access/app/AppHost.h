@@ -21,12 +21,16 @@
 //      has no AccessVersion gets "08.50" (9) or "07.53" (8);
 //   4. startup, unless Shift is held while bypassing is allowed
 //      (AllowBypassKey not False) or /nostartup was given: the StartupForm
-//      is noted as shown; an AutoExec macro is noted, never run;
+//      opens in form view (its "OForm" window closes it on WM_CLOSE); one
+//      the file lacks opens nothing; an AutoExec macro is noted, never run;
 //   5. OnStartupComplete for each add-in;
 //   6. the running-object entry of the file's full path: the Application.
 //
 // CloseCurrentDatabase saves the open objects in one transaction, closes
-// the file's windows and the file, and withdraws the file's entry.
+// the file's windows (the relationships window too) and the file, and
+// withdraws the file's entry. NewAccessProject (9, no file open) makes the
+// project file (AccessProjectFile.h; a relative path from the instance's
+// current folder), opens it and registers its entry as a start does.
 //
 // End: Quit (and WM_CLOSE to the main window) closes the open forms and
 // reports (Quit(1) saving them, Quit(2) dropping their changes, Quit(0)
@@ -77,6 +81,9 @@ private:
     // Closes the open objects (`save` as DoCmd.Close; saving all in one transaction).
     void closeObjects(int save);
     void closeDatabase();
+    void newProject(const QString& path, const QString& connect);
+    // The running-object entry of the open file: the Application.
+    void registerFile();
     void fail(const QString& text, os::DWORD code);
     void call(com::IDispatch* addIn, const QString& member, std::vector<com::Variant> args);
 

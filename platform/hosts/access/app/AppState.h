@@ -27,6 +27,7 @@ struct StartRequest {
 
 struct OpenDesign;
 struct OpenModule;
+struct OpenPage;
 
 struct AppState {
     int major = 9;  // 9 (Access 2000) or 8 (Access 97)
@@ -44,7 +45,8 @@ struct AppState {
     std::unique_ptr<jet::JetFile> file;
     QMap<QString, com::Variant> options;  // by lower-case name
     com::ComPtr<com::IDispatch> dbEngine;
-    // Startup: what ran (the startup form's name; AutoExec is noted, never run).
+    // Startup: the form opened in form view at start ("" when none), and
+    // whether there is an AutoExec macro (noted, never run).
     QString startupFormShown;
     bool autoExecFound = false;
     // The design objects open in windows (Designer.h), in order of opening.
@@ -58,6 +60,12 @@ struct AppState {
         int view = 0;  // 0 datasheet, 1 design, 2 SQL (queries)
     };
     std::vector<DataWindow> dataWindows;
+    // The data access pages open in design (DataAccessPages.h).
+    std::vector<std::shared_ptr<OpenPage>> openPages;
+    // The relationships window "OSysRel" of the open database (0: closed).
+    uintptr_t relationshipsWindow = 0;
+    // An Access project's "Jet OLEDB:Connection Control": kept, never applied.
+    int projectConnectionControl = 2;
 
     // Throws 462 once the instance has ended.
     void check() const;

@@ -2,6 +2,7 @@
 
 #include "AccessError.h"
 #include "CurrentProjectObject.h"
+#include "DataAccessPages.h"
 #include "DesignObjects.h"
 #include "DoCmdObject.h"
 #include "DesignStore.h"
@@ -102,6 +103,13 @@ const com::InterfaceTable<_Application>& ApplicationObject<Major>::dispatchTable
                  t.method(u"Run"_s, 28, &A::Run, params);
              }},
             {8, [](auto& t) { t.method(u"RunCommand"_s, 29, &A::RunCommand, {u"Command"_s}); }},
+            {9, [](auto& t) { t.propget(u"DataAccessPages"_s, 60, &A::DataAccessPages, {com::optional(u"Index"_s)}); }},
+            {9, [](auto& t) {
+                 t.method(u"CreateDataAccessPage"_s, 61, &A::CreateDataAccessPage, {u"FileName"_s, u"CreateNewFile"_s});
+             }},
+            {9, [](auto& t) {
+                 t.method(u"NewAccessProject"_s, 62, &A::NewAccessProject, {u"filepath"_s, com::optional(u"Connect"_s)});
+             }},
         });
     return t;
 }
@@ -440,6 +448,35 @@ void ApplicationObject<Major>::RunCommand(int32_t command)
     auto& windows = m_state->dataWindows;
     if (windows.empty() || windows.back().type != 1) throw accessError(2046, u"RunCommand"_s);
     windows.back().view = command == acCmdDesignView ? 1 : 2;
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::DataAccessPages(const com::Variant& index)
+{
+    m_state->require(9, u"DataAccessPages"_s);
+    return collectionOrItem(pages::makeOpenPages(m_state), index);
+}
+
+template <int Major>
+com::ComPtr<com::IDispatch> ApplicationObject<Major>::CreateDataAccessPage(const QString& fileName, bool createNewFile)
+{
+    m_state->require(9, u"CreateDataAccessPage"_s);
+    return pages::makePageObject(m_state, pages::create(*m_state, fileName, createNewFile));
+}
+
+template <int Major>
+void ApplicationObject<Major>::NewAccessProject(const QString& filepath, const com::Variant& connect)
+{
+    m_state->require(9, u"NewAccessProject"_s);
+    if (m_state->file) throw accessError(7867);
+    QString text;
+    if (!connect.deref().isMissing()) {
+        com::Variant v;
+        if (com::FAILED(connect.deref().changeType(v, com::VT_BSTR))) throw com::vbError(13);
+        text = v.bstrVal();
+    }
+    if (filepath.isEmpty()) throw com::vbError(5);
+    if (m_control && m_control->newProject) m_control->newProject(filepath, text);
 }
 
 template class ApplicationObject<9>;

@@ -17,6 +17,8 @@ struct AppControl {
     // Closes the open file: its open objects saved in one transaction, its
     // windows and running-object entry gone.
     std::function<void()> closeDatabase;
+    // Makes the Access project `path` (as given) with its connect text and opens it.
+    std::function<void(const QString& path, const QString& connect)> newProject;
 };
 
 template <int Major>
@@ -63,6 +65,9 @@ public:
     com::ComPtr<com::IDispatch> References() override;
     com::Variant Run(const QString& procedure, KX_ACCESS_RUN_ARGUMENTS) override;
     void RunCommand(int32_t command) override;
+    com::ComPtr<com::IDispatch> DataAccessPages(const com::Variant& index) override;
+    com::ComPtr<com::IDispatch> CreateDataAccessPage(const QString& fileName, bool createNewFile) override;
+    void NewAccessProject(const QString& filepath, const com::Variant& connect) override;
 
 private:
     com::ComPtr<com::IDispatch> createControl(const QString& kind, const QString& objectName, int32_t controlType,

@@ -1,6 +1,7 @@
 #include "CurrentProjectObject.h"
 
 #include "AccessObjects.h"
+#include "ProjectConnection.h"
 
 #include <QFileInfo>
 
@@ -54,5 +55,13 @@ com::ComPtr<com::IDispatch> CurrentProjectObject::AllModules()
     m_state->check();
     return makeAccessObjects(m_state, u"Module"_s);
 }
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::AllDataAccessPages()
+{
+    m_state->check();
+    return makeAccessObjects(m_state, u"Page"_s);
+}
+
+com::ComPtr<com::IDispatch> CurrentProjectObject::Connection() { return makeProjectConnection(m_state); }
 
 }  // namespace acc

@@ -23,6 +23,8 @@ public:
                 {9, [](auto& t) { t.propget(u"AllReports"_s, 6, &CurrentProject::AllReports); }},
                 {9, [](auto& t) { t.propget(u"AllMacros"_s, 7, &CurrentProject::AllMacros); }},
                 {9, [](auto& t) { t.propget(u"AllModules"_s, 8, &CurrentProject::AllModules); }},
+                {9, [](auto& t) { t.propget(u"AllDataAccessPages"_s, 9, &CurrentProject::AllDataAccessPages); }},
+                {9, [](auto& t) { t.propget(u"Connection"_s, 10, &CurrentProject::Connection); }},
             });
         return t;
     }
@@ -34,6 +36,8 @@ public:
     com::ComPtr<com::IDispatch> AllReports() override;
     com::ComPtr<com::IDispatch> AllMacros() override;
     com::ComPtr<com::IDispatch> AllModules() override;
+    com::ComPtr<com::IDispatch> AllDataAccessPages() override;
+    com::ComPtr<com::IDispatch> Connection() override;
 
 private:
     std::shared_ptr<AppState> m_state;

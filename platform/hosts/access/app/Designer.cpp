@@ -27,13 +27,26 @@ jet::JetFile& fileOf(AppState& state)
 
 DesignObject::Kind kindEnum(const QString& kind) { return kind == u"Report"_s ? DesignObject::Report : DesignObject::Form; }
 
-uintptr_t makeWindow(const AppState& state, const QString& kind, const QString& name)
+uintptr_t makeWindow(AppState& state, const QString& kind, const QString& name)
 {
     ui::WindowDescription d;
     d.className = kind == u"Report"_s ? u"OReport"_s : u"OForm"_s;
     d.text = name + u" : "_s + kind;
     d.style = ui::WS_CHILD;
     d.parent = ui::HWND(state.mdiClient);
+    // WM_CLOSE closes a form shown in form view (the startup form among
+    // them): it holds no design changes. An object open in design is closed
+    // only through the object model, which decides about its changes.
+    // The windows go before the state does (they end with the instance).
+    AppState* s = &state;
+    d.handler = [s](ui::HWND hwnd, ui::UINT msg, ui::WPARAM, ui::LPARAM) {
+        if (msg != ui::WM_CLOSE || !s->alive) return;
+        for (const auto& o : s->openDesigns)
+            if (o->window == uintptr_t(hwnd)) {
+                if (o->formView) designer::close(*s, o->kindName(), o->object.name(), 2);
+                return;
+            }
+    };
     return ui::createWindow(d);
 }
 

@@ -1,6 +1,7 @@
 #include "DoCmdObject.h"
 
 #include "AccessError.h"
+#include "DataAccessPages.h"
 #include "Designer.h"
 #include "Modules.h"
 #include "com/VbErrors.h"
@@ -39,7 +40,7 @@ protected:
         for (const char16_t* n : {u"OpenForm", u"OpenReport", u"OpenModule", u"OpenTable", u"OpenQuery", u"Close",
                                   u"Rename"})
             if (is(name, n)) return true;
-        return false;
+        return m_state->major >= 9 && is(name, u"OpenDataAccessPage");
     }
     com::Variant member(const QString& name, Call, const std::vector<com::Variant>& args, const com::Variant&) override
     {
@@ -55,6 +56,10 @@ protected:
             const QString procedure = arg(args, 1).isEmpty() ? QString() : textArg(arg(args, 1));
             const auto m = modules::open(s, module);
             if (!procedure.isEmpty()) m->code.procStartLine(procedure, hostcode::ProcKindProc);  // 35 when unknown
+        } else if (is(name, u"OpenDataAccessPage")) {
+            // Design view only; the page view is not offered.
+            if (intArg(arg(args, 1), 0) != 1) throw missingMember(u"OpenDataAccessPage"_s);
+            pages::open(s, textArg(arg(args, 0)));
         } else if (is(name, u"OpenTable") || is(name, u"OpenQuery")) {
             openData(is(name, u"OpenTable") ? 0 : 1, textArg(arg(args, 0)), arg(args, 1, com::Variant::i4(0)));
         } else if (is(name, u"Close")) {
@@ -71,12 +76,21 @@ protected:
                 return {};
             }
             const QString kind = designer::kindOfType(type);
-            if (kind.isEmpty()) throw missingMember(u"Close"_s);
+            const bool page = type == acDataAccessPage && s.major >= 9;
+            if (kind.isEmpty() && !page) throw missingMember(u"Close"_s);
             const int save = intArg(arg(args, 2), 0);
             if (save < 0 || save > 2) throw accessError(2101);
-            designer::close(s, kind, textArg(arg(args, 1)), save);
+            if (page)
+                pages::close(s, textArg(arg(args, 1)), save);
+            else
+                designer::close(s, kind, textArg(arg(args, 1)), save);
         } else if (is(name, u"Rename")) {
-            const QString kind = designer::kindOfType(intArg(arg(args, 1), -1));
+            const int type = intArg(arg(args, 1), -1);
+            if (type == acDataAccessPage && s.major >= 9) {
+                pages::rename(s, textArg(arg(args, 0)), textArg(arg(args, 2)));
+                return {};
+            }
+            const QString kind = designer::kindOfType(type);
             if (kind.isEmpty()) throw missingMember(u"Rename"_s);
             designer::rename(s, kind, textArg(arg(args, 0)), textArg(arg(args, 2)));
         }

@@ -1,9 +1,8 @@
 #include "MacroText.h"
 
 #include "AccessError.h"
+#include "MacroActionTable.h"
 #include "os/Ansi.h"
-
-#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -56,30 +55,8 @@ bool unquote(const QString& value, QString* out)
 
 int MacroText::argumentCount(const QString& action, int major)
 {
-    static const QHash<QString, int> counts = {
-        {u"AddMenu"_s, 3},          {u"ApplyFilter"_s, 2},     {u"Beep"_s, 0},
-        {u"CancelEvent"_s, 0},      {u"Close"_s, 3},           {u"CopyObject"_s, 4},
-        {u"DeleteObject"_s, 2},     {u"Echo"_s, 2},            {u"FindNext"_s, 0},
-        {u"FindRecord"_s, 7},       {u"GoToControl"_s, 1},     {u"GoToPage"_s, 3},
-        {u"GoToRecord"_s, 4},       {u"Hourglass"_s, 1},       {u"Maximize"_s, 0},
-        {u"Minimize"_s, 0},         {u"MoveSize"_s, 4},        {u"MsgBox"_s, 4},
-        {u"OpenDataAccessPage"_s, 2}, {u"OpenDiagram"_s, 1},   {u"OpenForm"_s, 6},
-        {u"OpenModule"_s, 2},       {u"OpenQuery"_s, 3},       {u"OpenReport"_s, 4},
-        {u"OpenStoredProcedure"_s, 3}, {u"OpenTable"_s, 3},    {u"OpenView"_s, 3},
-        {u"OutputTo"_s, 6},         {u"PrintOut"_s, 6},        {u"Quit"_s, 1},
-        {u"Rename"_s, 3},           {u"RepaintObject"_s, 2},   {u"Requery"_s, 1},
-        {u"Restore"_s, 0},          {u"RunApp"_s, 1},          {u"RunCode"_s, 1},
-        {u"RunCommand"_s, 1},       {u"RunMacro"_s, 3},        {u"RunSQL"_s, 2},
-        {u"Save"_s, 2},             {u"SelectObject"_s, 3},    {u"SendKeys"_s, 2},
-        {u"SendObject"_s, 10},      {u"SetMenuItem"_s, 4},     {u"SetValue"_s, 2},
-        {u"SetWarnings"_s, 1},      {u"ShowAllRecords"_s, 0},  {u"ShowToolbar"_s, 2},
-        {u"StopAllMacros"_s, 0},    {u"StopMacro"_s, 0},       {u"TransferDatabase"_s, 7},
-        {u"TransferSpreadsheet"_s, 6}, {u"TransferText"_s, 6},
-    };
-    static const QStringList newIn9 = {u"OpenDataAccessPage"_s, u"OpenDiagram"_s, u"OpenStoredProcedure"_s,
-                                       u"OpenView"_s};
-    if (major < 9 && newIn9.contains(action)) return -1;
-    return counts.value(action, -1);
+    const MacroAction* a = MacroActionTable::get().action(action, major);
+    return a ? int(a->arguments.size()) : -1;
 }
 
 MacroText MacroText::parse(const QByteArray& bytes, int major, const QString& fileName)

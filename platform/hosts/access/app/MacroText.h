@@ -34,8 +34,9 @@ struct MacroText {
     static MacroText parse(const QByteArray& bytes, int major, const QString& fileName);
     QByteArray write() const;
 
-    // The actions of a version with their number of argument slots; -1 for
-    // an action the version lacks.
+    // The actions of a version with their number of argument slots (the
+    // macro action table, MacroActionTable.h); -1 for an action the version
+    // lacks.
     static int argumentCount(const QString& action, int major);
 };
 

@@ -8,7 +8,7 @@
 // document's name. WM_CLOSE to the main window withdraws the document and
 // ends the instance with <n> (default 0). The document tells what the host
 // saw: the typed name and password, whether Shift was held at the start and
-// the show state.
+// the show state. It exports ordinal 7, a function that answers 42.
 
 #include "com/DispatchObject.h"
 #include "com/RunningObjectTable.h"
@@ -189,4 +189,10 @@ extern "C" Q_DECL_EXPORT os::DWORD KxStartHost(os::HostInstance* instance)
         h->scheduleDocument();
     }
     return os::ERROR_SUCCESS;
+}
+
+// An export by ordinal (7) for the module tests.
+extern "C" Q_DECL_EXPORT int32_t KxOrdinal7()
+{
+    return 42;
 }

@@ -62,6 +62,14 @@ protected:
     {
         return errorOf([&] { script->ExecuteStatement(code); });
     }
+    // The windows open in the main window's "MDIClient": "<class>|<caption>".
+    QStringList mdiChildren() const
+    {
+        QStringList out;
+        for (ui::HWND w = ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
+            out << ui::GetClassName(w) + u'|' + ui::GetWindowText(w);
+        return out;
+    }
     // Every stored design object's text, one line per property.
     QStringList dump() const
     {

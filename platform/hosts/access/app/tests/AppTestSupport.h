@@ -7,6 +7,7 @@
 #include "com/Error.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,6 +45,15 @@ public:
         auto f = jet::JetFile::create(file, format, kLocale);
         for (const jet::Property& p : properties) f->appendProperty(f->objectId(u"MSysDb"_s), {}, p);
         return file;
+    }
+
+    // A file of the folder holding `bytes`.
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        return path(name);
     }
 
 private:

@@ -4,7 +4,12 @@
 
 #include "AppTestSupport.h"
 
+#include "AccessProjectFile.h"
 #include "AppHost.h"
+#include "DesignObject.h"
+#include "DesignStore.h"
+#include "PropertyTable.h"
+#include "RelationshipsWindow.h"
 #include "Statement.h"
 #include "Workgroup.h"
 #include "com/ClassFactory.h"
@@ -398,37 +403,127 @@ TEST_F(Program, TheLogonChecksTheWorkgroupAccount)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Program, StartupRunsUnlessBypassed)
+// A database whose startup form is "Switchboard", stored with a caption
+// (unless `withForm` is false), with more database properties.
+QString startupDatabase(const Folder& folder, const QString& name, int major, bool withForm,
+                        QList<jet::Property> props = {})
+{
+    props.prepend({u"StartupForm"_s, 10, u"switchboard"_s});
+    const QString mdb = folder.database(name, major == 9 ? jet::Format::Jet4 : jet::Format::Jet3, props);
+    if (withForm) {
+        auto file = jet::JetFile::open(mdb, major == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35, false);
+        DesignObject form(DesignObject::Form, u"Switchboard"_s, major);
+        DesignObject::write(form.values, *findProperty(u"Form"_s, u"Caption"_s, major), Variant(u"Main menu"_s));
+        DesignStore(*file).save(u"Form"_s, form.name(), form.text());
+    }
+    return mdb;
+}
+
+int asInt(const Variant& v)
+{
+    Variant n;
+    v.changeType(n, com::VT_I4);
+    return n.i4Val();
+}
+
+// The instance's "OForm" windows in its "MDIClient", by caption.
+QStringList formWindows(const std::shared_ptr<AppHost>& host)
+{
+    QStringList out;
+    for (ui::HWND w = ui::GetWindow(ui::HWND(host->state()->mdiClient), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
+        if (ui::GetClassName(w) == u"OForm"_s) out << ui::GetWindowText(w);
+    return out;
+}
+
+TEST_F(Program, TheStartupFormOpensInFormViewUnlessBypassed)
 {
     struct Case {
         QString name;
+        int major;
         bool shift;
         bool noStartup;
         QVariant allowBypass;  // invalid: no property
         bool startupShown;
     };
     const Case cases[] = {
-        {u"plain"_s, false, false, {}, true},
-        {u"shift"_s, true, false, {}, false},
-        {u"nostartup"_s, false, true, {}, false},
-        {u"shift refused"_s, true, false, QVariant(false), true},
-        {u"shift allowed"_s, true, false, QVariant(true), false},
+        {u"plain"_s, 9, false, false, {}, true},
+        {u"plain 97"_s, 8, false, false, {}, true},
+        {u"shift"_s, 9, true, false, {}, false},
+        {u"shift 97"_s, 8, true, false, {}, false},
+        {u"nostartup"_s, 9, false, true, {}, false},
+        {u"shift refused"_s, 9, true, false, QVariant(false), true},
+        {u"shift allowed"_s, 8, true, false, QVariant(true), false},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        QList<jet::Property> props = {{u"StartupForm"_s, 10, u"Switchboard"_s}};
+        QList<jet::Property> props;
         if (c.allowBypass.isValid()) props << jet::Property{u"AllowBypassKey"_s, 1, c.allowBypass};
-        const QString mdb = folder.database(u"Startup%1.mdb"_s.arg(++n), jet::Format::Jet4, props);
+        const QString mdb = startupDatabase(folder, u"Startup%1.mdb"_s.arg(++n), c.major, true, props);
         if (c.shift) ui::keybd_event(ui::VK_SHIFT, 0, 0, 0);
-        auto pi = start(9, u"\"%1\"%2"_s.arg(mdb, c.noStartup ? u" /nostartup"_s : QString()));
+        auto pi = start(c.major, u"\"%1\"%2"_s.arg(mdb, c.noStartup ? u" /nostartup"_s : QString()));
         if (c.shift) ui::keybd_event(ui::VK_SHIFT, 0, ui::KEYEVENTF_KEYUP, 0);
-        ASSERT_TRUE(waitFor(mdb));
+        auto application = waitFor(mdb);
+        ASSERT_TRUE(application);
         auto host = AppHost::of(pi.dwProcessId);
         ASSERT_TRUE(host);
-        EXPECT_EQ(host->state()->startupFormShown, c.startupShown ? u"Switchboard"_s : QString());
+        const Variant forms = com::getProperty(application.get(), u"Forms"_s);
+        if (c.startupShown) {
+            EXPECT_EQ(host->state()->startupFormShown, u"Switchboard"_s);
+            EXPECT_EQ(formWindows(host), QStringList{u"Switchboard : Form"_s});
+            ASSERT_EQ(asInt(com::getProperty(forms.dispatchVal(), u"Count"_s)), 1);
+            const Variant form = com::call(forms.dispatchVal(), u"Item"_s, Variant::i4(0));
+            EXPECT_EQ(asInt(com::getProperty(form.dispatchVal(), u"CurrentView"_s)), 1);
+            EXPECT_EQ(com::getProperty(form.dispatchVal(), u"Caption"_s).bstrVal(), u"Main menu"_s);
+            EXPECT_EQ(errorOf([&] { com::putProperty(form.dispatchVal(), u"Caption"_s, u"Changed"_s); }), 2136);
+        } else {
+            EXPECT_EQ(host->state()->startupFormShown, QString());
+            EXPECT_TRUE(formWindows(host).isEmpty());
+            EXPECT_EQ(asInt(com::getProperty(forms.dispatchVal(), u"Count"_s)), 0);
+        }
         os::TerminateProcess(pi.hProcess, 0);
     }
+}
+
+TEST_F(Program, WMCloseClosesTheStartupFormWithoutSaving)
+{
+    for (int major : {9, 8}) {
+        SCOPED_TRACE(major);
+        const QString mdb = startupDatabase(folder, u"Close%1.mdb"_s.arg(major), major, true);
+        auto pi = start(major, u"\"%1\""_s.arg(mdb));
+        auto application = waitFor(mdb);
+        ASSERT_TRUE(application);
+        auto host = AppHost::of(pi.dwProcessId);
+        const ui::HWND window = ui::GetWindow(ui::HWND(host->state()->mdiClient), ui::GW_CHILD);
+        ASSERT_EQ(ui::GetClassName(window), u"OForm"_s);
+        ASSERT_TRUE(ui::PostMessage(window, ui::WM_CLOSE, 0, 0));
+        for (int i = 0; i < 100 && ui::IsWindow(window); ++i) os::Sleep(10);
+        EXPECT_FALSE(ui::IsWindow(window));
+        const Variant forms = com::getProperty(application.get(), u"Forms"_s);
+        EXPECT_EQ(asInt(com::getProperty(forms.dispatchVal(), u"Count"_s)), 0);
+        // The application goes on, and the form opens in design as stored.
+        com::call(com::getProperty(application.get(), u"DoCmd"_s).dispatchVal(), u"OpenForm"_s, u"Switchboard"_s,
+                  Variant::i4(1));
+        const Variant form = com::call(forms.dispatchVal(), u"Item"_s, Variant::i4(0));
+        EXPECT_EQ(com::getProperty(form.dispatchVal(), u"Caption"_s).bstrVal(), u"Main menu"_s);
+        os::TerminateProcess(pi.hProcess, 0);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Program, AStartupFormTheFileLacksOpensNothing)
+{
+    for (int major : {9, 8}) {
+        SCOPED_TRACE(major);
+        const QString mdb = startupDatabase(folder, u"Missing%1.mdb"_s.arg(major), major, false);
+        auto pi = start(major, u"\"%1\""_s.arg(mdb));
+        ASSERT_TRUE(waitFor(mdb));
+        auto host = AppHost::of(pi.dwProcessId);
+        EXPECT_EQ(host->state()->startupFormShown, QString());
+        EXPECT_TRUE(formWindows(host).isEmpty());
+        os::TerminateProcess(pi.hProcess, 0);
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
@@ -469,6 +564,91 @@ TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
             EXPECT_TRUE(stored[0].contains(u"Caption = \"Saved?\""_s));
         }
     }
+}
+
+TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
+{
+    // As the test libraries make one: Access on a throw-away database, which it closes.
+    const QString temp = folder.database(u"Temp.mdb"_s);
+    auto pi = start(9, u"\"%1\""_s.arg(temp));
+    auto application = waitFor(temp);
+    ASSERT_TRUE(application);
+    const auto state = AppHost::of(pi.dwProcessId)->state();
+    const QString adp = folder.path(u"kxadp.adp"_s);
+    const QString connect = u"DRIVER=SQL Server;SERVER=;UID=;PWD=secret;Trusted_Connection=Yes"_s;
+    const auto newProject = [&](const QString& path) {
+        return errorOf([&] { com::call(application.get(), u"NewAccessProject"_s, path, connect); });
+    };
+    EXPECT_EQ(newProject(adp), 7867);  // a file is open
+    acc::openRelationshipsWindow(*state);
+    com::call(application.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_EQ(state->relationshipsWindow, 0u);  // it went with the database
+    const QString taken = folder.write(u"Taken.adp"_s, "keep");
+    EXPECT_EQ(newProject(taken), 3204);
+    EXPECT_EQ(newProject(folder.path(u"Missing/New.adp"_s)), 3044);
+    EXPECT_FALSE(QFile::exists(adp));
+    QFile keptFile(taken);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), "keep");
+
+    ASSERT_EQ(newProject(adp), 0);
+    EXPECT_TRUE(registered(adp));
+    EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+    const auto project = [&] { return com::getProperty(application.get(), u"CurrentProject"_s); };
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"FullName"_s).bstrVal(), adp);
+    // The builder of the test libraries' page, then a form and a page left open.
+    const QString page = folder.path(u"DedudivDataPage.htm"_s);
+    const Variant created = com::call(application.get(), u"CreateDataAccessPage"_s, page, Variant(true));
+    const Variant doCmd = com::getProperty(application.get(), u"DoCmd"_s);
+    com::call(doCmd.dispatchVal(), u"Close"_s, Variant::i4(6), com::getProperty(created.dispatchVal(), u"Name"_s),
+              Variant::i4(1));
+    const Variant pages = com::getProperty(project().dispatchVal(), u"AllDataAccessPages"_s);
+    const Variant item = com::getProperty(pages.dispatchVal(), u"Item"_s, u"DedudivDataPage"_s);
+    com::call(com::getProperty(item.dispatchVal(), u"Properties"_s).dispatchVal(), u"Add"_s, u"Description"_s,
+              u"Dedudiv_DataPageDescription"_s);
+    com::call(application.get(), u"CreateForm"_s);
+    com::call(application.get(), u"CreateDataAccessPage"_s, folder.path(u"Open.htm"_s), Variant(true));
+    // Closing it saves what is open, as for a database.
+    com::call(application.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_FALSE(registered(adp));
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 0);
+    com::call(application.get(), u"Quit"_s);
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+
+    // The file is a project; its connect text is kept without the password.
+    EXPECT_EQ(jet::JetFile::probe(adp), jet::Format::Project);
+    EXPECT_EQ(acc::project::storedConnect(*jet::JetFile::openAs(adp, jet::Format::Project, true)),
+              u"DRIVER=SQL Server;SERVER=;UID=;PWD=;Trusted_Connection=Yes"_s);
+    QFile bytes(adp);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bytes.readAll().contains("secret"));
+
+    // Opened from the command line it is a project again, with what was saved.
+    pi = start(9, u"\"%1\""_s.arg(adp));
+    application = waitFor(adp);
+    ASSERT_TRUE(application);
+    EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
+    EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
+    const auto count = [&](const QString& list) {
+        return com::getProperty(com::getProperty(project().dispatchVal(), list).dispatchVal(), u"Count"_s).i4Val();
+    };
+    EXPECT_EQ(count(u"AllForms"_s), 1);
+    EXPECT_EQ(count(u"AllDataAccessPages"_s), 2);
+    const Variant again = com::getProperty(com::getProperty(project().dispatchVal(), u"AllDataAccessPages"_s).dispatchVal(),
+                                           u"Item"_s, u"DedudivDataPage"_s);
+    EXPECT_EQ(com::getProperty(again.dispatchVal(), u"FullName"_s).bstrVal(), page);
+    const Variant description =
+        com::getProperty(com::getProperty(again.dispatchVal(), u"Properties"_s).dispatchVal(), u"Item"_s, u"Description"_s);
+    EXPECT_EQ(com::getProperty(description.dispatchVal(), u"Value"_s).bstrVal(), u"Dedudiv_DataPageDescription"_s);
+    // A new page dropped by Quit(2) leaves neither an entry nor its file.
+    const QString dropped = folder.path(u"Dropped.htm"_s);
+    com::call(application.get(), u"CreateDataAccessPage"_s, dropped, Variant(true));
+    EXPECT_TRUE(QFile::exists(dropped));
+    com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveNone));
+    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_FALSE(QFile::exists(dropped));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 }  // namespace

@@ -24,13 +24,7 @@ protected:
         q.sql = u"SELECT City FROM Customers"_s;
         state->file->createQuery(q);
     }
-    QStringList windows() const
-    {
-        QStringList out;
-        for (ui::HWND w = ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
-            out << ui::GetClassName(w) + u'|' + ui::GetWindowText(w);
-        return out;
-    }
+    QStringList windows() const { return mdiChildren(); }
 };
 
 TEST_P(ProjectObjects, TablesAndQueriesOpenInTheirWindows)
