@@ -233,6 +233,26 @@ void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int
 void References::Load(zkcom::IFile* file, const QStringList& strings)
 {
     zkhandler::guard(kClass, u"Load", [&] {
+        loadSection(file, [&](int32_t index) {
+            if (index < 0 || index >= strings.size()) throw com::vbError(9);
+            return m_strings->AddReference(strings.at(index));
+        });
+    });
+}
+
+void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
+{
+    zkhandler::guard(kClass, u"Load", [&] {
+        loadSection(file, [&](int32_t index) {
+            if (index < 0 || size_t(index) >= held.size()) throw com::vbError(9);
+            return m_strings->AddSecondaryReference(held[size_t(index)]);
+        });
+    });
+}
+
+void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& take)
+{
+    {
         if (!m_strings) zkhandler::RaiseInvalidState();
         Clear();
         const auto view = m_view;
@@ -248,11 +268,7 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
                 if (n < 0 || int64_t(n) * minBytes > bytesLeft()) throw com::vbError(9);
                 return n;
             };
-            auto text = [&]() {
-                const int32_t index = file->GetPackedLong();
-                if (index < 0 || index >= strings.size()) throw com::vbError(9);
-                return m_strings->AddReference(strings.at(index));
-            };
+            auto text = [&]() { return take(file->GetPackedLong()); };
             auto readValue = [&](com::VARTYPE type) -> int32_t {
                 switch (type) {
                 case com::VT_I2:
@@ -359,7 +375,7 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
         }
         m_workingSetValid = false;
         m_selCount = m_selExCount = 0;
-    });
+    }
 }
 
 }  // namespace kxlib
