@@ -4,6 +4,7 @@
 #include "VbErrors.h"
 #include "os/HostInstance.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <iterator>
@@ -204,8 +205,12 @@ ComPtr<IDispatch> getObject(const QString& pathOrName)
     check(GetRunningObjectTable(0, table.put()));
     check(CreateFileMoniker(pathOrName, name.put()));
     ComPtr<IUnknown> object;
-    if (pathOrName.isEmpty() || FAILED(table->GetObject(name.get(), object.put())) || !object)
-        throw vbError(432);
+    if (pathOrName.isEmpty() || FAILED(table->GetObject(name.get(), object.put())) || !object) {
+        // A file that exists but whose application has not registered it
+        // (not started yet, or still opening it): its object cannot be
+        // created from here. Anything else is not found at all.
+        throw vbError(QFileInfo(pathOrName).isFile() ? 429 : 432);
+    }
     ComPtr<IDispatch> dispatch = object.as<IDispatch>();
     if (!dispatch) throw vbError(430);
     return dispatch;

@@ -55,9 +55,11 @@ KXCOM_API HRESULT GetRunningObjectTable(uint32_t reserved, IRunningObjectTable**
 KXCOM_API HRESULT CreateFileMoniker(const QString& path, IMoniker** moniker);
 
 // VB's GetObject with a path: the object registered in the running-object
-// table under that file name, as IDispatch. Throws com::Error 432 "File name
-// or class name not found during Automation operation" when none is, and 430
-// when the object offers no IDispatch.
+// table under that file name, as IDispatch. When none is: com::Error 429
+// "ActiveX component can't create object" for an existing file (its
+// application has not registered it yet; callers wait on this), else 432
+// "File name or class name not found during Automation operation". 430 when
+// the object offers no IDispatch.
 KXCOM_API ComPtr<IDispatch> getObject(const QString& pathOrName);
 
 }  // namespace com

@@ -113,7 +113,9 @@ KXOS_API void removeInstanceEndListener(int id);
 // The instance whose code runs on this thread now, or 0. A stand-in sets it
 // (HostInstanceScope) around the calls into code that belongs to an
 // instance, so that what that code publishes process-wide (entries in the
-// running-object table) can be withdrawn when the instance ends.
+// running-object table) can be withdrawn when the instance ends. Inside
+// the scope GetCurrentThreadId() answers the instance's pseudo thread id
+// (its pseudo process id): the thread of the instance's windows.
 KXOS_API DWORD currentHostInstance();
 
 class KXOS_API HostInstanceScope {

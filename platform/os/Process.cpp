@@ -270,7 +270,12 @@ DWORD GetProcessId(HANDLE process)
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId()
+{
+    // Code of a stand-in host instance runs on its instance's one thread.
+    if (const DWORD instance = currentHostInstance()) return instance;
+    return static_cast<DWORD>(::syscall(SYS_gettid));
+}
 
 QStringList CommandLineToArgv(const QString& commandLine)
 {

@@ -66,7 +66,9 @@ KXOS_API DWORD GetProcessId(HANDLE process);
 KXOS_API DWORD GetCurrentProcessId();
 
 // The calling thread's id (gettid()): what a driver attaches its input
-// handling to.
+// handling to. Inside a HostInstanceScope it is the instance's pseudo
+// thread id, equal to its pseudo process id (the thread that owns the
+// instance's windows, as GetWindowThreadProcessId reports it).
 KXOS_API DWORD GetCurrentThreadId();
 
 // Splits a command line the way the Microsoft C runtime does: the program

@@ -1,9 +1,14 @@
 #include "Window.h"
 
 #include "Keyboard.h"
+#include "WindowHook.h"
+#include "os/Ansi.h"
 #include "os/EventPump.h"
 #include "os/HostInstance.h"
+#include "os/PeekRecords.h"
 #include "os/Process.h"
+
+#include <QtEndian>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +19,7 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +30,12 @@ namespace ui {
 namespace {
 
 constexpr HWND DESKTOP = 0x10010;
+
+struct Posted {
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
 
 struct Record {
     DWORD pid = 0;
@@ -36,6 +48,9 @@ struct Record {
     MessageHandler handler;
     QPointer<QWidget> widget;  // set for a Qt widget
     bool isQt = false;
+    RECT rect;
+    UINT id = 0;
+    std::deque<Posted> posted;  // a record's messages not delivered yet
 };
 
 struct Table {
@@ -280,6 +295,66 @@ void destroyLocked(Table& t, HWND h, std::vector<HWND>* destroyed)
     destroyed->push_back(h);
 }
 
+// The record behind a handle, or null (Qt widgets included as null).
+Record* recordOf(Table& t, HWND h)
+{
+    auto it = t.windows.find(h);
+    return it == t.windows.end() || it->second.isQt ? nullptr : &it->second;
+}
+
+void putLong(QByteArray& bytes, int offset, uint32_t value)
+{
+    qToLittleEndian<uint32_t>(value, bytes.data() + offset);
+}
+
+// Tells the record's thread's CBT hooks that it was made: the creation
+// record (32-bit layout) and its texts are published for the call only.
+// False when a hook refused the window.
+bool announceCreation(HWND h, const Record& r)
+{
+    if (!hasCbtHooks(r.pid)) return true;
+    const int32_t name = os::registerPeekRecord(os::unicodeToAnsi(r.text) + '\0');
+    const int32_t cls = os::registerPeekRecord(os::unicodeToAnsi(r.className) + '\0');
+    QByteArray cs(48, '\0');
+    putLong(cs, 8, r.id);
+    putLong(cs, 12, uint32_t(r.parent ? r.parent : r.owner));
+    putLong(cs, 16, uint32_t(r.rect.bottom - r.rect.top));
+    putLong(cs, 20, uint32_t(r.rect.right - r.rect.left));
+    putLong(cs, 24, uint32_t(r.rect.top));
+    putLong(cs, 28, uint32_t(r.rect.left));
+    putLong(cs, 32, r.style);
+    putLong(cs, 36, uint32_t(name));
+    putLong(cs, 40, uint32_t(cls));
+    const int32_t createStruct = os::registerPeekRecord(cs);
+    QByteArray cbt(8, '\0');
+    putLong(cbt, 0, uint32_t(createStruct));
+    const int32_t creation = os::registerPeekRecord(cbt);
+    const LRESULT answer = callCbtHooks(r.pid, HCBT_CREATEWND, WPARAM(h), LPARAM(creation));
+    for (int32_t handle : {creation, createStruct, cls, name}) os::unregisterPeekRecord(handle);
+    return answer == 0;
+}
+
+// Delivers the oldest message posted to a record that is still waiting.
+bool deliverPosted(HWND hwnd)
+{
+    Posted m;
+    MessageHandler handler;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        Record* r = recordOf(t, hwnd);
+        if (!r || r->posted.empty()) return false;  // destroyed, or delivered already
+        m = r->posted.front();
+        r->posted.pop_front();
+        handler = r->handler;
+    }
+    if (handler)
+        handler(hwnd, m.msg, m.wParam, m.lParam);
+    else if (m.msg == WM_CLOSE)
+        DestroyWindow(hwnd);
+    return true;
+}
+
 // Windows of an instance go when the instance ends.
 const int s_endListener = os::addInstanceEndListener([](DWORD pid) {
     std::vector<HWND> tops;
@@ -297,27 +372,71 @@ const int s_endListener = os::addInstanceEndListener([](DWORD pid) {
 HWND createWindow(const WindowDescription& d)
 {
     auto& t = table();
-    std::lock_guard lock(t.mutex);
-    if (d.parent) {
-        auto p = t.windows.find(d.parent);
-        if (p == t.windows.end() || p->second.isQt) return 0;
+    HWND h = 0;
+    Record announced;
+    {
+        std::lock_guard lock(t.mutex);
+        if (d.parent) {
+            auto p = t.windows.find(d.parent);
+            if (p == t.windows.end() || p->second.isQt) return 0;
+        }
+        if (d.owner && !t.windows.count(d.owner)) return 0;
+        h = issue();
+        Record r;
+        r.pid = d.processId ? d.processId
+                : d.parent  ? t.windows[d.parent].pid
+                            : os::GetCurrentProcessId();
+        r.style = d.style;
+        r.parent = d.parent;
+        r.owner = d.parent ? 0 : d.owner;
+        r.className = d.className;
+        r.text = d.text;
+        r.handler = d.handler;
+        r.rect = RECT{d.x, d.y, d.x + d.width, d.y + d.height};
+        r.id = d.id;
+        announced = r;
+        t.windows.emplace(h, std::move(r));
+        if (d.parent) t.windows[d.parent].children.push_back(h);
+        else t.topLevels.insert(t.topLevels.begin(), h);
     }
-    if (d.owner && !t.windows.count(d.owner)) return 0;
-    const HWND h = issue();
-    Record r;
-    r.pid = d.processId ? d.processId
-            : d.parent  ? t.windows[d.parent].pid
-                        : os::GetCurrentProcessId();
-    r.style = d.style;
-    r.parent = d.parent;
-    r.owner = d.parent ? 0 : d.owner;
-    r.className = d.className;
-    r.text = d.text;
-    r.handler = d.handler;
-    t.windows.emplace(h, std::move(r));
-    if (d.parent) t.windows[d.parent].children.push_back(h);
-    else t.topLevels.insert(t.topLevels.begin(), h);
+    // The hooks run unlocked: they may read and post to the new window.
+    if (!announceCreation(h, announced)) {
+        DestroyWindow(h);
+        return 0;
+    }
     return h;
+}
+
+bool activateWindow(HWND hwnd)
+{
+    DWORD pid = 0;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        const Record* r = recordOf(t, hwnd);
+        if (!r) {
+            os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+            return false;
+        }
+        pid = r->pid;
+    }
+    return callCbtHooks(pid, HCBT_ACTIVATE, WPARAM(hwnd), 0) == 0 && IsWindow(hwnd);
+}
+
+int runPostedMessages(HWND hwnd)
+{
+    int ran = 0;
+    size_t waiting = 0;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        const Record* r = recordOf(t, hwnd);
+        if (!r) return 0;
+        waiting = r->posted.size();
+    }
+    // Only what was waiting now: a message a handler posts waits for its turn.
+    while (waiting-- > 0 && deliverPosted(hwnd)) ++ran;
+    return ran;
 }
 
 bool DestroyWindow(HWND hwnd)
@@ -527,6 +646,7 @@ bool IsWindow(HWND hwnd)
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     DWORD pid = 0;
+    bool isQt = false;
     {
         auto& t = table();
         std::lock_guard lock(t.mutex);
@@ -535,30 +655,97 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
             return false;
         }
+        isQt = it->second.isQt;
         // A message to an instance's window is dropped if the instance ends first.
-        if (!it->second.isQt && os::findHostInstance(it->second.pid)) pid = it->second.pid;
+        if (!isQt && os::findHostInstance(it->second.pid)) pid = it->second.pid;
+        // A record's messages wait in its own queue, so that a modal loop
+        // (runPostedMessages) can run them before the pump does.
+        if (!isQt) it->second.posted.push_back(Posted{msg, wParam, lParam});
     }
-    os::postDelayed(pid, 0, [hwnd, msg, wParam, lParam] {
-        MessageHandler handler;
+    if (!isQt) {
+        os::postDelayed(pid, 0, [hwnd] { deliverPosted(hwnd); });
+        return true;
+    }
+    os::postDelayed(pid, 0, [hwnd, msg, wParam] {
         QPointer<QWidget> widget;
-        bool isQt = false;
         {
             auto& t = table();
             std::lock_guard lock(t.mutex);
             auto it = t.windows.find(hwnd);
             if (it == t.windows.end()) return;  // destroyed meanwhile
-            isQt = it->second.isQt;
             widget = it->second.widget;
-            handler = it->second.handler;
         }
-        if (isQt) {
-            if (widget) deliverToWidget(widget, msg, wParam);
-        } else if (handler) {
-            handler(hwnd, msg, wParam, lParam);
-        } else if (msg == WM_CLOSE) {
-            DestroyWindow(hwnd);
-        }
+        if (widget) deliverToWidget(widget, msg, wParam);
     });
+    return true;
+}
+
+bool GetWindowRect(HWND hwnd, RECT* rect)
+{
+    if (QWidget* w = liveWidget(hwnd)) {
+        const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (rect) *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        return true;
+    }
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    const Record* r = recordOf(t, hwnd);
+    if (!r) {
+        os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (rect) *rect = r->rect;
+    return true;
+}
+
+bool IsIconic(HWND hwnd)
+{
+    if (QWidget* w = liveWidget(hwnd)) return w->isWindow() && w->isMinimized();
+    return (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_MINIMIZE) != 0;
+}
+
+bool IsZoomed(HWND hwnd)
+{
+    if (QWidget* w = liveWidget(hwnd)) return w->isWindow() && w->isMaximized();
+    return (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_MAXIMIZE) != 0;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool)
+{
+    return SetWindowPos(hwnd, HWND_TOP, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    Record* r = recordOf(t, hwnd);
+    if (!r) {
+        os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (!(flags & SWP_NOZORDER) && insertAfter != hwnd) {
+        std::vector<HWND>& order = r->parent ? t.windows[r->parent].children : t.topLevels;
+        const bool sibling = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM
+                             || std::find(order.begin(), order.end(), insertAfter) != order.end();
+        if (!sibling) {
+            os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+            return false;
+        }
+        std::erase(order, hwnd);
+        if (insertAfter == HWND_TOP) order.insert(order.begin(), hwnd);
+        else if (insertAfter == HWND_BOTTOM) order.push_back(hwnd);
+        else order.insert(std::find(order.begin(), order.end(), insertAfter) + 1, hwnd);
+    }
+    if (!(flags & SWP_NOMOVE)) {
+        r->rect = RECT{x, y, x + (r->rect.right - r->rect.left), y + (r->rect.bottom - r->rect.top)};
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        r->rect.right = r->rect.left + width;
+        r->rect.bottom = r->rect.top + height;
+    }
+    if (flags & SWP_SHOWWINDOW) r->style |= WS_VISIBLE;
+    if (flags & SWP_HIDEWINDOW) r->style &= ~WS_VISIBLE;
     return true;
 }
 

@@ -24,8 +24,9 @@
 // first. A record's children keep the order of their creation.
 //
 // Posted messages are queued on the event pump (os/EventPump.h) and
-// delivered later: to a record's handler (a record without one closes on
-// WM_CLOSE and ignores the rest), or to a Qt widget as a Qt key event
+// delivered later (a record's, or at once by runPostedMessages): to a
+// record's handler (a record without one closes on WM_CLOSE and ignores
+// the rest), or to a Qt widget as a Qt key event
 // (WM_CHAR: a key press carrying the character, without modifiers, so that
 // it is inserted whatever key is held; WM_KEYDOWN/WM_KEYUP: a press or
 // release of the mapped key, with Shift/Ctrl/Alt from the key state of
@@ -62,10 +63,39 @@ struct WindowDescription {
     HWND owner = 0;      // for a top-level window: its owner
     DWORD processId = 0;  // the owning (pseudo) process; 0: the parent's, or ours for a top-level window
     MessageHandler handler;
+    int x = 0, y = 0, width = 0, height = 0;  // the window rectangle, in screen coordinates
+    UINT id = 0;                              // a child's identifier (CREATESTRUCT.hMenu)
 };
 
-// Makes a window record; 0 when the parent or owner is no window.
+// A window rectangle: right and bottom exclusive.
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+
+// SetWindowPos.
+constexpr HWND HWND_TOP = 0;
+constexpr HWND HWND_BOTTOM = 1;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// Makes a window record; 0 when the parent or owner is no window, or when
+// a CBT hook of the record's thread refuses it (WindowHook.h: the hooks
+// see HCBT_CREATEWND once the record exists).
 KXUI_API HWND createWindow(const WindowDescription& description);
+// Activates a window record: its thread's CBT hooks see HCBT_ACTIVATE
+// first. False when a hook refused it or hwnd names no record.
+KXUI_API bool activateWindow(HWND hwnd);
+// Delivers now, in order, the messages posted to a window record that have
+// not been delivered yet (as a modal window's loop runs them); returns how
+// many ran. They are not delivered again later.
+KXUI_API int runPostedMessages(HWND hwnd);
 // Destroys a window with its children and the windows it owns.
 KXUI_API bool DestroyWindow(HWND hwnd);
 KXUI_API bool SetWindowText(HWND hwnd, const QString& text);
@@ -97,5 +127,21 @@ KXUI_API bool IsWindow(HWND hwnd);
 KXUI_API bool ShowWindow(HWND hwnd, int command);
 // Queues a message for the window (see above); false for no window.
 KXUI_API bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Geometry. GetWindowRect gives a record's rectangle, or a Qt window's
+// frame; IsIconic and IsZoomed whether it is minimised or maximised (a
+// record's WS_MINIMIZE or WS_MAXIMIZE). MoveWindow and SetWindowPos move
+// and size window records only (false with ERROR_INVALID_WINDOW_HANDLE for
+// a Qt widget or no window, as ShowWindow). SetWindowPos keeps what its
+// flags say to keep (SWP_NOMOVE, SWP_NOSIZE, SWP_NOZORDER); without
+// SWP_NOZORDER it puts the record first among its siblings for HWND_TOP,
+// last for HWND_BOTTOM, else right after the sibling `insertAfter`
+// (false when that is no sibling); SWP_SHOWWINDOW and SWP_HIDEWINDOW set
+// and clear WS_VISIBLE.
+KXUI_API bool GetWindowRect(HWND hwnd, RECT* rect);
+KXUI_API bool IsIconic(HWND hwnd);
+KXUI_API bool IsZoomed(HWND hwnd);
+KXUI_API bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
+KXUI_API bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 
 }  // namespace ui

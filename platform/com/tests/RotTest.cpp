@@ -6,6 +6,8 @@
 #include "com/VbErrors.h"
 #include "StubDispatch.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace com;
@@ -179,6 +181,22 @@ TEST_F(RotTest, GetObjectByPathGivesTheDispatchOrAVbError)
         EXPECT_EQ(e.number(), hr(0x800A01B0));
         EXPECT_EQ(e.description(), QStringLiteral("File name or class name not found during Automation operation"));
     }
+
+    // A file that is there but not registered (yet): its object cannot be created.
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/Waiting.mdb");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    try {
+        getObject(file);
+        FAIL() << "no error for an unregistered file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), VB_E_CANTCREATEOBJECT);
+    }
+    ComPtr<Probe> waiting = make<Probe>();
+    reg(waiting.get(), file);
+    EXPECT_TRUE(getObject(file));
 
     ComPtr<Plain> plain = make<Plain>();
     reg(plain.get(), QStringLiteral("/home/u/plain.bin"));

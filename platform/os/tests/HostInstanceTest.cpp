@@ -7,6 +7,7 @@
 #include "os/Process.h"
 #include "ui/Keyboard.h"
 #include "ui/Window.h"
+#include "ui/WindowHook.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -303,6 +304,32 @@ TEST_F(HostInstanceTest, TakesOnlyThePluginsOwnStartFunction)
     EXPECT_FALSE(CreateProcess(QStringLiteral("borrower.exe"), SW_SHOWNORMAL, &pi));
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(runningHostInstances().isEmpty());
+}
+
+TEST_F(HostInstanceTest, AnInstancesCodeRunsOnItsPseudoThreadAndItsHooksEndWithIt)
+{
+    const PROCESS_INFORMATION pi = start(QStringLiteral("/logon doc.mdb"));
+    const DWORD own = GetCurrentThreadId();
+    EXPECT_NE(own, pi.dwProcessId);
+    ui::HHOOK hook = 0;
+    {
+        HostInstanceScope scope(pi.dwProcessId);
+        EXPECT_EQ(GetCurrentThreadId(), pi.dwProcessId);
+        {
+            HostInstanceScope outside(0);  // no instance: the real thread again
+            EXPECT_EQ(GetCurrentThreadId(), own);
+        }
+        EXPECT_EQ(GetCurrentThreadId(), pi.dwProcessId);
+        hook = ui::SetWindowsHookEx(ui::WH_CBT, [](int, ui::WPARAM, ui::LPARAM) -> ui::LRESULT { return 0; },
+                                    nullptr, GetCurrentThreadId());
+    }
+    EXPECT_EQ(GetCurrentThreadId(), own);
+    ASSERT_NE(hook, 0u);
+    EXPECT_TRUE(ui::hasCbtHooks(pi.dwProcessId));
+    ASSERT_TRUE(TerminateProcess(pi.hProcess, 1));
+    EXPECT_FALSE(ui::hasCbtHooks(pi.dwProcessId));
+    EXPECT_FALSE(ui::UnhookWindowsHookEx(hook));  // gone with the instance
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
 }
 
 // The modules of an instance: its program is the plug-in, inside its scope.

@@ -12,6 +12,7 @@
 #include "Modules.h"
 #include "JetError.h"
 #include "PasswordPopup.h"
+#include "Popups.h"
 #include "StartArguments.h"
 #include "Workgroup.h"
 
@@ -135,7 +136,7 @@ void AppHost::fail(const QString& text, os::DWORD code)
 {
     if (!running()) return;
     os::HostInstance* instance = m_instance;
-    ui::MsgBox(text, ui::vbOKOnly | ui::vbCritical, u"Microsoft Access"_s);
+    messagePopup(*m_state, text, ui::vbOKOnly | ui::vbCritical);
     instance->exit(code);
 }
 

@@ -3,8 +3,9 @@
 // (major 9) and Access97 (major 8).
 //
 // Start (start()): the command line (StartArguments) is checked first; a
-// refused line shows Access's message through the modal broker and ends
-// the instance with 2. The main window "OMain" with its "MDIClient" is made
+// refused line shows Access's message (a popup of the instance, Popups.h)
+// and ends the instance with 2; the logon and file errors below show theirs
+// the same way. The main window "OMain" with its "MDIClient" is made
 // at once (9: the code editor's main window with its own "MDIClient" too);
 // the rest is posted work, in order:
 //   1. add-ins (9 only): every ProgID under

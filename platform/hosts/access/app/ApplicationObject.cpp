@@ -8,6 +8,7 @@
 #include "DesignStore.h"
 #include "MacroText.h"
 #include "Modules.h"
+#include "SourceControl.h"
 #include "com/VbErrors.h"
 #include "CommandBarsOf.h"
 #include "LibraryDatabase.h"
@@ -279,6 +280,7 @@ com::ComPtr<com::IDispatch> ApplicationObject<Major>::createControl(const QStrin
     m_state->check();
     const auto open = designer::findOpen(*m_state, kind, objectName);
     if (!open || open->formView) throw accessError(kind == u"Report"_s ? 2103 : 2102, objectName);
+    open->checkWritable();
     DesignObject& o = open->object;
     if (controlTypeWord(controlType).isEmpty()) throw accessError(2101);
     if (!o.sections.count(section)) throw accessError(2462);
@@ -369,6 +371,7 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     if (objectType != 4) throw missingMember(u"LoadFromText"_s);
     if (!m_state->file) throw accessError(2467);
     if (!jet::JetFile::validName(objectName)) throw accessError(2101);
+    sourcecontrol::checkLoadable(*m_state, u"Macro"_s, objectName);
     QFile f(fileName);
     if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     // Read and checked whole first; only a text that loads is stored.
@@ -428,6 +431,7 @@ com::Variant ApplicationObject<Major>::Run(const QString& procedure, KX_ACCESS_R
     while (count > 0 && given[count - 1]->isMissing()) --count;
     std::vector<com::Variant> arguments;
     for (size_t i = 0; i < count; ++i) arguments.push_back(given[i]->deref());
+    modules::compile(*m_state);  // code that does not compile runs nothing
     com::Variant result;
     if (!runNativeProcedure(*m_state, this, libraryReferencePaths(*m_state), procedure, arguments, &result))
         throw accessError(2517, procedure);

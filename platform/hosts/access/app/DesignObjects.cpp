@@ -20,6 +20,7 @@ com::Variant tableMember(const OpenDesign& open, const PropertyDef& def, Call ca
 {
     if (call != Call::Put) return DesignObject::read(values, def);
     if (open.formView) throw accessError(def.readOnly ? 2135 : 2136);
+    open.checkWritable();
     DesignObject::write(values, def, value);
     return {};
 }
@@ -59,6 +60,7 @@ protected:
         if (is(name, u"Name")) {
             if (call != Call::Put) return com::Variant(o.sectionName(m_number));
             if (m_open->formView) throw accessError(2136);
+            m_open->checkWritable();
             const QString newName = toText(value);
             if (newName.isEmpty()) throw accessError(2101);
             if (newName == o.defaultSectionName(m_number))
@@ -117,10 +119,12 @@ protected:
         if (!c || m_index >= c->conditions.size()) throw accessError(2467);
         PropertyValues& values = c->conditions[m_index];
         if (is(name, u"Delete")) {
+            m_open->checkWritable();
             c->conditions.erase(c->conditions.begin() + qsizetype(m_index));
             return {};
         }
         if (is(name, u"Modify")) {
+            m_open->checkWritable();
             // Every argument is checked before anything changes.
             PropertyValues changed = values;
             const char16_t* names[] = {u"Type", u"Operator", u"Expression1", u"Expression2"};
@@ -164,10 +168,12 @@ protected:
         if (!c) throw accessError(2467);
         if (is(name, u"Count")) return com::Variant::i4(int32_t(c->conditions.size()));
         if (is(name, u"Delete")) {
+            m_open->checkWritable();
             c->conditions.clear();
             return {};
         }
         if (is(name, u"Add")) {
+            m_open->checkWritable();
             if (c->conditions.size() >= 3) throw accessError(2101);
             PropertyValues values;
             const char16_t* names[] = {u"Type", u"Operator", u"Expression1", u"Expression2"};
@@ -215,6 +221,7 @@ protected:
         if (is(name, u"Name")) {
             if (!put) return com::Variant(c->name);
             if (m_open->formView) throw accessError(2136);
+            m_open->checkWritable();
             const QString newName = toText(value);
             if (!jet::JetFile::validName(newName)) throw accessError(2101);
             if (ControlData* other = o.control(newName); other && other != c) throw accessError(2104, newName);

@@ -3,6 +3,8 @@
 #include "AccessError.h"
 #include "DesignStore.h"
 #include "Modules.h"
+#include "Popups.h"
+#include "SourceControl.h"
 #include "ui/MessageBox.h"
 #include "ui/Window.h"
 
@@ -13,6 +15,11 @@ namespace acc {
 void OpenDesign::check() const
 {
     if (closed) throw accessError(2467);
+}
+
+void OpenDesign::checkWritable() const
+{
+    if (readOnly) throw accessError(2135);
 }
 
 namespace designer {
@@ -68,6 +75,7 @@ void forget(AppState& state, const std::shared_ptr<OpenDesign>& open)
 
 void save(AppState& state, OpenDesign& open)
 {
+    if (open.readOnly) return;
     DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), open.object.text());
     open.stored = true;
 }
@@ -104,6 +112,7 @@ std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QSt
                                                          : DesignObject::fromText(text, *stored, state.major));
     o->stored = true;
     o->formView = formView && kind == u"Form"_s;
+    o->readOnly = !o->formView && sourcecontrol::opensReadOnly(state, kind, *stored);
     o->window = makeWindow(state, kind, *stored);
     state.openDesigns.push_back(o);
     return o;
@@ -127,9 +136,10 @@ void close(AppState& state, const QString& kind, const QString& name, int save)
 {
     const auto o = findOpen(state, kind, name);
     if (!o) return;
-    if (save == 0 && !o->formView) {
-        const int answer = ui::MsgBox(u"Do you want to save changes to the design of %1 '%2'?"_s.arg(kind.toLower(), name),
-                                      ui::vbYesNoCancel | ui::vbExclamation, u"Microsoft Access"_s);
+    if (save == 0 && !o->formView && !o->readOnly) {
+        const int answer = messagePopup(
+            state, u"Do you want to save changes to the design of %1 '%2'?"_s.arg(kind.toLower(), name),
+            ui::vbYesNoCancel | ui::vbExclamation);
         if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
         save = answer == ui::vbYes ? 1 : 2;
     }
@@ -146,8 +156,24 @@ void rename(AppState& state, const QString& kind, const QString& newName, const 
     if (!stored && !open) throw accessError(7874, oldName);
     if (!jet::JetFile::validName(newName)) throw accessError(2101);
     const bool sameObject = newName.compare(oldName, Qt::CaseInsensitive) == 0;
-    if (!sameObject && (designs.find(kind, newName) || findOpen(state, kind, newName))) throw accessError(2501, u"Rename"_s);
-    if (stored) designs.rename(kind, *stored, newName);
+    std::optional<QString> replaced;
+    if (!sameObject && (designs.find(kind, newName) || findOpen(state, kind, newName))) {
+        // The question defaults to No: an Enter key press keeps both objects.
+        const int answer = messagePopup(state,
+                                        u"Do you want to replace the existing %1 '%2'?"_s.arg(kind.toLower(), newName),
+                                        ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+        // An object open in a window is never replaced.
+        if (answer != ui::vbYes || findOpen(state, kind, newName)
+            || (kind == u"Module"_s && modules::findOpen(state, newName)))
+            throw accessError(2501, u"Rename"_s);
+        replaced = designs.find(kind, newName);
+    }
+    if (stored || replaced) {
+        file.change([&] {
+            if (replaced) designs.remove(kind, *replaced);
+            if (stored) designs.rename(kind, *stored, newName);
+        });
+    }
     if (open) {
         open->object.setName(newName);
         ui::SetWindowText(ui::HWND(open->window), newName + u" : "_s + kind);

@@ -7,9 +7,16 @@
 // open object has a window "OForm" or "OReport", child of the main
 // window's "MDIClient", captioned "<name> : Form" / "<name> : Report".
 //
+// An object under source control that is not checked out opens read-only
+// after a notice (SourceControl.h): its changes raise 2135 and saving it
+// stores nothing.
+//
 // Errors: 2102 (forms) and 2103 (reports) for an unknown name to open,
-// 7874 for an unknown name to rename, 2501 when a rename would replace
-// another object (nothing is renamed), 2467 without an open file. Closing
+// 7874 for an unknown name to rename, 2467 without an open file. A rename
+// onto another object's name asks (a popup of the instance, default No)
+// whether to replace it: No, or an object open in a window, gives 2501 and
+// nothing is renamed; Yes removes the other object and renames, in one
+// transaction. Closing
 // what is not open does nothing. Used on the instance's thread.
 
 #include "AppState.h"
@@ -23,10 +30,13 @@ struct OpenDesign {
     bool stored = false;    // the file holds the object
     bool formView = false;  // a form open in form view: design properties are read-only
     bool closed = false;    // closed since: its objects raise 2467
+    bool readOnly = false;  // under source control and not checked out: never saved
     uintptr_t window = 0;
     QString kindName() const { return object.kindName(); }
     // 2467 once closed.
     void check() const;
+    // 2135 for a change of an object open read-only.
+    void checkWritable() const;
 };
 
 namespace designer {

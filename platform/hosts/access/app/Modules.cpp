@@ -1,9 +1,12 @@
 #include "Modules.h"
 
 #include "AccessError.h"
+#include "CodeCheck.h"
 #include "DesignStore.h"
 #include "Designer.h"
 #include "DynamicObject.h"
+#include "Popups.h"
+#include "SourceControl.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
 #include "ui/MessageBox.h"
@@ -86,6 +89,7 @@ std::shared_ptr<OpenModule> ofDesign(AppState& state, const std::shared_ptr<Open
     m->name = name;
     m->owner = design;
     m->stored = design->stored;
+    m->readOnly = design->readOnly;
     m->code.load(hostcode::CodeText::split(design->object.moduleCode));
     return attach(state, m);
 }
@@ -107,6 +111,7 @@ std::shared_ptr<OpenModule> open(AppState& state, const QString& name)
     auto m = std::make_shared<OpenModule>();
     m->name = *stored;
     m->stored = true;
+    m->readOnly = sourcecontrol::opensReadOnly(state, u"Module"_s, *stored);
     m->code.load(hostcode::CodeText::split(designs.load(u"Module"_s, *stored).value_or(QString()).toLatin1()));
     return attach(state, m);
 }
@@ -116,9 +121,9 @@ void close(AppState& state, const QString& name, int save)
     const auto m = findOpen(state, name);
     if (!m) return;
     if (!m->owner) {
-        if (save == 0) {
-            const int answer = ui::MsgBox(u"Do you want to save changes to module '%1'?"_s.arg(m->name),
-                                          ui::vbYesNoCancel | ui::vbExclamation, u"Microsoft Access"_s);
+        if (save == 0 && !m->readOnly) {
+            const int answer = messagePopup(state, u"Do you want to save changes to module '%1'?"_s.arg(m->name),
+                                            ui::vbYesNoCancel | ui::vbExclamation);
             if (answer == ui::vbCancel) throw accessError(2501, u"Close"_s);
             save = answer == ui::vbYes ? 1 : 2;
         }
@@ -134,7 +139,7 @@ void close(AppState& state, const QString& name, int save)
 
 void save(AppState& state, OpenModule& module)
 {
-    if (module.owner) return;
+    if (module.owner || module.readOnly) return;
     DesignStore(fileOf(state)).save(u"Module"_s, module.name,
                                     QString::fromLatin1(hostcode::CodeText::join(module.code.serialize())));
     module.stored = true;
@@ -143,6 +148,7 @@ void save(AppState& state, OpenModule& module)
 void loadFromText(AppState& state, const QString& name, const QString& path)
 {
     if (!jet::JetFile::validName(name)) throw accessError(2101);
+    sourcecontrol::checkLoadable(state, u"Module"_s, name);
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     const QByteArray bytes = f.readAll();
@@ -151,6 +157,24 @@ void loadFromText(AppState& state, const QString& name, const QString& path)
 }
 
 QStringList storedNames(AppState& state) { return DesignStore(fileOf(state)).names(u"Module"_s); }
+
+void compile(AppState& state)
+{
+    if (!state.file) return;
+    DesignStore designs(*state.file);
+    for (const QString& name : designs.names(u"Module"_s)) {
+        hostcode::CodeText stored;
+        const hostcode::CodeText* code = &stored;
+        if (const auto open = findOpen(state, name))
+            code = &open->code;
+        else
+            stored.load(hostcode::CodeText::split(designs.load(u"Module"_s, name).value_or(QString()).toLatin1()));
+        if (readsAsCode(*code)) continue;
+        messagePopup(state, u"Compile error in module '%1'."_s.arg(name), ui::vbOKOnly | ui::vbExclamation,
+                     u"Microsoft Visual Basic"_s);
+        throw accessError(2001);
+    }
+}
 
 }  // namespace modules
 
@@ -196,15 +220,28 @@ protected:
         if (is(name, u"CountOfLines")) return com::Variant::i4(code.countOfLines());
         if (is(name, u"CountOfDeclarationLines")) return com::Variant::i4(code.countOfDeclarationLines());
         if (is(name, u"Lines")) return com::Variant(code.lines(intOf(arg(args, 0)), intOf(arg(args, 1))));
-        if (is(name, u"ProcStartLine")) return com::Variant::i4(code.procStartLine(textOf(arg(args, 0)), kindArg(1)));
-        if (is(name, u"ProcCountLines")) return com::Variant::i4(code.procCountLines(textOf(arg(args, 0)), kindArg(1)));
-        if (is(name, u"ProcBodyLine")) return com::Variant::i4(code.procBodyLine(textOf(arg(args, 0)), kindArg(1)));
+        if (is(name, u"ProcStartLine") || is(name, u"ProcCountLines") || is(name, u"ProcBodyLine")) {
+            const QString proc = textOf(arg(args, 0));
+            const hostcode::ProcKind kind = kindArg(1);
+            try {
+                if (is(name, u"ProcStartLine")) return com::Variant::i4(code.procStartLine(proc, kind));
+                if (is(name, u"ProcCountLines")) return com::Variant::i4(code.procCountLines(proc, kind));
+                return com::Variant::i4(code.procBodyLine(proc, kind));
+            } catch (const com::Error& e) {
+                // A name the module does not hold: 35, unless the module does not read as code.
+                if ((uint32_t(e.number()) & 0xFFFF) == 35 && !readsAsCode(code)) throw com::vbError(17);
+                throw;
+            }
+        }
         if (is(name, u"ProcOfLine")) {
             hostcode::ProcKind kind = hostcode::ProcKindProc;
             const QString proc = code.procOfLine(intOf(arg(args, 0)), &kind);
             if (args.size() > 1 && args[1].isByRef()) com::Variant(args[1]).assign(com::Variant::i4(kind));
             return com::Variant(proc);
         }
+        const bool change = is(name, u"DeleteLines") || is(name, u"InsertLines") || is(name, u"AddFromString")
+                            || is(name, u"AddFromFile");
+        if (change && m_module->readOnly) throw accessError(2135);
         if (is(name, u"DeleteLines")) {
             code.deleteLines(intOf(arg(args, 0)), intOf(arg(args, 1, com::Variant::i4(1))));
         } else if (is(name, u"InsertLines")) {

@@ -10,7 +10,11 @@
 //
 // Errors: 2516 for an unknown module, 2467 for a closed one; the code
 // members raise 5 (bad line numbers) and 35 (unknown procedure) as the
-// shared line model does. Used on the instance's thread.
+// shared line model does, but 17 for an unknown procedure of a module that
+// does not read as code (CodeCheck.h). A module under source control that
+// is not checked out opens read-only after a notice (SourceControl.h); a
+// form's or report's module is read-only with its object. Used on the
+// instance's thread.
 
 #include "AppState.h"
 #include "CodeText.h"
@@ -24,6 +28,7 @@ struct OpenModule {
     hostcode::CodeText code;
     bool stored = false;
     bool closed = false;
+    bool readOnly = false;  // under source control and not checked out: 2135 for changes, never saved
     uintptr_t window = 0;
     std::shared_ptr<OpenDesign> owner;  // a form's or report's module
     void check() const;
@@ -43,6 +48,10 @@ void close(AppState& state, const QString& name, int save);
 // A standard module made or replaced from a file's lines as they are, stored at once.
 void loadFromText(AppState& state, const QString& name, const QString& path);
 QStringList storedNames(AppState& state);
+// Compiles the standard modules (open ones as they are now): the first that
+// does not read as code shows the compile error (a popup of the instance)
+// and raises 2001.
+void compile(AppState& state);
 
 }  // namespace modules
 

@@ -1,5 +1,6 @@
 #include "PasswordPopup.h"
 
+#include "Popups.h"
 #include "ui/Window.h"
 
 #include <memory>
@@ -52,23 +53,9 @@ uintptr_t showPasswordPopup(os::DWORD pid, uintptr_t owner, bool withName, const
     ui::WindowDescription popup;
     popup.className = u"#32770"_s;
     popup.text = withName ? u"Logon"_s : u"Password Required"_s;
-    popup.style = ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_VISIBLE;
-    popup.owner = ui::HWND(owner);
-    popup.processId = pid;
     popup.handler = [state](ui::HWND, ui::UINT msg, ui::WPARAM w, ui::LPARAM) {
         if (msg == ui::WM_KEYDOWN && w == ui::VK_RETURN) state->finish(true);
         if (msg == ui::WM_CLOSE) state->finish(false);
-    };
-    state->window = ui::createWindow(popup);
-
-    const auto child = [&](const QString& cls, const QString& text, ui::DWORD style, ui::MessageHandler h) {
-        ui::WindowDescription d;
-        d.className = cls;
-        d.text = text;
-        d.style = ui::WS_CHILD | ui::WS_VISIBLE | style;
-        d.parent = ui::HWND(state->window);
-        d.handler = std::move(h);
-        return ui::createWindow(d);
     };
     const auto edit = [state](QString PopupFields::*field) {
         return [state, field](ui::HWND hwnd, ui::UINT msg, ui::WPARAM w, ui::LPARAM) {
@@ -79,14 +66,27 @@ uintptr_t showPasswordPopup(os::DWORD pid, uintptr_t owner, bool withName, const
             if (msg == ui::WM_KEYDOWN && w == ui::VK_RETURN) state->finish(true);
         };
     };
-    if (withName) {
-        child(u"Static"_s, u"Name:"_s, 0, {});
-        child(u"Static"_s, u"Password:"_s, 0, {});
-        child(u"Edit"_s, initialName, 0, edit(&PopupFields::name));
-    } else {
-        child(u"Static"_s, u"Enter database password:"_s, 0, {});
-    }
-    child(u"Edit"_s, {}, ui::ES_PASSWORD, edit(&PopupFields::password));
+    const auto fields = [&](uintptr_t window) {
+        const auto child = [&](const QString& cls, const QString& text, ui::DWORD style, ui::MessageHandler h) {
+            ui::WindowDescription d;
+            d.className = cls;
+            d.text = text;
+            d.style = ui::WS_CHILD | ui::WS_VISIBLE | style;
+            d.parent = ui::HWND(window);
+            d.handler = std::move(h);
+            return ui::createWindow(d);
+        };
+        if (withName) {
+            child(u"Static"_s, u"Name:"_s, 0, {});
+            child(u"Static"_s, u"Password:"_s, 0, {});
+            child(u"Edit"_s, initialName, 0, edit(&PopupFields::name));
+        } else {
+            child(u"Static"_s, u"Enter database password:"_s, 0, {});
+        }
+        child(u"Edit"_s, {}, ui::ES_PASSWORD, edit(&PopupFields::password));
+    };
+    state->window = createPopup(pid, owner, popup, kDefaultSound, fields);
+    if (!state->window) state->finish(false);  // refused: as cancelled
     return state->window;
 }
 

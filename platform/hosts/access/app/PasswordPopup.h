@@ -9,7 +9,9 @@
 // (WM_KEYDOWN with VK_RETURN, to an edit or the popup) submits: the popup
 // goes and `submit` gets the texts. WM_CLOSE cancels (`submit` is not
 // called; `cancel` is). A password is kept only in the popup's memory and
-// never becomes a window text.
+// never becomes a window text. They are popups of the instance (Popups.h):
+// they beep with the ".Default" sound and the instance's CBT hooks see
+// them; one that a hook refuses counts as cancelled (0 is returned).
 
 #include "os/OsGlobal.h"
 

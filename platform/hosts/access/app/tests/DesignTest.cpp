@@ -214,7 +214,16 @@ TEST_P(Design, RenamingOntoATakenNameIsCancelled)
     build();
     run(u"Set f = Application.CreateForm()\nApplication.DoCmd.Close 2, f.Name, 1"_s);  // Form2
     const QStringList before = dump();
-    EXPECT_EQ(error(u"Application.DoCmd.Rename \"form2\", 2, \"Form1\""_s), 2501);
+    QStringList asked;
+    {
+        // The question's own default, No, keeps both forms.
+        ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+            asked << q.text;
+            return ui::ModalAnswer{q.defaultResult, {}, 0};
+        });
+        EXPECT_EQ(error(u"Application.DoCmd.Rename \"form2\", 2, \"Form1\""_s), 2501);
+    }
+    EXPECT_EQ(asked, QStringList{u"Do you want to replace the existing form 'form2'?"_s});
     EXPECT_EQ(dump(), before);
     run(u"Application.DoCmd.Rename \"Customers\", 2, \"Form1\""_s);
     EXPECT_EQ(error(u"Application.DoCmd.OpenForm \"Form1\", 1"_s), 2102);
