@@ -2,6 +2,8 @@
 #include "TypeLibrary.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace zkcom {
 
@@ -45,15 +47,14 @@ Dictionary::Dictionary() = default;
 
 Dictionary::~Dictionary()
 {
-    m_index.clear();
-    m_tree.takeAll();
+    for (Entry* e : m_slots) delete e;
 }
 
 // The text under which an entry is indexed: equal for exactly the texts the
-// tree's comparison takes as equal.
+// text order takes as equal.
 QString Dictionary::indexKey(const QString& text) const
 {
-    if (!m_tree.ignoreCase()) return text;
+    if (!m_ignoreCase) return text;
     const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
     // A text without capitals is its own key (shared, not copied).
     if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
@@ -64,42 +65,104 @@ QString Dictionary::indexKey(const QString& text) const
 }
 
 // ItemID 0, or one that names no live entry of this dictionary, is refused.
-Dictionary::Tree::Node* Dictionary::entry(int32_t itemId)
+Dictionary::Entry* Dictionary::entry(int32_t itemId)
 {
-    Tree::Node* n = m_tree.byId(itemId);
-    if (!n) ZK_RAISE(IDS_INVALID_ARGUMENT);
-    return n;
+    if (itemId <= 0 || static_cast<size_t>(itemId) > m_slots.size() || !m_slots[size_t(itemId) - 1])
+        ZK_RAISE(IDS_INVALID_ARGUMENT);
+    return m_slots[size_t(itemId) - 1];
 }
 
-Dictionary::Tree::Node* Dictionary::findByItem(const QString& text)
+Dictionary::Entry* Dictionary::findByItem(const QString& text)
 {
     return guard(kClass, u"FindByItem", [&] { return m_index.value(indexKey(text), nullptr); });
 }
 
-Dictionary::Tree::Node* Dictionary::byPosition(int32_t position)
+Dictionary::Entry* Dictionary::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&] { return m_tree.at(position); });
+    return guard(kClass, u"ListNodes", [&] {
+        settleOrder();
+        return m_order.at(static_cast<size_t>(position));
+    });
+}
+
+void Dictionary::settleOrder()
+{
+    if (m_pending.empty() && !m_holes) return;
+    // The only allocation comes first, so that a failure changes nothing;
+    // every step after it cannot fail.
+    std::vector<Entry*> merged;
+    if (!m_order.empty() && !m_pending.empty()) merged.reserve(m_order.size() + m_pending.size());
+    if (m_holes) std::erase(m_order, nullptr);
+    std::erase(m_pending, nullptr);
+    const bool ignoreCase = m_ignoreCase;
+    const auto before = [ignoreCase](const Entry* a, const Entry* b) {
+        return compareKeys(a->key, b->key, ignoreCase) < 0;
+    };
+    std::sort(m_pending.begin(), m_pending.end(), before);
+    if (m_order.empty()) {
+        m_order.swap(m_pending);
+    } else if (!m_pending.empty()) {
+        std::merge(m_order.begin(), m_order.end(), m_pending.begin(), m_pending.end(), std::back_inserter(merged),
+                   before);
+        m_order.swap(merged);
+    }
+    m_pending.clear();
+    m_holes = false;
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        m_order[i]->slot = static_cast<int32_t>(i);
+        m_order[i]->settled = true;
+    }
+}
+
+// Drops a live entry; its ItemID is retired.
+void Dictionary::remove(Entry* e)
+{
+    m_index.remove(indexKey(e->key));
+    if (e->settled) {
+        m_order[size_t(e->slot)] = nullptr;
+        m_holes = true;
+    } else {
+        m_pending[size_t(e->slot)] = nullptr;
+    }
+    m_slots[size_t(e->id) - 1] = nullptr;
+    m_freeIds.push_back(e->id);
+    m_fromSource.clear();
+    delete e;
+}
+
+// Every entry goes, its ItemID retired in descending text order, so that
+// the entry with the lowest text hands its ItemID to the next addition.
+void Dictionary::removeAll()
+{
+    settleOrder();
+    m_index.clear();
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        m_slots[size_t((*it)->id) - 1] = nullptr;
+        m_freeIds.push_back((*it)->id);
+        delete *it;
+    }
+    m_order.clear();
+    m_fromSource.clear();
 }
 
 void Dictionary::Clear()
 {
     guard(kClass, u"Clear", [&] {
-        if (m_tree.empty()) return;
-        m_index.clear();
-        m_tree.takeAll();
+        if (m_index.isEmpty()) return;
+        removeAll();
     });
 }
 
 bool Dictionary::IgnoreCase()
 {
-    return m_tree.ignoreCase();
+    return m_ignoreCase;
 }
 
 void Dictionary::putIgnoreCase(bool value)
 {
     guard(kClass, u"put_IgnoreCase", [&] {
-        if (!m_tree.empty()) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
-        m_tree.setIgnoreCase(value);
+        if (!m_index.isEmpty()) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
+        m_ignoreCase = value;
     });
 }
 
@@ -108,51 +171,67 @@ int32_t Dictionary::AddReference(const QString& item)
     return guard(kClass, u"AddReference", [&] {
         QString key = indexKey(item);
         // A present text gains a reference and keeps its own letter case.
-        if (Tree::Node* present = m_index.value(key, nullptr)) {
-            ++present->payload;
-            return present->id;
+        Entry*& found = m_index[std::move(key)];
+        if (found) {
+            ++found->references;
+            return found->id;
         }
-        bool inserted = false;
-        Tree::Node* n = m_tree.insert(item, 1, &inserted);
-        m_index.insert(std::move(key), n);
-        return n->id;
+        try {
+            auto e = std::make_unique<Entry>();
+            e->key = item;
+            e->references = 1;
+            e->slot = static_cast<int32_t>(m_pending.size());
+            if (m_freeIds.empty() && m_slots.size() == m_slots.capacity()) m_slots.reserve(m_slots.size() * 2 + 16);
+            m_pending.push_back(e.get());
+            // Nothing below can fail.
+            if (!m_freeIds.empty()) {
+                e->id = m_freeIds.back();
+                m_freeIds.pop_back();
+                m_slots[size_t(e->id) - 1] = e.get();
+            } else {
+                m_slots.push_back(e.get());
+                e->id = static_cast<int32_t>(m_slots.size());
+            }
+            found = e.release();
+            return found->id;
+        } catch (...) {
+            m_index.remove(indexKey(item));
+            throw;
+        }
     });
 }
 
 int32_t Dictionary::ItemCount()
 {
-    return m_tree.count();
+    return count();
 }
 
 int32_t Dictionary::Find(const com::Variant& index)
 {
     return guard(kClass, u"Find", [&]() -> int32_t {
-        if (m_tree.empty()) return 0;
+        if (m_index.isEmpty()) return 0;
         if (index.vt() == com::VT_BSTR) {
-            Tree::Node* n = ZK_CALL(findByItem(index.bstrVal()));
-            return n ? n->id : 0;
+            Entry* e = ZK_CALL(findByItem(index.bstrVal()));
+            return e ? e->id : 0;
         }
         com::Variant position;
         ZK_CHECK_HR(index.changeType(position, com::VT_I4));
         const int32_t i = position.i4Val();
-        if (i < 0 || i >= m_tree.count()) return 0;
+        if (i < 0 || i >= count()) return 0;
         return ZK_CALL(byPosition(i))->id;
     });
 }
 
 int32_t Dictionary::ReferenceCount(int32_t itemId)
 {
-    return guard(kClass, u"get_ReferenceCount", [&] { return entry(itemId)->payload; });
+    return guard(kClass, u"get_ReferenceCount", [&] { return entry(itemId)->references; });
 }
 
 void Dictionary::RemoveReference(int32_t itemId)
 {
     guard(kClass, u"RemoveReference", [&] {
-        Tree::Node* n = entry(itemId);
-        if (--n->payload <= 0) {
-            m_index.remove(indexKey(n->key));
-            m_tree.remove(n);
-        }
+        Entry* e = entry(itemId);
+        if (--e->references <= 0) remove(e);
     });
 }
 
@@ -164,15 +243,55 @@ QString Dictionary::Item(int32_t itemId)
 int32_t Dictionary::Index(int32_t itemId)
 {
     return guard(kClass, u"get_Index", [&] {
-        return m_tree.indexOf(entry(itemId));
+        Entry* e = entry(itemId);
+        settleOrder();
+        return e->slot;
     });
 }
 
 int32_t Dictionary::AddSecondaryReference(int32_t itemId)
 {
     return guard(kClass, u"AddSecondaryReference", [&] {
-        ++entry(itemId)->payload;
+        ++entry(itemId)->references;
         return itemId;
+    });
+}
+
+// Every remembered entry is live (removals forget them all); it stands for
+// the source's text when it holds that very text (shared, or equal).
+Dictionary::Entry* Dictionary::rememberedFrom(Entry& theirs, int32_t sourceId) const
+{
+    if (size_t(sourceId) > m_fromSource.size()) return nullptr;
+    Entry* mine = m_fromSource[size_t(sourceId) - 1];
+    if (!mine) return nullptr;
+    const bool same = mine->key.constData() == theirs.key.constData() ? mine->key.size() == theirs.key.size()
+                                                                       : mine->key == theirs.key;
+    return same ? mine : nullptr;
+}
+
+int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
+{
+    return guard(kClass, u"AddReference", [&] {
+        Entry& theirs = *source.entry(sourceId);
+        if (Entry* mine = rememberedFrom(theirs, sourceId)) {
+            ++mine->references;
+            return mine->id;
+        }
+        if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), nullptr);
+        const int32_t id = AddReference(theirs.key);
+        m_fromSource[size_t(sourceId) - 1] = m_slots[size_t(id) - 1];
+        return id;
+    });
+}
+
+int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
+{
+    return guard(kClass, u"get_Index", [&] {
+        Entry& theirs = *source.entry(sourceId);
+        Entry* mine = rememberedFrom(theirs, sourceId);
+        if (!mine) mine = entry(Find(com::Variant(theirs.key)));
+        settleOrder();
+        return mine->slot;
     });
 }
 

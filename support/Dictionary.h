@@ -2,9 +2,19 @@
 // Dictionary: the support library's reference-counted pool of texts. Each
 // distinct text is stored once, with a reference count, and is named by an
 // ItemID that stays valid while the entry exists; entries are kept in text
-// order, so each has a position (its Index). Beside the tree, a hash index
-// keyed by the text (with "A".."Z" folded when IgnoreCase) finds an entry
-// by its text in constant time; the tree alone decides ids and order.
+// order, so each has a position (its Index).
+//
+// An entry is found by its text through a hash index keyed by the text (with
+// "A".."Z" folded when IgnoreCase, exactly the equality of the text order).
+// The text order itself is settled only when asked for (Index, Find by
+// position, Clear): entries added since are sorted and merged in then, so a
+// run of additions costs no ordering at all, and a position asked for again
+// with nothing changed costs nothing. ItemIDs are handed out as before:
+// small indices into a table of live entries, the most recently retired
+// first.
+//
+// Failure: allocation failures propagate as std::bad_alloc. Concurrency:
+// none; the owner serialises all calls.
 
 #include "Frame.h"
 #include "KeyTree.h"
@@ -54,15 +64,44 @@ public:
     int32_t AddSecondaryReference(int32_t itemId) override;
     int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) override;
 
-private:
-    using Tree = KeyTree<int32_t>;  // payload: the reference count
-    Tree::Node* entry(int32_t itemId);
-    Tree::Node* findByItem(const QString& text);
-    Tree::Node* byPosition(int32_t position);
-    QString indexKey(const QString& text) const;
+    // C++ only: a text of another dictionary, named by its ItemID there.
+    // AddReferenceFrom is AddReference(source.Item(sourceId)) and IndexFrom
+    // is Index(Find(source.Item(sourceId))), with the same failures; the
+    // entry each source ItemID led to is remembered (until an entry of this
+    // dictionary goes), so a text met again is neither copied nor hashed.
+    int32_t AddReferenceFrom(Dictionary& source, int32_t sourceId);
+    int32_t IndexFrom(Dictionary& source, int32_t sourceId);
 
-    Tree m_tree;
-    QHash<QString, Tree::Node*> m_index;  // every live entry, by indexKey(key)
+private:
+    struct Entry {
+        QString key;
+        int32_t references = 0;
+        int32_t id = 0;
+        // The entry's place in m_order (settled) or in m_pending (added since).
+        int32_t slot = 0;
+        bool settled = false;
+    };
+    Entry* entry(int32_t itemId);
+    Entry* findByItem(const QString& text);
+    Entry* byPosition(int32_t position);
+    QString indexKey(const QString& text) const;
+    int32_t count() const { return static_cast<int32_t>(m_index.size()); }
+    void remove(Entry* e);
+    void removeAll();
+    // Brings m_order up to date: every live entry in text order, each
+    // knowing its position.
+    void settleOrder();
+    // The remembered entry of a source ItemID, when it holds that text.
+    Entry* rememberedFrom(Entry& theirs, int32_t sourceId) const;
+
+    bool m_ignoreCase = true;
+    std::vector<Entry*> m_slots;     // ItemID - 1 -> live entry (or null)
+    std::vector<int32_t> m_freeIds;  // retired ItemIDs, the next one last
+    QHash<QString, Entry*> m_index;  // every live entry, by indexKey(key)
+    std::vector<Entry*> m_order;     // settled entries in text order; null where removed since
+    std::vector<Entry*> m_pending;   // entries added since; null where removed since
+    bool m_holes = false;            // a null in m_order
+    std::vector<Entry*> m_fromSource;  // source ItemID - 1 -> entry it led to (checked on use)
 };
 
 }  // namespace zkcom

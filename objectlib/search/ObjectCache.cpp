@@ -4,6 +4,7 @@
 #include "../workspace/Singletons.h"
 
 #include <com/VbErrors.h>
+#include <support/Dictionary.h>
 #include <zkhandler.h>
 
 #include <functional>
@@ -216,7 +217,14 @@ void ObjectCache::AddToNameSpace(zkcom::IDictionary* table, const QString& versi
     (void)version;
     if (!IsCached || HasScanningError) return;
     const auto dictionary = ValueDictionary();
-    for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
+    // Between two dictionaries of the support library, without copying a
+    // text or looking it up again when it comes back.
+    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
+    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
+    if (from && to)
+        for (int32_t id : StringIDs) to->AddReferenceFrom(*from, id);
+    else
+        for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
 }
 
 namespace {
@@ -304,8 +312,11 @@ void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QStr
     file->PutString(script);
     writeInterfaces(file, *this);
     const auto dictionary = ValueDictionary();
+    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
+    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
     writeArrays(file, *this, [&](int32_t id) {
-        int32_t position = table->Index(table->Find(com::Variant(dictionary->Item(id))));
+        int32_t position = from && to ? to->IndexFrom(*from, id)
+                                      : table->Index(table->Find(com::Variant(dictionary->Item(id))));
         file->PutPackedLong(position);
     });
 }

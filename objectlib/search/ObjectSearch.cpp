@@ -39,6 +39,11 @@ const com::IID& ISearchRun::iid()
     return id;
 }
 
+int32_t ISearchRun::RunRefreshLevel()
+{
+    return ProjectHost::InterfaceRefreshLevel();
+}
+
 namespace {
 
 // The scan buffer that carries an in-host scan back: 4 MB.
@@ -62,7 +67,7 @@ struct ObjectSite {
 // Rebuilds the cache of `object`; on an error that is no problem of its own
 // the object is put back to idle and the driver object disposed (their own
 // failures ignored) before the error goes on to the caller unchanged.
-void rescan(Object& object, const ObjectSite& site)
+void rescan(Object& object, const ObjectSite& site, int32_t refreshLevel)
 {
     com::ComPtr<kxdrv::IObject> inner;
     bool inReadMode = false;
@@ -127,7 +132,7 @@ void rescan(Object& object, const ObjectSite& site)
         } else {
             object.ClearCache();
         }
-        cache.ScanRefreshLevel = KX_CALL(ProjectHost::InterfaceRefreshLevel());
+        cache.ScanRefreshLevel = refreshLevel;
     } catch (...) {
         if (inner) {
             try {
@@ -229,7 +234,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         // data as stored, so the run does not rewrite it.
         const bool reused = !SearchRequiresInspection();
         if (!reused) {
-            KX_CALL(rescan(*this, site));
+            KX_CALL(rescan(*this, site, KX_CALL(search->RunRefreshLevel())));
             KX_CALL(site.collection->OnObjectChanged(m_name, m_name));
         }
 

@@ -44,6 +44,7 @@
 #include <driverapi/DriverInterfaces.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,6 +177,15 @@ public:
     void AddToNameSpace(zkcom::IDictionary* strings);
     void Save(zkcom::IFile* file, zkcom::IDictionary* strings);
     void Load(zkcom::IFile* file, const QStringList& strings);
+    // The string table (its count, then each text in text order, letter
+    // case counting) and the references section behind it: the bytes that
+    // AddToNameSpace into a case-sensitive table, that table and Save
+    // write, made without a second look-up of any text.
+    void SaveWithStringTable(zkcom::IFile* file);
+    // Load with the file's string table already taken into the value
+    // dictionary: `held` gives the ItemID of each position (the list takes
+    // references of its own; the caller keeps and gives back its own).
+    void LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held);
     // Sets (marked text for a string reference) or clears (Null) the new
     // value of the reference at a working-set position. Read-only and
     // Completed references refuse with -32750.
@@ -222,6 +232,13 @@ public:
     static com::Variant FromExactText(const QString& text, com::VARTYPE type);
 
 private:
+    // Writes the references section; `position` gives the string table
+    // position of a text by its ItemID (0: the empty text).
+    void saveSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& position);
+    // Reads the references section; `take` returns a reference of the
+    // list's own to the text at a string table position (error 9 outside
+    // the table).
+    void loadSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& take);
     void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
                       _IStatusIndicator* statusIndicator);
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,

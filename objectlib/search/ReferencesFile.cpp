@@ -6,6 +6,8 @@
 #include <com/VbErrors.h>
 #include <zkhandler.h>
 
+#include <algorithm>
+
 namespace kxlib {
 
 namespace {
@@ -62,6 +64,74 @@ void References::AddToNameSpace(zkcom::IDictionary* strings)
 void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
 {
     zkhandler::guard(kClass, u"Save", [&] {
+        saveSection(file, [&](int32_t id) {
+            const QString text = id ? m_strings->Item(id) : QString();
+            return strings->Index(strings->Find(com::Variant(text)));
+        });
+    });
+}
+
+void References::SaveWithStringTable(zkcom::IFile* file)
+{
+    zkhandler::guard(kClass, u"SaveWithStringTable", [&] {
+        if (!m_strings) zkhandler::RaiseInvalidState();
+        // Distinct ItemIDs of the value dictionary name distinct texts, so
+        // the table is made by ItemID; 0 stands for the empty text, which
+        // may also be the text of an ItemID (equal texts share a position).
+        constexpr int32_t kUnseen = -1;
+        std::vector<int32_t> positions;  // by ItemID
+        std::vector<std::pair<QString, int32_t>> texts;
+        const auto note = [&](int32_t id) {
+            if (size_t(id) >= positions.size()) positions.resize(size_t(id) + 1, kUnseen);
+            if (positions[size_t(id)] != kUnseen) return;
+            positions[size_t(id)] = 0;
+            texts.emplace_back(id ? m_strings->Item(id) : QString(), id);
+        };
+        const auto add = [&](int32_t id) {
+            if (id) note(id);
+        };
+        // The same texts as AddToNameSpace, in the same cases.
+        for (const SiteSegment& s : m_segments) {
+            add(s.InterfaceName);
+            add(s.ClassName);
+            add(s.PropertyName);
+            if (s.segType() == kxSegTypeNamed) {
+                add(s.ObjectName);
+                add(s.NewName);
+            }
+        }
+        for (const ReferenceRecord& r : m_records) {
+            note(r.PropertyName);
+            if (r.type() == com::VT_BSTR) {
+                add(r.Value);
+                if (r.hasNewValue()) add(r.NewValue);
+            }
+            add(r.ErrorText);
+        }
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+            return zkcom::compareKeys(a.first, b.first, false) < 0;
+        });
+        int32_t count = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i == 0 || texts[i].first != texts[i - 1].first) ++count;
+            positions[size_t(texts[i].second)] = count - 1;
+        }
+        file->PutPackedLong(count);
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (i == 0 || texts[i].first != texts[i - 1].first) file->PutString(texts[i].first);
+        const bool emptyFirst = !texts.empty() && texts.front().first.isEmpty();
+        saveSection(file, [&](int32_t id) {
+            if (size_t(id) < positions.size() && positions[size_t(id)] != kUnseen) return positions[size_t(id)];
+            // Only the empty text is written without having been noted.
+            if (id == 0 && emptyFirst) return 0;
+            zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(id));
+        });
+    });
+}
+
+void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& position)
+{
+    {
         auto putLong = [&](int32_t v) { file->PutLong(v); };
         auto putPacked = [&](int32_t v) { file->PutPackedLong(v); };
         auto putInteger = [&](int32_t v) {
@@ -69,10 +139,7 @@ void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
             file->PutInteger(i);
         };
         auto putBoolean = [&](bool v) { file->PutBoolean(v); };
-        auto putString = [&](int32_t id) {
-            const QString text = id ? m_strings->Item(id) : QString();
-            putPacked(strings->Index(strings->Find(com::Variant(text))));
-        };
+        auto putString = [&](int32_t id) { putPacked(position(id)); };
         auto putValue = [&](int32_t held, com::VARTYPE type) {
             switch (type) {
             case com::VT_I2:
@@ -160,12 +227,32 @@ void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
             if (r.hasNewValue()) putValue(r.NewValue, r.type());
             if (flags & ReferenceRecord::kHasErrorText) putString(r.ErrorText);
         }
-    });
+    }
 }
 
 void References::Load(zkcom::IFile* file, const QStringList& strings)
 {
     zkhandler::guard(kClass, u"Load", [&] {
+        loadSection(file, [&](int32_t index) {
+            if (index < 0 || index >= strings.size()) throw com::vbError(9);
+            return m_strings->AddReference(strings.at(index));
+        });
+    });
+}
+
+void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
+{
+    zkhandler::guard(kClass, u"Load", [&] {
+        loadSection(file, [&](int32_t index) {
+            if (index < 0 || size_t(index) >= held.size()) throw com::vbError(9);
+            return m_strings->AddSecondaryReference(held[size_t(index)]);
+        });
+    });
+}
+
+void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& take)
+{
+    {
         if (!m_strings) zkhandler::RaiseInvalidState();
         Clear();
         const auto view = m_view;
@@ -181,11 +268,7 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
                 if (n < 0 || int64_t(n) * minBytes > bytesLeft()) throw com::vbError(9);
                 return n;
             };
-            auto text = [&]() {
-                const int32_t index = file->GetPackedLong();
-                if (index < 0 || index >= strings.size()) throw com::vbError(9);
-                return m_strings->AddReference(strings.at(index));
-            };
+            auto text = [&]() { return take(file->GetPackedLong()); };
             auto readValue = [&](com::VARTYPE type) -> int32_t {
                 switch (type) {
                 case com::VT_I2:
@@ -292,7 +375,7 @@ void References::Load(zkcom::IFile* file, const QStringList& strings)
         }
         m_workingSetValid = false;
         m_selCount = m_selExCount = 0;
-    });
+    }
 }
 
 }  // namespace kxlib

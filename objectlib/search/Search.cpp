@@ -453,6 +453,11 @@ SearchSpec* Search::RunCriteria()
     return m_criteria.get();
 }
 
+int32_t Search::RunRefreshLevel()
+{
+    return m_runRefreshLevel;
+}
+
 KXLIB_CLASS(Search, kNotCreatable)
 
 }  // namespace kxlib

@@ -190,6 +190,7 @@ public:
     // ISearchRun
     References* RunReferences() override;
     SearchSpec* RunCriteria() override;
+    int32_t RunRefreshLevel() override;
 
     // IDocument
     bool Unload(int32_t save) override { return Unload(static_cast<UnloadSaveConstants>(save)); }
@@ -244,6 +245,7 @@ private:
     int32_t m_referenceCount = 0;
     int64_t m_startTick = 0;
     int64_t m_callbackTime = 0;
+    int32_t m_runRefreshLevel = 0;  // the interface refresh level as the run started
     bool m_isExecuting = false;
     com::ComPtr<SearchSpec> m_criteria;
     com::ComPtr<SearchSpec> m_origCriteria;

@@ -20,6 +20,7 @@
 #include "../projects/Collections.h"
 #include "../projects/Objects.h"
 #include "../projects/Project.h"
+#include "../projects/ProjectHost.h"
 #include "../projects/Projects.h"
 #include "../substitution/SubstitutionList.h"
 #include "../workspace/StatusIndicator.h"
@@ -180,6 +181,7 @@ void Search::execute(_IStatusIndicator* sink)
         m_startTick = tickCount();
         m_callbackTime = 0;
         m_elapsedTime = 0;
+        m_runRefreshLevel = ProjectHost::InterfaceRefreshLevel();
         m_isHeaderDirty = m_isDataDirty = true;
         com::ComPtr<_SearchSpec> origCriteria(m_origCriteria.get());
         m_criteria->CopyTo(origCriteria);

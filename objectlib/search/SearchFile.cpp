@@ -5,6 +5,7 @@
 
 #include "Search.h"
 
+#include "ObjectCache.h"
 #include "References.h"
 
 #include "../Object.h"
@@ -165,16 +166,7 @@ void Search::loadHeader()
 
 void Search::saveData()
 {
-    auto strings = com::make<zkcom::Dictionary>();
-    strings->putIgnoreCase(false);
-    m_references->AddToNameSpace(strings.get());
-    int32_t n = strings->ItemCount();
-    m_file->PutPackedLong(n);
-    for (int32_t i = 0; i < n; ++i) {
-        QString text = strings->Item(strings->Find(com::Variant(i)));
-        m_file->PutString(text);
-    }
-    m_references->Save(m_file.get(), strings.get());
+    m_references->SaveWithStringTable(m_file.get());
 }
 
 void Search::loadData()
@@ -183,10 +175,23 @@ void Search::loadData()
     const int32_t n = m_file->GetPackedLong();
     // Every string takes one byte at least.
     if (n < 0 || n > left) throw com::vbError(9);
-    QStringList table;
-    table.reserve(n);
-    for (int32_t i = 0; i < n; ++i) table << m_file->GetString();
-    m_references->Load(m_file.get(), table);
+    // Each text goes into the value dictionary as it is read, while it is
+    // still fresh in memory; the result list then takes its references by
+    // ItemID, and the table's own are given back.
+    const auto dictionary = ValueDictionary();
+    std::vector<int32_t> held;
+    held.reserve(size_t(n));
+    const auto release = [&] {
+        for (int32_t id : held) dictionary->RemoveReference(id);
+    };
+    try {
+        for (int32_t i = 0; i < n; ++i) held.push_back(dictionary->AddReference(m_file->GetString()));
+        m_references->LoadHeld(m_file.get(), held);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
     m_isDataLoaded = true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // ISearchRun: what the per-object step of a search run needs of the search
-// that runs it: the result list that receives the hits and the criteria
-// that give the operation. The search document implements it; tests hand
-// the per-object step a small fake.
+// that runs it: the result list that receives the hits, the criteria that
+// give the operation and the interface refresh level a rebuilt cache
+// records. The search document implements it; tests hand the per-object
+// step a small fake.
 //
 // Lifetime: both answers are borrowed; they live as long as the search.
 // Concurrency: the user-interface thread only.
@@ -20,6 +21,11 @@ struct ISearchRun : virtual com::IUnknown {
     static const com::IID& iid();
     virtual References* RunReferences() = 0;
     virtual SearchSpec* RunCriteria() = 0;
+    // The interface refresh level a cache rebuilt in this run records. By
+    // default the current one; the search document reads it once as its run
+    // starts (a level raised during the run then only makes the caches that
+    // failed to scan be scanned again next time, never fewer).
+    virtual int32_t RunRefreshLevel();
 };
 
 }  // namespace kxlib

@@ -201,3 +201,107 @@ TEST_F(DictionaryTest, LookUpByTextFindsEveryLiveEntryAfterChurn)
     d->Clear();
     for (const auto& [key, entry] : model) EXPECT_EQ(d->Find(com::Variant(key)), 0);
 }
+
+// Positions asked for between single additions and removals (of entries
+// already placed and of entries added since the last question) follow the
+// text order of the live entries, case-blind as the dictionary is; a text
+// that comes back after its removal is placed anew.
+TEST_F(DictionaryTest, PositionsStayRightWhenAskedBetweenEveryChange)
+{
+    const auto folded = [](QString text) {
+        for (QChar& c : text)
+            if (c.unicode() >= u'A' && c.unicode() <= u'Z') c = QChar(char16_t(c.unicode() + 32));
+        return text;
+    };
+    std::map<QString, std::pair<int32_t, int32_t>> model;  // folded text -> (ItemID, count)
+    std::mt19937 rng(31);
+    const QString letters = QStringLiteral("aBc");
+    for (int step = 0; step < 4000; ++step) {
+        QString text;
+        for (int n = 1 + int(rng() % 4); n > 0; --n) text += letters[int(rng() % letters.size())];
+        auto it = model.find(folded(text));
+        if (rng() % 5 < 3) {
+            const int32_t id = d->AddReference(text);
+            if (it == model.end()) it = model.emplace(folded(text), std::pair{id, 0}).first;
+            ASSERT_EQ(id, it->second.first);
+            ++it->second.second;
+        } else if (it != model.end()) {
+            d->RemoveReference(it->second.first);
+            if (--it->second.second == 0) model.erase(it);
+        }
+        // Ask about one entry at random, and every so often about all.
+        if (!model.empty()) {
+            auto probe = model.begin();
+            std::advance(probe, rng() % model.size());
+            ASSERT_EQ(d->Index(probe->second.first), int32_t(std::distance(model.begin(), probe)));
+        }
+        if (step % 97 == 0) {
+            ASSERT_EQ(d->ItemCount(), int32_t(model.size()));
+            int32_t i = 0;
+            for (const auto& [key, entry] : model) {
+                ASSERT_EQ(d->Find(com::Variant(i)), entry.first);
+                ASSERT_EQ(folded(d->Item(entry.first)), key);
+                ++i;
+            }
+            ASSERT_EQ(d->Find(com::Variant(i)), 0);
+        }
+    }
+}
+
+// The most recently retired ItemID is handed out first; after Clear, the
+// one the lowest text had.
+TEST_F(DictionaryTest, RetiredItemIdsAreHandedOutAgain)
+{
+    const int32_t b = d->AddReference(QStringLiteral("b"));
+    const int32_t a = d->AddReference(QStringLiteral("a"));
+    const int32_t c = d->AddReference(QStringLiteral("c"));
+    d->RemoveReference(a);
+    d->RemoveReference(c);
+    EXPECT_EQ(d->AddReference(QStringLiteral("x")), c);
+    EXPECT_EQ(d->AddReference(QStringLiteral("y")), a);
+    d->Clear();
+    EXPECT_EQ(d->AddReference(QStringLiteral("q")), b);  // "b" is the lowest of "b", "x", "y"
+}
+
+// A text taken from another dictionary by its ItemID there lands where the
+// same text added by value would, also after that ItemID was handed out
+// again for another text there, and after entries of this one went.
+TEST_F(DictionaryTest, TextsTakenByTheirItemIdElsewhereMatchTextsAddedByValue)
+{
+    auto source = com::make<Dictionary>();
+    const int32_t apple = source->AddReference(QStringLiteral("Apple"));
+    const int32_t pear = source->AddReference(QStringLiteral("pear"));
+    d->putIgnoreCase(false);
+
+    const int32_t mine = d->AddReferenceFrom(*source, apple);
+    EXPECT_EQ(d->AddReference(QStringLiteral("Apple")), mine);
+    EXPECT_EQ(d->AddReferenceFrom(*source, apple), mine);
+    EXPECT_EQ(d->ReferenceCount(mine), 3);
+    // The same text already here, held in other memory.
+    const int32_t ownPear = d->AddReference(QStringLiteral("pe") + QStringLiteral("ar"));
+    EXPECT_EQ(d->AddReferenceFrom(*source, pear), ownPear);
+    EXPECT_EQ(d->IndexFrom(*source, pear), d->Index(ownPear));
+    EXPECT_EQ(d->IndexFrom(*source, apple), 0);  // capitals first
+
+    // The source hands the ItemID of "Apple" to "apple".
+    source->RemoveReference(apple);
+    ASSERT_EQ(source->AddReference(QStringLiteral("apple")), apple);
+    const int32_t small = d->AddReferenceFrom(*source, apple);
+    EXPECT_NE(small, mine);
+    EXPECT_EQ(d->Item(small), QStringLiteral("apple"));
+    EXPECT_EQ(d->IndexFrom(*source, apple), d->Index(small));
+
+    // An entry here goes and its ItemID comes back for another text.
+    d->RemoveReference(small);
+    const int32_t other = d->AddReference(QStringLiteral("zebra"));
+    EXPECT_EQ(other, small);
+    const int32_t again = d->AddReferenceFrom(*source, apple);
+    EXPECT_EQ(d->Item(again), QStringLiteral("apple"));
+    EXPECT_EQ(d->Item(other), QStringLiteral("zebra"));
+    EXPECT_EQ(d->ReferenceCount(other), 1);
+
+    // A text this dictionary does not hold has no position.
+    const int32_t plum = source->AddReference(QStringLiteral("plum"));
+    EXPECT_EQ(errorOf([&] { d->IndexFrom(*source, plum); }).number(), errorOf([&] { d->Index(0); }).number());
+    EXPECT_EQ(errorOf([&] { d->AddReferenceFrom(*source, 0); }).number(), errorOf([&] { d->Index(0); }).number());
+}

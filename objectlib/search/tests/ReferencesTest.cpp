@@ -15,6 +15,7 @@
 #include <set>
 
 using namespace kxlib;
+using namespace Qt::StringLiterals;
 using kxtest::ReferencesTest;
 
 
@@ -232,6 +233,61 @@ TEST_F(ReferencesTest, TheSectionUsesTheFileEncodingsOfEachType)
     EXPECT_EQ(strings.at(f->GetPackedLong()), "Word");
     EXPECT_EQ(f->GetInteger(), 300);
     EXPECT_EQ(f->Position(), f->Size());
+}
+
+// The string table and section written in one pass are, byte for byte,
+// what a case-sensitive table filled by AddToNameSpace, written in text
+// order, and Save give: capitals sort before small letters, a name shared
+// by many sites is written once, the empty text (held by an ItemID, and
+// standing for a missing property name) once, numbers stay out of it.
+TEST_F(ReferencesTest, TheOnePassStringTableWritesTheSameBytes)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("banana\tmask"),
+        com::Variant("Cherry\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Tag"), 3, com::Variant("Apple\tmask"));
+    add(site("Shop", "Forms", "Orders", {}, "Note"), 2, com::Variant(QString()));
+    auto nameless = site("Shop", "Forms", "Orders", {}, "x");
+    nameless.back().PropertyName = 0;
+    add(nameless, 2, com::Variant("apple pie\tmask"));
+    add(site("Shop", "Forms", "Orders", {}, "Items", 3), 2, com::Variant(7), com::Variant(8));
+    add(site("Stock", "Tables", "Lines", {}, "Price"), 0, com::Variant(0.25), com::Variant(1.5));
+    add(site("Stock", "Tables", "Lines", {}, "Caption"), 2, com::Variant("Zebra\tmask"), com::Variant::null(),
+        false);
+
+    const auto bytes = [&](const QString& name, const std::function<void(zkcom::File*)>& write) {
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath(name));
+        file->putMode(zkcom::zkFileModeWrite);
+        write(file.get());
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        QFile raw(dir.filePath(name));
+        EXPECT_TRUE(raw.open(QIODevice::ReadOnly));
+        return raw.readAll();
+    };
+    const QByteArray byTable = bytes("table.bin", [&](zkcom::File* file) {
+        auto table = com::make<zkcom::Dictionary>();
+        table->putIgnoreCase(false);
+        refs->AddToNameSpace(table.get());
+        int32_t count = table->ItemCount();
+        file->PutPackedLong(count);
+        for (int32_t i = 0; i < count; ++i) {
+            QString text = table->Item(table->Find(com::Variant(i)));
+            file->PutString(text);
+        }
+        refs->Save(file, table.get());
+    });
+    const QByteArray onePass = bytes("one.bin", [&](zkcom::File* file) { refs->SaveWithStringTable(file); });
+    EXPECT_EQ(onePass, byTable);
+
+    auto f = reader("one.bin");
+    QStringList strings;
+    for (int32_t n = f->GetPackedLong(); n > 0; --n) strings << f->GetString();
+    EXPECT_EQ(strings.mid(0, 3), (QStringList{QString(), u"Apple\tmask"_s, u"Caption"_s}));
+    EXPECT_EQ(strings.count(QString()), 1);
+    EXPECT_LT(strings.indexOf(u"Zebra\tmask"_s), strings.indexOf(u"apple pie\tmask"_s));
+    refs->Load(f.get(), strings);
+    EXPECT_EQ(refs->Count(), 7);
 }
 
 TEST_F(ReferencesTest, AnUnsigned16BitValueBeyondAnIntegerCannotBeSaved)

@@ -5,6 +5,7 @@
 
 #include "SearchFixture.h"
 
+#include <search/ObjectCache.h>
 #include <support/File.h>
 
 #include <QFile>
@@ -184,6 +185,25 @@ TEST_F(SearchFileTest, AStringCountBeyondTheFileFailsWithoutReadingOn)
     EXPECT_EQ(kxtest::errorOf([&] { search->GetReferences(); }), com::vbErrorHResult(9));
     EXPECT_FALSE(search->isDataLoaded());
     EXPECT_EQ(kxtest::errorOf([&] { search->GetReferences(); }), com::vbErrorHResult(9)) << "read again, failed again";
+}
+
+// A results section that cannot be read leaves none of the texts of the
+// file's string table behind in the value dictionary.
+TEST_F(SearchFileTest, AResultsSectionCutShortGivesBackTheTextsOfItsTable)
+{
+    const int32_t before = ValueDictionary()->ItemCount();
+    craft(u"Cut"_s, u"Search"_s, u"4.0"_s, Header{}, [](zkcom::File* file) {
+        int32_t n = 2;
+        file->PutPackedLong(n);
+        QString a = u"first text"_s, b = u"Second text"_s;
+        file->PutString(a);
+        file->PutString(b);
+    });
+    auto search = searches()->ItemSearch(com::Variant(u"Cut"_s));
+    ASSERT_TRUE(search);
+    EXPECT_NE(kxtest::errorOf([&] { search->GetReferences(); }), com::HRESULT(0));
+    EXPECT_FALSE(search->isDataLoaded());
+    EXPECT_EQ(ValueDictionary()->ItemCount(), before);
 }
 
 TEST_F(SearchFileTest, AHeaderCutShortChangesNoCriteria)

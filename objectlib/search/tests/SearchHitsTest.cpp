@@ -124,4 +124,36 @@ TEST_F(SearchHitsTest, AReplaceRunGivesEachHitItsNewValue)
     EXPECT_EQ(com::vb::CStr(refs->NewValue(0)), u"one cherry"_s);
 }
 
+// The interface refresh level is taken as the run starts: every cache the
+// run rebuilds records it, even after the level went up during the run
+// (such a cache is then only scanned again sooner, never missed).
+TEST_F(SearchHitsTest, CachesRebuiltInARunRecordTheLevelTheRunStartedAt)
+{
+    class RaiseLevel : public kxlib::IStatusIndicator {
+    public:
+        explicit RaiseLevel(int32_t& level) : m_level(level) {}
+        void Update(const QString&, float, bool&) override
+        {
+            if (++m_calls == 3) m_level = 7;
+        }
+
+    private:
+        int32_t& m_level;
+        int m_calls = 0;
+    };
+    refreshLevel = 4;
+    auto sink = kxlib::make<RaiseLevel>(refreshLevel);
+    search->ExecuteWith(sink.get());
+    ASSERT_EQ(search->ObjectCount(), 8);
+    auto collections = project->GetCollections();
+    for (int32_t c = 0; c < collections->Count(); ++c) {
+        auto objects = collections->Item(com::Variant(int(c)))->GetObjects();
+        for (int32_t o = 0; o < objects->Count(); ++o) {
+            auto object = objects->Item(com::Variant(int(o)));
+            EXPECT_TRUE(object->Cache().IsCached) << object->Name().toStdString();
+            EXPECT_EQ(object->Cache().ScanRefreshLevel, 4) << object->Name().toStdString();
+        }
+    }
+}
+
 }  // namespace
