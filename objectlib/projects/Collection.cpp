@@ -119,12 +119,12 @@ void Collection::OnObjectChanged(const QString& oldName, const QString& newName)
     });
 }
 
-void Collection::AddToNameSpace(zkcom::IDictionary* table)
+void Collection::AddToNameSpace(ObjectCacheStrings& table)
 {
     if (m_objects) m_objects->AddToNameSpace(table);
 }
 
-void Collection::Save(zkcom::IFile* file, zkcom::IDictionary* table)
+void Collection::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Collection", u"Save", [&] {
         QString name = m_name;

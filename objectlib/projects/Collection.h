@@ -28,6 +28,7 @@ namespace kxlib {
 class Project;
 class Objects;
 class Commands;
+class ObjectCacheStrings;
 
 class KXLIB_API Collection : public com::DispatchObject<Collection, _Collection, IPropertySheet> {
 public:
@@ -66,8 +67,8 @@ public:
     // An object of this collection changed (its name or its cache).
     void OnObjectChanged(const QString& oldName, const QString& newName);
 
-    void AddToNameSpace(zkcom::IDictionary* table);
-    void Save(zkcom::IFile* file, zkcom::IDictionary* table);
+    void AddToNameSpace(ObjectCacheStrings& table);
+    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
     void Load(Project* parent, zkcom::IFile* file, const QStringList& strings);
 
 private:

@@ -140,12 +140,12 @@ void Collections::doRefresh()
     m_isFresh = true;
 }
 
-void Collections::AddToNameSpace(zkcom::IDictionary* table)
+void Collections::AddToNameSpace(ObjectCacheStrings& table)
 {
     for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
 }
 
-void Collections::Save(zkcom::IFile* file, zkcom::IDictionary* table)
+void Collections::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Collections", u"Save", [&] {
         int32_t count = LoadedCount();

@@ -28,6 +28,7 @@ namespace kxlib {
 
 class Project;
 class Collection;
+class ObjectCacheStrings;
 
 class KXLIB_API Collections : public com::DispatchObject<Collections, _Collections> {
 public:
@@ -50,8 +51,8 @@ public:
     void Deactivate();
 
     // The project file's data section.
-    void AddToNameSpace(zkcom::IDictionary* table);
-    void Save(zkcom::IFile* file, zkcom::IDictionary* table);
+    void AddToNameSpace(ObjectCacheStrings& table);
+    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
     void Load(Project* project, zkcom::IFile* file, const QStringList& strings);
 
     // Without a refresh (the file writers walk what is in memory).

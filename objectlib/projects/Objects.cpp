@@ -152,12 +152,12 @@ void Objects::doRefresh()
     m_isFresh = true;
 }
 
-void Objects::AddToNameSpace(zkcom::IDictionary* table)
+void Objects::AddToNameSpace(ObjectCacheStrings& table)
 {
     for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
 }
 
-void Objects::Save(zkcom::IFile* file, zkcom::IDictionary* table)
+void Objects::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Objects", u"Save", [&] {
         int32_t count = LoadedCount();

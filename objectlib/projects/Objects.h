@@ -31,6 +31,7 @@ namespace kxlib {
 
 class Collection;
 class Object;
+class ObjectCacheStrings;
 
 class KXLIB_API Objects : public com::DispatchObject<Objects, _Objects> {
 public:
@@ -55,8 +56,8 @@ public:
     void Deactivate();
     void UpdateKey(const QString& oldName, const QString& newName);
 
-    void AddToNameSpace(zkcom::IDictionary* table);
-    void Save(zkcom::IFile* file, zkcom::IDictionary* table);
+    void AddToNameSpace(ObjectCacheStrings& table);
+    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
     void Load(Collection* parent, zkcom::IFile* file, const QStringList& strings);
 
     bool IsFresh() const { return m_isFresh; }

@@ -12,11 +12,12 @@
 
 #include "../Object.h"
 #include "../problems/DocumentProblems.h"
+#include "../search/ObjectCache.h"
+#include "../search/ObjectCacheStrings.h"
 #include "Collections.h"
 #include "ProjectHost.h"
 
 #include <com/VbErrors.h>
-#include <support/Dictionary.h>
 #include <zkhandler.h>
 
 namespace kxlib {
@@ -148,16 +149,12 @@ void Project::loadData()
 void Project::saveData(zkcom::IFile* file)
 {
     if (!m_collections) zkhandler::RaiseInvalidState();  // torn down
-    auto table = make<zkcom::Dictionary>();
-    table->putIgnoreCase(false);
-    m_collections->AddToNameSpace(table.get());
-    int32_t count = table->ItemCount();
-    file->PutPackedLong(count);
-    for (int32_t i = 0; i < count; ++i) {
-        QString text = table->Item(table->Find(com::Variant(i)));
-        file->PutString(text);
-    }
-    m_collections->Save(file, table.get());
+    // The caches' strings by their ItemIDs of the value dictionary: each
+    // text is sorted and written once, and no reference is taken there.
+    ObjectCacheStrings table(ValueDictionary());
+    m_collections->AddToNameSpace(table);
+    table.Write(file);
+    m_collections->Save(file, table);
 }
 
 void Project::writeWhole()

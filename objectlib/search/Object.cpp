@@ -163,12 +163,12 @@ void Object::RecordScanningError()
 
 void Object::ClearCache() { m_cache.Clear(); }
 
-void Object::AddToNameSpace(zkcom::IDictionary* table)
+void Object::AddToNameSpace(ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Object", u"AddToNameSpace", [&] { m_cache.AddToNameSpace(table, m_version); });
 }
 
-void Object::Save(zkcom::IFile* file, zkcom::IDictionary* table)
+void Object::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Object", u"Save", [&] {
         QString name = m_name;

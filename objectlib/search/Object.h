@@ -88,8 +88,8 @@ public:
                        int32_t& propertyCount, int32_t& cachedPropertyCount);
 
     // The project file's object record.
-    void AddToNameSpace(zkcom::IDictionary* table);
-    void Save(zkcom::IFile* file, zkcom::IDictionary* table);
+    void AddToNameSpace(ObjectCacheStrings& table);
+    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
     // Reads a record into this new object; gives back its name.
     QString Load(Collection* parent, zkcom::IFile* file, const QStringList& strings);
 

@@ -227,6 +227,15 @@ void ObjectCache::AddToNameSpace(zkcom::IDictionary* table, const QString& versi
         for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
 }
 
+void ObjectCache::AddToNameSpace(ObjectCacheStrings& table, const QString& version)
+{
+    // The same strings as the dictionary form: a complete cache counts
+    // even when its version is empty.
+    (void)version;
+    if (!IsCached || HasScanningError) return;
+    for (int32_t id : StringIDs) table.Add(id);
+}
+
 namespace {
 
 template <class Sink>
@@ -301,7 +310,8 @@ void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, Objec
 
 }  // namespace
 
-void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
+void ObjectCache::saveRecord(zkcom::IFile* file, const QString& version,
+                             const std::function<int32_t(int32_t)>& position)
 {
     bool cached = IsSavable(version);
     file->PutBoolean(cached);
@@ -311,14 +321,25 @@ void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QStr
     file->PutString(search);
     file->PutString(script);
     writeInterfaces(file, *this);
+    writeArrays(file, *this, [&](int32_t id) {
+        int32_t place = position(id);
+        file->PutPackedLong(place);
+    });
+}
+
+void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
+{
     const auto dictionary = ValueDictionary();
     auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     auto* to = dynamic_cast<zkcom::Dictionary*>(table);
-    writeArrays(file, *this, [&](int32_t id) {
-        int32_t position = from && to ? to->IndexFrom(*from, id)
-                                      : table->Index(table->Find(com::Variant(dictionary->Item(id))));
-        file->PutPackedLong(position);
+    saveRecord(file, version, [&](int32_t id) {
+        return from && to ? to->IndexFrom(*from, id) : table->Index(table->Find(com::Variant(dictionary->Item(id))));
     });
+}
+
+void ObjectCache::Save(zkcom::IFile* file, const ObjectCacheStrings& table, const QString& version)
+{
+    saveRecord(file, version, [&](int32_t id) { return table.Position(id); });
 }
 
 void ObjectCache::Load(zkcom::IFile* file, const QStringList& strings)

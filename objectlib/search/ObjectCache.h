@@ -25,6 +25,7 @@
 // per object).
 
 #include "../Kxlib.h"
+#include "ObjectCacheStrings.h"
 
 #include <com/Variant.h>
 #include <support/Dictionary.h>
@@ -35,6 +36,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kxlib {
@@ -92,8 +94,10 @@ public:
     bool IsSavable(const QString& version) const;
     // Adds every string of a savable cache to the file's string table.
     void AddToNameSpace(zkcom::IDictionary* table, const QString& version);
+    void AddToNameSpace(ObjectCacheStrings& table, const QString& version);
     // Writes the fields of the object record after name and version.
     void Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version);
+    void Save(zkcom::IFile* file, const ObjectCacheStrings& table, const QString& version);
     // Reads them; `strings` is the file's string table.
     void Load(zkcom::IFile* file, const QStringList& strings);
 
@@ -108,6 +112,8 @@ private:
     void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
                       const QString& propertyName, uint8_t depth);
     int32_t addString(const QString& text);
+    // Save with `position` giving a string's place in the file's table.
+    void saveRecord(zkcom::IFile* file, const QString& version, const std::function<int32_t(int32_t)>& position);
 };
 
 }  // namespace kxlib

@@ -9,6 +9,7 @@
 #include <projects/Objects.h>
 #include <projects/Project.h>
 #include <search/Object.h>
+#include <search/ObjectCache.h>
 
 #include <support/File.h>
 #include <support/FileFormat.h>
@@ -267,6 +268,10 @@ TEST_F(ProjectTest, ARewriteCutShortLeavesThePreviousFile)
 {
     auto project = cachedProject();
     const QByteArray before = bytesOf(u"Project1"_s);
+    const auto values = kxlib::ValueDictionary();
+    const int32_t items = values->ItemCount();
+    const int32_t textId = values->Find(com::Variant(u"Order list"_s));
+    const int32_t references = values->ReferenceCount(textId);
     project->OnObjectChanged(u"Tables"_s, u"Orders"_s, u"Orders"_s);
     g_writes = 0;
     zkcom::filesteps::setProbe([](const char* step) {
@@ -276,6 +281,9 @@ TEST_F(ProjectTest, ARewriteCutShortLeavesThePreviousFile)
     zkcom::filesteps::setProbe(nullptr);
     EXPECT_EQ(bytesOf(u"Project1"_s), before);
     EXPECT_TRUE(project->CacheChanged());
+    EXPECT_EQ(values->ItemCount(), items);
+    EXPECT_EQ(values->ReferenceCount(textId), references);
+    EXPECT_EQ(cachedText(project.get()), u"Order list"_s);
     EXPECT_FALSE(QFile::exists(pathOf(u"Project1"_s) + u".kxnew"_s));
     EXPECT_EQ(cachedText(reopen(u"Project1"_s).get()), u"Order list"_s);
 }

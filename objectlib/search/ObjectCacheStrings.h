@@ -1,0 +1,48 @@
+#pragma once
+// ObjectCacheStrings: the string table of a project file, made in one pass
+// from the caches' ItemIDs of the value dictionary. Every string of the
+// caches is noted by its ItemID; Write sorts the distinct texts in the
+// library's case-sensitive key order (UTF-16 code units, a prefix first),
+// writes their count and the texts, and from then on Position gives a
+// noted ItemID's place in that order. Equal texts share one place.
+//
+// The table reads the value dictionary only: it takes no reference there
+// and changes nothing in it, so a save that fails leaves the dictionary as
+// it was. The ItemIDs noted must stay live until the table is written (the
+// caches hold them for the length of a save).
+//
+// Failure behaviour: errors are com::Error. Add of an ItemID below 1 or
+// after Write, and Position of an ItemID not noted or before Write, raise
+// the invalid-argument error (-32751); Write raises what the dictionary or
+// the file raises, and the invalid-state error when called again; a table
+// whose Write failed gives no positions. Concurrency: user-interface thread
+// only. Lifetime: one save.
+
+#include "../Kxlib.h"
+
+#include <support/Dictionary.h>
+#include <support/File.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kxlib {
+
+class KXLIB_API ObjectCacheStrings {
+public:
+    explicit ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionary);
+
+    void Add(int32_t itemId);
+    // The packed count of distinct texts, then the texts in order.
+    void Write(zkcom::IFile* file);
+    int32_t Position(int32_t itemId) const;
+
+private:
+    static constexpr int32_t kUnseen = -1;
+    com::ComPtr<zkcom::IDictionary> m_dictionary;
+    std::vector<int32_t> m_positions;  // ItemID -> place, kUnseen when not noted
+    std::vector<int32_t> m_ids;        // the noted ItemIDs, each once
+    bool m_written = false;
+};
+
+}  // namespace kxlib
