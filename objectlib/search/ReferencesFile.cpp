@@ -28,36 +28,40 @@ constexpr uint16_t kSegFileBits = 0x0FC0;
 constexpr int64_t kMinSegmentBytes = 2;
 constexpr int64_t kMinRecordBytes = 5;
 
+// Calls `visit` with the ItemID of every text the section writes: the
+// names of the segments and, per record, its property name (0 too: a record
+// without one writes the empty text), its text values and its error text.
+template <class Visit>
+void forEachText(const References& references, Visit&& visit)
+{
+    const auto named = [&](int32_t id) {
+        if (id) visit(id);
+    };
+    for (const SiteSegment& s : references.segments()) {
+        named(s.InterfaceName);
+        named(s.ClassName);
+        named(s.PropertyName);
+        if (s.segType() == kxSegTypeNamed) {
+            named(s.ObjectName);
+            named(s.NewName);
+        }
+    }
+    for (const ReferenceRecord& r : references.records()) {
+        visit(r.PropertyName);
+        if (r.type() == com::VT_BSTR) {
+            named(r.Value);
+            if (r.hasNewValue()) named(r.NewValue);
+        }
+        named(r.ErrorText);
+    }
+}
+
 }  // namespace
 
 void References::AddToNameSpace(zkcom::IDictionary* strings)
 {
     zkhandler::guard(kClass, u"AddToNameSpace", [&] {
-        auto add = [&](int32_t id) {
-            if (id) strings->AddReference(m_strings->Item(id));
-        };
-        for (const SiteSegment& s : m_segments) {
-            add(s.InterfaceName);
-            add(s.ClassName);
-            add(s.PropertyName);
-            if (s.segType() == kxSegTypeNamed) {
-                add(s.ObjectName);
-                add(s.NewName);
-            }
-        }
-        for (const ReferenceRecord& r : m_records) {
-            // A record always writes its property name; one without any
-            // writes the empty text.
-            if (r.PropertyName)
-                add(r.PropertyName);
-            else
-                strings->AddReference(QString());
-            if (r.type() == com::VT_BSTR) {
-                add(r.Value);
-                if (r.hasNewValue()) add(r.NewValue);
-            }
-            add(r.ErrorText);
-        }
+        forEachText(*this, [&](int32_t id) { strings->AddReference(id ? m_strings->Item(id) : QString()); });
     });
 }
 
@@ -87,27 +91,7 @@ void References::SaveWithStringTable(zkcom::IFile* file)
             positions[size_t(id)] = 0;
             texts.emplace_back(id ? m_strings->Item(id) : QString(), id);
         };
-        const auto add = [&](int32_t id) {
-            if (id) note(id);
-        };
-        // The same texts as AddToNameSpace, in the same cases.
-        for (const SiteSegment& s : m_segments) {
-            add(s.InterfaceName);
-            add(s.ClassName);
-            add(s.PropertyName);
-            if (s.segType() == kxSegTypeNamed) {
-                add(s.ObjectName);
-                add(s.NewName);
-            }
-        }
-        for (const ReferenceRecord& r : m_records) {
-            note(r.PropertyName);
-            if (r.type() == com::VT_BSTR) {
-                add(r.Value);
-                if (r.hasNewValue()) add(r.NewValue);
-            }
-            add(r.ErrorText);
-        }
+        forEachText(*this, note);
         std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
             return zkcom::compareKeys(a.first, b.first, false) < 0;
         });
