@@ -77,7 +77,6 @@ void save(AppState& state, OpenDesign& open)
 {
     if (open.readOnly) return;
     DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), open.object.text());
-    open.stored = true;
 }
 
 QString kindOfType(int objectType)
@@ -110,7 +109,6 @@ std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QSt
     const QString text = designs.load(kind, *stored).value_or(QString());
     auto o = std::make_shared<OpenDesign>(text.isEmpty() ? DesignObject(kindEnum(kind), *stored, state.major)
                                                          : DesignObject::fromText(text, *stored, state.major));
-    o->stored = true;
     o->formView = formView && kind == u"Form"_s;
     o->readOnly = !o->formView && sourcecontrol::opensReadOnly(state, kind, *stored);
     o->window = makeWindow(state, kind, *stored);

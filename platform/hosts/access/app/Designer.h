@@ -27,7 +27,6 @@ namespace acc {
 struct OpenDesign {
     OpenDesign(DesignObject o) : object(std::move(o)) {}
     DesignObject object;
-    bool stored = false;    // the file holds the object
     bool formView = false;  // a form open in form view: design properties are read-only
     bool closed = false;    // closed since: its objects raise 2467
     bool readOnly = false;  // under source control and not checked out: never saved

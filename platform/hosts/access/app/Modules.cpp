@@ -88,7 +88,6 @@ std::shared_ptr<OpenModule> ofDesign(AppState& state, const std::shared_ptr<Open
     auto m = std::make_shared<OpenModule>();
     m->name = name;
     m->owner = design;
-    m->stored = design->stored;
     m->readOnly = design->readOnly;
     m->code.load(hostcode::CodeText::split(design->object.moduleCode));
     return attach(state, m);
@@ -110,7 +109,6 @@ std::shared_ptr<OpenModule> open(AppState& state, const QString& name)
     if (!stored) throw accessError(2516, name);
     auto m = std::make_shared<OpenModule>();
     m->name = *stored;
-    m->stored = true;
     m->readOnly = sourcecontrol::opensReadOnly(state, u"Module"_s, *stored);
     m->code.load(hostcode::CodeText::split(designs.load(u"Module"_s, *stored).value_or(QString()).toLatin1()));
     return attach(state, m);
@@ -142,7 +140,6 @@ void save(AppState& state, OpenModule& module)
     if (module.owner || module.readOnly) return;
     DesignStore(fileOf(state)).save(u"Module"_s, module.name,
                                     QString::fromLatin1(hostcode::CodeText::join(module.code.serialize())));
-    module.stored = true;
 }
 
 void loadFromText(AppState& state, const QString& name, const QString& path)

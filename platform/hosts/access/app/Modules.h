@@ -26,7 +26,6 @@ struct OpenDesign;
 struct OpenModule {
     QString name;
     hostcode::CodeText code;
-    bool stored = false;
     bool closed = false;
     bool readOnly = false;  // under source control and not checked out: 2135 for changes, never saved
     uintptr_t window = 0;
