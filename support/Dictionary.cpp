@@ -240,6 +240,11 @@ QString Dictionary::Item(int32_t itemId)
     return guard(kClass, u"get_Item", [&] { return entry(itemId)->key; });
 }
 
+const QString& Dictionary::Text(int32_t itemId)
+{
+    return guard(kClass, u"get_Item", [&]() -> const QString& { return entry(itemId)->key; });
+}
+
 int32_t Dictionary::Index(int32_t itemId)
 {
     return guard(kClass, u"get_Index", [&] {

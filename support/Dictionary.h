@@ -71,6 +71,10 @@ public:
     // dictionary goes), so a text met again is neither copied nor hashed.
     int32_t AddReferenceFrom(Dictionary& source, int32_t sourceId);
     int32_t IndexFrom(Dictionary& source, int32_t sourceId);
+    // C++ only: the text of an ItemID without a copy (Item's failures). The
+    // reference is valid until the next change of this dictionary; a caller
+    // that keeps the text longer copies it.
+    const QString& Text(int32_t itemId);
 
 private:
     struct Entry {

@@ -115,12 +115,14 @@ TEST_F(DictionaryTest, ItemIdZeroIsRefused)
     const std::function<void()> calls[] = {
         [&] { d->ReferenceCount(0); }, [&] { d->RemoveReference(0); }, [&] { d->Item(0); },
         [&] { d->Index(0); },          [&] { d->AddSecondaryReference(0); },
+        [&] { d->Text(0); },           [&] { d->Text(2); },
     };
     for (const auto& call : calls) EXPECT_EQ(errorOf(call).number(), messageError(1005));
     com::Error e = errorOf([&] { d->Item(0); });
     EXPECT_TRUE(zktest::hasSingleTrail(e.description(), QStringLiteral("Invalid argument."),
                                        QStringLiteral("Dictionary"), QStringLiteral("get_Item")));
     EXPECT_EQ(d->ReferenceCount(d->Find(com::Variant(QStringLiteral("x")))), 1);
+    EXPECT_EQ(d->Text(d->Find(com::Variant(QStringLiteral("x")))), QStringLiteral("x"));
 }
 
 // Random references against a model of counts; Index and Find by position
