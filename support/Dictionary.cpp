@@ -1,7 +1,11 @@
 #include "Dictionary.h"
 #include "TypeLibrary.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -43,41 +47,148 @@ const com::InterfaceDescription& Dictionary::dispatchTable()
     return table;
 }
 
-Dictionary::Dictionary() = default;
+Dictionary::Dictionary() : m_seed(QHashSeed::globalSeed()) {}
 
-Dictionary::~Dictionary()
+Dictionary::~Dictionary() = default;
+
+namespace {
+
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kLaneHigh = 0x8000800080008000ull;
+constexpr uint64_t kLaneLow = 0x7FFF7FFF7FFF7FFFull;
+
+// Four UTF-16 code units at once, with "A".."Z" folded to "a".."z" and
+// every other unit kept. A unit's low 15 bits plus (0x8000 - limit) set the
+// unit's top bit exactly when they reach the limit, without a carry into
+// the next unit; units with their own top bit set are never capitals.
+inline uint64_t foldWord(uint64_t w)
 {
-    for (Entry* e : m_slots) delete e;
+    const uint64_t low = w & kLaneLow;
+    const uint64_t fromA = low + 0x7FBF7FBF7FBF7FBFull;  // 0x8000 - 0x41 per unit
+    const uint64_t pastZ = low + 0x7FA57FA57FA57FA5ull;  // 0x8000 - 0x5B per unit
+    const uint64_t capital = fromA & ~pastZ & ~w & kLaneHigh;
+    return w + (capital >> 10);  // 0x8000 >> 10 == 0x20
 }
 
-// The text under which an entry is indexed: equal for exactly the texts the
-// text order takes as equal.
-QString Dictionary::indexKey(const QString& text) const
+// Up to four code units from p; missing ones are 0.
+inline uint64_t loadWord(const QChar* p, qsizetype units)
 {
-    if (!m_ignoreCase) return text;
-    const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
-    // A text without capitals is its own key (shared, not copied).
-    if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
-    QString folded = text;
-    for (QChar& c : folded)
-        if (upper(c)) c = QChar(char16_t(c.unicode() + 32));
-    return folded;
+    uint64_t w = 0;
+    std::memcpy(&w, p, size_t(units) * sizeof(QChar));
+    return w;
+}
+
+inline uint64_t finish(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
+// The hash of a text's key, folded as it is read: four code units to a
+// step, each step a bijection of the running value (no prefix is ever
+// lost), the length and a final mix after the last one.
+uint32_t Dictionary::hashOf(const QChar* text, qsizetype size) const
+{
+    uint64_t h = m_seed;
+    qsizetype i = 0;
+    const auto step = [&h](uint64_t w) { h = (std::rotl(h, 23) ^ w) * kMultiplier; };
+    if (m_ignoreCase) {
+        for (; i + 4 <= size; i += 4) step(foldWord(loadWord(text + i, 4)));
+        if (i < size) step(foldWord(loadWord(text + i, size - i)));
+    } else {
+        for (; i + 4 <= size; i += 4) step(loadWord(text + i, 4));
+        if (i < size) step(loadWord(text + i, size - i));
+    }
+    return uint32_t(finish(h ^ uint64_t(size)));
+}
+
+// Equal keys: the same code units, or with IgnoreCase the same once
+// "A".."Z" are folded.
+bool Dictionary::sameKey(const QString& stored, const QChar* text, qsizetype size) const
+{
+    if (stored.size() != size) return false;
+    const QChar* mine = stored.constData();
+    if (std::memcmp(mine, text, size_t(size) * sizeof(QChar)) == 0) return true;
+    if (!m_ignoreCase) return false;
+    for (qsizetype i = 0; i < size; i += 4) {
+        const qsizetype n = std::min<qsizetype>(4, size - i);
+        if (foldWord(loadWord(mine + i, n)) != foldWord(loadWord(text + i, n))) return false;
+    }
+    return true;
+}
+
+int32_t Dictionary::lookUp(const QChar* text, qsizetype size, uint32_t hash) const
+{
+    if (!m_index) return 0;
+    for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
+        const IndexSlot slot = m_index[i];
+        if (slot.id == 0) return 0;
+        if (slot.hash == hash && sameKey(at(slot.id).key, text, size)) return slot.id;
+    }
+}
+
+size_t Dictionary::slotOf(int32_t itemId) const
+{
+    const QString& key = at(itemId).key;
+    size_t i = hashOf(key.constData(), key.size()) & m_indexMask;
+    while (m_index[i].id != itemId) i = (i + 1) & m_indexMask;
+    return i;
+}
+
+// The index is kept at most half full, so that a probe ends soon.
+void Dictionary::reserveIndex(size_t count)
+{
+    const size_t size = m_index ? m_indexMask + 1 : 0;
+    if (count * 2 <= size) return;
+    size_t grown = std::max<size_t>(size, 16);
+    while (count * 2 > grown) grown *= 2;
+    auto index = std::make_unique<IndexSlot[]>(grown);  // zeroed: every slot empty
+    const size_t mask = grown - 1;
+    for (size_t i = 0; i < size; ++i) {
+        const IndexSlot slot = m_index[i];
+        if (slot.id == 0) continue;
+        size_t j = slot.hash & mask;
+        while (index[j].id != 0) j = (j + 1) & mask;
+        index[j] = slot;
+    }
+    m_index = std::move(index);
+    m_indexMask = mask;
+}
+
+// Empties a slot; the slots after it in its run move back where their
+// probe would have passed the hole (linear probing needs no markers).
+void Dictionary::eraseSlot(size_t hole)
+{
+    for (size_t j = (hole + 1) & m_indexMask; m_index[j].id != 0; j = (j + 1) & m_indexMask) {
+        const size_t home = m_index[j].hash & m_indexMask;
+        if (((j - home) & m_indexMask) >= ((j - hole) & m_indexMask)) {
+            m_index[hole] = m_index[j];
+            hole = j;
+        }
+    }
+    m_index[hole] = IndexSlot{0, 0};
 }
 
 // ItemID 0, or one that names no live entry of this dictionary, is refused.
 Dictionary::Entry* Dictionary::entry(int32_t itemId)
 {
-    if (itemId <= 0 || static_cast<size_t>(itemId) > m_slots.size() || !m_slots[size_t(itemId) - 1])
-        ZK_RAISE(IDS_INVALID_ARGUMENT);
-    return m_slots[size_t(itemId) - 1];
+    if (itemId <= 0 || itemId > m_issued || at(itemId).references == 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
+    return &at(itemId);
 }
 
-Dictionary::Entry* Dictionary::findByItem(const QString& text)
+int32_t Dictionary::findByItem(const QString& text)
 {
-    return guard(kClass, u"FindByItem", [&] { return m_index.value(indexKey(text), nullptr); });
+    return guard(kClass, u"FindByItem",
+                 [&] { return lookUp(text.constData(), text.size(), hashOf(text.constData(), text.size())); });
 }
 
-Dictionary::Entry* Dictionary::byPosition(int32_t position)
+int32_t Dictionary::byPosition(int32_t position)
 {
     return guard(kClass, u"ListNodes", [&] {
         settleOrder();
@@ -90,13 +201,13 @@ void Dictionary::settleOrder()
     if (m_pending.empty() && !m_holes) return;
     // The only allocation comes first, so that a failure changes nothing;
     // every step after it cannot fail.
-    std::vector<Entry*> merged;
+    std::vector<int32_t> merged;
     if (!m_order.empty() && !m_pending.empty()) merged.reserve(m_order.size() + m_pending.size());
-    if (m_holes) std::erase(m_order, nullptr);
-    std::erase(m_pending, nullptr);
+    if (m_holes) std::erase(m_order, 0);
+    std::erase(m_pending, 0);
     const bool ignoreCase = m_ignoreCase;
-    const auto before = [ignoreCase](const Entry* a, const Entry* b) {
-        return compareKeys(a->key, b->key, ignoreCase) < 0;
+    const auto before = [this, ignoreCase](int32_t a, int32_t b) {
+        return compareKeys(at(a).key, at(b).key, ignoreCase) < 0;
     };
     std::sort(m_pending.begin(), m_pending.end(), before);
     if (m_order.empty()) {
@@ -109,25 +220,27 @@ void Dictionary::settleOrder()
     m_pending.clear();
     m_holes = false;
     for (size_t i = 0; i < m_order.size(); ++i) {
-        m_order[i]->slot = static_cast<int32_t>(i);
-        m_order[i]->settled = true;
+        Entry& e = at(m_order[i]);
+        e.slot = static_cast<uint32_t>(i);
+        e.settled = 1;
     }
 }
 
 // Drops a live entry; its ItemID is retired.
-void Dictionary::remove(Entry* e)
+void Dictionary::remove(int32_t itemId)
 {
-    m_index.remove(indexKey(e->key));
-    if (e->settled) {
-        m_order[size_t(e->slot)] = nullptr;
+    m_freeIds.push_back(itemId);  // the only allocation, first
+    eraseSlot(slotOf(itemId));
+    Entry& e = at(itemId);
+    if (e.settled) {
+        m_order[e.slot] = 0;
         m_holes = true;
     } else {
-        m_pending[size_t(e->slot)] = nullptr;
+        m_pending[e.slot] = 0;
     }
-    m_slots[size_t(e->id) - 1] = nullptr;
-    m_freeIds.push_back(e->id);
+    e = Entry();
+    --m_count;
     m_fromSource.clear();
-    delete e;
 }
 
 // Every entry goes, its ItemID retired in descending text order, so that
@@ -135,12 +248,13 @@ void Dictionary::remove(Entry* e)
 void Dictionary::removeAll()
 {
     settleOrder();
-    m_index.clear();
+    m_freeIds.reserve(m_freeIds.size() + m_order.size());
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
-        m_slots[size_t((*it)->id) - 1] = nullptr;
-        m_freeIds.push_back((*it)->id);
-        delete *it;
+        at(*it) = Entry();
+        m_freeIds.push_back(*it);
     }
+    std::fill_n(m_index.get(), m_index ? m_indexMask + 1 : 0, IndexSlot{0, 0});
+    m_count = 0;
     m_order.clear();
     m_fromSource.clear();
 }
@@ -148,7 +262,7 @@ void Dictionary::removeAll()
 void Dictionary::Clear()
 {
     guard(kClass, u"Clear", [&] {
-        if (m_index.isEmpty()) return;
+        if (m_count == 0) return;
         removeAll();
     });
 }
@@ -161,7 +275,7 @@ bool Dictionary::IgnoreCase()
 void Dictionary::putIgnoreCase(bool value)
 {
     guard(kClass, u"put_IgnoreCase", [&] {
-        if (!m_index.isEmpty()) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
+        if (m_count != 0) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
         m_ignoreCase = value;
     });
 }
@@ -169,35 +283,38 @@ void Dictionary::putIgnoreCase(bool value)
 int32_t Dictionary::AddReference(const QString& item)
 {
     return guard(kClass, u"AddReference", [&] {
-        QString key = indexKey(item);
+        const uint32_t hash = hashOf(item.constData(), item.size());
         // A present text gains a reference and keeps its own letter case.
-        Entry*& found = m_index[std::move(key)];
-        if (found) {
-            ++found->references;
-            return found->id;
+        if (const int32_t found = lookUp(item.constData(), item.size(), hash)) {
+            ++at(found).references;
+            return found;
         }
-        try {
-            auto e = std::make_unique<Entry>();
-            e->key = item;
-            e->references = 1;
-            e->slot = static_cast<int32_t>(m_pending.size());
-            if (m_freeIds.empty() && m_slots.size() == m_slots.capacity()) m_slots.reserve(m_slots.size() * 2 + 16);
-            m_pending.push_back(e.get());
-            // Nothing below can fail.
-            if (!m_freeIds.empty()) {
-                e->id = m_freeIds.back();
-                m_freeIds.pop_back();
-                m_slots[size_t(e->id) - 1] = e.get();
-            } else {
-                m_slots.push_back(e.get());
-                e->id = static_cast<int32_t>(m_slots.size());
-            }
-            found = e.release();
-            return found->id;
-        } catch (...) {
-            m_index.remove(indexKey(item));
-            throw;
+        // Room first (index, block, pending list): a failure here changes
+        // nothing a caller can see.
+        reserveIndex(size_t(m_count) + 1);
+        const bool fresh = m_freeIds.empty();
+        const int32_t id = fresh ? m_issued + 1 : m_freeIds.back();
+        if (fresh && size_t(m_issued) == m_blocks.size() * kBlockSize) {
+            m_blocks.reserve(m_blocks.size() + 1);
+            m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
         }
+        m_pending.push_back(id);
+        // Nothing below can fail.
+        if (fresh) {
+            m_issued = id;
+        } else {
+            m_freeIds.pop_back();
+        }
+        Entry& e = at(id);
+        e.key = item;
+        e.references = 1;
+        e.slot = static_cast<uint32_t>(m_pending.size() - 1);
+        e.settled = 0;
+        size_t i = hash & m_indexMask;
+        while (m_index[i].id != 0) i = (i + 1) & m_indexMask;
+        m_index[i] = IndexSlot{hash, id};
+        ++m_count;
+        return id;
     });
 }
 
@@ -209,16 +326,15 @@ int32_t Dictionary::ItemCount()
 int32_t Dictionary::Find(const com::Variant& index)
 {
     return guard(kClass, u"Find", [&]() -> int32_t {
-        if (m_index.isEmpty()) return 0;
+        if (m_count == 0) return 0;
         if (index.vt() == com::VT_BSTR) {
-            Entry* e = ZK_CALL(findByItem(index.bstrVal()));
-            return e ? e->id : 0;
+            return ZK_CALL(findByItem(index.bstrVal()));
         }
         com::Variant position;
         ZK_CHECK_HR(index.changeType(position, com::VT_I4));
         const int32_t i = position.i4Val();
         if (i < 0 || i >= count()) return 0;
-        return ZK_CALL(byPosition(i))->id;
+        return ZK_CALL(byPosition(i));
     });
 }
 
@@ -231,7 +347,11 @@ void Dictionary::RemoveReference(int32_t itemId)
 {
     guard(kClass, u"RemoveReference", [&] {
         Entry* e = entry(itemId);
-        if (--e->references <= 0) remove(e);
+        if (e->references > 1) {
+            --e->references;
+        } else {
+            remove(itemId);
+        }
     });
 }
 
@@ -250,7 +370,7 @@ int32_t Dictionary::Index(int32_t itemId)
     return guard(kClass, u"get_Index", [&] {
         Entry* e = entry(itemId);
         settleOrder();
-        return e->slot;
+        return int32_t(e->slot);
     });
 }
 
@@ -264,27 +384,28 @@ int32_t Dictionary::AddSecondaryReference(int32_t itemId)
 
 // Every remembered entry is live (removals forget them all); it stands for
 // the source's text when it holds that very text (shared, or equal).
-Dictionary::Entry* Dictionary::rememberedFrom(Entry& theirs, int32_t sourceId) const
+int32_t Dictionary::rememberedFrom(const Entry& theirs, int32_t sourceId) const
 {
-    if (size_t(sourceId) > m_fromSource.size()) return nullptr;
-    Entry* mine = m_fromSource[size_t(sourceId) - 1];
-    if (!mine) return nullptr;
-    const bool same = mine->key.constData() == theirs.key.constData() ? mine->key.size() == theirs.key.size()
-                                                                       : mine->key == theirs.key;
-    return same ? mine : nullptr;
+    if (size_t(sourceId) > m_fromSource.size()) return 0;
+    const int32_t mine = m_fromSource[size_t(sourceId) - 1];
+    if (mine == 0) return 0;
+    const QString& key = at(mine).key;
+    const bool same = key.constData() == theirs.key.constData() ? key.size() == theirs.key.size()
+                                                                 : key == theirs.key;
+    return same ? mine : 0;
 }
 
 int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
 {
     return guard(kClass, u"AddReference", [&] {
-        Entry& theirs = *source.entry(sourceId);
-        if (Entry* mine = rememberedFrom(theirs, sourceId)) {
-            ++mine->references;
-            return mine->id;
+        const Entry& theirs = *source.entry(sourceId);
+        if (const int32_t mine = rememberedFrom(theirs, sourceId)) {
+            ++at(mine).references;
+            return mine;
         }
-        if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), nullptr);
+        if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), 0);
         const int32_t id = AddReference(theirs.key);
-        m_fromSource[size_t(sourceId) - 1] = m_slots[size_t(id) - 1];
+        m_fromSource[size_t(sourceId) - 1] = id;
         return id;
     });
 }
@@ -292,11 +413,13 @@ int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
 int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
 {
     return guard(kClass, u"get_Index", [&] {
-        Entry& theirs = *source.entry(sourceId);
-        Entry* mine = rememberedFrom(theirs, sourceId);
-        if (!mine) mine = entry(Find(com::Variant(theirs.key)));
+        const Entry& theirs = *source.entry(sourceId);
+        int32_t mine = rememberedFrom(theirs, sourceId);
+        // A text this dictionary does not hold fails as ItemID 0 does.
+        if (!mine) mine = Find(com::Variant(theirs.key));
+        Entry* e = entry(mine);
         settleOrder();
-        return mine->slot;
+        return int32_t(e->slot);
     });
 }
 

@@ -4,17 +4,26 @@
 // ItemID that stays valid while the entry exists; entries are kept in text
 // order, so each has a position (its Index).
 //
-// An entry is found by its text through a hash index keyed by the text (with
-// "A".."Z" folded when IgnoreCase, exactly the equality of the text order).
+// Entries live in blocks of fixed size, in ItemID order: an ItemID is the
+// place of its entry, so reaching an entry by its ItemID is one memory
+// access, and entries added one after another lie side by side. ItemIDs are
+// handed out as small indices, the most recently retired first.
+//
+// An entry is found by its text through an open-addressing hash index: each
+// slot holds an ItemID and the hash of its text's key (the text with "A".."Z"
+// folded when IgnoreCase, exactly the equality of the text order), so a
+// look-up compares hashes before it touches a stored text, and a growing
+// index never reads a text. The fold is part of the hash, so no folded copy
+// is made. The hash is seeded per process (QHashSeed), as QHash is.
+//
 // The text order itself is settled only when asked for (Index, Find by
 // position, Clear): entries added since are sorted and merged in then, so a
 // run of additions costs no ordering at all, and a position asked for again
-// with nothing changed costs nothing. ItemIDs are handed out as before:
-// small indices into a table of live entries, the most recently retired
-// first.
+// with nothing changed costs nothing.
 //
-// Failure: allocation failures propagate as std::bad_alloc. Concurrency:
-// none; the owner serialises all calls.
+// Failure: allocation failures propagate as std::bad_alloc, and a call that
+// fails so changes nothing a caller can see (allocations come before any
+// change). Concurrency: none; the owner serialises all calls.
 
 #include "Frame.h"
 #include "KeyTree.h"
@@ -22,7 +31,8 @@
 
 #include <com/Dispatch.h>
 
-#include <QHash>
+#include <memory>
+#include <vector>
 
 namespace zkcom {
 
@@ -77,35 +87,62 @@ public:
     const QString& Text(int32_t itemId);
 
 private:
+    // The entry of an ItemID. A free ItemID's entry has no references and a
+    // null text.
     struct Entry {
         QString key;
         int32_t references = 0;
-        int32_t id = 0;
         // The entry's place in m_order (settled) or in m_pending (added since).
-        int32_t slot = 0;
-        bool settled = false;
+        uint32_t slot : 31 = 0;
+        uint32_t settled : 1 = 0;
     };
+    // A slot of the hash index: an ItemID (0: empty) and its key's hash.
+    struct IndexSlot {
+        uint32_t hash;
+        int32_t id;
+    };
+    static constexpr int kBlockBits = 10;
+    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+
+    Entry& at(int32_t itemId) const
+    {
+        const size_t i = size_t(itemId) - 1;
+        return m_blocks[i >> kBlockBits][i & (kBlockSize - 1)];
+    }
     Entry* entry(int32_t itemId);
-    Entry* findByItem(const QString& text);
-    Entry* byPosition(int32_t position);
-    QString indexKey(const QString& text) const;
-    int32_t count() const { return static_cast<int32_t>(m_index.size()); }
-    void remove(Entry* e);
+    int32_t findByItem(const QString& text);  // its ItemID, or 0
+    int32_t byPosition(int32_t position);     // an ItemID
+    uint32_t hashOf(const QChar* text, qsizetype size) const;
+    bool sameKey(const QString& stored, const QChar* text, qsizetype size) const;
+    // The ItemID of the entry whose key equals the text's, or 0.
+    int32_t lookUp(const QChar* text, qsizetype size, uint32_t hash) const;
+    // The index slot of a live entry.
+    size_t slotOf(int32_t itemId) const;
+    // Makes room in the index for one more entry (rehashes by the stored
+    // hashes; no text is read).
+    void reserveIndex(size_t count);
+    void eraseSlot(size_t at);
+    int32_t count() const { return m_count; }
+    void remove(int32_t itemId);
     void removeAll();
     // Brings m_order up to date: every live entry in text order, each
     // knowing its position.
     void settleOrder();
-    // The remembered entry of a source ItemID, when it holds that text.
-    Entry* rememberedFrom(Entry& theirs, int32_t sourceId) const;
+    // The remembered ItemID of a source ItemID, when it holds that text (or 0).
+    int32_t rememberedFrom(const Entry& theirs, int32_t sourceId) const;
 
     bool m_ignoreCase = true;
-    std::vector<Entry*> m_slots;     // ItemID - 1 -> live entry (or null)
+    uint64_t m_seed;
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;  // ItemID - 1 -> entry, kBlockSize to a block
+    int32_t m_issued = 0;            // ItemIDs 1 .. m_issued have an entry (live or free)
     std::vector<int32_t> m_freeIds;  // retired ItemIDs, the next one last
-    QHash<QString, Entry*> m_index;  // every live entry, by indexKey(key)
-    std::vector<Entry*> m_order;     // settled entries in text order; null where removed since
-    std::vector<Entry*> m_pending;   // entries added since; null where removed since
-    bool m_holes = false;            // a null in m_order
-    std::vector<Entry*> m_fromSource;  // source ItemID - 1 -> entry it led to (checked on use)
+    std::unique_ptr<IndexSlot[]> m_index;  // every live entry, by the hash of its key
+    size_t m_indexMask = 0;          // slot count - 1 (a power of two), or 0 without slots
+    int32_t m_count = 0;             // live entries
+    std::vector<int32_t> m_order;    // settled ItemIDs in text order; 0 where removed since
+    std::vector<int32_t> m_pending;  // ItemIDs added since; 0 where removed since
+    bool m_holes = false;            // a 0 in m_order
+    std::vector<int32_t> m_fromSource;  // source ItemID - 1 -> ItemID it led to (checked on use)
 };
 
 }  // namespace zkcom

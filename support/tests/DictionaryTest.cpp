@@ -10,6 +10,7 @@
 using namespace zkcom;
 using zktest::errorOf;
 using zktest::messageError;
+using namespace Qt::StringLiterals;
 
 namespace {
 class DictionaryTest : public ::testing::Test {
@@ -306,4 +307,99 @@ TEST_F(DictionaryTest, TextsTakenByTheirItemIdElsewhereMatchTextsAddedByValue)
     const int32_t plum = source->AddReference(QStringLiteral("plum"));
     EXPECT_EQ(errorOf([&] { d->IndexFrom(*source, plum); }).number(), errorOf([&] { d->Index(0); }).number());
     EXPECT_EQ(errorOf([&] { d->AddReferenceFrom(*source, 0); }).number(), errorOf([&] { d->Index(0); }).number());
+}
+
+namespace {
+// Code units a key's fold must keep apart or bring together: the letters at
+// the ends of "A".."Z" and "a".."z" and their neighbours, units above
+// Latin-1 whose low byte is a capital's (U+0141, U+8041, U+FF21), a Latin-1
+// capital (U+00C1), NUL and half a surrogate pair.
+const char16_t kEdgeUnits[] = {u'A', u'Z', u'a', u'z', u'@', u'[', u'`', u'{', u'M', u'm',
+                               0x0141, 0x8041, 0xFF21, 0x00C1, 0x00E1, 0x0000, 0xD83D, u'0'};
+
+QString randomText(std::mt19937& rng, int maxLength)
+{
+    QString text;
+    for (int n = int(rng() % unsigned(maxLength + 1)); n > 0; --n)
+        text += QChar(kEdgeUnits[rng() % std::size(kEdgeUnits)]);
+    return text;
+}
+}  // namespace
+
+// Two texts share an entry exactly when the library's key comparison takes
+// them as equal, case-blind or not: the same length, the same units at the
+// first and the last place and across the four-unit steps of the key's hash.
+TEST_F(DictionaryTest, TextsShareAnEntryExactlyWhenTheirKeysCompareEqual)
+{
+    const QString z = QString(QChar(u'\0'));
+    const QString texts[] = {
+        QString(), u""_s, z, u"a"_s + z, u"a"_s, u"A"_s, u"@"_s, u"`"_s, u"["_s, u"{"_s, u"z"_s, u"Z"_s,
+        u"abc"_s, u"ABC"_s, u"abcd"_s, u"ABCD"_s, u"abcD"_s, u"Abcd"_s, u"abcde"_s, u"abcdE"_s, u"abcd"_s + z,
+        u"abcdefgh"_s, u"abcdefgH"_s, u"Abcdefghi"_s, u"abcdefghI"_s, u"abcdefghi"_s,
+        QString(QChar(0x0141)), QString(QChar(0x0161)), QString(QChar(0x8041)), QString(QChar(0x8061)),
+        QString(QChar(0xFF21)), QString(QChar(0xFF41)), QString(QChar(0x00C1)), QString(QChar(0x00E1)),
+        u"x\u00C9yz"_s, u"X\u00C9YZ"_s, u"x\u00E9yz"_s, u"\U0001F600A"_s, u"\U0001F600a"_s,
+    };
+    for (const bool ignoreCase : {true, false}) {
+        for (const QString& a : texts) {
+            for (const QString& b : texts) {
+                auto dict = com::make<Dictionary>();
+                dict->putIgnoreCase(ignoreCase);
+                const bool equal = compareKeys(a, b, ignoreCase) == 0;
+                const int32_t ida = dict->AddReference(a);
+                EXPECT_EQ(dict->Find(com::Variant(b)), equal ? ida : 0)
+                    << ignoreCase << " " << a.toStdString() << " | " << b.toStdString();
+                EXPECT_EQ(dict->AddReference(b) == ida, equal);
+                EXPECT_EQ(dict->Text(ida), a) << "the text keeps its own units";
+            }
+        }
+    }
+}
+
+// A long random walk of additions and removals over texts built from the
+// units above, in both case modes, against a model keyed by the text
+// order's equality: every ItemID, count and look-up agrees, also after the
+// index has grown several times and most of what it held has gone again.
+TEST_F(DictionaryTest, LookUpsAgreeWithAModelThroughGrowthAndRemoval)
+{
+    for (const bool ignoreCase : {true, false}) {
+        auto dict = com::make<Dictionary>();
+        dict->putIgnoreCase(ignoreCase);
+        const auto less = [ignoreCase](const QString& a, const QString& b) {
+            return compareKeys(a, b, ignoreCase) < 0;
+        };
+        std::map<QString, std::pair<int32_t, int32_t>, decltype(less)> model(less);  // key -> (ItemID, count)
+        std::mt19937 rng(ignoreCase ? 5150 : 6160);
+        for (int step = 0; step < 60000; ++step) {
+            // Grow for most of the walk, then shrink.
+            const bool adding = rng() % 10 < (step < 40000 ? 7u : 2u);
+            const QString text = randomText(rng, 7);
+            auto it = model.find(text);
+            if (adding) {
+                const int32_t id = dict->AddReference(text);
+                if (it == model.end()) it = model.emplace(text, std::pair{id, 0}).first;
+                ASSERT_EQ(id, it->second.first) << step;
+                ++it->second.second;
+            } else if (it != model.end()) {
+                dict->RemoveReference(it->second.first);
+                if (--it->second.second == 0) model.erase(it);
+            }
+            if (step % 10000 == 9999) {
+                ASSERT_EQ(dict->ItemCount(), int32_t(model.size()));
+                for (const auto& [key, entry] : model) {
+                    ASSERT_EQ(dict->Find(com::Variant(key)), entry.first);
+                    ASSERT_EQ(dict->ReferenceCount(entry.first), entry.second);
+                    ASSERT_EQ(compareKeys(dict->Text(entry.first), key, ignoreCase), 0);
+                }
+                for (int probe = 0; probe < 2000; ++probe) {
+                    const QString text = randomText(rng, 8);
+                    const auto found = model.find(text);
+                    ASSERT_EQ(dict->Find(com::Variant(text)), found == model.end() ? 0 : found->second.first);
+                }
+            }
+        }
+        ASSERT_GT(model.size(), 100u);
+        int32_t i = 0;
+        for (const auto& [key, entry] : model) ASSERT_EQ(dict->Index(entry.first), i++);
+    }
 }
