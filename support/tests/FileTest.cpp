@@ -664,3 +664,41 @@ TEST_F(FileTest, TimesReachLateBoundCallersAsDates)
         EXPECT_GT(v.dateVal(), 0.0) << name;
     }
 }
+
+// Each kind of value read from a file that ends inside it fails with
+// end-of-file, whatever byte it ends at; read whole, it gives the value.
+TEST_F(FileTest, AValueCutShortAtAnyByteFailsWithEndOfFile)
+{
+    struct Case {
+        const char* bytes;
+        std::function<com::Variant(File&)> read;
+        com::Variant value;
+    };
+    const Case cases[] = {
+        {"39", [](File& g) { return com::Variant(int32_t(g.GetByte())); }, com::Variant(int32_t(0x39))},
+        {"3412", [](File& g) { return com::Variant(int32_t(g.GetInteger())); }, com::Variant(int32_t(0x1234))},
+        {"78563412", [](File& g) { return com::Variant(g.GetLong()); }, com::Variant(int32_t(0x12345678))},
+        {"000000000000F03F", [](File& g) { return com::Variant(g.GetDouble()); }, com::Variant(1.0)},
+        {"8102", [](File& g) { return com::Variant(int32_t(g.GetPackedInteger())); }, com::Variant(int32_t(0x102))},
+        {"C1020304", [](File& g) { return com::Variant(g.GetPackedLong()); }, com::Variant(int32_t(0x01020304))},
+        {"2761626364656667", [](File& g) { return com::Variant(g.GetString()); }, com::Variant(QStringLiteral("abcdefg"))},
+        {"29616263646566676869", [](File& g) { return com::Variant(g.GetString()); },
+         com::Variant(QStringLiteral("abcdefghi"))},
+        {"0241004200", [](File& g) { return com::Variant(g.GetString()); }, com::Variant(QStringLiteral("AB"))},
+    };
+    for (const Case& c : cases) {
+        const QByteArray whole = hex(c.bytes);
+        for (qsizetype n = 0; n <= whole.size(); ++n) {
+            writeRaw("cut.bin", whole.left(n));
+            auto g = com::make<File>();
+            g->putPath(path("cut.bin"));
+            g->putMode(zkFileModeRead);
+            if (n < whole.size()) {
+                EXPECT_EQ(errorOf([&] { c.read(*g); }).number(), kStreamEof) << c.bytes << " cut at " << n;
+            } else {
+                EXPECT_EQ(c.read(*g), c.value) << c.bytes;
+            }
+            g->putMode(zkFileModeIdle);
+        }
+    }
+}
