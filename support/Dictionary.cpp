@@ -280,41 +280,114 @@ void Dictionary::putIgnoreCase(bool value)
     });
 }
 
+int32_t Dictionary::add(const QString& item, uint32_t hash)
+{
+    // A present text gains a reference and keeps its own letter case.
+    if (const int32_t found = lookUp(item.constData(), item.size(), hash)) {
+        ++at(found).references;
+        return found;
+    }
+    // Room first (index, block, pending list): a failure here changes
+    // nothing a caller can see.
+    reserveIndex(size_t(m_count) + 1);
+    const bool fresh = m_freeIds.empty();
+    const int32_t id = fresh ? m_issued + 1 : m_freeIds.back();
+    if (fresh && size_t(m_issued) == m_blocks.size() * kBlockSize) {
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+    }
+    m_pending.push_back(id);
+    // Nothing below can fail.
+    if (fresh) {
+        m_issued = id;
+    } else {
+        m_freeIds.pop_back();
+    }
+    Entry& e = at(id);
+    e.key = item;
+    e.references = 1;
+    e.slot = static_cast<uint32_t>(m_pending.size() - 1);
+    e.settled = 0;
+    size_t i = hash & m_indexMask;
+    while (m_index[i].id != 0) i = (i + 1) & m_indexMask;
+    m_index[i] = IndexSlot{hash, id};
+    ++m_count;
+    return id;
+}
+
 int32_t Dictionary::AddReference(const QString& item)
 {
-    return guard(kClass, u"AddReference", [&] {
-        const uint32_t hash = hashOf(item.constData(), item.size());
-        // A present text gains a reference and keeps its own letter case.
-        if (const int32_t found = lookUp(item.constData(), item.size(), hash)) {
-            ++at(found).references;
-            return found;
+    return guard(kClass, u"AddReference", [&] { return add(item, hashOf(item.constData(), item.size())); });
+}
+
+void Dictionary::prefetch(uint32_t hash, int stage) const
+{
+    if (!m_index) return;
+    size_t i = hash & m_indexMask;
+    if (stage == 0) {
+        __builtin_prefetch(&m_index[i]);
+        return;
+    }
+    // The run of slots up to the first empty one; a slot of the same hash
+    // names the entry a look-up will compare.
+    for (; m_index[i].id != 0; i = (i + 1) & m_indexMask) {
+        if (m_index[i].hash != hash) continue;
+        const Entry& e = at(m_index[i].id);
+        if (stage == 1)
+            __builtin_prefetch(&e);
+        else
+            __builtin_prefetch(e.key.constData());
+    }
+}
+
+void Dictionary::AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids)
+{
+    guard(kClass, u"AddReference", [&] {
+        ids.reserve(ids.size() + count);
+        // Text i is added while text i + kStep has its entries' texts
+        // fetched, text i + 2 kStep its entries and text i + 3 kStep its
+        // index slot; hashes are kept for the texts in flight.
+        constexpr size_t kStep = 4;
+        constexpr size_t kRing = 4 * kStep;
+        uint32_t hashes[kRing];
+        const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
+        for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
+            hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
+            prefetch(hashAt(i), 0);
         }
-        // Room first (index, block, pending list): a failure here changes
-        // nothing a caller can see.
-        reserveIndex(size_t(m_count) + 1);
-        const bool fresh = m_freeIds.empty();
-        const int32_t id = fresh ? m_issued + 1 : m_freeIds.back();
-        if (fresh && size_t(m_issued) == m_blocks.size() * kBlockSize) {
-            m_blocks.reserve(m_blocks.size() + 1);
-            m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+        for (size_t i = 0; i < count; ++i) {
+            if (const size_t j = i + 3 * kStep; j < count) {
+                hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
+                prefetch(hashAt(j), 0);
+            }
+            if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
+            if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
+            // A text not here yet takes the next retired ItemID: its entry
+            // is written soon, if the texts ahead are new too.
+            if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
+            ids.push_back(add(texts[i], hashAt(i)));
         }
-        m_pending.push_back(id);
+    });
+}
+
+void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
+{
+    guard(kClass, u"AddSecondaryReference", [&] {
+        constexpr size_t kAhead = 8;
+        const auto ahead = [&](size_t k) {
+            if (k < n && ids[k] > 0 && ids[k] <= m_issued) __builtin_prefetch(&at(ids[k]), 1);
+        };
+        for (size_t k = 0; k < std::min(n, kAhead); ++k) ahead(k);
+        for (size_t k = 0; k < n; ++k) {
+            ahead(k + kAhead);
+            entry(ids[k]);
+        }
         // Nothing below can fail.
-        if (fresh) {
-            m_issued = id;
-        } else {
-            m_freeIds.pop_back();
+        for (size_t k = 0; k < std::min(n, kAhead); ++k) ahead(k);
+        for (size_t k = 0; k < n; ++k) {
+            ahead(k + kAhead);
+            at(ids[k]).references += counts[k];
         }
-        Entry& e = at(id);
-        e.key = item;
-        e.references = 1;
-        e.slot = static_cast<uint32_t>(m_pending.size() - 1);
-        e.settled = 0;
-        size_t i = hash & m_indexMask;
-        while (m_index[i].id != 0) i = (i + 1) & m_indexMask;
-        m_index[i] = IndexSlot{hash, id};
-        ++m_count;
-        return id;
     });
 }
 

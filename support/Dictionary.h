@@ -81,6 +81,18 @@ public:
     // dictionary goes), so a text met again is neither copied nor hashed.
     int32_t AddReferenceFrom(Dictionary& source, int32_t sourceId);
     int32_t IndexFrom(Dictionary& source, int32_t sourceId);
+    // C++ only: AddReference of each text in turn, its ItemID appended to
+    // ids (room for all of them is made first). The look-ups of the texts a
+    // few places further on are started early (their index slots, entries
+    // and stored texts fetched ahead), so that the memory waits of a run of
+    // texts overlap. A failure leaves the texts before the failing one added
+    // (their ItemIDs in ids) and the failing one not.
+    void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids);
+    // C++ only: counts[k] more references to ids[k] for each k (a count of
+    // 0 adds none). Every ItemID is checked first (Item's failure; nothing
+    // changes); the entries are fetched ahead, so that their memory waits
+    // overlap.
+    void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
     // C++ only: the text of an ItemID without a copy (Item's failures). The
     // reference is valid until the next change of this dictionary; a caller
     // that keeps the text longer copies it.
@@ -122,6 +134,11 @@ private:
     // hashes; no text is read).
     void reserveIndex(size_t count);
     void eraseSlot(size_t at);
+    // AddReference of a text whose hash is known.
+    int32_t add(const QString& item, uint32_t hash);
+    // Fetches ahead what a look-up of the hash will read: its index slot
+    // (stage 0), the entries of slots holding the hash (1), their texts (2).
+    void prefetch(uint32_t hash, int stage) const;
     int32_t count() const { return m_count; }
     void remove(int32_t itemId);
     void removeAll();

@@ -403,3 +403,70 @@ TEST_F(DictionaryTest, LookUpsAgreeWithAModelThroughGrowthAndRemoval)
         for (const auto& [key, entry] : model) ASSERT_EQ(dict->Index(entry.first), i++);
     }
 }
+
+// Texts added a batch at a time get the ItemIDs and counts that adding them
+// one by one gives, with texts repeated inside a batch (also in another
+// letter case), batches of every length around the look-ahead, and retired
+// ItemIDs handed out again; so do counts of references added in one call.
+TEST_F(DictionaryTest, BatchesAgreeWithSingleCalls)
+{
+    auto single = com::make<Dictionary>();
+    std::mt19937 rng(8086);
+    std::vector<int32_t> live;  // ItemIDs with a reference of the walk's own (in both)
+    for (int round = 0; round < 400; ++round) {
+        std::vector<QString> batch;
+        for (int n = int(rng() % 40); n > 0; --n) {
+            if (!batch.empty() && rng() % 4 == 0) {
+                QString again = batch[rng() % batch.size()];
+                if (!again.isEmpty() && rng() % 2) again[0] = again[0].toUpper();
+                batch.push_back(again);
+            } else {
+                batch.push_back(randomText(rng, 6));
+            }
+        }
+        std::vector<int32_t> ids{-1};  // what was there stays
+        d->AddReferences(batch.data(), batch.size(), ids);
+        ASSERT_EQ(ids.size(), batch.size() + 1);
+        ASSERT_EQ(ids[0], -1);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            ASSERT_EQ(ids[i + 1], single->AddReference(batch[i])) << round << " " << i;
+            live.push_back(ids[i + 1]);
+        }
+        // More references to some, in one call and one by one.
+        std::vector<int32_t> some, counts;
+        for (int n = int(rng() % 20); n > 0 && !live.empty(); --n) {
+            some.push_back(live[rng() % live.size()]);
+            counts.push_back(int32_t(rng() % 3));
+        }
+        d->AddSecondaryReferences(some.data(), counts.data(), some.size());
+        for (size_t i = 0; i < some.size(); ++i)
+            for (int32_t c = 0; c < counts[i]; ++c) {
+                single->AddSecondaryReference(some[i]);
+                live.push_back(some[i]);
+            }
+        // Give back about half, so that ItemIDs retire and come back.
+        std::shuffle(live.begin(), live.end(), rng);
+        for (size_t keep = live.size() / 2; live.size() > keep; live.pop_back()) {
+            d->RemoveReference(live.back());
+            single->RemoveReference(live.back());
+        }
+        ASSERT_EQ(d->ItemCount(), single->ItemCount());
+    }
+    for (int32_t id : live) {
+        ASSERT_EQ(d->ReferenceCount(id), single->ReferenceCount(id));
+        ASSERT_EQ(d->Text(id), single->Text(id));
+        ASSERT_EQ(d->Index(id), single->Index(id));
+    }
+
+    // An ItemID that names no entry fails the whole call, wherever it is.
+    ASSERT_GE(live.size(), 3u);
+    const int32_t a = live[0], b = live[1];
+    const int32_t countA = d->ReferenceCount(a), countB = d->ReferenceCount(b);
+    for (const int32_t bad : {0, -1, 1 << 30}) {
+        const int32_t ids[] = {a, bad, b};
+        const int32_t counts[] = {1, 1, 1};
+        EXPECT_EQ(errorOf([&] { d->AddSecondaryReferences(ids, counts, 3); }).number(), messageError(1005));
+        EXPECT_EQ(d->ReferenceCount(a), countA);
+        EXPECT_EQ(d->ReferenceCount(b), countB);
+    }
+}
