@@ -183,8 +183,9 @@ public:
     // write, made without a second look-up of any text.
     void SaveWithStringTable(zkcom::IFile* file);
     // Load with the file's string table already taken into the value
-    // dictionary: `held` gives the ItemID of each position (the list takes
-    // references of its own; the caller keeps and gives back its own).
+    // dictionary: `held` gives the ItemID of each position, each a live
+    // entry the caller holds a reference to for the whole call (the list
+    // takes references of its own; the caller keeps and gives back its own).
     void LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held);
     // Sets (marked text for a string reference) or clears (Null) the new
     // value of the reference at a working-set position. Read-only and
@@ -235,10 +236,20 @@ private:
     // Writes the references section; `position` gives the string table
     // position of a text by its ItemID (0: the empty text).
     void saveSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& position);
-    // Reads the references section; `take` returns a reference of the
-    // list's own to the text at a string table position (error 9 outside
-    // the table).
-    void loadSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& take);
+    // Where loadSection takes the texts of string table positions from.
+    // `take` returns a reference of the list's own to the text at a
+    // position; `skip` stands for a take whose reference is given back at
+    // once (a text read but not kept); both fail with error 9 outside the
+    // table. `settle` (optional) runs once every text is taken, before the
+    // list is emptied after a failure and before a success returns: a
+    // source that counts its references first adds them there.
+    struct TextSource {
+        std::function<int32_t(int32_t)> take;
+        std::function<void(int32_t)> skip;
+        std::function<void()> settle;
+    };
+    // Reads the references section, its texts from `texts`.
+    void loadSection(zkcom::IFile* file, const TextSource& texts);
     void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
                       _IStatusIndicator* statusIndicator);
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,

@@ -4,6 +4,7 @@
 #include "References.h"
 
 #include <com/VbErrors.h>
+#include <support/Dictionary.h>
 #include <zkhandler.h>
 
 #include <algorithm>
@@ -217,24 +218,54 @@ void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int
 void References::Load(zkcom::IFile* file, const QStringList& strings)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        loadSection(file, [&](int32_t index) {
+        TextSource texts;
+        texts.take = [&](int32_t index) {
             if (index < 0 || index >= strings.size()) throw com::vbError(9);
             return m_strings->AddReference(strings.at(index));
-        });
+        };
+        texts.skip = [&](int32_t index) { m_strings->RemoveReference(texts.take(index)); };
+        loadSection(file, texts);
     });
 }
 
 void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        loadSection(file, [&](int32_t index) {
+        const auto check = [&](int32_t index) {
             if (index < 0 || size_t(index) >= held.size()) throw com::vbError(9);
-            return m_strings->AddSecondaryReference(held[size_t(index)]);
-        });
+            return size_t(index);
+        };
+        TextSource texts;
+        // With the library's own dictionary the list's references are
+        // counted per position while the section is read and added in one
+        // pass at the end: the held entries keep every text alive until
+        // then, and one pass over them waits on memory far less than a
+        // reference taken at each use. A text read but not kept is then no
+        // change at all.
+        auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+        std::vector<int32_t> uses(own ? held.size() : 0, 0);
+        bool settled = false;
+        if (own) {
+            texts.take = [&](int32_t index) {
+                const size_t at = check(index);
+                ++uses[at];
+                return held[at];
+            };
+            texts.skip = [&](int32_t index) { check(index); };
+            texts.settle = [&] {
+                if (settled) return;
+                settled = true;
+                own->AddSecondaryReferences(held.data(), uses.data(), held.size());
+            };
+        } else {
+            texts.take = [&](int32_t index) { return m_strings->AddSecondaryReference(held[check(index)]); };
+            texts.skip = [&](int32_t index) { m_strings->RemoveReference(texts.take(index)); };
+        }
+        loadSection(file, texts);
     });
 }
 
-void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& take)
+void References::loadSection(zkcom::IFile* file, const TextSource& texts)
 {
     {
         if (!m_strings) zkhandler::RaiseInvalidState();
@@ -252,7 +283,8 @@ void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int
                 if (n < 0 || int64_t(n) * minBytes > bytesLeft()) throw com::vbError(9);
                 return n;
             };
-            auto text = [&]() { return take(file->GetPackedLong()); };
+            auto text = [&]() { return texts.take(file->GetPackedLong()); };
+            auto skipText = [&]() { texts.skip(file->GetPackedLong()); };
             auto readValue = [&](com::VARTYPE type) -> int32_t {
                 switch (type) {
                 case com::VT_I2:
@@ -317,12 +349,10 @@ void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int
                     const int32_t number = file->GetPackedLong();
                     if (e.segType() == kxSegTypeIndexed) e.ObjectName = number;
                 } else if (e.Flags & kSegObjectName) {
-                    const int32_t id = text();
-                    if (e.segType() == kxSegTypeNamed) e.ObjectName = id; else m_strings->RemoveReference(id);
+                    if (e.segType() == kxSegTypeNamed) e.ObjectName = text(); else skipText();
                 }
                 if (e.Flags & kSegNewName) {
-                    const int32_t id = text();
-                    if (e.segType() == kxSegTypeNamed) e.NewName = id; else m_strings->RemoveReference(id);
+                    if (e.segType() == kxSegTypeNamed) e.NewName = text(); else skipText();
                 }
             }
             m_records.reserve(static_cast<size_t>(recordCount));
@@ -348,7 +378,9 @@ void References::loadSection(zkcom::IFile* file, const std::function<int32_t(int
                 e.Flags |= status;
                 if (e.Flags & ReferenceRecord::kHasErrorText) e.ErrorText = text();
             }
+            if (texts.settle) texts.settle();
         } catch (...) {
+            if (texts.settle) texts.settle();
             Clear();
             m_view = view;
             m_showExcluded = showExcluded;

@@ -175,17 +175,30 @@ void Search::loadData()
     const int32_t n = m_file->GetPackedLong();
     // Every string takes one byte at least.
     if (n < 0 || n > left) throw com::vbError(9);
-    // Each text goes into the value dictionary as it is read, while it is
-    // still fresh in memory; the result list then takes its references by
-    // ItemID, and the table's own are given back.
+    // The texts go into the value dictionary a batch at a time as they are
+    // read, while they are still fresh in memory (the library's own
+    // dictionary overlaps the look-ups of a batch); the result list then
+    // takes its references by ItemID, and the table's own are given back.
     const auto dictionary = ValueDictionary();
+    auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     std::vector<int32_t> held;
     held.reserve(size_t(n));
     const auto release = [&] {
         for (int32_t id : held) dictionary->RemoveReference(id);
     };
     try {
-        for (int32_t i = 0; i < n; ++i) held.push_back(dictionary->AddReference(m_file->GetString()));
+        constexpr int32_t kBatch = 256;
+        std::vector<QString> batch;
+        batch.reserve(size_t(std::min(n, kBatch)));
+        for (int32_t i = 0; i < n;) {
+            batch.clear();
+            for (; i < n && batch.size() < size_t(kBatch); ++i) batch.push_back(m_file->GetString());
+            if (own) {
+                own->AddReferences(batch.data(), batch.size(), held);
+            } else {
+                for (const QString& text : batch) held.push_back(dictionary->AddReference(text));
+            }
+        }
         m_references->LoadHeld(m_file.get(), held);
     } catch (...) {
         release();

@@ -374,3 +374,117 @@ TEST_F(ReferencesTest, AddWorksLateBoundWithArraysByReference)
     ASSERT_EQ(refs->segments().size(), 2u);
     EXPECT_EQ(text(refs->records()[0].PropertyName), "Caption");
 }
+
+// A load with the string table already held in the value dictionary takes
+// exactly the references a load from the table's texts takes, and gives the
+// same records; a name the list does not keep (an object name on a segment
+// that is not Named) costs nothing; a section cut short at any byte leaves
+// nothing in the list and every held text with the caller's reference alone.
+TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Purchase\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Tag"), 2, com::Variant("order\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Items", 0), 3, com::Variant(7), com::Variant(8));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.1 + 0.2), com::Variant(1.25));
+    add(site("Stock", "Tables", "Items", {}, "Caption"), 0, com::Variant("Order\tmask"), com::Variant::null(), false);
+    const QStringList strings = save("refs.bin");
+    refs->Clear();
+
+    // Two segments: a root that is not Named but carries an object name and
+    // a new name, and a Named one below it.
+    const QStringList craftedStrings{u"Skipped"_s, u"Dropped"_s, u"Prop"_s};
+    {
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath("skip.bin"));
+        file->putMode(zkcom::zkFileModeWrite);
+        int32_t zero = 0, two = 2, one = 1;
+        bool no = false;
+        int16_t none = 0, root = 0x0180, named = 0x0001 | 0x0020 | 0x0080 | 0x0200;
+        file->PutLong(zero);
+        file->PutPackedLong(two);
+        for (int i = 0; i < 7; ++i) {
+            if (i == 3) file->PutBoolean(no); else file->PutPackedLong(zero);
+        }
+        file->PutPackedLong(zero);  // the last status count
+        file->PutPackedInteger(none);
+        file->PutBoolean(no);
+        file->PutInteger(root);
+        file->PutPackedLong(zero);
+        file->PutPackedLong(one);
+        file->PutInteger(named);
+        file->PutPackedLong(zero);
+        file->PutPackedLong(two);
+        file->PutPackedLong(zero);
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+    }
+
+    struct Loaded {
+        std::vector<int32_t> counts;  // per table position: references beyond the caller's
+        std::vector<QString> values;
+        size_t segments = 0;
+    };
+    const auto snapshot = [&](const QStringList& table, int32_t callers) {
+        Loaded l;
+        for (const QString& s : table) {
+            const int32_t id = dict->Find(com::Variant(s));
+            l.counts.push_back(id ? dict->ReferenceCount(id) - callers : 0);
+        }
+        for (const auto& r : refs->records()) l.values.push_back(valueText(r, r.Value) + u'|' + valueText(r, r.NewValue));
+        l.segments = refs->segments().size();
+        return l;
+    };
+    for (const auto& [name, table] : {std::pair{u"refs.bin"_s, strings}, std::pair{u"skip.bin"_s, craftedStrings}}) {
+        load(name, table);
+        const Loaded byTexts = snapshot(table, 0);
+        refs->Clear();
+        std::vector<int32_t> mine;
+        for (const QString& s : table) mine.push_back(dict->AddReference(s));
+        refs->LoadHeld(reader(name).get(), mine);
+        // Each position's own reference: texts equal in the dictionary share an entry.
+        std::vector<int32_t> callers;
+        for (int32_t id : mine) callers.push_back(int32_t(std::count(mine.begin(), mine.end(), id)));
+        Loaded byHeld;
+        for (size_t i = 0; i < mine.size(); ++i) byHeld.counts.push_back(dict->ReferenceCount(mine[i]) - callers[i]);
+        for (const auto& r : refs->records())
+            byHeld.values.push_back(valueText(r, r.Value) + u'|' + valueText(r, r.NewValue));
+        byHeld.segments = refs->segments().size();
+        EXPECT_EQ(byHeld.counts, byTexts.counts) << name.toStdString();
+        EXPECT_EQ(byHeld.values, byTexts.values) << name.toStdString();
+        EXPECT_EQ(byHeld.segments, byTexts.segments) << name.toStdString();
+        refs->Clear();
+        for (int32_t id : mine) dict->RemoveReference(id);
+        EXPECT_EQ(dict->ItemCount(), ownTexts()) << name.toStdString();
+    }
+
+    auto full = reader("refs.bin");
+    QByteArray section;
+    while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    std::vector<int32_t> mine;
+    for (const QString& s : strings) mine.push_back(dict->AddReference(s));
+    std::vector<int32_t> before;
+    for (int32_t id : mine) before.push_back(dict->ReferenceCount(id));
+    for (int cut = 0; cut < section.size(); ++cut) {
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath("cut.bin"));
+        file->putMode(zkcom::zkFileModeWrite);
+        for (int i = 0; i < cut; ++i) {
+            uint8_t b = static_cast<uint8_t>(section[i]);
+            file->PutByte(b);
+        }
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        EXPECT_NE(errorOf([&] { refs->LoadHeld(reader("cut.bin").get(), mine); }), 0) << cut;
+        EXPECT_TRUE(refs->records().empty()) << cut;
+        EXPECT_TRUE(refs->segments().empty()) << cut;
+        std::vector<int32_t> after;
+        for (int32_t id : mine) after.push_back(dict->ReferenceCount(id));
+        EXPECT_EQ(after, before) << cut;
+    }
+    // A position outside the table fails the same way.
+    EXPECT_EQ(errorOf([&] { refs->LoadHeld(reader("refs.bin").get(), {mine.begin(), mine.begin() + 1}); }),
+              com::vbErrorHResult(9));
+    for (int32_t id : mine) dict->RemoveReference(id);
+    EXPECT_EQ(dict->ItemCount(), ownTexts());
+}
