@@ -123,6 +123,13 @@ void Scanner::release()
 {
     m_target = nullptr;
     m_scriptControl = nullptr;
+    m_utility = nullptr;
+}
+
+zkcom::GlobalUtility* Scanner::globalUtility()
+{
+    if (!m_utility) m_utility = com::make<zkcom::GlobalUtility>();
+    return m_utility.get();
 }
 
 void Scanner::LocalScan(Project* project, const QString& collectionName, const QString& objectName,
@@ -133,7 +140,7 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
         const QString siteName = KX_CALL(project->Name()) + u'.' + collectionName;
         m_target = com::ComPtr<kxlib::Object>(object);
         m_objectIsUpdatable = objectIsUpdatable;
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = globalUtility();
         const auto component = KX_CALL(utility->DefaultInterface(innerObject));
         KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
         release();
@@ -162,7 +169,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         auto buffer = com::make<zkcom::ScanBuffer>();
         KX_CALL(buffer->Initialize(ScanBufferName, 1));
         const QString siteName = ProjectName + u'.' + CollectionName;
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = globalUtility();
         const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
             if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
@@ -212,7 +219,7 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
         if (name.isEmpty() && index >= 0) {
             const int32_t identifier = KX_CALL(cls->IdentifierDispatchID());
             if (identifier != -1) {
-                auto utility = com::make<zkcom::GlobalUtility>();
+                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 for (bool retry = true; retry;) {
                     retry = false;
                     int32_t errCode = 0;
@@ -315,10 +322,16 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
         const QString propertyName = KX_CALL(property->Name());
         const int32_t kind = KX_CALL(property->Kind());
         const bool objectValued = isObjectKind(kind);
-        const auto owner = KX_CALL(ownerOf(property));
-        const QString className = owner ? KX_CALL(owner->Name()) : QString();
-        const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
+        // The names of the owning class and its interface go only into a
+        // problem and a script: they are read when one needs them.
+        const auto classNameOf = [&] {
+            const auto owner = KX_CALL(ownerOf(property));
+            return owner ? KX_CALL(owner->Name()) : QString();
+        };
         const auto reportValue = [&](int32_t number, const QString& description) {
+            const auto owner = KX_CALL(ownerOf(property));
+            const QString className = owner ? KX_CALL(owner->Name()) : QString();
+            const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
             auto problem = make<prbGetValue>();
             problem->Initialize(propertySite(siteName, property, index), interfaceName, className, propertyName,
                                 number, description);
@@ -333,7 +346,7 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
         const QString readScript = KX_CALL(property->ReadScript());
         if (!readScript.isEmpty()) {
             try {
-                com::Variant result = runScript(propertyName, className, readScript, component, index);
+                com::Variant result = runScript(propertyName, classNameOf(), readScript, component, index);
                 if (objectValued) {
                     const com::Variant& r = result.deref();
                     if (r.vt() == com::VT_DISPATCH) object = com::ComPtr<com::IDispatch>(r.dispatchVal());
@@ -353,7 +366,7 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
             } else {
-                auto utility = com::make<zkcom::GlobalUtility>();
+                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 const com::Variant at{short(index)};
                 try {
                     switch (kind) {
@@ -455,7 +468,7 @@ void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* prope
             logProblem(problem, u"ScanCollection"_s, false, retry);
         };
 
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
         int32_t errCode = 0;
         QString errMsg;
         com::ComPtr<com::IDispatch> collection;

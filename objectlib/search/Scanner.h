@@ -31,6 +31,7 @@
 #include <com/DispatchObject.h>
 
 #include <driverapi/DriverInterfaces.h>
+#include <support/GlobalUtility.h>
 
 #include <QString>
 
@@ -81,10 +82,13 @@ private:
                            com::IDispatch* component, int index);
     void logProblem(IProblem* problem, const QString& method, bool retryable, bool& retry);
     void release();
+    zkcom::GlobalUtility* globalUtility();
 
     com::ComPtr<kxlib::Object> m_target;
     bool m_objectIsUpdatable = false;
     com::ComPtr<com::IDispatch> m_scriptControl;
+    // The late-bound reader, made once per scan (it holds no state).
+    com::ComPtr<zkcom::GlobalUtility> m_utility;
 };
 
 }  // namespace kxlib

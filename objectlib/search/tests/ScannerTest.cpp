@@ -258,6 +258,28 @@ TEST_F(ScannerTest, APropertyWithoutReadScriptOrDispatchIdIsAProblem)
         << descriptions().value(0).toStdString();
 }
 
+// A value's problem names the interface and class that define the
+// property, also below the object's own component.
+TEST_F(ScannerTest, AValueProblemNamesThePropertysInterfaceAndClass)
+{
+    for (const QString& className : {u"TestObject"_s, u"TestComponent"_s}) {
+        SCOPED_TRACE(className.toStdString());
+        auto cls = kxtestInterface->Classes()->Item(com::Variant(className));
+        ASSERT_TRUE(cls->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Missing"_s));
+    }
+    auto object = objectOf({item(u"frmA"_s, {{u"child"_s, item(u"c1"_s)}})}, u"frmA"_s);
+    enumerate(object.get());
+    QStringList named;
+    for (int32_t i = 0; i < log->Count(); ++i) {
+        QStringList fields;
+        log->Item(com::Variant(i))->Problem()->GetParameters(fields);
+        named << fields.mid(1, 4).join(u'|');
+    }
+    named.sort();
+    EXPECT_EQ(named, QStringList({u"P.Forms(\"frmA\").Child.Missing|kxtest|TestComponent|Missing"_s,
+                                  u"P.Forms(\"frmA\").Missing|kxtest|TestObject|Missing"_s}));
+}
+
 TEST_F(ScannerTest, AnObjectPropertyThatLeadsBackFailsTheScanAtDepthFifteen)
 {
     // Each class's Child gives back the component itself.
