@@ -65,6 +65,21 @@ std::vector<com::ComPtr<_PropertyDefinition>> propertiesOf(_ClassDefinition* cls
     return list;
 }
 
+// A count written as plain decimal digits (at most four), read directly;
+// -1 for any other text, which the general numeric reading or the script
+// then decides.
+int32_t plainCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4) return -1;
+    int32_t n = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') return -1;
+        n = n * 10 + (u - u'0');
+    }
+    return n;
+}
+
 // A failure to set up a script (create the control, Reset, AddCode): it
 // ends the scan, unlike an error of the script's run.
 struct ScriptSetupError {
@@ -434,6 +449,7 @@ int32_t Scanner::ReadCount(const QString& siteName, _PropertyDefinition* propert
         (void)siteName;
         for (;;) {
             const QString countScript = KX_CALL(property->CountScript());
+            if (const int32_t fixed = plainCount(countScript); fixed >= 0) return fixed;
             if (com::text::isNumeric(countScript)) return KX_CALL(com::vb::CLng(com::Variant(com::text::val(countScript))));
             const QString propertyName = KX_CALL(property->Name());
             const auto owner = KX_CALL(ownerOf(property));
