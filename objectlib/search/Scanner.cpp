@@ -283,14 +283,14 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
                 _PropertyDefinition* property = properties[p].get();
                 switch (pass) {
                 case kxPropertyKindValue:
-                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, depth, component, -1)); break;
+                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, pass, depth, component, -1)); break;
                 case kxPropertyKindArray:
                 case kxPropertyKindObjectArray: {
                     const int16_t n = narrow(KX_CALL(ReadCount(site, property, component)));
                     if (n <= 0) break;
                     const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
                     narrow(int64_t(base) + n - 1);
-                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, depth, component, i));
+                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, pass, depth, component, i));
                     break;
                 }
                 default: KX_CALL(ScanCollection(site, property, depth, component)); break;
@@ -330,12 +330,11 @@ com::Variant Scanner::runScript(const QString& functionName, const QString& clas
     return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
 }
 
-void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,
-                        int index)
+void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+                        com::IDispatch* component, int index)
 {
     zkhandler::guard(kClass, u"ReadValue", [&] {
         const QString propertyName = KX_CALL(property->Name());
-        const int32_t kind = KX_CALL(property->Kind());
         const bool objectValued = isObjectKind(kind);
         // The names of the owning class and its interface go only into a
         // problem and a script: they are read when one needs them.

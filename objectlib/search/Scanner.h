@@ -70,8 +70,9 @@ private:
               const QString& objectName, com::IDispatch* component);
     void ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
-    void ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,
-                   int index);
+    // `kind` is the property's Kind, which the caller has read.
+    void ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+                   com::IDispatch* component, int index);
     int32_t ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component);
     void ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,
                         com::IDispatch* component);
