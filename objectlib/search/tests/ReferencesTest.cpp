@@ -466,13 +466,12 @@ TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
     std::vector<int32_t> before;
     for (int32_t id : mine) before.push_back(dict->ReferenceCount(id));
     for (int cut = 0; cut < section.size(); ++cut) {
+        // Each cut is a whole file of its own, written through the file layer.
         auto file = com::make<zkcom::File>();
         file->putPath(dir.filePath("cut.bin"));
         file->putMode(zkcom::zkFileModeWrite);
-        for (int i = 0; i < cut; ++i) {
-            uint8_t b = static_cast<uint8_t>(section[i]);
-            file->PutByte(b);
-        }
+        QByteArray head = section.left(cut);
+        for (char& c : head) file->PutByte(reinterpret_cast<uint8_t&>(c));
         file->Commit();
         file->putMode(zkcom::zkFileModeIdle);
         EXPECT_NE(errorOf([&] { refs->LoadHeld(reader("cut.bin").get(), mine); }), 0) << cut;
