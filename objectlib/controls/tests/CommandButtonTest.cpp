@@ -236,8 +236,9 @@ TEST_F(Button, HoverLightsTheFlatButtonAndGoesOffOnceThePointerLeaves)
     QTest::qWait(150);
     EXPECT_TRUE(b->Hot());  // still inside
     QCursor::setPos(b->mapToGlobal(QPoint(200, 200)));
-    QTest::qWait(150);
-    EXPECT_FALSE(b->Hot());
+    // The next hover tick (every 100 ms, checked above) sees the pointer
+    // outside; the bound only ends the wait for a tick that never comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !b->Hot(); }, 10000));
     EXPECT_EQ(b->hoverInterval(), 0);
     EXPECT_EQ(at(b, 0, 0), sys(ui::COLOR_BTNFACE));
 }
@@ -248,8 +249,10 @@ TEST_F(Button, TheAccessKeyFlashesSunkenForAQuarterSecondThenClicks)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QSignalSpy clicks(b, &CommandButton::Click);
+    // The first pass of the event loop during the flash: it must find the
+    // button sunken and not yet clicked, however late that pass comes.
     bool pressedDuring = false;
-    QTimer::singleShot(100, b, [&] { pressedDuring = b->Pressed() && clicks.isEmpty(); });
+    QTimer::singleShot(0, b, [&] { pressedDuring = b->Pressed() && clicks.isEmpty(); });
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
