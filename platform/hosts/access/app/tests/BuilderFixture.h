@@ -17,6 +17,8 @@
 #include "os/Process.h"
 #include "ui/ModalBroker.h"
 
+#include <testsupport/StartedPrograms.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -78,26 +80,15 @@ protected:
                 }
             }
         }
-        com::ComPtr<com::IRunningObjectTable> rot;
-        com::GetRunningObjectTable(0, rot.put());
-        com::ComPtr<com::IMoniker> moniker;
-        com::CreateFileMoniker(mdb, moniker.put());
-        com::ComPtr<com::IUnknown> obj;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot->GetObject(moniker.get(), obj.put())) && t.elapsed() < 3000) os::Sleep(10);
-        return obj ? obj.as<com::IDispatch>() : nullptr;
+        auto object = kxtest::waitForRunning(mdb);
+        return object ? object.as<com::IDispatch>() : nullptr;
     }
 
     // Application.Quit option, then the wait for the process to end.
     void quit(com::IDispatch* app, int option)
     {
         com::call(app, u"Quit"_s, com::Variant::i2(int16_t(option)));
-        os::DWORD code = os::STILL_ACTIVE;
-        QElapsedTimer t;
-        t.start();
-        while (os::GetExitCodeProcess(m_process, &code) && code == os::STILL_ACTIVE && t.elapsed() < 3000) os::Sleep(10);
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(kxtest::waitForExit(m_process), 0u);
     }
 
     // The database or Access project (".adp"), opened read-only.

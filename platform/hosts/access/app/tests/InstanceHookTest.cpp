@@ -17,7 +17,8 @@
 #include "ui/ModalBroker.h"
 #include "ui/WindowHook.h"
 
-#include <QElapsedTimer>
+#include <testsupport/StartedPrograms.h>
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -85,14 +86,7 @@ protected:
     {
         const QString mdb = folder.database(name, GetParam() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
         launch(mdb);
-        com::ComPtr<com::IRunningObjectTable> rot;
-        com::GetRunningObjectTable(0, rot.put());
-        com::ComPtr<com::IMoniker> moniker;
-        com::CreateFileMoniker(mdb, moniker.put());
-        com::ComPtr<com::IUnknown> found;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot->GetObject(moniker.get(), found.put())) && t.elapsed() < 3000) os::Sleep(10);
+        auto found = kxtest::waitForRunning(mdb);
         return found ? found.as<com::IDispatch>() : nullptr;
     }
 

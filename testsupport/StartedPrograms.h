@@ -1,0 +1,71 @@
+#pragma once
+// What the tests of the stand-in host programs share: the process's
+// running-object table, the entries the started programs publish in it, and
+// the end of a started program.
+//
+//     auto project = kxtest::waitForRunning(vbp);           // the program's document
+//     EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);      // and its exit code
+//
+// A started program runs on while the test goes on, so the waits poll (every
+// 10 ms, running due work through os::Sleep) until what they wait for is
+// there or their bound has passed; the bound only ends a wait for something
+// that never comes, it decides nothing else.
+//
+// Header-only; for test programs that link the automation runtime and the
+// process stand-in (kxplat_com, kxplat_os).
+
+#include <com/RunningObjectTable.h>
+#include <os/EventPump.h>
+#include <os/Process.h>
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace kxtest {
+
+// The process's running-object table.
+inline com::ComPtr<com::IRunningObjectTable> runningObjectTable()
+{
+    com::ComPtr<com::IRunningObjectTable> table;
+    com::GetRunningObjectTable(0, table.put());
+    return table;
+}
+
+// The file moniker of `name`.
+inline com::ComPtr<com::IMoniker> fileMoniker(const QString& name)
+{
+    com::ComPtr<com::IMoniker> moniker;
+    com::CreateFileMoniker(name, moniker.put());
+    return moniker;
+}
+
+// Whether an object is registered under the file name (IsRunning gives S_OK).
+inline bool isRunning(const QString& name)
+{
+    return runningObjectTable()->IsRunning(fileMoniker(name).get()) == com::S_OK;
+}
+
+// The object registered under the file name, waited for at most `ms`
+// milliseconds; null when none was registered by then.
+inline com::ComPtr<com::IUnknown> waitForRunning(const QString& name, int ms = 3000)
+{
+    com::ComPtr<com::IUnknown> object;
+    QElapsedTimer t;
+    t.start();
+    while (com::FAILED(runningObjectTable()->GetObject(fileMoniker(name).get(), object.put())) && t.elapsed() < ms)
+        os::Sleep(10);
+    return object;
+}
+
+// The exit code of the started process, waited for at most `ms`
+// milliseconds; STILL_ACTIVE when it had not ended by then.
+inline os::DWORD waitForExit(os::HANDLE process, int ms = 3000)
+{
+    os::DWORD code = os::STILL_ACTIVE;
+    QElapsedTimer t;
+    t.start();
+    while (os::GetExitCodeProcess(process, &code) && code == os::STILL_ACTIVE && t.elapsed() < ms) os::Sleep(10);
+    return code;
+}
+
+}  // namespace kxtest
