@@ -1,7 +1,8 @@
 #pragma once
-// What the tests of the stand-in host programs share: the process's
-// running-object table, the entries the started programs publish in it, and
-// the end of a started program.
+// What the tests of the stand-in host programs share: the plug-in's
+// registration and a fixture add-in's class object, the process's
+// running-object table and the entries the started programs publish in it,
+// and the end of a started program.
 //
 //     auto project = kxtest::waitForRunning(vbp);           // the program's document
 //     EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);      // and its exit code
@@ -14,14 +15,48 @@
 // Header-only; for test programs that link the automation runtime and the
 // process stand-in (kxplat_com, kxplat_os).
 
+#include <com/ClassFactory.h>
 #include <com/RunningObjectTable.h>
 #include <os/EventPump.h>
+#include <os/HostInstance.h>
 #include <os/Process.h>
+
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QString>
 
 namespace kxtest {
+
+// Registers the plug-in at `path` through its DllRegisterServer.
+inline ::testing::AssertionResult registerServer(const QString& path)
+{
+    auto reg = reinterpret_cast<com::DllRegisterServerFn>(com::resolveLibraryExport(path, "DllRegisterServer"));
+    if (!reg) return ::testing::AssertionFailure() << "no DllRegisterServer in " << path.toStdString();
+    const com::HRESULT hr = reg();
+    if (hr != com::S_OK) return ::testing::AssertionFailure() << "DllRegisterServer gave " << hr;
+    return ::testing::AssertionSuccess();
+}
+
+// Offers the class `clsid` to the started programs: each object they create
+// is a new T (an IDispatch). `cookie` receives what CoRevokeClassObject takes.
+template <class T>
+::testing::AssertionResult registerClassObject(const com::CLSID& clsid, uint32_t* cookie)
+{
+    auto factory = com::make<com::ClassFactory>(
+        [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<T>().get())); });
+    const com::HRESULT hr = com::CoRegisterClassObject(clsid, static_cast<com::IClassFactory*>(factory.get()), 1,
+                                                       com::REGCLS_MULTIPLEUSE, cookie);
+    if (hr != com::S_OK) return ::testing::AssertionFailure() << "CoRegisterClassObject gave " << hr;
+    return ::testing::AssertionSuccess();
+}
+
+// Ends every stand-in host instance still running, with exit code 0.
+inline void endHostInstances()
+{
+    for (os::DWORD pid : os::runningHostInstances())
+        if (auto instance = os::findHostInstance(pid)) instance->exit(0);
+}
 
 // The process's running-object table.
 inline com::ComPtr<com::IRunningObjectTable> runningObjectTable()

@@ -103,16 +103,8 @@ protected:
     void SetUp() override
     {
         calls().clear();
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_VBIDE_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
-        auto factory = com::make<com::ClassFactory>([] {
-            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<FixtureAddIn>().get()));
-        });
-        ASSERT_EQ(com::CoRegisterClassObject(addInClass(), static_cast<com::IClassFactory*>(factory.get()), 1,
-                                             com::REGCLS_MULTIPLEUSE, &m_cookie),
-                  com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_VBIDE_PLUGIN)));
+        ASSERT_TRUE(kxtest::registerClassObject<FixtureAddIn>(addInClass(), &m_cookie));
         reg::writeString(u"HKEY_CLASSES_ROOT\\Kx.FixtureAddIn\\CLSID"_s, {}, addInClass().toString());
         ASSERT_TRUE(os::WritePrivateProfileString(u"Add-Ins32"_s, u"Kx.FixtureAddIn"_s, u"3"_s, u"vbaddin.ini"_s));
         ASSERT_TRUE(os::WritePrivateProfileString(u"Add-Ins32"_s, u"Kx.Missing"_s, u"1"_s, u"vbaddin.ini"_s));
@@ -120,8 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
         com::CoRevokeClassObject(m_cookie);
     }
     QString program(const QString& name)

@@ -66,10 +66,7 @@ class InstanceHook : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_ACCESS_PLUGIN)));
         m_broker = std::make_unique<ui::ModalBroker::Scoped>([this](const ui::ModalQuestion& q) {
             asked << q.text;
             return ui::ModalAnswer{q.defaultResult, {}, 0};
@@ -77,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
     }
     // Starts Access on a new database and returns its Application once the
     // database's running-object entry is there.

@@ -92,16 +92,8 @@ protected:
     void SetUp() override
     {
         calls().clear();
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
-        auto factory = com::make<com::ClassFactory>([] {
-            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<FixtureAddIn>().get()));
-        });
-        ASSERT_EQ(com::CoRegisterClassObject(addInClass(), static_cast<com::IClassFactory*>(factory.get()), 1,
-                                             com::REGCLS_MULTIPLEUSE, &m_cookie),
-                  com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_ACCESS_PLUGIN)));
+        ASSERT_TRUE(kxtest::registerClassObject<FixtureAddIn>(addInClass(), &m_cookie));
         reg::writeString(u"HKEY_CLASSES_ROOT\\Kx.AccessFixture\\CLSID"_s, {}, addInClass().toString());
         const QString addIns = u"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Access\\Addins\\"_s;
         reg::writeDword(addIns + u"Kx.AccessFixture"_s, u"LoadBehavior"_s, 3);
@@ -115,8 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
         com::CoRevokeClassObject(m_cookie);
         ui::keybd_event(ui::VK_SHIFT, 0, ui::KEYEVENTF_KEYUP, 0);
     }
