@@ -9,7 +9,6 @@
 #include <ui/Metrics.h>
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -253,10 +252,11 @@ TEST_F(Button, TheAccessKeyFlashesSunkenForAQuarterSecondThenClicks)
     // button sunken and not yet clicked, however late that pass comes.
     bool pressedDuring = false;
     QTimer::singleShot(0, b, [&] { pressedDuring = b->Pressed() && clicks.isEmpty(); });
-    QElapsedTimer clock;
-    clock.start();
+    // The flash is timed on the platform's tick count, so it is measured on
+    // that clock: another clock's whole milliseconds may read one less.
+    const ui::DWORD before = ui::GetTickCount();
     QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(ui::GetTickCount() - before, 250u);
     EXPECT_TRUE(pressedDuring);
     EXPECT_FALSE(b->Pressed());
     EXPECT_EQ(clicks.count(), 1);
