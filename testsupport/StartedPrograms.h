@@ -34,7 +34,8 @@ inline ::testing::AssertionResult registerServer(const QString& path)
     auto reg = reinterpret_cast<com::DllRegisterServerFn>(com::resolveLibraryExport(path, "DllRegisterServer"));
     if (!reg) return ::testing::AssertionFailure() << "no DllRegisterServer in " << path.toStdString();
     const com::HRESULT hr = reg();
-    if (hr != com::S_OK) return ::testing::AssertionFailure() << "DllRegisterServer gave " << hr;
+    if (hr != com::S_OK)
+        return ::testing::AssertionFailure() << "DllRegisterServer of " << path.toStdString() << " gave " << hr;
     return ::testing::AssertionSuccess();
 }
 
