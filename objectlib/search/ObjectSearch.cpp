@@ -348,8 +348,9 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             }
             if (!selected) continue;
 
-            // The definitions of a site met before in the run, when they
-            // still hold; else they are looked up below (and kept).
+            // The definitions of a site met before in the run, while they
+            // still hold; else they are looked up below (and kept). What is
+            // remembered for the next value is the same either way.
             const SearchDefinitions::Site names{interfaceId, classId, propertyId};
             bool keep = false;
             if (definitions && !(known.interfaceKnown && known.classKnown && known.propertyKnown &&
@@ -359,9 +360,10 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                     known.interfaceId = interfaceId;
                     known.classId = classId;
                     known.propertyId = propertyId;
-                    known.interface = found->interface;
-                    known.klass = found->klass;
-                    known.property = found->property;
+                    // Only a changed definition is taken (each takes a reference).
+                    if (known.interface != found->interface) known.interface = found->interface;
+                    if (known.klass != found->klass) known.klass = found->klass;
+                    if (known.property != found->property) known.property = found->property;
                     known.interfaceKnown = known.classKnown = known.propertyKnown = true;
                 } else {
                     keep = true;
@@ -424,7 +426,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 continue;
             }
             if (keep) KX_CALL(definitions->Keep(names, interfaces.get(), {known.interface, known.klass, known.property}));
-            if (!includeReadOnly && !KX_CALL(known.property->IsUpdatable())) continue;
+            _PropertyDefinition* const property = known.property.get();
+            if (!includeReadOnly && !KX_CALL(property->IsUpdatable())) continue;
 
             if (textInPlace) {
                 const QString& shown = reader.text(textId);
@@ -449,7 +452,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                     hit = KX_CALL(booleanMatcher->Match(isUpdatable, value.boolVal(), newValue));
                     break;
                 default:
-                    hit = KX_CALL(numericMatcher->Match(known.property.get(), isUpdatable, value, newValue));
+                    hit = KX_CALL(numericMatcher->Match(property, isUpdatable, value, newValue));
                     break;
                 }
                 if (hit && (!isUpdatable || !replace)) newValue = com::Variant::null();
