@@ -12,7 +12,10 @@ SearchDefinitions::SearchDefinitions(com::ComPtr<zkcom::Dictionary> names)
 {
 }
 
-SearchDefinitions::~SearchDefinitions() = default;
+SearchDefinitions::~SearchDefinitions()
+{
+    dropAll();
+}
 
 size_t SearchDefinitions::Hash::operator()(const Site& n) const
 {
@@ -22,25 +25,30 @@ size_t SearchDefinitions::Hash::operator()(const Site& n) const
     return size_t(h ^ (h >> 29));
 }
 
+void SearchDefinitions::release(const Site& names) noexcept
+{
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) {
+        try {
+            m_names->RemoveReference(id);
+        } catch (...) {
+            // The dictionary was cleared under the run: nothing to give back.
+        }
+    }
+}
+
+void SearchDefinitions::dropAll() noexcept
+{
+    for (const auto& [names, entry] : m_entries) release(names);
+    m_entries.clear();
+}
+
 void SearchDefinitions::checkGeneration()
 {
     const uint64_t now = SchemaServices::DefinitionsGeneration();
     if (now == m_generation) return;
-    m_entries.clear();
+    dropAll();
     m_interfaces = nullptr;
     m_generation = now;
-}
-
-bool SearchDefinitions::namesHold(const Site& names, const Entry& entry)
-{
-    const int32_t ids[3] = {names.interfaceId, names.classId, names.propertyId};
-    for (int i = 0; i < 3; ++i) {
-        // The text is read without a copy; the same text object is the
-        // common case, an equal text is the same name as well.
-        const QString& now = m_names->Text(ids[i]);
-        if (now.constData() != entry.texts[i].constData() && now != entry.texts[i]) return false;
-    }
-    return true;
 }
 
 const SearchDefinitions::Found* SearchDefinitions::Find(const Site& names, _Interfaces* interfaces)
@@ -49,7 +57,8 @@ const SearchDefinitions::Found* SearchDefinitions::Find(const Site& names, _Inte
     if (!interfaces || interfaces != m_interfaces.get()) return nullptr;
     const auto it = m_entries.find(names);
     if (it == m_entries.end()) return nullptr;
-    if (!it->second.document->ClassesAtHand() || !namesHold(names, it->second)) {
+    if (!it->second.document->ClassesAtHand()) {
+        release(it->first);
         m_entries.erase(it);
         return nullptr;
     }
@@ -63,16 +72,16 @@ void SearchDefinitions::Keep(const Site& names, _Interfaces* interfaces, const F
     auto* document = dynamic_cast<Interface*>(found.interface.get());
     if (!document) return;
     if (interfaces != m_interfaces.get()) {
-        m_entries.clear();
+        dropAll();
         m_interfaces = com::ComPtr<_Interfaces>(interfaces);
     }
-    Entry entry;
-    entry.found = found;
-    entry.document = document;
-    entry.texts[0] = m_names->Text(names.interfaceId);
-    entry.texts[1] = m_names->Text(names.classId);
-    entry.texts[2] = m_names->Text(names.propertyId);
-    m_entries.insert_or_assign(names, std::move(entry));
+    // The ItemIDs are checked first, so that a failure holds nothing.
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id));
+    auto [it, added] = m_entries.try_emplace(names);
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) m_names->AddSecondaryReference(id);
+    if (!added) release(names);  // the references of the entry it replaces
+    it->second.found = found;
+    it->second.document = document;
 }
 
 }  // namespace kxlib

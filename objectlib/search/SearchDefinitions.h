@@ -14,17 +14,21 @@
 // - its interface answers its classes without reading its file
 //   (Interface::ClassesAtHand): a look-up that would load the file, or log
 //   that it cannot, is made again;
-// - each ItemID still names the text it named when kept (the ItemID of a
-//   text that a rescanned cache let go may come back for another text).
+// - each ItemID names the text it named when kept: a kept definition holds
+//   a reference on the ItemIDs of its three names in the value dictionary,
+//   so none of them can be retired and handed to another text while it is
+//   kept (a rescanned cache may let go of a name the run still keeps).
 // Changes inside a definition (its settings) need none of this: the kept
 // object is the one a look-up would answer, and it shows them as they
 // happen. Only complete look-ups (interface, class and property found) are
 // kept; one that failed is made again, and its problem logged, each time.
 //
-// Failure: Find raises what reading the dictionary raises for an ItemID
-// that names no text (as the look-up by text would). Lifetime: kept by the
-// run; holds what it keeps until dropped or destroyed. Concurrency: the
-// user-interface thread only.
+// Failure: Keep raises what reading the dictionary raises for an ItemID
+// that names no text (as the look-up by text would), and then keeps
+// nothing. Lifetime: kept by the run; holds what it keeps, and the
+// references on its names, until dropped or destroyed (a reference that can
+// no longer be given back, after the dictionary was cleared, is let go).
+// Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
 #include "../interfaces/SchemaInterfaces.h"
@@ -77,14 +81,15 @@ private:
     struct Entry {
         Found found;
         Interface* document = nullptr;
-        QString texts[3];
     };
     struct Hash {
         size_t operator()(const Site& n) const;
     };
     // Drops everything when the definitions changed since it was kept.
     void checkGeneration();
-    bool namesHold(const Site& names, const Entry& entry);
+    // Gives back the references on the names of a kept site.
+    void release(const Site& names) noexcept;
+    void dropAll() noexcept;
 
     com::ComPtr<zkcom::Dictionary> m_names;
     uint64_t m_generation = 0;

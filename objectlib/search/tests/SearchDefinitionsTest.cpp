@@ -98,19 +98,43 @@ TEST_F(SearchDefinitionsTest, AnotherInterfacesCollectionIsNeverAnsweredFromWhat
     EXPECT_TRUE(kept->Find(site, all.get()));
 }
 
-// The ItemID of a name whose last reference went may be handed to another
-// text: the kept definition no longer belongs to it.
-TEST_F(SearchDefinitionsTest, AnItemIdHandedToAnotherTextNoLongerLeadsToTheKeptDefinition)
+// A kept definition holds its names in the value dictionary: a name that
+// everything else let go keeps its ItemID (which could otherwise be handed
+// to another text), until the definition is dropped.
+TEST_F(SearchDefinitionsTest, AKeptDefinitionHoldsItsNamesUntilItIsDropped)
 {
-    ASSERT_EQ(names->ReferenceCount(site.propertyId), 1);
+    ASSERT_EQ(names->ReferenceCount(site.propertyId), 2) << "the test's and the kept definition's";
     names->RemoveReference(site.propertyId);
-    const int32_t reused = names->AddReference(u"ReadOnlyText"_s);
-    ASSERT_EQ(reused, site.propertyId) << "the most recently retired ItemID comes back first";
+    EXPECT_EQ(names->Item(site.propertyId), u"StringValue"_s);
+    EXPECT_NE(names->AddReference(u"ReadOnlyText"_s), site.propertyId);
+    EXPECT_TRUE(kept->Find(site, all.get()));
+    // A change of the definitions drops what was kept, and its names go.
+    const int32_t before = names->ItemCount();
+    found.klass->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Extra"_s);
     EXPECT_FALSE(kept->Find(site, all.get()));
-    // An ItemID that names no text fails as reading the dictionary does.
+    EXPECT_EQ(names->ItemCount(), before - 1) << "StringValue was held by the kept definition only";
+    // Keeping again and dropping the store gives back every reference.
+    const int32_t classReferences = names->ReferenceCount(site.classId);
+    site.propertyId = names->AddReference(u"StringValue"_s);
     kept->Keep(site, all.get(), found);
-    names->RemoveReference(reused);
-    EXPECT_THROW(kept->Find(site, all.get()), com::Error);
+    kept->Keep(site, all.get(), found);  // kept again: still one reference each
+    EXPECT_EQ(names->ReferenceCount(site.classId), classReferences + 1);
+    kept.reset();
+    EXPECT_EQ(names->ReferenceCount(site.classId), classReferences);
+    EXPECT_EQ(names->ReferenceCount(site.propertyId), 1);
+}
+
+// An ItemID that names no text fails as reading the dictionary does, and
+// nothing is kept for it.
+TEST_F(SearchDefinitionsTest, KeepingUnderAnItemIdOfNoTextFailsAndKeepsNothing)
+{
+    SearchDefinitions fresh(names);
+    const int32_t unused = names->AddReference(u"gone"_s);
+    names->RemoveReference(unused);
+    const int32_t classReferences = names->ReferenceCount(site.classId);
+    EXPECT_THROW(fresh.Keep({site.interfaceId, site.classId, unused}, all.get(), found), com::Error);
+    EXPECT_EQ(names->ReferenceCount(site.classId), classReferences);
+    EXPECT_FALSE(fresh.Find({site.interfaceId, site.classId, unused}, all.get()));
 }
 
 // Only a complete look-up is kept.
