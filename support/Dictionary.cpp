@@ -381,6 +381,7 @@ void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* count
         for (size_t k = 0; k < n; ++k) {
             ahead(k + kAhead);
             entry(ids[k]);
+            if (counts[k] < 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
         }
         // Nothing below can fail.
         for (size_t k = 0; k < std::min(n, kAhead); ++k) ahead(k);

@@ -89,9 +89,9 @@ public:
     // (their ItemIDs in ids) and the failing one not.
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
-    // 0 adds none). Every ItemID is checked first (Item's failure; nothing
-    // changes); the entries are fetched ahead, so that their memory waits
-    // overlap.
+    // 0 adds none). Every ItemID and count is checked first (Item's failure,
+    // also for a negative count; nothing changes); the entries are fetched
+    // ahead, so that their memory waits overlap.
     void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
     // C++ only: the text of an ItemID without a copy (Item's failures). The
     // reference is valid until the next change of this dictionary; a caller

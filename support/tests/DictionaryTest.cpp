@@ -469,4 +469,10 @@ TEST_F(DictionaryTest, BatchesAgreeWithSingleCalls)
         EXPECT_EQ(d->ReferenceCount(a), countA);
         EXPECT_EQ(d->ReferenceCount(b), countB);
     }
+    // So does a negative count.
+    const int32_t ids[] = {a, b};
+    const int32_t counts[] = {1, -1};
+    EXPECT_EQ(errorOf([&] { d->AddSecondaryReferences(ids, counts, 2); }).number(), messageError(1005));
+    EXPECT_EQ(d->ReferenceCount(a), countA);
+    EXPECT_EQ(d->ReferenceCount(b), countB);
 }
