@@ -982,6 +982,11 @@ void File::PutByte(uint8_t& value)
     });
 }
 
+void File::PutEncoded(const QByteArray& bytes)
+{
+    guard(kClass, u"PutEncoded", [&] { writeBytes(bytes); });
+}
+
 void File::PutSingle(float& value)
 {
     guard(kClass, u"PutSingle", [&] {

@@ -208,6 +208,12 @@ public:
     void PutSingle(float& value) override;
     float GetSingle() override;
 
+    // C++ only: values already encoded in the record format (FileFormat.h),
+    // written in one piece: the bytes and the checksum are those of the Put
+    // members writing the same values one by one, and a failing stream
+    // raises what they raise. RecordWriter gathers them.
+    void PutEncoded(const QByteArray& bytes);
+
 private:
     enum class LastOp { None, Read, Write };
     class StreamSource;

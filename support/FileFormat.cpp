@@ -19,10 +19,12 @@ void putLittleEndian(QByteArray& out, T value)
 {
     using U = std::make_unsigned_t<T>;
     U u = static_cast<U>(value);
+    char bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i) {
-        out.append(static_cast<char>(u & 0xFF));
+        bytes[i] = static_cast<char>(u & 0xFF);
         u = static_cast<U>(u >> 8);
     }
+    out.append(bytes, qsizetype(sizeof(T)));
 }
 
 template <class T>
@@ -48,8 +50,10 @@ void putPacked(QByteArray& out, uint32_t value, int topBits, uint8_t flags)
         low[n++] = static_cast<uint8_t>(value & 0xFF);
         value >>= 8;
     }
-    out.append(static_cast<char>((n << 6) | flags | value));
-    while (n > 0) out.append(static_cast<char>(low[--n]));
+    char bytes[4];
+    bytes[0] = static_cast<char>((n << 6) | flags | value);
+    for (int i = 1; i <= n; ++i) bytes[i] = static_cast<char>(low[n - i]);
+    out.append(bytes, n + 1);
 }
 
 // Copies n UTF-16 code units to n bytes while every one is below 256;
@@ -135,7 +139,7 @@ bool putPackedLong(QByteArray& out, int32_t value)
     return true;
 }
 
-bool putString(QByteArray& out, const QString& value)
+bool putString(QByteArray& out, QStringView value)
 {
     const qsizetype length = value.size();
     if (length == 0) {

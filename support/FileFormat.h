@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,7 +45,7 @@ bool putPackedInteger(QByteArray& out, int16_t value);
 bool putPackedLong(QByteArray& out, int32_t value);
 // Length header, then one byte per character when every code is below 256,
 // else two bytes per character. A null or empty string is the byte 00.
-bool putString(QByteArray& out, const QString& value);
+bool putString(QByteArray& out, QStringView value);
 // The stored form of a text line: one byte per character, then CR LF.
 // Empty when a character has no one-byte form (a code above 255).
 std::optional<QByteArray> lineBytes(const QString& line);
