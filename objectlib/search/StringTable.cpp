@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace kxlib {
 
@@ -64,34 +65,35 @@ bool textLess(const Entry& a, const Entry& b, qsizetype depth)
 }
 
 // A stable least-significant-digit radix sort of keys[0, n) by (key,
-// rest), one byte at a time, through `spare` (n elements); a byte that is
-// the same in every key is passed over (the high bytes of Latin-1 text are
-// all 0). The sorted keys end in `keys`.
-void radixSort(Keyed* keys, Keyed* spare, size_t n)
+// rest), one byte at a time, through `spare` (n elements). Only the bytes
+// that differ between keys are sorted by (`varying` has their bits set;
+// the high bytes of Latin-1 text are all 0). The sorted keys end in `keys`.
+void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
 {
     // Digit 0 is rest (it orders ties of the key, so it is sorted first),
     // digits 1-8 the key's bytes from the lowest.
     constexpr int kDigits = 9;
-    std::array<std::array<uint32_t, 256>, kDigits> counts{};
     const auto digit = [](const Keyed& k, int d) -> uint8_t {
         return d == 0 ? uint8_t(k.rest) : uint8_t(k.key >> (8 * (d - 1)));
     };
-    for (size_t i = 0; i < n; ++i) {
-        ++counts[0][uint8_t(keys[i].rest)];
-        uint64_t key = keys[i].key;
-        for (int d = 1; d < kDigits; ++d, key >>= 8) ++counts[size_t(d)][uint8_t(key)];
-    }
+    int digits[kDigits];
+    int active = 0;
+    for (int d = 0; d < kDigits; ++d)
+        if (digit(varying, d) != 0) digits[active++] = d;
+    std::array<std::array<uint32_t, 256>, kDigits> counts{};
+    for (size_t i = 0; i < n; ++i)
+        for (int a = 0; a < active; ++a) ++counts[size_t(a)][digit(keys[i], digits[a])];
     Keyed* from = keys;
     Keyed* to = spare;
-    for (int d = 0; d < kDigits; ++d) {
-        auto& count = counts[size_t(d)];
-        if (count[digit(from[0], d)] == n) continue;
+    for (int a = 0; a < active; ++a) {
+        auto& count = counts[size_t(a)];
         uint32_t offset = 0;
         for (uint32_t& c : count) {
             const uint32_t here = c;
             c = offset;
             offset += here;
         }
+        const int d = digits[a];
         for (size_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
         std::swap(from, to);
     }
@@ -100,8 +102,13 @@ void radixSort(Keyed* keys, Keyed* spare, size_t n)
 
 class Sorter {
 public:
+    // The scratch arrays are left uninitialised: every place is written
+    // before it is read.
     explicit Sorter(std::vector<Entry>& entries)
-        : m_entries(entries), m_keys(entries.size()), m_spare(entries.size()), m_moved(entries.size())
+        : m_entries(entries),
+          m_keys(new Keyed[entries.size()]),
+          m_spare(new Keyed[entries.size()]),
+          m_moved(new Entry[entries.size()])
     {
     }
 
@@ -118,11 +125,23 @@ public:
             std::sort(entries, entries + n, [depth](const Entry& a, const Entry& b) { return textLess(a, b, depth); });
             return;
         }
-        Keyed* keys = m_keys.data() + begin;
-        for (size_t i = 0; i < n; ++i) keys[i] = keyAt(entries[i], depth, uint32_t(i));
-        if (n >= kRadixRange) radixSort(keys, m_spare.data() + begin, n);
+        Keyed* keys = m_keys.get() + begin;
+        // The texts lie anywhere in memory: each is asked for a few keys
+        // ahead of its turn, so that their loads overlap. The bits in which
+        // the keys differ are gathered for the radix sort.
+        constexpr size_t kAhead = 16;
+        const Keyed first = keyAt(entries[0], depth, 0);
+        Keyed varying{0, 0, 0};
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(entries[i + kAhead].units + depth);
+            const Keyed k = keyAt(entries[i], depth, uint32_t(i));
+            varying.key |= k.key ^ first.key;
+            varying.rest |= k.rest ^ first.rest;
+            keys[i] = k;
+        }
+        if (n >= kRadixRange) radixSort(keys, m_spare.get() + begin, n, varying);
         else std::sort(keys, keys + n, keyLess);
-        Entry* moved = m_moved.data() + begin;
+        Entry* moved = m_moved.get() + begin;
         for (size_t i = 0; i < n; ++i) moved[i] = entries[keys[i].index];
         std::copy(moved, moved + n, entries);
         for (size_t i = 0; i < n;) {
@@ -135,9 +154,9 @@ public:
 
 private:
     std::vector<Entry>& m_entries;
-    std::vector<Keyed> m_keys;
-    std::vector<Keyed> m_spare;
-    std::vector<Entry> m_moved;
+    std::unique_ptr<Keyed[]> m_keys;
+    std::unique_ptr<Keyed[]> m_spare;
+    std::unique_ptr<Entry[]> m_moved;
 };
 
 bool sameText(const Entry& a, const Entry& b)

@@ -34,9 +34,9 @@ namespace kxlib {
 class KXLIB_API StringTable {
 public:
     struct Entry {
-        const char16_t* units = nullptr;
-        qsizetype size = 0;
-        int32_t id = 0;
+        const char16_t* units;
+        qsizetype size;
+        int32_t id;
     };
 
     void Add(QStringView text, int32_t id);
