@@ -21,10 +21,10 @@
 
 #include "File.h"
 
-#include <QByteArray>
 #include <QStringView>
 
 #include <cstdint>
+#include <vector>
 
 namespace zkcom {
 
@@ -49,15 +49,16 @@ public:
     void Flush();
 
 private:
-    void gathered()
-    {
-        if (m_bytes.size() >= kPiece) Flush();
-    }
+    // Room for `bytes` more, writing out what is gathered when it would not fit.
+    char* room(qsizetype bytes);
+    void gathered(char* end);
+
     static constexpr qsizetype kPiece = qsizetype(1) << 16;
 
     IFile* m_file;
     File* m_direct;  // the file when it is a zkcom::File (values gathered), else null
-    QByteArray m_bytes;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
 };
 
 }  // namespace zkcom

@@ -187,7 +187,9 @@ void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32
         places[i] = count - 1;
     }
     out.PutPackedLong(count);
+    constexpr size_t kAhead = 8;  // texts asked for ahead of their turn, as in the sort
     for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i + kAhead < m_entries.size()) __builtin_prefetch(m_entries[i + kAhead].units);
         if (i > 0 && places[i] == places[i - 1]) continue;
         out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
     }
