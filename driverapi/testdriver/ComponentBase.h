@@ -151,6 +151,7 @@ protected:
 
     void enter(const char16_t* member, const char16_t* property, int index = -1)
     {
+        if (m_context->model->quiet()) return;
         QStringList fields{QString::fromUtf16(member), m_context->collection, m_context->object->name,
                            QString::fromUtf16(property)};
         if (index >= 0) fields.append(QString::number(index));

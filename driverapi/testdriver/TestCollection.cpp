@@ -13,6 +13,7 @@ TestCollection::TestCollection(std::shared_ptr<TestModel> model, std::shared_ptr
 
 void TestCollection::enter(const QString& member, const QStringList& arguments, const QString& object)
 {
+    if (m_model->quiet()) return;
     m_model->enter(QStringList{member, m_collection->name} + arguments, member, m_collection->name, object);
 }
 

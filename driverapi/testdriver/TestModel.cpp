@@ -120,8 +120,6 @@ QJsonObject contentToJson(const Component& c)
     return o;
 }
 
-QString flag(bool value) { return value ? u"1"_s : u"0"_s; }
-
 }  // namespace
 
 com::VARTYPE valuePropertyType(const QString& property)
@@ -166,19 +164,41 @@ QString ObjectModel::versionStamp() const
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(16));
 }
 
+namespace {
+
+// Appends one line of ObjectInfo (fields joined by TAB) to `out`.
+void appendInfoLine(QString& out, const ObjectModel& o)
+{
+    const auto flagChar = [](bool value) { return value ? u'1' : u'0'; };
+    out += o.name;
+    out += u'\t';
+    out += QString::number(o.bitmap);
+    out += u'\t';
+    out += o.versionStamp();
+    for (const bool value : {o.readable, o.updatable, o.selfScanning, o.reconstitutable}) {
+        out += u'\t';
+        out += flagChar(value);
+    }
+}
+
+}  // namespace
+
 QString ObjectModel::infoLine() const
 {
-    return QStringList{name,           QString::number(bitmap), versionStamp(),       flag(readable),
-                       flag(updatable), flag(selfScanning),      flag(reconstitutable)}
-        .join(u'\t');
+    QString line;
+    appendInfoLine(line, *this);
+    return line;
 }
 
 QString CollectionModel::objectInfo() const
 {
     if (objectsText) return *objectsText;
-    QStringList lines;
-    for (const auto& o : objects) lines.append(o->infoLine());
-    return lines.join(u"\r\n"_s);
+    QString text;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i) text += u"\r\n";
+        appendInfoLine(text, *objects[i]);
+    }
+    return text;
 }
 
 std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName) const

@@ -143,6 +143,9 @@ public:
     // Both in one: traces the call, raising (and tracing) a matching failure.
     void enter(const QStringList& fields, const QString& member, const QString& collection = {},
                const QString& object = {}, const QString& property = {});
+    // True when a call can neither be traced nor fail: callers then skip
+    // building its fields.
+    bool quiet() const { return !m_traceCalls && m_failures.empty(); }
 
     bool projectAvailable() const { return m_projectAvailable; }
     const QJsonObject& parameters() const { return m_parameters; }

@@ -38,6 +38,7 @@ const com::InterfaceTable<ITestObject>& TestObject::dispatchTable()
 
 void TestObject::enterObject(const QStringList& arguments, const QString& member)
 {
+    if (!m_context->disposed && m_context->model->quiet()) return;
     const QStringList fields = QStringList{member, m_context->collection, m_context->object->name} + arguments;
     if (m_context->disposed) {
         com::Error e(com::E_UNEXPECTED, u"The test object '%1' was disposed."_s.arg(m_context->object->name));

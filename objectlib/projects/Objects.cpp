@@ -12,6 +12,10 @@
 #include <zkhandler.h>
 
 #include <QSet>
+#include <QStringTokenizer>
+
+#include <array>
+#include <vector>
 
 namespace kxlib {
 
@@ -23,6 +27,39 @@ namespace {
 com::ComPtr<kxlib::Object> objectAt(zkcom::IKXCollection* items, int32_t id)
 {
     return com::ComPtr<kxlib::Object>(dynamic_cast<kxlib::Object*>(items->Item(id).get()));
+}
+
+// A line of ObjectInfo: name, bitmap, version and four flags.
+constexpr size_t kInfoFields = 7;
+
+// A number field. Plain decimal digits (what the drivers write) are read
+// here; any other text goes through the general conversion, which decides
+// its value or its error.
+int32_t infoNumber(QStringView field)
+{
+    if (!field.isEmpty() && field.size() <= 9) {
+        int32_t n = 0;
+        bool plain = true;
+        for (const QChar c : field) {
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                plain = false;
+                break;
+            }
+            n = n * 10 + (u - u'0');
+        }
+        if (plain) return n;
+    }
+    return com::vb::CLng(com::Variant(field.toString()));
+}
+
+// A flag field: "0", "1" and "-1" are read here, any other text through
+// the general conversion.
+bool infoFlag(QStringView field)
+{
+    if (field == u"0") return false;
+    if (field == u"1" || field == u"-1") return true;
+    return com::vb::CBool(com::Variant(field.toString()));
 }
 
 }  // namespace
@@ -101,47 +138,78 @@ void Objects::doRefresh()
     if (m_isFresh) return;
     if (!m_items) m_items = make<zkcom::Collection>();
     if (!m_collection) zkhandler::RaiseInvalidState();
-    QStringList lines;
+    QString text;
     if (const auto inner = m_collection->InnerCollection()) {
         Project* project = m_collection->Parent();
         const QString platform = project->PlatformName();
         try {
-            const QString text = DriverTrace::run(platform, QStringLiteral("ICollection.EnumObjects"), {},
-                                                  [&] { return inner->EnumObjects(); });
-            if (!text.isEmpty()) lines = text.split(QStringLiteral("\r\n"));
+            text = DriverTrace::run(platform, QStringLiteral("ICollection.EnumObjects"), {},
+                                    [&] { return inner->EnumObjects(); });
         } catch (const com::Error& e) {
             auto problem = make<prbEnumObjects>();
             problem->Initialize(project->Name(), m_collection->Name(), platform, e.number(), e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Objects"),
                                   QStringLiteral("Refresh"), false, retry);
-            lines.clear();
+            text.clear();
         }
     }
-    QSet<QString> seen;
-    for (const QString& line : lines) {
-        const QStringList fields = line.split(u'\t');
-        if (fields.size() != 7)
-            throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
-        const int32_t bitmapId = com::vb::CLng(com::Variant(fields[1]));
-        const bool isReadable = com::vb::CBool(com::Variant(fields[3]));
-        const bool isUpdatable = com::vb::CBool(com::Variant(fields[4]));
-        const bool isSelfScanning = com::vb::CBool(com::Variant(fields[5]));
-        const bool isReconstitutable = com::vb::CBool(com::Variant(fields[6]));
-        const QString& name = fields[0];
-        if (name.isEmpty()) continue;
-        seen.insert(name.toLower());
-        com::ComPtr<kxlib::Object> object;
-        if (const int32_t id = m_items->Find(com::Variant(name))) object = objectAt(m_items.get(), id);
-        if (!object) {
-            object = make<kxlib::Object>();
-            object->Initialize(m_collection.get(), name);
-            m_items->Add(static_cast<_Object*>(object.get()), name);
+    // The lines and their fields are read as views of the driver's text;
+    // only the name and the version are copied out.
+    QStringList names;
+    std::vector<bool> listed;  // by ItemID: the wrappers a line named
+    int32_t listedCount = 0;
+    if (!text.isEmpty()) {
+        for (const QStringView line : QStringView(text).tokenize(u"\r\n")) {
+            std::array<QStringView, kInfoFields> fields;
+            size_t count = 0;
+            for (const QStringView field : line.tokenize(u'\t')) {
+                if (count == fields.size()) {
+                    ++count;
+                    break;
+                }
+                fields[count++] = field;
+            }
+            if (count != fields.size())
+                throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+            const int32_t bitmapId = infoNumber(fields[1]);
+            const bool isReadable = infoFlag(fields[3]);
+            const bool isUpdatable = infoFlag(fields[4]);
+            const bool isSelfScanning = infoFlag(fields[5]);
+            const bool isReconstitutable = infoFlag(fields[6]);
+            if (fields[0].isEmpty()) continue;
+            const QString name = fields[0].toString();
+            names.append(name);
+            com::ComPtr<kxlib::Object> object;
+            int32_t id = m_items->Find(com::Variant(name));
+            if (id) object = objectAt(m_items.get(), id);
+            if (!object) {
+                object = make<kxlib::Object>();
+                object->Initialize(m_collection.get(), name);
+                id = m_items->Add(static_cast<_Object*>(object.get()), name);
+            }
+            object->UpdateInfo(bitmapId, fields[2].toString(), isReadable, isUpdatable, isSelfScanning,
+                               isReconstitutable);
+            if (id > 0) {
+                if (size_t(id) >= listed.size()) listed.resize(std::max(size_t(id) + 1, listed.size() * 2));
+                if (!listed[size_t(id)]) {
+                    listed[size_t(id)] = true;
+                    ++listedCount;
+                }
+            }
         }
-        object->UpdateInfo(bitmapId, fields[2], isReadable, isUpdatable, isSelfScanning, isReconstitutable);
     }
     // A wrapper the driver no longer lists is torn down, giving back its
-    // cache's dictionary references; a later listing makes a new one.
+    // cache's dictionary references; a later listing makes a new one. When
+    // every wrapper was named by a line, none can go: a name found under the
+    // collection's comparison (which folds only "A".."Z") also equals its
+    // key in small letters.
+    if (listedCount == m_items->Count()) {
+        m_isFresh = true;
+        return;
+    }
+    QSet<QString> seen;
+    for (const QString& name : std::as_const(names)) seen.insert(name.toLower());
     for (int32_t i = m_items->Count() - 1; i >= 0; --i) {
         const int32_t id = m_items->Find(com::Variant(i));
         if (seen.contains(m_items->Key(id).toLower())) continue;

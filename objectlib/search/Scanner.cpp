@@ -65,6 +65,21 @@ std::vector<com::ComPtr<_PropertyDefinition>> propertiesOf(_ClassDefinition* cls
     return list;
 }
 
+// A count written as plain decimal digits (at most four), read directly;
+// -1 for any other text, which the general numeric reading or the script
+// then decides.
+int32_t plainCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 4) return -1;
+    int32_t n = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9') return -1;
+        n = n * 10 + (u - u'0');
+    }
+    return n;
+}
+
 // A failure to set up a script (create the control, Reset, AddCode): it
 // ends the scan, unlike an error of the script's run.
 struct ScriptSetupError {
@@ -123,6 +138,13 @@ void Scanner::release()
 {
     m_target = nullptr;
     m_scriptControl = nullptr;
+    m_utility = nullptr;
+}
+
+zkcom::GlobalUtility* Scanner::globalUtility()
+{
+    if (!m_utility) m_utility = com::make<zkcom::GlobalUtility>();
+    return m_utility.get();
 }
 
 void Scanner::LocalScan(Project* project, const QString& collectionName, const QString& objectName,
@@ -133,7 +155,7 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
         const QString siteName = KX_CALL(project->Name()) + u'.' + collectionName;
         m_target = com::ComPtr<kxlib::Object>(object);
         m_objectIsUpdatable = objectIsUpdatable;
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = globalUtility();
         const auto component = KX_CALL(utility->DefaultInterface(innerObject));
         KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
         release();
@@ -162,7 +184,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         auto buffer = com::make<zkcom::ScanBuffer>();
         KX_CALL(buffer->Initialize(ScanBufferName, 1));
         const QString siteName = ProjectName + u'.' + CollectionName;
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = globalUtility();
         const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
             if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
@@ -212,7 +234,7 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
         if (name.isEmpty() && index >= 0) {
             const int32_t identifier = KX_CALL(cls->IdentifierDispatchID());
             if (identifier != -1) {
-                auto utility = com::make<zkcom::GlobalUtility>();
+                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 for (bool retry = true; retry;) {
                     retry = false;
                     int32_t errCode = 0;
@@ -261,14 +283,14 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
                 _PropertyDefinition* property = properties[p].get();
                 switch (pass) {
                 case kxPropertyKindValue:
-                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, depth, component, -1)); break;
+                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, pass, depth, component, -1)); break;
                 case kxPropertyKindArray:
                 case kxPropertyKindObjectArray: {
                     const int16_t n = narrow(KX_CALL(ReadCount(site, property, component)));
                     if (n <= 0) break;
                     const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
                     narrow(int64_t(base) + n - 1);
-                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, depth, component, i));
+                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, pass, depth, component, i));
                     break;
                 }
                 default: KX_CALL(ScanCollection(site, property, depth, component)); break;
@@ -308,17 +330,22 @@ com::Variant Scanner::runScript(const QString& functionName, const QString& clas
     return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
 }
 
-void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,
-                        int index)
+void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+                        com::IDispatch* component, int index)
 {
     zkhandler::guard(kClass, u"ReadValue", [&] {
         const QString propertyName = KX_CALL(property->Name());
-        const int32_t kind = KX_CALL(property->Kind());
         const bool objectValued = isObjectKind(kind);
-        const auto owner = KX_CALL(ownerOf(property));
-        const QString className = owner ? KX_CALL(owner->Name()) : QString();
-        const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
+        // The names of the owning class and its interface go only into a
+        // problem and a script: they are read when one needs them.
+        const auto classNameOf = [&] {
+            const auto owner = KX_CALL(ownerOf(property));
+            return owner ? KX_CALL(owner->Name()) : QString();
+        };
         const auto reportValue = [&](int32_t number, const QString& description) {
+            const auto owner = KX_CALL(ownerOf(property));
+            const QString className = owner ? KX_CALL(owner->Name()) : QString();
+            const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
             auto problem = make<prbGetValue>();
             problem->Initialize(propertySite(siteName, property, index), interfaceName, className, propertyName,
                                 number, description);
@@ -333,7 +360,7 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
         const QString readScript = KX_CALL(property->ReadScript());
         if (!readScript.isEmpty()) {
             try {
-                com::Variant result = runScript(propertyName, className, readScript, component, index);
+                com::Variant result = runScript(propertyName, classNameOf(), readScript, component, index);
                 if (objectValued) {
                     const com::Variant& r = result.deref();
                     if (r.vt() == com::VT_DISPATCH) object = com::ComPtr<com::IDispatch>(r.dispatchVal());
@@ -353,7 +380,7 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
             } else {
-                auto utility = com::make<zkcom::GlobalUtility>();
+                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 const com::Variant at{short(index)};
                 try {
                     switch (kind) {
@@ -421,6 +448,7 @@ int32_t Scanner::ReadCount(const QString& siteName, _PropertyDefinition* propert
         (void)siteName;
         for (;;) {
             const QString countScript = KX_CALL(property->CountScript());
+            if (const int32_t fixed = plainCount(countScript); fixed >= 0) return fixed;
             if (com::text::isNumeric(countScript)) return KX_CALL(com::vb::CLng(com::Variant(com::text::val(countScript))));
             const QString propertyName = KX_CALL(property->Name());
             const auto owner = KX_CALL(ownerOf(property));
@@ -455,7 +483,7 @@ void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* prope
             logProblem(problem, u"ScanCollection"_s, false, retry);
         };
 
-        auto utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
         int32_t errCode = 0;
         QString errMsg;
         com::ComPtr<com::IDispatch> collection;

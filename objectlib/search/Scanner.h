@@ -31,6 +31,7 @@
 #include <com/DispatchObject.h>
 
 #include <driverapi/DriverInterfaces.h>
+#include <support/GlobalUtility.h>
 
 #include <QString>
 
@@ -69,8 +70,9 @@ private:
               const QString& objectName, com::IDispatch* component);
     void ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
-    void ReadValue(const QString& siteName, _PropertyDefinition* property, int depth, com::IDispatch* component,
-                   int index);
+    // `kind` is the property's Kind, which the caller has read.
+    void ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+                   com::IDispatch* component, int index);
     int32_t ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component);
     void ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,
                         com::IDispatch* component);
@@ -81,10 +83,13 @@ private:
                            com::IDispatch* component, int index);
     void logProblem(IProblem* problem, const QString& method, bool retryable, bool& retry);
     void release();
+    zkcom::GlobalUtility* globalUtility();
 
     com::ComPtr<kxlib::Object> m_target;
     bool m_objectIsUpdatable = false;
     com::ComPtr<com::IDispatch> m_scriptControl;
+    // The late-bound reader, made once per scan (it holds no state).
+    com::ComPtr<zkcom::GlobalUtility> m_utility;
 };
 
 }  // namespace kxlib

@@ -9,6 +9,7 @@
 #include "GlobalObject.h"
 
 #include "../Object.h"
+#include "../interfaces/SchemaInterfaces.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
 #include "ValueText.h"
@@ -86,6 +87,9 @@ std::optional<QString> win32Path(reg::HKEY localeKey)
 
 com::ComPtr<_Class> classOf(com::IDispatch* entry)
 {
+    // An entry of the library's own index answers directly; any other
+    // entry through its late-bound "Class".
+    if (const auto own = com::ComPtr<com::IDispatch>(entry).as<_ClassIdentifier>()) return own->Class();
     com::Variant value = com::getProperty(entry, QStringLiteral("Class"));
     if (!value.deref().isObject()) return {};
     return com::ComPtr<com::IDispatch>(value.deref().dispatchVal()).as<_Class>();

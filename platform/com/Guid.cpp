@@ -65,16 +65,28 @@ GUID GUID::create()
 
 QString GUID::toString() const
 {
-    QString s = QStringLiteral("{%1-%2-%3-")
-                    .arg(Data1, 8, 16, QLatin1Char('0'))
-                    .arg(Data2, 4, 16, QLatin1Char('0'))
-                    .arg(Data3, 4, 16, QLatin1Char('0'));
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": 38 code units written in
+    // place, capital hexadecimal digits (class ids are compared and looked
+    // up by this text, so it is made once per object without formatting).
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString s(38, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(s.data());
+    const auto put = [&out](uint32_t value, int nibbles) {
+        for (int shift = (nibbles - 1) * 4; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
+    };
+    *out++ = u'{';
+    put(Data1, 8);
+    *out++ = u'-';
+    put(Data2, 4);
+    *out++ = u'-';
+    put(Data3, 4);
+    *out++ = u'-';
     for (int i = 0; i < 8; ++i) {
-        if (i == 2) s += QLatin1Char('-');
-        s += QStringLiteral("%1").arg(Data4[i], 2, 16, QLatin1Char('0'));
+        if (i == 2) *out++ = u'-';
+        put(Data4[i], 2);
     }
-    s += QLatin1Char('}');
-    return s.toUpper();
+    *out++ = u'}';
+    return s;
 }
 
 bool GUID::isNull() const { return *this == GUID{}; }

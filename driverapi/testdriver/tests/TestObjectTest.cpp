@@ -186,6 +186,34 @@ TEST_F(TestObjectTest, PropertyFailuresAndTrace)
                                     u"PropertyGet\tForms\tfrmA\tIndexedTextCount"_s}));
 }
 
+// Without tracing a call records nothing, and a failure still strikes:
+// the fields of a call are skipped only when neither can use them.
+TEST_F(TestObjectTest, WithoutTracingFailuresStillStrikeAndNothingIsRecorded)
+{
+    QJsonObject onLong = failure(u"PropertyGet"_s, 424, u"Object required."_s);
+    onLong.insert(u"property"_s, u"LongValue"_s);
+    QJsonObject onGet = failure(u"GetObject"_s, 53, u"File not found."_s, 1);
+    onGet.insert(u"object"_s, u"frmB"_s);
+    const QJsonObject onMode = failure(u"SetMode"_s, 75, u"Path/File access error."_s, 1);
+    for (const bool withFailures : {false, true}) {
+        SCOPED_TRACE(withFailures);
+        QJsonObject json{{u"traceCalls"_s, false},
+                         {u"collections"_s, QJsonArray{collection(u"Forms"_s, {object(u"frmA"_s), object(u"frmB"_s)})}}};
+        if (withFailures) json.insert(u"failures"_s, QJsonArray{onLong, onGet, onMode});
+        start(json);
+        fixture::clearCalls(path);
+        const auto a = dispatchOf(openObject(u"Forms"_s, u"frmA"_s));
+        EXPECT_EQ(errorOf([&] { com::getProperty(a.get(), u"LongValue"_s); }), withFailures ? 424 : 0);
+        EXPECT_EQ(com::getProperty(a.get(), u"DoubleValue"_s), com::Variant(0.0));
+        EXPECT_EQ(errorOf([&] { openObject(u"Forms"_s, u"frmB"_s); }), withFailures ? 53 : 0);
+        EXPECT_EQ(errorOf([&] { openObject(u"Forms"_s, u"frmB"_s); }), 0);
+        const auto object = openObject(u"Forms"_s, u"frmA"_s);
+        EXPECT_EQ(errorOf([&] { object->SetMode(kxdrv::kxModeRead); }), withFailures ? 75 : 0);
+        EXPECT_EQ(errorOf([&] { object->SetMode(kxdrv::kxModeRead); }), 0);
+        EXPECT_TRUE(calls().isEmpty());
+    }
+}
+
 TEST_F(TestObjectTest, WritesReachTheFixtureAtDisposeInCanonicalForm)
 {
     // A fixture as a person writes it: compact, a Boolean as a number.

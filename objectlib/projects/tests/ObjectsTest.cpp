@@ -102,6 +102,72 @@ TEST_F(ObjectsTest, ABadLineStopsTheRefreshAfterTheLinesBeforeIt)
     }
 }
 
+// The number and flag fields read as the general conversion reads them:
+// the same value, or the same error, for plain digits and any other text.
+TEST_F(ObjectsTest, NumberAndFlagFieldsConvertAsTheGeneralConversionDoes)
+{
+    const QStringList texts = {u"0"_s,     u"1"_s,          u"-1"_s,         u"7"_s,         u"007"_s,
+                               u"-0"_s,    u"+1"_s,         u" 1"_s,         u"1 "_s,        u"2"_s,
+                               u"1.5"_s,   u"2.5"_s,        u"0.4"_s,        u"1e3"_s,       u"&H10"_s,
+                               u"True"_s,  u"false"_s,      u"TRUE"_s,       u""_s,          u"x"_s,
+                               u"999999999"_s, u"1000000000"_s, u"2147483647"_s, u"2147483648"_s,
+                               u"00000000001"_s, u"\u0661"_s,  u"1\u00A0"_s,   u"1\0"_s};
+    const auto outcome = [](const std::function<com::Variant()>& convert) -> QString {
+        try {
+            return convert().bstrVal();
+        } catch (const com::Error& e) {
+            return u"error "_s + QString::number(e.number());
+        }
+    };
+    for (const QString& field : texts) {
+        SCOPED_TRACE(field.toStdString());
+        const com::Variant given(field);
+        const QString number = outcome([&] { return com::Variant(QString::number(com::vb::CLng(given))); });
+        const QString flag = outcome([&] { return com::Variant(com::vb::CBool(given) ? u"T"_s : u"F"_s); });
+        info() = u"N\t"_s + field + u"\tv\t1\t1\t0\t0\r\nF\t1\tv\t"_s + field + u"\t"_s + field + u"\t"_s + field +
+                 u"\t"_s + field;
+        auto list = tables();
+        try {
+            list->Count();
+            ASSERT_FALSE(number.startsWith(u"error"_s) || flag.startsWith(u"error"_s));
+        } catch (const com::Error& e) {
+            const QString expected = number.startsWith(u"error"_s) ? number : flag;
+            ASSERT_TRUE(expected.startsWith(u"error"_s)) << e.description().toStdString();
+            EXPECT_EQ(u"error "_s + QString::number(e.number()), expected);
+            // A bad number stops at its own line, a bad flag after the first.
+            EXPECT_EQ(list->LoadedCount(), number.startsWith(u"error"_s) ? 0 : 1);
+            continue;
+        }
+        EXPECT_EQ(QString::number(list->Item(com::Variant(u"N"_s))->BitmapID()), number);
+        auto f = list->Item(com::Variant(u"F"_s));
+        const bool expected = flag == u"T"_s;
+        EXPECT_EQ(f->IsReadable(), expected);
+        EXPECT_EQ(f->IsUpdatable(), expected);
+        EXPECT_EQ(f->IsSelfScanning(), expected);
+        EXPECT_EQ(f->IsReconstitutable(), expected);
+    }
+}
+
+// Names the collection tells apart (it folds only "A".."Z") but which are
+// equal in small letters: a refresh listing one keeps the other's wrapper.
+TEST_F(ObjectsTest, AWrapperWhoseNameDiffersOnlyInACaseBeyondAsciiStays)
+{
+    info() = u"\u00C4rger\t1\tv1\t1\t1\t0\t0\r\nB\t1\tv1\t1\t1\t0\t0"_s;
+    auto list = tables();
+    auto upper = list->Item(com::Variant(u"\u00C4rger"_s));
+    ASSERT_TRUE(upper);
+    info() = u"\u00E4rger\t1\tv1\t1\t1\t0\t0\r\nB\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Item(com::Variant(u"\u00C4rger"_s)).get(), upper.get());
+    EXPECT_EQ(upper->Parent(), list->Item(com::Variant(u"B"_s))->Parent());
+    // Listed again alone, the other names go.
+    info() = u"B\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    EXPECT_EQ(names(list.get()), QStringList({u"B"_s}));
+    EXPECT_EQ(upper->Parent(), nullptr);
+}
+
 TEST_F(ObjectsTest, ALineWithAnEmptyNameIsSkipped)
 {
     info() = u"\t1\tv\t1\t1\t0\t0\r\nA\t2\tv\t1\t1\t0\t0"_s;

@@ -6,7 +6,10 @@
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
+#include <com/VbText.h>
 #include <support/ScanBuffer.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +163,31 @@ TEST_F(ScannerTest, ArrayElementsAreCountedAndReadByScriptOrByDispatchId)
     }
 }
 
+// A count written as a number is read as the general numeric reading
+// reads it (IsNumeric, then Val and a rounding conversion), plain digits
+// or not; elements beyond the array are problems of their own.
+TEST_F(ScannerTest, ANumericCountReadsAsTheGeneralNumericReading)
+{
+    auto indexed = definition(u"TestObject"_s, u"IndexedText"_s);
+    const QStringList scripts = {u"0"_s,   u"1"_s,   u"2"_s,   u"3"_s,   u"4"_s,   u"0002"_s, u"00003"_s, u" 2"_s,
+                                 u"2 "_s,  u"2.5"_s, u"3.5"_s, u"1.4"_s, u"-1"_s,  u"+2"_s,   u"1e0"_s,   u"&H2"_s,
+                                 u"0.0"_s, u"-0"_s,  u"\u0662"_s};
+    auto object = objectOf({item(u"frmA"_s, {{u"indexedText"_s, QJsonArray{u"a"_s, u"b"_s, u"c"_s}}})}, u"frmA"_s);
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        if (!com::text::isNumeric(script)) continue;  // a script: not this test's concern
+        const int32_t count = com::vb::CLng(com::Variant(com::text::val(script)));
+        indexed->putCountScript(script);
+        object->ClearCache();
+        log->Clear();
+        const QStringList read = only(enumerate(object.get()), {u"IndexedText"_s});
+        const QStringList all = {u"P.Forms(\"frmA\").IndexedText(0)|a|Null"_s, u"P.Forms(\"frmA\").IndexedText(1)|b|Null"_s,
+                                 u"P.Forms(\"frmA\").IndexedText(2)|c|Null"_s};
+        EXPECT_EQ(read, all.mid(0, std::clamp(count, 0, 3)));
+        EXPECT_EQ(problems().size(), std::max(count - 3, 0)) << descriptions().join(u"\n"_s).toStdString();
+    }
+}
+
 TEST_F(ScannerTest, AFailingCountScriptIsAProblemAndReadsNoElement)
 {
     auto indexed = definition(u"TestObject"_s, u"IndexedText"_s);
@@ -256,6 +284,28 @@ TEST_F(ScannerTest, APropertyWithoutReadScriptOrDispatchIdIsAProblem)
     EXPECT_EQ(problems(), QStringList({u"prbGetValue"_s}));
     EXPECT_TRUE(descriptions().value(0).contains(u"The property has neither a ReadScript nor a DispatchID."_s))
         << descriptions().value(0).toStdString();
+}
+
+// A value's problem names the interface and class that define the
+// property, also below the object's own component.
+TEST_F(ScannerTest, AValueProblemNamesThePropertysInterfaceAndClass)
+{
+    for (const QString& className : {u"TestObject"_s, u"TestComponent"_s}) {
+        SCOPED_TRACE(className.toStdString());
+        auto cls = kxtestInterface->Classes()->Item(com::Variant(className));
+        ASSERT_TRUE(cls->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Missing"_s));
+    }
+    auto object = objectOf({item(u"frmA"_s, {{u"child"_s, item(u"c1"_s)}})}, u"frmA"_s);
+    enumerate(object.get());
+    QStringList named;
+    for (int32_t i = 0; i < log->Count(); ++i) {
+        QStringList fields;
+        log->Item(com::Variant(i))->Problem()->GetParameters(fields);
+        named << fields.mid(1, 4).join(u'|');
+    }
+    named.sort();
+    EXPECT_EQ(named, QStringList({u"P.Forms(\"frmA\").Child.Missing|kxtest|TestComponent|Missing"_s,
+                                  u"P.Forms(\"frmA\").Missing|kxtest|TestObject|Missing"_s}));
 }
 
 TEST_F(ScannerTest, AnObjectPropertyThatLeadsBackFailsTheScanAtDepthFifteen)

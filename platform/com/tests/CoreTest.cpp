@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 #include <new>
+#include <random>
+#include <vector>
 
 using namespace com;
 
@@ -23,6 +27,33 @@ TEST(GuidTest, FormatsAndParsesRoundTrip)
     ASSERT_TRUE(GUID::parse(text, back));
     EXPECT_EQ(back, g);
     EXPECT_FALSE(g.isNull());
+}
+
+// The text form against Qt's own formatting of the same fields: every
+// nibble in its place, capital digits, leading zeros kept.
+TEST(GuidTest, TextMatchesAnIndependentFormatting)
+{
+    std::mt19937 random(2026);
+    std::vector<GUID> cases{GUID{}, GUID{0xFFFFFFFFu, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                            GUID{0x0000000Au, 0x00B0, 0x0C00, {0x01, 0x20, 0x03, 0x40, 0x05, 0x60, 0x07, 0x80}},
+                            GUID{0x89ABCDEFu, 0x0123, 0x4567, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}}};
+    for (int i = 0; i < 500; ++i) {
+        GUID g;
+        g.Data1 = random();
+        g.Data2 = static_cast<uint16_t>(random());
+        g.Data3 = static_cast<uint16_t>(random());
+        for (auto& b : g.Data4) b = static_cast<uint8_t>(random());
+        cases.push_back(g);
+    }
+    for (const GUID& g : cases) {
+        const QUuid reference(g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4],
+                              g.Data4[5], g.Data4[6], g.Data4[7]);
+        const QString text = g.toString();
+        ASSERT_EQ(text, reference.toString(QUuid::WithBraces).toUpper());
+        GUID back;
+        ASSERT_TRUE(GUID::parse(text, back));
+        ASSERT_EQ(back, g);
+    }
 }
 
 TEST(GuidTest, ParsesWithoutBracesAndInAnyCase)
