@@ -44,6 +44,7 @@ Collection::Collection() = default;
 Collection::~Collection()
 {
     // The end of the collection clears it as Clear does.
+    changed();
     m_tree.takeAll();
 }
 
@@ -63,7 +64,32 @@ Collection::Tree::Node* Collection::findByKey(const QString& key)
 
 Collection::Tree::Node* Collection::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&] { return m_tree.at(position); });
+    return guard(kClass, u"ListNodes", [&] {
+        Tree::Node* n = nullptr;
+        if (m_lastAt && position == m_lastPosition) {
+            n = m_lastAt;
+        } else if (m_lastAt && position == m_lastPosition + 1) {
+            // The in-order successor: the leftmost entry of the right
+            // subtree, else the first ancestor reached from its left.
+            n = m_lastAt;
+            if (n->right) {
+                n = n->right;
+                while (n->left) n = n->left;
+            } else {
+                const Tree::Node* from = n;
+                n = n->parent;
+                while (n && from == n->right) {
+                    from = n;
+                    n = n->parent;
+                }
+            }
+        } else {
+            n = m_tree.at(position);
+        }
+        m_lastAt = n;
+        m_lastPosition = position;
+        return n;
+    });
 }
 
 void Collection::Clear()
@@ -73,6 +99,7 @@ void Collection::Clear()
         // The entries leave in descending key order; their objects are
         // released once the collection is empty again, so that an object
         // whose release calls back finds a consistent collection.
+        changed();
         auto released = m_tree.takeAll();
         released.clear();
     });
@@ -95,6 +122,7 @@ int32_t Collection::Add(com::IDispatch* item, const QString& key)
 {
     return guard(kClass, u"Add", [&] {
         bool inserted = false;
+        changed();
         Tree::Node* n = m_tree.insert(key, com::ComPtr<com::IDispatch>(item), &inserted);
         if (!inserted) ZK_RAISE(IDS_KEY_EXISTS);
         return n->id;
@@ -114,9 +142,14 @@ int32_t Collection::Find(const com::Variant& index)
             Tree::Node* n = ZK_CALL(findByKey(index.bstrVal()));
             return n ? n->id : 0;
         }
-        com::Variant position;
-        ZK_CHECK_HR(index.changeType(position, com::VT_I4));
-        const int32_t i = position.i4Val();
+        int32_t i = 0;
+        if (index.vt() == com::VT_I4) {
+            i = index.i4Val();
+        } else {
+            com::Variant position;
+            ZK_CHECK_HR(index.changeType(position, com::VT_I4));
+            i = position.i4Val();
+        }
         if (i < 0 || i >= m_tree.count()) return 0;
         return ZK_CALL(byPosition(i))->id;
     });
@@ -149,6 +182,7 @@ void Collection::Remove(int32_t itemId)
         Tree::Node* n = m_tree.byId(itemId);
         if (!n) ZK_RAISE(IDS_ITEM_NOT_FOUND);
         // The object is released after the entry has left the tree.
+        changed();
         com::ComPtr<com::IDispatch> item = m_tree.remove(n);
         item.reset();
     });
@@ -174,6 +208,7 @@ void Collection::putKey(int32_t itemId, const QString& key)
             return;
         }
         if (ZK_CALL(findByKey(key))) ZK_RAISE(IDS_KEY_EXISTS);
+        changed();
         com::ComPtr<com::IDispatch> item = m_tree.remove(n);
         bool inserted = false;
         m_tree.insert(key, item, &inserted);

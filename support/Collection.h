@@ -59,8 +59,18 @@ private:
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByKey(const QString& key);
     Tree::Node* byPosition(int32_t position);
+    // Forgets the entry of the last look-up by position; every change of
+    // the tree calls it.
+    void changed() { m_lastAt = nullptr; }
 
     Tree m_tree;
+    // The entry of the last look-up by position and its position, so that a
+    // walk by ascending position steps to the next entry instead of
+    // descending from the root each time. Null after any change of the
+    // tree (an addition, removal, rename or clearing), which is all that
+    // can move an entry to another position or end it.
+    Tree::Node* m_lastAt = nullptr;
+    int32_t m_lastPosition = -1;
 };
 
 }  // namespace zkcom

@@ -2,6 +2,7 @@
 
 #include "Properties.h"
 #include "Property.h"
+#include "SchemaServices.h"
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
@@ -105,6 +106,7 @@ void Class::TearDown()
     if (m_properties) {
         m_properties->TearDown();
         m_properties = nullptr;
+        SchemaServices::OnDefinitionsChanged();
     }
 }
 

@@ -121,6 +121,7 @@ void Interface::InitializeNew(const QString& name, const QString& folder)
         KX_CALL(m_file->putPath(folder + u'/' + name + u".kxi"_s));
         m_classes = make<kxlib::Classes>();
         KX_CALL(m_classes->Initialize(this));
+        SchemaServices::OnDefinitionsChanged();
         m_headerLoaded = m_headerDirty = m_dataLoaded = m_dataDirty = true;
         KX_CALL(Save());
         m_isNew = true;
@@ -145,6 +146,7 @@ void Interface::TearDown()
         if (m_classes) {
             m_classes->TearDown();
             m_classes = nullptr;
+            SchemaServices::OnDefinitionsChanged();
         }
         ShutDownDriver();
     });

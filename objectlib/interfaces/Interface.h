@@ -116,6 +116,10 @@ public:
     bool Load(bool headerOnly);
     QString DefaultCopyrightNotice();
     kxlib::Classes* ClassList() const { return m_classes.get(); }
+    // True when Classes answers without reading the file (its data is
+    // loaded, or there is no file), so that a look-up through it changes
+    // nothing and logs nothing.
+    bool ClassesAtHand() const { return !m_file || m_dataLoaded; }
     int32_t PasswordHashValue() const { return m_passwordHash; }
 
     // The publisher texts, in file order.

@@ -391,6 +391,7 @@ void Interface::LoadData()
     if (m_classes) m_classes->TearDown();
     m_classes = loaded;
     m_dataLoaded = true;
+    SchemaServices::OnDefinitionsChanged();
 }
 
 }  // namespace kxlib

@@ -94,6 +94,7 @@ void Interfaces::Load()
     reg::readString(Utility::ProductInfo()->PerUserSettingsKey(), u"InterfaceFolder"_s, &setting);
     LoadFolder(InterfaceFolder(), false, byGuid.get());
     if (setting.isEmpty()) LoadFolder(SchemaServices::ApplicationFolder(), true, byGuid.get());
+    SchemaServices::OnDefinitionsChanged();
 }
 
 void Interfaces::LoadFolder(const QString& folder, bool systemDefined, zkcom::IKXCollection* byGuid)
@@ -182,6 +183,7 @@ com::ComPtr<_Interface> Interfaces::Add(const QString& PreferredName)
         auto item = make<Interface>();
         KX_CALL(item->InitializeNew(name, folder));
         KX_CALL(m_items->Add(static_cast<_Interface*>(item.get()), name));
+        SchemaServices::OnDefinitionsChanged();
         SchemaServices::OnInterfaceChanged(QString(), name);
         return com::ComPtr<_Interface>(item.get());
     });
@@ -193,6 +195,7 @@ void Interfaces::AddExisting(const QString& name, const QString& folder)
         auto item = make<Interface>();
         if (!KX_CALL(item->InitializeExisting(name, false, folder))) return;
         KX_CALL(m_items->Add(static_cast<_Interface*>(item.get()), name));
+        SchemaServices::OnDefinitionsChanged();
         SchemaServices::OnInterfaceChanged(QString(), name);
     });
 }
@@ -206,6 +209,7 @@ void Interfaces::Remove(const com::Variant& Index, bool SendToRecycleBin)
         com::ComPtr<Interface> item(interfaceIn(m_items.get(), id));
         const QString name = item->Name();
         KX_CALL(m_items->Remove(id));
+        SchemaServices::OnDefinitionsChanged();
         const QString path = item->Path();
         if (QFileInfo(path).isFile() && item->IsUpdatable()) {
             if (SendToRecycleBin)
@@ -230,6 +234,7 @@ void Interfaces::UpdateKey(const QString& oldName, const QString& newName)
         const int32_t id = m_items->Find(com::Variant(oldName));
         if (id == 0) zkhandler::RaiseInvalidArgument(u"OldName"_s, com::Variant(oldName));
         KX_CALL(m_items->putKey(id, newName));
+        SchemaServices::OnDefinitionsChanged();
     });
 }
 
@@ -250,6 +255,7 @@ void Interfaces::TearDown()
     zkhandler::guard(u"Interfaces", u"TearDown", [&] {
         if (!m_items) return;
         com::ComPtr<zkcom::IKXCollection> items = std::move(m_items);
+        SchemaServices::OnDefinitionsChanged();
         const int32_t count = items->Count();
         for (int32_t i = 0; i < count; ++i)
             if (Interface* item = interfaceIn(items.get(), items->Find(com::Variant(i)))) item->TearDown();

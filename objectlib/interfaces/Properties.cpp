@@ -3,6 +3,7 @@
 
 #include "Class.h"
 #include "Property.h"
+#include "SchemaServices.h"
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
@@ -105,6 +106,7 @@ void Properties::Initialize(Class* parent)
         parent->QueryInterface(com::IUnknown::iid(), identity.putVoid());
         m_parentRef = identity;
         if (!m_items) m_items = newContainer();
+        SchemaServices::OnDefinitionsChanged();
     });
 }
 
@@ -158,6 +160,7 @@ com::ComPtr<_Property> Properties::Add(const QString& Name)
             property->TearDown();
             throw;
         }
+        SchemaServices::OnDefinitionsChanged();
         KX_CALL(m_parent->OnPropertyChanged(QString(), property->Name()));
         return com::ComPtr<_Property>(property.get());
     });
@@ -166,6 +169,7 @@ com::ComPtr<_Property> Properties::Add(const QString& Name)
 void Properties::AddLoaded(const com::ComPtr<Property>& property)
 {
     m_items->Add(static_cast<_Property*>(property.get()), property->Name());
+    SchemaServices::OnDefinitionsChanged();
 }
 
 void Properties::Remove(const com::Variant& index)
@@ -179,6 +183,7 @@ void Properties::Remove(const com::Variant& index)
             name = property->Name();
             property->TearDown();
             KX_CALL(m_items->Remove(id));
+            SchemaServices::OnDefinitionsChanged();
         }
         if (m_parent) KX_CALL(m_parent->OnPropertyChanged(name, QString()));
     });
@@ -186,7 +191,10 @@ void Properties::Remove(const com::Variant& index)
 
 void Properties::UpdateKey(const QString& oldName, const QString& newName)
 {
-    zkhandler::guard(u"Properties", u"UpdateKey", [&] { rekey(m_items.get(), oldName, newName); });
+    zkhandler::guard(u"Properties", u"UpdateKey", [&] {
+        rekey(m_items.get(), oldName, newName);
+        SchemaServices::OnDefinitionsChanged();
+    });
 }
 
 Property* Properties::At(int32_t position)
@@ -201,6 +209,7 @@ void Properties::TearDown()
         m_parentRef = nullptr;
         forEachItem<Property>(m_items.get(), [](Property* p) { p->TearDown(); });
         m_items = nullptr;
+        SchemaServices::OnDefinitionsChanged();
     });
 }
 
@@ -247,6 +256,7 @@ void Classes::Initialize(_Interface* parent)
         m_parent = com::ComPtr<_Interface>(parent);
         m_owner = owner.get();
         if (!m_items) m_items = newContainer();
+        SchemaServices::OnDefinitionsChanged();
     });
 }
 
@@ -280,6 +290,7 @@ com::ComPtr<_Class> Classes::Add(const QString& Name)
             item->TearDown();
             throw;
         }
+        SchemaServices::OnDefinitionsChanged();
         KX_CALL(m_owner->putDataIsDirty(true));
         return com::ComPtr<_Class>(item.get());
     });
@@ -288,6 +299,7 @@ com::ComPtr<_Class> Classes::Add(const QString& Name)
 void Classes::AddLoaded(const com::ComPtr<Class>& item)
 {
     m_items->Add(static_cast<_Class*>(item.get()), item->Name());
+    SchemaServices::OnDefinitionsChanged();
 }
 
 void Classes::Remove(const com::Variant& Index)
@@ -298,6 +310,7 @@ void Classes::Remove(const com::Variant& Index)
         if (id != 0) {
             itemOf<Class>(m_items.get(), Index)->TearDown();
             KX_CALL(m_items->Remove(id));
+            SchemaServices::OnDefinitionsChanged();
         }
         if (m_owner) KX_CALL(m_owner->putDataIsDirty(true));
     });
@@ -305,7 +318,10 @@ void Classes::Remove(const com::Variant& Index)
 
 void Classes::UpdateKey(const QString& oldName, const QString& newName)
 {
-    zkhandler::guard(u"Classes", u"UpdateKey", [&] { rekey(m_items.get(), oldName, newName); });
+    zkhandler::guard(u"Classes", u"UpdateKey", [&] {
+        rekey(m_items.get(), oldName, newName);
+        SchemaServices::OnDefinitionsChanged();
+    });
 }
 
 Class* Classes::At(int32_t position)
@@ -320,6 +336,7 @@ void Classes::TearDown()
         m_owner = nullptr;
         forEachItem<Class>(m_items.get(), [](Class* c) { c->TearDown(); });
         m_items = nullptr;
+        SchemaServices::OnDefinitionsChanged();
     });
 }
 

@@ -15,6 +15,12 @@ SchemaServices::Hooks& hooks()
     return h;
 }
 
+uint64_t& definitionsGeneration()
+{
+    static uint64_t generation = 0;
+    return generation;
+}
+
 InterfaceEditor::Factory& editorFactory()
 {
     static InterfaceEditor::Factory f;
@@ -39,6 +45,16 @@ namespace SchemaServices {
 void Install(Hooks h)
 {
     hooks() = std::move(h);
+}
+
+uint64_t DefinitionsGeneration()
+{
+    return definitionsGeneration();
+}
+
+void OnDefinitionsChanged()
+{
+    ++definitionsGeneration();
 }
 
 void OnInterfaceChanged(const QString& oldName, const QString& newName)

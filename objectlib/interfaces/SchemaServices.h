@@ -65,6 +65,16 @@ KXLIB_API QString ApplicationFolder();
 // True when no validator is installed (nothing to check the script with).
 KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script);
 
+// The generation of the definitions' look-ups: raised whenever the object
+// that a name leads to through Interfaces.Item, an interface's Classes,
+// Classes.Item, a class's Properties or Properties.Item may change (an
+// entry added, removed or renamed; a list filled, replaced or torn down).
+// Whoever keeps what such look-ups answered keeps it only while the
+// generation stays the same. Not raised by changes inside a definition
+// (its settings), which a kept definition shows as they happen.
+KXLIB_API uint64_t DefinitionsGeneration();
+KXLIB_API void OnDefinitionsChanged();
+
 }  // namespace SchemaServices
 
 // The interface editor window of one interface.

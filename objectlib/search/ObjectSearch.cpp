@@ -10,6 +10,7 @@
 #include "NumericMatcher.h"
 #include "References.h"
 #include "Scanner.h"
+#include "SearchDefinitions.h"
 #include "SearchRun.h"
 #include "SearchSpec.h"
 #include "StringMatcher.h"
@@ -25,6 +26,7 @@
 #include "../projects/ProjectHost.h"
 #include "../workspace/UtilityObjectMode.h"
 
+#include <support/Dictionary.h>
 #include <support/GlobalUtility.h>
 #include <support/ScanBuffer.h>
 #include <zkhandler.h>
@@ -42,6 +44,11 @@ const com::IID& ISearchRun::iid()
 int32_t ISearchRun::RunRefreshLevel()
 {
     return ProjectHost::InterfaceRefreshLevel();
+}
+
+SearchDefinitions* ISearchRun::RunDefinitions()
+{
+    return nullptr;
 }
 
 namespace {
@@ -164,9 +171,18 @@ struct Remembered {
 // The walk of the item stream: one read position per array.
 class ItemReader {
 public:
-    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary) : m_cache(cache), m_dictionary(dictionary)
+    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary)
+        : m_cache(cache), m_dictionary(dictionary), m_texts(dynamic_cast<zkcom::Dictionary*>(dictionary))
     {
     }
+    // Whether text values can be read in place (the value dictionary is the
+    // library's own).
+    bool readsTextsInPlace() const { return m_texts != nullptr; }
+    // The text of a string item's ItemID without a copy (a copy writes the
+    // text's reference count, on a line the walk has not touched yet). The
+    // reference lasts until the value dictionary changes. Raises as
+    // decoding the item does for an ItemID that names no text.
+    const QString& text(int32_t id) const { return m_texts->Text(id); }
     bool atEnd() const { return m_byte >= m_cache.Bytes.size(); }
     uint8_t byte() { return m_cache.Bytes.at(m_byte++); }
     int16_t integer() { return m_cache.Integers.at(m_integer++); }
@@ -204,6 +220,7 @@ public:
 private:
     const ObjectCache& m_cache;
     zkcom::IDictionary* m_dictionary;
+    zkcom::Dictionary* m_texts;
     size_t m_byte = 0, m_integer = 0, m_long = 0, m_single = 0, m_double = 0, m_string = 0;
 };
 
@@ -240,6 +257,9 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
 
         const auto dictionary = ValueDictionary();
         const auto interfaces = KX_CALL(SolutionHost::Interfaces());
+        SearchDefinitions* definitions = KX_CALL(search->RunDefinitions());
+        if (definitions && static_cast<zkcom::IDictionary*>(definitions->NameDictionary()) != dictionary.get())
+            definitions = nullptr;
         std::array<SiteLevel, kLevels> levels{};
         levels[0].SegType = kxSegTypeNamed;
         // The project's name is held in the value dictionary from the first
@@ -315,9 +335,40 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 selected = KX_CALL(propertyFilter->IncludesProperty(text(interfaceId, interfaceTextId, interfaceName),
                                                                     text(classId, classTextId, className),
                                                                     text(propertyId, propertyTextId, propertyName)));
-            com::Variant value = reader.payload(tag, selected);
+            // A text value is read in place: it becomes a variant only when
+            // the matcher may hit it or the run lists it.
+            const bool textInPlace = (tag & 0x3C) == 0x2C && reader.readsTextsInPlace();
+            int32_t textId = 0;
+            com::Variant value;
+            if (textInPlace) {
+                textId = reader.string();
+                if (selected) static_cast<void>(reader.text(textId));  // an ItemID of no text fails here
+            } else {
+                value = reader.payload(tag, selected);
+            }
             if (!selected) continue;
 
+            // The definitions of a site met before in the run, while they
+            // still hold; else they are looked up below (and kept). What is
+            // remembered for the next value is the same either way.
+            const SearchDefinitions::Site names{interfaceId, classId, propertyId};
+            bool keep = false;
+            if (definitions && !(known.interfaceKnown && known.classKnown && known.propertyKnown &&
+                                 interfaceId == known.interfaceId && classId == known.classId &&
+                                 propertyId == known.propertyId)) {
+                if (const SearchDefinitions::Found* found = KX_CALL(definitions->Find(names, interfaces.get()))) {
+                    known.interfaceId = interfaceId;
+                    known.classId = classId;
+                    known.propertyId = propertyId;
+                    // Only a changed definition is taken (each takes a reference).
+                    if (known.interface != found->interface) known.interface = found->interface;
+                    if (known.klass != found->klass) known.klass = found->klass;
+                    if (known.property != found->property) known.property = found->property;
+                    known.interfaceKnown = known.classKnown = known.propertyKnown = true;
+                } else {
+                    keep = true;
+                }
+            }
             if (!known.interfaceKnown || interfaceId != known.interfaceId) {
                 known.interfaceId = interfaceId;
                 known.interface = interfaces ? KX_CALL(interfaces->Item(
@@ -374,8 +425,19 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 known.propertyKnown = false;
                 continue;
             }
-            if (!includeReadOnly && !KX_CALL(known.property->IsUpdatable())) continue;
+            if (keep) KX_CALL(definitions->Keep(names, interfaces.get(), {known.interface, known.klass, known.property}));
+            _PropertyDefinition* const property = known.property.get();
+            if (!includeReadOnly && !KX_CALL(property->IsUpdatable())) continue;
 
+            if (textInPlace) {
+                const QString& shown = reader.text(textId);
+                // Most texts are misses that the matcher tells without a copy.
+                if (!enumerate && stringMatcher && stringMatcher->CannotHit(shown)) {
+                    ++propertyCount;
+                    continue;
+                }
+                value = com::Variant(shown);
+            }
             com::Variant newValue = com::Variant::null();
             bool hit = true;
             if (enumerate) {
@@ -390,7 +452,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                     hit = KX_CALL(booleanMatcher->Match(isUpdatable, value.boolVal(), newValue));
                     break;
                 default:
-                    hit = KX_CALL(numericMatcher->Match(known.property.get(), isUpdatable, value, newValue));
+                    hit = KX_CALL(numericMatcher->Match(property, isUpdatable, value, newValue));
                     break;
                 }
                 if (hit && (!isUpdatable || !replace)) newValue = com::Variant::null();

@@ -2,6 +2,7 @@
 
 #include "ObjectCache.h"
 #include "References.h"
+#include "SearchDefinitions.h"
 #include "Searches.h"
 
 #include "../Object.h"
@@ -456,6 +457,11 @@ SearchSpec* Search::RunCriteria()
 int32_t Search::RunRefreshLevel()
 {
     return m_runRefreshLevel;
+}
+
+SearchDefinitions* Search::RunDefinitions()
+{
+    return m_runDefinitions.get();
 }
 
 KXLIB_CLASS(Search, kNotCreatable)

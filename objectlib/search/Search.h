@@ -191,6 +191,7 @@ public:
     References* RunReferences() override;
     SearchSpec* RunCriteria() override;
     int32_t RunRefreshLevel() override;
+    SearchDefinitions* RunDefinitions() override;
 
     // IDocument
     bool Unload(int32_t save) override { return Unload(static_cast<UnloadSaveConstants>(save)); }
@@ -246,6 +247,7 @@ private:
     int64_t m_startTick = 0;
     int64_t m_callbackTime = 0;
     int32_t m_runRefreshLevel = 0;  // the interface refresh level as the run started
+    std::unique_ptr<SearchDefinitions> m_runDefinitions;  // during a run: the definitions it found
     bool m_isExecuting = false;
     com::ComPtr<SearchSpec> m_criteria;
     com::ComPtr<SearchSpec> m_origCriteria;

@@ -10,7 +10,9 @@
 #include "BooleanMatcher.h"
 #include "NumericMatcher.h"
 #include "Object.h"
+#include "ObjectCache.h"
 #include "References.h"
+#include "SearchDefinitions.h"
 #include "StringMatcher.h"
 
 #include "../Object.h"
@@ -27,6 +29,7 @@
 #include "../workspace/Utility.h"
 
 #include <os/EventPump.h>
+#include <support/Dictionary.h>
 #include <zkhandler.h>
 
 #include <QCoreApplication>
@@ -182,6 +185,10 @@ void Search::execute(_IStatusIndicator* sink)
         m_callbackTime = 0;
         m_elapsedTime = 0;
         m_runRefreshLevel = ProjectHost::InterfaceRefreshLevel();
+        // The definitions are kept for the run when the value dictionary is
+        // the library's own (its texts are read in place).
+        if (auto* names = dynamic_cast<zkcom::Dictionary*>(ValueDictionary().get()))
+            m_runDefinitions = std::make_unique<SearchDefinitions>(com::ComPtr<zkcom::Dictionary>(names));
         m_isHeaderDirty = m_isDataDirty = true;
         com::ComPtr<_SearchSpec> origCriteria(m_origCriteria.get());
         m_criteria->CopyTo(origCriteria);
@@ -262,12 +269,14 @@ void Search::execute(_IStatusIndicator* sink)
         if (!cancel) m_headerFlags |= 1;
         suppressor = nullptr;
         m_isExecuting = false;
+        m_runDefinitions.reset();
         m_endingTime = now();
         m_elapsedTime = clampMs(tickCount() - m_startTick - m_callbackTime);
         m_referenceCount = m_references ? m_references->Count() : 0;
         refreshSheet();
     } catch (...) {
         m_isExecuting = false;
+        m_runDefinitions.reset();
         try {
             if (auto projects = WorkspaceProjects()) projects->Deactivate();
         } catch (...) {

@@ -2,8 +2,8 @@
 // ISearchRun: what the per-object step of a search run needs of the search
 // that runs it: the result list that receives the hits, the criteria that
 // give the operation and the interface refresh level a rebuilt cache
-// records. The search document implements it; tests hand the per-object
-// step a small fake.
+// records, and where the definitions looked up in the run are kept. The
+// search document implements it; tests hand the per-object step a small fake.
 //
 // Lifetime: both answers are borrowed; they live as long as the search.
 // Concurrency: the user-interface thread only.
@@ -15,6 +15,7 @@
 namespace kxlib {
 
 class References;
+class SearchDefinitions;
 class SearchSpec;
 
 struct ISearchRun : virtual com::IUnknown {
@@ -26,6 +27,9 @@ struct ISearchRun : virtual com::IUnknown {
     // starts (a level raised during the run then only makes the caches that
     // failed to scan be scanned again next time, never fewer).
     virtual int32_t RunRefreshLevel();
+    // Where the per-object step keeps the definitions it looked up, for the
+    // whole run; null (the default) when it looks them up for each object.
+    virtual SearchDefinitions* RunDefinitions();
 };
 
 }  // namespace kxlib

@@ -91,6 +91,57 @@ void logSyntaxError(bool input, const QString& pattern, const SyntaxError& error
                           input ? u"TokenizeInputPattern"_s : u"TokenizeOutputPattern"_s, false, retry);
 }
 
+// The required literal as CannotHit compares it: as written when the case
+// matters, else each code unit folded as the case-blind piece test folds it.
+// A case-blind literal with a surrogate gets none: that test folds the two
+// halves of a pair together.
+QString screenLiteralOf(const StringMatcher::MatchSpecification& spec)
+{
+    if (spec.inputError || !spec.hasLiteral) return QString();
+    if (spec.compareMode == 0) return spec.literal;
+    QString folded;
+    folded.reserve(spec.literal.size());
+    for (QChar c : spec.literal) {
+        if (c.isSurrogate()) return QString();
+        folded += c.toCaseFolded();
+    }
+    return folded;
+}
+
+enum class Screen { Found, Absent, Unknown };
+
+// Looks for `folded` (a screen literal of a case-blind pair) in an ASCII
+// text, folding "A".."Z" as the case-blind test does. Every answer rests on
+// comparisons of ASCII code units, whose folding is exact here; a code unit
+// above 127 that would have to be compared makes the answer Unknown.
+Screen findFoldedAscii(QStringView text, QStringView folded)
+{
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t* h = text.utf16();
+    const char16_t* f = folded.utf16();
+    const qsizetype n = text.size();
+    const qsizetype m = folded.size();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (h[i] >= 0x80) return Screen::Unknown;
+        if (fold(h[i]) != f[0]) continue;
+        qsizetype k = 1;
+        for (; k < m; ++k) {
+            const char16_t c = h[i + k];
+            if (c >= 0x80) return Screen::Unknown;
+            if (fold(c) != f[k]) break;
+        }
+        if (k == m) return Screen::Found;
+    }
+    return Screen::Absent;
+}
+
+bool hasSurrogate(QStringView text)
+{
+    for (QChar c : text)
+        if (c.isSurrogate()) return true;
+    return false;
+}
+
 }  // namespace
 
 bool StringMatcher::PatternElement::accepts(char16_t c) const
@@ -144,6 +195,7 @@ void StringMatcher::AddSpecification(const QString& inputPattern, bool matchCase
         spec.compareMode = matchCase ? 0 : 1;
         TokenizeInputPattern(spec);
         if (m_replace) TokenizeOutputPattern(spec);
+        spec.screenLiteral = screenLiteralOf(spec);
         m_specifications.push_back(std::move(spec));
     });
 }
@@ -395,6 +447,34 @@ bool StringMatcher::Match(bool isUpdatable, com::Variant& value, com::Variant& n
         newValue = rendered;
         return hit;
     });
+}
+
+bool StringMatcher::CannotHit(QStringView text) const
+{
+    // Match tries each pair on pieces of the text: its lines, and the
+    // stretches between the hits of the pairs before it. Each test below
+    // holds for the whole text only when it holds for every such piece.
+    for (const MatchSpecification& spec : m_specifications) {
+        if (spec.inputError) continue;
+        // An empty pattern hits an empty piece, which any text can yield.
+        if (spec.elements.empty()) return false;
+        if (text.size() < spec.minLength) continue;
+        if (spec.screenLiteral.isEmpty()) return false;
+        if (spec.compareMode == 0) {
+            if (text.contains(spec.screenLiteral, Qt::CaseSensitive)) return false;
+            continue;
+        }
+        switch (findFoldedAscii(text, spec.screenLiteral)) {
+        case Screen::Found: return false;
+        case Screen::Absent: continue;
+        case Screen::Unknown:
+            // The piece test itself over the whole text; a piece may start
+            // between the halves of a surrogate pair and fold them apart.
+            if (hasSurrogate(text) || text.contains(spec.literal, Qt::CaseInsensitive)) return false;
+            continue;
+        }
+    }
+    return true;
 }
 
 void StringMatcher::AppendUnmatched(size_t index, bool replacing, QStringView stretch, Accumulator& acc, bool& hit)

@@ -99,6 +99,10 @@ public:
         // The input pattern had a syntax error: the elements compiled before
         // it are kept for inspection, but this pair never hits.
         bool inputError = false;
+        // The required literal as CannotHit compares it: folded code unit by
+        // code unit when case-blind. Empty when CannotHit cannot decide for
+        // this pair by its literal (none, or a case-blind one with a surrogate).
+        QString screenLiteral;
     };
 
     void Initialize(bool replace) override;
@@ -106,6 +110,15 @@ public:
                           const QString& wordChars, const QString& outputPattern) override;
     bool Match(bool isUpdatable, com::Variant& value, com::Variant& newValue) override;
     QString MakeLiteral(const QString& pattern) override;
+
+    // C++ only: true when no pair can hit `text`, so that Match would
+    // answer a miss and change neither Value nor what its caller keeps;
+    // false when Match has to decide. It answers true only from what holds
+    // for every piece Match could try: a pair whose pattern did not
+    // compile, a text shorter than the pair's shortest hit, or a text that
+    // does not contain the pair's required literal (compared as Match's
+    // piece test compares it). It builds no text and writes no state.
+    bool CannotHit(QStringView text) const;
 
     // Read access for tests and diagnostics.
     int32_t SpecificationCount() const { return static_cast<int32_t>(m_specifications.size()); }

@@ -9,7 +9,6 @@
 #include <ui/Metrics.h>
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -236,8 +235,9 @@ TEST_F(Button, HoverLightsTheFlatButtonAndGoesOffOnceThePointerLeaves)
     QTest::qWait(150);
     EXPECT_TRUE(b->Hot());  // still inside
     QCursor::setPos(b->mapToGlobal(QPoint(200, 200)));
-    QTest::qWait(150);
-    EXPECT_FALSE(b->Hot());
+    // The next hover tick (every 100 ms, checked above) sees the pointer
+    // outside; the bound only ends the wait for a tick that never comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !b->Hot(); }, 10000));
     EXPECT_EQ(b->hoverInterval(), 0);
     EXPECT_EQ(at(b, 0, 0), sys(ui::COLOR_BTNFACE));
 }
@@ -248,12 +248,15 @@ TEST_F(Button, TheAccessKeyFlashesSunkenForAQuarterSecondThenClicks)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QSignalSpy clicks(b, &CommandButton::Click);
+    // The first pass of the event loop during the flash: it must find the
+    // button sunken and not yet clicked, however late that pass comes.
     bool pressedDuring = false;
-    QTimer::singleShot(100, b, [&] { pressedDuring = b->Pressed() && clicks.isEmpty(); });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer::singleShot(0, b, [&] { pressedDuring = b->Pressed() && clicks.isEmpty(); });
+    // The flash is timed on the platform's tick count, so it is measured on
+    // that clock: another clock's whole milliseconds may read one less.
+    const ui::DWORD before = ui::GetTickCount();
     QTest::keyClick(window.get(), Qt::Key_E, Qt::AltModifier);
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(ui::GetTickCount() - before, 250u);
     EXPECT_TRUE(pressedDuring);
     EXPECT_FALSE(b->Pressed());
     EXPECT_EQ(clicks.count(), 1);

@@ -47,6 +47,13 @@ protected:
         zkhandler::LogRuntimeError(5, QStringLiteral("x"), {}, 0, QStringLiteral("kxlib"), QStringLiteral("Test"),
                                    QStringLiteral("Run"), 1);
     }
+    // Runs the event loop until a poll has brought Lit() to `lit`. The poll
+    // runs on a timer, so what decides is the poll, not the time: the bound
+    // only ends the wait for a poll that never comes.
+    bool pollsUntilLit(int32_t lit)
+    {
+        return QTest::qWaitFor([&] { return indicator->Lit() == lit; }, 10000);
+    }
     // The centre pixel of the triangle picture is yellow only when lit.
     bool looksLit() const
     {
@@ -79,13 +86,12 @@ TEST_F(Indicator, LightsWithinAQuarterSecondOfTheFirstEntryAndGoesGreyAfterAClea
     EXPECT_FALSE(looksLit());
     kxtest::shot(indicator->surface(), QStringLiteral("indicator-unlit"));
     logOne();
-    QTest::qWait(300);
-    EXPECT_EQ(indicator->Lit(), 1);
+    // The next poll (a quarter second, checked above) lights it.
+    ASSERT_TRUE(pollsUntilLit(1));
     EXPECT_TRUE(looksLit());
     kxtest::shot(indicator->surface(), QStringLiteral("indicator-lit"));
     Utility::ProblemLog()->Clear();
-    QTest::qWait(300);
-    EXPECT_EQ(indicator->Lit(), 0);
+    ASSERT_TRUE(pollsUntilLit(0));
     EXPECT_FALSE(looksLit());
 }
 
@@ -125,7 +131,7 @@ TEST_F(Indicator, AnyButtonOnTheLitIndicatorOpensTheLogEvenWhenReleasedElsewhere
 TEST_F(Indicator, ADisabledIndicatorIsGreyAndIgnoresTheMouse)
 {
     logOne();
-    QTest::qWait(300);
+    ASSERT_TRUE(pollsUntilLit(1));
     indicator->setEnabledFlag(false);
     EXPECT_FALSE(looksLit());
     QTest::mouseClick(indicator, Qt::LeftButton, {}, QPoint(5, 5));

@@ -10,6 +10,7 @@
 #include <controls/frmDropDown.h>
 #include <controls/frmPropertySheet.h>
 #include <controls/KeyCodes.h>
+#include <workspace/UserGuide.h>
 
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QAction>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
 #include <QTest>
@@ -119,6 +121,17 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, text);
     }
+
+    // Help requests here end in the missing-file message: the library's
+    // help set is not installed beside it.
+    static ::testing::AssertionResult noHelpSetInstalled()
+    {
+        const QString guide = make<UserGuide>()->Path();
+        if (!QFileInfo::exists(guide)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "a help set lies at " << guide.toStdString();
+    }
+    // The alerts shown so far, for a failure's message.
+    std::string shown() const { return alerts.join(QLatin1Char('\n')).toStdString(); }
 
     com::ComPtr<PropertySheet> sheet = make<PropertySheet>();
 };
@@ -409,16 +422,17 @@ TEST_F(PropertySheetTest, F1OpensTheRowsHelpOrTheLibrarysOwn)
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(noHelpSetInstalled());
     window()->valueEditor(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window()->valueEditor(0), Qt::Key_F1);
     // The row names no help file: the library's own help set, which is not
     // installed here.
-    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_EQ(alerts.size(), 1) << shown();
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Couldn't find help file /"))) << alerts[0].toStdString();
     EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("/kxlib40.chm."))) << alerts[0].toStdString();
     // F1 elsewhere in the window opens the user's guide, the same help set.
     QTest::keyClick(window(), Qt::Key_F1);
-    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.size(), 2) << shown();
 }
 
 TEST_F(PropertySheetTest, TheMenuCommands)
@@ -435,8 +449,9 @@ TEST_F(PropertySheetTest, TheMenuCommands)
     window()->ToolClick(QStringLiteral("Print"));
     EXPECT_EQ(printed, window());
     frmPropertySheet::SetPrintHook(nullptr);
+    ASSERT_TRUE(noHelpSetInstalled());
     window()->tool(QStringLiteral("UsersGuide"))->trigger();
-    EXPECT_EQ(alerts.size(), 1);  // the guide is not installed here
+    EXPECT_EQ(alerts.size(), 1) << shown();  // the guide is not installed here
     window()->tool(QStringLiteral("Close"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet->ExistingWindow(), nullptr);

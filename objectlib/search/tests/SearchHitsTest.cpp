@@ -156,4 +156,32 @@ TEST_F(SearchHitsTest, CachesRebuiltInARunRecordTheLevelTheRunStartedAt)
     }
 }
 
+// The run keeps the definitions it looked up; a definition removed during
+// the run (here from the progress sink, before the third object) is missed
+// by every object after the removal, as when each object looks it up anew.
+TEST_F(SearchHitsTest, ADefinitionRemovedDuringARunIsMissedByTheObjectsAfterIt)
+{
+    search->ExecuteWith(nullptr);
+    ASSERT_EQ(search->ReferenceCount(), 3);
+    class RemoveOnThird : public kxlib::IStatusIndicator {
+    public:
+        explicit RemoveOnThird(com::ComPtr<kxlib::_InterfaceDocument> document) : m_document(std::move(document)) {}
+        void Update(const QString&, float, bool&) override
+        {
+            if (++m_calls != 3) return;
+            m_document->Classes()->Item(com::Variant(u"TestObject"_s))->Properties()
+                .as<kxlib::_PropertiesCollection>()->Remove(com::Variant(u"StringValue"_s));
+        }
+
+    private:
+        com::ComPtr<kxlib::_InterfaceDocument> m_document;
+        int m_calls = 0;
+    };
+    auto sink = kxlib::make<RemoveOnThird>(kxtestInterface);
+    search->ExecuteWith(sink.get());
+    EXPECT_EQ(search->CachedPropertyCount(), search->PropertyCount()) << "every object came from its cache";
+    EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s}));
+    EXPECT_FALSE(problems().isEmpty()) << "each object after the removal logs the missing definition";
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <problems/ProblemConstants.h>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 using kxlib::StringMatcher;
 
@@ -315,3 +317,122 @@ TEST_F(StringMatcherTest, MakeLiteralEscapesExactlyTheSpecialCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+// A matcher of its own for the screen's cases: pairs of (pattern, match case).
+com::ComPtr<StringMatcher> screenMatcher(const std::vector<std::pair<QString, bool>>& pairs, bool replace)
+{
+    auto m = kxlib::make<StringMatcher>();
+    m->Initialize(replace);
+    for (const auto& [pattern, matchCase] : pairs) m->AddSpecification(pattern, matchCase, true, true, u"_"_s, u"x"_s);
+    return m;
+}
+
+}  // namespace
+
+// CannotHit answers without building any text; where it says a pair cannot
+// hit, Match must miss. The rows pin the answers the walk over the caches
+// relies on, and the cases where only Match can tell.
+TEST_F(StringMatcherTest, TheScreenTellsTheCommonMissesAndLeavesTheRestToMatch)
+{
+    const struct {
+        std::vector<std::pair<QString, bool>> pairs;
+        QString text;
+        bool cannotHit;
+    } rows[] = {
+        {{{u"needleword"_s, false}}, u"order total caption"_s, true},
+        {{{u"needleword"_s, false}}, u"a NeEdLeWoRd b"_s, false},
+        {{{u"needleword"_s, false}}, u"needle\r\nword"_s, true},  // no line holds it: Match misses too
+        {{{u"needleword"_s, false}}, u""_s, true},
+        {{{u"Needle"_s, true}}, u"needle"_s, true},
+        {{{u"Needle"_s, true}}, u"a Needle"_s, false},
+        {{{u"needle"_s, false}}, u"caf\u00E9 needle"_s, false},  // above 127: the piece test itself
+        {{{u"needle"_s, false}}, u"caf\u00E9"_s, true},
+        {{{u"k"_s, false}}, u"\u212A"_s, false},  // the Kelvin sign folds to "k"
+        {{{u"\u212A"_s, false}}, u"K"_s, false},
+        {{{u"\u03C3"_s, false}}, u"\u03C2"_s, false},  // final sigma folds to sigma
+        {{{u"ab*"_s, false}}, u"xaby"_s, false},
+        {{{u"ab*"_s, false}}, u"a"_s, true},       // shorter than the shortest hit
+        {{{u"*"_s, false}}, u"abc"_s, false},      // no literal: only Match can tell
+        {{{u""_s, false}}, u"abc"_s, false},       // the empty pattern hits empty pieces
+        {{{u"(ab"_s, false}}, u"ab"_s, true},      // a pattern that did not compile never hits
+        {{{u"(ab"_s, false}, {u"b"_s, false}}, u"ab"_s, false},
+        {{{u"zz"_s, false}, {u"yy"_s, true}}, u"ZZ YY"_s, false},
+        {{{u"zz"_s, false}, {u"yy"_s, true}}, u"Z YY"_s, true},
+        {{}, u"anything"_s, true},
+    };
+    for (const auto& row : rows) {
+        for (bool replace : {false, true}) {
+            auto m = screenMatcher(row.pairs, replace);
+            EXPECT_EQ(m->CannotHit(row.text), row.cannotHit) << row.text.toStdString();
+            if (row.cannotHit) {
+                const auto r = run(m.get(), row.text);
+                EXPECT_FALSE(r.hit) << row.text.toStdString();
+                EXPECT_EQ(r.value, row.text);
+            }
+        }
+    }
+}
+
+// Every character of the Basic Multilingual Plane as a case-blind literal,
+// against a text of all 128 ASCII code units: the screen's own ASCII search
+// must agree with the piece test's case folding for each of them.
+TEST_F(StringMatcherTest, TheScreensFoldingAgreesWithThePieceTestForEveryCharacter)
+{
+    QString ascii;
+    for (char16_t c = 0; c < 128; ++c) ascii += QChar(c);
+    auto finder = kxlib::make<StringMatcher>();
+    int mismatches = 0;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        if (c.isSurrogate()) continue;
+        auto m = kxlib::make<StringMatcher>();
+        m->Initialize(false);
+        m->AddSpecification(finder->MakeLiteral(QString(c)), false, true, true, u"_"_s, QString());
+        const bool contains = ascii.contains(QString(c), Qt::CaseInsensitive);
+        if (m->CannotHit(ascii) == contains && ++mismatches < 10) ADD_FAILURE() << "U+" << std::hex << uint32_t(u);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A seeded walk over patterns and texts drawn from characters that fold
+// from above 127 to ASCII, final sigma, dotted and dotless i, a NUL, line
+// breaks and both halves of a surrogate pair (alone and together): where
+// the screen says no pair can hit, Match misses and keeps the value.
+TEST_F(StringMatcherTest, WhereTheScreenSaysNoHitMatchMissesOverASeededWalk)
+{
+    const QString alphabet = u"aAbBkKsSnN e\u212A\u017F\u03A3\u03C3\u03C2\u0130\u0131iI\u00E9\u00C9\u00DF*?"_s +
+                             QChar(0) + u"\r\n"_s + QString::fromUcs4(U"\U00010400\U00010428");
+    std::mt19937 rng(20261217);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    auto draw = [&](int length) {
+        QString s;
+        for (int i = 0; i < length; ++i) s += alphabet[pick(0, int(alphabet.size()) - 1)];
+        return s;
+    };
+    auto literal = kxlib::make<StringMatcher>();
+    int screened = 0, total = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::pair<QString, bool>> pairs;
+        for (int p = pick(1, 3); p > 0; --p) {
+            // Mostly literals; now and then a pattern with wildcards, as typed.
+            const QString text = draw(pick(1, 3));
+            pairs.emplace_back(pick(0, 3) ? literal->MakeLiteral(text) : text, pick(0, 1) == 1);
+        }
+        const bool replace = pick(0, 1) == 1;
+        auto m = screenMatcher(pairs, replace);
+        for (int t = 0; t < 25; ++t) {
+            const QString text = draw(pick(0, 10));
+            ++total;
+            if (!m->CannotHit(text)) continue;
+            ++screened;
+            const auto r = run(m.get(), text, pick(0, 1) == 1);
+            ASSERT_FALSE(r.hit) << "round " << round << " text " << t;
+            ASSERT_EQ(r.value, text);
+        }
+    }
+    // The walk reaches the screen's answers, not only its refusals.
+    EXPECT_GT(screened, total / 4);
+    EXPECT_LT(screened, total);
+}

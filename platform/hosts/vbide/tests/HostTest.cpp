@@ -11,6 +11,8 @@
 #include "ui/ModalBroker.h"
 #include "ui/Window.h"
 
+#include <testsupport/StartedPrograms.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -33,20 +35,6 @@ const com::CLSID& addInClass()
     return id;
 }
 
-com::ComPtr<com::IRunningObjectTable> rot()
-{
-    com::ComPtr<com::IRunningObjectTable> t;
-    com::GetRunningObjectTable(0, t.put());
-    return t;
-}
-
-com::ComPtr<com::IMoniker> moniker(const QString& name)
-{
-    com::ComPtr<com::IMoniker> m;
-    com::CreateFileMoniker(name, m.put());
-    return m;
-}
-
 // Receives the project events and publishes each added project under its
 // file name, as an add-in that serves projects does.
 class Sink : public com::Object, public com::IDispatch {
@@ -67,7 +55,7 @@ public:
         calls() << (id == DISPID_ItemAdded ? u"ItemAdded:"_s : u"ItemRemoved:"_s) + fileName;
         if (id == DISPID_ItemAdded && !fileName.isEmpty()) {
             uint32_t number = 0;
-            rot()->Register(0, static_cast<com::IDispatch*>(project), moniker(fileName).get(), &number);
+            kxtest::runningObjectTable()->Register(0, static_cast<com::IDispatch*>(project), kxtest::fileMoniker(fileName).get(), &number);
             registrations.push_back(number);
         }
         return com::S_OK;
@@ -115,16 +103,8 @@ protected:
     void SetUp() override
     {
         calls().clear();
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_VBIDE_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
-        auto factory = com::make<com::ClassFactory>([] {
-            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<FixtureAddIn>().get()));
-        });
-        ASSERT_EQ(com::CoRegisterClassObject(addInClass(), static_cast<com::IClassFactory*>(factory.get()), 1,
-                                             com::REGCLS_MULTIPLEUSE, &m_cookie),
-                  com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_VBIDE_PLUGIN)));
+        ASSERT_TRUE(kxtest::registerClassObject<FixtureAddIn>(addInClass(), &m_cookie));
         reg::writeString(u"HKEY_CLASSES_ROOT\\Kx.FixtureAddIn\\CLSID"_s, {}, addInClass().toString());
         ASSERT_TRUE(os::WritePrivateProfileString(u"Add-Ins32"_s, u"Kx.FixtureAddIn"_s, u"3"_s, u"vbaddin.ini"_s));
         ASSERT_TRUE(os::WritePrivateProfileString(u"Add-Ins32"_s, u"Kx.Missing"_s, u"1"_s, u"vbaddin.ini"_s));
@@ -132,8 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
         com::CoRevokeClassObject(m_cookie);
     }
     QString program(const QString& name)
@@ -146,22 +125,6 @@ protected:
         const QString line = u"\"%1\""_s.arg(program(exe)) + (project.isEmpty() ? QString() : u" \"%1\""_s.arg(project));
         EXPECT_TRUE(os::CreateProcess(line, os::SW_SHOWNORMAL, &pi)) << os::GetLastError();
         return pi;
-    }
-    static com::ComPtr<com::IUnknown> waitFor(const QString& name, int ms = 3000)
-    {
-        com::ComPtr<com::IUnknown> obj;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot()->GetObject(moniker(name).get(), obj.put())) && t.elapsed() < ms) os::Sleep(10);
-        return obj;
-    }
-    static os::DWORD waitForExit(os::HANDLE h, int ms = 3000)
-    {
-        os::DWORD code = os::STILL_ACTIVE;
-        QElapsedTimer t;
-        t.start();
-        while (os::GetExitCodeProcess(h, &code) && code == os::STILL_ACTIVE && t.elapsed() < ms) os::Sleep(10);
-        return code;
     }
 
     Sandbox box;
@@ -189,7 +152,7 @@ TEST_F(Host, AddInsConnectBeforeProjectsAndPublishThem)
 {
     const QString vbp = box.path(u"vb6/Project1.vbp"_s);
     auto pi = start(u"VB6.EXE"_s, vbp);
-    auto project = waitFor(vbp);
+    auto project = kxtest::waitForRunning(vbp);
     ASSERT_TRUE(project);
     for (int i = 0; i < 20 && !calls().contains(u"OnStartupComplete"_s); ++i) os::Sleep(10);
     EXPECT_EQ(calls(), (QStringList{u"OnConnection:6.00:1:Kx.FixtureAddIn:1"_s, u"OnAddInsUpdate"_s,
@@ -210,8 +173,8 @@ TEST_F(Host, AddInsConnectBeforeProjectsAndPublishThem)
     // WM_CLOSE ends the IDE: its entries go, its objects raise 462, nothing is fired.
     auto p2 = com::getProperty(ide->vbe().get(), u"VBProjects"_s);
     ui::PostMessage(ui::HWND(ide->state()->mainWindow), ui::WM_CLOSE, 0, 0);
-    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
-    EXPECT_EQ(rot()->IsRunning(moniker(vbp).get()), com::S_FALSE);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(kxtest::runningObjectTable()->IsRunning(kxtest::fileMoniker(vbp).get()), com::S_FALSE);
     EXPECT_EQ(errorOf([&] { com::getProperty(p2.dispatchVal(), u"Count"_s); }), 462);
     EXPECT_EQ(calls().size(), 7);
     os::CloseHandle(pi.hProcess);
@@ -222,12 +185,12 @@ TEST_F(Host, TerminateProcessWithdrawsTheEntriesAndKillsTheObjects)
 {
     const QString vbp = box.path(u"vb5/Project5.vbp"_s);
     auto pi = start(u"VB5.EXE"_s, vbp);
-    auto project = waitFor(vbp).as<com::IDispatch>();
+    auto project = kxtest::waitForRunning(vbp).as<com::IDispatch>();
     ASSERT_TRUE(project);
     EXPECT_TRUE(calls().front().startsWith(u"OnConnection:5.00:"_s));
     ASSERT_TRUE(os::TerminateProcess(pi.hProcess, 7));
-    EXPECT_EQ(waitForExit(pi.hProcess), 7u);
-    EXPECT_EQ(rot()->IsRunning(moniker(vbp).get()), com::S_FALSE);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 7u);
+    EXPECT_EQ(kxtest::runningObjectTable()->IsRunning(kxtest::fileMoniker(vbp).get()), com::S_FALSE);
     EXPECT_EQ(errorOf([&] { com::getProperty(project.get(), u"FileName"_s); }), 462);
     os::CloseHandle(pi.hProcess);
     os::CloseHandle(pi.hThread);
@@ -236,7 +199,7 @@ TEST_F(Host, TerminateProcessWithdrawsTheEntriesAndKillsTheObjects)
 TEST_F(Host, AGroupAddsItsProjectsInFileOrder)
 {
     auto pi = start(u"VB6.EXE"_s, box.path(u"vb6/Group1.vbg"_s));
-    ASSERT_TRUE(waitFor(box.path(u"vb6/../second/Project2.vbp"_s)));
+    ASSERT_TRUE(kxtest::waitForRunning(box.path(u"vb6/../second/Project2.vbp"_s)));
     EXPECT_EQ(calls().filter(u"ItemAdded"_s),
               (QStringList{u"ItemAdded:"_s + box.path(u"vb6/Project1.vbp"_s),
                            u"ItemAdded:"_s + box.path(u"vb6/../second/Project2.vbp"_s)}));
@@ -268,7 +231,7 @@ TEST_F(Host, ABadProjectShowsItsErrorAndEndsAtOnce)
         QElapsedTimer t;
         t.start();
         auto pi = start(u"VB6.EXE"_s, box.path(u"bad/Bad.vbp"_s));
-        EXPECT_EQ(waitForExit(pi.hProcess), c.code);
+        EXPECT_EQ(kxtest::waitForExit(pi.hProcess), c.code);
         EXPECT_LT(t.elapsed(), 1000);
         QString expected = c.text;
         expected.replace(u"$vbp"_s, box.path(u"bad/Bad.vbp"_s)).replace(u"$frm"_s, box.path(u"bad/Bad.frm"_s));

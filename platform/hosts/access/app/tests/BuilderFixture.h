@@ -17,9 +17,13 @@
 #include "os/Process.h"
 #include "ui/ModalBroker.h"
 
+#include <testsupport/StartedPrograms.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace acctest {
 
@@ -29,10 +33,7 @@ protected:
 
     void SetUp() override
     {
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_ACCESS_PLUGIN)));
         m_responder = std::make_unique<ui::ModalBroker::Scoped>([this](const ui::ModalQuestion& q) {
             messages << q.text;
             return ui::ModalAnswer{q.defaultResult, {}, 0};
@@ -41,8 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
     }
 
     // The folder the builders write their temporary text files to.
@@ -78,26 +78,29 @@ protected:
                 }
             }
         }
-        com::ComPtr<com::IRunningObjectTable> rot;
-        com::GetRunningObjectTable(0, rot.put());
-        com::ComPtr<com::IMoniker> moniker;
-        com::CreateFileMoniker(mdb, moniker.put());
-        com::ComPtr<com::IUnknown> obj;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot->GetObject(moniker.get(), obj.put())) && t.elapsed() < 3000) os::Sleep(10);
-        return obj ? obj.as<com::IDispatch>() : nullptr;
+        auto object = kxtest::waitForRunning(mdb);
+        return object ? object.as<com::IDispatch>() : nullptr;
     }
 
     // Application.Quit option, then the wait for the process to end.
     void quit(com::IDispatch* app, int option)
     {
         com::call(app, u"Quit"_s, com::Variant::i2(int16_t(option)));
-        os::DWORD code = os::STILL_ACTIVE;
-        QElapsedTimer t;
-        t.start();
-        while (os::GetExitCodeProcess(m_process, &code) && code == os::STILL_ACTIVE && t.elapsed() < 3000) os::Sleep(10);
-        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(kxtest::waitForExit(m_process), 0u);
+    }
+
+    // One Access session: the version's program started on `file`, `work`
+    // run on its Application, then Application.Quit `option` and the wait
+    // for the end (1 saves everything, 2 nothing). A failure, with `work`
+    // not run, when the start gives no Application.
+    ::testing::AssertionResult session(const QString& file, int option,
+                                       const std::function<void(com::IDispatch*)>& work)
+    {
+        auto app = start(file);
+        if (!app) return ::testing::AssertionFailure() << "Access gave no Application on " << file.toStdString();
+        work(app.get());
+        quit(app.get(), option);
+        return ::testing::AssertionSuccess();
     }
 
     // The database or Access project (".adp"), opened read-only.

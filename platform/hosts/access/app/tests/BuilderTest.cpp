@@ -244,19 +244,20 @@ const QStringList kExtremeReports{u"rptDedudivReport1"_s, u"rptDedudivReport2"_s
 TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
 {
     const QString mdb = newDatabase(u"Frontend.mdb"_s);
-    auto app = start(mdb);
-    ASSERT_TRUE(app);
-    buildExtreme(app.get());
-    const QStringList built = readAll(app.get(), kExtremeForms, kExtremeReports);
-    const QByteArray macro = fileBytes(saveAsText(app.get(), 4, u"DedudivMacro"_s, folder.path(u"macro1.txt"_s)));
-    const QStringList bar = readBar(app.get(), u"DedudivToolBar"_s);
-    quit(app.get(), 1);
+    QStringList built, bar;
+    QByteArray macro;
+    ASSERT_TRUE(session(mdb, 1, [&](com::IDispatch* app) {
+        buildExtreme(app);
+        built = readAll(app, kExtremeForms, kExtremeReports);
+        macro = fileBytes(saveAsText(app, 4, u"DedudivMacro"_s, folder.path(u"macro1.txt"_s)));
+        bar = readBar(app, u"DedudivToolBar"_s);
+    }));
     const QStringList stored = dump(mdb);
     EXPECT_EQ(storedData(mdb, u"Module"_s, u"ModuleDedudiv"_s), textBytes(extremeModuleText()));
     // No temporary file of the builders is left behind.
     EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
 
-    app = start(mdb);
+    auto app = start(mdb);
     ASSERT_TRUE(app);
     const QStringList reopened = readAll(app.get(), kExtremeForms, kExtremeReports);
     EXPECT_EQ(reopened, built);
@@ -355,19 +356,17 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
 TEST_P(Replay, TheExtremeTablesAndQueriesReadBackAfterReopening)
 {
     const QString backend = newDatabase(u"Backend.mdb"_s);
-    auto app = start(backend);
-    ASSERT_TRUE(app);
-    createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(backend, 1, [](com::IDispatch* app) {
+        createExtremeBackendTables(obj(com::call(app, u"CurrentDb"_s)));
+    }));
     const QString frontend = newDatabase(u"Frontend.mdb"_s);
-    app = start(frontend);
-    ASSERT_TRUE(app);
-    Variant db = com::call(app.get(), u"CurrentDb"_s);
-    createExtremeTables(obj(db), backend);
-    const Variant passed = db;
-    createExtremeQueries(app.get(), major(), db);
-    EXPECT_NE(db.dispatchVal(), passed.dispatchVal());  // the caller goes on with the Application's CurrentDb
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(frontend, 1, [&](com::IDispatch* app) {
+        Variant db = com::call(app, u"CurrentDb"_s);
+        createExtremeTables(obj(db), backend);
+        const Variant passed = db;
+        createExtremeQueries(app, major(), db);
+        EXPECT_NE(db.dispatchVal(), passed.dispatchVal());  // the caller goes on with the Application's CurrentDb
+    }));
 
     // Each field, as "name type [DisplayControl/Description]".
     const auto fields = [](com::IDispatch* database, const QString& table) {
@@ -386,9 +385,9 @@ TEST_P(Replay, TheExtremeTablesAndQueriesReadBackAfterReopening)
         }
         return out;
     };
-    app = start(backend);
+    auto app = start(backend);
     ASSERT_TRUE(app);
-    db = com::call(app.get(), u"CurrentDb"_s);
+    Variant db = com::call(app.get(), u"CurrentDb"_s);
     QStringList expected;
     for (const FieldRow& f : extremeBackendFields()) expected << f.name + u' ' + QString::number(f.type);
     EXPECT_EQ(fields(obj(db), u"tblDedudiv"_s), expected);
@@ -452,19 +451,17 @@ TEST_P(Replay, ADatabaseIsBoundByItsPathOnceAccessHasItOpen)
 TEST_P(Replay, ABuilderRunTwiceStopsAtTheRenameAndTheRollBackKeepsWhatWasSaved)
 {
     const QString mdb = newDatabase(u"Frontend.mdb"_s);
-    auto app = start(mdb);
-    ASSERT_TRUE(app);
-    createExtremeForms(app.get(), major(), tempDir(), Flavor::Extreme);
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(mdb, 1, [&](com::IDispatch* app) {
+        createExtremeForms(app, major(), tempDir(), Flavor::Extreme);
+    }));
     const QStringList first = dump(mdb);
 
     // Again on the same database: the new form is saved as "Form1", and the
     // rename onto the taken "frmDedudiv" is refused; the data set then quits
     // without saving.
-    app = start(mdb);
-    ASSERT_TRUE(app);
-    EXPECT_EQ(errorOf([&] { createExtremeForms(app.get(), major(), tempDir(), Flavor::Extreme); }), 2501);
-    quit(app.get(), 2);
+    ASSERT_TRUE(session(mdb, 2, [&](com::IDispatch* app) {
+        EXPECT_EQ(errorOf([&] { createExtremeForms(app, major(), tempDir(), Flavor::Extreme); }), 2501);
+    }));
     const QStringList second = dump(mdb);
     EXPECT_EQ(second.filter(QRegularExpression(u"^Form/frmDedudiv: "_s)), first);
     EXPECT_FALSE(second.filter(QRegularExpression(u"^Form/Form1: "_s)).isEmpty());
@@ -570,18 +567,12 @@ const std::vector<Change>& changes()
 TEST_P(Replay, EachChangeIsOneStoredLineAfterQuit1AndNoneAfterQuit2)
 {
     const QString mdb = newDatabase(u"Frontend.mdb"_s);
-    auto app = start(mdb);
-    ASSERT_TRUE(app);
-    buildExtreme(app.get());
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(mdb, 1, [&](com::IDispatch* app) { buildExtreme(app); }));
     for (const Change& c : changes()) {
         for (int option : {2, 1}) {
             SCOPED_TRACE(u"%1, Quit %2"_s.arg(QLatin1StringView(c.name)).arg(option).toStdString());
             const QStringList before = dump(mdb);
-            app = start(mdb);
-            ASSERT_TRUE(app);
-            c.make(app.get());
-            quit(app.get(), option);
+            ASSERT_TRUE(session(mdb, option, c.make));
             EXPECT_EQ(changedLines(before, dump(mdb)), option == 1 ? 1 : 0);
         }
     }
@@ -591,12 +582,11 @@ TEST_P(Replay, EachChangeIsOneStoredLineAfterQuit1AndNoneAfterQuit2)
     for (int option : {2, 1}) {
         SCOPED_TRACE(option);
         const QStringList before = dump(mdb);
-        app = start(mdb);
-        ASSERT_TRUE(app);
         text.replace(text.indexOf(u"  Condition = \"[Forms].[Count]>0\""_s) + 4,
                      u"  Argument = \"%1\""_s.arg(option == 2 ? u"frmQuit2"_s : u"frmQuit1"_s));
-        com::call(app.get(), u"LoadFromText"_s, Variant::i2(4), u"DedudivMacro"_s, writeTextFile(tempDir(), text));
-        quit(app.get(), option);
+        ASSERT_TRUE(session(mdb, option, [&](com::IDispatch* app) {
+            com::call(app, u"LoadFromText"_s, Variant::i2(4), u"DedudivMacro"_s, writeTextFile(tempDir(), text));
+        }));
         EXPECT_EQ(changedLines(before, dump(mdb)), 1);
     }
 }
@@ -614,13 +604,13 @@ TEST_P(Replay2000, ThePasswordFormsAndReportsCarryTagsTipsAndTheirSubObjects)
     const QStringList forms{u"frmDedudivSub"_s, u"frmDedudiv"_s};
     const QStringList reports{u"rptDedudivReportSub"_s, u"rptDedudivReport1"_s, u"rptDedudivReport2"_s};
     const QString mdb = newDatabase(u"Frontend.mdb"_s);
+    QStringList built;
+    ASSERT_TRUE(session(mdb, 1, [&](com::IDispatch* app) {
+        createExtremeForms(app, major(), tempDir(), Flavor::Password);
+        createExtremeReports(app, major(), tempDir(), Flavor::Password);
+        built = readAll(app, forms, reports);
+    }));
     auto app = start(mdb);
-    ASSERT_TRUE(app);
-    createExtremeForms(app.get(), major(), tempDir(), Flavor::Password);
-    createExtremeReports(app.get(), major(), tempDir(), Flavor::Password);
-    const QStringList built = readAll(app.get(), forms, reports);
-    quit(app.get(), 1);
-    app = start(mdb);
     ASSERT_TRUE(app);
     const QStringList reopened = readAll(app.get(), forms, reports);
     EXPECT_EQ(reopened, built);
@@ -670,20 +660,20 @@ TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
     const QStringList forms{u"frmSalesOrder"_s, u"frmCustomer"_s};
     const QStringList reports{u"rptCustomerOrders"_s, u"rptSalesOrders"_s, u"rptCustomerOrdersWithSubReport"_s};
     const QString mdb = newDatabase(u"Frontend.mdb"_s);
-    auto app = start(mdb);
-    ASSERT_TRUE(app);
-    createRetailForms(app.get(), tempDir());
-    createRetailReports(app.get(), tempDir());
-    createRetailMacros(app.get(), tempDir());
-    createRetailModules(app.get(), tempDir());
-    createRetailCommandBars(app.get());
-    const QStringList built = readAll(app.get(), forms, reports);
-    quit(app.get(), 1);
+    QStringList built;
+    ASSERT_TRUE(session(mdb, 1, [&](com::IDispatch* app) {
+        createRetailForms(app, tempDir());
+        createRetailReports(app, tempDir());
+        createRetailMacros(app, tempDir());
+        createRetailModules(app, tempDir());
+        createRetailCommandBars(app);
+        built = readAll(app, forms, reports);
+    }));
     const QStringList stored = dump(mdb);
     EXPECT_EQ(storedData(mdb, u"Module"_s, u"CustomerAnalysis"_s), textBytes(retailModuleText()));
     EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
 
-    app = start(mdb);
+    auto app = start(mdb);
     ASSERT_TRUE(app);
     const QStringList reopened = readAll(app.get(), forms, reports);
     EXPECT_EQ(reopened, built);
@@ -772,16 +762,14 @@ TEST_P(Replay2000, TheRetailFrontEndReadsBackAfterReopening)
 TEST_P(Replay2000, TheRetailTablesQueriesAndSpecificationsReadBackAfterReopening)
 {
     const QString backend = newDatabase(u"Backend.mdb"_s);
-    auto app = start(backend);
-    ASSERT_TRUE(app);
-    createRetailBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(backend, 1, [](com::IDispatch* app) {
+        createRetailBackendTables(obj(com::call(app, u"CurrentDb"_s)));
+    }));
     const QString frontend = newDatabase(u"Frontend.mdb"_s);
-    app = start(frontend);
-    ASSERT_TRUE(app);
-    createRetailQueries(obj(com::call(app.get(), u"CurrentDb"_s)));
-    createRetailImportSpecs(obj(com::call(app.get(), u"CurrentDb"_s)));
-    quit(app.get(), 1);
+    ASSERT_TRUE(session(frontend, 1, [](com::IDispatch* app) {
+        createRetailQueries(obj(com::call(app, u"CurrentDb"_s)));
+        createRetailImportSpecs(obj(com::call(app, u"CurrentDb"_s)));
+    }));
 
     // "name type size auto" per field.
     const auto fields = [](com::IDispatch* db, const QString& table) {
@@ -794,7 +782,7 @@ TEST_P(Replay2000, TheRetailTablesQueriesAndSpecificationsReadBackAfterReopening
         }
         return out;
     };
-    app = start(backend);
+    auto app = start(backend);
     ASSERT_TRUE(app);
     Variant db = com::call(app.get(), u"CurrentDb"_s);
     EXPECT_EQ(fields(obj(db), u"tblCustomer"_s),

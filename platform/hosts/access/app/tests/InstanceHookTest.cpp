@@ -17,7 +17,8 @@
 #include "ui/ModalBroker.h"
 #include "ui/WindowHook.h"
 
-#include <QElapsedTimer>
+#include <testsupport/StartedPrograms.h>
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -65,10 +66,7 @@ class InstanceHook : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_ACCESS_PLUGIN)));
         m_broker = std::make_unique<ui::ModalBroker::Scoped>([this](const ui::ModalQuestion& q) {
             asked << q.text;
             return ui::ModalAnswer{q.defaultResult, {}, 0};
@@ -76,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
     }
     // Starts Access on a new database and returns its Application once the
     // database's running-object entry is there.
@@ -85,14 +82,7 @@ protected:
     {
         const QString mdb = folder.database(name, GetParam() == 9 ? jet::Format::Jet4 : jet::Format::Jet3);
         launch(mdb);
-        com::ComPtr<com::IRunningObjectTable> rot;
-        com::GetRunningObjectTable(0, rot.put());
-        com::ComPtr<com::IMoniker> moniker;
-        com::CreateFileMoniker(mdb, moniker.put());
-        com::ComPtr<com::IUnknown> found;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot->GetObject(moniker.get(), found.put())) && t.elapsed() < 3000) os::Sleep(10);
+        auto found = kxtest::waitForRunning(mdb);
         return found ? found.as<com::IDispatch>() : nullptr;
     }
 

@@ -17,6 +17,8 @@
 #include "os/Library.h"
 #include "os/Process.h"
 
+#include <testsupport/StartedPrograms.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
@@ -38,12 +40,8 @@ QString resourceFile(int major)
 void registerLibraries()
 {
     app();
-    for (const char* library : {KX_ACCESS_PLUGIN, KX_SUPPORT_LIBRARY}) {
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QString::fromUtf8(library), "DllRegisterServer"));
-        ASSERT_TRUE(reg) << library;
-        ASSERT_EQ(reg(), com::S_OK) << library;
-    }
+    for (const char* library : {KX_ACCESS_PLUGIN, KX_SUPPORT_LIBRARY})
+        ASSERT_TRUE(kxtest::registerServer(QString::fromUtf8(library)));
 }
 
 class MacroArguments : public ::testing::TestWithParam<int> {
@@ -61,8 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
     }
     int major() const { return GetParam(); }
 

@@ -23,7 +23,8 @@
 #include "ui/ModalBroker.h"
 #include "ui/Window.h"
 
-#include <QElapsedTimer>
+#include <testsupport/StartedPrograms.h>
+
 #include <QFileInfo>
 
 using namespace acctest;
@@ -43,22 +44,6 @@ const com::CLSID& addInClass()
     static const com::CLSID id = com::GUID::fromString(u"{5B1E7C20-8A3D-4F6E-9C0B-1D2E3F4A5B6C}"_s);
     return id;
 }
-
-com::ComPtr<com::IRunningObjectTable> rot()
-{
-    com::ComPtr<com::IRunningObjectTable> t;
-    com::GetRunningObjectTable(0, t.put());
-    return t;
-}
-
-com::ComPtr<com::IMoniker> moniker(const QString& name)
-{
-    com::ComPtr<com::IMoniker> m;
-    com::CreateFileMoniker(name, m.put());
-    return m;
-}
-
-bool registered(const QString& name) { return rot()->IsRunning(moniker(name).get()) == com::S_OK; }
 
 // An add-in as the driver's: on connection it publishes itself under
 // "kxac90" + the main window's handle and notes whether the database's
@@ -85,13 +70,14 @@ public:
                        .arg(mode)
                        .arg(com::getProperty(addIn, u"ProgId"_s).bstrVal())
                        .arg(custom.isArray());
-        rot()->Register(0, static_cast<com::IDispatch*>(this), moniker(u"kxac90%1"_s.arg(hwnd)).get(), &m_number);
+        kxtest::runningObjectTable()->Register(0, static_cast<com::IDispatch*>(this),
+                                              kxtest::fileMoniker(u"kxac90%1"_s.arg(hwnd)).get(), &m_number);
     }
     void OnDisconnection(ext_DisconnectMode mode, Variant&) override { calls() << u"OnDisconnection:%1"_s.arg(mode); }
     void OnAddInsUpdate(Variant&) override { calls() << u"OnAddInsUpdate"_s; }
     void OnStartupComplete(Variant&) override
     {
-        calls() << u"OnStartupComplete:%1"_s.arg(registered(databasePath));
+        calls() << u"OnStartupComplete:%1"_s.arg(kxtest::isRunning(databasePath));
     }
     void OnBeginShutdown(Variant&) override { calls() << u"OnBeginShutdown"_s; }
 
@@ -106,16 +92,8 @@ protected:
     void SetUp() override
     {
         calls().clear();
-        auto reg = reinterpret_cast<com::DllRegisterServerFn>(
-            com::resolveLibraryExport(QStringLiteral(KX_ACCESS_PLUGIN), "DllRegisterServer"));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), com::S_OK);
-        auto factory = com::make<com::ClassFactory>([] {
-            return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::make<FixtureAddIn>().get()));
-        });
-        ASSERT_EQ(com::CoRegisterClassObject(addInClass(), static_cast<com::IClassFactory*>(factory.get()), 1,
-                                             com::REGCLS_MULTIPLEUSE, &m_cookie),
-                  com::S_OK);
+        ASSERT_TRUE(kxtest::registerServer(QStringLiteral(KX_ACCESS_PLUGIN)));
+        ASSERT_TRUE(kxtest::registerClassObject<FixtureAddIn>(addInClass(), &m_cookie));
         reg::writeString(u"HKEY_CLASSES_ROOT\\Kx.AccessFixture\\CLSID"_s, {}, addInClass().toString());
         const QString addIns = u"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Access\\Addins\\"_s;
         reg::writeDword(addIns + u"Kx.AccessFixture"_s, u"LoadBehavior"_s, 3);
@@ -129,8 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto inst = os::findHostInstance(pid)) inst->exit(0);
+        kxtest::endHostInstances();
         com::CoRevokeClassObject(m_cookie);
         ui::keybd_event(ui::VK_SHIFT, 0, ui::KEYEVENTF_KEYUP, 0);
     }
@@ -147,21 +124,11 @@ protected:
         m_started.push_back(pi);
         return pi;
     }
-    static com::ComPtr<com::IDispatch> waitFor(const QString& name, int ms = 3000)
+    // The Application published under the database's name, waited for.
+    static com::ComPtr<com::IDispatch> waitFor(const QString& name)
     {
-        com::ComPtr<com::IUnknown> obj;
-        QElapsedTimer t;
-        t.start();
-        while (com::FAILED(rot()->GetObject(moniker(name).get(), obj.put())) && t.elapsed() < ms) os::Sleep(10);
-        return obj ? obj.as<com::IDispatch>() : nullptr;
-    }
-    static os::DWORD waitForExit(os::HANDLE h, int ms = 3000)
-    {
-        os::DWORD code = os::STILL_ACTIVE;
-        QElapsedTimer t;
-        t.start();
-        while (os::GetExitCodeProcess(h, &code) && code == os::STILL_ACTIVE && t.elapsed() < ms) os::Sleep(10);
-        return code;
+        auto object = kxtest::waitForRunning(name);
+        return object ? object.as<com::IDispatch>() : nullptr;
     }
     // The instance's top-level popup captioned `caption`, waited for.
     static ui::HWND popup(os::DWORD pid, const QString& caption)
@@ -235,7 +202,7 @@ TEST_F(Program, AddInsConnectAndPublishBeforeTheDatabaseEntry)
     auto application = waitFor(mdb);
     ASSERT_TRUE(application);
     const int32_t hwnd = com::getProperty(application.get(), u"hWndAccessApp"_s).i4Val();
-    EXPECT_TRUE(registered(u"kxac90%1"_s.arg(hwnd)));
+    EXPECT_TRUE(kxtest::isRunning(u"kxac90%1"_s.arg(hwnd)));
     EXPECT_EQ(calls(), (QStringList{u"OnConnection:9.0:1:Kx.AccessFixture:1"_s, u"OnStartupComplete:0"_s}));
     EXPECT_EQ(ui::GetClassName(ui::HWND(hwnd)), u"OMain"_s);
     EXPECT_EQ(ui::GetClassName(ui::GetWindow(ui::HWND(hwnd), ui::GW_CHILD)), u"MDIClient"_s);
@@ -245,10 +212,10 @@ TEST_F(Program, AddInsConnectAndPublishBeforeTheDatabaseEntry)
 
     // Quit without saving: the add-in hears of it, every entry goes, every object dies.
     com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveNone));
-    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
     EXPECT_EQ(calls().mid(2), (QStringList{u"OnBeginShutdown"_s, u"OnDisconnection:0"_s}));
-    EXPECT_FALSE(registered(mdb));
-    EXPECT_FALSE(registered(u"kxac90%1"_s.arg(hwnd)));
+    EXPECT_FALSE(kxtest::isRunning(mdb));
+    EXPECT_FALSE(kxtest::isRunning(u"kxac90%1"_s.arg(hwnd)));
     EXPECT_EQ(errorOf([&] { com::getProperty(application.get(), u"Name"_s); }), 462);
     EXPECT_EQ(errorOf([&] { com::getProperty(project.dispatchVal(), u"FullName"_s); }), 462);
     EXPECT_TRUE(messages.isEmpty());
@@ -261,8 +228,8 @@ TEST_F(Program, TerminateProcessEndsWithoutCallsAndKillsTheObjects)
     auto application = waitFor(mdb);
     ASSERT_TRUE(application);
     ASSERT_TRUE(os::TerminateProcess(pi.hProcess, 9));
-    EXPECT_EQ(waitForExit(pi.hProcess), 9u);
-    EXPECT_FALSE(registered(mdb));
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 9u);
+    EXPECT_FALSE(kxtest::isRunning(mdb));
     EXPECT_EQ(errorOf([&] { com::getProperty(application.get(), u"Version"_s); }), 462);
     EXPECT_FALSE(calls().contains(u"OnBeginShutdown"_s));
 }
@@ -291,7 +258,7 @@ TEST_F(Program, Access97HasNoAddInsAndRefusesJet4)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     auto pi = start(8, u"\"%1\""_s.arg(jet4));
-    EXPECT_EQ(waitForExit(pi.hProcess), 2u);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 2u);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"Unrecognized database format"_s)) << messages[0].toStdString();
     QFile f(jet4);
@@ -325,11 +292,11 @@ TEST_F(Program, CommandLinesOutsideTheSwitchesAreRefused)
             EXPECT_TRUE(messages.isEmpty());
             os::TerminateProcess(pi.hProcess, 0);
         } else {
-            EXPECT_EQ(waitForExit(pi.hProcess), 2u);
+            EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 2u);
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages[0].contains(u"command line"_s));
         }
-        waitForExit(pi.hProcess);
+        kxtest::waitForExit(pi.hProcess);
     }
 }
 
@@ -358,8 +325,8 @@ TEST_F(Program, APasswordTypedIntoThePopupOpensTheFile)
         } else {
             // A wrong answer ends the instance at once: it never asks again
             // nor waits, so the exit comes well within the wait's bound.
-            EXPECT_EQ(waitForExit(pi.hProcess), 1u);
-            EXPECT_FALSE(registered(mdb));
+            EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 1u);
+            EXPECT_FALSE(kxtest::isRunning(mdb));
         }
         // The password never shows as a window's text.
         EXPECT_FALSE(ui::IsWindow(box));
@@ -380,7 +347,7 @@ TEST_F(Program, TheLogonChecksTheWorkgroupAccount)
     const Variant engine = com::getProperty(application.get(), u"DBEngine"_s);
     EXPECT_EQ(com::getProperty(engine.dispatchVal(), u"SystemDB"_s).bstrVal(), mdw);
     com::call(application.get(), u"Quit"_s);
-    waitForExit(pi.hProcess);
+    kxtest::waitForExit(pi.hProcess);
 
     // A wrong password: the logon popup; the right answer there goes on, a wrong one ends with 1.
     for (const auto& [typed, opens] : {std::pair{u"pw"_s, true}, std::pair{u"nope"_s, false}}) {
@@ -394,9 +361,9 @@ TEST_F(Program, TheLogonChecksTheWorkgroupAccount)
             ASSERT_TRUE(application);
             EXPECT_EQ(com::call(application.get(), u"CurrentUser"_s).bstrVal(), u"Ann"_s);
             com::call(application.get(), u"Quit"_s);
-            waitForExit(pi.hProcess);
+            kxtest::waitForExit(pi.hProcess);
         } else {
-            EXPECT_EQ(waitForExit(pi.hProcess), 1u);
+            EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 1u);
         }
     }
     EXPECT_TRUE(messages.isEmpty());
@@ -549,14 +516,14 @@ TEST_F(Program, QuitAndClosingTheDatabaseSaveOrDropTheOpenObjects)
         com::putProperty(form.dispatchVal(), u"Caption"_s, u"Saved?"_s);
         if (c.how == u"CloseCurrentDatabase"_s) {
             com::call(application.get(), u"CloseCurrentDatabase"_s);
-            EXPECT_FALSE(registered(mdb));
+            EXPECT_FALSE(kxtest::isRunning(mdb));
             EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
             EXPECT_EQ(errorOf([&] { com::getProperty(form.dispatchVal(), u"Caption"_s); }), 2467);
             com::call(application.get(), u"Quit"_s);
         } else {
             com::call(application.get(), u"Quit"_s, Variant::i4(c.how.endsWith(u'1') ? 1 : 2));
         }
-        EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+        EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
         const QStringList stored = storedForms(mdb);
         EXPECT_EQ(stored.size(), c.saved ? 1 : 0);
         if (c.saved && !stored.isEmpty()) {
@@ -591,7 +558,7 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
     EXPECT_EQ(keptFile.readAll(), "keep");
 
     ASSERT_EQ(newProject(adp), 0);
-    EXPECT_TRUE(registered(adp));
+    EXPECT_TRUE(kxtest::isRunning(adp));
     EXPECT_EQ(com::call(application.get(), u"CurrentDb"_s).dispatchVal(), nullptr);
     const auto project = [&] { return com::getProperty(application.get(), u"CurrentProject"_s); };
     EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 1);
@@ -610,10 +577,10 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
     com::call(application.get(), u"CreateDataAccessPage"_s, folder.path(u"Open.htm"_s), Variant(true));
     // Closing it saves what is open, as for a database.
     com::call(application.get(), u"CloseCurrentDatabase"_s);
-    EXPECT_FALSE(registered(adp));
+    EXPECT_FALSE(kxtest::isRunning(adp));
     EXPECT_EQ(com::getProperty(project().dispatchVal(), u"ProjectType"_s).i4Val(), 0);
     com::call(application.get(), u"Quit"_s);
-    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
 
     // The file is a project; its connect text is kept without the password.
     EXPECT_EQ(jet::JetFile::probe(adp), jet::Format::Project);
@@ -645,7 +612,7 @@ TEST_F(Program, AnAccessProjectIsMadeOpenedAgainAndClosed)
     com::call(application.get(), u"CreateDataAccessPage"_s, dropped, Variant(true));
     EXPECT_TRUE(QFile::exists(dropped));
     com::call(application.get(), u"Quit"_s, Variant::i4(acQuitSaveNone));
-    EXPECT_EQ(waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
     EXPECT_FALSE(QFile::exists(dropped));
     EXPECT_TRUE(messages.isEmpty());
 }

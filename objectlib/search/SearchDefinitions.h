@@ -1,0 +1,100 @@
+#pragma once
+// SearchDefinitions: the property definitions that one search run has
+// found, kept by the value dictionary's ItemIDs of the interface, class and
+// property names, so that the per-object step looks a definition up through
+// the interface documents once per run instead of once per object.
+//
+// A kept definition is answered only while each step of its look-up would
+// still answer the same:
+// - the definitions' generation (SchemaServices::DefinitionsGeneration) is
+//   the one it was kept at: an interface, class or property added, removed
+//   or renamed, a list filled, replaced or torn down raises it, and then
+//   everything kept is dropped;
+// - the interfaces collection asked is the one it was found through;
+// - its interface answers its classes without reading its file
+//   (Interface::ClassesAtHand): a look-up that would load the file, or log
+//   that it cannot, is made again;
+// - each ItemID names the text it named when kept: a kept definition holds
+//   a reference on the ItemIDs of its three names in the value dictionary,
+//   so none of them can be retired and handed to another text while it is
+//   kept (a rescanned cache may let go of a name the run still keeps).
+// Changes inside a definition (its settings) need none of this: the kept
+// object is the one a look-up would answer, and it shows them as they
+// happen. Only complete look-ups (interface, class and property found) are
+// kept; one that failed is made again, and its problem logged, each time.
+//
+// Failure: Keep raises what reading the dictionary raises for an ItemID
+// that names no text (as the look-up by text would), and then keeps
+// nothing. Lifetime: kept by the run; holds what it keeps, and the
+// references on its names, until dropped or destroyed (a reference that can
+// no longer be given back, after the dictionary was cleared, is let go).
+// Concurrency: the user-interface thread only.
+
+#include "../Kxlib.h"
+#include "../interfaces/SchemaInterfaces.h"
+
+#include <com/Unknown.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace zkcom {
+class Dictionary;
+}
+
+namespace kxlib {
+
+class Interface;
+
+class KXLIB_API SearchDefinitions {
+public:
+    // The ItemIDs of the three names of a value's site.
+    struct Site {
+        int32_t interfaceId = 0;
+        int32_t classId = 0;
+        int32_t propertyId = 0;
+        bool operator==(const Site&) const = default;
+    };
+    struct Found {
+        com::ComPtr<_Interface> interface;
+        com::ComPtr<_Class> klass;
+        com::ComPtr<_PropertyDefinition> property;
+    };
+
+    // Reads the names' texts in `names` (the value dictionary of the run).
+    explicit SearchDefinitions(com::ComPtr<zkcom::Dictionary> names);
+    ~SearchDefinitions();
+    // The dictionary whose ItemIDs it takes.
+    zkcom::Dictionary* NameDictionary() const { return m_names.get(); }
+
+    // What was kept for these names, or null when nothing is kept or it may
+    // no longer hold. The answer stays valid until the next Find or Keep.
+    const Found* Find(const Site& names, _Interfaces* interfaces);
+    // Keeps what a complete look-up through `interfaces` found for these
+    // names. Nothing is kept for an interface that is not the library's own
+    // document (it cannot tell whether its classes are at hand).
+    void Keep(const Site& names, _Interfaces* interfaces, const Found& found);
+
+private:
+    struct Entry {
+        Found found;
+        Interface* document = nullptr;
+    };
+    struct Hash {
+        size_t operator()(const Site& n) const;
+    };
+    // Drops everything when the definitions changed since it was kept.
+    void checkGeneration();
+    // Gives back the references on the names of a kept site.
+    void release(const Site& names) noexcept;
+    void dropAll() noexcept;
+
+    com::ComPtr<zkcom::Dictionary> m_names;
+    uint64_t m_generation = 0;
+    com::ComPtr<_Interfaces> m_interfaces;
+    std::unordered_map<Site, Entry, Hash> m_entries;
+};
+
+}  // namespace kxlib
