@@ -231,7 +231,7 @@ std::FILE* File::stream()
     return m_stream;
 }
 
-void File::writeBytes(const QByteArray& bytes)
+void File::writeBytes(const char* bytes, size_t n)
 {
     std::FILE* f = stream();
     // A stream opened for update needs a positioning call between a read
@@ -242,15 +242,14 @@ void File::writeBytes(const QByteArray& bytes)
     // The stream belongs to this object alone (one thread at a time): the
     // unlocked forms of the stream calls serve.
     ::clearerr_unlocked(f);
-    const size_t n = size_t(bytes.size());
-    if (::fwrite_unlocked(bytes.constData(), 1, n, f) != n) {
+    if (::fwrite_unlocked(bytes, 1, n, f) != n) {
         m_sumTracked = false;
         ZK_RAISE_STREAM(f);
     }
     if (m_sumTracked) {
         const int64_t skip = std::max<int64_t>(0, ff::SummedFrom - m_written);
         if (int64_t(n) > skip)
-            m_runningSum.add(reinterpret_cast<const uint8_t*>(bytes.constData()) + skip, n - size_t(skip));
+            m_runningSum.add(reinterpret_cast<const uint8_t*>(bytes) + skip, n - size_t(skip));
         m_written += int64_t(n);
     }
 }
@@ -990,6 +989,11 @@ void File::PutByte(uint8_t& value)
         ff::putByte(bytes, value);
         writeBytes(bytes);
     });
+}
+
+void File::PutEncoded(const char* bytes, qsizetype size)
+{
+    guard(kClass, u"PutEncoded", [&] { writeBytes(bytes, size_t(size)); });
 }
 
 void File::PutSingle(float& value)

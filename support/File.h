@@ -208,6 +208,12 @@ public:
     void PutSingle(float& value) override;
     float GetSingle() override;
 
+    // C++ only: values already encoded in the record format (FileFormat.h),
+    // written in one piece: the bytes and the checksum are those of the Put
+    // members writing the same values one by one, and a failing stream
+    // raises what they raise. RecordWriter gathers them.
+    void PutEncoded(const char* bytes, qsizetype size);
+
 private:
     enum class LastOp { None, Read, Write };
     class StreamSource;
@@ -215,7 +221,8 @@ private:
     QString composedPath() const;
     std::FILE* stream();  // the open stream, or raises 1001
     void adoptStream(std::FILE* f);
-    void writeBytes(const QByteArray& bytes);
+    void writeBytes(const QByteArray& bytes) { writeBytes(bytes.constData(), size_t(bytes.size())); }
+    void writeBytes(const char* bytes, size_t n);
     QByteArray& scratch();
     void readBytes(uint8_t* dst, size_t n);
     void seekTo(int64_t offset, int whence);

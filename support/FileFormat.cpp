@@ -15,14 +15,15 @@ namespace zkcom::fileformat {
 namespace {
 
 template <class T>
-void putLittleEndian(QByteArray& out, T value)
+char* encodeLittleEndian(char* out, T value)
 {
     using U = std::make_unsigned_t<T>;
     U u = static_cast<U>(value);
     for (size_t i = 0; i < sizeof(T); ++i) {
-        out.append(static_cast<char>(u & 0xFF));
+        *out++ = static_cast<char>(u & 0xFF);
         u = static_cast<U>(u >> 8);
     }
+    return out;
 }
 
 template <class T>
@@ -39,7 +40,7 @@ T getLittleEndian(ByteSource& in)
 // Writes the first byte (count of extra bytes in bits 7-6, plus `flags`, plus
 // the top bits of `value`) and then the extra bytes, most significant first.
 // `topBits` is how many bits of the value fit into the first byte.
-void putPacked(QByteArray& out, uint32_t value, int topBits, uint8_t flags)
+char* encodePacked(char* out, uint32_t value, int topBits, uint8_t flags)
 {
     uint8_t low[3];
     int n = 0;
@@ -48,8 +49,9 @@ void putPacked(QByteArray& out, uint32_t value, int topBits, uint8_t flags)
         low[n++] = static_cast<uint8_t>(value & 0xFF);
         value >>= 8;
     }
-    out.append(static_cast<char>((n << 6) | flags | value));
-    while (n > 0) out.append(static_cast<char>(low[--n]));
+    *out++ = static_cast<char>((n << 6) | flags | value);
+    while (n > 0) *out++ = static_cast<char>(low[--n]);
+    return out;
 }
 
 // Copies n UTF-16 code units to n bytes while every one is below 256;
@@ -94,69 +96,121 @@ void widenLatin1(const uint8_t* src, qsizetype n, char16_t* dst)
 
 }  // namespace
 
-void putByte(QByteArray& out, uint8_t value) { out.append(static_cast<char>(value)); }
+char* encodeByte(char* out, uint8_t value)
+{
+    *out++ = static_cast<char>(value);
+    return out;
+}
 
-void putBoolean(QByteArray& out, int16_t value) { out.append(static_cast<char>(value == -1 ? 1 : 0)); }
+char* encodeBoolean(char* out, int16_t value) { return encodeByte(out, value == -1 ? 1 : 0); }
 
-void putInteger(QByteArray& out, int16_t value) { putLittleEndian(out, value); }
+char* encodeInteger(char* out, int16_t value) { return encodeLittleEndian(out, value); }
 
-void putLong(QByteArray& out, int32_t value) { putLittleEndian(out, value); }
+char* encodeLong(char* out, int32_t value) { return encodeLittleEndian(out, value); }
 
-void putSingle(QByteArray& out, float value)
+char* encodeSingle(char* out, float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    putLittleEndian(out, bits);
+    return encodeLittleEndian(out, bits);
 }
 
-void putDouble(QByteArray& out, double value)
+char* encodeDouble(char* out, double value)
 {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    putLittleEndian(out, bits);
+    return encodeLittleEndian(out, bits);
 }
 
-bool putPackedInteger(QByteArray& out, int16_t value)
+char* encodePackedInteger(char* out, int16_t value)
 {
-    if (value < 0) return false;
-    if (value <= 127) {
-        out.append(static_cast<char>(value));
-    } else {
-        out.append(static_cast<char>(0x80 | (value >> 8)));
-        out.append(static_cast<char>(value & 0xFF));
-    }
-    return true;
+    if (value < 0) return nullptr;
+    if (value <= 127) return encodeByte(out, uint8_t(value));
+    *out++ = static_cast<char>(0x80 | (value >> 8));
+    *out++ = static_cast<char>(value & 0xFF);
+    return out;
 }
 
-bool putPackedLong(QByteArray& out, int32_t value)
+char* encodePackedLong(char* out, int32_t value)
 {
-    if (value < 0 || value > MaxPackedLong) return false;
-    putPacked(out, static_cast<uint32_t>(value), 6, 0);
-    return true;
+    if (value < 0 || value > MaxPackedLong) return nullptr;
+    return encodePacked(out, static_cast<uint32_t>(value), 6, 0);
 }
 
-bool putString(QByteArray& out, const QString& value)
+char* encodeString(char* out, QStringView value)
 {
     const qsizetype length = value.size();
-    if (length == 0) {
-        out.append('\0');
-        return true;
-    }
-    if (length > MaxStringLength) return false;
+    if (length == 0) return encodeByte(out, 0);
+    if (length > MaxStringLength) return nullptr;
     const auto* chars = reinterpret_cast<const char16_t*>(value.utf16());
     // The header as for the one-byte form, then the low bytes of the
     // characters in one piece; a character above 255 turns it into the
     // two-byte form (the same header without the one-byte flag).
-    const qsizetype header = out.size();
-    putPacked(out, static_cast<uint32_t>(length), 5, 0x20);
+    char* header = out;
+    out = encodePacked(out, static_cast<uint32_t>(length), 5, 0x20);
+    if (narrowToLatin1(chars, length, out)) return out + length;
+    *header = static_cast<char>(*header & ~0x20);
+    qToLittleEndian<char16_t>(chars, length, out);
+    return out + 2 * length;
+}
+
+namespace {
+
+// Appends what `encode` writes into room for at most `room` bytes; false,
+// with nothing appended, when it writes nothing (a value out of range).
+template <class Encode>
+bool appendEncoded(QByteArray& out, qsizetype room, Encode&& encode)
+{
     const qsizetype at = out.size();
-    out.resize(at + length);
-    if (!narrowToLatin1(chars, length, out.data() + at)) {
-        out[header] = static_cast<char>(out[header] & ~0x20);
-        out.resize(at + 2 * length);
-        qToLittleEndian<char16_t>(chars, length, out.data() + at);
-    }
-    return true;
+    out.resize(at + room);
+    char* const end = encode(out.data() + at);
+    out.resize(end ? end - out.constData() : at);
+    return end != nullptr;
+}
+
+}  // namespace
+
+void putByte(QByteArray& out, uint8_t value) { out.append(static_cast<char>(value)); }
+
+void putBoolean(QByteArray& out, int16_t value)
+{
+    appendEncoded(out, 1, [&](char* at) { return encodeBoolean(at, value); });
+}
+
+void putInteger(QByteArray& out, int16_t value)
+{
+    appendEncoded(out, 2, [&](char* at) { return encodeInteger(at, value); });
+}
+
+void putLong(QByteArray& out, int32_t value)
+{
+    appendEncoded(out, 4, [&](char* at) { return encodeLong(at, value); });
+}
+
+void putSingle(QByteArray& out, float value)
+{
+    appendEncoded(out, 4, [&](char* at) { return encodeSingle(at, value); });
+}
+
+void putDouble(QByteArray& out, double value)
+{
+    appendEncoded(out, 8, [&](char* at) { return encodeDouble(at, value); });
+}
+
+bool putPackedInteger(QByteArray& out, int16_t value)
+{
+    return appendEncoded(out, 2, [&](char* at) { return encodePackedInteger(at, value); });
+}
+
+bool putPackedLong(QByteArray& out, int32_t value)
+{
+    return appendEncoded(out, 4, [&](char* at) { return encodePackedLong(at, value); });
+}
+
+bool putString(QByteArray& out, QStringView value)
+{
+    if (value.size() > MaxStringLength) return false;
+    return appendEncoded(out, stringBytes(value.size()), [&](char* at) { return encodeString(at, value); });
 }
 
 std::optional<QByteArray> lineBytes(const QString& line)

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,7 +45,22 @@ bool putPackedInteger(QByteArray& out, int16_t value);
 bool putPackedLong(QByteArray& out, int32_t value);
 // Length header, then one byte per character when every code is below 256,
 // else two bytes per character. A null or empty string is the byte 00.
-bool putString(QByteArray& out, const QString& value);
+bool putString(QByteArray& out, QStringView value);
+// The encoders' raw forms: each writes a value's stored form at `out`, which
+// has room for it (MaxNumberBytes for a number, stringBytes(length) for a
+// text), and returns the end of what it wrote; those with a range return
+// null, having written nothing that counts, for a value outside it.
+constexpr qsizetype MaxNumberBytes = 8;
+constexpr qsizetype stringBytes(qsizetype length) { return 4 + 2 * length; }
+char* encodeByte(char* out, uint8_t value);
+char* encodeBoolean(char* out, int16_t value);
+char* encodeInteger(char* out, int16_t value);
+char* encodeLong(char* out, int32_t value);
+char* encodeSingle(char* out, float value);
+char* encodeDouble(char* out, double value);
+char* encodePackedInteger(char* out, int16_t value);
+char* encodePackedLong(char* out, int32_t value);
+char* encodeString(char* out, QStringView value);
 // The stored form of a text line: one byte per character, then CR LF.
 // Empty when a character has no one-byte form (a code above 255).
 std::optional<QByteArray> lineBytes(const QString& line);

@@ -124,17 +124,15 @@ void Collection::AddToNameSpace(ObjectCacheStrings& table)
     if (m_objects) m_objects->AddToNameSpace(table);
 }
 
-void Collection::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
+void Collection::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Collection", u"Save", [&] {
-        QString name = m_name;
-        file->PutString(name);
+        out.PutString(m_name);
         if (!m_objects) {
-            int32_t none = 0;
-            file->PutPackedLong(none);
+            out.PutPackedLong(0);
             return;
         }
-        KX_CALL(m_objects->Save(file, table));
+        KX_CALL(m_objects->Save(out, table));
     });
 }
 

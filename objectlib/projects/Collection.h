@@ -19,6 +19,7 @@
 #include <driverapi/DriverInterfaces.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordWriter.h>
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ public:
     void OnObjectChanged(const QString& oldName, const QString& newName);
 
     void AddToNameSpace(ObjectCacheStrings& table);
-    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
+    void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table);
     void Load(Project* parent, zkcom::IFile* file, const QStringList& strings);
 
 private:

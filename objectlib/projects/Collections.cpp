@@ -145,12 +145,12 @@ void Collections::AddToNameSpace(ObjectCacheStrings& table)
     for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
 }
 
-void Collections::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
+void Collections::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Collections", u"Save", [&] {
-        int32_t count = LoadedCount();
-        file->PutPackedLong(count);
-        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(file, table));
+        const int32_t count = LoadedCount();
+        out.PutPackedLong(count);
+        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(out, table));
     });
 }
 

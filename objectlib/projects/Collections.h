@@ -20,6 +20,7 @@
 #include <support/Collection.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordWriter.h>
 
 #include <QString>
 #include <QStringList>
@@ -52,7 +53,7 @@ public:
 
     // The project file's data section.
     void AddToNameSpace(ObjectCacheStrings& table);
-    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
+    void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table);
     void Load(Project* project, zkcom::IFile* file, const QStringList& strings);
 
     // Without a refresh (the file writers walk what is in memory).

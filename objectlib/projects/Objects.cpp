@@ -225,12 +225,12 @@ void Objects::AddToNameSpace(ObjectCacheStrings& table)
     for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
 }
 
-void Objects::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
+void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Objects", u"Save", [&] {
-        int32_t count = LoadedCount();
-        file->PutPackedLong(count);
-        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(file, table));
+        const int32_t count = LoadedCount();
+        out.PutPackedLong(count);
+        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(out, table));
     });
 }
 

@@ -23,6 +23,7 @@
 #include <support/Collection.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordWriter.h>
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +58,7 @@ public:
     void UpdateKey(const QString& oldName, const QString& newName);
 
     void AddToNameSpace(ObjectCacheStrings& table);
-    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
+    void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table);
     void Load(Collection* parent, zkcom::IFile* file, const QStringList& strings);
 
     bool IsFresh() const { return m_isFresh; }

@@ -151,10 +151,13 @@ void Project::saveData(zkcom::IFile* file)
     if (!m_collections) zkhandler::RaiseInvalidState();  // torn down
     // The caches' strings by their ItemIDs of the value dictionary: each
     // text is sorted and written once, and no reference is taken there.
+    // The section's values are gathered and reach the file in large pieces.
     ObjectCacheStrings table(ValueDictionary());
     m_collections->AddToNameSpace(table);
-    table.Write(file);
-    m_collections->Save(file, table);
+    zkcom::RecordWriter out(file);
+    table.Write(out);
+    m_collections->Save(out, table);
+    out.Flush();
 }
 
 void Project::writeWhole()

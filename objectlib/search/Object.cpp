@@ -168,14 +168,12 @@ void Object::AddToNameSpace(ObjectCacheStrings& table)
     zkhandler::guard(u"Object", u"AddToNameSpace", [&] { m_cache.AddToNameSpace(table, m_version); });
 }
 
-void Object::Save(zkcom::IFile* file, const ObjectCacheStrings& table)
+void Object::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
 {
     zkhandler::guard(u"Object", u"Save", [&] {
-        QString name = m_name;
-        QString version = m_version;
-        file->PutString(name);
-        file->PutString(version);
-        KX_CALL(m_cache.Save(file, table, m_version));
+        out.PutString(m_name);
+        out.PutString(m_version);
+        KX_CALL(m_cache.Save(out, table, m_version));
     });
 }
 

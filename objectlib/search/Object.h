@@ -89,7 +89,7 @@ public:
 
     // The project file's object record.
     void AddToNameSpace(ObjectCacheStrings& table);
-    void Save(zkcom::IFile* file, const ObjectCacheStrings& table);
+    void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table);
     // Reads a record into this new object; gives back its name.
     QString Load(Collection* parent, zkcom::IFile* file, const QStringList& strings);
 

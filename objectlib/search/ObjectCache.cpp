@@ -238,8 +238,8 @@ void ObjectCache::AddToNameSpace(ObjectCacheStrings& table, const QString& versi
 
 namespace {
 
-template <class Sink>
-void writeArrays(Sink* sink, const ObjectCache& cache, const std::function<void(int32_t)>& putString)
+template <class Sink, class PutString>
+void writeArrays(Sink* sink, const ObjectCache& cache, PutString&& putString)
 {
     auto putCount = [&](size_t n) {
         int32_t count = int32_t(n);
@@ -310,21 +310,16 @@ void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, Objec
 
 }  // namespace
 
-void ObjectCache::saveRecord(zkcom::IFile* file, const QString& version,
+void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version,
                              const std::function<int32_t(int32_t)>& position)
 {
-    bool cached = IsSavable(version);
-    file->PutBoolean(cached);
+    const bool cached = IsSavable(version);
+    out.PutBoolean(cached);
     if (!cached) return;
-    QString search = SearchEngineVersion;
-    QString script = ScriptEngineVersion;
-    file->PutString(search);
-    file->PutString(script);
-    writeInterfaces(file, *this);
-    writeArrays(file, *this, [&](int32_t id) {
-        int32_t place = position(id);
-        file->PutPackedLong(place);
-    });
+    out.PutString(SearchEngineVersion);
+    out.PutString(ScriptEngineVersion);
+    writeInterfaces(&out, *this);
+    writeArrays(&out, *this, [&](int32_t id) { out.PutPackedLong(position(id)); });
 }
 
 void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
@@ -332,14 +327,23 @@ void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QStr
     const auto dictionary = ValueDictionary();
     auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     auto* to = dynamic_cast<zkcom::Dictionary*>(table);
-    saveRecord(file, version, [&](int32_t id) {
+    zkcom::RecordWriter out(file);
+    saveRecord(out, version, [&](int32_t id) {
         return from && to ? to->IndexFrom(*from, id) : table->Index(table->Find(com::Variant(dictionary->Item(id))));
     });
+    out.Flush();
 }
 
 void ObjectCache::Save(zkcom::IFile* file, const ObjectCacheStrings& table, const QString& version)
 {
-    saveRecord(file, version, [&](int32_t id) { return table.Position(id); });
+    zkcom::RecordWriter out(file);
+    Save(out, table, version);
+    out.Flush();
+}
+
+void ObjectCache::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table, const QString& version)
+{
+    saveRecord(out, version, [&](int32_t id) { return table.Position(id); });
 }
 
 void ObjectCache::Load(zkcom::IFile* file, const QStringList& strings)

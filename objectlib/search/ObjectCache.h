@@ -98,6 +98,7 @@ public:
     // Writes the fields of the object record after name and version.
     void Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version);
     void Save(zkcom::IFile* file, const ObjectCacheStrings& table, const QString& version);
+    void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table, const QString& version);
     // Reads them; `strings` is the file's string table.
     void Load(zkcom::IFile* file, const QStringList& strings);
 
@@ -113,7 +114,7 @@ private:
                       const QString& propertyName, uint8_t depth);
     int32_t addString(const QString& text);
     // Save with `position` giving a string's place in the file's table.
-    void saveRecord(zkcom::IFile* file, const QString& version, const std::function<int32_t(int32_t)>& position);
+    void saveRecord(zkcom::RecordWriter& out, const QString& version, const std::function<int32_t(int32_t)>& position);
 };
 
 }  // namespace kxlib

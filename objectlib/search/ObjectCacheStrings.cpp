@@ -1,7 +1,8 @@
 #include "ObjectCacheStrings.h"
 
+#include "StringTable.h"
+
 #include <com/Variant.h>
-#include <support/KeyTree.h>
 #include <zkhandler.h>
 
 #include <QString>
@@ -9,28 +10,6 @@
 #include <algorithm>
 
 namespace kxlib {
-
-namespace {
-
-// A text to sort with its first four code units packed in front (the first
-// in the highest bits, missing ones as 0): when two heads differ they order
-// the texts as the full comparison does, so most comparisons touch no text.
-struct SortKey {
-    uint64_t head = 0;
-    QString text;
-    int32_t id = 0;
-};
-
-uint64_t headOf(const QString& text)
-{
-    uint64_t head = 0;
-    const QChar* units = text.constData();
-    const qsizetype n = std::min<qsizetype>(text.size(), 4);
-    for (qsizetype i = 0; i < 4; ++i) head = (head << 16) | (i < n ? units[i].unicode() : 0u);
-    return head;
-}
-
-}  // namespace
 
 ObjectCacheStrings::ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionary)
     : m_dictionary(std::move(dictionary))
@@ -50,28 +29,37 @@ void ObjectCacheStrings::Add(int32_t itemId)
 
 void ObjectCacheStrings::Write(zkcom::IFile* file)
 {
+    zkcom::RecordWriter out(file);
+    Write(out);
+    try {
+        out.Flush();
+    } catch (...) {
+        m_written = false;  // the file did not take the table
+        throw;
+    }
+}
+
+void ObjectCacheStrings::Write(zkcom::RecordWriter& out)
+{
     if (m_written) zkhandler::RaiseInvalidState();
-    std::vector<SortKey> keys(m_ids.size());
-    for (size_t i = 0; i < m_ids.size(); ++i) {
-        keys[i].text = m_dictionary->Item(m_ids[i]);
-        keys[i].head = headOf(keys[i].text);
-        keys[i].id = m_ids[i];
+    // The texts are viewed where the value dictionary holds them: a copy
+    // would write each one's reference count on a cold cache line. A
+    // dictionary of another kind hands out copies, which are kept here.
+    auto* values = dynamic_cast<zkcom::Dictionary*>(m_dictionary.get());
+    std::vector<QString> copies;
+    if (!values) copies.reserve(m_ids.size());
+    StringTable table;
+    for (int32_t id : m_ids) {
+        if (values) {
+            table.Add(values->Text(id), id);
+        } else {
+            copies.push_back(m_dictionary->Item(id));
+            table.Add(copies.back(), id);
+        }
     }
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return zkcom::compareKeys(a.text, b.text, false) < 0;
-    });
-    // Places first, so a failing file leaves a table that was never written.
-    int32_t count = 0;
-    std::vector<int32_t> places(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i == 0 || keys[i].text != keys[i - 1].text) ++count;
-        places[i] = count - 1;
-    }
-    file->PutPackedLong(count);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (i == 0 || places[i] != places[i - 1]) file->PutString(keys[i].text);
-    for (size_t i = 0; i < keys.size(); ++i) m_positions[size_t(keys[i].id)] = places[i];
+    // Places are reported only once the whole table is written, so a
+    // failing file leaves a table that was never written.
+    table.Write(out, [&](int32_t id, int32_t place) { m_positions[size_t(id)] = place; });
     m_written = true;
 }
 

@@ -15,13 +15,15 @@
 // after Write, and Position of an ItemID not noted or before Write, raise
 // the invalid-argument error (-32751); Write raises what the dictionary or
 // the file raises, and the invalid-state error when called again; a table
-// whose Write failed gives no positions. Concurrency: user-interface thread
-// only. Lifetime: one save.
+// whose Write failed gives no positions. Written through a RecordWriter,
+// the table counts as written once the writer holds it (a failure of the
+// file after that fails the save the table belongs to). Concurrency:
+// user-interface thread only. Lifetime: one save.
 
 #include "../Kxlib.h"
 
 #include <support/Dictionary.h>
-#include <support/File.h>
+#include <support/RecordWriter.h>
 
 #include <cstdint>
 #include <vector>
@@ -35,6 +37,7 @@ public:
     void Add(int32_t itemId);
     // The packed count of distinct texts, then the texts in order.
     void Write(zkcom::IFile* file);
+    void Write(zkcom::RecordWriter& out);
     int32_t Position(int32_t itemId) const;
 
 private:

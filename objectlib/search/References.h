@@ -38,6 +38,7 @@
 
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordWriter.h>
 
 #include <QStringList>
 
@@ -235,7 +236,7 @@ public:
 private:
     // Writes the references section; `position` gives the string table
     // position of a text by its ItemID (0: the empty text).
-    void saveSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& position);
+    void saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position);
     // Where loadSection takes the texts of string table positions from.
     // `take` returns a reference of the list's own to the text at a
     // position; `skip` stands for a take whose reference is given back at

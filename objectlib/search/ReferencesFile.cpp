@@ -2,12 +2,14 @@
 // writing and reading the segments and records.
 
 #include "References.h"
+#include "StringTable.h"
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
 #include <zkhandler.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace kxlib {
 
@@ -69,10 +71,12 @@ void References::AddToNameSpace(zkcom::IDictionary* strings)
 void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
 {
     zkhandler::guard(kClass, u"Save", [&] {
-        saveSection(file, [&](int32_t id) {
+        zkcom::RecordWriter out(file);
+        saveSection(out, [&](int32_t id) {
             const QString text = id ? m_strings->Item(id) : QString();
             return strings->Index(strings->Find(com::Variant(text)));
         });
+        out.Flush();
     });
 }
 
@@ -85,45 +89,48 @@ void References::SaveWithStringTable(zkcom::IFile* file)
         // may also be the text of an ItemID (equal texts share a position).
         constexpr int32_t kUnseen = -1;
         std::vector<int32_t> positions;  // by ItemID
-        std::vector<std::pair<QString, int32_t>> texts;
+        // The texts are viewed where the value dictionary holds them (a
+        // dictionary of another kind hands out copies, kept here).
+        auto* values = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+        std::deque<QString> copies;
+        StringTable table;
+        bool emptyFirst = false;  // the empty text, when the table holds it, comes first
         const auto note = [&](int32_t id) {
             if (size_t(id) >= positions.size()) positions.resize(size_t(id) + 1, kUnseen);
             if (positions[size_t(id)] != kUnseen) return;
             positions[size_t(id)] = 0;
-            texts.emplace_back(id ? m_strings->Item(id) : QString(), id);
+            QStringView text;
+            if (id && values) {
+                text = values->Text(id);
+            } else if (id) {
+                copies.push_back(m_strings->Item(id));
+                text = copies.back();
+            }
+            emptyFirst = emptyFirst || text.isEmpty();
+            table.Add(text, id);
         };
         forEachText(*this, note);
-        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-            return zkcom::compareKeys(a.first, b.first, false) < 0;
-        });
-        int32_t count = 0;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (i == 0 || texts[i].first != texts[i - 1].first) ++count;
-            positions[size_t(texts[i].second)] = count - 1;
-        }
-        file->PutPackedLong(count);
-        for (size_t i = 0; i < texts.size(); ++i)
-            if (i == 0 || texts[i].first != texts[i - 1].first) file->PutString(texts[i].first);
-        const bool emptyFirst = !texts.empty() && texts.front().first.isEmpty();
-        saveSection(file, [&](int32_t id) {
+        // The table and the section are gathered and reach the file in
+        // large pieces.
+        zkcom::RecordWriter out(file);
+        table.Write(out, [&](int32_t id, int32_t place) { positions[size_t(id)] = place; });
+        saveSection(out, [&](int32_t id) {
             if (size_t(id) < positions.size() && positions[size_t(id)] != kUnseen) return positions[size_t(id)];
             // Only the empty text is written without having been noted.
             if (id == 0 && emptyFirst) return 0;
             zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(id));
         });
+        out.Flush();
     });
 }
 
-void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int32_t)>& position)
+void References::saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position)
 {
     {
-        auto putLong = [&](int32_t v) { file->PutLong(v); };
-        auto putPacked = [&](int32_t v) { file->PutPackedLong(v); };
-        auto putInteger = [&](int32_t v) {
-            int16_t i = static_cast<int16_t>(v);
-            file->PutInteger(i);
-        };
-        auto putBoolean = [&](bool v) { file->PutBoolean(v); };
+        auto putLong = [&](int32_t v) { out.PutLong(v); };
+        auto putPacked = [&](int32_t v) { out.PutPackedLong(v); };
+        auto putInteger = [&](int32_t v) { out.PutInteger(static_cast<int16_t>(v)); };
+        auto putBoolean = [&](bool v) { out.PutBoolean(v); };
         auto putString = [&](int32_t id) { putPacked(position(id)); };
         auto putValue = [&](int32_t held, com::VARTYPE type) {
             switch (type) {
@@ -138,26 +145,18 @@ void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int
             case com::VT_BOOL:
                 putBoolean(held != 0);
                 break;
-            case com::VT_UI1: {
-                uint8_t b = static_cast<uint8_t>(held);
-                file->PutByte(b);
+            case com::VT_UI1:
+                out.PutByte(static_cast<uint8_t>(held));
                 break;
-            }
-            case com::VT_R4: {
-                float f = FromExactText(m_strings->Item(held), com::VT_R4).r4Val();
-                file->PutSingle(f);
+            case com::VT_R4:
+                out.PutSingle(FromExactText(m_strings->Item(held), com::VT_R4).r4Val());
                 break;
-            }
-            case com::VT_R8: {
-                double d = FromExactText(m_strings->Item(held), com::VT_R8).r8Val();
-                file->PutDouble(d);
+            case com::VT_R8:
+                out.PutDouble(FromExactText(m_strings->Item(held), com::VT_R8).r8Val());
                 break;
-            }
-            case com::VT_DATE: {
-                double d = FromExactText(m_strings->Item(held), com::VT_DATE).dateVal();
-                file->PutDouble(d);
+            case com::VT_DATE:
+                out.PutDouble(FromExactText(m_strings->Item(held), com::VT_DATE).dateVal());
                 break;
-            }
             case com::VT_BSTR:
                 putString(held);
                 break;
@@ -173,8 +172,7 @@ void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int
         putPacked(m_view);
         putBoolean(m_showExcluded);
         for (int32_t n : m_statusCounts) putPacked(n);
-        int16_t keyCount = static_cast<int16_t>(m_sortKeys.size());
-        file->PutPackedInteger(keyCount);
+        out.PutPackedInteger(static_cast<int16_t>(m_sortKeys.size()));
         for (ReferenceKeyConstants key : m_sortKeys) putPacked(key);
         putBoolean(m_descending);
 
@@ -204,10 +202,7 @@ void References::saveSection(zkcom::IFile* file, const std::function<int32_t(int
             putInteger(static_cast<int16_t>(flags));
             putPacked(r.ParentSegment);
             putString(r.PropertyName);
-            if (flags & ReferenceRecord::kHasElementIndex) {
-                int16_t index = r.ElementIndex;
-                file->PutPackedInteger(index);
-            }
+            if (flags & ReferenceRecord::kHasElementIndex) out.PutPackedInteger(r.ElementIndex);
             putValue(r.Value, r.type());
             if (r.hasNewValue()) putValue(r.NewValue, r.type());
             if (flags & ReferenceRecord::kHasErrorText) putString(r.ErrorText);

@@ -1,0 +1,199 @@
+#include "StringTable.h"
+
+#include <support/KeyTree.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace kxlib {
+
+namespace {
+
+using Entry = StringTable::Entry;
+
+// Code units per chunk: four of 16 bits fill a 64-bit key.
+constexpr qsizetype kChunk = 4;
+// A range this small is sorted by comparing its texts.
+constexpr size_t kSmallRange = 32;
+// A range this large is ordered by a radix sort of its keys.
+constexpr size_t kRadixRange = 2048;
+// Texts that tie on this many code units are compared as a whole; this
+// bounds the depth of the recursion whatever the texts hold.
+constexpr qsizetype kMaxDepth = 1024;
+
+// A text's key at `depth` (every text of a range shares its first `depth`
+// code units and has at least that many): the next four code units, the
+// first in the highest bits, missing ones as 0; and `rest`, how many code
+// units the text has from `depth` on, capped at kChunk + 1.
+//
+// Two texts whose keys differ are ordered by them: at the first differing
+// unit either both have a unit (compared as it is), or the one that ended
+// is a prefix of the other (its missing unit 0 is below the other's, which
+// differs from 0). When the keys tie, a text with rest <= kChunk has ended
+// inside the chunk and is a prefix of every other text of the tie that is
+// longer: ordering ties by rest puts it first, and texts that tie on both
+// are equal. Only ties with rest == kChunk + 1 go on to the next chunk.
+struct Keyed {
+    uint64_t key;
+    uint32_t rest;
+    uint32_t index;  // the entry's place in the range
+};
+
+bool keyLess(const Keyed& a, const Keyed& b)
+{
+    if (a.key != b.key) return a.key < b.key;
+    return a.rest < b.rest;
+}
+
+bool keyEqual(const Keyed& a, const Keyed& b) { return a.key == b.key && a.rest == b.rest; }
+
+Keyed keyAt(const Entry& e, qsizetype depth, uint32_t index)
+{
+    const qsizetype rest = e.size - depth;
+    const qsizetype n = std::min(rest, kChunk);
+    uint64_t key = 0;
+    for (qsizetype i = 0; i < kChunk; ++i) key = (key << 16) | (i < n ? e.units[depth + i] : 0u);
+    return Keyed{key, uint32_t(std::min(rest, kChunk + 1)), index};
+}
+
+bool textLess(const Entry& a, const Entry& b, qsizetype depth)
+{
+    return zkcom::compareKeys(QStringView(a.units + depth, a.size - depth),
+                              QStringView(b.units + depth, b.size - depth), false) < 0;
+}
+
+// A stable least-significant-digit radix sort of keys[0, n) by (key,
+// rest), one byte at a time, through `spare` (n elements). Only the bytes
+// that differ between keys are sorted by (`varying` has their bits set;
+// the high bytes of Latin-1 text are all 0). The sorted keys end in `keys`.
+void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
+{
+    // Digit 0 is rest (it orders ties of the key, so it is sorted first),
+    // digits 1-8 the key's bytes from the lowest.
+    constexpr int kDigits = 9;
+    const auto digit = [](const Keyed& k, int d) -> uint8_t {
+        return d == 0 ? uint8_t(k.rest) : uint8_t(k.key >> (8 * (d - 1)));
+    };
+    int digits[kDigits];
+    int active = 0;
+    for (int d = 0; d < kDigits; ++d)
+        if (digit(varying, d) != 0) digits[active++] = d;
+    std::array<std::array<uint32_t, 256>, kDigits> counts{};
+    for (size_t i = 0; i < n; ++i)
+        for (int a = 0; a < active; ++a) ++counts[size_t(a)][digit(keys[i], digits[a])];
+    Keyed* from = keys;
+    Keyed* to = spare;
+    for (int a = 0; a < active; ++a) {
+        auto& count = counts[size_t(a)];
+        uint32_t offset = 0;
+        for (uint32_t& c : count) {
+            const uint32_t here = c;
+            c = offset;
+            offset += here;
+        }
+        const int d = digits[a];
+        for (size_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys) std::memcpy(keys, from, n * sizeof(Keyed));
+}
+
+class Sorter {
+public:
+    // The scratch arrays are left uninitialised: every place is written
+    // before it is read.
+    explicit Sorter(std::vector<Entry>& entries)
+        : m_entries(entries),
+          m_keys(new Keyed[entries.size()]),
+          m_spare(new Keyed[entries.size()]),
+          m_moved(new Entry[entries.size()])
+    {
+    }
+
+    // Sorts entries[begin, end), which share their first `depth` code
+    // units. The keys of a range live at the range's own places of the
+    // scratch arrays, so the ties found in it can be sorted one after
+    // another while the keys after them are still to be read.
+    void sort(size_t begin, size_t end, qsizetype depth)
+    {
+        const size_t n = end - begin;
+        if (n < 2) return;
+        Entry* entries = m_entries.data() + begin;
+        if (n <= kSmallRange || depth >= kMaxDepth) {
+            std::sort(entries, entries + n, [depth](const Entry& a, const Entry& b) { return textLess(a, b, depth); });
+            return;
+        }
+        Keyed* keys = m_keys.get() + begin;
+        // The texts lie anywhere in memory: each is asked for a few keys
+        // ahead of its turn, so that their loads overlap. The bits in which
+        // the keys differ are gathered for the radix sort.
+        constexpr size_t kAhead = 16;
+        const Keyed first = keyAt(entries[0], depth, 0);
+        Keyed varying{0, 0, 0};
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(entries[i + kAhead].units + depth);
+            const Keyed k = keyAt(entries[i], depth, uint32_t(i));
+            varying.key |= k.key ^ first.key;
+            varying.rest |= k.rest ^ first.rest;
+            keys[i] = k;
+        }
+        if (n >= kRadixRange) radixSort(keys, m_spare.get() + begin, n, varying);
+        else std::sort(keys, keys + n, keyLess);
+        Entry* moved = m_moved.get() + begin;
+        for (size_t i = 0; i < n; ++i) moved[i] = entries[keys[i].index];
+        std::copy(moved, moved + n, entries);
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && keyEqual(keys[j], keys[i])) ++j;
+            if (j - i > 1 && keys[i].rest == uint32_t(kChunk + 1)) sort(begin + i, begin + j, depth + kChunk);
+            i = j;
+        }
+    }
+
+private:
+    std::vector<Entry>& m_entries;
+    std::unique_ptr<Keyed[]> m_keys;
+    std::unique_ptr<Keyed[]> m_spare;
+    std::unique_ptr<Entry[]> m_moved;
+};
+
+bool sameText(const Entry& a, const Entry& b)
+{
+    return a.size == b.size && (a.size == 0 || std::memcmp(a.units, b.units, size_t(a.size) * sizeof(char16_t)) == 0);
+}
+
+}  // namespace
+
+void StringTable::Add(QStringView text, int32_t id)
+{
+    m_entries.push_back(Entry{text.utf16(), text.size(), id});
+}
+
+void StringTable::Sort(std::vector<Entry>& entries)
+{
+    if (entries.size() < 2) return;
+    Sorter(entries).sort(0, entries.size(), 0);
+}
+
+void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed)
+{
+    Sort(m_entries);
+    std::vector<int32_t> places(m_entries.size());
+    int32_t count = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i == 0 || !sameText(m_entries[i], m_entries[i - 1])) ++count;
+        places[i] = count - 1;
+    }
+    out.PutPackedLong(count);
+    constexpr size_t kAhead = 8;  // texts asked for ahead of their turn, as in the sort
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i + kAhead < m_entries.size()) __builtin_prefetch(m_entries[i + kAhead].units);
+        if (i > 0 && places[i] == places[i - 1]) continue;
+        out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) placed(m_entries[i].id, places[i]);
+}
+
+}  // namespace kxlib

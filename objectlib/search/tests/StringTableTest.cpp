@@ -1,0 +1,170 @@
+// The string table of the stored files: its order is the one of sorting by
+// the library's case-sensitive key comparison, over a table of awkward
+// texts and seeded random walks large enough to take every path of the
+// chunked sort; Write writes each distinct text once in that order and
+// places every id at its text.
+#include <search/StringTable.h>
+
+#include <support/File.h>
+#include <support/KeyTree.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Entry = kxlib::StringTable::Entry;
+
+QStringList sortedByComparison(QStringList texts)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const QString& a, const QString& b) { return zkcom::compareKeys(a, b, false) < 0; });
+    return texts;
+}
+
+QStringList sortedByTable(const QStringList& texts)
+{
+    std::vector<Entry> entries;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        entries.push_back(Entry{QStringView(texts[i]).utf16(), texts[i].size(), int32_t(i)});
+    kxlib::StringTable::Sort(entries);
+    QStringList out;
+    for (const Entry& e : entries) {
+        EXPECT_EQ(e.units, QStringView(texts[e.id]).utf16()) << "an entry lost its id";
+        out.push_back(texts[e.id]);
+    }
+    return out;
+}
+
+QString units(std::initializer_list<char16_t> codes) { return QString(reinterpret_cast<const QChar*>(codes.begin()), qsizetype(codes.size())); }
+
+// Texts from a few code units chosen to sit on the edges: NUL, capitals
+// and small letters, the top of Latin-1, above it, both halves of a
+// surrogate pair and the highest unit.
+QString randomText(std::mt19937& random, const QString& prefix, int maxLength)
+{
+    static const char16_t alphabet[] = {0, u'A', u'B', u'a', u'b', 0xFF, 0x100, 0x4E2D, 0xD83D, 0xDE00, 0xFFFF};
+    QString text = prefix;
+    const int length = int(random() % unsigned(maxLength + 1));
+    for (int i = 0; i < length; ++i) text += QChar(alphabet[random() % std::size(alphabet)]);
+    return text;
+}
+
+TEST(StringTableTest, SortsAsTheKeyComparisonOverEdgeCases)
+{
+    const QStringList texts = {
+        QString(), u""_s, u"a"_s, u"A"_s, u"B"_s, u"b"_s, u"Ab"_s, u"aB"_s,
+        // Equal in their first four and first eight code units.
+        u"abcd"_s, u"abcdA"_s, u"abcda"_s, u"abcdefgh"_s, u"abcdefghA"_s, u"abcdefgha"_s, u"abcdefgh"_s,
+        u"abc"_s, u"abcde"_s,
+        // A NUL where a shorter text ends, inside a text and at its end.
+        units({u'a', u'b', 0}), units({u'a', u'b', 0, 0}), units({u'a', u'b', 0, 0, 0}), units({u'a', u'b', 0, 0, 0, u'x'}),
+        units({u'a', u'b', 0, u'c'}), units({0}), units({0, 0, 0, 0, 0}),
+        // Above Latin-1 and surrogates (ordered as code units, not code points).
+        units({0xFF}), units({0x100}), units({0xD83D, 0xDE00}), units({0xFFFF}), units({0xE000}),
+        units({u'a', u'b', u'c', u'd', 0xFFFF}), units({u'a', u'b', u'c', u'd', 0x100, u'a'}),
+    };
+    // Alone (compared text by text), and repeated into ranges large enough
+    // for the sort of keys and for the radix sort.
+    for (int copies : {1, 3, 70}) {
+        QStringList repeated;
+        for (int i = 0; i < copies; ++i) repeated += texts;
+        EXPECT_EQ(sortedByTable(repeated), sortedByComparison(repeated)) << copies;
+    }
+}
+
+TEST(StringTableTest, SortsAsTheKeyComparisonOverRandomWalks)
+{
+    // Sizes below and above the ranges sorted by comparison, by the sort of
+    // keys and by the radix sort; shared prefixes make long runs of ties,
+    // one longer than the chunked depth.
+    const QString deep = QString(1030, u'q');
+    const struct {
+        int count;
+        QString prefix;
+        int maxLength;
+    } walks[] = {
+        {2, u""_s, 3},          {33, u""_s, 6},        {200, u"abc"_s, 9},      {3000, u""_s, 12},
+        {5000, u"same prefix "_s, 10}, {6000, u""_s, 2}, {80, deep, 3},        {3000, deep, 6},
+    };
+    for (const auto& walk : walks) {
+        std::mt19937 random(unsigned(walk.count) * 31u + unsigned(walk.maxLength));
+        QStringList texts;
+        for (int i = 0; i < walk.count; ++i) {
+            // Some texts more than once, some a prefix of another.
+            if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()]);
+            else if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()].left(int(random() % 14)));
+            else texts.push_back(randomText(random, walk.prefix, walk.maxLength));
+        }
+        EXPECT_EQ(sortedByTable(texts), sortedByComparison(texts)) << walk.count << " texts, prefix " << walk.prefix.size();
+    }
+}
+
+class StringTableWriteTest : public ::testing::Test {
+protected:
+    com::ComPtr<zkcom::File> openFile(const QString& name)
+    {
+        auto file = com::make<zkcom::File>();
+        EXPECT_TRUE(folder.isValid());
+        file->putPath(folder.path() + u'/' + name);
+        file->putMode(zkcom::zkFileModeWrite);
+        return file;
+    }
+    QByteArray close(zkcom::File* file)
+    {
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        QFile read(file->Path());
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+        return read.readAll();
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(StringTableWriteTest, WritesEachDistinctTextOnceAndPlacesEveryIdAtItsText)
+{
+    std::mt19937 random(7);
+    QStringList texts = {u""_s, u"Caption"_s, u"caption"_s, u"Caption"_s, units({u'C', 0}), u"\u4E2D\u6587"_s};
+    for (int i = 0; i < 4000; ++i) texts.push_back(randomText(random, u"Field "_s, 7));
+
+    QStringList distinct = sortedByComparison(texts);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    auto expectedFile = openFile(u"expected.bin"_s);
+    int32_t count = int32_t(distinct.size());
+    expectedFile->PutPackedLong(count);
+    for (QString text : distinct) expectedFile->PutString(text);
+
+    kxlib::StringTable table;
+    for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i) + 100);
+    auto file = openFile(u"table.bin"_s);
+    std::map<int32_t, int32_t> places;
+    zkcom::RecordWriter out(file.get());
+    table.Write(out, [&](int32_t id, int32_t place) { EXPECT_TRUE(places.emplace(id, place).second) << id; });
+    out.Flush();
+
+    EXPECT_EQ(close(file.get()), close(expectedFile.get()));
+    ASSERT_EQ(places.size(), size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(distinct[places[int32_t(i) + 100]], texts[i]) << i;
+}
+
+TEST_F(StringTableWriteTest, AnEmptyTableWritesACountOfZero)
+{
+    kxlib::StringTable table;
+    auto file = openFile(u"empty.bin"_s);
+    bool called = false;
+    zkcom::RecordWriter out(file.get());
+    table.Write(out, [&](int32_t, int32_t) { called = true; });
+    out.Flush();
+    EXPECT_EQ(close(file.get()), QByteArray(1, '\0'));
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
