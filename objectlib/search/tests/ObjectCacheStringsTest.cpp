@@ -7,6 +7,7 @@
 #include <search/ObjectCacheStrings.h>
 
 #include <support/File.h>
+#include "WrittenFiles.h"
 
 #include <QFile>
 
@@ -41,19 +42,9 @@ protected:
 
     com::ComPtr<zkcom::File> openFile(const QString& name)
     {
-        auto file = kxlib::make<zkcom::File>();
-        file->putPath(folder.path() + u'/' + name);
-        file->putMode(zkcom::zkFileModeWrite);
-        return file;
+        return kxtest::openForWrite(folder.path() + u'/' + name);
     }
-    QByteArray close(zkcom::File* file)
-    {
-        file->Commit();
-        file->putMode(zkcom::zkFileModeIdle);
-        QFile read(file->Path());
-        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
-        return read.readAll();
-    }
+    QByteArray close(zkcom::File* file) { return kxtest::commitAndRead(file); }
 
     // The data section as written with a case-sensitive dictionary for the
     // table: the texts in its order, each string as its position there.

@@ -6,6 +6,7 @@
 #include <search/StringTable.h>
 
 #include <support/File.h>
+#include "WrittenFiles.h"
 #include <support/KeyTree.h>
 
 #include <gtest/gtest.h>
@@ -112,20 +113,10 @@ class StringTableWriteTest : public ::testing::Test {
 protected:
     com::ComPtr<zkcom::File> openFile(const QString& name)
     {
-        auto file = com::make<zkcom::File>();
         EXPECT_TRUE(folder.isValid());
-        file->putPath(folder.path() + u'/' + name);
-        file->putMode(zkcom::zkFileModeWrite);
-        return file;
+        return kxtest::openForWrite(folder.path() + u'/' + name);
     }
-    QByteArray close(zkcom::File* file)
-    {
-        file->Commit();
-        file->putMode(zkcom::zkFileModeIdle);
-        QFile read(file->Path());
-        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
-        return read.readAll();
-    }
+    QByteArray close(zkcom::File* file) { return kxtest::commitAndRead(file); }
     QTemporaryDir folder;
 };
 
