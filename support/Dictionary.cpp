@@ -439,6 +439,14 @@ const QString& Dictionary::Text(int32_t itemId)
     return guard(kClass, u"get_Item", [&]() -> const QString& { return entry(itemId)->key; });
 }
 
+void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
+{
+    if (itemId <= 0 || itemId > m_issued) return;
+    const Entry& e = at(itemId);
+    if (stage == 0) __builtin_prefetch(&e);
+    else __builtin_prefetch(e.key.constData());
+}
+
 int32_t Dictionary::Index(int32_t itemId)
 {
     return guard(kClass, u"get_Index", [&] {

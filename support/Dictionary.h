@@ -97,6 +97,12 @@ public:
     // reference is valid until the next change of this dictionary; a caller
     // that keeps the text longer copies it.
     const QString& Text(int32_t itemId);
+    // C++ only: a hint that Text(itemId) will be asked for soon. Stage 0
+    // asks the memory system for the entry, stage 1 for its characters
+    // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
+    // stage 1 after it: their waits then overlap). An ItemID that names no
+    // text is ignored; nothing is raised and nothing changes.
+    void PrefetchText(int32_t itemId, int stage) const noexcept;
 
 private:
     // The entry of an ItemID. A free ItemID's entry has no references and a

@@ -4,6 +4,7 @@
 
 #include <support/Dictionary.h>
 
+#include <limits>
 #include <map>
 #include <random>
 
@@ -124,6 +125,21 @@ TEST_F(DictionaryTest, ItemIdZeroIsRefused)
                                        QStringLiteral("Dictionary"), QStringLiteral("get_Item")));
     EXPECT_EQ(d->ReferenceCount(d->Find(com::Variant(QStringLiteral("x")))), 1);
     EXPECT_EQ(d->Text(d->Find(com::Variant(QStringLiteral("x")))), QStringLiteral("x"));
+}
+
+// A prefetch is a hint: any ItemID, live, retired or never handed out, is
+// taken without an error and changes nothing.
+TEST_F(DictionaryTest, APrefetchOfAnyItemIdIsOnlyAHint)
+{
+    const int32_t kept = d->AddReference(QStringLiteral("kept"));
+    const int32_t gone = d->AddReference(QStringLiteral("gone"));
+    d->RemoveReference(gone);
+    for (int32_t id : {kept, gone, 0, -1, 3, 1 << 20, std::numeric_limits<int32_t>::max()})
+        for (int stage : {0, 1}) d->PrefetchText(id, stage);
+    EXPECT_EQ(d->ItemCount(), 1);
+    EXPECT_EQ(d->Text(kept), QStringLiteral("kept"));
+    EXPECT_EQ(d->ReferenceCount(kept), 1);
+    EXPECT_EQ(errorOf([&] { d->Text(gone); }).number(), messageError(1005));
 }
 
 // Random references against a model of counts; Index and Find by position
