@@ -302,6 +302,15 @@ Record* recordOf(Table& t, HWND h)
     return it == t.windows.end() || it->second.isQt ? nullptr : &it->second;
 }
 
+// The record of a window the caller names; a handle of no record window
+// sets ERROR_INVALID_WINDOW_HANDLE as the failing call's last error.
+Record* namedRecord(Table& t, HWND h)
+{
+    Record* r = recordOf(t, h);
+    if (!r) os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+    return r;
+}
+
 void putLong(QByteArray& bytes, int offset, uint32_t value)
 {
     qToLittleEndian<uint32_t>(value, bytes.data() + offset);
@@ -413,11 +422,8 @@ bool activateWindow(HWND hwnd)
     {
         auto& t = table();
         std::lock_guard lock(t.mutex);
-        const Record* r = recordOf(t, hwnd);
-        if (!r) {
-            os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
-            return false;
-        }
+        const Record* r = namedRecord(t, hwnd);
+        if (!r) return false;
         pid = r->pid;
     }
     return callCbtHooks(pid, HCBT_ACTIVATE, WPARAM(hwnd), 0) == 0 && IsWindow(hwnd);
@@ -689,11 +695,8 @@ bool GetWindowRect(HWND hwnd, RECT* rect)
     }
     auto& t = table();
     std::lock_guard lock(t.mutex);
-    const Record* r = recordOf(t, hwnd);
-    if (!r) {
-        os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    const Record* r = namedRecord(t, hwnd);
+    if (!r) return false;
     if (rect) *rect = r->rect;
     return true;
 }
@@ -719,11 +722,8 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 {
     auto& t = table();
     std::lock_guard lock(t.mutex);
-    Record* r = recordOf(t, hwnd);
-    if (!r) {
-        os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    Record* r = namedRecord(t, hwnd);
+    if (!r) return false;
     if (!(flags & SWP_NOZORDER) && insertAfter != hwnd) {
         std::vector<HWND>& order = r->parent ? t.windows[r->parent].children : t.topLevels;
         const bool sibling = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM

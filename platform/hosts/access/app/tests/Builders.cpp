@@ -514,6 +514,20 @@ QString createPage(com::IDispatch* app, const QString& pagePath)
     return name;
 }
 
+// The module of a form or report filled in two steps through one temporary
+// file: its first three lines, then the file rewritten with the rest.
+void addModuleInTwoSteps(com::IDispatch* owner, const QString& tempDir, const QStringList& module)
+{
+    const QString path = writeTextFile(tempDir, module.mid(0, 3));
+    const Variant code = com::getProperty(owner, u"Module"_s);
+    com::call(obj(code), u"AddFromFile"_s, path);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(textBytes(module.mid(3)));
+    f.close();
+    com::call(obj(code), u"AddFromFile"_s, path);
+    QFile::remove(path);
+}
+
 }  // namespace
 
 void createExtremeDataPages(com::IDispatch* app, const QString& pagePath)
@@ -704,16 +718,7 @@ void createRetailForms(com::IDispatch* app, const QString& tempDir)
                              {u"LinkChildFields"_s, u"CustomerID"_s},
                              {u"LinkMasterFields"_s, u"CustomerID"_s}},
                             {u"200"_s, u"550"_s, u"7000"_s, u"2800"_s}));
-    // The module in two steps through one temporary file.
-    const QStringList module = retailFormModuleText();
-    const QString path = writeTextFile(tempDir, module.mid(0, 3));
-    const Variant code = com::getProperty(obj(customer), u"Module"_s);
-    com::call(obj(code), u"AddFromFile"_s, path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(textBytes(module.mid(3)));
-    f.close();
-    com::call(obj(code), u"AddFromFile"_s, path);
-    QFile::remove(path);
+    addModuleInTwoSteps(obj(customer), tempDir, retailFormModuleText());
     saveAs(app, 2, u"form1"_s, u"frmCustomer"_s);
 }
 
@@ -794,15 +799,7 @@ void createRetailReports(com::IDispatch* app, const QString& tempDir)
                    {u"LinkChildFields"_s, u"CustomerID"_s}, {u"LinkMasterFields"_s, u"CustomerID"_s},
                    {u"Left"_s, u"0"_s}, {u"Top"_s, u"650"_s}, {u"Width"_s, u"7000"_s}, {u"Height"_s, u"0"_s},
                    {u"CanGrow"_s, true}, {u"BorderStyle"_s, i2(0)}});
-    const QStringList module = retailReportModuleText();
-    const QString path = writeTextFile(tempDir, module.mid(0, 3));
-    const Variant code = com::getProperty(obj(withSub), u"Module"_s);
-    com::call(obj(code), u"AddFromFile"_s, path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(textBytes(module.mid(3)));
-    f.close();
-    com::call(obj(code), u"AddFromFile"_s, path);
-    QFile::remove(path);
+    addModuleInTwoSteps(obj(withSub), tempDir, retailReportModuleText());
     saveAs(app, 3, u"Report1"_s, u"rptCustomerOrdersWithSubReport"_s);
 }
 
