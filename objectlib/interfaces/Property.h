@@ -22,6 +22,7 @@
 #include <com/DispatchObject.h>
 #include <support/Member.h>
 
+#include <optional>
 #include <vector>
 
 namespace kxlib {
@@ -107,6 +108,20 @@ public:
         QString countScript, readScript, writeScript, limitations, notes, ignoredChars;
     };
     const Stored& stored() const { return m_stored; }
+    // What Kind, VarType, DispatchID and HasPropertyPut answer, read without
+    // the procedure guard for a reader that asks once per value; empty until
+    // derived (the getters then derive, and raise what deriving raises).
+    struct Derived {
+        int32_t kind;
+        int32_t varType;
+        int32_t dispatchId;
+        bool hasPut;
+    };
+    std::optional<Derived> derived() const
+    {
+        if (!m_loaded) return std::nullopt;
+        return Derived{m_kind, m_varType, m_dispatchId, m_hasPut};
+    }
     // A property read from a file: every stored field as given, no name rule.
     void Load(Class* parent, const Stored& fields);
 

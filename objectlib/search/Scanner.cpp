@@ -4,6 +4,8 @@
 
 #include "../TypeLibrary.h"
 #include "../interfaces/Interfaces.h"
+#include "../interfaces/Properties.h"
+#include "../interfaces/Property.h"
 #include "../interfaces/SchemaInterfaces.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
@@ -25,7 +27,11 @@ namespace kxlib {
 
 namespace {
 
-constexpr char16_t kClass[] = u"Scanner";
+// The names of the guards the scan opens per object and per value, with
+// their lengths known when compiled.
+constexpr QStringView kClass = u"Scanner";
+constexpr QStringView kScanObject = u"ScanObject";
+constexpr QStringView kReadValue = u"ReadValue";
 constexpr int32_t kErrNoReadMethod = -32767;
 constexpr int32_t kErrUnsupportedVariant = -32735;
 const QString kCrLf = u"\r\n"_s;
@@ -50,19 +56,70 @@ com::ComPtr<_ClassDefinition> ownerOf(_PropertyDefinition* property)
     return parent ? parent.as<_ClassDefinition>() : nullptr;
 }
 
-// The property definitions of a class, in list order.
-std::vector<com::ComPtr<_PropertyDefinition>> propertiesOf(_ClassDefinition* cls)
+// A property definition of a scanned class, with the library's own form
+// when it is one: that form answers what the scan asks for per value
+// without the procedure guard of each getter.
+struct Definition {
+    com::ComPtr<_PropertyDefinition> def;
+    Property* own = nullptr;
+};
+
+// The property definitions of a class, in list order. The library's own
+// list gives its own definitions by position directly (what Item gives for
+// a position).
+std::vector<Definition> propertiesOf(_ClassDefinition* cls)
 {
-    std::vector<com::ComPtr<_PropertyDefinition>> list;
+    std::vector<Definition> list;
     const auto properties = cls->Properties();
     if (!properties) return list;
     const int32_t count = properties->Count();
     list.reserve(size_t(std::max(count, 0)));
+    if (auto* own = dynamic_cast<Properties*>(properties.get())) {
+        for (int32_t i = 0; i < count; ++i)
+            if (Property* item = own->At(i))
+                list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
+        return list;
+    }
     for (int32_t i = 0; i < count; ++i) {
         const auto item = properties->Item(com::Variant(int(i)));
-        if (item) list.push_back(item.as<_PropertyDefinition>());
+        if (!item) continue;
+        Definition d{item.as<_PropertyDefinition>()};
+        d.own = dynamic_cast<Property*>(d.def.get());
+        list.push_back(std::move(d));
     }
     return list;
+}
+
+// The derived facts of a definition: from the library's own definition
+// once derived, else through the getter (which derives, and raises what
+// deriving raises).
+int32_t kindOf(_PropertyDefinition* property, Property* own)
+{
+    if (own)
+        if (const auto d = own->derived()) return d->kind;
+    return property->Kind();
+}
+
+int32_t dispatchIdOf(_PropertyDefinition* property, Property* own)
+{
+    if (own)
+        if (const auto d = own->derived()) return d->dispatchId;
+    return property->DispatchID();
+}
+
+int32_t varTypeOf(_PropertyDefinition* property, Property* own)
+{
+    if (own)
+        if (const auto d = own->derived()) return d->varType;
+    return property->VarType();
+}
+
+// HasPropertyPut and IsUpdatable together.
+bool isWritable(_PropertyDefinition* property, Property* own)
+{
+    if (own)
+        if (const auto d = own->derived()) return d->hasPut && (own->stored().flags & kPropertyIsUpdatable) != 0;
+    return property->HasPropertyPut() && property->IsUpdatable();
 }
 
 // A count written as plain decimal digits (at most four), read directly;
@@ -130,7 +187,7 @@ const com::InterfaceDescription& Scanner::dispatchTable()
 void Scanner::logProblem(IProblem* problem, const QString& method, bool retryable, bool& retry)
 {
     retry = false;
-    zkhandler::LogProblem(problem, u"kxlib"_s, QString::fromUtf16(kClass), method, retryable, retry);
+    zkhandler::LogProblem(problem, u"kxlib"_s, kClass.toString(), method, retryable, retry);
     if (!retry) m_target->RecordScanningError();
 }
 
@@ -226,7 +283,7 @@ void Scanner::walk(const QString& entry, const QString& siteName, const QString&
 void Scanner::ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName,
                          int depth, int index, _ClassDefinition* cls, com::IDispatch* component)
 {
-    zkhandler::guard(kClass, u"ScanObject", [&] {
+    zkhandler::guard(kClass, kScanObject, [&] {
         depth = uint8_t(depth + 1);
         const QString interfaceName = KX_CALL(interfaceNameOf(cls));
         const QString className = KX_CALL(cls->Name());
@@ -273,24 +330,26 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
         const auto properties = KX_CALL(propertiesOf(cls));
         std::vector<int32_t> kinds;
         kinds.reserve(properties.size());
-        for (const auto& property : properties) kinds.push_back(KX_CALL(property->Kind()));
+        for (const auto& property : properties) kinds.push_back(KX_CALL(kindOf(property.def.get(), property.own)));
         // Values first, then objects, then collections, so that every value
         // item follows its own component.
         for (int32_t pass : {kxPropertyKindValue, kxPropertyKindArray, kxPropertyKindObject,
                              kxPropertyKindObjectArray, kxPropertyKindCollection}) {
             for (size_t p = 0; p < properties.size(); ++p) {
                 if (kinds[p] != pass) continue;
-                _PropertyDefinition* property = properties[p].get();
+                _PropertyDefinition* property = properties[p].def.get();
+                Property* own = properties[p].own;
                 switch (pass) {
                 case kxPropertyKindValue:
-                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, pass, depth, component, -1)); break;
+                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, own, pass, depth, component, -1)); break;
                 case kxPropertyKindArray:
                 case kxPropertyKindObjectArray: {
                     const int16_t n = narrow(KX_CALL(ReadCount(site, property, component)));
                     if (n <= 0) break;
                     const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
                     narrow(int64_t(base) + n - 1);
-                    for (int i = base; i <= base + n - 1; ++i) KX_CALL(ReadValue(site, property, pass, depth, component, i));
+                    for (int i = base; i <= base + n - 1; ++i)
+                        KX_CALL(ReadValue(site, property, own, pass, depth, component, i));
                     break;
                 }
                 default: KX_CALL(ScanCollection(site, property, depth, component)); break;
@@ -330,10 +389,10 @@ com::Variant Scanner::runScript(const QString& functionName, const QString& clas
     return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
 }
 
-void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
-                        com::IDispatch* component, int index)
+void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, Property* own, int32_t kind,
+                        int depth, com::IDispatch* component, int index)
 {
-    zkhandler::guard(kClass, u"ReadValue", [&] {
+    zkhandler::guard(kClass, kReadValue, [&] {
         const QString propertyName = KX_CALL(property->Name());
         const bool objectValued = isObjectKind(kind);
         // The names of the owning class and its interface go only into a
@@ -375,21 +434,22 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
                 errMsg = e.description();
             }
         } else {
-            const int32_t dispatchId = KX_CALL(property->DispatchID());
+            const int32_t dispatchId = KX_CALL(dispatchIdOf(property, own));
             if (dispatchId == -1) {
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
             } else {
                 zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
-                const com::Variant at{short(index)};
                 try {
                     switch (kind) {
                     case kxPropertyKindArray:
-                        value = utility->GetIndexedProperty(component, dispatchId, at, errCode, errMsg);
+                        value = utility->GetIndexedProperty(component, dispatchId, com::Variant(short(index)), errCode,
+                                                            errMsg);
                         break;
                     case kxPropertyKindObject: object = utility->GetObject(component, dispatchId, errCode, errMsg); break;
                     case kxPropertyKindObjectArray:
-                        object = utility->GetIndexedObject(component, dispatchId, at, errCode, errMsg);
+                        object = utility->GetIndexedObject(component, dispatchId, com::Variant(short(index)), errCode,
+                                                           errMsg);
                         break;
                     default: value = utility->GetProperty(component, dispatchId, errCode, errMsg); break;
                     }
@@ -431,10 +491,9 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
             return;
         }
 
-        const bool updatable =
-            m_objectIsUpdatable && KX_CALL(property->HasPropertyPut()) && KX_CALL(property->IsUpdatable());
+        const bool updatable = m_objectIsUpdatable && KX_CALL(isWritable(property, own));
         try {
-            if (KX_CALL(property->VarType()) == com::VT_VARIANT) value = variantText(value);
+            if (KX_CALL(varTypeOf(property, own)) == com::VT_VARIANT) value = variantText(value);
             m_target->Cache().AddValue(propertyName, int16_t(index), value, updatable);
         } catch (const com::Error& e) {
             reportValue(e.number(), e.description());

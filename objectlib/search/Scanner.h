@@ -39,6 +39,7 @@ namespace kxlib {
 
 class Object;
 class Project;
+class Property;
 struct _ClassDefinition;
 struct _PropertyDefinition;
 
@@ -70,8 +71,9 @@ private:
               const QString& objectName, com::IDispatch* component);
     void ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
-    // `kind` is the property's Kind, which the caller has read.
-    void ReadValue(const QString& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+    // `kind` is the property's Kind, which the caller has read; `own` is
+    // the property as the library's own definition (null for another kind).
+    void ReadValue(const QString& siteName, _PropertyDefinition* property, Property* own, int32_t kind, int depth,
                    com::IDispatch* component, int index);
     int32_t ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component);
     void ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,

@@ -59,6 +59,35 @@ TEST_F(PropertyTest, DerivesShapeTypeAndMemberFromTheDefaultInterface)
     }
 }
 
+// The facts a reader takes without the guard are what the getters answer,
+// and only once derived: before the first use and after a refresh they are
+// not offered, so the getter derives (again).
+TEST_F(PropertyTest, TheDerivedFactsReadWithoutTheGuardAreTheGettersAnswers)
+{
+    const char* names[] = {"Id", "Caption", "Parent", "Kind", "Cell", "Describe", "Line",
+                           "Children", "Things", "Font", "Fonts", "WriteOnly", "Missing"};
+    for (const bool typeLibrary : {true, false}) {
+        if (!typeLibrary) owner->typeLib = nullptr;
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (typeLibrary ? "" : " without type information"));
+            auto p = property(typeLibrary ? u"Widget"_s : u"Anything"_s, QString::fromLatin1(name));
+            auto* own = static_cast<Property*>(p.get());
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_FALSE(own->derived()) << "round " << round;
+                const int32_t kind = p->Kind();
+                const auto d = own->derived();
+                ASSERT_TRUE(d);
+                EXPECT_EQ(d->kind, kind);
+                EXPECT_EQ(d->varType, p->VarType());
+                EXPECT_EQ(d->dispatchId, p->DispatchID());
+                EXPECT_EQ(d->hasPut, p->HasPropertyPut());
+                EXPECT_EQ(d->hasPut && (own->stored().flags & kPropertyIsUpdatable), p->IsUpdatable());
+                own->Refresh();
+            }
+        }
+    }
+}
+
 TEST_F(PropertyTest, CollectionsReachTheirItemType)
 {
     auto children = property(u"Widget"_s, u"Children"_s);

@@ -2,6 +2,7 @@
 // it reads arrays, collections and scripts, and which problems it logs.
 #include "ScanFixture.h"
 
+#include <interfaces/Property.h>
 #include <search/Scanner.h>
 
 #include <com/ClassFactory.h>
@@ -161,6 +162,54 @@ TEST_F(ScannerTest, ArrayElementsAreCountedAndReadByScriptOrByDispatchId)
         EXPECT_EQ(only(enumerate(object.get()), {u"IndexedText"_s}), c.expected);
         EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
     }
+}
+
+// A definition that has not derived its facts from the type library yet
+// (new, or refreshed) is read through its getters, a derived one directly:
+// the object is recorded alike either way, updatable marks included.
+TEST_F(ScannerTest, DefinitionsNotYetDerivedAreRecordedAsDerivedOnes)
+{
+    const auto cacheOf = [](kxlib::Object* object) {
+        const kxlib::ObjectCache& cache = object->Cache();
+        QStringList items;
+        for (uint8_t b : cache.Bytes) items << u"b"_s + QString::number(b);
+        for (int16_t i : cache.Integers) items << u"i"_s + QString::number(i);
+        for (int32_t l : cache.Longs) items << u"l"_s + QString::number(l);
+        for (size_t i = 0; i < cache.StringIDs.size(); ++i) items << u"s"_s + cache.StringAt(i);
+        return items;
+    };
+    auto cls = kxtestInterface->Classes()->Item(com::Variant(u"TestObject"_s));
+    auto properties = cls->Properties();
+    const auto refreshAll = [&] {
+        for (int32_t i = 0; i < properties->Count(); ++i)
+            dynamic_cast<kxlib::Property*>(properties->Item(com::Variant(int(i))).get())->Refresh();
+    };
+    definition(u"TestObject"_s, u"IndexedText"_s)->putCountScript(u"2"_s);
+    auto object = objectOf({item(u"frmA"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"text"_s},
+                                                                        {u"LongValue"_s, 7},
+                                                                        {u"VariantValue"_s, QJsonObject{{u"type"_s, u"Integer"_s}, {u"value"_s, 3}}}}},
+                                             {u"readOnlyText"_s, u"fixed"_s},
+                                             {u"indexedText"_s, QJsonArray{u"a"_s, u"b"_s}}})},
+                           u"frmA"_s);
+    std::vector<qsizetype> updatableTexts;
+    for (const bool stringValueUpdatable : {true, false}) {
+        definition(u"TestObject"_s, u"StringValue"_s)->putIsUpdatable(stringValueUpdatable);
+        refreshAll();
+        object->ClearCache();
+        const QStringList throughGetters = enumerate(object.get());
+        const QStringList expected = cacheOf(object.get());
+        ASSERT_FALSE(expected.isEmpty());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::to_string(stringValueUpdatable) + " " + std::to_string(round));
+            object->ClearCache();
+            EXPECT_EQ(enumerate(object.get()), throughGetters);
+            EXPECT_EQ(cacheOf(object.get()), expected);
+        }
+        updatableTexts.push_back(expected.count(u"b"_s + QString::number(0x2C | 0x02)));
+    }
+    // StringValue's text item is marked updatable while its definition says so.
+    EXPECT_EQ(updatableTexts[0], updatableTexts[1] + 1);
+    EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
 }
 
 // A count written as a number is read as the general numeric reading
