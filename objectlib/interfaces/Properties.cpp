@@ -202,6 +202,19 @@ Property* Properties::At(int32_t position)
     return itemAt<Property>(m_items.get(), position);
 }
 
+const std::vector<Property*>& Properties::InOrder()
+{
+    const uint64_t now = SchemaServices::DefinitionsGeneration();
+    if (!m_inOrderKept || m_inOrderGeneration != now) {
+        m_inOrderKept = false;
+        m_inOrder.clear();
+        forEachItem<Property>(m_items.get(), [&](Property* p) { m_inOrder.push_back(p); });
+        m_inOrderGeneration = now;
+        m_inOrderKept = true;
+    }
+    return m_inOrder;
+}
+
 void Properties::TearDown()
 {
     zkhandler::guard(u"Properties", u"TearDown", [&] {

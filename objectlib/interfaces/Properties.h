@@ -22,6 +22,9 @@
 #include <com/DispatchObject.h>
 #include <support/Collection.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace kxlib {
 
 class Class;
@@ -46,6 +49,12 @@ public:
     void UpdateKey(const QString& oldName, const QString& newName);
     // The definition at a 0-based position (key order); null past the end.
     Property* At(int32_t position);
+    // Every definition in position order, as At gives them, for a reader
+    // that walks the list per object. Kept while the definitions'
+    // generation (SchemaServices::DefinitionsGeneration) stays the same:
+    // every change of this list (an addition, removal, rename, load or
+    // teardown) raises it, and the list holds each item it gives meanwhile.
+    const std::vector<Property*>& InOrder();
     // Adds a definition read from a file under its name.
     void AddLoaded(const com::ComPtr<Property>& property);
 
@@ -56,6 +65,9 @@ private:
     Class* m_parent = nullptr;  // counted through m_parentRef
     com::ComPtr<com::IUnknown> m_parentRef;
     com::ComPtr<zkcom::IKXCollection> m_items;
+    std::vector<Property*> m_inOrder;
+    uint64_t m_inOrderGeneration = 0;
+    bool m_inOrderKept = false;
 };
 
 class KXLIB_API Classes : public com::DispatchObject<Classes, _ClassesCollection> {

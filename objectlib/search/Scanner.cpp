@@ -65,21 +65,22 @@ struct Definition {
 };
 
 // The property definitions of a class, in list order. The library's own
-// list gives its own definitions by position directly (what Item gives for
-// a position).
+// list gives its own definitions in that order directly (what Item gives
+// for each position).
 std::vector<Definition> propertiesOf(_ClassDefinition* cls)
 {
     std::vector<Definition> list;
     const auto properties = cls->Properties();
     if (!properties) return list;
-    const int32_t count = properties->Count();
-    list.reserve(size_t(std::max(count, 0)));
     if (auto* own = dynamic_cast<Properties*>(properties.get())) {
-        for (int32_t i = 0; i < count; ++i)
-            if (Property* item = own->At(i))
-                list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
+        const std::vector<Property*>& items = own->InOrder();
+        list.reserve(items.size());
+        for (Property* item : items)
+            list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
         return list;
     }
+    const int32_t count = properties->Count();
+    list.reserve(size_t(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) {
         const auto item = properties->Item(com::Variant(int(i)));
         if (!item) continue;

@@ -8,6 +8,8 @@
 
 #include <com/LateBound.h>
 
+#include <random>
+
 namespace {
 
 using namespace kxtest;
@@ -197,6 +199,48 @@ TEST_F(ClassTest, KeysAreCaseBlindAndPositionsFollowThem)
     EXPECT_FALSE(classes->Item(com::Variant(3)));
     EXPECT_FALSE(classes->Item(com::Variant(-1)));
     EXPECT_FALSE(classes->Item(com::Variant(u"Gamma"_s)));
+}
+
+// The list a reader walks per object is the positional list at every
+// step: through additions, removals and renames of its own definitions,
+// changes to another class's list in between, and the list's teardown.
+TEST_F(ClassTest, ThePropertiesInOrderAreThePositionalListAfterEveryChange)
+{
+    auto widget = added(u"Widget"_s);
+    auto gadget = added(u"Plain"_s);
+    auto* list = static_cast<Class*>(widget.get())->PropertyList();
+    const auto positional = [&] {
+        std::vector<Property*> items;
+        for (int32_t i = 0; i < list->Count(); ++i) items.push_back(list->At(i));
+        return items;
+    };
+    const QStringList names = {u"Caption"_s, u"alpha"_s, u"Beta"_s, u"gamma"_s, u"Delta"_s, u"epsilon"_s, u"Zeta"_s};
+    std::mt19937 random(21);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const int count = list->Count();
+        try {
+            switch (pick(6)) {
+            case 0:
+            case 1: propertiesOf(widget)->Add(names[pick(int(names.size()))]); break;
+            case 2:
+                if (count) propertiesOf(widget)->Remove(com::Variant(pick(count)));
+                break;
+            case 3:
+                if (count) list->At(pick(count))->putName(names[pick(int(names.size()))] + QString::number(pick(3)));
+                break;
+            case 4: propertiesOf(gadget)->Add(names[pick(int(names.size()))] + QString::number(step)); break;
+            default: static_cast<void>(list->InOrder()); break;  // kept, then checked after the next change
+            }
+        } catch (const com::Error&) {
+            // A duplicate name: nothing changes.
+        }
+        EXPECT_EQ(list->InOrder(), positional());
+    }
+    EXPECT_FALSE(list->InOrder().empty());
+    list->TearDown();
+    EXPECT_TRUE(list->InOrder().empty());
 }
 
 TEST_F(ClassTest, UnnamedPropertiesGetTheFirstFreeGeneratedName)
