@@ -24,9 +24,17 @@ Objects::~Objects() = default;
 
 namespace {
 
+// The wrapper under an ItemID (null for none). The list holds only the
+// wrappers it made, each added as its _Object interface, so the item is
+// cast back along that path rather than searched for by a dynamic_cast
+// (which crosses the virtual base of every interface).
 com::ComPtr<kxlib::Object> objectAt(zkcom::IKXCollection* items, int32_t id)
 {
-    return com::ComPtr<kxlib::Object>(dynamic_cast<kxlib::Object*>(items->Item(id).get()));
+    const com::ComPtr<com::IDispatch> item = items->Item(id);
+    if (!item) return nullptr;
+    auto* object = static_cast<kxlib::Object*>(static_cast<_Object*>(item.get()));
+    Q_ASSERT(object == dynamic_cast<kxlib::Object*>(item.get()));
+    return com::ComPtr<kxlib::Object>(object);
 }
 
 // A line of ObjectInfo: name, bitmap, version and four flags.

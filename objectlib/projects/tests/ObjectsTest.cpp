@@ -55,6 +55,35 @@ TEST_F(ObjectsTest, LinesBecomeWrappersInNameOrderWithTheirFields)
     EXPECT_TRUE(problems().isEmpty());
 }
 
+// The wrappers the list gives back by name, by position and as loaded
+// are the objects behind its late-bound items, through an addition and a
+// refresh that drops some and adds another.
+TEST_F(ObjectsTest, EachWayToAWrapperGivesTheObjectBehindTheItem)
+{
+    info() = u"Orders\t5\tv1\t1\t0\t1\t0\r\nCustomers\t6\tv2\t1\t0\t0\t0\r\nItems\t7\t\t0\t1\t0\t0"_s;
+    auto list = tables();
+    const auto check = [&] {
+        ASSERT_EQ(list->LoadedCount(), list->Count());
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            SCOPED_TRACE(i);
+            const auto item = list->dispItem(com::Variant(i));
+            auto* behind = dynamic_cast<kxlib::Object*>(item.get());
+            ASSERT_TRUE(behind);
+            EXPECT_EQ(list->Item(com::Variant(i)).get(), behind);
+            EXPECT_EQ(list->LoadedItem(i).get(), behind);
+            EXPECT_EQ(list->Item(com::Variant(behind->Name())).get(), behind);
+        }
+        EXPECT_FALSE(list->LoadedItem(list->Count()));
+    };
+    check();
+    list->Add(u"Added"_s);
+    check();
+    info() = u"Orders\t5\tv1\t1\t0\t1\t0\r\nZebra\t1\tv\t1\t1\t0\t0"_s;
+    list->Refresh();
+    EXPECT_EQ(names(list.get()), QStringList({u"Orders"_s, u"Zebra"_s}));
+    check();
+}
+
 TEST_F(ObjectsTest, AnEmptyTextGivesAnEmptyList)
 {
     info() = QString();
