@@ -56,7 +56,8 @@ QString TestObject::Name()
 
 void TestObject::SetMode(kxdrv::ModeConstants Mode)
 {
-    enterObject({QString::number(Mode)}, u"SetMode"_s);
+    // The mode's text is made only for a call that can be traced or fail.
+    if (m_context->disposed || !m_context->model->quiet()) enterObject({QString::number(Mode)}, u"SetMode"_s);
     if (Mode < kxdrv::kxModeIdle || Mode > kxdrv::kxModeUpdate) throw com::vbError(5);
     m_mode = Mode;
 }

@@ -33,6 +33,7 @@
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>
+#include <support/GlobalUtility.h>
 #include <support/TypeLib.h>
 
 #include <QString>
@@ -170,6 +171,9 @@ private:
     com::ComPtr<com::IDispatch> m_scriptControl;
     com::ComPtr<zkcom::IKXCollection> m_typeLibs;
     std::optional<QString> m_engineVersion;
+    // The late-bound reader Classify asks, made on first use and kept (it
+    // holds no state of its own).
+    com::ComPtr<zkcom::GlobalUtility> m_utility;
 };
 
 namespace Utility {

@@ -232,7 +232,8 @@ void GlobalObject::Classify(com::IDispatch* Object, com::ComPtr<_Class>& Class, 
         ClassID.clear();
         InterfaceID.clear();
         ProgID.clear();
-        auto utility = com::make<zkcom::GlobalUtility>();
+        if (!m_utility) m_utility = com::make<zkcom::GlobalUtility>();
+        zkcom::GlobalUtility* utility = m_utility.get();
         auto index = SolutionHost::ClassIdentifiers();
         const auto lookUp = [&](const QString& key) -> com::ComPtr<com::IDispatch> {
             return index ? KX_CALL(index->Item(com::Variant(key))) : nullptr;
