@@ -36,7 +36,13 @@ namespace zkcom {
 
 namespace {
 
-constexpr char16_t kClass[] = u"GlobalUtility";
+// Names with their lengths known when compiled: the readers run once per
+// value a scan reads.
+constexpr QAnyStringView kClass = u"GlobalUtility";
+constexpr QAnyStringView kGetProperty = u"GetProperty";
+constexpr QAnyStringView kGetObject = u"GetObject";
+constexpr QAnyStringView kGetIndexedProperty = u"GetIndexedProperty";
+constexpr QAnyStringView kGetIndexedObject = u"GetIndexedObject";
 
 // The status of a fault on a memory access: what a member that reaches
 // through an object variable holding Nothing raises.
@@ -129,7 +135,7 @@ QByteArray peek(int32_t address, int32_t length)
 
 com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg)
 {
-    return guard(kClass, u"GetProperty", [&] {
+    return guard(kClass, kGetProperty, [&] {
         return readMember(object, memberId, nullptr, 0, errCode, errMsg).value;
     });
 }
@@ -137,7 +143,7 @@ com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId
 com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
                                                      QString& errMsg)
 {
-    return guard(kClass, u"GetObject", [&] {
+    return guard(kClass, kGetObject, [&] {
         return objectOf(readMember(object, memberId, nullptr, 0, errCode, errMsg).value);
     });
 }
@@ -145,20 +151,20 @@ com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int
 com::Variant GlobalUtility::GetIndexedProperty(com::IDispatch* object, int32_t memberId, const com::Variant& index,
                                                int32_t& errCode, QString& errMsg)
 {
-    const ReadOutcome out = guard(kClass, u"GetIndexedProperty", [&] {
+    ReadOutcome out = guard(kClass, kGetIndexedProperty, [&] {
         com::Variant arg = index;
         return readMember(object, memberId, &arg, 1, errCode, errMsg);
     });
     // The call's own failure, without a context line of this library.
     if (com::FAILED(out.status)) throw com::Error(out.status, com::systemMessageText(static_cast<uint32_t>(out.status)));
-    return out.value;
+    return std::move(out.value);
 }
 
 com::ComPtr<com::IDispatch> GlobalUtility::GetIndexedObject(com::IDispatch* object, int32_t memberId,
                                                             const com::Variant& index, int32_t& errCode,
                                                             QString& errMsg)
 {
-    const ReadOutcome out = guard(kClass, u"GetIndexedObject", [&] {
+    const ReadOutcome out = guard(kClass, kGetIndexedObject, [&] {
         com::Variant arg = index;
         return readMember(object, memberId, &arg, 1, errCode, errMsg);
     });

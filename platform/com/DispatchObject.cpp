@@ -153,7 +153,14 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;
     const size_t n = m->params.size();
     const size_t ordinary = isPut ? n - 1 : n;  // parameters other than a put's value
-    std::vector<ArgSlot> argSlots(n);
+    // The slots of a call with few parameters lie on the stack.
+    ArgSlot inlineSlots[8];
+    std::vector<ArgSlot> heapSlots;
+    ArgSlot* argSlots = inlineSlots;
+    if (n > std::size(inlineSlots)) {
+        heapSlots.resize(n);
+        argSlots = heapSlots.data();
+    }
     const uint32_t named = dp->cNamedArgs;
     uint32_t positional = dp->cArgs - named;
     auto setSlot = [&](size_t p, uint32_t j) { argSlots[p] = ArgSlot{&dp->rgvarg[j], &dp->rgvarg[j], j}; };
@@ -198,7 +205,7 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
 
     try {
         if (result) *result = Variant();
-        return m->invoke(iface, argSlots.data(), result, argErr);
+        return m->invoke(iface, argSlots, result, argErr);
     } catch (const Error& e) {
         return reportException(e, excepInfo);
     } catch (const std::bad_alloc&) {

@@ -205,9 +205,63 @@ public:
     int32_t Twice(int32_t n) override { return 2 * n; }
 };
 
+// Members with as many parameters as a call keeps on the stack, and more.
+struct IWide : IDispatch {
+    static const IID& iid()
+    {
+        static const IID id = GUID::fromString(u"{2D6A1C10-8B2E-4E55-A1F0-5C3D9E7A0B16}"_s);
+        return id;
+    }
+    virtual QString Eight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g,
+                          int32_t h) = 0;
+    virtual QString Ten(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h,
+                        int32_t i, const Variant& j) = 0;
+};
+
+class Wide : public DispatchObject<Wide, IWide> {
+public:
+    static const InterfaceTable<IWide>& dispatchTable()
+    {
+        static const auto table =
+            InterfaceTable<IWide>(u"IWide"_s)
+                .method(u"Eight"_s, 1, &IWide::Eight, {"A", "B", "C", "D", "E", "F", "G", "H"})
+                .method(u"Ten"_s, 2, &IWide::Ten,
+                        {"A", "B", "C", "D", "E", "F", "G", "H", "I", optional(u"J"_s, Variant(u"j"_s))});
+        return table;
+    }
+    QString Eight(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h) override
+    {
+        return QStringList{QString::number(a), QString::number(b), QString::number(c), QString::number(d),
+                           QString::number(e), QString::number(f), QString::number(g), QString::number(h)}
+            .join(u',');
+    }
+    QString Ten(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i,
+                const Variant& j) override
+    {
+        return Eight(a, b, c, d, e, f, g, h) + u',' + QString::number(i) + u',' + j.deref().bstrVal();
+    }
+};
+
 }  // namespace sample
 
 using namespace sample;
+
+// Every argument reaches its own parameter, by position and by name, for
+// a member of 8 parameters and one of 10 (beyond those kept on the stack).
+TEST(DispatchObjectWide, EveryArgumentReachesItsParameter)
+{
+    ComPtr<IWide> w = make<Wide>();
+    EXPECT_EQ(call(w.get(), "Eight", 1, 2, 3, 4, 5, 6, 7, 8), Variant(u"1,2,3,4,5,6,7,8"_s));
+    EXPECT_EQ(call(w.get(), "Eight", 1, 2, 3, 4, 5, 6, named(u"H"_s, 8), named(u"G"_s, 7)),
+              Variant(u"1,2,3,4,5,6,7,8"_s));
+    EXPECT_EQ(call(w.get(), "Ten", 1, 2, 3, 4, 5, 6, 7, 8, 9, u"x"_s), Variant(u"1,2,3,4,5,6,7,8,9,x"_s));
+    EXPECT_EQ(call(w.get(), "Ten", 1, 2, 3, 4, 5, 6, 7, 8, 9), Variant(u"1,2,3,4,5,6,7,8,9,j"_s));
+    EXPECT_EQ(call(w.get(), "Ten", 1, 2, 3, 4, 5, 6, 7, 8, named(u"J"_s, u"y"_s), named(u"I"_s, 9)),
+              Variant(u"1,2,3,4,5,6,7,8,9,y"_s));
+    // A missing required argument and one too many fail as before.
+    EXPECT_THROW(call(w.get(), "Ten", 1, 2, 3, 4, 5, 6, 7, 8), Error);
+    EXPECT_THROW(call(w.get(), "Eight", 1, 2, 3, 4, 5, 6, 7, 8, 9), Error);
+}
 
 namespace {
 
