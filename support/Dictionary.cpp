@@ -425,6 +425,17 @@ void Dictionary::prefetch(uint32_t hash, int stage) const
 
 void Dictionary::AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids)
 {
+    addAll(texts, count, ids);
+}
+
+void Dictionary::AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids)
+{
+    addAll(texts, count, ids);
+}
+
+template <class Texts>
+void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids)
+{
     guard(kClass, u"AddReference", [&] {
         ids.reserve(ids.size() + count);
         // Text i is added while text i + kStep has its entries' texts

@@ -96,6 +96,8 @@ public:
     // texts overlap. A failure leaves the texts before the failing one added
     // (their ItemIDs in ids) and the failing one not.
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids);
+    // The same for texts given as views (a null view is a null text).
+    void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
     // 0 adds none). Every ItemID and count is checked first (Item's failure,
     // also for a negative count; nothing changes); the entries are fetched
@@ -187,6 +189,9 @@ private:
     Room roomFor(QStringView text);
     // Copies the text into its room.
     const char16_t* take(const Room& room, QStringView text);
+    // AddReferences over texts of either kind.
+    template <class Texts>
+    void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     // Copies the live texts together, in ItemID order.
     void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot
