@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace zkcom {
@@ -110,10 +111,11 @@ uint32_t Dictionary::hashOf(const QChar* text, qsizetype size) const
 
 // Equal keys: the same code units, or with IgnoreCase the same once
 // "A".."Z" are folded.
-bool Dictionary::sameKey(const QString& stored, const QChar* text, qsizetype size) const
+bool Dictionary::sameKey(const Entry& stored, const QChar* text, qsizetype size) const
 {
-    if (stored.size() != size) return false;
-    const QChar* mine = stored.constData();
+    if (qsizetype(stored.size) != size) return false;
+    const QChar* mine = reinterpret_cast<const QChar*>(stored.text);
+    if (size == 0) return true;
     if (std::memcmp(mine, text, size_t(size) * sizeof(QChar)) == 0) return true;
     if (!m_ignoreCase) return false;
     for (qsizetype i = 0; i < size; i += 4) {
@@ -129,14 +131,14 @@ int32_t Dictionary::lookUp(const QChar* text, qsizetype size, uint32_t hash) con
     for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
         const IndexSlot slot = m_index[i];
         if (slot.id == 0) return 0;
-        if (slot.hash == hash && sameKey(at(slot.id).key, text, size)) return slot.id;
+        if (slot.hash == hash && sameKey(at(slot.id), text, size)) return slot.id;
     }
 }
 
 size_t Dictionary::slotOf(int32_t itemId) const
 {
-    const QString& key = at(itemId).key;
-    size_t i = hashOf(key.constData(), key.size()) & m_indexMask;
+    const QStringView key = view(at(itemId));
+    size_t i = hashOf(key.data(), key.size()) & m_indexMask;
     while (m_index[i].id != itemId) i = (i + 1) & m_indexMask;
     return i;
 }
@@ -207,7 +209,7 @@ void Dictionary::settleOrder()
     std::erase(m_pending, 0);
     const bool ignoreCase = m_ignoreCase;
     const auto before = [this, ignoreCase](int32_t a, int32_t b) {
-        return compareKeys(at(a).key, at(b).key, ignoreCase) < 0;
+        return compareKeys(view(at(a)), view(at(b)), ignoreCase) < 0;
     };
     std::sort(m_pending.begin(), m_pending.end(), before);
     if (m_order.empty()) {
@@ -220,9 +222,9 @@ void Dictionary::settleOrder()
     m_pending.clear();
     m_holes = false;
     for (size_t i = 0; i < m_order.size(); ++i) {
-        Entry& e = at(m_order[i]);
-        e.slot = static_cast<uint32_t>(i);
-        e.settled = 1;
+        Place& place = placeOf(m_order[i]);
+        place.slot = static_cast<uint32_t>(i);
+        place.settled = 1;
     }
 }
 
@@ -232,15 +234,51 @@ void Dictionary::remove(int32_t itemId)
     m_freeIds.push_back(itemId);  // the only allocation, first
     eraseSlot(slotOf(itemId));
     Entry& e = at(itemId);
-    if (e.settled) {
-        m_order[e.slot] = 0;
+    Place& place = placeOf(itemId);
+    if (place.settled) {
+        m_order[place.slot] = 0;
         m_holes = true;
     } else {
-        m_pending[e.slot] = 0;
+        m_pending[place.slot] = 0;
     }
+    m_liveUnits -= e.size;
+    m_deadUnits += e.size;
     e = Entry();
+    place = Place();
     --m_count;
     m_fromSource.clear();
+    if (m_liveUnits == 0) {
+        // Nothing left to keep: the arena goes (no allocation).
+        m_chunks.clear();
+        m_chunkUsed = 0;
+        m_deadUnits = 0;
+    } else if (m_deadUnits >= kCompactUnits && m_deadUnits > m_liveUnits) {
+        // The removal is done; compacting is only a saving of memory, so a
+        // failed allocation leaves the arena as it is.
+        try {
+            compact();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+void Dictionary::compact()
+{
+    std::vector<Chunk> chunks;
+    chunks.reserve(1);
+    chunks.push_back(Chunk{std::make_unique_for_overwrite<char16_t[]>(m_liveUnits), m_liveUnits});
+    // Nothing below can fail.
+    char16_t* out = chunks.front().units.get();
+    for (int32_t id = 1; id <= m_issued; ++id) {
+        Entry& e = at(id);
+        if (e.references == 0 || e.size == 0) continue;
+        std::memcpy(out, e.text, e.size * sizeof(char16_t));
+        e.text = out;
+        out += e.size;
+    }
+    m_chunks.swap(chunks);
+    m_chunkUsed = m_liveUnits;
+    m_deadUnits = 0;
 }
 
 // Every entry goes, its ItemID retired in descending text order, so that
@@ -251,8 +289,13 @@ void Dictionary::removeAll()
     m_freeIds.reserve(m_freeIds.size() + m_order.size());
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         at(*it) = Entry();
+        placeOf(*it) = Place();
         m_freeIds.push_back(*it);
     }
+    m_chunks.clear();
+    m_chunkUsed = 0;
+    m_liveUnits = 0;
+    m_deadUnits = 0;
     std::fill_n(m_index.get(), m_index ? m_indexMask + 1 : 0, IndexSlot{0, 0});
     m_count = 0;
     m_order.clear();
@@ -280,21 +323,59 @@ void Dictionary::putIgnoreCase(bool value)
     });
 }
 
-int32_t Dictionary::add(const QString& item, uint32_t hash)
+Dictionary::Room Dictionary::roomFor(QStringView text)
+{
+    const size_t size = size_t(text.size());
+    if (size == 0) return {};
+    if (size > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+    if (!m_chunks.empty() && m_chunks.back().capacity - m_chunkUsed >= size)
+        return {m_chunks.back().units.get() + m_chunkUsed, true};
+    m_chunks.reserve(m_chunks.size() + 1);
+    const bool isLong = size > kMaxChunkUnits / 4;
+    if (isLong && !m_chunks.empty()) {
+        // A long text has a chunk of its own, placed before the current one,
+        // so that what is left of that one stays in use.
+        Chunk own{std::make_unique_for_overwrite<char16_t[]>(size), size};
+        char16_t* at = own.units.get();
+        m_chunks.insert(m_chunks.end() - 1, std::move(own));
+        return {at, false};
+    }
+    // A new current chunk; each is twice the last, up to a bound, so that a
+    // small dictionary takes little memory and a large one few chunks.
+    size_t capacity = isLong ? size : m_nextChunkUnits;
+    while (capacity < size) capacity *= 2;
+    m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char16_t[]>(capacity), capacity});
+    m_chunkUsed = 0;
+    if (!isLong) m_nextChunkUnits = std::min(capacity * 2, kMaxChunkUnits);
+    return {m_chunks.back().units.get(), true};
+}
+
+const char16_t* Dictionary::take(const Room& room, QStringView text)
+{
+    static const char16_t empty = 0;
+    if (text.isEmpty()) return text.isNull() ? nullptr : &empty;
+    std::memcpy(room.at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    if (room.inCurrent) m_chunkUsed += size_t(text.size());
+    m_liveUnits += size_t(text.size());
+    return room.at;
+}
+
+int32_t Dictionary::add(QStringView item, uint32_t hash)
 {
     // A present text gains a reference and keeps its own letter case.
-    if (const int32_t found = lookUp(item.constData(), item.size(), hash)) {
+    if (const int32_t found = lookUp(reinterpret_cast<const QChar*>(item.utf16()), item.size(), hash)) {
         ++at(found).references;
         return found;
     }
-    // Room first (index, block, pending list): a failure here changes
-    // nothing a caller can see.
+    // Room first (arena, index, block, pending list): a failure here
+    // changes nothing a caller can see.
+    const Room room = roomFor(item);
     reserveIndex(size_t(m_count) + 1);
     const bool fresh = m_freeIds.empty();
     const int32_t id = fresh ? m_issued + 1 : m_freeIds.back();
     if (fresh && size_t(m_issued) == m_blocks.size() * kBlockSize) {
         m_blocks.reserve(m_blocks.size() + 1);
-        m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+        m_blocks.push_back(std::make_unique<Block>());
     }
     m_pending.push_back(id);
     // Nothing below can fail.
@@ -304,10 +385,12 @@ int32_t Dictionary::add(const QString& item, uint32_t hash)
         m_freeIds.pop_back();
     }
     Entry& e = at(id);
-    e.key = item;
+    e.text = take(room, item);
+    e.size = uint32_t(item.size());
     e.references = 1;
-    e.slot = static_cast<uint32_t>(m_pending.size() - 1);
-    e.settled = 0;
+    Place& place = placeOf(id);
+    place.slot = static_cast<uint32_t>(m_pending.size() - 1);
+    place.settled = 0;
     size_t i = hash & m_indexMask;
     while (m_index[i].id != 0) i = (i + 1) & m_indexMask;
     m_index[i] = IndexSlot{hash, id};
@@ -336,11 +419,22 @@ void Dictionary::prefetch(uint32_t hash, int stage) const
         if (stage == 1)
             __builtin_prefetch(&e);
         else
-            __builtin_prefetch(e.key.constData());
+            __builtin_prefetch(e.text);
     }
 }
 
 void Dictionary::AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids)
+{
+    addAll(texts, count, ids);
+}
+
+void Dictionary::AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids)
+{
+    addAll(texts, count, ids);
+}
+
+template <class Texts>
+void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids)
 {
     guard(kClass, u"AddReference", [&] {
         ids.reserve(ids.size() + count);
@@ -431,12 +525,15 @@ void Dictionary::RemoveReference(int32_t itemId)
 
 QString Dictionary::Item(int32_t itemId)
 {
-    return guard(kClass, u"get_Item", [&] { return entry(itemId)->key; });
+    return guard(kClass, u"get_Item", [&] {
+        const Entry& e = *entry(itemId);
+        return QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
+    });
 }
 
-const QString& Dictionary::Text(int32_t itemId)
+QStringView Dictionary::Text(int32_t itemId)
 {
-    return guard(kClass, u"get_Item", [&]() -> const QString& { return entry(itemId)->key; });
+    return guard(kClass, u"get_Item", [&] { return view(*entry(itemId)); });
 }
 
 void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
@@ -444,15 +541,15 @@ void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
     if (itemId <= 0 || itemId > m_issued) return;
     const Entry& e = at(itemId);
     if (stage == 0) __builtin_prefetch(&e);
-    else __builtin_prefetch(e.key.constData());
+    else __builtin_prefetch(e.text);
 }
 
 int32_t Dictionary::Index(int32_t itemId)
 {
     return guard(kClass, u"get_Index", [&] {
-        Entry* e = entry(itemId);
+        entry(itemId);
         settleOrder();
-        return int32_t(e->slot);
+        return int32_t(placeOf(itemId).slot);
     });
 }
 
@@ -471,9 +568,11 @@ int32_t Dictionary::rememberedFrom(const Entry& theirs, int32_t sourceId) const
     if (size_t(sourceId) > m_fromSource.size()) return 0;
     const int32_t mine = m_fromSource[size_t(sourceId) - 1];
     if (mine == 0) return 0;
-    const QString& key = at(mine).key;
-    const bool same = key.constData() == theirs.key.constData() ? key.size() == theirs.key.size()
-                                                                 : key == theirs.key;
+    const QStringView key = view(at(mine));
+    const QStringView text = view(theirs);
+    const bool same = key.size() == text.size() &&
+                      (key.utf16() == text.utf16() ||
+                       std::memcmp(key.utf16(), text.utf16(), size_t(key.size()) * sizeof(char16_t)) == 0);
     return same ? mine : 0;
 }
 
@@ -486,7 +585,11 @@ int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
             return mine;
         }
         if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), 0);
-        const int32_t id = AddReference(theirs.key);
+        // Added as AddReference adds it, from the source's own units.
+        const int32_t id = guard(kClass, u"AddReference", [&] {
+            const QStringView text = view(theirs);
+            return add(text, hashOf(reinterpret_cast<const QChar*>(text.utf16()), text.size()));
+        });
         m_fromSource[size_t(sourceId) - 1] = id;
         return id;
     });
@@ -498,10 +601,10 @@ int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
         const Entry& theirs = *source.entry(sourceId);
         int32_t mine = rememberedFrom(theirs, sourceId);
         // A text this dictionary does not hold fails as ItemID 0 does.
-        if (!mine) mine = Find(com::Variant(theirs.key));
-        Entry* e = entry(mine);
+        if (!mine) mine = Find(com::Variant(view(theirs).toString()));
+        entry(mine);
         settleOrder();
-        return int32_t(e->slot);
+        return int32_t(placeOf(mine).slot);
     });
 }
 
@@ -511,8 +614,8 @@ int32_t Dictionary::CaseBlindCompare(int32_t itemId1, int32_t itemId2)
         if (itemId1 == itemId2) return 0;
         if (itemId1 == 0) return -1;
         if (itemId2 == 0) return 1;
-        const QString& a = entry(itemId1)->key;
-        const QString& b = entry(itemId2)->key;
+        const QStringView a = view(*entry(itemId1));
+        const QStringView b = view(*entry(itemId2));
         const qsizetype n = std::max(a.size(), b.size());
         for (qsizetype i = 0; i < n; ++i) {
             int32_t x = i < a.size() ? a[i].unicode() : 0;

@@ -9,6 +9,14 @@
 // access, and entries added one after another lie side by side. ItemIDs are
 // handed out as small indices, the most recently retired first.
 //
+// The dictionary keeps its own copy of each text, in an arena of UTF-16
+// code units: texts added one after another lie one after another, so a
+// walk over texts in the order they came reads memory in order instead of
+// one heap block per text. An entry holds where its text lies and how long
+// it is. Additions never move a text; a removal may, when the texts of
+// removed entries take more room than the live ones: the live texts are
+// then copied together in ItemID order (a failing allocation skips this).
+//
 // An entry is found by its text through an open-addressing hash index: each
 // slot holds an ItemID and the hash of its text's key (the text with "A".."Z"
 // folded when IgnoreCase, exactly the equality of the text order), so a
@@ -69,7 +77,7 @@ public:
     int32_t Find(const com::Variant& index) override;
     int32_t ReferenceCount(int32_t itemId) override;
     void RemoveReference(int32_t itemId) override;
-    QString Item(int32_t itemId) override;
+    QString Item(int32_t itemId) override;  // a copy of the text
     int32_t Index(int32_t itemId) override;
     int32_t AddSecondaryReference(int32_t itemId) override;
     int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) override;
@@ -88,15 +96,17 @@ public:
     // texts overlap. A failure leaves the texts before the failing one added
     // (their ItemIDs in ids) and the failing one not.
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids);
+    // The same for texts given as views (a null view is a null text).
+    void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
     // 0 adds none). Every ItemID and count is checked first (Item's failure,
     // also for a negative count; nothing changes); the entries are fetched
     // ahead, so that their memory waits overlap.
     void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
     // C++ only: the text of an ItemID without a copy (Item's failures). The
-    // reference is valid until the next change of this dictionary; a caller
-    // that keeps the text longer copies it.
-    const QString& Text(int32_t itemId);
+    // view is valid until the next removal of an entry or Clear (additions
+    // do not move texts); a caller that keeps the text longer copies it.
+    QStringView Text(int32_t itemId);
     // C++ only: a hint that Text(itemId) will be asked for soon. Stage 0
     // asks the memory system for the entry, stage 1 for its characters
     // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
@@ -105,33 +115,65 @@ public:
     void PrefetchText(int32_t itemId, int stage) const noexcept;
 
 private:
-    // The entry of an ItemID. A free ItemID's entry has no references and a
-    // null text.
+    // The entry of an ItemID: where its text lies in the arena. A free
+    // ItemID's entry has no references; a null text has no units and a null
+    // place, an empty one a place that is not null.
     struct Entry {
-        QString key;
+        const char16_t* text = nullptr;
+        uint32_t size = 0;
         int32_t references = 0;
-        // The entry's place in m_order (settled) or in m_pending (added since).
+    };
+    // The entry's place in m_order (settled) or in m_pending (added since).
+    struct Place {
         uint32_t slot : 31 = 0;
         uint32_t settled : 1 = 0;
+    };
+    static constexpr int kBlockBits = 10;
+    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+    // Entries and their places apart, so that a walk over texts reads only
+    // the entries.
+    struct Block {
+        Entry entries[kBlockSize];
+        Place places[kBlockSize];
     };
     // A slot of the hash index: an ItemID (0: empty) and its key's hash.
     struct IndexSlot {
         uint32_t hash;
         int32_t id;
     };
-    static constexpr int kBlockBits = 10;
-    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+    // A piece of the arena; texts are never split between pieces.
+    struct Chunk {
+        std::unique_ptr<char16_t[]> units;
+        size_t capacity = 0;
+    };
+    // Where a text of a given size will go in the arena (made by roomFor,
+    // taken by take once nothing can fail any more).
+    struct Room {
+        char16_t* at = nullptr;
+        bool inCurrent = false;  // in the current chunk, which it then fills further
+    };
+    static constexpr size_t kFirstChunkUnits = 256;
+    static constexpr size_t kMaxChunkUnits = size_t(1) << 18;
+    // Removed texts' units from which the arena is compacted (when they also
+    // outnumber the live ones).
+    static constexpr size_t kCompactUnits = 1024;
 
     Entry& at(int32_t itemId) const
     {
         const size_t i = size_t(itemId) - 1;
-        return m_blocks[i >> kBlockBits][i & (kBlockSize - 1)];
+        return m_blocks[i >> kBlockBits]->entries[i & (kBlockSize - 1)];
     }
+    Place& placeOf(int32_t itemId) const
+    {
+        const size_t i = size_t(itemId) - 1;
+        return m_blocks[i >> kBlockBits]->places[i & (kBlockSize - 1)];
+    }
+    static QStringView view(const Entry& e) { return QStringView(e.text, qsizetype(e.size)); }
     Entry* entry(int32_t itemId);
     int32_t findByItem(const QString& text);  // its ItemID, or 0
     int32_t byPosition(int32_t position);     // an ItemID
     uint32_t hashOf(const QChar* text, qsizetype size) const;
-    bool sameKey(const QString& stored, const QChar* text, qsizetype size) const;
+    bool sameKey(const Entry& stored, const QChar* text, qsizetype size) const;
     // The ItemID of the entry whose key equals the text's, or 0.
     int32_t lookUp(const QChar* text, qsizetype size, uint32_t hash) const;
     // The index slot of a live entry.
@@ -141,7 +183,17 @@ private:
     void reserveIndex(size_t count);
     void eraseSlot(size_t at);
     // AddReference of a text whose hash is known.
-    int32_t add(const QString& item, uint32_t hash);
+    int32_t add(QStringView item, uint32_t hash);
+    // Room for a text of `size` units (a null text takes none); it may add
+    // a chunk to the arena, the only allocation of an addition.
+    Room roomFor(QStringView text);
+    // Copies the text into its room.
+    const char16_t* take(const Room& room, QStringView text);
+    // AddReferences over texts of either kind.
+    template <class Texts>
+    void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    // Copies the live texts together, in ItemID order.
+    void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot
     // (stage 0), the entries of slots holding the hash (1), their texts (2).
     void prefetch(uint32_t hash, int stage) const;
@@ -156,7 +208,7 @@ private:
 
     bool m_ignoreCase = true;
     uint64_t m_seed;
-    std::vector<std::unique_ptr<Entry[]>> m_blocks;  // ItemID - 1 -> entry, kBlockSize to a block
+    std::vector<std::unique_ptr<Block>> m_blocks;  // ItemID - 1 -> entry, kBlockSize to a block
     int32_t m_issued = 0;            // ItemIDs 1 .. m_issued have an entry (live or free)
     std::vector<int32_t> m_freeIds;  // retired ItemIDs, the next one last
     std::unique_ptr<IndexSlot[]> m_index;  // every live entry, by the hash of its key
@@ -166,6 +218,11 @@ private:
     std::vector<int32_t> m_pending;  // ItemIDs added since; 0 where removed since
     bool m_holes = false;            // a 0 in m_order
     std::vector<int32_t> m_fromSource;  // source ItemID - 1 -> ItemID it led to (checked on use)
+    std::vector<Chunk> m_chunks;     // the arena; the last one is the current chunk
+    size_t m_chunkUsed = 0;          // units of the current chunk in use
+    size_t m_nextChunkUnits = kFirstChunkUnits;
+    size_t m_liveUnits = 0;          // units of the live entries' texts
+    size_t m_deadUnits = 0;          // units of removed texts still in the arena
 };
 
 }  // namespace zkcom

@@ -8,6 +8,7 @@
 #include <zkhandler.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace kxlib {
 
@@ -36,6 +37,23 @@ void append(std::vector<T>& array, T value, size_t step)
 
 [[noreturn]] void badCount() { throw com::vbError(9); }
 
+// Takes one reference to each text in the value dictionary, in order, and
+// appends their ItemIDs to `ids`; a failure leaves the texts before the
+// failing one added and appended, as adding them one by one does. The
+// library's own dictionary takes them in one call, which fetches the index
+// slots of the later texts while the earlier ones are added (a new text's
+// slot is a cold line).
+void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> texts)
+{
+    const auto dictionary = ValueDictionary();
+    if (ids.size() + texts.size() > ids.capacity()) ids.reserve(ids.capacity() + 1024);
+    if (auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get())) {
+        own->AddReferences(texts.begin(), texts.size(), ids);
+        return;
+    }
+    for (QStringView text : texts) ids.push_back(dictionary->AddReference(text.toString()));
+}
+
 // A count read from a stored form, checked against the bytes that can still
 // follow (each entry takes at least `entryBytes`).
 int32_t checkedCount(int32_t count, int64_t bytesLeft, int64_t entryBytes)
@@ -48,37 +66,35 @@ int32_t checkedCount(int32_t count, int64_t bytesLeft, int64_t entryBytes)
 
 ObjectCache::~ObjectCache() = default;
 
-int32_t ObjectCache::addString(const QString& text) { return ValueDictionary()->AddReference(text); }
-
 void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
-                               const QString& propertyName, uint8_t depth)
+                               const QString& propertyName, uint8_t depth, const QString* elementName)
 {
     if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
     AddInterface(interfaceName);
     append<uint8_t>(Bytes, uint8_t(tag + depth), 2048);
-    append(StringIDs, addString(interfaceName), 1024);
-    append(StringIDs, addString(className), 1024);
-    append(StringIDs, addString(propertyName), 1024);
+    if (elementName)
+        addStrings(StringIDs, {interfaceName, className, propertyName, *elementName});
+    else
+        addStrings(StringIDs, {interfaceName, className, propertyName});
 }
 
 void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
                                         const QString& propertyName, uint8_t depth)
 {
-    addComponent(0x80, interfaceName, className, propertyName, depth);
+    addComponent(0x80, interfaceName, className, propertyName, depth, nullptr);
 }
 
 void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QString& className,
                                       const QString& propertyName, uint8_t depth, int16_t index)
 {
-    addComponent(0xC0, interfaceName, className, propertyName, depth);
+    addComponent(0xC0, interfaceName, className, propertyName, depth, nullptr);
     append(Integers, index, 2048);
 }
 
 void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
                                     const QString& propertyName, uint8_t depth, const QString& elementName)
 {
-    addComponent(0x90, interfaceName, className, propertyName, depth);
-    append(StringIDs, addString(elementName), 1024);
+    addComponent(0x90, interfaceName, className, propertyName, depth, &elementName);
 }
 
 void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Variant& value, bool isUpdatable)
@@ -145,7 +161,21 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
                          QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
     }
     append(Bytes, tag, 2048);
-    append(StringIDs, addString(propertyName), 1024);
+    if (payload == Payload::String) {
+        // The property name and the text in one call; on a failure, what
+        // adding them one by one would have left (the index follows the
+        // property name).
+        const size_t before = StringIDs.size();
+        try {
+            addStrings(StringIDs, {propertyName, text});
+        } catch (...) {
+            if (StringIDs.size() > before && index >= 0) append(Integers, index, 2048);
+            throw;
+        }
+        if (index >= 0) append(Integers, index, 2048);
+        return;
+    }
+    addStrings(StringIDs, {propertyName});
     if (index >= 0) append(Integers, index, 2048);
     switch (payload) {
     case Payload::None: break;
@@ -154,7 +184,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
     case Payload::Long: append(Longs, int32_t(number), 1024); break;
     case Payload::Single: append(Singles, float(real), 256); break;
     case Payload::Double: append(Doubles, real, 128); break;
-    case Payload::String: append(StringIDs, addString(text), 1024); break;
+    case Payload::String: break;  // added above
     }
 }
 

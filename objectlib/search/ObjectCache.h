@@ -110,9 +110,9 @@ public:
     QString StringAt(size_t position) const;
 
 private:
+    // elementName: the name of a named component, else null.
     void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
-                      const QString& propertyName, uint8_t depth);
-    int32_t addString(const QString& text);
+                      const QString& propertyName, uint8_t depth, const QString* elementName);
     // Save with `position` giving a string's place in the file's table.
     void saveRecord(zkcom::RecordWriter& out, const QString& version, const std::function<int32_t(int32_t)>& position);
 };

@@ -190,7 +190,7 @@ public:
     // text's reference count, on a line the walk has not touched yet). The
     // reference lasts until the value dictionary changes. Raises as
     // decoding the item does for an ItemID that names no text.
-    const QString& text(int32_t id) const { return m_texts->Text(id); }
+    QStringView text(int32_t id) const { return m_texts->Text(id); }
     bool atEnd() const { return m_byte >= m_cache.Bytes.size(); }
     uint8_t byte() { return m_cache.Bytes.at(m_byte++); }
     int16_t integer() { return m_cache.Integers.at(m_integer++); }
@@ -438,13 +438,13 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             if (!includeReadOnly && !KX_CALL(property->IsUpdatable())) continue;
 
             if (textInPlace) {
-                const QString& shown = reader.text(textId);
+                const QStringView shown = reader.text(textId);
                 // Most texts are misses that the matcher tells without a copy.
                 if (!enumerate && stringMatcher && stringMatcher->CannotHit(shown)) {
                     ++propertyCount;
                     continue;
                 }
-                value = com::Variant(shown);
+                value = com::Variant(shown.toString());
             }
             com::Variant newValue = com::Variant::null();
             bool hit = true;

@@ -492,3 +492,69 @@ TEST_F(DictionaryTest, BatchesAgreeWithSingleCalls)
     EXPECT_EQ(d->ReferenceCount(a), countA);
     EXPECT_EQ(d->ReferenceCount(b), countB);
 }
+
+// The dictionary keeps its own copy of every text: each live entry gives
+// back exactly the units it was added with (a null text stays null, an
+// empty one empty) while texts of every length come and go, the arena
+// fills chunk after chunk, long texts take chunks of their own and the
+// removed texts' room is given back by copying the live ones together.
+// A view of a text stays good while only additions follow.
+TEST_F(DictionaryTest, TextsKeepTheirUnitsWhileTheArenaGrowsAndIsCompacted)
+{
+    d->putIgnoreCase(false);
+    std::mt19937 rng(2718);
+    const auto randomText = [&]() -> QString {
+        const unsigned kind = rng() % 100;
+        if (kind == 0) return QString();
+        if (kind == 1) return u""_s;
+        // Mostly short, some a few hundred units, a few longer than a chunk
+        // holds with others.
+        const int length = kind < 80 ? 1 + int(rng() % 12) : kind < 98 ? 100 + int(rng() % 400) : 70000;
+        QString text(length, Qt::Uninitialized);
+        for (QChar& c : text) c = QChar(kEdgeUnits[rng() % std::size(kEdgeUnits)]);
+        return text;
+    };
+    std::map<int32_t, std::pair<QString, int32_t>> model;  // ItemID -> (text as added, count)
+    const auto check = [&] {
+        ASSERT_EQ(d->ItemCount(), int32_t(model.size()));
+        for (const auto& [id, entry] : model) {
+            const QString item = d->Item(id);
+            ASSERT_EQ(item, entry.first) << id;
+            ASSERT_EQ(item.isNull(), entry.first.isNull()) << id;
+            ASSERT_EQ(d->Text(id), entry.first) << id;
+            ASSERT_EQ(d->Text(id).isNull(), entry.first.isNull()) << id;
+            ASSERT_EQ(d->Find(com::Variant(entry.first)), id);
+            ASSERT_EQ(d->ReferenceCount(id), entry.second);
+        }
+    };
+    for (int round = 0; round < 6; ++round) {
+        // Grow, then give most of it back (several compactions), and check
+        // after each phase.
+        for (int step = 0; step < 3000; ++step) {
+            const QString text = randomText();
+            const int32_t id = d->AddReference(text);
+            auto [it, added] = model.try_emplace(id, text, 0);
+            if (!added) {
+                ASSERT_EQ(it->second.first, text);
+            }
+            ++it->second.second;
+        }
+        check();
+        // Views taken now still show their texts after more additions.
+        std::vector<std::pair<QStringView, QString>> views;
+        for (const auto& [id, entry] : model)
+            if (rng() % 8 == 0) views.emplace_back(d->Text(id), entry.first);
+        for (int step = 0; step < 500; ++step) {
+            const QString text = randomText();
+            ++model.try_emplace(d->AddReference(text), text, 0).first->second.second;
+        }
+        for (const auto& [view, text] : views) ASSERT_EQ(view, text);
+        while (model.size() > (round % 2 ? 0u : 40u)) {
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            d->RemoveReference(it->first);
+            if (--it->second.second == 0) model.erase(it);
+        }
+        check();
+    }
+}

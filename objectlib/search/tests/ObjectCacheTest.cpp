@@ -5,9 +5,13 @@
 
 #include <search/ObjectCache.h>
 
+#include <support/Dictionary.h>
 #include <support/File.h>
 #include <support/GlobalUtility.h>
 #include <support/ScanBuffer.h>
+#include <workspace/Singletons.h>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -157,6 +161,118 @@ TEST_F(ObjectCacheTest, ClearingGivesBackEveryStringReference)
     EXPECT_EQ(dictionary->ItemCount(), before);
     EXPECT_TRUE(cache.Bytes.empty());
     EXPECT_EQ(cache.Bytes.capacity(), 0u);
+}
+
+namespace {
+// A dictionary of another class, which hands its calls to the library's:
+// the cache adds its texts through the interface, one call per text, as it
+// does for any dictionary that is not the library's own.
+class PlainDictionary : public com::DispatchObject<PlainDictionary, zkcom::IDictionary> {
+public:
+    static const com::InterfaceDescription& dispatchTable() { return zkcom::Dictionary::dispatchTable(); }
+    void Clear() override { inner->Clear(); }
+    bool IgnoreCase() override { return inner->IgnoreCase(); }
+    void putIgnoreCase(bool value) override { inner->putIgnoreCase(value); }
+    int32_t AddReference(const QString& item) override { return inner->AddReference(item); }
+    int32_t ItemCount() override { return inner->ItemCount(); }
+    int32_t Find(const com::Variant& index) override { return inner->Find(index); }
+    int32_t ReferenceCount(int32_t itemId) override { return inner->ReferenceCount(itemId); }
+    void RemoveReference(int32_t itemId) override { inner->RemoveReference(itemId); }
+    QString Item(int32_t itemId) override { return inner->Item(itemId); }
+    int32_t Index(int32_t itemId) override { return inner->Index(itemId); }
+    int32_t AddSecondaryReference(int32_t itemId) override { return inner->AddSecondaryReference(itemId); }
+    int32_t CaseBlindCompare(int32_t a, int32_t b) override { return inner->CaseBlindCompare(a, b); }
+
+private:
+    com::ComPtr<zkcom::Dictionary> inner = com::make<zkcom::Dictionary>();
+};
+
+// What a cache holds after a seeded walk of scan calls, with the texts and
+// reference counts of its strings in the value dictionary.
+struct Built {
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> integers;
+    std::vector<int32_t> stringIds;
+    std::vector<QString> texts;
+    std::vector<int32_t> counts;
+    int32_t itemCount = 0;
+};
+
+Built buildWalk(uint32_t seed)
+{
+    const QString pool[] = {QString(), u""_s, u"Name"_s, u"name"_s, u"NAME"_s, u"x"_s,
+                            u"a\u00C9b"_s, u"\u0141\u8041"_s, QString(QChar(u'\0')) + u"z"_s,
+                            u"\U0001F600"_s, u"Orders"_s, u"orders and more"_s};
+    std::mt19937 rng(seed);
+    const auto text = [&] { return pool[rng() % std::size(pool)]; };
+    kxlib::ObjectCache cache;
+    for (int step = 0; step < 3000; ++step) {
+        const auto depth = uint8_t(rng() % 4);
+        switch (rng() % 5) {
+        case 0: cache.AddNamedComponent(text(), text(), text(), depth, text()); break;
+        case 1: cache.AddIndexedComponent(text(), text(), text(), depth, int16_t(rng() % 9)); break;
+        case 2: cache.AddUnindexedComponent(text(), text(), text(), depth); break;
+        default: {
+            com::Variant value = rng() % 4 ? com::Variant(text()) : com::Variant::i4(int(rng() % 300));
+            cache.AddValue(text(), rng() % 2 ? int16_t(rng() % 5) : int16_t(-1), value, rng() % 2);
+        }
+        }
+    }
+    Built built{cache.Bytes, cache.Integers, cache.StringIDs, {}, {}, 0};
+    const auto dictionary = kxlib::ValueDictionary();
+    for (int32_t id : cache.StringIDs) {
+        built.texts.push_back(dictionary->Item(id));
+        built.counts.push_back(dictionary->ReferenceCount(id));
+    }
+    built.itemCount = dictionary->ItemCount();
+    cache.Clear();
+    EXPECT_EQ(dictionary->ItemCount(), 0) << "every reference is given back";
+    return built;
+}
+}  // namespace
+
+// The library's own dictionary takes a value's or a component's texts in
+// one call: the cache comes out exactly as adding them one by one through
+// the interface makes it (items, ItemIDs, texts with their null or empty
+// form, reference counts).
+TEST_F(ObjectCacheTest, TextsAddedTogetherMatchTextsAddedOneByOne)
+{
+    // A text value: its property name, then the text; the index apart.
+    com::Variant hello(u"Hello"_s);
+    cache.AddValue(u"P"_s, 2, hello, false);
+    EXPECT_EQ(cache.StringAt(0), u"P"_s);
+    EXPECT_EQ(cache.StringAt(1), u"Hello"_s);
+    EXPECT_EQ(cache.Integers, std::vector<int16_t>({2}));
+    cache.Clear();
+
+    using kxlib::Utility::Singleton;
+    for (const uint32_t seed : {11u, 12u, 13u}) {
+        kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
+        Built plain;
+        {
+            kxlib::Utility::OverrideSingleton swap(Singleton::ValueDictionary, [] {
+                auto dictionary = com::make<PlainDictionary>();
+                dictionary->putIgnoreCase(false);  // as the value dictionary is made
+                return com::ComPtr<com::IDispatch>(static_cast<zkcom::IDictionary*>(dictionary.get()));
+            });
+            kxlib::Utility::CreateSingleton(Singleton::ValueDictionary);
+            ASSERT_FALSE(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()));
+            plain = buildWalk(seed);
+            kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
+        }
+        ASSERT_TRUE(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()));
+        const Built own = buildWalk(seed);
+        EXPECT_EQ(own.bytes, plain.bytes);
+        EXPECT_EQ(own.integers, plain.integers);
+        EXPECT_EQ(own.stringIds, plain.stringIds);
+        EXPECT_EQ(own.counts, plain.counts);
+        EXPECT_EQ(own.itemCount, plain.itemCount);
+        ASSERT_EQ(own.texts.size(), plain.texts.size());
+        for (size_t i = 0; i < own.texts.size(); ++i) {
+            ASSERT_EQ(own.texts[i], plain.texts[i]) << i;
+            ASSERT_EQ(own.texts[i].isNull(), plain.texts[i].isNull()) << i;
+        }
+    }
 }
 
 // A cache with every kind of array filled, complete.
