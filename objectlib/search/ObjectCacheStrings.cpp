@@ -49,6 +49,7 @@ void ObjectCacheStrings::Write(zkcom::RecordWriter& out)
     std::vector<QString> copies;
     if (!values) copies.reserve(m_ids.size());
     StringTable table;
+    table.Reserve(m_ids.size());
     for (int32_t id : m_ids) {
         if (values) {
             table.Add(values->Text(id), id);

@@ -1,11 +1,16 @@
 #include "StringTable.h"
 
+#include "LargeArrayAllocator.h"
+
 #include <support/KeyTree.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
-#include <memory>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace kxlib {
 
@@ -22,6 +27,12 @@ constexpr size_t kRadixRange = 2048;
 // Texts that tie on this many code units are compared as a whole; this
 // bounds the depth of the recursion whatever the texts hold.
 constexpr qsizetype kMaxDepth = 1024;
+// A range this large is sorted by several threads; its keys are read and
+// its entries moved in slices of kSlice.
+constexpr size_t kSharedRange = 16384;
+constexpr size_t kSlice = 4096;
+// Threads a sort uses at most, the caller's included.
+constexpr unsigned kMaxThreads = 4;
 
 // A text's key at `depth` (every text of a range shares its first `depth`
 // code units and has at least that many): the next four code units, the
@@ -100,15 +111,65 @@ void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
     if (from != keys) std::memcpy(keys, from, n * sizeof(Keyed));
 }
 
+// Runs job(0) ... job(jobs - 1), each once, on the calling thread and on
+// up to `threads - 1` threads started for the purpose; returns when every
+// job has run and every thread has ended. A thread that cannot be started
+// leaves its share to those that run (at worst the caller runs them all).
+// The first exception a job throws is rethrown here, after the jobs not yet
+// begun are dropped and the threads have ended.
+void runJobs(unsigned threads, const StringTable::StartThread& start, size_t jobs,
+             const std::function<void(size_t)>& job)
+{
+    std::atomic<size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < jobs; i = next.fetch_add(1)) {
+            try {
+                job(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failing);
+                if (!failure) failure = std::current_exception();
+                next.store(jobs);
+            }
+        }
+    };
+    std::vector<std::thread> started;
+    const size_t wanted = std::min<size_t>(threads, jobs);
+    try {
+        started.reserve(wanted);
+        for (size_t t = 1; t < wanted; ++t) started.push_back(start ? start(work) : std::thread(work));
+    } catch (...) {
+        // No thread (or no room to note one): the threads running and the
+        // caller share the jobs.
+    }
+    work();
+    for (std::thread& t : started)
+        if (t.joinable()) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// An array left uninitialised, from LargeArrayAllocator.
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(size_t size) : m_size(size), m_data(LargeArrayAllocator<T>().allocate(size)) {}
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { LargeArrayAllocator<T>().deallocate(m_data, m_size); }
+    T* get() const { return m_data; }
+
+private:
+    size_t m_size;
+    T* m_data;
+};
+
 class Sorter {
 public:
     // The scratch arrays are left uninitialised: every place is written
     // before it is read.
-    explicit Sorter(std::vector<Entry>& entries)
-        : m_entries(entries),
-          m_keys(new Keyed[entries.size()]),
-          m_spare(new Keyed[entries.size()]),
-          m_moved(new Entry[entries.size()])
+    explicit Sorter(std::span<Entry> entries)
+        : m_entries(entries), m_keys(entries.size()), m_spare(entries.size()), m_moved(entries.size())
     {
     }
 
@@ -152,11 +213,73 @@ public:
         }
     }
 
+    // The same order as sort(begin, end, depth), with the work shared by
+    // `threads` threads: the keys are read and the entries moved in slices,
+    // and the ranges of tied keys are sorted side by side. A range too
+    // large to share out well is sorted by this member again.
+    void sortShared(size_t begin, size_t end, qsizetype depth, unsigned threads, const StringTable::StartThread& start)
+    {
+        const size_t n = end - begin;
+        if (n < kSharedRange || depth >= kMaxDepth) return sort(begin, end, depth);
+        Entry* entries = m_entries.data() + begin;
+        Keyed* keys = m_keys.get() + begin;
+        Entry* moved = m_moved.get() + begin;
+        const size_t slices = (n + kSlice - 1) / kSlice;
+        const Keyed first = keyAt(entries[0], depth, 0);
+        std::vector<Keyed> varyingOf(slices, Keyed{0, 0, 0});
+        const auto slice = [&](size_t s) { return std::pair(s * kSlice, std::min(n, (s + 1) * kSlice)); };
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            Keyed varying{0, 0, 0};
+            constexpr size_t kAhead = 16;
+            for (size_t i = from; i < to; ++i) {
+                if (i + kAhead < to) __builtin_prefetch(entries[i + kAhead].units + depth);
+                const Keyed k = keyAt(entries[i], depth, uint32_t(i));
+                varying.key |= k.key ^ first.key;
+                varying.rest |= k.rest ^ first.rest;
+                keys[i] = k;
+            }
+            varyingOf[s] = varying;
+        });
+        Keyed varying{0, 0, 0};
+        for (const Keyed& v : varyingOf) {
+            varying.key |= v.key;
+            varying.rest |= v.rest;
+        }
+        radixSort(keys, m_spare.get() + begin, n, varying);
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            for (size_t i = from; i < to; ++i) moved[i] = entries[keys[i].index];
+        });
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            std::copy(moved + from, moved + to, entries + from);
+        });
+        // The ties: the largest first, so that no thread is left with a
+        // large one at the end.
+        std::vector<std::pair<size_t, size_t>> ties;
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && keyEqual(keys[j], keys[i])) ++j;
+            if (j - i > 1 && keys[i].rest == uint32_t(kChunk + 1)) ties.emplace_back(begin + i, begin + j);
+            i = j;
+        }
+        std::sort(ties.begin(), ties.end(),
+                  [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+        size_t large = 0;
+        while (large < ties.size() && (ties[large].second - ties[large].first) * threads > n) ++large;
+        for (size_t t = 0; t < large; ++t) sortShared(ties[t].first, ties[t].second, depth + kChunk, threads, start);
+        runJobs(threads, start, ties.size() - large, [&](size_t t) {
+            const auto& tie = ties[large + t];
+            sort(tie.first, tie.second, depth + kChunk);
+        });
+    }
+
 private:
-    std::vector<Entry>& m_entries;
-    std::unique_ptr<Keyed[]> m_keys;
-    std::unique_ptr<Keyed[]> m_spare;
-    std::unique_ptr<Entry[]> m_moved;
+    std::span<Entry> m_entries;
+    Scratch<Keyed> m_keys;
+    Scratch<Keyed> m_spare;
+    Scratch<Entry> m_moved;
 };
 
 bool sameText(const Entry& a, const Entry& b)
@@ -166,21 +289,26 @@ bool sameText(const Entry& a, const Entry& b)
 
 }  // namespace
 
+void StringTable::Reserve(size_t count) { m_entries.reserve(count); }
+
 void StringTable::Add(QStringView text, int32_t id)
 {
     m_entries.push_back(Entry{text.utf16(), text.size(), id});
 }
 
-void StringTable::Sort(std::vector<Entry>& entries)
+void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartThread& start)
 {
     if (entries.size() < 2) return;
-    Sorter(entries).sort(0, entries.size(), 0);
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    Sorter sorter(entries);
+    if (threads == 1 || entries.size() < kSharedRange) sorter.sort(0, entries.size(), 0);
+    else sorter.sortShared(0, entries.size(), 0, threads, start);
 }
 
 void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed)
 {
     Sort(m_entries);
-    std::vector<int32_t> places(m_entries.size());
+    std::vector<int32_t, LargeArrayAllocator<int32_t>> places(m_entries.size());
     int32_t count = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i == 0 || !sameText(m_entries[i], m_entries[i - 1])) ++count;
