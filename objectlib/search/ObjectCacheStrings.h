@@ -21,7 +21,6 @@
 // user-interface thread only. Lifetime: one save.
 
 #include "../Kxlib.h"
-#include "LargeArrayAllocator.h"
 
 #include <support/Dictionary.h>
 #include <support/RecordWriter.h>
@@ -44,8 +43,8 @@ public:
 private:
     static constexpr int32_t kUnseen = -1;
     com::ComPtr<zkcom::IDictionary> m_dictionary;
-    std::vector<int32_t, LargeArrayAllocator<int32_t>> m_positions;  // ItemID -> place, kUnseen when not noted
-    std::vector<int32_t, LargeArrayAllocator<int32_t>> m_ids;        // the noted ItemIDs, each once
+    std::vector<int32_t> m_positions;  // ItemID -> place, kUnseen when not noted
+    std::vector<int32_t> m_ids;        // the noted ItemIDs, each once
     bool m_written = false;
 };
 

@@ -2,7 +2,6 @@
 // writing and reading the segments and records.
 
 #include "References.h"
-#include "LargeArrayAllocator.h"
 #include "StringTable.h"
 
 #include <com/VbErrors.h>
@@ -89,7 +88,7 @@ void References::SaveWithStringTable(zkcom::IFile* file)
         // the table is made by ItemID; 0 stands for the empty text, which
         // may also be the text of an ItemID (equal texts share a position).
         constexpr int32_t kUnseen = -1;
-        std::vector<int32_t, LargeArrayAllocator<int32_t>> positions;  // by ItemID
+        std::vector<int32_t> positions;  // by ItemID
         // The texts are viewed where the value dictionary holds them (a
         // dictionary of another kind hands out copies, kept here).
         auto* values = dynamic_cast<zkcom::Dictionary*>(m_strings.get());

@@ -1,7 +1,5 @@
 #include "StringTable.h"
 
-#include "LargeArrayAllocator.h"
-
 #include <support/KeyTree.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -149,27 +148,15 @@ void runJobs(unsigned threads, const StringTable::StartThread& start, size_t job
     if (failure) std::rethrow_exception(failure);
 }
 
-// An array left uninitialised, from LargeArrayAllocator.
-template <class T>
-class Scratch {
-public:
-    explicit Scratch(size_t size) : m_size(size), m_data(LargeArrayAllocator<T>().allocate(size)) {}
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() { LargeArrayAllocator<T>().deallocate(m_data, m_size); }
-    T* get() const { return m_data; }
-
-private:
-    size_t m_size;
-    T* m_data;
-};
-
 class Sorter {
 public:
     // The scratch arrays are left uninitialised: every place is written
     // before it is read.
     explicit Sorter(std::span<Entry> entries)
-        : m_entries(entries), m_keys(entries.size()), m_spare(entries.size()), m_moved(entries.size())
+        : m_entries(entries),
+          m_keys(new Keyed[entries.size()]),
+          m_spare(new Keyed[entries.size()]),
+          m_moved(new Entry[entries.size()])
     {
     }
 
@@ -277,9 +264,9 @@ public:
 
 private:
     std::span<Entry> m_entries;
-    Scratch<Keyed> m_keys;
-    Scratch<Keyed> m_spare;
-    Scratch<Entry> m_moved;
+    std::unique_ptr<Keyed[]> m_keys;
+    std::unique_ptr<Keyed[]> m_spare;
+    std::unique_ptr<Entry[]> m_moved;
 };
 
 bool sameText(const Entry& a, const Entry& b)
@@ -308,7 +295,7 @@ void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartTh
 void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed)
 {
     Sort(m_entries);
-    std::vector<int32_t, LargeArrayAllocator<int32_t>> places(m_entries.size());
+    std::vector<int32_t> places(m_entries.size());
     int32_t count = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i == 0 || !sameText(m_entries[i], m_entries[i - 1])) ++count;

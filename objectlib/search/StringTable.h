@@ -27,7 +27,6 @@
 // must stay alive and unchanged from Add until Write returns.
 
 #include "../Kxlib.h"
-#include "LargeArrayAllocator.h"
 
 #include <support/RecordWriter.h>
 
@@ -66,7 +65,7 @@ public:
     static void Sort(std::span<Entry> entries, unsigned threads = 0, const StartThread& start = {});
 
 private:
-    std::vector<Entry, LargeArrayAllocator<Entry>> m_entries;
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace kxlib
