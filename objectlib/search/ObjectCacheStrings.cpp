@@ -24,7 +24,7 @@ void ObjectCacheStrings::Add(int32_t itemId)
     int32_t& place = m_positions[size_t(itemId)];
     if (place != kUnseen) return;
     place = 0;
-    m_ids.push_back(itemId);
+    ++m_noted;
 }
 
 void ObjectCacheStrings::Write(zkcom::IFile* file)
@@ -47,14 +47,18 @@ void ObjectCacheStrings::Write(zkcom::RecordWriter& out)
     // dictionary of another kind hands out copies, which are kept here.
     auto* values = dynamic_cast<zkcom::Dictionary*>(m_dictionary.get());
     std::vector<QString> copies;
-    if (!values) copies.reserve(m_ids.size());
+    if (!values) copies.reserve(m_noted);
     StringTable table;
-    for (int32_t id : m_ids) {
+    table.Reserve(m_noted);
+    // The noted ItemIDs are taken in their own order, which is the order of
+    // the dictionary's entries and mostly that of its texts in memory.
+    for (size_t id = 1; id < m_positions.size(); ++id) {
+        if (m_positions[id] == kUnseen) continue;
         if (values) {
-            table.Add(values->Text(id), id);
+            table.Add(values->Text(int32_t(id)), int32_t(id));
         } else {
-            copies.push_back(m_dictionary->Item(id));
-            table.Add(copies.back(), id);
+            copies.push_back(m_dictionary->Item(int32_t(id)));
+            table.Add(copies.back(), int32_t(id));
         }
     }
     // Places are reported only once the whole table is written, so a

@@ -44,7 +44,7 @@ private:
     static constexpr int32_t kUnseen = -1;
     com::ComPtr<zkcom::IDictionary> m_dictionary;
     std::vector<int32_t> m_positions;  // ItemID -> place, kUnseen when not noted
-    std::vector<int32_t> m_ids;        // the noted ItemIDs, each once
+    size_t m_noted = 0;                // the ItemIDs noted
     bool m_written = false;
 };
 

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 
 namespace kxlib {
 
@@ -22,6 +27,12 @@ constexpr size_t kRadixRange = 2048;
 // Texts that tie on this many code units are compared as a whole; this
 // bounds the depth of the recursion whatever the texts hold.
 constexpr qsizetype kMaxDepth = 1024;
+// A range this large is sorted by several threads; its keys are read and
+// its entries moved in slices of kSlice.
+constexpr size_t kSharedRange = 16384;
+constexpr size_t kSlice = 4096;
+// Threads a sort uses at most, the caller's included.
+constexpr unsigned kMaxThreads = 4;
 
 // A text's key at `depth` (every text of a range shares its first `depth`
 // code units and has at least that many): the next four code units, the
@@ -65,10 +76,12 @@ bool textLess(const Entry& a, const Entry& b, qsizetype depth)
 }
 
 // A stable least-significant-digit radix sort of keys[0, n) by (key,
-// rest), one byte at a time, through `spare` (n elements). Only the bytes
-// that differ between keys are sorted by (`varying` has their bits set;
-// the high bytes of Latin-1 text are all 0). The sorted keys end in `keys`.
-void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
+// rest), one byte at a time, through `spare` (room for n keys, read and
+// written by memcpy only, so that it may be storage that also holds
+// entries at other times). Only the bytes that differ between keys are
+// sorted by (`varying` has their bits set; the high bytes of Latin-1 text
+// are all 0). The sorted keys end in `keys`.
+void radixSort(Keyed* keys, unsigned char* spare, size_t n, const Keyed& varying)
 {
     // Digit 0 is rest (it orders ties of the key, so it is sorted first),
     // digits 1-8 the key's bytes from the lowest.
@@ -83,8 +96,9 @@ void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
     std::array<std::array<uint32_t, 256>, kDigits> counts{};
     for (size_t i = 0; i < n; ++i)
         for (int a = 0; a < active; ++a) ++counts[size_t(a)][digit(keys[i], digits[a])];
-    Keyed* from = keys;
-    Keyed* to = spare;
+    unsigned char* const own = reinterpret_cast<unsigned char*>(keys);
+    unsigned char* from = own;
+    unsigned char* to = spare;
     for (int a = 0; a < active; ++a) {
         auto& count = counts[size_t(a)];
         uint32_t offset = 0;
@@ -94,21 +108,98 @@ void radixSort(Keyed* keys, Keyed* spare, size_t n, const Keyed& varying)
             offset += here;
         }
         const int d = digits[a];
-        for (size_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
+        for (size_t i = 0; i < n; ++i) {
+            Keyed k;
+            std::memcpy(&k, from + i * sizeof(Keyed), sizeof(Keyed));
+            std::memcpy(to + size_t(count[digit(k, d)]++) * sizeof(Keyed), &k, sizeof(Keyed));
+        }
         std::swap(from, to);
     }
-    if (from != keys) std::memcpy(keys, from, n * sizeof(Keyed));
+    if (from != own) std::memcpy(own, from, n * sizeof(Keyed));
+}
+
+// Reads the keys of entries[from, to) at `depth` into keys[from, to) and
+// returns the bits in which they differ from `first`. The texts lie
+// anywhere in memory: each is asked for a few keys ahead of its turn, so
+// that their loads overlap.
+Keyed readKeys(const Entry* entries, Keyed* keys, size_t from, size_t to, qsizetype depth, const Keyed& first)
+{
+    constexpr size_t kAhead = 16;
+    Keyed varying{0, 0, 0};
+    for (size_t i = from; i < to; ++i) {
+        if (i + kAhead < to) __builtin_prefetch(entries[i + kAhead].units + depth);
+        const Keyed k = keyAt(entries[i], depth, uint32_t(i));
+        varying.key |= k.key ^ first.key;
+        varying.rest |= k.rest ^ first.rest;
+        keys[i] = k;
+    }
+    return varying;
+}
+
+// Copies entries[keys[i].index] to place i of `moved` for i in [from, to);
+// `moved` is storage for the range's entries, written by memcpy only.
+void gather(const Entry* entries, const Keyed* keys, unsigned char* moved, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) std::memcpy(moved + i * sizeof(Entry), &entries[keys[i].index], sizeof(Entry));
+}
+
+void copyBack(Entry* entries, const unsigned char* moved, size_t from, size_t to)
+{
+    std::memcpy(static_cast<void*>(entries + from), moved + from * sizeof(Entry), (to - from) * sizeof(Entry));
+}
+
+// Runs job(0) ... job(jobs - 1), each once, on the calling thread and on
+// up to `threads - 1` threads started for the purpose; returns when every
+// job has run and every thread has ended. A thread that cannot be started
+// leaves its share to those that run (at worst the caller runs them all).
+// The first exception a job throws is rethrown here, after the jobs not yet
+// begun are dropped and the threads have ended.
+void runJobs(unsigned threads, const StringTable::StartThread& start, size_t jobs,
+             const std::function<void(size_t)>& job)
+{
+    std::atomic<size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < jobs; i = next.fetch_add(1)) {
+            try {
+                job(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failing);
+                if (!failure) failure = std::current_exception();
+                next.store(jobs);
+            }
+        }
+    };
+    std::vector<std::thread> started;
+    const size_t wanted = std::min<size_t>(threads, jobs);
+    try {
+        started.reserve(wanted);
+        for (size_t t = 1; t < wanted; ++t) started.push_back(start ? start(work) : std::thread(work));
+    } catch (...) {
+        // No thread (or no room to note one): the threads running and the
+        // caller share the jobs.
+    }
+    work();
+    for (std::thread& t : started)
+        if (t.joinable()) t.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 class Sorter {
 public:
     // The scratch arrays are left uninitialised: every place is written
-    // before it is read.
-    explicit Sorter(std::vector<Entry>& entries)
+    // before it is read. The radix sort's spare keys and the moved entries
+    // of a range share the range's own part of one scratch storage (read and
+    // written by memcpy only): the spare keys are done with before the
+    // entries are moved, and the ranges sorted inside a range, one after
+    // another or side by side, each use their own part of its part. One
+    // array fewer to fill saves the time the process takes to be given its
+    // memory.
+    explicit Sorter(std::span<Entry> entries)
         : m_entries(entries),
           m_keys(new Keyed[entries.size()]),
-          m_spare(new Keyed[entries.size()]),
-          m_moved(new Entry[entries.size()])
+          m_scratch(new unsigned char[entries.size() * sizeof(Entry)])
     {
     }
 
@@ -126,24 +217,12 @@ public:
             return;
         }
         Keyed* keys = m_keys.get() + begin;
-        // The texts lie anywhere in memory: each is asked for a few keys
-        // ahead of its turn, so that their loads overlap. The bits in which
-        // the keys differ are gathered for the radix sort.
-        constexpr size_t kAhead = 16;
-        const Keyed first = keyAt(entries[0], depth, 0);
-        Keyed varying{0, 0, 0};
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(entries[i + kAhead].units + depth);
-            const Keyed k = keyAt(entries[i], depth, uint32_t(i));
-            varying.key |= k.key ^ first.key;
-            varying.rest |= k.rest ^ first.rest;
-            keys[i] = k;
-        }
-        if (n >= kRadixRange) radixSort(keys, m_spare.get() + begin, n, varying);
+        // The bits in which the keys differ are gathered for the radix sort.
+        const Keyed varying = readKeys(entries, keys, 0, n, depth, keyAt(entries[0], depth, 0));
+        if (n >= kRadixRange) radixSort(keys, scratch(begin), n, varying);
         else std::sort(keys, keys + n, keyLess);
-        Entry* moved = m_moved.get() + begin;
-        for (size_t i = 0; i < n; ++i) moved[i] = entries[keys[i].index];
-        std::copy(moved, moved + n, entries);
+        gather(entries, keys, scratch(begin), 0, n);
+        copyBack(entries, scratch(begin), 0, n);
         for (size_t i = 0; i < n;) {
             size_t j = i + 1;
             while (j < n && keyEqual(keys[j], keys[i])) ++j;
@@ -152,11 +231,68 @@ public:
         }
     }
 
+    // The same order as sort(begin, end, depth), with the work shared by
+    // `threads` threads: the keys are read and the entries moved in slices,
+    // and the ranges of tied keys are sorted side by side. A range too
+    // large to share out well is sorted by this member again.
+    void sortShared(size_t begin, size_t end, qsizetype depth, unsigned threads, const StringTable::StartThread& start)
+    {
+        const size_t n = end - begin;
+        if (n < kSharedRange || depth >= kMaxDepth) return sort(begin, end, depth);
+        Entry* entries = m_entries.data() + begin;
+        Keyed* keys = m_keys.get() + begin;
+        unsigned char* moved = scratch(begin);
+        const size_t slices = (n + kSlice - 1) / kSlice;
+        const Keyed first = keyAt(entries[0], depth, 0);
+        std::vector<Keyed> varyingOf(slices, Keyed{0, 0, 0});
+        const auto slice = [&](size_t s) { return std::pair(s * kSlice, std::min(n, (s + 1) * kSlice)); };
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            varyingOf[s] = readKeys(entries, keys, from, to, depth, first);
+        });
+        Keyed varying{0, 0, 0};
+        for (const Keyed& v : varyingOf) {
+            varying.key |= v.key;
+            varying.rest |= v.rest;
+        }
+        radixSort(keys, moved, n, varying);
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            gather(entries, keys, moved, from, to);
+        });
+        runJobs(threads, start, slices, [&](size_t s) {
+            const auto [from, to] = slice(s);
+            copyBack(entries, moved, from, to);
+        });
+        // The ties: the largest first, so that no thread is left with a
+        // large one at the end.
+        std::vector<std::pair<size_t, size_t>> ties;
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && keyEqual(keys[j], keys[i])) ++j;
+            if (j - i > 1 && keys[i].rest == uint32_t(kChunk + 1)) ties.emplace_back(begin + i, begin + j);
+            i = j;
+        }
+        std::sort(ties.begin(), ties.end(),
+                  [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+        size_t large = 0;
+        while (large < ties.size() && (ties[large].second - ties[large].first) * threads > n) ++large;
+        for (size_t t = 0; t < large; ++t) sortShared(ties[t].first, ties[t].second, depth + kChunk, threads, start);
+        runJobs(threads, start, ties.size() - large, [&](size_t t) {
+            const auto& tie = ties[large + t];
+            sort(tie.first, tie.second, depth + kChunk);
+        });
+    }
+
 private:
-    std::vector<Entry>& m_entries;
+    std::span<Entry> m_entries;
+    static_assert(sizeof(Keyed) <= sizeof(Entry));
+    static_assert(std::is_trivially_copyable_v<Keyed> && std::is_trivially_copyable_v<Entry>);
+    // The range from `begin`'s part of the scratch storage.
+    unsigned char* scratch(size_t begin) { return m_scratch.get() + begin * sizeof(Entry); }
+
     std::unique_ptr<Keyed[]> m_keys;
-    std::unique_ptr<Keyed[]> m_spare;
-    std::unique_ptr<Entry[]> m_moved;
+    std::unique_ptr<unsigned char[]> m_scratch;
 };
 
 bool sameText(const Entry& a, const Entry& b)
@@ -166,15 +302,20 @@ bool sameText(const Entry& a, const Entry& b)
 
 }  // namespace
 
+void StringTable::Reserve(size_t count) { m_entries.reserve(count); }
+
 void StringTable::Add(QStringView text, int32_t id)
 {
     m_entries.push_back(Entry{text.utf16(), text.size(), id});
 }
 
-void StringTable::Sort(std::vector<Entry>& entries)
+void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartThread& start)
 {
     if (entries.size() < 2) return;
-    Sorter(entries).sort(0, entries.size(), 0);
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    Sorter sorter(entries);
+    if (threads == 1 || entries.size() < kSharedRange) sorter.sort(0, entries.size(), 0);
+    else sorter.sortShared(0, entries.size(), 0, threads, start);
 }
 
 void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed)

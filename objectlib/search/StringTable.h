@@ -11,12 +11,19 @@
 // keys, ordered by a radix sort (large ranges) or a sort of the small keys;
 // only texts whose keys tie are looked at again, from the next chunk on,
 // so the comparison of two long texts never starts over from their first
-// character and most steps touch no text at all.
+// character and most steps touch no text at all. A large table is sorted by
+// a few threads at once: they read the keys of slices of the table, move
+// its entries slice by slice and sort the ranges of tied keys side by side.
+// That is safe because the texts are only read (nothing may change them
+// until Write returns, see Lifetime) and every thread writes only its own
+// places of the table and of the sort's own scratch arrays; each step waits
+// for all its threads to end before the next one starts.
 //
 // Failure behaviour: errors are com::Error from the writer (as the file's
 // Put members raise them); nothing is reported placed when the writer
 // fails. The bytes reach the file when the caller flushes the writer.
-// Concurrency: one thread. Lifetime: the texts are viewed, not copied: each
+// Concurrency: called from one thread at a time; the sort's worker threads
+// end before Sort returns. Lifetime: the texts are viewed, not copied: each
 // must stay alive and unchanged from Add until Write returns.
 
 #include "../Kxlib.h"
@@ -27,6 +34,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <thread>
 #include <vector>
 
 namespace kxlib {
@@ -39,13 +48,21 @@ public:
         int32_t id;
     };
 
+    // Room for `count` entries, when the caller knows how many it adds.
+    void Reserve(size_t count);
     void Add(QStringView text, int32_t id);
     // The packed count of distinct texts, then the texts in order; then
     // placed(id, place) for every entry added, in the table's order.
     void Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed);
 
+    using StartThread = std::function<std::thread(std::function<void()>)>;
     // The order Write writes in; equal texts end up next to each other.
-    static void Sort(std::vector<Entry>& entries);
+    // A large table is sorted by up to `threads` threads, the caller's
+    // included (0: as many as the machine has, at most four), each started
+    // by `start` (std::thread when empty). A thread that cannot be started
+    // (start throws) leaves its share to the others, the caller at worst:
+    // the order is the same whatever number of threads runs.
+    static void Sort(std::span<Entry> entries, unsigned threads = 0, const StartThread& start = {});
 
 private:
     std::vector<Entry> m_entries;

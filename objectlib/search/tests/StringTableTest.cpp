@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -31,12 +33,13 @@ QStringList sortedByComparison(QStringList texts)
     return texts;
 }
 
-QStringList sortedByTable(const QStringList& texts)
+QStringList sortedByTable(const QStringList& texts, unsigned threads = 0,
+                          const kxlib::StringTable::StartThread& start = {})
 {
     std::vector<Entry> entries;
     for (qsizetype i = 0; i < texts.size(); ++i)
         entries.push_back(Entry{QStringView(texts[i]).utf16(), texts[i].size(), int32_t(i)});
-    kxlib::StringTable::Sort(entries);
+    kxlib::StringTable::Sort(entries, threads, start);
     QStringList out;
     for (const Entry& e : entries) {
         EXPECT_EQ(e.units, QStringView(texts[e.id]).utf16()) << "an entry lost its id";
@@ -57,6 +60,19 @@ QString randomText(std::mt19937& random, const QString& prefix, int maxLength)
     const int length = int(random() % unsigned(maxLength + 1));
     for (int i = 0; i < length; ++i) text += QChar(alphabet[random() % std::size(alphabet)]);
     return text;
+}
+
+// Seeded texts after `prefix`; some more than once, some a prefix of another.
+QStringList randomWalk(int count, const QString& prefix, int maxLength)
+{
+    std::mt19937 random(unsigned(count) * 31u + unsigned(maxLength));
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()]);
+        else if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()].left(int(random() % 14)));
+        else texts.push_back(randomText(random, prefix, maxLength));
+    }
+    return texts;
 }
 
 TEST(StringTableTest, SortsAsTheKeyComparisonOverEdgeCases)
@@ -97,15 +113,52 @@ TEST(StringTableTest, SortsAsTheKeyComparisonOverRandomWalks)
         {5000, u"same prefix "_s, 10}, {6000, u""_s, 2}, {80, deep, 3},        {3000, deep, 6},
     };
     for (const auto& walk : walks) {
-        std::mt19937 random(unsigned(walk.count) * 31u + unsigned(walk.maxLength));
-        QStringList texts;
-        for (int i = 0; i < walk.count; ++i) {
-            // Some texts more than once, some a prefix of another.
-            if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()]);
-            else if (!texts.isEmpty() && random() % 8 == 0) texts.push_back(texts[random() % texts.size()].left(int(random() % 14)));
-            else texts.push_back(randomText(random, walk.prefix, walk.maxLength));
-        }
+        const QStringList texts = randomWalk(walk.count, walk.prefix, walk.maxLength);
         EXPECT_EQ(sortedByTable(texts), sortedByComparison(texts)) << walk.count << " texts, prefix " << walk.prefix.size();
+    }
+}
+
+TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
+{
+    // Tables large enough to be shared out: spread over many first keys;
+    // all in one tie (sorted by all threads again, one level down); tied
+    // beyond the chunked depth; and exactly at the size that is shared out.
+    const struct {
+        int count;
+        QString prefix;
+        int maxLength;
+    } walks[] = {
+        {40000, u""_s, 12}, {40000, u"same prefix "_s, 10}, {20000, QString(1030, u'q'), 4}, {16384, u""_s, 6},
+    };
+    for (const auto& walk : walks) {
+        const QStringList texts = randomWalk(walk.count, walk.prefix, walk.maxLength);
+        const QStringList expected = sortedByComparison(texts);
+        for (unsigned threads : {0u, 1u, 2u, 3u, 4u, 8u})
+            EXPECT_EQ(sortedByTable(texts, threads), expected)
+                << walk.count << " texts, prefix " << walk.prefix.size() << ", " << threads << " threads";
+    }
+}
+
+TEST(StringTableTest, AThreadThatCannotStartLeavesItsShareToTheOthers)
+{
+    const QStringList texts = randomWalk(40000, u"same prefix "_s, 10);
+    const QStringList expected = sortedByComparison(texts);
+    // No thread starts; only the first of each step starts; every one does.
+    const struct {
+        const char* name;
+        int starts;
+    } cases[] = {{"none", 0}, {"the first", 1}, {"all", 1000}};
+    for (const auto& c : cases) {
+        int asked = 0;
+        int started = 0;
+        const auto start = [&](std::function<void()> work) {
+            ++asked;
+            if (started == c.starts) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(work));
+        };
+        EXPECT_EQ(sortedByTable(texts, 4, start), expected) << c.name;
+        EXPECT_GT(asked, 0) << c.name;
     }
 }
 
@@ -122,28 +175,31 @@ protected:
 
 TEST_F(StringTableWriteTest, WritesEachDistinctTextOnceAndPlacesEveryIdAtItsText)
 {
-    std::mt19937 random(7);
-    QStringList texts = {u""_s, u"Caption"_s, u"caption"_s, u"Caption"_s, units({u'C', 0}), u"\u4E2D\u6587"_s};
-    for (int i = 0; i < 4000; ++i) texts.push_back(randomText(random, u"Field "_s, 7));
+    // A table sorted by one thread, and one large enough to be shared out.
+    for (int added : {4000, 30000}) {
+        std::mt19937 random(7);
+        QStringList texts = {u""_s, u"Caption"_s, u"caption"_s, u"Caption"_s, units({u'C', 0}), u"\u4E2D\u6587"_s};
+        for (int i = 0; i < added; ++i) texts.push_back(randomText(random, u"Field "_s, 7));
 
-    QStringList distinct = sortedByComparison(texts);
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    auto expectedFile = openFile(u"expected.bin"_s);
-    int32_t count = int32_t(distinct.size());
-    expectedFile->PutPackedLong(count);
-    for (QString text : distinct) expectedFile->PutString(text);
+        QStringList distinct = sortedByComparison(texts);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        auto expectedFile = openFile(u"expected%1.bin"_s.arg(added));
+        int32_t count = int32_t(distinct.size());
+        expectedFile->PutPackedLong(count);
+        for (QString text : distinct) expectedFile->PutString(text);
 
-    kxlib::StringTable table;
-    for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i) + 100);
-    auto file = openFile(u"table.bin"_s);
-    std::map<int32_t, int32_t> places;
-    zkcom::RecordWriter out(file.get());
-    table.Write(out, [&](int32_t id, int32_t place) { EXPECT_TRUE(places.emplace(id, place).second) << id; });
-    out.Flush();
+        kxlib::StringTable table;
+        for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i) + 100);
+        auto file = openFile(u"table%1.bin"_s.arg(added));
+        std::map<int32_t, int32_t> places;
+        zkcom::RecordWriter out(file.get());
+        table.Write(out, [&](int32_t id, int32_t place) { EXPECT_TRUE(places.emplace(id, place).second) << id; });
+        out.Flush();
 
-    EXPECT_EQ(close(file.get()), close(expectedFile.get()));
-    ASSERT_EQ(places.size(), size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(distinct[places[int32_t(i) + 100]], texts[i]) << i;
+        EXPECT_EQ(close(file.get()), close(expectedFile.get())) << added;
+        ASSERT_EQ(places.size(), size_t(texts.size())) << added;
+        for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(distinct[places[int32_t(i) + 100]], texts[i]) << i;
+    }
 }
 
 TEST_F(StringTableWriteTest, AnEmptyTableWritesACountOfZero)
