@@ -38,6 +38,7 @@
 
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordReader.h>
 #include <support/RecordWriter.h>
 
 #include <QStringList>
@@ -188,6 +189,9 @@ public:
     // entry the caller holds a reference to for the whole call (the list
     // takes references of its own; the caller keeps and gives back its own).
     void LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held);
+    // The same, reading from the reader's position (which it leaves after
+    // the section).
+    void LoadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held);
     // Sets (marked text for a string reference) or clears (Null) the new
     // value of the reference at a working-set position. Read-only and
     // Completed references refuse with -32750.
@@ -250,7 +254,8 @@ private:
         std::function<void()> settle;
     };
     // Reads the references section, its texts from `texts`.
-    void loadSection(zkcom::IFile* file, const TextSource& texts);
+    void loadSection(zkcom::RecordReader& in, const TextSource& texts);
+    void loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held);
     void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
                       _IStatusIndicator* statusIndicator);
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
