@@ -7,7 +7,10 @@
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/FileFormat.h>
+#include <support/tests/MemberFile.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -486,4 +489,97 @@ TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
               com::vbErrorHResult(9));
     for (int32_t id : mine) dict->RemoveReference(id);
     EXPECT_EQ(dict->ItemCount(), ownTexts());
+}
+
+// The section is read from a buffer of the file's bytes; a file of another
+// kind is read through its members, one value at a time. Both give the same
+// records, references, file position and error (number and text), for a
+// whole section, for every cut of it, for a count beyond the file and for a
+// position outside the string table, whether the texts are taken from the
+// table or already held.
+TEST_F(ReferencesTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Purchase\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Items", 0), 3, com::Variant(7), com::Variant(8));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Small"), 3, com::Variant(int16_t(-3)), com::Variant(int16_t(4)));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.1 + 0.2), com::Variant(1.25));
+    add(site("Shop", "Tables", "Lines", {}, "Ratio"), 2, com::Variant(1.5f));
+    add(site("Shop", "Tables", "Lines", {}, "Due"), 2, com::Variant::date(45000.5));
+    add(site("Shop", "Tables", "Lines", {}, "Flag"), 2, com::Variant(true), com::Variant(false));
+    add(site("Stock", "Tables", "Items", {}, "Caption"), 0, com::Variant(u"\u4E2D\0x"_s), com::Variant::null(),
+        false);
+    const QStringList strings = save("refs.bin");
+    refs->Clear();
+
+    QByteArray section;
+    {
+        auto full = reader("refs.bin");
+        while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    }
+    const auto writeRaw = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    struct Outcome {
+        QString error;
+        QStringList records;
+        size_t segments = 0;
+        std::vector<int32_t> counts;  // per table position
+        int32_t position = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto loadBy = [&](bool members, const QString& name, const QStringList& table, bool heldTexts) {
+        auto file = reader(name);
+        auto wrapped = com::make<zktest::MemberFile>(file);
+        zkcom::IFile* via = members ? static_cast<zkcom::IFile*>(wrapped.get()) : file.get();
+        std::vector<int32_t> mine;
+        if (heldTexts)
+            for (const QString& s : table) mine.push_back(dict->AddReference(s));
+        Outcome o;
+        try {
+            if (heldTexts) refs->LoadHeld(via, mine);
+            else refs->Load(via, table);
+        } catch (const com::Error& e) {
+            kxtest::errorOf([&] { throw e; });  // leaves no error information behind
+            o.error = u"%1 %2"_s.arg(e.number()).arg(e.description());
+        }
+        o.position = file->Position();
+        for (const auto& r : refs->records())
+            o.records << u"%1 %2 %3 %4|%5"_s.arg(r.Flags).arg(r.ParentSegment).arg(text(r.PropertyName),
+                                                                               valueText(r, r.Value),
+                                                                               valueText(r, r.NewValue));
+        o.segments = refs->segments().size();
+        for (const QString& s : table) {
+            const int32_t id = dict->Find(com::Variant(s));
+            o.counts.push_back(id ? dict->ReferenceCount(id) : 0);
+        }
+        refs->Clear();
+        for (int32_t id : mine) dict->RemoveReference(id);
+        return o;
+    };
+    const auto compare = [&](const QString& name, const QStringList& table, bool fails, const std::string& what) {
+        for (bool heldTexts : {false, true}) {
+            const Outcome buffered = loadBy(false, name, table, heldTexts);
+            EXPECT_TRUE(buffered == loadBy(true, name, table, heldTexts)) << what << " held " << heldTexts;
+            EXPECT_EQ(!buffered.error.isEmpty(), fails) << what << " held " << heldTexts;
+            EXPECT_EQ(dict->ItemCount(), ownTexts()) << what;
+        }
+    };
+
+    compare(u"refs.bin"_s, strings, false, "whole");
+    EXPECT_EQ(loadBy(false, u"refs.bin"_s, strings, false).records.size(), 8);
+    for (qsizetype cut = 0; cut < section.size(); ++cut) {
+        writeRaw(u"cut.bin"_s, section.left(cut));
+        compare(u"cut.bin"_s, strings, true, "cut at " + std::to_string(cut));
+    }
+    compare(u"refs.bin"_s, strings.mid(0, 1), true, "a position outside the table");
+    QByteArray huge;
+    zkcom::fileformat::putLong(huge, 0);
+    zkcom::fileformat::putPackedLong(huge, 0);
+    zkcom::fileformat::putPackedLong(huge, 100000000);
+    writeRaw(u"huge.bin"_s, huge + section.mid(huge.size()));
+    compare(u"huge.bin"_s, strings, true, "a count beyond the file");
 }
