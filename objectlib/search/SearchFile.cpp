@@ -182,7 +182,8 @@ void Search::loadData()
     // The texts go into the value dictionary a batch at a time as they are
     // read, while they are still fresh in memory (the library's own
     // dictionary overlaps the look-ups of a batch); the result list then
-    // takes its references by ItemID, and the table's own are given back.
+    // takes its references by ItemID, and what is left of the table's own is
+    // given back.
     const auto dictionary = ValueDictionary();
     auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     std::vector<int32_t> held;
@@ -203,7 +204,9 @@ void Search::loadData()
                 for (const QString& text : batch) held.push_back(dictionary->AddReference(text));
             }
         }
-        m_references->LoadHeld(in, held);
+        // The list adopts the table's references of the texts it uses;
+        // `held` is left with the others.
+        m_references->LoadAdopting(in, held);
         in.Finish();
     } catch (...) {
         release();

@@ -8,6 +8,7 @@
 #include <support/Dictionary.h>
 #include <support/File.h>
 #include <support/FileFormat.h>
+#include <support/RecordReader.h>
 #include <support/tests/MemberFile.h>
 
 #include <QFile>
@@ -582,4 +583,90 @@ TEST_F(ReferencesTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
     zkcom::fileformat::putPackedLong(huge, 100000000);
     writeRaw(u"huge.bin"_s, huge + section.mid(huge.size()));
     compare(u"huge.bin"_s, strings, true, "a count beyond the file");
+}
+
+// An adopting load ends where a load with held texts followed by giving the
+// caller's references back ends: the same records, the same reference
+// counts, and the texts only the table held retired in the same order (so
+// the dictionary hands out the same ItemIDs next). After a failure the
+// caller still holds every reference.
+TEST_F(ReferencesTest, AnAdoptingLoadEndsAsALoadWithHeldTextsAndTheirGivingBack)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Order\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Tag"), 2, com::Variant("Order\tmask"));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.5), com::Variant(1.25));
+    add(site("Stock", "Tables", "Items", {}, "Caption"), 0, com::Variant("Other\tmask"));
+    QStringList table = save("refs.bin");
+    refs->Clear();
+    // Positions the section does not use: two texts of their own, and one
+    // that is also at a used position.
+    const QString spareOne = u"Spare one\tmask"_s, spareTwo = u"Spare two\tmask"_s;
+    table << spareOne << table.at(1) << spareTwo;
+
+    QByteArray section;
+    {
+        auto full = reader("refs.bin");
+        while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    }
+    struct State {
+        com::HRESULT error = 0;
+        QStringList records;
+        std::vector<int32_t> counts;  // per table position
+        std::vector<int32_t> nextIds;  // the ItemIDs handed out next, against the spare texts' own
+        bool operator==(const State&) const = default;
+    };
+    const auto end = [&](com::HRESULT error, const std::vector<int32_t>& mine) {
+        State s;
+        s.error = error;
+        for (const auto& r : refs->records())
+            s.records << u"%1 %2|%3"_s.arg(text(r.PropertyName), valueText(r, r.Value), valueText(r, r.NewValue));
+        for (const QString& t : table) {
+            const int32_t id = dict->Find(com::Variant(t));
+            s.counts.push_back(id ? dict->ReferenceCount(id) : 0);
+        }
+        const int32_t one = dict->AddReference(u"Probe one"_s), two = dict->AddReference(u"Probe two"_s);
+        const int32_t spares[] = {mine[size_t(table.indexOf(spareOne))], mine[size_t(table.indexOf(spareTwo))]};
+        s.nextIds = {one == spares[1], two == spares[0]};
+        dict->RemoveReference(two);
+        dict->RemoveReference(one);
+        refs->Clear();
+        return s;
+    };
+    const auto byHeld = [&](const QString& name) {
+        std::vector<int32_t> mine;
+        for (const QString& t : table) mine.push_back(dict->AddReference(t));
+        const com::HRESULT error = errorOf([&] { refs->LoadHeld(reader(name).get(), mine); });
+        for (int32_t id : mine) dict->RemoveReference(id);
+        return end(error, mine);
+    };
+    const auto adopting = [&](const QString& name) {
+        std::vector<int32_t> mine;
+        for (const QString& t : table) mine.push_back(dict->AddReference(t));
+        std::vector<int32_t> left = mine;
+        auto file = reader(name);
+        zkcom::RecordReader in(file.get());
+        const com::HRESULT error = errorOf([&] { refs->LoadAdopting(in, left); });
+        if (error) {
+            EXPECT_EQ(left, mine) << "a failed load leaves the caller's references";
+        }
+        for (int32_t id : left) dict->RemoveReference(id);
+        return end(error, mine);
+    };
+
+    const State whole = byHeld(u"refs.bin"_s);
+    EXPECT_TRUE(whole == adopting(u"refs.bin"_s));
+    EXPECT_EQ(whole.error, 0);
+    EXPECT_EQ(whole.nextIds, (std::vector<int32_t>{1, 1})) << "the spare texts are retired, the second last";
+    EXPECT_EQ(whole.records.size(), 4);
+    for (qsizetype cut = 0; cut < section.size(); ++cut) {
+        QFile f(dir.filePath("cut.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(section.left(cut));
+        f.close();
+        const State failed = byHeld(u"cut.bin"_s);
+        EXPECT_TRUE(failed == adopting(u"cut.bin"_s)) << cut;
+        EXPECT_NE(failed.error, 0) << cut;
+    }
+    EXPECT_EQ(dict->ItemCount(), ownTexts());
 }
