@@ -996,6 +996,17 @@ void File::PutEncoded(const char* bytes, qsizetype size)
     guard(kClass, u"PutEncoded", [&] { writeBytes(bytes, size_t(size)); });
 }
 
+qsizetype File::ReadEncoded(char* bytes, qsizetype size)
+{
+    std::FILE* f = m_stream;
+    if (!f || size <= 0) return 0;
+    if (m_lastOp == LastOp::Write) std::fseek(f, 0, SEEK_CUR);
+    m_lastOp = LastOp::Read;
+    m_sumTracked = false;
+    ::clearerr_unlocked(f);
+    return qsizetype(::fread_unlocked(bytes, 1, size_t(size), f));
+}
+
 void File::PutSingle(float& value)
 {
     guard(kClass, u"PutSingle", [&] {

@@ -213,6 +213,12 @@ public:
     // members writing the same values one by one, and a failing stream
     // raises what they raise. RecordWriter gathers them.
     void PutEncoded(const char* bytes, qsizetype size);
+    // C++ only: up to `size` bytes of record-format values, read at the
+    // stream's position as the Get members read them; returns how many were
+    // read, fewer only at the end of the file or when the read fails, none
+    // without an open stream. Nothing is raised: the Get member that then
+    // reads the value raises what it raises. RecordReader reads ahead with it.
+    qsizetype ReadEncoded(char* bytes, qsizetype size);
 
 private:
     enum class LastOp { None, Read, Write };

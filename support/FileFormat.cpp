@@ -29,12 +29,9 @@ char* encodeLittleEndian(char* out, T value)
 template <class T>
 T getLittleEndian(ByteSource& in)
 {
-    using U = std::make_unsigned_t<T>;
     uint8_t bytes[sizeof(T)];
     in.read(bytes, sizeof(T));
-    U u = 0;
-    for (size_t i = sizeof(T); i-- > 0;) u = static_cast<U>((u << 8) | bytes[i]);
-    return static_cast<T>(u);
+    return decodeLittleEndian<T>(bytes);
 }
 
 // Writes the first byte (count of extra bytes in bits 7-6, plus `flags`, plus
@@ -276,47 +273,58 @@ double getDouble(ByteSource& in)
     return value;
 }
 
+// The bytes of a packed number or a string header are read one by one, as
+// the first byte announces them.
 int16_t getPackedInteger(ByteSource& in)
 {
-    const uint8_t first = getByte(in);
-    if (!(first & 0x80)) return first;
-    const uint8_t second = getByte(in);
-    return static_cast<int16_t>(((first & 0x7F) << 8) | second);
+    uint8_t bytes[2];
+    bytes[0] = getByte(in);
+    if (packedIntegerBytes(bytes[0]) > 1) bytes[1] = getByte(in);
+    return decodePackedInteger(bytes);
 }
 
 int32_t getPackedLong(ByteSource& in)
 {
-    const uint8_t first = getByte(in);
-    int n = first >> 6;
-    uint32_t value = first & 0x3F;
-    while (n-- > 0) value = (value << 8) | getByte(in);
-    return static_cast<int32_t>(value);
+    uint8_t bytes[4];
+    bytes[0] = getByte(in);
+    for (size_t i = 1; i < packedLongBytes(bytes[0]); ++i) bytes[i] = getByte(in);
+    return decodePackedLong(bytes);
 }
 
 QString getString(ByteSource& in)
 {
-    const uint8_t first = getByte(in);
-    if (first == 0) return {};
-    const bool oneByte = (first & 0x20) != 0;
-    int n = first >> 6;
-    uint32_t length = first & 0x1F;
-    while (n-- > 0) length = (length << 8) | getByte(in);
+    uint8_t bytes[4];
+    bytes[0] = getByte(in);
+    if (bytes[0] == 0) return {};
+    for (size_t i = 1; i < stringHeaderBytes(bytes[0]); ++i) bytes[i] = getByte(in);
+    const StringHeader header = decodeStringHeader(bytes);
+    const uint32_t length = header.length;
     if (length == 0) return {};
-    const uint64_t byteCount = oneByte ? uint64_t(length) : 2 * uint64_t(length);
     // Never allocate for more characters than the source can deliver.
-    in.require(byteCount);
+    in.require(header.bodyBytes());
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
     char16_t* chars = reinterpret_cast<char16_t*>(text.data());
-    if (oneByte) {
+    if (header.oneByte) {
         // The bytes land in the second half of the text's own storage and
         // widen in place, front to back.
-        auto* bytes = reinterpret_cast<uint8_t*>(chars) + length;
-        in.read(bytes, length);
-        widenLatin1(bytes, length, chars);
+        auto* stored = reinterpret_cast<uint8_t*>(chars) + length;
+        in.read(stored, length);
+        widenLatin1(stored, length, chars);
     } else {
-        in.read(reinterpret_cast<uint8_t*>(chars), size_t(byteCount));
+        in.read(reinterpret_cast<uint8_t*>(chars), size_t(header.bodyBytes()));
         qFromLittleEndian<char16_t>(chars, length, chars);
     }
+    return text;
+}
+
+QString decodeText(const uint8_t* in, const StringHeader& header)
+{
+    const uint32_t length = header.length;
+    if (length == 0) return {};
+    QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    if (header.oneByte) widenLatin1(in, length, chars);
+    else qFromLittleEndian<char16_t>(in, length, chars);
     return text;
 }
 

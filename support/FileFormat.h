@@ -7,11 +7,13 @@
 //
 // Encoders append a value's stored form to a byte array. Those with a range
 // return false, and append nothing, for a value outside it. Decoders read
-// from a ByteSource, which throws when the bytes a value needs are not there.
+// from a ByteSource, which throws when the bytes a value needs are not there;
+// their raw forms read bytes already in memory.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <QtEndian>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -110,6 +112,46 @@ int16_t getPackedInteger(ByteSource& in);
 int32_t getPackedLong(ByteSource& in);
 // 00, and a header with the one-byte flag and length 0 (20), give the empty string.
 QString getString(ByteSource& in);
+
+// The decoders' raw forms, for a value whose stored form lies whole in
+// memory at `in`. The size of a packed number's form and of a string's
+// length header follows from its first byte; the other sizes are fixed.
+constexpr size_t packedIntegerBytes(uint8_t first) { return (first & 0x80) ? 2 : 1; }
+constexpr size_t packedLongBytes(uint8_t first) { return 1 + size_t(first >> 6); }
+constexpr size_t stringHeaderBytes(uint8_t first) { return 1 + size_t(first >> 6); }
+template <class T>
+inline T decodeLittleEndian(const uint8_t* in)
+{
+    return qFromLittleEndian<T>(in);
+}
+inline int16_t decodePackedInteger(const uint8_t* in)
+{
+    if (!(in[0] & 0x80)) return in[0];
+    return static_cast<int16_t>(((in[0] & 0x7F) << 8) | in[1]);
+}
+inline int32_t decodePackedLong(const uint8_t* in)
+{
+    uint32_t value = in[0] & 0x3F;
+    for (size_t i = 1; i < packedLongBytes(in[0]); ++i) value = (value << 8) | in[i];
+    return static_cast<int32_t>(value);
+}
+// A string's length header: its count of characters, and whether each is
+// stored in one byte (else in two).
+struct StringHeader {
+    uint32_t length;
+    bool oneByte;
+    uint64_t bodyBytes() const { return oneByte ? uint64_t(length) : 2 * uint64_t(length); }
+};
+inline StringHeader decodeStringHeader(const uint8_t* in)
+{
+    // The byte 00 is the empty string: length 0.
+    uint32_t length = in[0] & 0x1F;
+    for (size_t i = 1; i < stringHeaderBytes(in[0]); ++i) length = (length << 8) | in[i];
+    return {length, (in[0] & 0x20) != 0};
+}
+// The text whose characters (header.length of them, of its form) are stored
+// at `in`; the null string for length 0.
+QString decodeText(const uint8_t* in, const StringHeader& header);
 
 // The rolling sum: h = (31 * h + b) mod 16777215 over the bytes in order.
 // Bytes are taken 64 at a time; fewer wait in the object until more come

@@ -38,6 +38,7 @@
 
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/RecordReader.h>
 #include <support/RecordWriter.h>
 
 #include <QStringList>
@@ -188,6 +189,14 @@ public:
     // entry the caller holds a reference to for the whole call (the list
     // takes references of its own; the caller keeps and gives back its own).
     void LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held);
+    // LoadHeld from the reader's position (which it leaves after the
+    // section), except that a load that succeeds may adopt the caller's
+    // references in place of taking its own: `held` then keeps, in position
+    // order, the ItemIDs whose references are still the caller's (those of
+    // the positions the list does not use), and the caller gives back only
+    // these. After a failure `held` is unchanged and the caller holds them
+    // all, as after LoadHeld.
+    void LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& held);
     // Sets (marked text for a string reference) or clears (Null) the new
     // value of the reference at a working-set position. Read-only and
     // Completed references refuse with -32750.
@@ -237,20 +246,11 @@ private:
     // Writes the references section; `position` gives the string table
     // position of a text by its ItemID (0: the empty text).
     void saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position);
-    // Where loadSection takes the texts of string table positions from.
-    // `take` returns a reference of the list's own to the text at a
-    // position; `skip` stands for a take whose reference is given back at
-    // once (a text read but not kept); both fail with error 9 outside the
-    // table. `settle` (optional) runs once every text is taken, before the
-    // list is emptied after a failure and before a success returns: a
-    // source that counts its references first adds them there.
-    struct TextSource {
-        std::function<int32_t(int32_t)> take;
-        std::function<void(int32_t)> skip;
-        std::function<void()> settle;
-    };
-    // Reads the references section, its texts from `texts`.
-    void loadSection(zkcom::IFile* file, const TextSource& texts);
+    // Reads the references section, its texts by string table position
+    // from `texts` (the sources are in ReferencesFile.cpp).
+    template <class Texts>
+    void loadSection(zkcom::RecordReader& in, Texts& texts);
+    void loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held);
     void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
                       _IStatusIndicator* statusIndicator);
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,

@@ -210,57 +210,158 @@ void References::saveSection(zkcom::RecordWriter& out, const std::function<int32
     }
 }
 
+namespace {
+
+// Where the section's texts come from, by string table position. `take`
+// returns a reference of the list's own to the text at a position; `skip`
+// stands for a take whose reference is given back at once (a text read but
+// not kept); both fail with error 9 outside the table. `settle` runs once
+// every text is taken: before the list is emptied after a failure (loaded
+// false) and before a success returns (loaded true); a source that counts
+// its references first adds them there.
+
+// The file's string table as texts: each use adds a reference by text.
+class TableTexts {
+public:
+    TableTexts(zkcom::IDictionary& strings, const QStringList& table) : m_strings(strings), m_table(table) {}
+    int32_t take(int32_t index)
+    {
+        if (index < 0 || index >= m_table.size()) throw com::vbError(9);
+        return m_strings.AddReference(m_table.at(index));
+    }
+    void skip(int32_t index) { m_strings.RemoveReference(take(index)); }
+    void settle(bool) {}
+
+private:
+    zkcom::IDictionary& m_strings;
+    const QStringList& m_table;
+};
+
+size_t heldPosition(const std::vector<int32_t>& held, int32_t index)
+{
+    if (index < 0 || size_t(index) >= held.size()) throw com::vbError(9);
+    return size_t(index);
+}
+
+// Texts the caller holds, by position, in a dictionary of another kind: a
+// reference by ItemID at each use.
+class HeldTexts {
+public:
+    HeldTexts(zkcom::IDictionary& strings, const std::vector<int32_t>& held) : m_strings(strings), m_held(held) {}
+    int32_t take(int32_t index) { return m_strings.AddSecondaryReference(m_held[heldPosition(m_held, index)]); }
+    void skip(int32_t index) { m_strings.RemoveReference(take(index)); }
+    void settle(bool) {}
+
+private:
+    zkcom::IDictionary& m_strings;
+    const std::vector<int32_t>& m_held;
+};
+
+// Texts the caller holds, by position, in the library's own dictionary. The
+// list's uses are counted per position while the section is read and added
+// in one pass at settle: the held entries keep every text alive until then,
+// and one pass over them waits on memory far less than a reference taken at
+// each use. A text read but not kept is then no change at all. When the
+// list adopts the caller's references, a successful load turns each used
+// position's reference into the list's first use of its text, so only
+// further uses are added.
+class CountedTexts {
+public:
+    CountedTexts(zkcom::Dictionary& own, const std::vector<int32_t>& held, bool adopt)
+        : m_own(own), m_held(held), m_adopt(adopt), m_uses(held.size(), 0) {}
+    int32_t take(int32_t index)
+    {
+        const size_t at = heldPosition(m_held, index);
+        ++m_uses[at];
+        return m_held[at];
+    }
+    void skip(int32_t index) { heldPosition(m_held, index); }
+    void settle(bool loaded)
+    {
+        if (m_settled) return;
+        if (m_adopt && loaded) {
+            std::vector<int32_t> ids, more;
+            for (size_t k = 0; k < m_held.size(); ++k) {
+                if (m_uses[k] > 1) {
+                    ids.push_back(m_held[k]);
+                    more.push_back(m_uses[k] - 1);
+                }
+            }
+            m_own.AddSecondaryReferences(ids.data(), more.data(), ids.size());
+        } else {
+            m_own.AddSecondaryReferences(m_held.data(), m_uses.data(), m_held.size());
+        }
+        // Only once the references are there: a failing add changes
+        // nothing, and the failure's settle then adds them all.
+        m_settled = true;
+    }
+    // After a load that adopted the caller's references: keeps in `held`
+    // (in position order) the ItemIDs of the positions the list does not
+    // use, whose references stay the caller's. Allocates nothing.
+    void keepUnused(std::vector<int32_t>& held) const
+    {
+        size_t kept = 0;
+        for (size_t k = 0; k < held.size(); ++k)
+            if (m_uses[k] == 0) held[kept++] = held[k];
+        held.resize(kept);
+    }
+
+private:
+    zkcom::Dictionary& m_own;
+    const std::vector<int32_t>& m_held;
+    const bool m_adopt;
+    std::vector<int32_t> m_uses;
+    bool m_settled = false;
+};
+
+}  // namespace
+
 void References::Load(zkcom::IFile* file, const QStringList& strings)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        TextSource texts;
-        texts.take = [&](int32_t index) {
-            if (index < 0 || index >= strings.size()) throw com::vbError(9);
-            return m_strings->AddReference(strings.at(index));
-        };
-        texts.skip = [&](int32_t index) { m_strings->RemoveReference(texts.take(index)); };
-        loadSection(file, texts);
+        if (!m_strings) zkhandler::RaiseInvalidState();
+        TableTexts texts(*m_strings, strings);
+        zkcom::RecordReader in(file);
+        loadSection(in, texts);
+        in.Finish();
     });
 }
 
 void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        const auto check = [&](int32_t index) {
-            if (index < 0 || size_t(index) >= held.size()) throw com::vbError(9);
-            return size_t(index);
-        };
-        TextSource texts;
-        // With the library's own dictionary the list's references are
-        // counted per position while the section is read and added in one
-        // pass at the end: the held entries keep every text alive until
-        // then, and one pass over them waits on memory far less than a
-        // reference taken at each use. A text read but not kept is then no
-        // change at all.
-        auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
-        std::vector<int32_t> uses(own ? held.size() : 0, 0);
-        bool settled = false;
-        if (own) {
-            texts.take = [&](int32_t index) {
-                const size_t at = check(index);
-                ++uses[at];
-                return held[at];
-            };
-            texts.skip = [&](int32_t index) { check(index); };
-            texts.settle = [&] {
-                if (settled) return;
-                settled = true;
-                own->AddSecondaryReferences(held.data(), uses.data(), held.size());
-            };
-        } else {
-            texts.take = [&](int32_t index) { return m_strings->AddSecondaryReference(held[check(index)]); };
-            texts.skip = [&](int32_t index) { m_strings->RemoveReference(texts.take(index)); };
-        }
-        loadSection(file, texts);
+        zkcom::RecordReader in(file);
+        loadHeld(in, held);
+        in.Finish();
     });
 }
 
-void References::loadSection(zkcom::IFile* file, const TextSource& texts)
+void References::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& held)
+{
+    zkhandler::guard(kClass, u"Load", [&] {
+        if (!m_strings) zkhandler::RaiseInvalidState();
+        auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+        if (!own) return loadHeld(in, held);
+        CountedTexts texts(*own, held, true);
+        loadSection(in, texts);
+        texts.keepUnused(held);
+    });
+}
+
+void References::loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held)
+{
+    if (!m_strings) zkhandler::RaiseInvalidState();
+    if (auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get())) {
+        CountedTexts texts(*own, held, false);
+        loadSection(in, texts);
+    } else {
+        HeldTexts texts(*m_strings, held);
+        loadSection(in, texts);
+    }
+}
+
+template <class Texts>
+void References::loadSection(zkcom::RecordReader& in, Texts& texts)
 {
     {
         if (!m_strings) zkhandler::RaiseInvalidState();
@@ -273,30 +374,30 @@ void References::loadSection(zkcom::IFile* file, const TextSource& texts)
         // Everything read is checked before it is used: a bad section fails
         // with error 9 and leaves the list empty.
         try {
-            auto bytesLeft = [&] { return int64_t(file->Size()) - int64_t(file->Position()); };
+            auto bytesLeft = [&] { return int64_t(in.file()->Size()) - int64_t(in.Position()); };
             auto count = [&](int32_t n, int64_t minBytes) {
                 if (n < 0 || int64_t(n) * minBytes > bytesLeft()) throw com::vbError(9);
                 return n;
             };
-            auto text = [&]() { return texts.take(file->GetPackedLong()); };
-            auto skipText = [&]() { texts.skip(file->GetPackedLong()); };
+            auto text = [&]() { return texts.take(in.GetPackedLong()); };
+            auto skipText = [&]() { texts.skip(in.GetPackedLong()); };
             auto readValue = [&](com::VARTYPE type) -> int32_t {
                 switch (type) {
                 case com::VT_I2:
                 case com::VT_UI2:
-                    return file->GetInteger();
+                    return in.GetInteger();
                 case com::VT_I4: case com::VT_UI4: case com::VT_INT: case com::VT_UINT: case com::VT_USERDEFINED:
-                    return file->GetLong();
+                    return in.GetLong();
                 case com::VT_BOOL:
-                    return file->GetBoolean() ? -1 : 0;
+                    return in.GetBoolean() ? -1 : 0;
                 case com::VT_UI1:
-                    return file->GetByte();
+                    return in.GetByte();
                 case com::VT_R4:
-                    return m_strings->AddReference(ExactText(com::Variant(file->GetSingle())));
+                    return m_strings->AddReference(ExactText(com::Variant(in.GetSingle())));
                 case com::VT_R8:
-                    return m_strings->AddReference(ExactText(com::Variant(file->GetDouble())));
+                    return m_strings->AddReference(ExactText(com::Variant(in.GetDouble())));
                 case com::VT_DATE:
-                    return m_strings->AddReference(ExactText(com::Variant::date(file->GetDouble())));
+                    return m_strings->AddReference(ExactText(com::Variant::date(in.GetDouble())));
                 case com::VT_BSTR:
                     return text();
                 default:
@@ -304,33 +405,33 @@ void References::loadSection(zkcom::IFile* file, const TextSource& texts)
                 }
             };
 
-            m_reserved = file->GetLong();
-            const int32_t segmentCount = count(file->GetPackedLong(), 0);
-            const int32_t recordCount = count(file->GetPackedLong(), 0);
+            m_reserved = in.GetLong();
+            const int32_t segmentCount = count(in.GetPackedLong(), 0);
+            const int32_t recordCount = count(in.GetPackedLong(), 0);
             if (int64_t(segmentCount) * kMinSegmentBytes + int64_t(recordCount) * kMinRecordBytes > bytesLeft())
                 throw com::vbError(9);
-            m_errorCount = file->GetPackedLong();
-            m_view = static_cast<ReferenceViewConstants>(file->GetPackedLong());
-            m_showExcluded = file->GetBoolean();
-            for (int32_t& n : m_statusCounts) n = file->GetPackedLong();
-            const int16_t keyCount = file->GetPackedInteger();
+            m_errorCount = in.GetPackedLong();
+            m_view = static_cast<ReferenceViewConstants>(in.GetPackedLong());
+            m_showExcluded = in.GetBoolean();
+            for (int32_t& n : m_statusCounts) n = in.GetPackedLong();
+            const int16_t keyCount = in.GetPackedInteger();
             count(keyCount, 1);
             m_sortKeys.clear();
             for (int i = 0; i < keyCount; ++i)
-                m_sortKeys.push_back(static_cast<ReferenceKeyConstants>(file->GetPackedLong()));
-            m_descending = file->GetBoolean();
+                m_sortKeys.push_back(static_cast<ReferenceKeyConstants>(in.GetPackedLong()));
+            m_descending = in.GetBoolean();
 
             m_segments.reserve(static_cast<size_t>(segmentCount));
             m_segmentCapacity = segmentCount;
             for (int32_t i = 0; i < segmentCount; ++i) {
                 SiteSegment s;
-                s.Flags = static_cast<uint16_t>(file->GetInteger());
+                s.Flags = static_cast<uint16_t>(in.GetInteger());
                 // Push first, so that a failure further on gives back the
                 // texts this entry already holds.
                 m_segments.push_back(s);
                 SiteSegment& e = m_segments.back();
                 if (e.depth() != 0) {
-                    e.ParentSegment = file->GetPackedLong();
+                    e.ParentSegment = in.GetPackedLong();
                     if (e.ParentSegment < 0 || e.ParentSegment >= i ||
                         m_segments[static_cast<size_t>(e.ParentSegment)].depth() != e.depth() - 1)
                         throw com::vbError(9);
@@ -341,7 +442,7 @@ void References::loadSection(zkcom::IFile* file, const TextSource& texts)
                 // A name only for a Named segment, so that Clear gives back
                 // exactly what was taken.
                 if (e.Flags & kSegIndexNumber) {
-                    const int32_t number = file->GetPackedLong();
+                    const int32_t number = in.GetPackedLong();
                     if (e.segType() == kxSegTypeIndexed) e.ObjectName = number;
                 } else if (e.Flags & kSegObjectName) {
                     if (e.segType() == kxSegTypeNamed) e.ObjectName = text(); else skipText();
@@ -354,28 +455,28 @@ void References::loadSection(zkcom::IFile* file, const TextSource& texts)
             m_recordCapacity = recordCount;
             for (int32_t i = 0; i < recordCount; ++i) {
                 ReferenceRecord r;
-                r.Flags = static_cast<uint16_t>(file->GetInteger());
+                r.Flags = static_cast<uint16_t>(in.GetInteger());
                 m_records.push_back(r);
                 ReferenceRecord& e = m_records.back();
                 // The value fields hold texts only once their type is known
                 // to be one the list holds.
                 const com::VARTYPE type = e.type();
                 e.Flags &= ~ReferenceRecord::kStatusMask;  // no new value held yet
-                e.ParentSegment = file->GetPackedLong();
+                e.ParentSegment = in.GetPackedLong();
                 if (e.ParentSegment < 0 || e.ParentSegment >= segmentCount ||
                     m_segments[static_cast<size_t>(e.ParentSegment)].depth() == 0)
                     throw com::vbError(9);
                 e.PropertyName = text();
-                if (e.Flags & ReferenceRecord::kHasElementIndex) e.ElementIndex = file->GetPackedInteger();
+                if (e.Flags & ReferenceRecord::kHasElementIndex) e.ElementIndex = in.GetPackedInteger();
                 e.Value = readValue(type);
                 const uint16_t status = r.Flags & ReferenceRecord::kStatusMask;
                 if (status & 0x2) e.NewValue = readValue(type);
                 e.Flags |= status;
                 if (e.Flags & ReferenceRecord::kHasErrorText) e.ErrorText = text();
             }
-            if (texts.settle) texts.settle();
+            texts.settle(true);
         } catch (...) {
-            if (texts.settle) texts.settle();
+            texts.settle(false);
             Clear();
             m_view = view;
             m_showExcluded = showExcluded;

@@ -13,6 +13,7 @@
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
+#include <support/RecordReader.h>
 #include <zkhandler.h>
 
 namespace kxlib {
@@ -171,14 +172,18 @@ void Search::saveData()
 
 void Search::loadData()
 {
-    const int64_t left = int64_t(m_file->Size()) - m_file->Position();
-    const int32_t n = m_file->GetPackedLong();
+    // The table and the section are read through one reader, which takes
+    // the file's bytes in large pieces.
+    zkcom::RecordReader in(m_file.get());
+    const int64_t left = int64_t(m_file->Size()) - in.Position();
+    const int32_t n = in.GetPackedLong();
     // Every string takes one byte at least.
     if (n < 0 || n > left) throw com::vbError(9);
     // The texts go into the value dictionary a batch at a time as they are
     // read, while they are still fresh in memory (the library's own
     // dictionary overlaps the look-ups of a batch); the result list then
-    // takes its references by ItemID, and the table's own are given back.
+    // takes its references by ItemID, and what is left of the table's own is
+    // given back.
     const auto dictionary = ValueDictionary();
     auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     std::vector<int32_t> held;
@@ -192,14 +197,17 @@ void Search::loadData()
         batch.reserve(size_t(std::min(n, kBatch)));
         for (int32_t i = 0; i < n;) {
             batch.clear();
-            for (; i < n && batch.size() < size_t(kBatch); ++i) batch.push_back(m_file->GetString());
+            for (; i < n && batch.size() < size_t(kBatch); ++i) batch.push_back(in.GetString());
             if (own) {
                 own->AddReferences(batch.data(), batch.size(), held);
             } else {
                 for (const QString& text : batch) held.push_back(dictionary->AddReference(text));
             }
         }
-        m_references->LoadHeld(m_file.get(), held);
+        // The list adopts the table's references of the texts it uses;
+        // `held` is left with the others.
+        m_references->LoadAdopting(in, held);
+        in.Finish();
     } catch (...) {
         release();
         throw;

@@ -7,7 +7,11 @@
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
+#include <support/FileFormat.h>
+#include <support/RecordReader.h>
+#include <support/tests/MemberFile.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -485,5 +489,184 @@ TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
     EXPECT_EQ(errorOf([&] { refs->LoadHeld(reader("refs.bin").get(), {mine.begin(), mine.begin() + 1}); }),
               com::vbErrorHResult(9));
     for (int32_t id : mine) dict->RemoveReference(id);
+    EXPECT_EQ(dict->ItemCount(), ownTexts());
+}
+
+// The section is read from a buffer of the file's bytes; a file of another
+// kind is read through its members, one value at a time. Both give the same
+// records, references, file position and error (number and text), for a
+// whole section, for every cut of it, for a count beyond the file and for a
+// position outside the string table, whether the texts are taken from the
+// table or already held.
+TEST_F(ReferencesTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Purchase\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Items", 0), 3, com::Variant(7), com::Variant(8));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Small"), 3, com::Variant(int16_t(-3)), com::Variant(int16_t(4)));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.1 + 0.2), com::Variant(1.25));
+    add(site("Shop", "Tables", "Lines", {}, "Ratio"), 2, com::Variant(1.5f));
+    add(site("Shop", "Tables", "Lines", {}, "Due"), 2, com::Variant::date(45000.5));
+    add(site("Shop", "Tables", "Lines", {}, "Flag"), 2, com::Variant(true), com::Variant(false));
+    add(site("Stock", "Tables", "Items", {}, "Caption"), 0, com::Variant(u"\u4E2D\0x"_s), com::Variant::null(),
+        false);
+    const QStringList strings = save("refs.bin");
+    refs->Clear();
+
+    QByteArray section;
+    {
+        auto full = reader("refs.bin");
+        while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    }
+    const auto writeRaw = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    struct Outcome {
+        QString error;
+        QStringList records;
+        size_t segments = 0;
+        std::vector<int32_t> counts;  // per table position
+        int32_t position = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto loadBy = [&](bool members, const QString& name, const QStringList& table, bool heldTexts) {
+        auto file = reader(name);
+        auto wrapped = com::make<zktest::MemberFile>(file);
+        zkcom::IFile* via = members ? static_cast<zkcom::IFile*>(wrapped.get()) : file.get();
+        std::vector<int32_t> mine;
+        if (heldTexts)
+            for (const QString& s : table) mine.push_back(dict->AddReference(s));
+        Outcome o;
+        try {
+            if (heldTexts) refs->LoadHeld(via, mine);
+            else refs->Load(via, table);
+        } catch (const com::Error& e) {
+            kxtest::errorOf([&] { throw e; });  // leaves no error information behind
+            o.error = u"%1 %2"_s.arg(e.number()).arg(e.description());
+        }
+        o.position = file->Position();
+        for (const auto& r : refs->records())
+            o.records << u"%1 %2 %3 %4|%5"_s.arg(r.Flags).arg(r.ParentSegment).arg(text(r.PropertyName),
+                                                                               valueText(r, r.Value),
+                                                                               valueText(r, r.NewValue));
+        o.segments = refs->segments().size();
+        for (const QString& s : table) {
+            const int32_t id = dict->Find(com::Variant(s));
+            o.counts.push_back(id ? dict->ReferenceCount(id) : 0);
+        }
+        refs->Clear();
+        for (int32_t id : mine) dict->RemoveReference(id);
+        return o;
+    };
+    const auto compare = [&](const QString& name, const QStringList& table, bool fails, const std::string& what) {
+        for (bool heldTexts : {false, true}) {
+            const Outcome buffered = loadBy(false, name, table, heldTexts);
+            EXPECT_TRUE(buffered == loadBy(true, name, table, heldTexts)) << what << " held " << heldTexts;
+            EXPECT_EQ(!buffered.error.isEmpty(), fails) << what << " held " << heldTexts;
+            EXPECT_EQ(dict->ItemCount(), ownTexts()) << what;
+        }
+    };
+
+    compare(u"refs.bin"_s, strings, false, "whole");
+    EXPECT_EQ(loadBy(false, u"refs.bin"_s, strings, false).records.size(), 8);
+    for (qsizetype cut = 0; cut < section.size(); ++cut) {
+        writeRaw(u"cut.bin"_s, section.left(cut));
+        compare(u"cut.bin"_s, strings, true, "cut at " + std::to_string(cut));
+    }
+    compare(u"refs.bin"_s, strings.mid(0, 1), true, "a position outside the table");
+    QByteArray huge;
+    zkcom::fileformat::putLong(huge, 0);
+    zkcom::fileformat::putPackedLong(huge, 0);
+    zkcom::fileformat::putPackedLong(huge, 100000000);
+    writeRaw(u"huge.bin"_s, huge + section.mid(huge.size()));
+    compare(u"huge.bin"_s, strings, true, "a count beyond the file");
+}
+
+// An adopting load ends where a load with held texts followed by giving the
+// caller's references back ends: the same records, the same reference
+// counts, and the texts only the table held retired in the same order (so
+// the dictionary hands out the same ItemIDs next). After a failure the
+// caller still holds every reference.
+TEST_F(ReferencesTest, AnAdoptingLoadEndsAsALoadWithHeldTextsAndTheirGivingBack)
+{
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
+        com::Variant("Order\tmask"));
+    add(site("Shop", "Forms", "Orders", {"Header"}, "Tag"), 2, com::Variant("Order\tmask"));
+    add(site("Shop", "Tables", "Lines", {}, "Price"), 2, com::Variant(0.5), com::Variant(1.25));
+    add(site("Stock", "Tables", "Items", {}, "Caption"), 0, com::Variant("Other\tmask"));
+    QStringList table = save("refs.bin");
+    refs->Clear();
+    // Positions the section does not use: two texts of their own, and one
+    // that is also at a used position.
+    const QString spareOne = u"Spare one\tmask"_s, spareTwo = u"Spare two\tmask"_s;
+    table << spareOne << table.at(1) << spareTwo;
+
+    QByteArray section;
+    {
+        auto full = reader("refs.bin");
+        while (full->Position() < full->Size()) section.append(static_cast<char>(full->GetByte()));
+    }
+    struct State {
+        com::HRESULT error = 0;
+        QStringList records;
+        std::vector<int32_t> counts;  // per table position
+        std::vector<int32_t> nextIds;  // the ItemIDs handed out next, against the spare texts' own
+        bool operator==(const State&) const = default;
+    };
+    const auto end = [&](com::HRESULT error, const std::vector<int32_t>& mine) {
+        State s;
+        s.error = error;
+        for (const auto& r : refs->records())
+            s.records << u"%1 %2|%3"_s.arg(text(r.PropertyName), valueText(r, r.Value), valueText(r, r.NewValue));
+        for (const QString& t : table) {
+            const int32_t id = dict->Find(com::Variant(t));
+            s.counts.push_back(id ? dict->ReferenceCount(id) : 0);
+        }
+        const int32_t one = dict->AddReference(u"Probe one"_s), two = dict->AddReference(u"Probe two"_s);
+        const int32_t spares[] = {mine[size_t(table.indexOf(spareOne))], mine[size_t(table.indexOf(spareTwo))]};
+        s.nextIds = {one == spares[1], two == spares[0]};
+        dict->RemoveReference(two);
+        dict->RemoveReference(one);
+        refs->Clear();
+        return s;
+    };
+    const auto byHeld = [&](const QString& name) {
+        std::vector<int32_t> mine;
+        for (const QString& t : table) mine.push_back(dict->AddReference(t));
+        const com::HRESULT error = errorOf([&] { refs->LoadHeld(reader(name).get(), mine); });
+        for (int32_t id : mine) dict->RemoveReference(id);
+        return end(error, mine);
+    };
+    const auto adopting = [&](const QString& name) {
+        std::vector<int32_t> mine;
+        for (const QString& t : table) mine.push_back(dict->AddReference(t));
+        std::vector<int32_t> left = mine;
+        auto file = reader(name);
+        zkcom::RecordReader in(file.get());
+        const com::HRESULT error = errorOf([&] { refs->LoadAdopting(in, left); });
+        if (error) {
+            EXPECT_EQ(left, mine) << "a failed load leaves the caller's references";
+        }
+        for (int32_t id : left) dict->RemoveReference(id);
+        return end(error, mine);
+    };
+
+    const State whole = byHeld(u"refs.bin"_s);
+    EXPECT_TRUE(whole == adopting(u"refs.bin"_s));
+    EXPECT_EQ(whole.error, 0);
+    EXPECT_EQ(whole.nextIds, (std::vector<int32_t>{1, 1})) << "the spare texts are retired, the second last";
+    EXPECT_EQ(whole.records.size(), 4);
+    for (qsizetype cut = 0; cut < section.size(); ++cut) {
+        QFile f(dir.filePath("cut.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(section.left(cut));
+        f.close();
+        const State failed = byHeld(u"cut.bin"_s);
+        EXPECT_TRUE(failed == adopting(u"cut.bin"_s)) << cut;
+        EXPECT_NE(failed.error, 0) << cut;
+    }
     EXPECT_EQ(dict->ItemCount(), ownTexts());
 }
