@@ -64,32 +64,41 @@ Collection::Tree::Node* Collection::findByKey(const QString& key)
 
 Collection::Tree::Node* Collection::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&] {
-        Tree::Node* n = nullptr;
-        if (m_lastAt && position == m_lastPosition) {
-            n = m_lastAt;
-        } else if (m_lastAt && position == m_lastPosition + 1) {
-            // The in-order successor: the leftmost entry of the right
-            // subtree, else the first ancestor reached from its left.
-            n = m_lastAt;
-            if (n->right) {
-                n = n->right;
-                while (n->left) n = n->left;
-            } else {
-                const Tree::Node* from = n;
-                n = n->parent;
-                while (n && from == n->right) {
-                    from = n;
-                    n = n->parent;
-                }
-            }
+    return guard(kClass, u"ListNodes", [&] { return stepTo(position); });
+}
+
+Collection::Tree::Node* Collection::stepTo(int32_t position) noexcept
+{
+    Tree::Node* n = nullptr;
+    if (m_lastAt && position == m_lastPosition) {
+        n = m_lastAt;
+    } else if (m_lastAt && position == m_lastPosition + 1) {
+        // The in-order successor: the leftmost entry of the right
+        // subtree, else the first ancestor reached from its left.
+        n = m_lastAt;
+        if (n->right) {
+            n = n->right;
+            while (n->left) n = n->left;
         } else {
-            n = m_tree.at(position);
+            const Tree::Node* from = n;
+            n = n->parent;
+            while (n && from == n->right) {
+                from = n;
+                n = n->parent;
+            }
         }
-        m_lastAt = n;
-        m_lastPosition = position;
-        return n;
-    });
+    } else {
+        n = m_tree.at(position);
+    }
+    m_lastAt = n;
+    m_lastPosition = position;
+    return n;
+}
+
+com::IDispatch* Collection::ItemAtPosition(int32_t position) noexcept
+{
+    if (position < 0 || position >= m_tree.count()) return nullptr;
+    return stepTo(position)->payload.get();
 }
 
 void Collection::Clear()

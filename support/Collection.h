@@ -54,11 +54,21 @@ public:
     void putKey(int32_t itemId, const QString& key) override;
     QString CreateKey(const QString& rootKey, bool alwaysIndex) override;
 
+    // C++ only: the object of the entry at a position in ascending key
+    // order, as Item(Find(position)) gives it, or null outside 0 ..
+    // Count() - 1. Raises nothing and takes no reference: the pointer is
+    // valid while the entry stays in the collection. A walk by ascending
+    // position steps from one entry to the next.
+    com::IDispatch* ItemAtPosition(int32_t position) noexcept;
+
 private:
     using Tree = KeyTree<com::ComPtr<com::IDispatch>>;
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByKey(const QString& key);
     Tree::Node* byPosition(int32_t position);
+    // The entry at a position inside 0 .. Count() - 1, remembered for the
+    // next look-up by position.
+    Tree::Node* stepTo(int32_t position) noexcept;
     // Forgets the entry of the last look-up by position; every change of
     // the tree calls it.
     void changed() { m_lastAt = nullptr; }

@@ -110,11 +110,27 @@ int32_t Objects::Count()
     });
 }
 
+// The object of a list entry. The list holds its own wrappers, made by
+// com::make: one of exactly the class make creates is reached from its
+// address, without a search of the class hierarchy; anything else goes
+// through the general cast.
+static kxlib::Object* wrapperOf(com::IDispatch* item) noexcept
+{
+    using Made = com::detail::Counted<kxlib::Object>;
+    if (!item) return nullptr;
+    if (typeid(*item) == typeid(Made)) return static_cast<Made*>(dynamic_cast<void*>(item));
+    return dynamic_cast<kxlib::Object*>(item);
+}
+
 com::ComPtr<kxlib::Object> Objects::Item(const com::Variant& index)
 {
     return zkhandler::guard(u"Objects", u"Item", [&] {
         KX_CALL(doRefresh());
-        return objectAt(m_items.get(), m_items->Find(index.deref()));
+        const com::Variant& at = index.deref();
+        // A position (the walk's own form) needs neither conversion nor a
+        // look-up by ItemID; outside the list it gives no object, as Find's 0 does.
+        if (at.vt() == com::VT_I4) return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(at.i4Val())));
+        return objectAt(m_items.get(), m_items->Find(at));
     });
 }
 

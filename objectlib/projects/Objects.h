@@ -69,7 +69,7 @@ private:
     void doRefresh();
 
     com::ComPtr<Collection> m_collection;
-    com::ComPtr<zkcom::IKXCollection> m_items;
+    com::ComPtr<zkcom::Collection> m_items;
     bool m_isFresh = false;
 };
 

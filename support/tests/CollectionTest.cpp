@@ -269,47 +269,63 @@ TEST_F(CollectionTest, RandomOperationsAgreeWithAModel)
 
 // A walk by position (the next position, the same one again, a jump, a
 // position given as another numeric type) interleaved with additions,
-// removals, renames and clearing: every look-up by position answers the
-// entry the model has there, whatever look-up or change came before it.
+// removals, renames, replaced objects and clearing: every look-up by
+// position, through Find or ItemAtPosition, answers the entry the model has
+// there, whatever look-up or change came before it.
 TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
 {
-    std::map<QString, int32_t> model;  // keys are lower-case letters: the order is the model's
+    struct Entry {
+        int32_t id = 0;
+        com::ComPtr<Probe> item;
+    };
+    std::map<QString, Entry> model;  // keys are lower-case letters: the order is the model's
     std::mt19937 rng(20261217);
     auto randomKey = [&] {
         QString k;
         for (int i = 1 + int(rng() % 3); i > 0; --i) k += QChar(char16_t(u'a' + rng() % 8));
         return k;
     };
-    auto expected = [&](int32_t position) {
-        if (position < 0 || position >= int32_t(model.size())) return 0;
-        return std::next(model.begin(), position)->second;
+    auto at = [&](int32_t position) -> const Entry* {
+        if (position < 0 || position >= int32_t(model.size())) return nullptr;
+        return &std::next(model.begin(), position)->second;
     };
     int32_t last = -1;
-    for (int step = 0; step < 6000; ++step) {
-        const int op = int(rng() % 10);
+    for (int step = 0; step < 8000; ++step) {
+        const int op = int(rng() % 11);
         const QString key = randomKey();
         if (op == 0 && !model.count(key)) {
-            model[key] = c->Add(nullptr, key);
+            auto item = com::make<Probe>();
+            model[key] = {c->Add(item.get(), key), item};
         } else if (op == 1 && !model.empty()) {
             auto victim = std::next(model.begin(), rng() % model.size());
-            c->Remove(victim->second);
+            c->Remove(victim->second.id);
             model.erase(victim);
         } else if (op == 2 && !model.empty() && !model.count(key)) {
             auto victim = std::next(model.begin(), rng() % model.size());
-            const int32_t id = victim->second;
-            c->putKey(id, key);
+            const Entry entry = victim->second;
+            c->putKey(entry.id, key);
             model.erase(victim);
-            model[key] = id;
+            model[key] = entry;
         } else if (op == 3 && rng() % 50 == 0) {
             c->Clear();
             model.clear();
+        } else if (op == 4 && !model.empty()) {
+            auto& entry = std::next(model.begin(), rng() % model.size())->second;
+            entry.item = rng() % 4 ? com::make<Probe>() : nullptr;
+            c->putrefItem(entry.id, entry.item.get());
         } else {
             // Mostly the next position, as a walk asks.
             const int kind = int(rng() % 6);
             int32_t position = kind <= 2 ? last + 1 : kind == 3 ? last : int32_t(rng() % (model.size() + 2)) - 1;
-            if (position >= int32_t(model.size())) position = 0;
-            const com::Variant index = kind == 5 ? com::Variant(double(position)) : com::Variant(position);
-            ASSERT_EQ(c->Find(index), expected(position)) << "step " << step << " position " << position;
+            if (position >= int32_t(model.size())) position = rng() % 8 ? 0 : position;
+            const Entry* expected = at(position);
+            if (rng() % 2) {
+                const com::Variant index = kind == 5 ? com::Variant(double(position)) : com::Variant(position);
+                ASSERT_EQ(c->Find(index), expected ? expected->id : 0) << "step " << step << " position " << position;
+            } else {
+                com::IDispatch* const item = expected ? static_cast<com::IDispatch*>(expected->item.get()) : nullptr;
+                ASSERT_EQ(c->ItemAtPosition(position), item) << "step " << step << " position " << position;
+            }
             last = position;
         }
     }

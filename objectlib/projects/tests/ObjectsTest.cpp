@@ -216,6 +216,32 @@ TEST_F(ObjectsTest, AWrapperKeepsItsNameAndCacheAcrossACaseChange)
     EXPECT_TRUE(orders->Cache().IsCached);
 }
 
+// A position, in whatever numeric form or by reference, gives the wrapper
+// its name gives; outside the list, none. A position asked after a refresh
+// sees the refreshed list.
+TEST_F(ObjectsTest, AnItemByPositionIsTheWrapperOfTheNameAtThatPlace)
+{
+    info() = u"Orders\t1\tv1\t1\t1\t0\t0\r\nCustomers\t1\tv1\t1\t1\t0\t0\r\nItems\t1\tv1\t1\t1\t0\t0"_s;
+    auto list = tables();
+    const auto check = [&](const QStringList& order) {
+        for (int32_t i = -2; i < int32_t(order.size()) + 2; ++i) {
+            const bool inside = i >= 0 && i < int32_t(order.size());
+            kxlib::Object* const expected = inside ? list->Item(com::Variant(order[i])).get() : nullptr;
+            com::Variant position(i);
+            for (const com::Variant& index : {position, com::Variant(double(i)), com::Variant(short(i)),
+                                              com::Variant::byRef(&position)})
+                EXPECT_EQ(list->Item(index).get(), expected) << "position " << i << " as type " << index.vt();
+        }
+        // Backwards, as a second walk over the same list may go.
+        for (int32_t i = int32_t(order.size()) - 1; i >= 0; --i)
+            EXPECT_EQ(list->Item(com::Variant(i))->Name(), order[i]);
+    };
+    check({u"Customers"_s, u"Items"_s, u"Orders"_s});
+    info() = u"Items\t1\tv1\t1\t1\t0\t0\r\nAccounts\t1\tv1\t1\t1\t0\t0"_s;
+    list->Refresh();
+    check({u"Accounts"_s, u"Items"_s});
+}
+
 TEST_F(ObjectsTest, ADroppedObjectGivesBackItsStringsAndComesBackEmpty)
 {
     info() = u"A\t1\tv1\t1\t1\t0\t0\r\nB\t1\tv1\t1\t1\t0\t0"_s;
