@@ -12,7 +12,6 @@
 #include <zkhandler.h>
 
 #include <QSet>
-#include <QStringTokenizer>
 
 #include <array>
 #include <vector>
@@ -59,6 +58,28 @@ int32_t infoNumber(QStringView field)
         if (plain) return n;
     }
     return com::vb::CLng(com::Variant(field.toString()));
+}
+
+// Calls f with each part of `text` between two separators (a CR LF pair,
+// or one `separator` character), empty parts included, as QStringTokenizer
+// splits, until f returns false. Separators are found with the single
+// character search.
+template <class F>
+void forEachPart(QStringView text, bool crLf, char16_t separator, F&& f)
+{
+    const QChar first = crLf ? QChar(u'\r') : QChar(separator);
+    qsizetype from = 0;
+    qsizetype search = 0;
+    for (;;) {
+        qsizetype at = text.indexOf(first, search);
+        if (crLf && at >= 0 && (at + 1 >= text.size() || text[at + 1] != u'\n')) {
+            search = at + 1;  // a CR alone is part of the text
+            continue;
+        }
+        const QStringView part = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
+        if (!f(part) || at < 0) return;
+        from = search = at + (crLf ? 2 : 1);
+    }
 }
 
 // A flag field: "0", "1" and "-1" are read here, any other text through
@@ -184,16 +205,17 @@ void Objects::doRefresh()
     std::vector<bool> listed;  // by ItemID: the wrappers a line named
     int32_t listedCount = 0;
     if (!text.isEmpty()) {
-        for (const QStringView line : QStringView(text).tokenize(u"\r\n")) {
+        forEachPart(text, true, 0, [&](const QStringView line) {
             std::array<QStringView, kInfoFields> fields;
             size_t count = 0;
-            for (const QStringView field : line.tokenize(u'\t')) {
+            forEachPart(line, false, u'\t', [&](const QStringView field) {
                 if (count == fields.size()) {
                     ++count;
-                    break;
+                    return false;
                 }
                 fields[count++] = field;
-            }
+                return true;
+            });
             if (count != fields.size())
                 throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
             const int32_t bitmapId = infoNumber(fields[1]);
@@ -201,7 +223,7 @@ void Objects::doRefresh()
             const bool isUpdatable = infoFlag(fields[4]);
             const bool isSelfScanning = infoFlag(fields[5]);
             const bool isReconstitutable = infoFlag(fields[6]);
-            if (fields[0].isEmpty()) continue;
+            if (fields[0].isEmpty()) return true;
             const QString name = fields[0].toString();
             names.append(name);
             com::ComPtr<kxlib::Object> object;
@@ -221,7 +243,8 @@ void Objects::doRefresh()
                     ++listedCount;
                 }
             }
-        }
+            return true;
+        });
     }
     // A wrapper the driver no longer lists is torn down, giving back its
     // cache's dictionary references; a later listing makes a new one. When

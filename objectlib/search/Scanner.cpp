@@ -146,6 +146,52 @@ struct ScriptSetupError {
 
 bool isObjectKind(int32_t kind) { return kind == kxPropertyKindObject || kind == kxPropertyKindObjectArray; }
 
+}  // namespace
+
+// A problem site: a text, or its parent's followed by ".Name", ("Name") or
+// (index), or its parent's as it is. The text is made on first use (most
+// scans log no problem) and kept; a parent outlives its children, which
+// lie in the frames of the calls below it.
+class Scanner::Site {
+public:
+    explicit Site(QString text) : m_text(std::move(text)), m_made(true) {}
+    static Site same(const Site& parent) { return Site(parent, Same, QString(), 0); }
+    static Site member(const Site& parent, const QString& name) { return Site(parent, Member, name, 0); }
+    static Site named(const Site& parent, const QString& name) { return Site(parent, Named, name, 0); }
+    static Site indexed(const Site& parent, int index) { return Site(parent, Indexed, QString(), index); }
+
+    const QString& text() const
+    {
+        if (!m_made) {
+            const QString& parent = m_parent->text();
+            switch (m_kind) {
+            case Same: m_text = parent; break;
+            case Member: m_text = parent + u'.' + m_name; break;
+            case Named: m_text = parent + u"(\""_s + m_name + u"\")"_s; break;
+            case Indexed: m_text = parent + u'(' + QString::number(m_index) + u')'; break;
+            }
+            m_made = true;
+        }
+        return m_text;
+    }
+
+private:
+    enum Kind { Same, Member, Named, Indexed };
+    Site(const Site& parent, Kind kind, const QString& name, int index)
+        : m_parent(&parent), m_kind(kind), m_name(name), m_index(index)
+    {
+    }
+
+    const Site* m_parent = nullptr;
+    Kind m_kind = Same;
+    QString m_name;
+    int m_index = 0;
+    mutable QString m_text;
+    mutable bool m_made = false;
+};
+
+namespace {
+
 // The problem site of a property.
 QString propertySite(const QString& siteName, _PropertyDefinition* property, int index)
 {
@@ -210,7 +256,8 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
 {
     zkhandler::CapturedError captured;
     try {
-        const QString siteName = KX_CALL(project->Name()) + u'.' + collectionName;
+        const Site projectSite(KX_CALL(project->Name()));
+        const Site siteName = Site::member(projectSite, collectionName);
         m_target = com::ComPtr<kxlib::Object>(object);
         m_objectIsUpdatable = objectIsUpdatable;
         zkcom::GlobalUtility* utility = globalUtility();
@@ -241,7 +288,8 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         m_objectIsUpdatable = ObjectIsUpdatable;
         auto buffer = com::make<zkcom::ScanBuffer>();
         KX_CALL(buffer->Initialize(ScanBufferName, 1));
-        const QString siteName = ProjectName + u'.' + CollectionName;
+        const Site projectSite(ProjectName);
+        const Site siteName = Site::member(projectSite, CollectionName);
         zkcom::GlobalUtility* utility = globalUtility();
         const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
@@ -264,7 +312,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
     zkhandler::PromoteCaptured(captured);
 }
 
-void Scanner::walk(const QString& entry, const QString& siteName, const QString& collectionName,
+void Scanner::walk(const QString& entry, const Site& siteName, const QString& collectionName,
                    const QString& objectName, com::IDispatch* component)
 {
     com::ComPtr<_Class> found;
@@ -273,7 +321,7 @@ void Scanner::walk(const QString& entry, const QString& siteName, const QString&
     const auto cls = found ? found.as<_ClassDefinition>() : nullptr;
     if (!cls) {
         auto problem = make<prbClassifyComponent>();
-        problem->Initialize(siteName, typeLibId, classId, interfaceId, progId);
+        problem->Initialize(siteName.text(), typeLibId, classId, interfaceId, progId);
         bool retry = false;
         logProblem(problem.get(), entry, false, retry);
         return;
@@ -281,7 +329,7 @@ void Scanner::walk(const QString& entry, const QString& siteName, const QString&
     KX_CALL(ScanObject(siteName, collectionName, objectName, 0, -1, cls.get(), component));
 }
 
-void Scanner::ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName,
+void Scanner::ScanObject(const Site& siteName, const QString& propertyName, const QString& elementName,
                          int depth, int index, _ClassDefinition* cls, com::IDispatch* component)
 {
     zkhandler::guard(kClass, kScanObject, [&] {
@@ -316,18 +364,18 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
         }
 
         ObjectCache& cache = m_target->Cache();
-        QString site = siteName;
         if (!name.isEmpty()) {
             KX_CALL(cache.AddNamedComponent(interfaceName, className, propertyName, uint8_t(depth), name));
-            site += u"(\""_s + name + u"\")"_s;
         } else if (index >= 0) {
             KX_CALL(cache.AddIndexedComponent(interfaceName, className, propertyName, uint8_t(depth),
                                               int16_t(index)));
-            site += u'(' + QString::number(index) + u')';
         } else {
             KX_CALL(cache.AddUnindexedComponent(interfaceName, className, propertyName, uint8_t(depth)));
         }
 
+        const Site site = !name.isEmpty() ? Site::named(siteName, name)
+                          : index >= 0    ? Site::indexed(siteName, index)
+                                          : Site::same(siteName);
         const auto properties = KX_CALL(propertiesOf(cls));
         std::vector<int32_t> kinds;
         kinds.reserve(properties.size());
@@ -345,7 +393,7 @@ void Scanner::ScanObject(const QString& siteName, const QString& propertyName, c
                 case kxPropertyKindObject: KX_CALL(ReadValue(site, property, own, pass, depth, component, -1)); break;
                 case kxPropertyKindArray:
                 case kxPropertyKindObjectArray: {
-                    const int16_t n = narrow(KX_CALL(ReadCount(site, property, component)));
+                    const int16_t n = narrow(KX_CALL(ReadCount(property, component)));
                     if (n <= 0) break;
                     const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
                     narrow(int64_t(base) + n - 1);
@@ -390,7 +438,7 @@ com::Variant Scanner::runScript(const QString& functionName, const QString& clas
     return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
 }
 
-void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, Property* own, int32_t kind,
+void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Property* own, int32_t kind,
                         int depth, com::IDispatch* component, int index)
 {
     zkhandler::guard(kClass, kReadValue, [&] {
@@ -407,7 +455,7 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
             const QString className = owner ? KX_CALL(owner->Name()) : QString();
             const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
             auto problem = make<prbGetValue>();
-            problem->Initialize(propertySite(siteName, property, index), interfaceName, className, propertyName,
+            problem->Initialize(propertySite(siteName.text(), property, index), interfaceName, className, propertyName,
                                 number, description);
             bool retry = false;
             logProblem(problem.get(), u"ReadValue"_s, false, retry);
@@ -479,15 +527,15 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
                 if (found) cls = found.as<_ClassDefinition>();
                 if (!cls) {
                     auto problem = make<prbClassifyComponent>();
-                    problem->Initialize(propertySite(siteName, property, index), typeLibId, classId, interfaceId,
+                    problem->Initialize(propertySite(siteName.text(), property, index), typeLibId, classId, interfaceId,
                                         progId);
                     bool retry = false;
                     logProblem(problem.get(), u"ReadValue"_s, false, retry);
                     return;
                 }
             }
-            const QString site =
-                KX_CALL(property->IsTransparent()) ? siteName : siteName + u'.' + propertyName;
+            const Site site =
+                KX_CALL(property->IsTransparent()) ? Site::same(siteName) : Site::member(siteName, propertyName);
             KX_CALL(ScanObject(site, propertyName, QString(), depth, index, cls.get(), object.get()));
             return;
         }
@@ -502,10 +550,9 @@ void Scanner::ReadValue(const QString& siteName, _PropertyDefinition* property, 
     });
 }
 
-int32_t Scanner::ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component)
+int32_t Scanner::ReadCount(_PropertyDefinition* property, com::IDispatch* component)
 {
     return zkhandler::guard(kClass, u"ReadCount", [&]() -> int32_t {
-        (void)siteName;
         for (;;) {
             const QString countScript = KX_CALL(property->CountScript());
             if (const int32_t fixed = plainCount(countScript); fixed >= 0) return fixed;
@@ -529,12 +576,12 @@ int32_t Scanner::ReadCount(const QString& siteName, _PropertyDefinition* propert
     });
 }
 
-void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,
+void Scanner::ScanCollection(const Site& siteName, _PropertyDefinition* property, int depth,
                              com::IDispatch* component)
 {
     zkhandler::guard(kClass, u"ScanCollection", [&] {
         const QString propertyName = KX_CALL(property->Name());
-        const QString site = siteName + u'.' + propertyName;
+        const Site site = Site::member(siteName, propertyName);
         const auto owner = KX_CALL(ownerOf(property));
         const QString className = owner ? KX_CALL(owner->Name()) : QString();
         const QString interfaceName = owner ? KX_CALL(interfaceNameOf(owner.get())) : QString();
@@ -556,7 +603,7 @@ void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* prope
         if (errCode != 0) {
             if (KX_CALL(property->ErrorIsBenign(errCode))) return;
             auto problem = make<prbGetValue>();
-            problem->Initialize(site, interfaceName, className, propertyName, errCode, errMsg);
+            problem->Initialize(site.text(), interfaceName, className, propertyName, errCode, errMsg);
             report(problem.get());
             return;
         }
@@ -602,7 +649,7 @@ void Scanner::ScanCollection(const QString& siteName, _PropertyDefinition* prope
                 if (found) cls = found.as<_ClassDefinition>();
                 if (!cls) {
                     auto problem = make<prbClassifyComponent>();
-                    problem->Initialize(site + u'(' + QString::number(i) + u')', typeLibId, classId, interfaceId,
+                    problem->Initialize(site.text() + u'(' + QString::number(i) + u')', typeLibId, classId, interfaceId,
                                         progId);
                     report(problem.get());
                     continue;

@@ -65,18 +65,22 @@ public:
                    bool objectIsUpdatable, kxlib::Object* object, kxdrv::IObject* innerObject);
 
 private:
+    // The problem site of a component, made into text only when a problem
+    // names it (Scanner.cpp).
+    class Site;
+
     // Classifies the object and walks it; `entry` names the scan's entry
     // in the problems it logs.
-    void walk(const QString& entry, const QString& siteName, const QString& collectionName,
+    void walk(const QString& entry, const Site& siteName, const QString& collectionName,
               const QString& objectName, com::IDispatch* component);
-    void ScanObject(const QString& siteName, const QString& propertyName, const QString& elementName, int depth,
+    void ScanObject(const Site& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
     // `kind` is the property's Kind, which the caller has read; `own` is
     // the property as the library's own definition (null for another kind).
-    void ReadValue(const QString& siteName, _PropertyDefinition* property, Property* own, int32_t kind, int depth,
+    void ReadValue(const Site& siteName, _PropertyDefinition* property, Property* own, int32_t kind, int depth,
                    com::IDispatch* component, int index);
-    int32_t ReadCount(const QString& siteName, _PropertyDefinition* property, com::IDispatch* component);
-    void ScanCollection(const QString& siteName, _PropertyDefinition* property, int depth,
+    int32_t ReadCount(_PropertyDefinition* property, com::IDispatch* component);
+    void ScanCollection(const Site& siteName, _PropertyDefinition* property, int depth,
                         com::IDispatch* component);
     com::ComPtr<com::IDispatch> ScriptControl();
     // Loads one generated function and runs it with the component (and the

@@ -142,8 +142,20 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
         return nullptr;
     };
     const Member* m = nullptr;
-    if (wFlags & DISPATCH_METHOD) m = find(INVOKE_FUNC);
-    if (!m && (wFlags & DISPATCH_PROPERTYGET)) m = find(INVOKE_PROPERTYGET);
+    if (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) {
+        // One pass finds the first method and the first property get of
+        // the id; the method is taken when both are asked for.
+        const Member* get = nullptr;
+        for (const Member& c : m_members) {
+            if (c.dispid != dispid) continue;
+            if (c.kind == INVOKE_FUNC && (wFlags & DISPATCH_METHOD)) {
+                m = &c;
+                break;
+            }
+            if (c.kind == INVOKE_PROPERTYGET && (wFlags & DISPATCH_PROPERTYGET) && !get) get = &c;
+        }
+        if (!m) m = get;
+    }
     if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUT);
     if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = find(INVOKE_PROPERTYPUTREF);
     if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUTREF);

@@ -8,6 +8,11 @@
 #include <projects/Project.h>
 #include <search/Object.h>
 
+#include <QStringTokenizer>
+
+#include <algorithm>
+#include <random>
+
 using namespace Qt::StringLiterals;
 using kxtest::BridgeTest;
 
@@ -128,6 +133,65 @@ TEST_F(ObjectsTest, ABadLineStopsTheRefreshAfterTheLinesBeforeIt)
         const int before = script->count(u"EnumObjects"_s);
         EXPECT_ANY_THROW(list->Count());
         EXPECT_EQ(script->count(u"EnumObjects"_s), before + 1);
+    }
+}
+
+// The driver's text splits into lines at each CR LF and into fields at
+// each TAB, empty parts included, as QStringTokenizer splits them: over
+// seeded texts of names, numbers, stray CRs and LFs and missing or extra
+// fields, a refresh makes the wrappers the lines before the first bad one
+// name, and fails as that line does.
+TEST_F(ObjectsTest, TheTextSplitsAsTheTokenizerSplitsIt)
+{
+    const QStringList pieces = {u"a"_s, u"b"_s, u"c"_s, u"1"_s, u"0"_s, u"\t"_s, u"\t"_s, u"\t"_s,
+                                u"\r\n"_s, u"\r"_s, u"\n"_s, QString()};
+    const QStringList line = {u"x"_s, u"\t1\tv\t1\t0\t1\t0"_s};
+    std::mt19937 random(2121);
+    for (int round = 0; round < 300; ++round) {
+        // Mostly well-formed lines, each with a few random pieces in it.
+        QString text;
+        const int lines = 1 + int(random() % 4);
+        for (int l = 0; l < lines; ++l) {
+            if (l) text += u"\r\n"_s;
+            text += pieces[random() % pieces.size()] + line[0] + pieces[random() % pieces.size()] + line[1];
+            if (random() % 3 == 0) text += pieces[random() % pieces.size()];
+        }
+        SCOPED_TRACE(text.toStdString());
+        // The reference: the tokenizer and the general conversions.
+        int32_t error = 0;
+        QStringList expected;
+        for (const QStringView l : QStringView(text).tokenize(u"\r\n")) {
+            QList<QStringView> fields;
+            for (const QStringView f : l.tokenize(u'\t')) fields << f;
+            if (fields.size() != 7) {
+                error = zkhandler::kErrProblemLog;
+                break;
+            }
+            try {
+                com::vb::CLng(com::Variant(fields[1].toString()));
+                for (int f = 3; f < 7; ++f) com::vb::CBool(com::Variant(fields[f].toString()));
+            } catch (const com::Error& e) {
+                error = e.number();
+                break;
+            }
+            if (!fields[0].isEmpty() && !expected.contains(fields[0].toString())) expected << fields[0].toString();
+        }
+        std::sort(expected.begin(), expected.end());
+
+        info() = text;
+        auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
+        script->nameString = u"Tables"_s;
+        auto list = project->GetCollections()->Item(com::Variant(u"Tables"_s))->GetObjects();
+        int32_t raised = 0;
+        try {
+            list->Count();
+        } catch (const com::Error& e) {
+            raised = e.number();
+        }
+        EXPECT_EQ(raised, error);
+        QStringList made;
+        for (int32_t i = 0; i < list->LoadedCount(); ++i) made << list->LoadedItem(i)->Name();
+        EXPECT_EQ(made, expected);
     }
 }
 

@@ -357,6 +357,36 @@ TEST_F(ScannerTest, AValueProblemNamesThePropertysInterfaceAndClass)
                                   u"P.Forms(\"frmA\").Missing|kxtest|TestObject|Missing"_s}));
 }
 
+// A problem below the object names the component's site: through an
+// object property, and a collection's item by its name or its position.
+TEST_F(ScannerTest, AProblemBelowTheObjectNamesTheComponentsSite)
+{
+    auto cls = kxtestInterface->Classes()->Item(com::Variant(u"TestComponent"_s));
+    ASSERT_TRUE(cls->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Missing"_s));
+    const struct {
+        QString object;
+        QString site;
+    } cases[] = {
+        {u"frmA"_s, u"P.Forms(\"frmA\").Child.Missing"_s},
+        {u"frmB"_s, u"P.Forms(\"frmB\").Components(\"n1\").Missing"_s},
+        {u"frmC"_s, u"P.Forms(\"frmC\").Components(1).Missing"_s},
+    };
+    objectOf({item(u"frmA"_s, {{u"child"_s, item(u"c1"_s)}}),
+              item(u"frmB"_s, {{u"components"_s, QJsonArray{item(u"n1"_s)}}}),
+              item(u"frmC"_s, {{u"components"_s, QJsonArray{item(u"n1"_s), item(u""_s)}}})},
+             u"frmA"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site.toStdString());
+        log->Clear();
+        auto forms = project->GetCollections()->Item(com::Variant(u"Forms"_s));
+        enumerate(forms->GetObjects()->Item(com::Variant(c.object)).get());
+        ASSERT_EQ(log->Count(), 1) << descriptions().join(u"\n"_s).toStdString();
+        QStringList fields;
+        log->Item(com::Variant(0))->Problem()->GetParameters(fields);
+        EXPECT_EQ(fields.value(1), c.site);
+    }
+}
+
 TEST_F(ScannerTest, AnObjectPropertyThatLeadsBackFailsTheScanAtDepthFifteen)
 {
     // Each class's Child gives back the component itself.

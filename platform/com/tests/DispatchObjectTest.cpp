@@ -242,9 +242,70 @@ public:
     }
 };
 
+// A method and a property get under one id, in both orders of the table.
+struct IShared : IDispatch {
+    static const IID& iid()
+    {
+        static const IID id = GUID::fromString(u"{2D6A1C10-8B2E-4E55-A1F0-5C3D9E7A0B17}"_s);
+        return id;
+    }
+    virtual QString Run() = 0;
+    virtual QString Value() = 0;
+    virtual QString Other() = 0;
+};
+
+template <bool MethodFirst>
+class Shared : public DispatchObject<Shared<MethodFirst>, IShared> {
+public:
+    static const InterfaceTable<IShared>& dispatchTable()
+    {
+        static const auto table = [] {
+            auto t = InterfaceTable<IShared>(u"IShared"_s);
+            t.propget(u"Other"_s, 3, &IShared::Other);
+            if (MethodFirst) t.method(u"Run"_s, 7, &IShared::Run).propget(u"Value"_s, 7, &IShared::Value);
+            else t.propget(u"Value"_s, 7, &IShared::Value).method(u"Run"_s, 7, &IShared::Run);
+            t.method(u"Later"_s, 3, &IShared::Run);
+            return t;
+        }();
+        return table;
+    }
+    QString Run() override { return u"method"_s; }
+    QString Value() override { return u"get"_s; }
+    QString Other() override { return u"other"_s; }
+};
+
 }  // namespace sample
 
 using namespace sample;
+
+// A call of METHOD | PROPERTYGET takes the id's method, either kind alone
+// its own member, wherever each stands in the table.
+TEST(DispatchObjectShared, AMethodIsTakenBeforeAPropertyGetOfTheSameId)
+{
+    const auto read = [](IDispatch* d, DISPID id, uint16_t flags) {
+        DISPPARAMS none;
+        Variant result;
+        EXCEPINFO excep;
+        uint32_t argErr = 0;
+        const HRESULT h = d->Invoke(id, GUID_NULL, 0, flags, &none, &result, &excep, &argErr);
+        return SUCCEEDED(h) ? result.bstrVal() : u"failed "_s + QString::number(uint32_t(h), 16);
+    };
+    const ComPtr<IDispatch> objects[] = {ComPtr<IDispatch>(make<Shared<true>>()),
+                                         ComPtr<IDispatch>(make<Shared<false>>())};
+    for (const auto& d : objects) {
+        SCOPED_TRACE(typeid(*d.get()).name());
+        EXPECT_EQ(read(d.get(), 7, DISPATCH_METHOD | DISPATCH_PROPERTYGET), u"method"_s);
+        EXPECT_EQ(read(d.get(), 7, DISPATCH_METHOD), u"method"_s);
+        EXPECT_EQ(read(d.get(), 7, DISPATCH_PROPERTYGET), u"get"_s);
+        // Id 3: a property get first in the table, a method later.
+        EXPECT_EQ(read(d.get(), 3, DISPATCH_METHOD | DISPATCH_PROPERTYGET), u"method"_s);
+        EXPECT_EQ(read(d.get(), 3, DISPATCH_PROPERTYGET), u"other"_s);
+        EXPECT_EQ(read(d.get(), 9, DISPATCH_METHOD | DISPATCH_PROPERTYGET),
+                  u"failed "_s + QString::number(uint32_t(DISP_E_MEMBERNOTFOUND), 16));
+        EXPECT_EQ(read(d.get(), 7, DISPATCH_PROPERTYPUT),
+                  u"failed "_s + QString::number(uint32_t(DISP_E_MEMBERNOTFOUND), 16));
+    }
+}
 
 // Every argument reaches its own parameter, by position and by name, for
 // a member of 8 parameters and one of 10 (beyond those kept on the stack).
