@@ -57,21 +57,13 @@ public:
     double GetDouble() { return std::bit_cast<double>(fixed<uint64_t>(&RecordReader::slowDouble)); }
     int16_t GetPackedInteger()
     {
-        if (m_end - m_next >= 2) [[likely]] {
-            const uint8_t* at = m_next;
-            m_next += fileformat::packedIntegerBytes(*at);
-            return fileformat::decodePackedInteger(at);
-        }
-        return slowPackedInteger();
+        return packed<int16_t, 2, fileformat::packedIntegerBytes, fileformat::decodePackedInteger>(
+            &RecordReader::slowPackedInteger);
     }
     int32_t GetPackedLong()
     {
-        if (m_end - m_next >= 4) [[likely]] {
-            const uint8_t* at = m_next;
-            m_next += fileformat::packedLongBytes(*at);
-            return fileformat::decodePackedLong(at);
-        }
-        return slowPackedLong();
+        return packed<int32_t, 4, fileformat::packedLongBytes, fileformat::decodePackedLong>(
+            &RecordReader::slowPackedLong);
     }
     QString GetString();
     // What the file's Position would answer after the values read so far.
@@ -90,6 +82,23 @@ private:
         }
         return (this->*slow)();
     }
+    // A packed number, whose form takes Bytes(first byte) bytes, Most at
+    // the most.
+    template <class T, qsizetype Most, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T packed(T (RecordReader::*slow)())
+    {
+        if (m_end - m_next >= Most) [[likely]] return takePacked<T, Bytes, Decode>();
+        return (this->*slow)();
+    }
+    template <class T, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T takePacked()
+    {
+        const uint8_t* at = m_next;
+        m_next += Bytes(*at);
+        return Decode(at);
+    }
+    template <class T, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T slowPacked(T (IFile::*get)());
     bool slowBoolean();
     uint8_t slowByte();
     int16_t slowInteger();
