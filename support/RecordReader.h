@@ -4,13 +4,15 @@
 // errors), decoded in place from a buffer that takes the file's bytes in
 // pieces of about 64 KB instead of one stream call per value.
 //
-// The reader reads ahead of the values it hands out: while it holds bytes,
-// nothing else may read from the file or move in it. Finish puts the file at
-// Position (just after the last value read); call it before the file is used
-// otherwise. A reader dropped without Finish does the same as far as it can
-// (a failure there raises nothing: the reader is dropped on an error's way
-// out). For a file that is not a zkcom::File every value is read by its Get
-// member.
+// The reader reads ahead of the values it hands out: the bytes it holds are
+// a copy of the file's next bytes, which stays true only while nothing else
+// reads, writes or moves in the file. So nothing else may until Finish,
+// which gives the unread bytes back and puts the file at Position (just
+// after the last value read); a value the reader leaves to the file's own
+// member is read only after the same give-back. A reader dropped without
+// Finish does the same as far as it can (a failure there raises nothing: the
+// reader is dropped on an error's way out). For a file that is not a
+// zkcom::File every value is read by its Get member.
 //
 // Failure behaviour: a value that the file's bytes cannot complete (the end
 // of the file, a failing read), and a string longer than a piece, is read by
