@@ -112,24 +112,21 @@ uint64_t RecordReader::slowDouble()
     return std::bit_cast<uint64_t>(viaFile(&IFile::GetDouble));
 }
 
+template <class T, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+T RecordReader::slowPacked(T (IFile::*get)())
+{
+    if (available(1) && available(Bytes(*m_next))) return takePacked<T, Bytes, Decode>();
+    return viaFile(get);
+}
+
 int16_t RecordReader::slowPackedInteger()
 {
-    if (available(1) && available(ff::packedIntegerBytes(*m_next))) {
-        const uint8_t* at = m_next;
-        m_next += ff::packedIntegerBytes(*at);
-        return ff::decodePackedInteger(at);
-    }
-    return viaFile(&IFile::GetPackedInteger);
+    return slowPacked<int16_t, ff::packedIntegerBytes, ff::decodePackedInteger>(&IFile::GetPackedInteger);
 }
 
 int32_t RecordReader::slowPackedLong()
 {
-    if (available(1) && available(ff::packedLongBytes(*m_next))) {
-        const uint8_t* at = m_next;
-        m_next += ff::packedLongBytes(*at);
-        return ff::decodePackedLong(at);
-    }
-    return viaFile(&IFile::GetPackedLong);
+    return slowPacked<int32_t, ff::packedLongBytes, ff::decodePackedLong>(&IFile::GetPackedLong);
 }
 
 QString RecordReader::GetString()

@@ -4,13 +4,15 @@
 // errors), decoded in place from a buffer that takes the file's bytes in
 // pieces of about 64 KB instead of one stream call per value.
 //
-// The reader reads ahead of the values it hands out: while it holds bytes,
-// nothing else may read from the file or move in it. Finish puts the file at
-// Position (just after the last value read); call it before the file is used
-// otherwise. A reader dropped without Finish does the same as far as it can
-// (a failure there raises nothing: the reader is dropped on an error's way
-// out). For a file that is not a zkcom::File every value is read by its Get
-// member.
+// The reader reads ahead of the values it hands out: the bytes it holds are
+// a copy of the file's next bytes, which stays true only while nothing else
+// reads, writes or moves in the file. So nothing else may until Finish,
+// which gives the unread bytes back and puts the file at Position (just
+// after the last value read); a value the reader leaves to the file's own
+// member is read only after the same give-back. A reader dropped without
+// Finish does the same as far as it can (a failure there raises nothing: the
+// reader is dropped on an error's way out). For a file that is not a
+// zkcom::File every value is read by its Get member.
 //
 // Failure behaviour: a value that the file's bytes cannot complete (the end
 // of the file, a failing read), and a string longer than a piece, is read by
@@ -57,21 +59,13 @@ public:
     double GetDouble() { return std::bit_cast<double>(fixed<uint64_t>(&RecordReader::slowDouble)); }
     int16_t GetPackedInteger()
     {
-        if (m_end - m_next >= 2) [[likely]] {
-            const uint8_t* at = m_next;
-            m_next += fileformat::packedIntegerBytes(*at);
-            return fileformat::decodePackedInteger(at);
-        }
-        return slowPackedInteger();
+        return packed<int16_t, 2, fileformat::packedIntegerBytes, fileformat::decodePackedInteger>(
+            &RecordReader::slowPackedInteger);
     }
     int32_t GetPackedLong()
     {
-        if (m_end - m_next >= 4) [[likely]] {
-            const uint8_t* at = m_next;
-            m_next += fileformat::packedLongBytes(*at);
-            return fileformat::decodePackedLong(at);
-        }
-        return slowPackedLong();
+        return packed<int32_t, 4, fileformat::packedLongBytes, fileformat::decodePackedLong>(
+            &RecordReader::slowPackedLong);
     }
     QString GetString();
     // What the file's Position would answer after the values read so far.
@@ -90,6 +84,23 @@ private:
         }
         return (this->*slow)();
     }
+    // A packed number, whose form takes Bytes(first byte) bytes, Most at
+    // the most.
+    template <class T, qsizetype Most, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T packed(T (RecordReader::*slow)())
+    {
+        if (m_end - m_next >= Most) [[likely]] return takePacked<T, Bytes, Decode>();
+        return (this->*slow)();
+    }
+    template <class T, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T takePacked()
+    {
+        const uint8_t* at = m_next;
+        m_next += Bytes(*at);
+        return Decode(at);
+    }
+    template <class T, size_t (*Bytes)(uint8_t), T (*Decode)(const uint8_t*)>
+    T slowPacked(T (IFile::*get)());
     bool slowBoolean();
     uint8_t slowByte();
     int16_t slowInteger();

@@ -79,16 +79,19 @@ QString textOf(std::mt19937& random, int length)
     return s;
 }
 
+// The edges of the packed forms: the largest value of each length and the
+// smallest of the next.
+constexpr int32_t kPackedLongs[] = {0, 1, 63, 64, 127, 16383, 16384, 4194303, 4194304, 1073741823};
+constexpr int16_t kPackedIntegers[] = {0, 1, 127, 128, 32767};
+
 // A seeded walk over every kind of value: the edges of the packed forms,
 // packed numbers in longer forms than the writer chooses (written as bytes),
 // texts with a NUL and above Latin-1, empty and null texts, and texts around
 // and beyond the size of a piece.
 std::vector<Value> walk(unsigned seed, int count)
 {
-    std::mt19937 random(seed);
-    const int32_t packedLongs[] = {0, 1, 63, 64, 127, 16383, 16384, 4194303, 4194304, 1073741823};
-    const int16_t packedIntegers[] = {0, 1, 127, 128, 32767};
     std::vector<Value> values;
+    std::mt19937 random(seed);
     for (int i = 0; i < count; ++i) {
         switch (random() % 11) {
         case 0: values.push_back(number(Kind::Boolean, &File::PutBoolean, bool(random() % 2))); break;
@@ -103,11 +106,11 @@ std::vector<Value> walk(unsigned seed, int count)
         }
         case 6:
             values.push_back(number(Kind::PackedInteger, &File::PutPackedInteger,
-                                    packedIntegers[random() % std::size(packedIntegers)]));
+                                    kPackedIntegers[random() % std::size(kPackedIntegers)]));
             break;
         case 7:
             values.push_back(number(Kind::PackedLong, &File::PutPackedLong,
-                                    packedLongs[random() % std::size(packedLongs)]));
+                                    kPackedLongs[random() % std::size(kPackedLongs)]));
             break;
         case 8: {
             // A longer form: 40 05, 80 00 05 or C0 00 00 05 for 5.
