@@ -1,5 +1,6 @@
 #include "StringTable.h"
 
+#include <support/FileFormat.h>
 #include <support/KeyTree.h>
 
 #include <algorithm>
@@ -302,11 +303,16 @@ bool sameText(const Entry& a, const Entry& b)
 
 }  // namespace
 
+StringTable::Entry::Entry(const char16_t* units, qsizetype size, int32_t id)
+    : units(units), size(int32_t(std::min<qsizetype>(size, qsizetype(zkcom::fileformat::MaxStringLength) + 1))), id(id)
+{
+}
+
 void StringTable::Reserve(size_t count) { m_entries.reserve(count); }
 
 void StringTable::Add(QStringView text, int32_t id)
 {
-    m_entries.push_back(Entry{text.utf16(), text.size(), id});
+    m_entries.emplace_back(text.utf16(), text.size(), id);
 }
 
 void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartThread& start)

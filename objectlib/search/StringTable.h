@@ -43,8 +43,13 @@ namespace kxlib {
 class KXLIB_API StringTable {
 public:
     struct Entry {
+        Entry() = default;
+        // A text longer than a stored text can be is kept as one unit longer
+        // than that limit: its write fails the same way whatever its length.
+        Entry(const char16_t* units, qsizetype size, int32_t id);
+
         const char16_t* units;
-        qsizetype size;
+        int32_t size;  // in 32 bits, so that an entry fills 16 bytes
         int32_t id;
     };
 
