@@ -62,6 +62,14 @@ QString randomText(std::mt19937& random, const QString& prefix, int maxLength)
     return text;
 }
 
+// A seeded walk: how many texts, what they begin with, how many units they
+// have after that at most.
+struct Walk {
+    int count;
+    QString prefix;
+    int maxLength;
+};
+
 // Seeded texts after `prefix`; some more than once, some a prefix of another.
 QStringList randomWalk(int count, const QString& prefix, int maxLength)
 {
@@ -104,11 +112,7 @@ TEST(StringTableTest, SortsAsTheKeyComparisonOverRandomWalks)
     // keys and by the radix sort; shared prefixes make long runs of ties,
     // one longer than the chunked depth.
     const QString deep = QString(1030, u'q');
-    const struct {
-        int count;
-        QString prefix;
-        int maxLength;
-    } walks[] = {
+    const Walk walks[] = {
         {2, u""_s, 3},          {33, u""_s, 6},        {200, u"abc"_s, 9},      {3000, u""_s, 12},
         {5000, u"same prefix "_s, 10}, {6000, u""_s, 2}, {80, deep, 3},        {3000, deep, 6},
     };
@@ -123,11 +127,7 @@ TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
     // Tables large enough to be shared out: spread over many first keys;
     // all in one tie (sorted by all threads again, one level down); tied
     // beyond the chunked depth; and exactly at the size that is shared out.
-    const struct {
-        int count;
-        QString prefix;
-        int maxLength;
-    } walks[] = {
+    const Walk walks[] = {
         {40000, u""_s, 12}, {40000, u"same prefix "_s, 10}, {20000, QString(1030, u'q'), 4}, {16384, u""_s, 6},
     };
     for (const auto& walk : walks) {
