@@ -14,13 +14,18 @@ namespace kxlib {
 ObjectCacheStrings::ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionary)
     : m_dictionary(std::move(dictionary))
 {
+    // The library's own dictionary issues its free ItemIDs first, so its
+    // ItemIDs rarely exceed its count: the places are made once, at that
+    // size, rather than grown step by step (each step a new array to fill).
+    if (auto* values = dynamic_cast<zkcom::Dictionary*>(m_dictionary.get()))
+        m_expectedIds = size_t(values->ItemCount()) + 1;
 }
 
 void ObjectCacheStrings::Add(int32_t itemId)
 {
     if (itemId < 1 || m_written) zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(itemId));
     if (size_t(itemId) >= m_positions.size())
-        m_positions.resize(std::max(size_t(itemId) + 1, m_positions.size() * 2), kUnseen);
+        m_positions.resize(std::max({size_t(itemId) + 1, m_positions.size() * 2, m_expectedIds}), kUnseen);
     int32_t& place = m_positions[size_t(itemId)];
     if (place != kUnseen) return;
     place = 0;

@@ -45,6 +45,7 @@ private:
     com::ComPtr<zkcom::IDictionary> m_dictionary;
     std::vector<int32_t> m_positions;  // ItemID -> place, kUnseen when not noted
     size_t m_noted = 0;                // the ItemIDs noted
+    size_t m_expectedIds = 0;          // the size the places are first made at
     bool m_written = false;
 };
 

@@ -1,10 +1,12 @@
 #include "StringTable.h"
 
+#include <support/FileFormat.h>
 #include <support/KeyTree.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -150,40 +152,61 @@ void copyBack(Entry* entries, const unsigned char* moved, size_t from, size_t to
 
 // Runs job(0) ... job(jobs - 1), each once, on the calling thread and on
 // up to `threads - 1` threads started for the purpose; returns when every
-// job has run and every thread has ended. A thread that cannot be started
+// job has run. A job is taken by whichever thread asks first, so a thread
+// that the system starts late (a busy machine) takes none and is not waited
+// for: the threads are detached and hold only the shared state of the step,
+// never the jobs, once every job is taken. A thread that cannot be started
 // leaves its share to those that run (at worst the caller runs them all).
 // The first exception a job throws is rethrown here, after the jobs not yet
-// begun are dropped and the threads have ended.
+// begun are dropped and those begun have ended.
 void runJobs(unsigned threads, const StringTable::StartThread& start, size_t jobs,
              const std::function<void(size_t)>& job)
 {
-    std::atomic<size_t> next{0};
-    std::mutex failing;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (size_t i = next.fetch_add(1); i < jobs; i = next.fetch_add(1)) {
-            try {
-                job(i);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failing);
-                if (!failure) failure = std::current_exception();
-                next.store(jobs);
+    struct Step {
+        const std::function<void(size_t)>* job;
+        size_t jobs;
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> ended{0};
+        std::atomic<bool> failed{false};
+        std::mutex lock;
+        std::condition_variable allEnded;
+        std::exception_ptr failure;
+    };
+    const auto step = std::make_shared<Step>();
+    step->job = &job;
+    step->jobs = jobs;
+    // A job index below `jobs` is handed out once; each one handed out ends
+    // (run, or dropped after a failure) before the caller can return.
+    const auto work = [step] {
+        for (size_t i = step->next.fetch_add(1); i < step->jobs; i = step->next.fetch_add(1)) {
+            if (!step->failed) {
+                try {
+                    (*step->job)(i);
+                } catch (...) {
+                    const std::lock_guard<std::mutex> hold(step->lock);
+                    if (!step->failure) step->failure = std::current_exception();
+                    step->failed = true;
+                }
+            }
+            if (step->ended.fetch_add(1) + 1 == step->jobs) {
+                const std::lock_guard<std::mutex> hold(step->lock);
+                step->allEnded.notify_all();
             }
         }
     };
-    std::vector<std::thread> started;
     const size_t wanted = std::min<size_t>(threads, jobs);
     try {
-        started.reserve(wanted);
-        for (size_t t = 1; t < wanted; ++t) started.push_back(start ? start(work) : std::thread(work));
+        for (size_t t = 1; t < wanted; ++t) {
+            std::thread thread = start ? start(work) : std::thread(work);
+            if (thread.joinable()) thread.detach();
+        }
     } catch (...) {
-        // No thread (or no room to note one): the threads running and the
-        // caller share the jobs.
+        // No thread: the threads running and the caller share the jobs.
     }
     work();
-    for (std::thread& t : started)
-        if (t.joinable()) t.join();
-    if (failure) std::rethrow_exception(failure);
+    std::unique_lock<std::mutex> hold(step->lock);
+    step->allEnded.wait(hold, [&] { return step->ended.load() == step->jobs; });
+    if (step->failure) std::rethrow_exception(step->failure);
 }
 
 class Sorter {
@@ -302,11 +325,16 @@ bool sameText(const Entry& a, const Entry& b)
 
 }  // namespace
 
+StringTable::Entry::Entry(const char16_t* units, qsizetype size, int32_t id)
+    : units(units), size(int32_t(std::min<qsizetype>(size, qsizetype(zkcom::fileformat::MaxStringLength) + 1))), id(id)
+{
+}
+
 void StringTable::Reserve(size_t count) { m_entries.reserve(count); }
 
 void StringTable::Add(QStringView text, int32_t id)
 {
-    m_entries.push_back(Entry{text.utf16(), text.size(), id});
+    m_entries.emplace_back(text.utf16(), text.size(), id);
 }
 
 void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartThread& start)

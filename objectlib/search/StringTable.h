@@ -22,9 +22,9 @@
 // Failure behaviour: errors are com::Error from the writer (as the file's
 // Put members raise them); nothing is reported placed when the writer
 // fails. The bytes reach the file when the caller flushes the writer.
-// Concurrency: called from one thread at a time; the sort's worker threads
-// end before Sort returns. Lifetime: the texts are viewed, not copied: each
-// must stay alive and unchanged from Add until Write returns.
+// Concurrency: called from one thread at a time; every piece of the sort's
+// work has ended before Sort returns. Lifetime: the texts are viewed, not
+// copied: each must stay alive and unchanged from Add until Write returns.
 
 #include "../Kxlib.h"
 
@@ -43,8 +43,13 @@ namespace kxlib {
 class KXLIB_API StringTable {
 public:
     struct Entry {
+        Entry() = default;
+        // A text longer than a stored text can be is kept as one unit longer
+        // than that limit: its write fails the same way whatever its length.
+        Entry(const char16_t* units, qsizetype size, int32_t id);
+
         const char16_t* units;
-        qsizetype size;
+        int32_t size;  // in 32 bits, so that an entry fills 16 bytes
         int32_t id;
     };
 
@@ -61,7 +66,10 @@ public:
     // included (0: as many as the machine has, at most four), each started
     // by `start` (std::thread when empty). A thread that cannot be started
     // (start throws) leaves its share to the others, the caller at worst:
-    // the order is the same whatever number of threads runs.
+    // the order is the same whatever number of threads runs. The threads
+    // are detached: a step's work is handed out piece by piece, so a thread
+    // the system starts late finds nothing left and ends by itself (it holds
+    // only its step's own counters, never the table or the texts).
     static void Sort(std::span<Entry> entries, unsigned threads = 0, const StartThread& start = {});
 
 private:

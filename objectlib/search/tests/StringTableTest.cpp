@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <map>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -62,6 +66,14 @@ QString randomText(std::mt19937& random, const QString& prefix, int maxLength)
     return text;
 }
 
+// A seeded walk: how many texts, what they begin with, how many units they
+// have after that at most.
+struct Walk {
+    int count;
+    QString prefix;
+    int maxLength;
+};
+
 // Seeded texts after `prefix`; some more than once, some a prefix of another.
 QStringList randomWalk(int count, const QString& prefix, int maxLength)
 {
@@ -104,11 +116,7 @@ TEST(StringTableTest, SortsAsTheKeyComparisonOverRandomWalks)
     // keys and by the radix sort; shared prefixes make long runs of ties,
     // one longer than the chunked depth.
     const QString deep = QString(1030, u'q');
-    const struct {
-        int count;
-        QString prefix;
-        int maxLength;
-    } walks[] = {
+    const Walk walks[] = {
         {2, u""_s, 3},          {33, u""_s, 6},        {200, u"abc"_s, 9},      {3000, u""_s, 12},
         {5000, u"same prefix "_s, 10}, {6000, u""_s, 2}, {80, deep, 3},        {3000, deep, 6},
     };
@@ -123,11 +131,7 @@ TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
     // Tables large enough to be shared out: spread over many first keys;
     // all in one tie (sorted by all threads again, one level down); tied
     // beyond the chunked depth; and exactly at the size that is shared out.
-    const struct {
-        int count;
-        QString prefix;
-        int maxLength;
-    } walks[] = {
+    const Walk walks[] = {
         {40000, u""_s, 12}, {40000, u"same prefix "_s, 10}, {20000, QString(1030, u'q'), 4}, {16384, u""_s, 6},
     };
     for (const auto& walk : walks) {
@@ -160,6 +164,33 @@ TEST(StringTableTest, AThreadThatCannotStartLeavesItsShareToTheOthers)
         EXPECT_EQ(sortedByTable(texts, 4, start), expected) << c.name;
         EXPECT_GT(asked, 0) << c.name;
     }
+}
+
+TEST(StringTableTest, AThreadTheSystemStartsLateIsNotWaitedFor)
+{
+    const QStringList texts = randomWalk(40000, u""_s, 12);
+    const QStringList expected = sortedByComparison(texts);
+    // Every thread started waits to be released (at most ten seconds) before
+    // it asks for work: the sort must be done by the caller meanwhile.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto state = std::make_shared<std::atomic<int>>(0);  // threads past the wait
+    int startedThreads = 0;
+    const auto start = [&](std::function<void()> work) {
+        ++startedThreads;
+        return std::thread([work = std::move(work), released, state] {
+            released.wait_for(std::chrono::seconds(10));
+            state->fetch_add(1);
+            work();
+        });
+    };
+    EXPECT_EQ(sortedByTable(texts, 4, start), expected);
+    EXPECT_EQ(state->load(), 0) << "the sort waited for a thread that had not started its work";
+    EXPECT_GT(startedThreads, 0);
+    release.set_value();
+    // The late threads find nothing left to do and end by themselves.
+    for (int i = 0; i < 1000 && state->load() < startedThreads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(state->load(), startedThreads);
 }
 
 class StringTableWriteTest : public ::testing::Test {
