@@ -541,6 +541,16 @@ QString Dictionary::Item(int32_t itemId)
     });
 }
 
+void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
+{
+    if (itemId <= 0 || itemId > m_issued) return;
+    const Entry& e = at(itemId);
+    if (stage == 0)
+        __builtin_prefetch(&e);
+    else
+        __builtin_prefetch(e.text);
+}
+
 void Dictionary::forgetCopy(int32_t itemId) noexcept
 {
     if (!m_itemCopies) return;

@@ -122,15 +122,9 @@ public:
     // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
     // stage 1 after it: their waits then overlap). An ItemID that names no
     // text is ignored; nothing is raised and nothing changes.
-    void PrefetchText(int32_t itemId, int stage) const noexcept
-    {
-        if (itemId <= 0 || itemId > m_issued) return;
-        const Entry& e = at(itemId);
-        if (stage == 0)
-            __builtin_prefetch(&e);
-        else
-            __builtin_prefetch(e.text);
-    }
+    // (Out of line: inlined into a caller's loop, the compiler may drop a
+    // prefetch whose address is read from memory.)
+    void PrefetchText(int32_t itemId, int stage) const noexcept;
 
 private:
     // The entry of an ItemID: where its text lies in the arena. A free
