@@ -243,6 +243,7 @@ void Dictionary::remove(int32_t itemId)
     }
     m_liveUnits -= e.size;
     m_deadUnits += e.size;
+    forgetCopy(itemId);
     e = Entry();
     place = Place();
     --m_count;
@@ -296,6 +297,7 @@ void Dictionary::removeAll()
     m_chunkUsed = 0;
     m_liveUnits = 0;
     m_deadUnits = 0;
+    m_itemCopies.reset();
     std::fill_n(m_index.get(), m_index ? m_indexMask + 1 : 0, IndexSlot{0, 0});
     m_count = 0;
     m_order.clear();
@@ -527,21 +529,40 @@ QString Dictionary::Item(int32_t itemId)
 {
     return guard(kClass, u"get_Item", [&] {
         const Entry& e = *entry(itemId);
-        return QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
+        // A null or empty text is not copied at all.
+        if (e.size == 0) return QString(reinterpret_cast<const QChar*>(e.text), 0);
+        if (!m_itemCopies) m_itemCopies = std::make_unique<ItemCopy[]>(kItemCopies);
+        ItemCopy& kept = m_itemCopies[size_t(itemId) % kItemCopies];
+        if (kept.id != itemId) {
+            kept.text = QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
+            kept.id = itemId;
+        }
+        return kept.text;
     });
-}
-
-QStringView Dictionary::Text(int32_t itemId)
-{
-    return guard(kClass, u"get_Item", [&] { return view(*entry(itemId)); });
 }
 
 void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
 {
     if (itemId <= 0 || itemId > m_issued) return;
     const Entry& e = at(itemId);
-    if (stage == 0) __builtin_prefetch(&e);
-    else __builtin_prefetch(e.text);
+    if (stage == 0)
+        __builtin_prefetch(&e);
+    else
+        __builtin_prefetch(e.text);
+}
+
+void Dictionary::forgetCopy(int32_t itemId) noexcept
+{
+    if (!m_itemCopies) return;
+    ItemCopy& kept = m_itemCopies[size_t(itemId) % kItemCopies];
+    if (kept.id != itemId) return;
+    kept.id = 0;
+    kept.text = QString();
+}
+
+QStringView Dictionary::refusedText(int32_t itemId)
+{
+    return guard(kClass, u"get_Item", [&] { return view(*entry(itemId)); });
 }
 
 int32_t Dictionary::Index(int32_t itemId)

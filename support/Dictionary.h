@@ -77,7 +77,9 @@ public:
     int32_t Find(const com::Variant& index) override;
     int32_t ReferenceCount(int32_t itemId) override;
     void RemoveReference(int32_t itemId) override;
-    QString Item(int32_t itemId) override;  // a copy of the text
+    // A copy of the text. The copies handed out last are kept (a few, by
+    // ItemID), so that a text asked for again and again is copied once.
+    QString Item(int32_t itemId) override;
     int32_t Index(int32_t itemId) override;
     int32_t AddSecondaryReference(int32_t itemId) override;
     int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) override;
@@ -106,12 +108,22 @@ public:
     // C++ only: the text of an ItemID without a copy (Item's failures). The
     // view is valid until the next removal of an entry or Clear (additions
     // do not move texts); a caller that keeps the text longer copies it.
-    QStringView Text(int32_t itemId);
+    QStringView Text(int32_t itemId)
+    {
+        // Inline: the search walk and the file writers ask for every text.
+        if (itemId > 0 && itemId <= m_issued) {
+            const Entry& e = at(itemId);
+            if (e.references != 0) return view(e);
+        }
+        return refusedText(itemId);
+    }
     // C++ only: a hint that Text(itemId) will be asked for soon. Stage 0
     // asks the memory system for the entry, stage 1 for its characters
     // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
     // stage 1 after it: their waits then overlap). An ItemID that names no
     // text is ignored; nothing is raised and nothing changes.
+    // (Out of line: inlined into a caller's loop, the compiler may drop a
+    // prefetch whose address is read from memory.)
     void PrefetchText(int32_t itemId, int stage) const noexcept;
 
 private:
@@ -170,6 +182,8 @@ private:
     }
     static QStringView view(const Entry& e) { return QStringView(e.text, qsizetype(e.size)); }
     Entry* entry(int32_t itemId);
+    // Text's failure for an ItemID that names no text (it raises).
+    QStringView refusedText(int32_t itemId);
     int32_t findByItem(const QString& text);  // its ItemID, or 0
     int32_t byPosition(int32_t position);     // an ItemID
     uint32_t hashOf(const QChar* text, qsizetype size) const;
@@ -192,6 +206,14 @@ private:
     // AddReferences over texts of either kind.
     template <class Texts>
     void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    // A kept copy of a text for Item; id 0: none.
+    struct ItemCopy {
+        int32_t id = 0;
+        QString text;
+    };
+    static constexpr size_t kItemCopies = 64;
+    // Forgets the kept copy of an ItemID's text (its entry goes).
+    void forgetCopy(int32_t itemId) noexcept;
     // Copies the live texts together, in ItemID order.
     void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot
@@ -223,6 +245,7 @@ private:
     size_t m_nextChunkUnits = kFirstChunkUnits;
     size_t m_liveUnits = 0;          // units of the live entries' texts
     size_t m_deadUnits = 0;          // units of removed texts still in the arena
+    std::unique_ptr<ItemCopy[]> m_itemCopies;  // kItemCopies, by ItemID modulo; made on Item's first use
 };
 
 }  // namespace zkcom

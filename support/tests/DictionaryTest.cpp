@@ -558,3 +558,26 @@ TEST_F(DictionaryTest, TextsKeepTheirUnitsWhileTheArenaGrowsAndIsCompacted)
         check();
     }
 }
+
+// Item keeps copies of the texts it handed out last: a copy is never one of
+// a text that has gone, whether its entry went by its last reference or by
+// Clear, and its ItemID now names another text; many ItemIDs asked for in
+// turn each give their own text.
+TEST_F(DictionaryTest, ItemNeverGivesTheTextOfAnEntryThatWent)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back(d->AddReference(u"text %1"_s.arg(i)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(d->Item(ids[size_t(i)]), u"text %1"_s.arg(i));
+
+    d->RemoveReference(ids[7]);
+    EXPECT_EQ(d->AddReference(u"seven"_s), ids[7]);
+    EXPECT_EQ(d->Item(ids[7]), u"seven"_s);
+
+    d->Clear();
+    std::vector<int32_t> again;
+    for (int i = 0; i < 300; ++i) again.push_back(d->AddReference(u"new %1"_s.arg(i)));
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(d->Item(again[size_t(i)]), u"new %1"_s.arg(i));
+    EXPECT_EQ(d->Item(d->AddReference(QString())), QString());
+    EXPECT_TRUE(d->Item(d->Find(com::Variant(QString()))).isNull());
+}
