@@ -57,7 +57,7 @@ void SearchDefinitions::dropEach(Drop drop) noexcept
             ++it;
             continue;
         }
-        if (&e == m_lastEntry) m_lastEntry = nullptr;
+        m_recent.fill({});
         release(it->first);
         it = m_entries.erase(it);
     }
@@ -85,14 +85,20 @@ void SearchDefinitions::checkGeneration()
     m_generation = now;
 }
 
+size_t SearchDefinitions::recentSlot(const Site& n)
+{
+    return (uint32_t(n.propertyId) * 0x9E3779B1u ^ uint32_t(n.classId) * 31u ^ uint32_t(n.interfaceId)) %
+           kRecentSlots;
+}
+
 SearchDefinitions::Entry* SearchDefinitions::entryOf(const Site& names)
 {
-    if (m_lastEntry && names == m_lastSite) return m_lastEntry;
+    Recent& recent = m_recent[recentSlot(names)];
+    if (recent.entry && recent.site == names) return recent.entry;
     const auto it = m_entries.find(names);
     if (it == m_entries.end()) return nullptr;
-    m_lastSite = names;
-    m_lastEntry = &it->second;
-    return m_lastEntry;
+    recent = {names, &it->second};
+    return recent.entry;
 }
 
 SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
@@ -102,8 +108,7 @@ SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
     for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id));
     Entry& e = m_entries[names];
     for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) m_names->AddSecondaryReference(id);
-    m_lastSite = names;
-    m_lastEntry = &e;
+    m_recent[recentSlot(names)] = {names, &e};
     return e;
 }
 

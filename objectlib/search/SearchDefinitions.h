@@ -51,6 +51,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -112,10 +113,11 @@ private:
         size_t operator()(const Site& n) const;
     };
     using Entries = std::unordered_map<Site, Entry, Hash>;
-    // The entry of a site, or null; the last one asked for is remembered,
-    // because the filter's answer and the definitions are asked for in
-    // turn for the same site.
+    // The entry of a site, or null. The entries of the sites asked for
+    // lately are remembered by a slot of the site (entries do not move
+    // while they exist; any removal forgets them all).
     Entry* entryOf(const Site& names);
+    static size_t recentSlot(const Site& names);
     // The entry of a site, made (holding the references on its names) when
     // there is none; raises for an ItemID of no text, making nothing.
     Entry& makeEntry(const Site& names);
@@ -136,8 +138,12 @@ private:
     uint64_t m_generation = 0;
     com::ComPtr<_Interfaces> m_interfaces;
     Entries m_entries;
-    Site m_lastSite;
-    Entry* m_lastEntry = nullptr;
+    struct Recent {
+        Site site;
+        Entry* entry = nullptr;
+    };
+    static constexpr size_t kRecentSlots = 64;
+    std::array<Recent, kRecentSlots> m_recent{};
     const FilterLanguage* m_filter = nullptr;
     QString m_filterText;
     // The last answer of Find, and what was dropped of it.
