@@ -1,11 +1,33 @@
 #include "Collection.h"
 #include "TypeLibrary.h"
 
+#include <algorithm>
+
 namespace zkcom {
 
 namespace {
 constexpr char16_t kClass[] = u"Collection";
+
+// The in-order successor of an entry: the leftmost entry of its right
+// subtree, else the first ancestor reached from its left; null after the
+// last.
+template <class Node>
+Node* successor(Node* n)
+{
+    if (n->right) {
+        n = n->right;
+        while (n->left) n = n->left;
+        return n;
+    }
+    const Node* from = n;
+    n = n->parent;
+    while (n && from == n->right) {
+        from = n;
+        n = n->parent;
+    }
+    return n;
 }
+}  // namespace
 
 const com::IID& IKXCollection::iid()
 {
@@ -73,20 +95,7 @@ Collection::Tree::Node* Collection::stepTo(int32_t position) noexcept
     if (m_lastAt && position == m_lastPosition) {
         n = m_lastAt;
     } else if (m_lastAt && position == m_lastPosition + 1) {
-        // The in-order successor: the leftmost entry of the right
-        // subtree, else the first ancestor reached from its left.
-        n = m_lastAt;
-        if (n->right) {
-            n = n->right;
-            while (n->left) n = n->left;
-        } else {
-            const Tree::Node* from = n;
-            n = n->parent;
-            while (n && from == n->right) {
-                from = n;
-                n = n->parent;
-            }
-        }
+        n = successor(m_lastAt);
     } else {
         n = m_tree.at(position);
     }
@@ -97,8 +106,26 @@ Collection::Tree::Node* Collection::stepTo(int32_t position) noexcept
 
 com::IDispatch* Collection::ItemAtPosition(int32_t position) noexcept
 {
-    if (position < 0 || position >= m_tree.count()) return nullptr;
-    return stepTo(position)->payload.get();
+    const int32_t count = m_tree.count();
+    if (position < 0 || position >= count) return nullptr;
+    if (m_inOrder.empty() && ++m_lookUpsSinceChange >= std::max(count / 8, 8)) listInOrder();
+    if (m_inOrder.empty()) return stepTo(position)->payload.get();
+    // The object a few places on is asked for from memory: a walk reaches
+    // it soon, and the objects lie in memory in no particular order.
+    constexpr int32_t kAhead = 4;
+    if (position + kAhead < count) __builtin_prefetch(m_inOrder[size_t(position + kAhead)]);
+    return m_inOrder[size_t(position)];
+}
+
+void Collection::listInOrder() noexcept
+{
+    try {
+        m_inOrder.reserve(size_t(m_tree.count()));
+    } catch (...) {
+        m_lookUpsSinceChange = 0;
+        return;
+    }
+    for (Tree::Node* n = m_tree.at(0); n; n = successor(n)) m_inOrder.push_back(n->payload.get());
 }
 
 void Collection::Clear()
@@ -177,6 +204,7 @@ void Collection::putrefItem(int32_t itemId, com::IDispatch* item)
     guard(kClass, u"putref_Item", [&] {
         if (itemId == 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
         Tree::Node* n = entry(itemId);
+        objectsChanged();
         com::ComPtr<com::IDispatch> previous = std::move(n->payload);
         n->payload = com::ComPtr<com::IDispatch>(item);
         previous.reset();

@@ -12,6 +12,8 @@
 #include <com/Dispatch.h>
 #include <com/ErrorInfo.h>
 
+#include <vector>
+
 namespace zkcom {
 
 // The default interface of Collection (dual). Property reads are Name(),
@@ -58,7 +60,9 @@ public:
     // order, as Item(Find(position)) gives it, or null outside 0 ..
     // Count() - 1. Raises nothing and takes no reference: the pointer is
     // valid while the entry stays in the collection. A walk by ascending
-    // position steps from one entry to the next.
+    // position steps from one entry to the next; once it has made as many
+    // look-ups since the last change as one in eight entries, the objects
+    // are listed in position order and read from the list.
     com::IDispatch* ItemAtPosition(int32_t position) noexcept;
 
 private:
@@ -69,9 +73,22 @@ private:
     // The entry at a position inside 0 .. Count() - 1, remembered for the
     // next look-up by position.
     Tree::Node* stepTo(int32_t position) noexcept;
-    // Forgets the entry of the last look-up by position; every change of
-    // the tree calls it.
-    void changed() { m_lastAt = nullptr; }
+    // Forgets the entry of the last look-up by position and the objects in
+    // position order; every change of the tree calls it.
+    void changed()
+    {
+        m_lastAt = nullptr;
+        objectsChanged();
+    }
+    // Forgets the objects in position order (an entry's object replaced).
+    void objectsChanged()
+    {
+        m_inOrder.clear();
+        m_lookUpsSinceChange = 0;
+    }
+    // Lists the objects in position order; on a failed allocation the
+    // list stays empty.
+    void listInOrder() noexcept;
 
     Tree m_tree;
     // The entry of the last look-up by position and its position, so that a
@@ -81,6 +98,13 @@ private:
     // can move an entry to another position or end it.
     Tree::Node* m_lastAt = nullptr;
     int32_t m_lastPosition = -1;
+    // The objects of the entries in position order, or empty: listed once
+    // ItemAtPosition has made Count() / 8 look-ups since the last change
+    // (so that listing costs at most eight steps per look-up), and emptied
+    // by every change of the tree or of an entry's object, which is all
+    // that can put another object at a position.
+    std::vector<com::IDispatch*> m_inOrder;
+    int32_t m_lookUpsSinceChange = 0;
 };
 
 }  // namespace zkcom

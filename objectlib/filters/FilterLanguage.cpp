@@ -1,5 +1,7 @@
 #include "FilterLanguage.h"
 
+#include <algorithm>
+
 #include <Object.h>
 #include <problems/DocumentProblems.h>
 #include <zkhandler.h>
@@ -230,6 +232,13 @@ void FilterLanguage::logMissing(const QString& filterName, int level)
         logProblem<prbGetObjectFilter>(className(), procedureName(level), filterName);
     else
         logProblem<prbGetPropertyFilter>(className(), procedureName(level), filterName);
+}
+
+bool FilterLanguage::answersByNamesAlone() const
+{
+    if (m_text.isEmpty()) return true;
+    if (!m_compiled) return false;
+    return std::all_of(m_terms.begin(), m_terms.end(), [](const FilterTerm& t) { return t.filterName.isEmpty(); });
 }
 
 bool FilterLanguage::includes(int level, const QString& first, const QString& second, const QString& third)

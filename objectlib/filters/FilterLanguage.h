@@ -89,6 +89,14 @@ public:
     bool includesSecond(const QString& a, const QString& b) { return includes(2, a, b); }
     bool includesThird(const QString& a, const QString& b, const QString& c) { return includes(3, a, b, c); }
 
+    // Whether an evaluation's answer now depends on the names alone (so that
+    // a caller may keep it per names): the text is compiled and no term
+    // names another filter (whose look-up, loading and problems happen at
+    // each evaluation). The loader still runs first in every evaluation: a
+    // caller keeping answers must know that it reads nothing (as an
+    // unnamed filter's does).
+    bool answersByNamesAlone() const;
+
     const std::vector<FilterTerm>& terms() const { return m_terms; }
     bool isCompiled() const { return m_compiled; }
     bool isEvaluating() const { return m_evaluating; }

@@ -159,13 +159,54 @@ void rescan(Object& object, const ObjectSite& site, int32_t refreshLevel)
 }
 
 // The definition of the last interface, class and property met, by the
-// ItemIDs of their names (equal strings share one ItemID).
+// ItemIDs of their names (equal strings share one ItemID). The pointers
+// are either held here (a look-up's) or those of the run's kept
+// definitions, which stay valid through the next Find or Keep there: hold()
+// takes references before a Find that answered nothing could have let go
+// of them.
 struct Remembered {
     int32_t interfaceId = 0, classId = 0, propertyId = 0;
     bool interfaceKnown = false, classKnown = false, propertyKnown = false;
-    com::ComPtr<_Interface> interface;
-    com::ComPtr<_Class> klass;
-    com::ComPtr<_PropertyDefinition> property;
+    _Interface* interface = nullptr;
+    _Class* klass = nullptr;
+    _PropertyDefinition* property = nullptr;
+
+    void take(const SearchDefinitions::Found& found)
+    {
+        m_held = {};
+        interface = found.interface.get();
+        klass = found.klass.get();
+        property = found.property.get();
+    }
+    void hold()
+    {
+        if (m_held.interface.get() != interface) m_held.interface = com::ComPtr<_Interface>(interface);
+        if (m_held.klass.get() != klass) m_held.klass = com::ComPtr<_Class>(klass);
+        if (m_held.property.get() != property) m_held.property = com::ComPtr<_PropertyDefinition>(property);
+    }
+    void setInterface(com::ComPtr<_Interface> value)
+    {
+        m_held.interface = std::move(value);
+        interface = m_held.interface.get();
+    }
+    void setClass(com::ComPtr<_Class> value)
+    {
+        m_held.klass = std::move(value);
+        klass = m_held.klass.get();
+    }
+    void setProperty(com::ComPtr<_PropertyDefinition> value)
+    {
+        m_held.property = std::move(value);
+        property = m_held.property.get();
+    }
+    SearchDefinitions::Found found() const
+    {
+        return {com::ComPtr<_Interface>(interface), com::ComPtr<_Class>(klass),
+                com::ComPtr<_PropertyDefinition>(property)};
+    }
+
+private:
+    SearchDefinitions::Found m_held;
 };
 
 // The walk of the item stream: one read position per array.
@@ -268,6 +309,12 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         SearchDefinitions* definitions = KX_CALL(search->RunDefinitions());
         if (definitions && static_cast<zkcom::IDictionary*>(definitions->NameDictionary()) != dictionary.get())
             definitions = nullptr;
+        // The property filter's answers are kept per site for the run when
+        // they depend on the names alone: an unnamed filter has no file (its
+        // load reads nothing) and then only its compiled terms decide.
+        const bool filterByNames = definitions && propertyFilter && propertyFilter->Name().isEmpty() &&
+                                   propertyFilter->language().answersByNamesAlone();
+        if (filterByNames) definitions->UseFilter(&propertyFilter->language());
         std::array<SiteLevel, kLevels> levels{};
         levels[0].SegType = kxSegTypeNamed;
         // The project's name is held in the value dictionary from the first
@@ -339,10 +386,24 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             const int32_t interfaceId = levels[depth].InterfaceName;
             const int32_t classId = levels[depth].ClassName;
             const int32_t propertyId = level.PropertyName;
-            if (selected && propertyFilter)
-                selected = KX_CALL(propertyFilter->IncludesProperty(text(interfaceId, interfaceTextId, interfaceName),
+            const SearchDefinitions::Site names{interfaceId, classId, propertyId};
+            if (selected && propertyFilter) {
+                const auto evaluate = [&] {
+                    return KX_CALL(propertyFilter->IncludesProperty(text(interfaceId, interfaceTextId, interfaceName),
                                                                     text(classId, classTextId, className),
                                                                     text(propertyId, propertyTextId, propertyName)));
+                };
+                if (filterByNames) {
+                    int answer = definitions->FilterAnswer(names);
+                    if (answer < 0) {
+                        answer = evaluate();
+                        KX_CALL(definitions->KeepFilterAnswer(names, answer));
+                    }
+                    selected = answer;
+                } else {
+                    selected = evaluate();
+                }
+            }
             // A text value is read in place: it becomes a variant only when
             // the matcher may hit it or the run lists it.
             const bool textInPlace = (tag & 0x3C) == 0x2C && reader.readsTextsInPlace();
@@ -359,7 +420,6 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             // The definitions of a site met before in the run, while they
             // still hold; else they are looked up below (and kept). What is
             // remembered for the next value is the same either way.
-            const SearchDefinitions::Site names{interfaceId, classId, propertyId};
             bool keep = false;
             if (definitions && !(known.interfaceKnown && known.classKnown && known.propertyKnown &&
                                  interfaceId == known.interfaceId && classId == known.classId &&
@@ -368,20 +428,18 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                     known.interfaceId = interfaceId;
                     known.classId = classId;
                     known.propertyId = propertyId;
-                    // Only a changed definition is taken (each takes a reference).
-                    if (known.interface != found->interface) known.interface = found->interface;
-                    if (known.klass != found->klass) known.klass = found->klass;
-                    if (known.property != found->property) known.property = found->property;
+                    known.take(*found);
                     known.interfaceKnown = known.classKnown = known.propertyKnown = true;
                 } else {
+                    known.hold();
                     keep = true;
                 }
             }
             if (!known.interfaceKnown || interfaceId != known.interfaceId) {
                 known.interfaceId = interfaceId;
-                known.interface = interfaces ? KX_CALL(interfaces->Item(
-                                                   com::Variant(text(interfaceId, interfaceTextId, interfaceName))))
-                                             : nullptr;
+                known.setInterface(interfaces ? KX_CALL(interfaces->Item(com::Variant(
+                                                    text(interfaceId, interfaceTextId, interfaceName))))
+                                              : nullptr);
                 known.interfaceKnown = true;
                 known.classKnown = known.propertyKnown = false;
                 if (!known.interface) {
@@ -397,8 +455,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             if (!known.classKnown || classId != known.classId) {
                 known.classId = classId;
                 const auto classes = KX_CALL(known.interface->Classes());
-                known.klass = classes ? KX_CALL(classes->Item(com::Variant(text(classId, classTextId, className))))
-                                      : nullptr;
+                known.setClass(classes ? KX_CALL(classes->Item(com::Variant(text(classId, classTextId, className))))
+                                       : nullptr);
                 known.classKnown = true;
                 known.propertyKnown = false;
                 if (!known.klass) {
@@ -419,7 +477,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                     properties
                         ? KX_CALL(properties->Item(com::Variant(text(propertyId, propertyTextId, propertyName))))
                         : nullptr;
-                known.property = property ? property.as<_PropertyDefinition>() : nullptr;
+                known.setProperty(property ? property.as<_PropertyDefinition>() : nullptr);
                 known.propertyKnown = true;
                 if (!known.property) {
                     auto problem = make<prbGetProperty>();
@@ -433,8 +491,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 known.propertyKnown = false;
                 continue;
             }
-            if (keep) KX_CALL(definitions->Keep(names, interfaces.get(), {known.interface, known.klass, known.property}));
-            _PropertyDefinition* const property = known.property.get();
+            if (keep) KX_CALL(definitions->Keep(names, interfaces.get(), known.found()));
+            _PropertyDefinition* const property = known.property;
             if (!includeReadOnly && !KX_CALL(property->IsUpdatable())) continue;
 
             if (textInPlace) {

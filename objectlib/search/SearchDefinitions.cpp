@@ -1,5 +1,6 @@
 #include "SearchDefinitions.h"
 
+#include "../filters/FilterLanguage.h"
 #include "../interfaces/Interface.h"
 #include "../interfaces/SchemaServices.h"
 
@@ -36,52 +37,130 @@ void SearchDefinitions::release(const Site& names) noexcept
     }
 }
 
+void SearchDefinitions::dropFound(Entry& entry) noexcept
+{
+    if (&entry.found == m_answer) {
+        m_letGo = std::move(entry.found);
+        m_answer = nullptr;
+    }
+    entry.found = {};
+    entry.document = nullptr;
+}
+
+template <class Drop>
+void SearchDefinitions::dropEach(Drop drop) noexcept
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry& e = it->second;
+        drop(e);
+        if (e.document || e.filterAnswer >= 0) {
+            ++it;
+            continue;
+        }
+        m_recent.fill({});
+        release(it->first);
+        it = m_entries.erase(it);
+    }
+}
+
 void SearchDefinitions::dropAll() noexcept
 {
-    for (const auto& [names, entry] : m_entries) release(names);
-    m_entries.clear();
+    dropEach([this](Entry& e) {
+        dropFound(e);
+        e.filterAnswer = -1;
+    });
+}
+
+void SearchDefinitions::dropDefinitions() noexcept
+{
+    dropEach([this](Entry& e) { dropFound(e); });
 }
 
 void SearchDefinitions::checkGeneration()
 {
     const uint64_t now = SchemaServices::DefinitionsGeneration();
     if (now == m_generation) return;
-    dropAll();
+    dropDefinitions();
     m_interfaces = nullptr;
     m_generation = now;
 }
 
-const SearchDefinitions::Found* SearchDefinitions::Find(const Site& names, _Interfaces* interfaces)
+size_t SearchDefinitions::recentSlot(const Site& n)
 {
-    checkGeneration();
-    if (!interfaces || interfaces != m_interfaces.get()) return nullptr;
+    return (uint32_t(n.propertyId) * 0x9E3779B1u ^ uint32_t(n.classId) * 31u ^ uint32_t(n.interfaceId)) %
+           kRecentSlots;
+}
+
+SearchDefinitions::Entry* SearchDefinitions::entryOf(const Site& names)
+{
+    Recent& recent = m_recent[recentSlot(names)];
+    if (recent.entry && recent.site == names) return recent.entry;
     const auto it = m_entries.find(names);
     if (it == m_entries.end()) return nullptr;
-    if (!it->second.document->ClassesAtHand()) {
-        release(it->first);
-        m_entries.erase(it);
+    recent = {names, &it->second};
+    return recent.entry;
+}
+
+SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
+{
+    if (Entry* e = entryOf(names)) return *e;
+    // The ItemIDs are checked first, so that a failure holds nothing.
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id));
+    Entry& e = m_entries[names];
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) m_names->AddSecondaryReference(id);
+    m_recent[recentSlot(names)] = {names, &e};
+    return e;
+}
+
+const SearchDefinitions::Found* SearchDefinitions::Find(const Site& names, _Interfaces* interfaces)
+{
+    m_letGo = {};
+    checkGeneration();
+    if (!interfaces || interfaces != m_interfaces.get()) return nullptr;
+    Entry* e = entryOf(names);
+    if (!e || !e->document) return nullptr;
+    if (!e->document->ClassesAtHand()) {
+        dropFound(*e);  // a filter's answer kept beside still holds
         return nullptr;
     }
-    return &it->second.found;
+    m_answer = &e->found;
+    return m_answer;
 }
 
 void SearchDefinitions::Keep(const Site& names, _Interfaces* interfaces, const Found& found)
 {
+    m_letGo = {};
     checkGeneration();
     if (!interfaces || !found.interface || !found.klass || !found.property) return;
     auto* document = dynamic_cast<Interface*>(found.interface.get());
     if (!document) return;
     if (interfaces != m_interfaces.get()) {
-        dropAll();
+        dropDefinitions();
         m_interfaces = com::ComPtr<_Interfaces>(interfaces);
     }
-    // The ItemIDs are checked first, so that a failure holds nothing.
-    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id));
-    auto [it, added] = m_entries.try_emplace(names);
-    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) m_names->AddSecondaryReference(id);
-    if (!added) release(names);  // the references of the entry it replaces
-    it->second.found = found;
-    it->second.document = document;
+    Entry& e = makeEntry(names);
+    dropFound(e);
+    e.found = found;
+    e.document = document;
+}
+
+void SearchDefinitions::UseFilter(const FilterLanguage* filter)
+{
+    if (filter == m_filter && filter && filter->text() == m_filterText) return;
+    dropEach([](Entry& e) { e.filterAnswer = -1; });
+    m_filter = filter;
+    m_filterText = filter ? filter->text() : QString();
+}
+
+int SearchDefinitions::FilterAnswer(const Site& names)
+{
+    const Entry* e = m_filter ? entryOf(names) : nullptr;
+    return e ? e->filterAnswer : -1;
+}
+
+void SearchDefinitions::KeepFilterAnswer(const Site& names, bool answer)
+{
+    if (m_filter) makeEntry(names).filterAnswer = answer ? 1 : 0;
 }
 
 }  // namespace kxlib

@@ -23,12 +23,26 @@
 // happen. Only complete look-ups (interface, class and property found) are
 // kept; one that failed is made again, and its problem logged, each time.
 //
-// Failure: Keep raises what reading the dictionary raises for an ItemID
-// that names no text (as the look-up by text would), and then keeps
-// nothing. Lifetime: kept by the run; holds what it keeps, and the
-// references on its names, until dropped or destroyed (a reference that can
-// no longer be given back, after the dictionary was cleared, is let go).
-// Concurrency: the user-interface thread only.
+// Beside the definitions it keeps, per site, the answers of one property
+// filter whose answer depends on the three names alone (the caller's to
+// know, see FilterLanguage::answersByNamesAlone). Such an answer holds while
+// the ItemIDs name the same texts, which the references on the names
+// ensure, and while the filter has the same text; UseFilter names the
+// filter before its answers are asked for, and drops them all when it is
+// another filter or its text changed. A change of the definitions leaves
+// the answers: they do not depend on them.
+//
+// An answer of Find may be read until the next Find or Keep; the
+// definitions it names stay alive through that call even when it drops
+// them (they are released at the call after it), so that a caller still
+// using them can take its own references first.
+//
+// Failure: Keep and KeepFilterAnswer raise what reading the dictionary
+// raises for an ItemID that names no text (as the look-up by text would),
+// and then keep nothing. Lifetime: kept by the run; holds what it keeps,
+// and the references on its names, until dropped or destroyed (a reference
+// that can no longer be given back, after the dictionary was cleared, is
+// let go). Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
 #include "../interfaces/SchemaInterfaces.h"
@@ -37,6 +51,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -46,6 +61,7 @@ class Dictionary;
 
 namespace kxlib {
 
+class FilterLanguage;
 class Interface;
 
 class KXLIB_API SearchDefinitions {
@@ -70,31 +86,69 @@ public:
     zkcom::Dictionary* NameDictionary() const { return m_names.get(); }
 
     // What was kept for these names, or null when nothing is kept or it may
-    // no longer hold. The answer stays valid until the next Find or Keep.
+    // no longer hold. The answer may be read until the next Find or Keep
+    // (see above for the definitions it names).
     const Found* Find(const Site& names, _Interfaces* interfaces);
     // Keeps what a complete look-up through `interfaces` found for these
     // names. Nothing is kept for an interface that is not the library's own
     // document (it cannot tell whether its classes are at hand).
     void Keep(const Site& names, _Interfaces* interfaces, const Found& found);
 
+    // The filter whose answers are kept from now on (null: none); drops
+    // those kept for another filter or another text of it.
+    void UseFilter(const FilterLanguage* filter);
+    // The filter's answer kept for these names: 1 or 0, or -1 when none is
+    // kept.
+    int FilterAnswer(const Site& names);
+    // Keeps the filter's answer for these names (nothing without a filter).
+    void KeepFilterAnswer(const Site& names, bool answer);
+
 private:
     struct Entry {
         Found found;
-        Interface* document = nullptr;
+        Interface* document = nullptr;  // null: no definitions kept
+        int8_t filterAnswer = -1;       // -1: none kept
     };
     struct Hash {
         size_t operator()(const Site& n) const;
     };
+    using Entries = std::unordered_map<Site, Entry, Hash>;
+    // The entry of a site, or null. The entries of the sites asked for
+    // lately are remembered by a slot of the site (entries do not move
+    // while they exist; any removal forgets them all).
+    Entry* entryOf(const Site& names);
+    static size_t recentSlot(const Site& names);
+    // The entry of a site, made (holding the references on its names) when
+    // there is none; raises for an ItemID of no text, making nothing.
+    Entry& makeEntry(const Site& names);
+    // Applies `drop` to every entry and removes those left empty.
+    template <class Drop>
+    void dropEach(Drop drop) noexcept;
+    // Empties an entry's definitions; the last answer of Find is let go of
+    // at the next Find or Keep.
+    void dropFound(Entry& entry) noexcept;
     // Drops everything when the definitions changed since it was kept.
     void checkGeneration();
     // Gives back the references on the names of a kept site.
     void release(const Site& names) noexcept;
     void dropAll() noexcept;
+    void dropDefinitions() noexcept;
 
     com::ComPtr<zkcom::Dictionary> m_names;
     uint64_t m_generation = 0;
     com::ComPtr<_Interfaces> m_interfaces;
-    std::unordered_map<Site, Entry, Hash> m_entries;
+    Entries m_entries;
+    struct Recent {
+        Site site;
+        Entry* entry = nullptr;
+    };
+    static constexpr size_t kRecentSlots = 64;
+    std::array<Recent, kRecentSlots> m_recent{};
+    const FilterLanguage* m_filter = nullptr;
+    QString m_filterText;
+    // The last answer of Find, and what was dropped of it.
+    const Found* m_answer = nullptr;
+    Found m_letGo;
 };
 
 }  // namespace kxlib

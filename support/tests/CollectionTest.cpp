@@ -268,10 +268,10 @@ TEST_F(CollectionTest, RandomOperationsAgreeWithAModel)
 }
 
 // A walk by position (the next position, the same one again, a jump, a
-// position given as another numeric type) interleaved with additions,
-// removals, renames, replaced objects and clearing: every look-up by
-// position, through Find or ItemAtPosition, answers the entry the model has
-// there, whatever look-up or change came before it.
+// position given as another numeric type, whole walks) interleaved with
+// additions, removals, renames, replaced objects and clearing: every
+// look-up by position, through Find or ItemAtPosition, answers the entry
+// the model has there, whatever look-up or change came before it.
 TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
 {
     struct Entry {
@@ -309,6 +309,18 @@ TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
         } else if (op == 3 && rng() % 50 == 0) {
             c->Clear();
             model.clear();
+        } else if (op == 5 && rng() % 20 == 0) {
+            // A whole walk in ascending order, long enough for the objects
+            // to be listed in position order, read back through both.
+            for (int32_t position = 0; position < int32_t(model.size()); ++position) {
+                const Entry& expected = *at(position);
+                ASSERT_EQ(c->ItemAtPosition(position), static_cast<com::IDispatch*>(expected.item.get()))
+                    << "step " << step << " walk at " << position;
+                if (position % 3 == 0) {
+                    ASSERT_EQ(c->Find(com::Variant(position)), expected.id);
+                }
+            }
+            last = int32_t(model.size()) - 1;
         } else if (op == 4 && !model.empty()) {
             auto& entry = std::next(model.begin(), rng() % model.size())->second;
             entry.item = rng() % 4 ? com::make<Probe>() : nullptr;

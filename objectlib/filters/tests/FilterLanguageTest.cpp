@@ -390,3 +390,37 @@ TEST_F(FilterLanguageTest, AnIllFormedTextIsEvaluatedWithTheTermsBeforeTheError)
     EXPECT_FALSE(f.includesThird(u"I"_s, u"C"_s, u"y"_s));
     EXPECT_EQ(occurrences(u"CompilePropertyFilter(A{)"_s), 2);  // logged on every evaluation
 }
+
+// An answer depends on the names alone only for an empty text, or a
+// compiled one whose terms name no other filter: a named term is looked up
+// (and may be missing) at each evaluation, and a text that did not compile
+// is parsed and logged again at each one.
+TEST_F(FilterLanguageTest, AnswersDependOnTheNamesAloneOnlyForCompiledTextsWithoutNamedTerms)
+{
+    FakeFilters filters(FilterLanguage::PropertyFilter);
+    filters.add(u"A"_s, u"{*.*.x}"_s);
+    const struct {
+        QString text;
+        bool compileFirst;
+        bool expected;
+    } rows[] = {
+        {u""_s, false, true},
+        {u"{*.*.x}"_s, false, false},
+        {u"{*.*.x}"_s, true, true},
+        {u"{I.*.x} - {*.C.[x-z]}"_s, true, true},
+        {u"A"_s, true, false},
+        {u"{*.*.y} + A"_s, true, false},
+        {u"A{"_s, true, false},
+        {u"{*.*.x"_s, true, false},
+    };
+    for (const auto& row : rows) {
+        auto& f = filters.add(u"F"_s, row.text);
+        if (row.compileFirst) f.compile();
+        EXPECT_EQ(f.answersByNamesAlone(), row.expected) << row.text.toStdString();
+    }
+    // A new text needs its compile again.
+    auto& f = filters.add(u"F"_s, u"{*.*.x}"_s);
+    ASSERT_TRUE(f.compile());
+    f.setText(u"{*.*.y}"_s);
+    EXPECT_FALSE(f.answersByNamesAlone());
+}

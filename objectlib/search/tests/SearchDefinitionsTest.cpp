@@ -5,6 +5,7 @@
 
 #include <interfaces/Interface.h>
 #include <search/ObjectCache.h>
+#include <filters/FilterLanguage.h>
 #include <search/SearchDefinitions.h>
 #include <support/Dictionary.h>
 
@@ -147,6 +148,84 @@ TEST_F(SearchDefinitionsTest, AnIncompleteLookUpIsNotKept)
     EXPECT_FALSE(fresh.Find(site, all.get()));
     fresh.Keep(site, nullptr, found);
     EXPECT_FALSE(fresh.Find(site, all.get()));
+}
+
+// The property filter's answers are kept per site beside the definitions,
+// for one filter and text: they hold the site's names like the
+// definitions, stay through a change of the definitions, and go when
+// another filter or another text of it is used.
+TEST_F(SearchDefinitionsTest, FilterAnswersAreKeptPerSiteForOneFilterText)
+{
+    SearchDefinitions fresh(names);
+    kxlib::FilterLanguage filter(kxlib::FilterLanguage::PropertyFilter), another(kxlib::FilterLanguage::PropertyFilter);
+    filter.setText(u"{*.*.StringValue}"_s);
+    another.setText(u"{*.*.StringValue}"_s);
+    const SearchDefinitions::Site other{site.interfaceId, site.classId, names->AddReference(u"ReadOnlyText"_s)};
+    const int32_t references = names->ReferenceCount(other.propertyId);
+    fresh.KeepFilterAnswer(site, true);
+    EXPECT_EQ(fresh.FilterAnswer(site), -1) << "nothing is kept before a filter is named";
+
+    fresh.UseFilter(&filter);
+    EXPECT_EQ(fresh.FilterAnswer(site), -1);
+    fresh.KeepFilterAnswer(site, true);
+    fresh.KeepFilterAnswer(other, false);
+    EXPECT_EQ(fresh.FilterAnswer(site), 1);
+    EXPECT_EQ(fresh.FilterAnswer(other), 0);
+    EXPECT_EQ(names->ReferenceCount(other.propertyId), references + 1);
+    fresh.KeepFilterAnswer(other, true);  // kept again: still one reference
+    EXPECT_EQ(names->ReferenceCount(other.propertyId), references + 1);
+    EXPECT_EQ(fresh.FilterAnswer(other), 1);
+    EXPECT_FALSE(fresh.Find(site, all.get())) << "no definitions were kept with the answer";
+    fresh.Keep(site, all.get(), found);
+    ASSERT_TRUE(fresh.Find(site, all.get()));
+    EXPECT_EQ(fresh.FilterAnswer(site), 1) << "kept beside the definitions";
+
+    // A change of the definitions drops them, not the answers.
+    found.klass->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Extra"_s);
+    EXPECT_FALSE(fresh.Find(site, all.get()));
+    EXPECT_EQ(fresh.FilterAnswer(site), 1);
+    EXPECT_EQ(fresh.FilterAnswer(other), 1);
+
+    // The same filter with the same text keeps them; another text or filter drops them, and their names.
+    fresh.UseFilter(&filter);
+    EXPECT_EQ(fresh.FilterAnswer(other), 1);
+    filter.setText(u"{*.*.ReadOnlyText}"_s);
+    fresh.UseFilter(&filter);
+    EXPECT_EQ(fresh.FilterAnswer(other), -1);
+    EXPECT_EQ(names->ReferenceCount(other.propertyId), references);
+    fresh.KeepFilterAnswer(other, true);
+    fresh.UseFilter(&another);
+    EXPECT_EQ(fresh.FilterAnswer(other), -1);
+    fresh.KeepFilterAnswer(other, false);
+    fresh.UseFilter(nullptr);
+    EXPECT_EQ(fresh.FilterAnswer(other), -1);
+    EXPECT_EQ(names->ReferenceCount(other.propertyId), references);
+
+    // An ItemID of no text fails and keeps nothing.
+    fresh.UseFilter(&filter);
+    const int32_t unused = names->AddReference(u"gone"_s);
+    names->RemoveReference(unused);
+    EXPECT_THROW(fresh.KeepFilterAnswer({site.interfaceId, site.classId, unused}, true), com::Error);
+    EXPECT_EQ(fresh.FilterAnswer({site.interfaceId, site.classId, unused}), -1);
+    fresh.KeepFilterAnswer(other, true);
+    EXPECT_EQ(names->ReferenceCount(other.propertyId), references + 1);
+}
+
+// The definitions of an answer stay alive through the next Find even when
+// it drops them, and are let go of at the call after it.
+TEST_F(SearchDefinitionsTest, TheDefinitionsOfAnAnswerOutliveTheFindThatDropsThem)
+{
+    const auto* answer = kept->Find(site, all.get());
+    ASSERT_TRUE(answer);
+    kxlib::_PropertyDefinition* const property = answer->property.get();
+    found.property = nullptr;
+    found.klass->Properties().as<kxlib::_PropertiesCollection>()->Remove(com::Variant(u"StringValue"_s));
+    // The kept entry is now all that holds the removed definition.
+    EXPECT_FALSE(kept->Find({site.interfaceId, site.classId, site.interfaceId}, all.get()));
+    EXPECT_EQ(property->AddRef(), 2u) << "held through the Find that dropped it, and by the caller";
+    EXPECT_EQ(property->Name(), u"StringValue"_s);
+    EXPECT_FALSE(kept->Find(site, all.get()));
+    EXPECT_EQ(property->Release(), 0u) << "let go of at the call after it";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // from the caches, and the search file keeps the hits.
 #include "ScanFixture.h"
 
+#include <filters/PropertyFilter.h>
+#include <filters/PropertyFilters.h>
 #include <search/Search.h>
 #include <search/Searches.h>
 #include <workspace/ObjectTypes.h>
@@ -182,6 +184,72 @@ TEST_F(SearchHitsTest, ADefinitionRemovedDuringARunIsMissedByTheObjectsAfterIt)
     EXPECT_EQ(search->CachedPropertyCount(), search->PropertyCount()) << "every object came from its cache";
     EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s}));
     EXPECT_FALSE(problems().isEmpty()) << "each object after the removal logs the missing definition";
+}
+
+// A property filter that depends on the names alone is answered once per
+// site for the run; a filter that names a stored filter is evaluated for
+// every value. Over a table of filters, each given directly and through a
+// stored filter of the same text, both select the same values, count the
+// same properties and fail alike.
+TEST_F(SearchHitsTest, AFilterAnsweredOncePerSiteSelectsWhatEvaluatingItForEachValueSelects)
+{
+    QDir(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypePropertyFilter)->FileFolder()).mkpath(u"."_s);
+    kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::PropertyFilters);
+    auto stored = kxlib::PropertyFilters::Global()->Add(u"Same"_s);
+    const auto values = [](const QString& text, const QString& variant, const QString& readOnly) {
+        return QJsonObject{{u"values"_s, QJsonObject{{u"StringValue"_s, text},
+                                                    {u"VariantValue"_s, QJsonObject{{u"type"_s, u"String"_s},
+                                                                                    {u"value"_s, variant}}}}},
+                           {u"readOnlyText"_s, readOnly}};
+    };
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(
+        u"Forms"_s, {item(u"frmE"_s, values(u"apple"_s, u"an apple"_s, u"apples"_s)),
+                     item(u"frmF"_s, values(u"no"_s, u"Apple"_s, u"none"_s)),
+                     item(u"frmG"_s, values(u"APPLE tree"_s, u"pear"_s, u"apple\u00e9"_s))})};
+    const QString otherPath = fixturePath + u".q.json"_s;
+    fx::write(otherPath, content);
+    auto other = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"Q"_s);
+    other->putParameters(fx::parameters(otherPath));
+    other->Save();
+    auto criteria = search->GetCriteria();
+    criteria->putIncludeReadOnlyValues(true);
+    search->ExecuteWith(nullptr);  // every cache built: both runs below walk the caches
+
+    const QString filters[] = {
+        u""_s,
+        u"{*.*.StringValue}"_s,
+        u"{*.*.*Text}"_s,
+        u"{kxtest.TestObject.*} - {*.*.ReadOnlyText}"_s,
+        u"{*.*.[R-V]*} - {*.*.S*}"_s,
+        u"- {*.*.VariantValue} + {*.*.*}"_s,
+        u"{other.*.*}"_s,
+        u"{*.TestComponent.*}"_s,
+        u"{*.*.[S}"_s,
+    };
+    const auto run = [&](const QString& filter) {
+        criteria->putPropertyFilter(filter);
+        int32_t error = 0;
+        try {
+            search->ExecuteWith(nullptr);
+        } catch (const com::Error& e) {
+            error = e.number();
+        }
+        return std::make_tuple(found(), search->PropertyCount(), search->ObjectCount(), error);
+    };
+    int selective = 0;
+    for (const QString& text : filters) {
+        const auto direct = run(text);
+        stored->putText(text);
+        stored->Save();
+        EXPECT_EQ(direct, run(u"Same"_s)) << text.toStdString();
+        const int32_t properties = std::get<1>(direct);
+        if (std::get<3>(direct) == 0 && properties > 0 && properties < std::get<1>(run(QString()))) ++selective;
+    }
+    EXPECT_GE(selective, 4) << "the table's filters select some values and leave others";
+    stored = nullptr;
+    kxlib::PropertyFilters::Global()->TearDown();
+    kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::PropertyFilters);
 }
 
 }  // namespace
