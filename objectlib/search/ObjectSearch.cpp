@@ -212,8 +212,9 @@ private:
 // The walk of the item stream: one read position per array.
 class ItemReader {
 public:
-    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary)
-        : m_cache(cache), m_dictionary(dictionary), m_texts(dynamic_cast<zkcom::Dictionary*>(dictionary))
+    // `texts`: the dictionary as the library's own, when it is known.
+    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary, zkcom::Dictionary* texts)
+        : m_cache(cache), m_dictionary(dictionary), m_texts(texts ? texts : dynamic_cast<zkcom::Dictionary*>(dictionary))
     {
         // The texts of an object's cache lie anywhere in memory, and the
         // walk reaches each through its entry: all of them are asked for
@@ -341,7 +342,8 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             return held;
         };
 
-        ItemReader reader(m_cache, dictionary.get());
+        // The run's definitions read the same dictionary (checked above).
+        ItemReader reader(m_cache, dictionary.get(), definitions ? definitions->NameDictionary() : nullptr);
         while (!reader.atEnd()) {
             const uint8_t tag = reader.byte();
             if (tag & 0x80) {
