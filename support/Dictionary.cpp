@@ -243,7 +243,6 @@ void Dictionary::remove(int32_t itemId)
     }
     m_liveUnits -= e.size;
     m_deadUnits += e.size;
-    forgetCopy(itemId);
     e = Entry();
     place = Place();
     --m_count;
@@ -297,7 +296,6 @@ void Dictionary::removeAll()
     m_chunkUsed = 0;
     m_liveUnits = 0;
     m_deadUnits = 0;
-    m_itemCopies.reset();
     std::fill_n(m_index.get(), m_index ? m_indexMask + 1 : 0, IndexSlot{0, 0});
     m_count = 0;
     m_order.clear();
@@ -529,15 +527,8 @@ QString Dictionary::Item(int32_t itemId)
 {
     return guard(kClass, u"get_Item", [&] {
         const Entry& e = *entry(itemId);
-        // A null or empty text is not copied at all.
-        if (e.size == 0) return QString(reinterpret_cast<const QChar*>(e.text), 0);
-        if (!m_itemCopies) m_itemCopies = std::make_unique<ItemCopy[]>(kItemCopies);
-        ItemCopy& kept = m_itemCopies[size_t(itemId) % kItemCopies];
-        if (kept.id != itemId) {
-            kept.text = QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
-            kept.id = itemId;
-        }
-        return kept.text;
+        // A null place gives a null text, an empty one an empty text.
+        return QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
     });
 }
 
@@ -549,15 +540,6 @@ void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
         __builtin_prefetch(&e);
     else
         __builtin_prefetch(e.text);
-}
-
-void Dictionary::forgetCopy(int32_t itemId) noexcept
-{
-    if (!m_itemCopies) return;
-    ItemCopy& kept = m_itemCopies[size_t(itemId) % kItemCopies];
-    if (kept.id != itemId) return;
-    kept.id = 0;
-    kept.text = QString();
 }
 
 QStringView Dictionary::refusedText(int32_t itemId)

@@ -77,9 +77,7 @@ public:
     int32_t Find(const com::Variant& index) override;
     int32_t ReferenceCount(int32_t itemId) override;
     void RemoveReference(int32_t itemId) override;
-    // A copy of the text. The copies handed out last are kept (a few, by
-    // ItemID), so that a text asked for again and again is copied once.
-    QString Item(int32_t itemId) override;
+    QString Item(int32_t itemId) override;  // a copy of the text
     int32_t Index(int32_t itemId) override;
     int32_t AddSecondaryReference(int32_t itemId) override;
     int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) override;
@@ -206,14 +204,6 @@ private:
     // AddReferences over texts of either kind.
     template <class Texts>
     void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
-    // A kept copy of a text for Item; id 0: none.
-    struct ItemCopy {
-        int32_t id = 0;
-        QString text;
-    };
-    static constexpr size_t kItemCopies = 64;
-    // Forgets the kept copy of an ItemID's text (its entry goes).
-    void forgetCopy(int32_t itemId) noexcept;
     // Copies the live texts together, in ItemID order.
     void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot
@@ -245,7 +235,6 @@ private:
     size_t m_nextChunkUnits = kFirstChunkUnits;
     size_t m_liveUnits = 0;          // units of the live entries' texts
     size_t m_deadUnits = 0;          // units of removed texts still in the arena
-    std::unique_ptr<ItemCopy[]> m_itemCopies;  // kItemCopies, by ItemID modulo; made on Item's first use
 };
 
 }  // namespace zkcom

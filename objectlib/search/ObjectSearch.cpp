@@ -216,10 +216,10 @@ public:
     ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary, zkcom::Dictionary* texts)
         : m_cache(cache), m_dictionary(dictionary), m_texts(texts ? texts : dynamic_cast<zkcom::Dictionary*>(dictionary))
     {
-        // The texts of an object's cache lie anywhere in memory, and the
-        // walk reaches each through its entry: all of them are asked for
-        // before the walk starts, so that their waits overlap instead of
-        // coming one after another.
+        // The walk reaches each text of an object's cache through its entry,
+        // and neither is likely to be in the processor's cache: all of them
+        // are asked for before the walk starts, so that their waits overlap
+        // instead of coming one after another.
         if (m_texts) {
             for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 0);
             for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 1);
