@@ -23,17 +23,22 @@ Objects::~Objects() = default;
 
 namespace {
 
-// The wrapper under an ItemID (null for none). The list holds only the
+// The wrapper of a list item (null for none). The list holds only the
 // wrappers it made, each added as its _Object interface, so the item is
 // cast back along that path rather than searched for by a dynamic_cast
 // (which crosses the virtual base of every interface).
+kxlib::Object* wrapperOf(com::IDispatch* item) noexcept
+{
+    if (!item) return nullptr;
+    auto* object = static_cast<kxlib::Object*>(static_cast<_Object*>(item));
+    Q_ASSERT(object == dynamic_cast<kxlib::Object*>(item));
+    return object;
+}
+
+// The wrapper under an ItemID (null for none).
 com::ComPtr<kxlib::Object> objectAt(zkcom::IKXCollection* items, int32_t id)
 {
-    const com::ComPtr<com::IDispatch> item = items->Item(id);
-    if (!item) return nullptr;
-    auto* object = static_cast<kxlib::Object*>(static_cast<_Object*>(item.get()));
-    Q_ASSERT(object == dynamic_cast<kxlib::Object*>(item.get()));
-    return com::ComPtr<kxlib::Object>(object);
+    return com::ComPtr<kxlib::Object>(wrapperOf(items->Item(id).get()));
 }
 
 // A line of ObjectInfo: name, bitmap, version and four flags.
@@ -129,18 +134,6 @@ int32_t Objects::Count()
         KX_CALL(doRefresh());
         return m_items->Count();
     });
-}
-
-// The object of a list entry. The list holds its own wrappers, made by
-// com::make: one of exactly the class make creates is reached from its
-// address, without a search of the class hierarchy; anything else goes
-// through the general cast.
-static kxlib::Object* wrapperOf(com::IDispatch* item) noexcept
-{
-    using Made = com::detail::Counted<kxlib::Object>;
-    if (!item) return nullptr;
-    if (typeid(*item) == typeid(Made)) return static_cast<Made*>(dynamic_cast<void*>(item));
-    return dynamic_cast<kxlib::Object*>(item);
 }
 
 com::ComPtr<kxlib::Object> Objects::Item(const com::Variant& index)
