@@ -3,7 +3,6 @@
 #include "Singletons.h"
 
 #include <com/DispatchObject.h>
-#include <com/ErrorInfo.h>
 #include <com/LateBound.h>
 
 #include <typeinfo>
@@ -59,20 +58,7 @@ void NotifyDocumentChanged(const QString& notification, const QString& OldName, 
     com::DISPPARAMS params;
     params.rgvarg = args;
     params.cArgs = 2;
-    com::Variant result;
-    com::EXCEPINFO excep;
-    uint32_t argErr = 0;
-    const com::HRESULT h = global->Invoke(dispid, com::GUID_NULL, 0, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET,
-                                          &params, &result, &excep, &argErr);
-    if (com::FAILED(h)) {
-        if (h == com::DISP_E_EXCEPTION) {
-            // The error travels on in the exception; the thread's copy of it
-            // is consumed so that no later reader takes it for its own.
-            com::ComPtr<com::IErrorInfo> stale;
-            com::GetErrorInfo(0, stale.put());
-        }
-        throw com::errorFromInvoke(h, excep);
-    }
+    com::invokeLaidOut(global.get(), dispid, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, params);
 }
 
 }  // namespace kxlib::Utility

@@ -83,10 +83,15 @@ Variant invoke(IDispatch* obj, const MemberRef& member, uint16_t flags, std::vec
     dp.cArgs = uint32_t(rg.size());
     dp.rgdispidNamedArgs = rgNamed.empty() ? nullptr : rgNamed.data();
     dp.cNamedArgs = uint32_t(rgNamed.size());
+    return invokeLaidOut(obj, memid, flags, dp, !isPut);
+}
+
+Variant invokeLaidOut(IDispatch* obj, DISPID member, uint16_t flags, DISPPARAMS& params, bool wantResult)
+{
     Variant result;
     EXCEPINFO excep;
     uint32_t argErr = 0;
-    HRESULT h = obj->Invoke(memid, GUID_NULL, 0, flags, &dp, isPut ? nullptr : &result, &excep, &argErr);
+    HRESULT h = obj->Invoke(member, GUID_NULL, 0, flags, &params, wantResult ? &result : nullptr, &excep, &argErr);
     if (FAILED(h)) {
         if (h == DISP_E_EXCEPTION) {
             // The error travels on in the exception; the thread's copy of it

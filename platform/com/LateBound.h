@@ -56,6 +56,13 @@ KXCOM_API Variant invoke(IDispatch* obj, const MemberRef& member, uint16_t flags
 // the result is DISP_E_EXCEPTION, else from the code with its standard text.
 KXCOM_API Error errorFromInvoke(HRESULT h, const EXCEPINFO& excepInfo);
 
+// Invoke with arguments already laid out (rgvarg last argument first, named
+// ones before them). Returns the result (none is asked for when `wantResult`
+// is false); a failure throws errorFromInvoke's error, and the thread's error
+// information of a DISP_E_EXCEPTION is consumed with it.
+KXCOM_API Variant invokeLaidOut(IDispatch* obj, DISPID member, uint16_t flags, DISPPARAMS& params,
+                                bool wantResult = true);
+
 // The standard text of a dispatch or common failure code ("Member not
 // found." ...); empty for codes it does not know.
 KXCOM_API QString describeHResult(HRESULT h);
