@@ -51,6 +51,11 @@ SearchDefinitions* ISearchRun::RunDefinitions()
     return nullptr;
 }
 
+SearchRunHeld* ISearchRun::RunHeld()
+{
+    return nullptr;
+}
+
 namespace {
 
 // The scan buffer that carries an in-host scan back: 4 MB.
@@ -69,6 +74,7 @@ struct ObjectSite {
     Project* project = nullptr;
     Collection* collection = nullptr;
     QString projectName, collectionName, objectName, platformName;
+    bool named = false;  // the four names read
 };
 
 // Rebuilds the cache of `object`; on an error that is no problem of its own
@@ -287,28 +293,57 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         ObjectSite site;
         site.collection = m_parent.get();
         site.project = site.collection->Parent();
-        site.projectName = projectName();
-        site.platformName = platformName();
-        site.collectionName = site.collection->Name();
-        site.objectName = m_name;
+        // The names are read when first needed (a rescan, a problem, a hit),
+        // in the order they always were. Reading the platform name may load
+        // the project's header (and log that it cannot): then they are read
+        // here, where that has always happened.
+        const auto siteNames = [&]() -> const ObjectSite& {
+            if (!site.named) {
+                site.projectName = projectName();
+                site.platformName = platformName();
+                site.collectionName = site.collection->Name();
+                site.objectName = m_name;
+                site.named = true;
+            }
+            return site;
+        };
+        if (site.project && !site.project->HeaderLoaded() && !site.project->DataLoaded()) siteNames();
         References* references = KX_CALL(search->RunReferences());
         SearchSpec* criteria = KX_CALL(search->RunCriteria());
         const OperationConstants operation = KX_CALL(criteria->Operation());
         const bool replace = operation == kxOperationReplace || operation == kxOperationMultipleReplace;
         const bool enumerate = operation == kxOperationEnumerate;
+        SearchRunHeld* const held = search->RunHeld();
 
         // Only a rescan changes the cache; a reused one leaves the project's
         // data as stored, so the run does not rewrite it.
         const bool reused = !SearchRequiresInspection();
         if (!reused) {
-            KX_CALL(rescan(*this, site, KX_CALL(search->RunRefreshLevel())));
+            KX_CALL(rescan(*this, siteNames(), KX_CALL(search->RunRefreshLevel())));
             KX_CALL(site.collection->OnObjectChanged(m_name, m_name));
+            // The driver ran: what the run held is fetched anew, after
+            // whatever the run does before the next object.
+            if (held) held->Forget();
         }
 
-        const auto dictionary = ValueDictionary();
-        const auto interfaces = KX_CALL(SolutionHost::Interfaces());
+        // Borrowed from the run's holder, or fetched here (and held for the
+        // objects after this one when nothing but its cache was read).
+        com::ComPtr<zkcom::IDictionary> ownDictionary;
+        com::ComPtr<_Interfaces> ownInterfaces;
+        if (!held || !held->IsHeld) {
+            ownDictionary = ValueDictionary();
+            ownInterfaces = KX_CALL(SolutionHost::Interfaces());
+            if (held && reused) {
+                held->Dictionary = ownDictionary;
+                held->Interfaces = ownInterfaces;
+                held->IsHeld = true;
+            }
+        }
+        const bool borrowed = held && held->IsHeld;
+        zkcom::IDictionary* const dictionary = borrowed ? held->Dictionary.get() : ownDictionary.get();
+        _Interfaces* const interfaces = borrowed ? held->Interfaces.get() : ownInterfaces.get();
         SearchDefinitions* definitions = KX_CALL(search->RunDefinitions());
-        if (definitions && static_cast<zkcom::IDictionary*>(definitions->NameDictionary()) != dictionary.get())
+        if (definitions && static_cast<zkcom::IDictionary*>(definitions->NameDictionary()) != dictionary)
             definitions = nullptr;
         // The property filter's answers are kept per site for the run when
         // they depend on the names alone: an unnamed filter has no file (its
@@ -321,7 +356,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         // The project's name is held in the value dictionary from the first
         // hit to the end of the walk.
         struct HeldText {
-            com::ComPtr<zkcom::IDictionary> dictionary;
+            zkcom::IDictionary* dictionary;
             int32_t id = 0;
             ~HeldText()
             {
@@ -343,7 +378,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         };
 
         // The run's definitions read the same dictionary (checked above).
-        ItemReader reader(m_cache, dictionary.get(), definitions ? definitions->NameDictionary() : nullptr);
+        ItemReader reader(m_cache, dictionary, definitions ? definitions->NameDictionary() : nullptr);
         while (!reader.atEnd()) {
             const uint8_t tag = reader.byte();
             if (tag & 0x80) {
@@ -426,7 +461,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             if (definitions && !(known.interfaceKnown && known.classKnown && known.propertyKnown &&
                                  interfaceId == known.interfaceId && classId == known.classId &&
                                  propertyId == known.propertyId)) {
-                if (const SearchDefinitions::Found* found = KX_CALL(definitions->Find(names, interfaces.get()))) {
+                if (const SearchDefinitions::Found* found = KX_CALL(definitions->Find(names, interfaces))) {
                     known.interfaceId = interfaceId;
                     known.classId = classId;
                     known.propertyId = propertyId;
@@ -446,7 +481,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 known.classKnown = known.propertyKnown = false;
                 if (!known.interface) {
                     auto problem = make<prbGetInterface>();
-                    problem->Initialize(site.projectName, text(interfaceId, interfaceTextId, interfaceName));
+                    problem->Initialize(siteNames().projectName, text(interfaceId, interfaceTextId, interfaceName));
                     logProblem(problem.get(), QStringLiteral("ExecuteSearch"));
                 }
             }
@@ -493,7 +528,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                 known.propertyKnown = false;
                 continue;
             }
-            if (keep) KX_CALL(definitions->Keep(names, interfaces.get(), known.found()));
+            if (keep) KX_CALL(definitions->Keep(names, interfaces, known.found()));
             _PropertyDefinition* const property = known.property;
             if (!includeReadOnly && !KX_CALL(property->IsUpdatable())) continue;
 
@@ -527,7 +562,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
             }
             if (hit) {
                 if (!projectText.id)
-                    levels[0].ObjectName = projectText.id = KX_CALL(dictionary->AddReference(site.projectName));
+                    levels[0].ObjectName = projectText.id = KX_CALL(dictionary->AddReference(siteNames().projectName));
                 KX_CALL(references->AddHit(levels.data(), leaf, minDepth, value, newValue, isUpdatable));
                 minDepth = leaf;
             }

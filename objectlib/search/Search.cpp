@@ -444,6 +444,9 @@ void Search::OnReferenceChanged()
 
 References* Search::RunReferences()
 {
+    // Without a file to read, or once it was read, the list is at hand:
+    // GetReferences would only answer it.
+    if ((!m_file || m_isDataLoaded) && m_references) return m_references.get();
     References* references = GetReferences().get();
     if (!references) zkhandler::RaiseInvalidState();
     return references;
@@ -462,6 +465,11 @@ int32_t Search::RunRefreshLevel()
 SearchDefinitions* Search::RunDefinitions()
 {
     return m_runDefinitions.get();
+}
+
+SearchRunHeld* Search::RunHeld()
+{
+    return m_isExecuting ? &m_runHeld : nullptr;
 }
 
 KXLIB_CLASS(Search, kNotCreatable)

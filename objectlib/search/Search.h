@@ -192,6 +192,7 @@ public:
     SearchSpec* RunCriteria() override;
     int32_t RunRefreshLevel() override;
     SearchDefinitions* RunDefinitions() override;
+    SearchRunHeld* RunHeld() override;
 
     // IDocument
     bool Unload(int32_t save) override { return Unload(static_cast<UnloadSaveConstants>(save)); }
@@ -248,6 +249,7 @@ private:
     int64_t m_callbackTime = 0;
     int32_t m_runRefreshLevel = 0;  // the interface refresh level as the run started
     std::unique_ptr<SearchDefinitions> m_runDefinitions;  // during a run: the definitions it found
+    SearchRunHeld m_runHeld;  // during a run: the singletons its objects' steps use
     bool m_isExecuting = false;
     com::ComPtr<SearchSpec> m_criteria;
     com::ComPtr<SearchSpec> m_origCriteria;

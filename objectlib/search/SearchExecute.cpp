@@ -214,6 +214,11 @@ void Search::execute(_IStatusIndicator* sink)
 
         bool cancel = false;
         const SearchObjectStep& step = objectStep();
+        // The property sheet the statistics are shown in after each object,
+        // held on the same rule as the steps' singletons (SearchRunHeld).
+        const com::ComPtr<IPropertySheet> self(static_cast<IPropertySheet*>(this));
+        com::ComPtr<_PropertySheet> sheet;
+        uint64_t sheetGeneration = 0;
         for (int32_t i = 0; i < projectCount && !cancel; ++i) {
             auto project = projects->Item(com::Variant(i));
             if (!project) continue;
@@ -230,6 +235,7 @@ void Search::execute(_IStatusIndicator* sink)
                     if (!objectFilter->IncludesCollection(projectName, collectionName)) continue;
                     auto objects = collection->GetObjects();
                     const int32_t n = objects ? objects->Count() : 0;
+                    m_runHeld.Forget();  // listing the objects may have called the driver
                     for (int32_t k = 0; k < n; ++k) {
                         auto object = objects->Item(com::Variant(k));
                         if (!object) continue;
@@ -240,22 +246,29 @@ void Search::execute(_IStatusIndicator* sink)
                             sink->Update(projectName + u'.' + collectionName + u'(' + objectName + u')',
                                          percentage(k, n, done, selected), cancel);
                             m_callbackTime += tickCount() - start;
+                            m_runHeld.Forget();
                             if (cancel) break;
                             // The sink may have let the user remove this search.
                             if (!isLive()) zkhandler::RaiseInvalidState();
                         }
                         int32_t propertyCount = 0, cachedPropertyCount = 0;
-                        if (step)
+                        if (step) {
                             step(object.get(), this, propertyFilter.get(), stringMatcher.get(), numericMatcher.get(),
                                  booleanMatcher.get(), includeReadOnly, propertyCount, cachedPropertyCount);
-                        else
+                            m_runHeld.Forget();  // a step of its own may do anything
+                        } else {
                             object->ExecuteSearch(this, propertyFilter.get(), stringMatcher.get(),
                                                   numericMatcher.get(), booleanMatcher.get(), includeReadOnly,
                                                   propertyCount, cachedPropertyCount);
+                        }
                         ++m_objectCount;
                         m_propertyCount += propertyCount;
                         m_cachedPropertyCount += cachedPropertyCount;
-                        refreshSheet();
+                        if (!sheet || sheetGeneration != m_runHeld.Generation) {
+                            sheet = Utility::PropertySheet();
+                            sheetGeneration = m_runHeld.Generation;
+                        }
+                        if (sheet) sheet->Refresh(self);
                         searched = true;
                     }
                     ++done;
@@ -269,6 +282,7 @@ void Search::execute(_IStatusIndicator* sink)
         if (!cancel) m_headerFlags |= 1;
         suppressor = nullptr;
         m_isExecuting = false;
+        m_runHeld.Forget();
         m_runDefinitions.reset();
         m_endingTime = now();
         m_elapsedTime = clampMs(tickCount() - m_startTick - m_callbackTime);
@@ -276,6 +290,7 @@ void Search::execute(_IStatusIndicator* sink)
         refreshSheet();
     } catch (...) {
         m_isExecuting = false;
+        m_runHeld.Forget();
         m_runDefinitions.reset();
         try {
             if (auto projects = WorkspaceProjects()) projects->Deactivate();

@@ -186,6 +186,50 @@ TEST_F(SearchHitsTest, ADefinitionRemovedDuringARunIsMissedByTheObjectsAfterIt)
     EXPECT_FALSE(problems().isEmpty()) << "each object after the removal logs the missing definition";
 }
 
+// The run holds the singletons its objects' steps use from one object to
+// the next, but not across a call of its progress sink (the event loop may
+// replace them there): an interfaces collection gone from the sink on
+// (before the third object) is missed by every object after it, and a sheet
+// released there is made anew for them.
+TEST_F(SearchHitsTest, SingletonsReplacedFromTheProgressSinkAreTheOnesTheObjectsAfterItUse)
+{
+    using kxlib::Utility::Singleton;
+    const auto workspaceInterfaces = [] {
+        return kxlib::Utility::SingletonInstance(Singleton::Interfaces).as<kxlib::_Interfaces>();
+    };
+    search->ExecuteWith(nullptr);  // every cache built
+    int fetched = 0;
+    kxlib::SolutionHost::SetInterfaces([&] {
+        ++fetched;
+        return workspaceInterfaces();
+    });
+    search->ExecuteWith(nullptr);
+    EXPECT_EQ(fetched, 2) << "held through the objects of each collection, whose caches are kept";
+    EXPECT_EQ(search->ReferenceCount(), 3);
+
+    class ReplaceOnThird : public kxlib::IStatusIndicator {
+    public:
+        void Update(const QString&, float, bool&) override
+        {
+            if (++m_calls == 4) sheetAfter = bool(kxlib::Utility::SingletonInstance(Singleton::PropertySheet));
+            if (m_calls != 3) return;
+            kxlib::SolutionHost::SetInterfaces([] { return com::ComPtr<kxlib::_Interfaces>(); });
+            kxlib::Utility::ReleaseGlobalSheet();
+        }
+        bool sheetAfter = false;
+
+    private:
+        int m_calls = 0;
+    };
+    kxlib::Utility::PropertySheet();
+    auto sink = kxlib::make<ReplaceOnThird>();
+    search->ExecuteWith(sink.get());
+    kxlib::SolutionHost::SetInterfaces(workspaceInterfaces);
+    EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s}));
+    EXPECT_FALSE(problems().isEmpty()) << "each object after the sink's call misses its interface";
+    EXPECT_TRUE(sink->sheetAfter) << "the third object's statistics shown through a new sheet";
+}
+
 // A property filter that depends on the names alone is answered once per
 // site for the run; a filter that names a stored filter is evaluated for
 // every value. Over a table of filters, each given directly and through a
