@@ -436,3 +436,49 @@ TEST_F(StringMatcherTest, WhereTheScreenSaysNoHitMatchMissesOverASeededWalk)
     EXPECT_GT(screened, total / 4);
     EXPECT_LT(screened, total);
 }
+
+// The screen tries several places of a text at once. Over a seeded walk of
+// texts of every length up to 70 (short ones, and places in blocks and in
+// the last, overlapping block), with the find text planted in a random case
+// at the first, the last and any other place, and units next to "A".."Z"
+// and "a".."z", a NUL and now and then one above 127: the screen says a
+// case-blind literal cannot hit exactly when the text does not hold it
+// (case-sensitive pairs: exactly), so no hit is ever screened out.
+TEST_F(StringMatcherTest, TheScreenFindsALiteralAtEveryPlaceOfTextsOfEveryLength)
+{
+    const QString alphabet = u"aAzZmM@[`{ 0_"_s + QChar(0);
+    std::mt19937 rng(20261218);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    auto draw = [&](int length, const QString& from) {
+        QString s;
+        for (int i = 0; i < length; ++i) s += from[pick(0, int(from.size()) - 1)];
+        return s;
+    };
+    const auto fold = [](QString s) {
+        for (QChar& c : s)
+            if ((c >= u'A' && c <= u'Z') || c == u'\u00C9') c = QChar(c.unicode() + 32);
+        return s;
+    };
+    auto literal = kxlib::make<StringMatcher>();
+    int hits = 0, misses = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QString needle = draw(pick(1, 12), alphabet);
+        const bool matchCase = pick(0, 4) == 0;
+        auto m = screenMatcher({{literal->MakeLiteral(needle), matchCase}}, false);
+        QString text = draw(pick(0, 70), alphabet);
+        if (pick(0, 2) > 0 && needle.size() <= text.size()) {
+            const int at = pick(0, 3) == 0 ? 0 : pick(0, 3) == 0 ? int(text.size() - needle.size())
+                                                               : pick(0, int(text.size() - needle.size()));
+            QString planted = needle;
+            for (QChar& c : planted)
+                if (!matchCase && pick(0, 1)) c = c.isLower() ? c.toUpper() : c.toLower();
+            text.replace(at, planted.size(), planted);
+        }
+        if (pick(0, 9) == 0 && !text.isEmpty()) text[pick(0, int(text.size()) - 1)] = u'\u00C9';
+        const bool holds = matchCase ? text.contains(needle) : fold(text).contains(fold(needle));
+        ASSERT_EQ(m->CannotHit(text), !holds) << "round " << round;
+        ++(holds ? hits : misses);
+    }
+    EXPECT_GT(hits, 600);
+    EXPECT_GT(misses, 600);
+}
