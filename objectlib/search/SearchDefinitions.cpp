@@ -85,20 +85,12 @@ void SearchDefinitions::checkGeneration()
     m_generation = now;
 }
 
-size_t SearchDefinitions::recentSlot(const Site& n)
+SearchDefinitions::Entry* SearchDefinitions::lookUpEntry(const Site& names)
 {
-    return (uint32_t(n.propertyId) * 0x9E3779B1u ^ uint32_t(n.classId) * 31u ^ uint32_t(n.interfaceId)) %
-           kRecentSlots;
-}
-
-SearchDefinitions::Entry* SearchDefinitions::entryOf(const Site& names)
-{
-    Recent& recent = m_recent[recentSlot(names)];
-    if (recent.entry && recent.site == names) return recent.entry;
     const auto it = m_entries.find(names);
     if (it == m_entries.end()) return nullptr;
-    recent = {names, &it->second};
-    return recent.entry;
+    m_recent[recentSlot(names)] = {names, &it->second};
+    return &it->second;
 }
 
 SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
@@ -150,12 +142,6 @@ void SearchDefinitions::UseFilter(const FilterLanguage* filter)
     dropEach([](Entry& e) { e.filterAnswer = -1; });
     m_filter = filter;
     m_filterText = filter ? filter->text() : QString();
-}
-
-int SearchDefinitions::FilterAnswer(const Site& names)
-{
-    const Entry* e = m_filter ? entryOf(names) : nullptr;
-    return e ? e->filterAnswer : -1;
 }
 
 void SearchDefinitions::KeepFilterAnswer(const Site& names, bool answer)

@@ -98,8 +98,12 @@ public:
     // those kept for another filter or another text of it.
     void UseFilter(const FilterLanguage* filter);
     // The filter's answer kept for these names: 1 or 0, or -1 when none is
-    // kept.
-    int FilterAnswer(const Site& names);
+    // kept. (Inline: the walk asks for every value.)
+    int FilterAnswer(const Site& names)
+    {
+        const Entry* e = m_filter ? entryOf(names) : nullptr;
+        return e ? e->filterAnswer : -1;
+    }
     // Keeps the filter's answer for these names (nothing without a filter).
     void KeepFilterAnswer(const Site& names, bool answer);
 
@@ -116,8 +120,19 @@ private:
     // The entry of a site, or null. The entries of the sites asked for
     // lately are remembered by a slot of the site (entries do not move
     // while they exist; any removal forgets them all).
-    Entry* entryOf(const Site& names);
-    static size_t recentSlot(const Site& names);
+    Entry* entryOf(const Site& names)
+    {
+        Recent& recent = m_recent[recentSlot(names)];
+        if (recent.entry && recent.site == names) return recent.entry;
+        return lookUpEntry(names);
+    }
+    static size_t recentSlot(const Site& n)
+    {
+        return (uint32_t(n.propertyId) * 0x9E3779B1u ^ uint32_t(n.classId) * 31u ^ uint32_t(n.interfaceId)) %
+               kRecentSlots;
+    }
+    // entryOf when the site is not among the recent ones.
+    Entry* lookUpEntry(const Site& names);
     // The entry of a site, made (holding the references on its names) when
     // there is none; raises for an ItemID of no text, making nothing.
     Entry& makeEntry(const Site& names);
