@@ -286,6 +286,12 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
                            NumericMatcher* numericMatcher, BooleanMatcher* booleanMatcher, bool includeReadOnly,
                            int32_t& propertyCount, int32_t& cachedPropertyCount)
 {
+    // The arrays of the cache are asked for from memory at once, so that
+    // their waits overlap each other and the set-up below (each is read
+    // only after the one before, otherwise).
+    __builtin_prefetch(m_cache.Bytes.data());
+    __builtin_prefetch(m_cache.StringIDs.data());
+    __builtin_prefetch(m_cache.Integers.data());
     zkhandler::guard(u"Object", u"ExecuteSearch", [&] {
         propertyCount = 0;
         cachedPropertyCount = 0;
