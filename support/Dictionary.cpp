@@ -631,6 +631,26 @@ int32_t Dictionary::CaseBlindCompare(int32_t itemId1, int32_t itemId2)
     });
 }
 
+void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
+{
+    guard(kClass, u"RemoveReference", [&] {
+        constexpr size_t kAhead = 8;
+        const auto fetch = [&](size_t i) {
+            if (i < count && ids[i] > 0 && ids[i] <= m_issued) __builtin_prefetch(&at(ids[i]));
+        };
+        for (size_t i = 0; i < kAhead; ++i) fetch(i);
+        for (size_t i = 0; i < count; ++i) {
+            fetch(i + kAhead);
+            Entry* e = entry(ids[i]);
+            if (e->references > 1) {
+                --e->references;
+            } else {
+                remove(ids[i]);
+            }
+        }
+    });
+}
+
 }  // namespace zkcom
 
 using zkcom::Dictionary;

@@ -124,6 +124,13 @@ public:
     // prefetch whose address is read from memory.)
     void PrefetchText(int32_t itemId, int stage) const noexcept;
 
+    // C++ only: RemoveReference of each ItemID in turn, with the entries a
+    // few places on fetched ahead so that their memory waits overlap. The
+    // same failure at the first ItemID that names no text, after those
+    // before it were given back; entries go and ItemIDs are retired in the
+    // order of one call after the other.
+    void RemoveReferences(const int32_t* ids, size_t count);
+
 private:
     // The entry of an ItemID: where its text lies in the arena. A free
     // ItemID's entry has no references; a null text has no units and a null

@@ -350,24 +350,48 @@ void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth
 void References::Clear()
 {
     zkhandler::guard(kClass, u"Clear", [&] {
-        for (const SiteSegment& s : m_segments) {
-            release(s.InterfaceName);
-            release(s.ClassName);
-            release(s.PropertyName);
-            if (s.segType() == kxSegTypeNamed) {
-                release(s.ObjectName);
-                release(s.NewName);
+        // Every reference is given back in the order of one release after
+        // the other (that order decides which ItemIDs are handed out next),
+        // a batch at a time: the library's own dictionary then fetches the
+        // entries of a batch ahead.
+        if (m_strings) {
+            auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+            constexpr size_t kBatch = 256;
+            int32_t batch[kBatch + 8];
+            size_t n = 0;
+            const auto flush = [&] {
+                if (own) {
+                    own->RemoveReferences(batch, n);
+                } else {
+                    for (size_t i = 0; i < n; ++i) m_strings->RemoveReference(batch[i]);
+                }
+                n = 0;
+            };
+            const auto give = [&](int32_t id) {
+                if (id) batch[n++] = id;
+            };
+            for (const SiteSegment& s : m_segments) {
+                give(s.InterfaceName);
+                give(s.ClassName);
+                give(s.PropertyName);
+                if (s.segType() == kxSegTypeNamed) {
+                    give(s.ObjectName);
+                    give(s.NewName);
+                }
+                if (n >= kBatch) flush();
             }
-        }
-        for (const ReferenceRecord& r : m_records) {
-            release(r.PropertyName);
-            releaseValue(r.Value, r.type());
-            releaseValue(r.NewValue, r.type());
-            release(r.ErrorText);
-            release(r.ValueText);
-            release(r.NewValueText);
-            release(r.ValueMask);
-            release(r.NewValueMask);
+            for (const ReferenceRecord& r : m_records) {
+                give(r.PropertyName);
+                if (isTextType(r.type())) give(r.Value);
+                if (isTextType(r.type())) give(r.NewValue);
+                give(r.ErrorText);
+                give(r.ValueText);
+                give(r.NewValueText);
+                give(r.ValueMask);
+                give(r.NewValueMask);
+                if (n >= kBatch) flush();
+            }
+            flush();
         }
         m_segments = {};
         m_records = {};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 using namespace kxlib;
@@ -669,4 +670,53 @@ TEST_F(ReferencesTest, AnAdoptingLoadEndsAsALoadWithHeldTextsAndTheirGivingBack)
         EXPECT_NE(failed.error, 0) << cut;
     }
     EXPECT_EQ(dict->ItemCount(), ownTexts());
+}
+
+// Clear gives its references back a batch at a time. Over 400 hits (many
+// batches), whose values and new values are held by the list alone or
+// shared with the test: every shared text keeps the test's own count, and
+// the texts held by the list alone go in the order of its records (value,
+// then new value), as releasing one after another retires them, so that
+// the ItemIDs handed out next are theirs, the last retired first.
+TEST_F(ReferencesTest, ClearRetiresTheTextsItHeldAloneInTheOrderOfItsRecords)
+{
+    const QString shared = u"shared value"_s;
+    id(shared);
+    std::vector<int32_t> retired;
+    for (int i = 0; i < 400; ++i) {
+        const auto levels = site(u"P"_s, u"Forms"_s, u"frm"_s + QString::number(i % 7), {}, u"Caption"_s);
+        const bool alone = i % 3 != 0;
+        const com::Variant value(alone ? u"value "_s + QString::number(i) : shared);
+        const com::Variant newValue = i % 4 == 0 ? com::Variant(u"new "_s + QString::number(i)) : com::Variant::null();
+        add(levels, 0, value, newValue);
+        const ReferenceRecord& r = refs->records().back();
+        if (alone) retired.push_back(r.Value);
+        if (r.NewValue) retired.push_back(r.NewValue);
+    }
+    std::map<int32_t, int32_t> own;
+    for (int32_t i : held) ++own[i];
+    refs->Clear();
+    for (const auto& [i, count] : own) EXPECT_EQ(dict->ReferenceCount(i), count) << text(i).toStdString();
+    EXPECT_EQ(dict->ItemCount(), ownTexts());
+    for (auto it = retired.rbegin(); it != retired.rend(); ++it)
+        ASSERT_EQ(id(u"again "_s + QString::number(*it)), *it) << "retired " << (retired.rend() - it);
+}
+
+// The bulk release fails where releasing one after another fails, with the
+// same error, having given back what came before the ItemID that names no
+// text and nothing after it.
+TEST_F(ReferencesTest, ABulkReleaseStopsAtTheFirstItemIdOfNoText)
+{
+    auto* own = dynamic_cast<zkcom::Dictionary*>(dict.get());
+    ASSERT_TRUE(own);
+    const int32_t a = id(u"a"_s), b = id(u"b"_s), c = id(u"c"_s);
+    for (int32_t i : {a, b, c}) dict->AddSecondaryReference(i);
+    const int32_t ids[] = {a, b, 9999, c};
+    const com::HRESULT expected = errorOf([&] { dict->RemoveReference(9999); });
+    ASSERT_NE(expected, 0);
+    EXPECT_EQ(errorOf([&] { own->RemoveReferences(ids, 4); }), expected);
+    EXPECT_EQ(dict->ReferenceCount(a), 1);
+    EXPECT_EQ(dict->ReferenceCount(b), 1);
+    EXPECT_EQ(dict->ReferenceCount(c), 2);
+    dict->RemoveReference(c);
 }
