@@ -104,7 +104,7 @@ SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
     return e;
 }
 
-const SearchDefinitions::Found* SearchDefinitions::Find(const Site& names, _Interfaces* interfaces)
+const SearchDefinitions::Found* SearchDefinitions::findOrDrop(const Site& names, _Interfaces* interfaces)
 {
     m_letGo = {};
     checkGeneration();

@@ -45,7 +45,9 @@
 // let go). Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
+#include "../interfaces/Interface.h"
 #include "../interfaces/SchemaInterfaces.h"
+#include "../interfaces/SchemaServices.h"
 
 #include <com/Unknown.h>
 
@@ -62,7 +64,6 @@ class Dictionary;
 namespace kxlib {
 
 class FilterLanguage;
-class Interface;
 
 class KXLIB_API SearchDefinitions {
 public:
@@ -87,8 +88,22 @@ public:
 
     // What was kept for these names, or null when nothing is kept or it may
     // no longer hold. The answer may be read until the next Find or Keep
-    // (see above for the definitions it names).
-    const Found* Find(const Site& names, _Interfaces* interfaces);
+    // (see above for the definitions it names). (Inline: the walk asks for
+    // every value; what has nothing to let go of, no change of definitions
+    // and a kept answer at hand is answered here, the rest by findOrDrop.)
+    const Found* Find(const Site& names, _Interfaces* interfaces)
+    {
+        if (!m_letGo.interface && !m_letGo.klass && !m_letGo.property && interfaces &&
+            interfaces == m_interfaces.get() && SchemaServices::DefinitionsGeneration() == m_generation) {
+            Entry* e = entryOf(names);
+            if (!e || !e->document) return nullptr;
+            if (e->document->ClassesAtHand()) {
+                m_answer = &e->found;
+                return m_answer;
+            }
+        }
+        return findOrDrop(names, interfaces);
+    }
     // Keeps what a complete look-up through `interfaces` found for these
     // names. Nothing is kept for an interface that is not the library's own
     // document (it cannot tell whether its classes are at hand).
@@ -144,6 +159,9 @@ private:
     void dropFound(Entry& entry) noexcept;
     // Drops everything when the definitions changed since it was kept.
     void checkGeneration();
+    // Find with every step: lets go of what the last call dropped, drops
+    // what the definitions' changes or an interface no longer at hand undo.
+    const Found* findOrDrop(const Site& names, _Interfaces* interfaces);
     // Gives back the references on the names of a kept site.
     void release(const Site& names) noexcept;
     void dropAll() noexcept;
