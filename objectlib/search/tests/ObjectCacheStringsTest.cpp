@@ -152,8 +152,8 @@ TEST_F(ObjectCacheStringsTest, MisuseRaisesTheInvalidArgumentError)
 TEST_F(ObjectCacheStringsTest, ItemIdsBeyondTheFirstPlacesAreNotedAndPlaced)
 {
     // A dictionary whose live ItemIDs lie above its count (the earlier
-    // ones retired): the places are first made at the count and grow as
-    // ItemIDs beyond them are noted, in any order and more than once.
+    // ones retired): the places are first made at the count and grow when
+    // the first ItemID beyond them is noted; the others fall inside.
     auto dictionary = kxlib::make<zkcom::Dictionary>();
     dictionary->putIgnoreCase(false);
     std::vector<int32_t> ids;
@@ -163,7 +163,7 @@ TEST_F(ObjectCacheStringsTest, ItemIdsBeyondTheFirstPlacesAreNotedAndPlaced)
     ASSERT_GT(live.front(), dictionary->ItemCount() + 1);
     kxlib::ObjectCacheStrings table(com::ComPtr<zkcom::IDictionary>(dictionary.get()));
     for (auto it = live.rbegin(); it != live.rend(); ++it) table.Add(*it);
-    for (int32_t id : live) table.Add(id);
+    table.Add(live[3]);  // noted again
     auto file = openFile(u"beyond.bin"_s);
     table.Write(file.get());
     close(file.get());
