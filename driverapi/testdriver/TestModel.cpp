@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -188,8 +189,8 @@ QString ObjectModel::versionStamp() const
 
 namespace {
 
-// The decimal digits of a number, written backwards from the end of `buffer`
-// (at least 11 characters); returns where they start.
+// The decimal digits of a number, written backwards to end at `end` (with
+// room for 11 characters before it); returns where they start.
 char16_t* decimalDigits(int32_t value, char16_t* end)
 {
     uint32_t n = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -201,58 +202,68 @@ char16_t* decimalDigits(int32_t value, char16_t* end)
     return end;
 }
 
-// Appends one line of ObjectInfo (fields joined by TAB) to `out`. The version
-// is appended from where the object keeps it, when it has one of its own.
-void appendInfoLine(QString& out, const ObjectModel& o)
+// Copies `text` to `at`; returns the end of the copy.
+char16_t* put(char16_t* at, QStringView text)
+{
+    return std::copy(text.utf16(), text.utf16() + text.size(), at);
+}
+
+// Writes one line of ObjectInfo (fields joined by TAB) at `at`, which has
+// room for infoLineSize(o, version) characters; returns its end.
+char16_t* writeInfoLine(char16_t* at, const ObjectModel& o, QStringView version)
 {
     char16_t digits[12];
     char16_t* const end = digits + std::size(digits);
-    const char16_t* const bitmap = decimalDigits(o.bitmap, end);
-    out += o.name;
-    out += u'\t';
-    out += QStringView(bitmap, end);
-    out += u'\t';
-    if (o.version)
-        out += *o.version;
-    else
-        out += o.versionStamp();
-    const char16_t flags[] = {u'\t', o.readable ? u'1' : u'0',     u'\t', o.updatable ? u'1' : u'0',
-                              u'\t', o.selfScanning ? u'1' : u'0', u'\t', o.reconstitutable ? u'1' : u'0'};
-    out += QStringView(flags, std::size(flags));
+    at = put(at, o.name);
+    *at++ = u'\t';
+    at = put(at, QStringView(decimalDigits(o.bitmap, end), end));
+    *at++ = u'\t';
+    at = put(at, version);
+    for (const bool flag : {o.readable, o.updatable, o.selfScanning, o.reconstitutable}) {
+        *at++ = u'\t';
+        *at++ = flag ? u'1' : u'0';
+    }
+    return at;
 }
 
-// What a line of ObjectInfo takes besides its name and version: the bitmap's
-// digits, three TABs before and four after the version with their flags,
-// and the CR LF before the next line.
-qsizetype infoLineReserve(const ObjectModel& o)
+qsizetype infoLineSize(const ObjectModel& o, QStringView version)
 {
-    return o.name.size() + 11 + 3 + 8 + 2 + (o.version ? o.version->size() : 16);
+    char16_t digits[12];
+    char16_t* const end = digits + std::size(digits);
+    return o.name.size() + 1 + (end - decimalDigits(o.bitmap, end)) + 1 + version.size() + 8;
 }
 
 }  // namespace
 
 QString ObjectModel::infoLine() const
 {
-    QString line;
-    appendInfoLine(line, *this);
+    const QString version = versionStamp();
+    QString line(infoLineSize(*this, version), Qt::Uninitialized);
+    writeInfoLine(reinterpret_cast<char16_t*>(line.data()), *this, version);
     return line;
 }
 
 QString CollectionModel::objectInfo() const
 {
     if (objectsText) return *objectsText;
-    // Built in one buffer, reserved for the whole text up front. The objects
-    // and their texts lie apart in memory: an object is fetched a few lines
-    // before its use, and its texts once the object itself is at hand.
+    // Sized first, then written in place into one buffer. The stamps of the
+    // objects without a version of their own are made once, while sizing.
+    // The objects and their texts lie apart in memory: an object is fetched
+    // a few lines before its use, and its texts once the object itself is at
+    // hand.
     constexpr size_t kAhead = 8;
     const size_t count = objects.size();
-    qsizetype size = 0;
+    std::vector<QString> stamps;
+    qsizetype size = count ? 2 * qsizetype(count - 1) : 0;  // the CR LF pairs
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead].get());
-        size += infoLineReserve(*objects[i]);
+        const ObjectModel& o = *objects[i];
+        if (!o.version) stamps.push_back(o.versionStamp());
+        size += infoLineSize(o, o.version ? *o.version : stamps.back());
     }
-    QString text;
-    text.reserve(size);
+    QString text(size, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(text.data());
+    size_t stamp = 0;
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * kAhead < count) __builtin_prefetch(objects[i + 2 * kAhead].get());
         if (i + kAhead < count) {
@@ -260,9 +271,14 @@ QString CollectionModel::objectInfo() const
             __builtin_prefetch(ahead.name.constData());
             if (ahead.version) __builtin_prefetch(ahead.version->constData());
         }
-        if (i) text += u"\r\n";
-        appendInfoLine(text, *objects[i]);
+        if (i) {
+            *at++ = u'\r';
+            *at++ = u'\n';
+        }
+        const ObjectModel& o = *objects[i];
+        at = writeInfoLine(at, o, o.version ? QStringView(*o.version) : QStringView(stamps[stamp++]));
     }
+    Q_ASSERT(at == reinterpret_cast<const char16_t*>(text.constData()) + size);
     return text;
 }
 
