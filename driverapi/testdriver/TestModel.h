@@ -156,11 +156,10 @@ struct CollectionModel {
     // An index by name in small letters answers, so that a large list is not
     // searched name by name. The load builds it with the list (buildIndex),
     // and find builds it again whenever `nameChanges` or the number of
-    // objects differs from when it was built:
-    // a name changes only at the load, which makes new lists, and through a
-    // write of Name, which raises the model's count; objects are only ever
-    // added at the load. So the index always answers as a search from the
-    // front would.
+    // objects differs from when it was built. That is enough: a name changes
+    // only at the load, which makes new lists, and through a write of Name,
+    // which raises the model's count; objects are only ever added at the
+    // load. So the index always answers as a search from the front would.
     std::shared_ptr<ObjectModel> find(const QString& objectName, uint64_t nameChanges) const;
     // Indexes the objects by their present names.
     void buildIndex(uint64_t nameChanges) const;
