@@ -1,6 +1,7 @@
 #include "DocumentNotifications.h"
 
 #include "GlobalObject.h"
+#include "KnownClass.h"
 #include "Singletons.h"
 
 #include <com/DispatchObject.h>
@@ -66,24 +67,6 @@ constexpr DirectNotification kDirectNotifications[] = {
     {u"OnInterfaceChanged", &_GlobalObject::OnInterfaceChanged},
 };
 
-// Whether objects of a most-derived class are of the library's global
-// object class (the answer of a dynamic_cast, kept per class since it
-// holds for the life of the process).
-bool isOwnGlobalObject(com::IDispatch* global)
-{
-    struct Known {
-        const std::type_info* type;
-        bool own;
-    };
-    static std::vector<Known> known;
-    const std::type_info& type = typeid(*global);
-    for (const Known& k : known)
-        if (*k.type == type) return k.own;
-    const bool own = dynamic_cast<kxlib::GlobalObject*>(global) != nullptr;
-    known.push_back({&type, own});
-    return own;
-}
-
 // Tells the notification directly when `global` is of the library's class
 // (no class derives from it to answer Invoke another way) and the name is
 // one of its listed notifications; false otherwise, with nothing called.
@@ -92,7 +75,7 @@ bool notifyDirectly(com::IDispatch* global, const QString& notification, const Q
 {
     for (const DirectNotification& d : kDirectNotifications) {
         if (notification != d.name) continue;
-        if (!isOwnGlobalObject(global)) return false;
+        if (!IsOfClass<kxlib::GlobalObject>(global)) return false;
         com::ComPtr<_GlobalObject> target;
         global->QueryInterface(_GlobalObject::iid(), target.putVoid());
         if (!target) return false;
