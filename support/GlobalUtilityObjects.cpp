@@ -123,6 +123,19 @@ void writeMember(com::IDispatch* object, int32_t memberId, const com::Variant* i
     ZK_RAISE_STATUS(h);
 }
 
+// The text of a GUID. The text made last on this thread is kept with its
+// GUID: a scan asks for the class id of one class object after object.
+QString guidText(const com::GUID& id)
+{
+    thread_local com::GUID lastId{};
+    thread_local QString lastText;
+    if (lastText.isNull() || id != lastId) {
+        lastText = id.toString();
+        lastId = id;
+    }
+    return lastText;
+}
+
 // Peek: `length` bytes at `address` inside a registered record.
 QByteArray peek(int32_t address, int32_t length)
 {
@@ -235,7 +248,7 @@ QString GlobalUtility::GetCLSID(com::IUnknown* object)
                 if (com::SUCCEEDED(info->GetTypeAttr(&attr)) && attr) {
                     const com::GUID id = attr->guid;
                     info->ReleaseTypeAttr(attr);
-                    return id.toString();
+                    return guidText(id);
                 }
             }
         }
@@ -243,7 +256,7 @@ QString GlobalUtility::GetCLSID(com::IUnknown* object)
         com::ComPtr<com::IPersist> persist;
         if (com::SUCCEEDED(object->QueryInterface(com::IPersist::iid(), persist.putVoid())) && persist) {
             com::CLSID id;
-            if (com::SUCCEEDED(persist->GetClassID(&id))) return id.toString();
+            if (com::SUCCEEDED(persist->GetClassID(&id))) return guidText(id);
         }
         return QString();
     });

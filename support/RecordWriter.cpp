@@ -15,20 +15,12 @@ RecordWriter::RecordWriter(IFile* file) : m_file(file), m_direct(dynamic_cast<Fi
     if (m_direct) m_buffer.resize(size_t(kPiece + ff::MaxNumberBytes));
 }
 
-char* RecordWriter::room(qsizetype bytes)
+char* RecordWriter::roomAfterFlush(qsizetype bytes)
 {
-    if (m_used + bytes > qsizetype(m_buffer.size())) {
-        Flush();
-        // A text larger than a piece has a buffer of its own size.
-        if (bytes > qsizetype(m_buffer.size())) m_buffer.resize(size_t(bytes));
-    }
+    Flush();
+    // A text larger than a piece has a buffer of its own size.
+    if (bytes > qsizetype(m_buffer.size())) m_buffer.resize(size_t(bytes));
     return m_buffer.data() + m_used;
-}
-
-void RecordWriter::gathered(char* end)
-{
-    m_used = end - m_buffer.data();
-    if (m_used >= kPiece) Flush();
 }
 
 void RecordWriter::PutBoolean(bool value)

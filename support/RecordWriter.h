@@ -49,9 +49,19 @@ public:
     void Flush();
 
 private:
-    // Room for `bytes` more, writing out what is gathered when it would not fit.
-    char* room(qsizetype bytes);
-    void gathered(char* end);
+    // Room for `bytes` more, writing out what is gathered when it would not
+    // fit. The common case is decided inline: a value costs no call.
+    char* room(qsizetype bytes)
+    {
+        if (m_used + bytes > qsizetype(m_buffer.size())) return roomAfterFlush(bytes);
+        return m_buffer.data() + m_used;
+    }
+    char* roomAfterFlush(qsizetype bytes);
+    void gathered(char* end)
+    {
+        m_used = end - m_buffer.data();
+        if (m_used >= kPiece) Flush();
+    }
 
     static constexpr qsizetype kPiece = qsizetype(1) << 16;
 

@@ -89,17 +89,22 @@ com::ComPtr<ITestComponents> makeComponents(const std::shared_ptr<ObjectContext>
 template <class Derived, class I, class... Extra>
 class ComponentImpl : public com::DispatchObject<Derived, I, Extra...> {
 public:
-    QString Name() override { return get(u"Name", com::VT_BSTR).bstrVal(); }
+    QString Name() override
+    {
+        enter(u"PropertyGet", u"Name");
+        return m_node->name;
+    }
     void putName(const QString& value) override
     {
         enter(u"PropertyPut", u"Name");
         m_node->name = value;
+        m_context->model->nameChanged();
         m_context->changed();
     }
 
-#define KXTEST_DEFINE_PROPERTY(Name, Type, Vt)                                            \
-    Type Name() override { return detail::fromVariant<Type>(get(u"" #Name, Vt)); }       \
-    void put##Name(Type value) override { put(u"" #Name, Vt, detail::toVariant(value)); }
+#define KXTEST_DEFINE_PROPERTY(Name, Type, Vt)                                                   \
+    Type Name() override { return get<Type>(ValueProperty::Name, u"" #Name, Vt); }              \
+    void put##Name(Type value) override { put(ValueProperty::Name, u"" #Name, Vt, detail::toVariant(value)); }
     KXTEST_VALUE_PROPERTIES(KXTEST_DEFINE_PROPERTY)
 #undef KXTEST_DEFINE_PROPERTY
 
@@ -157,19 +162,22 @@ protected:
         if (index >= 0) fields.append(QString::number(index));
         m_context->model->enter(fields, fields[0], m_context->collection, m_context->object->name, fields[3]);
     }
-    com::Variant get(const char16_t* property, com::VARTYPE vt)
+    // A set value is converted straight from where the model keeps it,
+    // without a copy of its Variant; an unset one is its type's default.
+    template <class T>
+    T get(ValueProperty number, const char16_t* property, com::VARTYPE vt)
     {
         enter(u"PropertyGet", property);
-        if (vt == com::VT_BSTR && QStringView(property) == u"Name") return com::Variant(m_node->name);
-        return m_node->value(QString::fromUtf16(property), vt);
+        if (const com::Variant* set = m_node->values.find(number)) return detail::fromVariant<T>(*set);
+        return detail::fromVariant<T>(m_node->value(number, vt));
     }
-    void put(const char16_t* property, com::VARTYPE vt, const com::Variant& value)
+    void put(ValueProperty number, const char16_t* property, com::VARTYPE vt, const com::Variant& value)
     {
         enter(u"PropertyPut", property);
         // Only what the fixture can hold: anything else would be lost at the
         // write-back.
         if (vt == com::VT_VARIANT && !TestModel::canStore(value)) throw com::vbError(13);
-        m_node->values[QString::fromUtf16(property)] = vt == com::VT_VARIANT ? value : value.converted(vt);
+        m_node->values.assign(number, vt == com::VT_VARIANT ? value : value.converted(vt));
         m_context->changed();
     }
     qsizetype checkedIndex(int16_t index) const

@@ -25,8 +25,9 @@ QString TestCollection::EnumObjects()
 
 com::ComPtr<kxdrv::IObject> TestCollection::GetObject(const QString& ObjectName)
 {
-    enter(u"GetObject"_s, {ObjectName}, ObjectName);
-    auto object = m_collection->find(ObjectName);
+    // The call's fields are made only for a call that can be traced or fail.
+    if (!m_model->quiet()) enter(u"GetObject"_s, {ObjectName}, ObjectName);
+    auto object = m_collection->find(ObjectName, m_model->nameChanges());
     if (!object || object->missing) return nullptr;
     auto context = std::make_shared<ObjectContext>();
     context->model = m_model;
@@ -50,14 +51,14 @@ void TestCollection::ExecuteCommand(int32_t Index)
 QString TestCollection::EnumObjectCommands(const QString& ObjectName)
 {
     enter(u"EnumObjectCommands"_s, {ObjectName}, ObjectName);
-    const auto object = m_collection->find(ObjectName);
+    const auto object = m_collection->find(ObjectName, m_model->nameChanges());
     return object ? object->commands.text() : QString();
 }
 
 void TestCollection::ExecuteObjectCommand(const QString& ObjectName, int32_t Index)
 {
     enter(u"ExecuteObjectCommand"_s, {ObjectName, QString::number(Index)}, ObjectName);
-    const auto object = m_collection->find(ObjectName);
+    const auto object = m_collection->find(ObjectName, m_model->nameChanges());
     if (!object || Index < 0 || Index >= object->commands.count()) throw com::vbError(9);
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -79,10 +80,10 @@ std::shared_ptr<Component> componentFromJson(const QJsonObject& o, const QString
     c->name = o.value(u"name"_s).toString();
     const QJsonObject values = o.value(u"values"_s).toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
-        const com::VARTYPE vt = valuePropertyType(it.key());
-        if (vt == com::VT_EMPTY) malformed(path, u"no property '%1'"_s.arg(it.key()));
+        const auto property = valuePropertyNumber(it.key());
+        if (!property) malformed(path, u"no property '%1'"_s.arg(it.key()));
         try {
-            c->values[it.key()] = TestModel::valueFromJson(it.value(), vt);
+            c->values.assign(*property, TestModel::valueFromJson(it.value(), valuePropertyType(*property)));
         } catch (const com::Error& e) {
             malformed(path, u"value of '%1': %2"_s.arg(it.key(), e.description()));
         }
@@ -102,9 +103,12 @@ QJsonObject contentToJson(const Component& c)
 {
     QJsonObject o;
     if (!c.values.empty()) {
-        QJsonObject values;
-        for (const auto& [name, value] : c.values)
-            values.insert(name, TestModel::valueToJson(value, valuePropertyType(name)));
+        QJsonObject values;  // keeps its keys in order, whatever the order of insertion
+        for (size_t n = 0; n < kValuePropertyCount; ++n) {
+            const auto property = static_cast<ValueProperty>(n);
+            if (const com::Variant* value = c.values.find(property))
+                values.insert(valuePropertyName(property), TestModel::valueToJson(*value, valuePropertyType(property)));
+        }
         o.insert(u"values"_s, values);
     }
     if (!c.readOnlyText.isEmpty()) o.insert(u"readOnlyText"_s, c.readOnlyText);
@@ -122,14 +126,34 @@ QJsonObject contentToJson(const Component& c)
 
 }  // namespace
 
-com::VARTYPE valuePropertyType(const QString& property)
+namespace {
+
+struct ValuePropertyInfo {
+    QStringView name;
+    com::VARTYPE vt;
+};
+constexpr ValuePropertyInfo kValuePropertyInfo[] = {
+#define KXTEST_PROPERTY_INFO(Name, Type, Vt) {u"" #Name, Vt},
+    KXTEST_VALUE_PROPERTIES(KXTEST_PROPERTY_INFO)
+#undef KXTEST_PROPERTY_INFO
+};
+static_assert(std::size(kValuePropertyInfo) == kValuePropertyCount);
+
+}  // namespace
+
+std::optional<ValueProperty> valuePropertyNumber(QStringView property)
 {
-#define KXTEST_PROPERTY_TYPE(Name, Type, Vt) \
-    if (property == QLatin1String(#Name)) return Vt;
-    KXTEST_VALUE_PROPERTIES(KXTEST_PROPERTY_TYPE)
-#undef KXTEST_PROPERTY_TYPE
-    return com::VT_EMPTY;
+    for (size_t n = 0; n < kValuePropertyCount; ++n)
+        if (property == kValuePropertyInfo[n].name) return static_cast<ValueProperty>(n);
+    return std::nullopt;
 }
+
+QString valuePropertyName(ValueProperty property)
+{
+    return kValuePropertyInfo[static_cast<size_t>(property)].name.toString();
+}
+
+com::VARTYPE valuePropertyType(ValueProperty property) { return kValuePropertyInfo[static_cast<size_t>(property)].vt; }
 
 // ---- list texts ----------------------------------------------------------
 
@@ -149,10 +173,9 @@ int Commands::count() const
     return rawText->isEmpty() ? 0 : static_cast<int>(rawText->split(u"\r\n"_s).size());
 }
 
-com::Variant Component::value(const QString& property, com::VARTYPE vt) const
+com::Variant Component::value(ValueProperty property, com::VARTYPE vt) const
 {
-    const auto it = values.find(property);
-    if (it != values.end()) return it->second;
+    if (const com::Variant* set = values.find(property)) return *set;
     if (vt == com::VT_VARIANT) return com::Variant();
     return com::Variant().converted(vt);
 }
@@ -166,54 +189,157 @@ QString ObjectModel::versionStamp() const
 
 namespace {
 
-// Appends one line of ObjectInfo (fields joined by TAB) to `out`.
-void appendInfoLine(QString& out, const ObjectModel& o)
+// The decimal digits of a number, written backwards to end at `end` (with
+// room for 11 characters before it); returns where they start.
+char16_t* decimalDigits(int32_t value, char16_t* end)
 {
-    const auto flagChar = [](bool value) { return value ? u'1' : u'0'; };
-    out += o.name;
-    out += u'\t';
-    out += QString::number(o.bitmap);
-    out += u'\t';
-    out += o.versionStamp();
-    for (const bool value : {o.readable, o.updatable, o.selfScanning, o.reconstitutable}) {
-        out += u'\t';
-        out += flagChar(value);
+    uint32_t n = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        *--end = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (value < 0) *--end = u'-';
+    return end;
+}
+
+// Copies `text` to `at`; returns the end of the copy.
+char16_t* put(char16_t* at, QStringView text)
+{
+    return std::copy(text.utf16(), text.utf16() + text.size(), at);
+}
+
+// Writes one line of ObjectInfo (fields joined by TAB) at `at`, which has
+// room for infoLineSize(o, version) characters; returns its end.
+char16_t* writeInfoLine(char16_t* at, const ObjectModel& o, QStringView version)
+{
+    char16_t digits[12];
+    char16_t* const end = digits + std::size(digits);
+    at = put(at, o.name);
+    *at++ = u'\t';
+    at = put(at, QStringView(decimalDigits(o.bitmap, end), end));
+    *at++ = u'\t';
+    at = put(at, version);
+    for (const bool flag : {o.readable, o.updatable, o.selfScanning, o.reconstitutable}) {
+        *at++ = u'\t';
+        *at++ = flag ? u'1' : u'0';
     }
+    return at;
+}
+
+qsizetype infoLineSize(const ObjectModel& o, QStringView version)
+{
+    char16_t digits[12];
+    char16_t* const end = digits + std::size(digits);
+    return o.name.size() + 1 + (end - decimalDigits(o.bitmap, end)) + 1 + version.size() + 8;
 }
 
 }  // namespace
 
 QString ObjectModel::infoLine() const
 {
-    QString line;
-    appendInfoLine(line, *this);
+    const QString version = versionStamp();
+    QString line(infoLineSize(*this, version), Qt::Uninitialized);
+    writeInfoLine(reinterpret_cast<char16_t*>(line.data()), *this, version);
     return line;
 }
 
 QString CollectionModel::objectInfo() const
 {
     if (objectsText) return *objectsText;
-    QString text;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        if (i) text += u"\r\n";
-        appendInfoLine(text, *objects[i]);
+    // Sized first, then written in place into one buffer. The stamps of the
+    // objects without a version of their own are made once, while sizing.
+    // The objects and their texts lie apart in memory: an object is fetched
+    // a few lines before its use, and its texts once the object itself is at
+    // hand.
+    constexpr size_t kAhead = 8;
+    const size_t count = objects.size();
+    std::vector<QString> stamps;
+    qsizetype size = count ? 2 * qsizetype(count - 1) : 0;  // the CR LF pairs
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead].get());
+        const ObjectModel& o = *objects[i];
+        if (!o.version) stamps.push_back(o.versionStamp());
+        size += infoLineSize(o, o.version ? *o.version : stamps.back());
     }
+    QString text(size, Qt::Uninitialized);
+    char16_t* at = reinterpret_cast<char16_t*>(text.data());
+    size_t stamp = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) __builtin_prefetch(objects[i + 2 * kAhead].get());
+        if (i + kAhead < count) {
+            const ObjectModel& ahead = *objects[i + kAhead];
+            __builtin_prefetch(ahead.name.constData());
+            if (ahead.version) __builtin_prefetch(ahead.version->constData());
+        }
+        if (i) {
+            *at++ = u'\r';
+            *at++ = u'\n';
+        }
+        const ObjectModel& o = *objects[i];
+        at = writeInfoLine(at, o, o.version ? QStringView(*o.version) : QStringView(stamps[stamp++]));
+    }
+    Q_ASSERT(at == reinterpret_cast<const char16_t*>(text.constData()) + size);
     return text;
 }
 
-std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName) const
+namespace {
+
+// A name in small letters as QString::toLower gives it. A name of ASCII
+// letters without a capital is its own small form, and is checked for it
+// here instead of being folded.
+QString lowerName(const QString& name)
 {
-    const auto indexed = [&]() -> std::shared_ptr<ObjectModel> {
-        const auto it = m_index.constFind(objectName.toLower());
-        if (it == m_index.constEnd() || *it >= objects.size()) return nullptr;
-        const auto& o = objects[*it];
-        return o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;
-    };
-    if (auto o = indexed()) return o;
-    m_index.clear();
-    // The first of equal names wins, as a search from the front would find.
-    for (size_t i = objects.size(); i-- > 0;) m_index.insert(objects[i]->name.toLower(), i);
-    return indexed();
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) return name.toLower();
+    }
+    return name;
+}
+
+}  // namespace
+
+qsizetype CollectionModel::indexed(const QString& lowered, size_t hash) const
+{
+    const size_t mask = m_index.size() - 1;
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t entry = m_index[slot];
+        if (!entry) return -1;
+        if (static_cast<uint32_t>(entry >> 32) != tag) continue;
+        const auto at = static_cast<qsizetype>(static_cast<uint32_t>(entry) - 1);
+        if (lowerName(objects[size_t(at)]->name) == lowered) return at;
+    }
+}
+
+void CollectionModel::buildIndex(uint64_t nameChanges) const
+{
+    size_t size = 8;
+    while (size < 2 * objects.size()) size *= 2;
+    m_index.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const QString lowered = lowerName(objects[i]->name);
+        const size_t hash = qHash(lowered);
+        // The first of equal names wins, as a search from the front would find.
+        if (indexed(lowered, hash) >= 0) continue;
+        size_t slot = hash & mask;
+        while (m_index[slot]) slot = (slot + 1) & mask;
+        m_index[slot] = (uint64_t(hash >> 32) << 32) | uint64_t(i + 1);
+    }
+    m_indexedChanges = nameChanges;
+    m_indexedCount = objects.size();
+}
+
+std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName, uint64_t nameChanges) const
+{
+    if (m_index.empty() || m_indexedChanges != nameChanges || m_indexedCount != objects.size())
+        buildIndex(nameChanges);
+    const QString lowered = lowerName(objectName);
+    const qsizetype at = indexed(lowered, qHash(lowered));
+    if (at < 0) return nullptr;
+    const auto& o = objects[size_t(at)];
+    // An equal name (the usual answer) is equal without regard to case.
+    return o->name == objectName || o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;
 }
 
 // ---- values ----------------------------------------------------------------
@@ -332,6 +458,7 @@ std::shared_ptr<TestModel> TestModel::load(const QString& path)
             o->commands = commandsFromJson(oo);
             c->objects.push_back(std::move(o));
         }
+        c->buildIndex(m->m_nameChanges);
         m->m_collections.push_back(std::move(c));
     }
     return m;

@@ -45,15 +45,16 @@
 // the file cannot be written and leaves the previous file in place.
 // Concurrency: one thread (the caller's user-interface thread).
 
+#include "TestInterfaces.h"
+
 #include <com/Error.h>
 #include <com/Variant.h>
 
-#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,9 +76,45 @@ struct Commands {
     int count() const;
 };
 
+// The scalar properties of a component by number, in the order of
+// KXTEST_VALUE_PROPERTIES.
+enum class ValueProperty : uint8_t {
+#define KXTEST_PROPERTY_NUMBER(Name, Type, Vt) Name,
+    KXTEST_VALUE_PROPERTIES(KXTEST_PROPERTY_NUMBER)
+#undef KXTEST_PROPERTY_NUMBER
+};
+#define KXTEST_PROPERTY_ONE(Name, Type, Vt) +1
+constexpr size_t kValuePropertyCount = 0 KXTEST_VALUE_PROPERTIES(KXTEST_PROPERTY_ONE);
+#undef KXTEST_PROPERTY_ONE
+
+// The values a component has set (by the fixture or a write), by property.
+// A property without one reads as its type's default and is left out of
+// the fixture; an Empty VariantValue that was set is kept and written.
+class PropertyValues {
+public:
+    bool empty() const { return m_set == 0; }
+    // The set value, or null.
+    const com::Variant* find(ValueProperty property) const
+    {
+        const auto n = static_cast<size_t>(property);
+        return (m_set >> n) & 1u ? &m_items[n] : nullptr;
+    }
+    void assign(ValueProperty property, com::Variant value)
+    {
+        const auto n = static_cast<size_t>(property);
+        m_items[n] = std::move(value);
+        m_set |= 1u << n;
+    }
+
+private:
+    std::array<com::Variant, kValuePropertyCount> m_items;
+    uint32_t m_set = 0;  // bit n: property n is set
+    static_assert(kValuePropertyCount <= 32);
+};
+
 struct Component {
     QString name;
-    std::map<QString, com::Variant> values;  // set values, by property name
+    PropertyValues values;
     QString readOnlyText;
     QStringList indexedText;
     std::shared_ptr<Component> child;
@@ -86,7 +123,7 @@ struct Component {
 
     // The stored value of a property of automation type `vt` (its default
     // when the fixture sets none).
-    com::Variant value(const QString& property, com::VARTYPE vt) const;
+    com::Variant value(ValueProperty property, com::VARTYPE vt) const;
 };
 
 struct ObjectModel : Component {
@@ -111,13 +148,34 @@ struct CollectionModel {
     std::vector<std::shared_ptr<ObjectModel>> objects;
 
     QString objectInfo() const;
-    // By name, without regard to case. An index by lower-case name is built
-    // on first need and again whenever it misses or is stale (objects are
-    // renamed by writes), so a large list is not searched name by name.
-    std::shared_ptr<ObjectModel> find(const QString& objectName) const;
+    // By name, without regard to case: the first object whose name in small
+    // letters (QString::toLower) is that of `objectName`, when the two names
+    // are also equal under QString's case-blind comparison; null otherwise.
+    // `nameChanges` is the model's TestModel::nameChanges().
+    //
+    // An index by name in small letters answers, so that a large list is not
+    // searched name by name. The load builds it with the list (buildIndex),
+    // and find builds it again whenever `nameChanges` or the number of
+    // objects differs from when it was built. That is enough: a name changes
+    // only at the load, which makes new lists, and through a write of Name,
+    // which raises the model's count; objects are only ever added at the
+    // load. So the index always answers as a search from the front would.
+    std::shared_ptr<ObjectModel> find(const QString& objectName, uint64_t nameChanges) const;
+    // Indexes the objects by their present names.
+    void buildIndex(uint64_t nameChanges) const;
 
 private:
-    mutable QHash<QString, size_t> m_index;
+    // The position of the object whose name in small letters is `lowered`
+    // (hashed to `hash`), or -1.
+    qsizetype indexed(const QString& lowered, size_t hash) const;
+
+    // Open addressing over a power of two of slots, at most half of them
+    // used: a slot holds the upper half of its name's hash and the position
+    // of its object plus one (0: empty), so that a probe compares names only
+    // on equal hashes.
+    mutable std::vector<uint64_t> m_index;
+    mutable uint64_t m_indexedChanges = 0;
+    mutable size_t m_indexedCount = 0;
 };
 
 struct Failure {
@@ -146,6 +204,10 @@ public:
     // True when a call can neither be traced nor fail: callers then skip
     // building its fields.
     bool quiet() const { return !m_traceCalls && m_failures.empty(); }
+    // How many times a write changed the name of an object or component:
+    // every write of Name calls nameChanged() once the name is changed.
+    uint64_t nameChanges() const { return m_nameChanges; }
+    void nameChanged() { ++m_nameChanges; }
 
     bool projectAvailable() const { return m_projectAvailable; }
     const QJsonObject& parameters() const { return m_parameters; }
@@ -176,10 +238,14 @@ private:
     Commands m_commands;
     std::vector<Failure> m_failures;
     std::vector<std::shared_ptr<CollectionModel>> m_collections;
+    uint64_t m_nameChanges = 0;
 };
 
-// The automation type of a component's scalar property; VT_EMPTY for a name
-// that is none.
-com::VARTYPE valuePropertyType(const QString& property);
+// The number of a component's scalar property by its exact name; nullopt
+// for a name that is none.
+std::optional<ValueProperty> valuePropertyNumber(QStringView property);
+// The name and the automation type of a scalar property.
+QString valuePropertyName(ValueProperty property);
+com::VARTYPE valuePropertyType(ValueProperty property);
 
 }  // namespace kxtestdrv

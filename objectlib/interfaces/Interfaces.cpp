@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace kxlib {
@@ -319,9 +321,16 @@ void ClassIdentifiers::AddEntry(const QString& name, int32_t kind, _Class* cls)
     m_items->Add(static_cast<_ClassIdentifier*>(entry.get()), name);
 }
 
+uint64_t ClassIdentifiers::nextGeneration()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void ClassIdentifiers::Load()
 {
     if (m_items) return;
+    m_generation = nextGeneration();
     m_items = newContainer();
     com::ComPtr<_Interfaces> all = SolutionHost::Interfaces();
     if (!all) return;
@@ -388,6 +397,7 @@ com::ComPtr<com::IDispatch> ClassIdentifiers::Item(const com::Variant& index)
 
 void ClassIdentifiers::Refresh()
 {
+    m_generation = nextGeneration();
     m_items = nullptr;
 }
 

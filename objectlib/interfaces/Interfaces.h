@@ -90,11 +90,20 @@ public:
     com::ComPtr<com::IDispatch> Item(const com::Variant& index) override;
     void Refresh() override;
 
+    // A number that changes whenever the index is built or dropped (the
+    // only times what Item answers for a key can change) and that no other
+    // index ever has: an answer kept with this index's number holds while
+    // the index has that number, and the entry it named (with its class)
+    // stays alive as long.
+    uint64_t Generation() const { return m_generation; }
+
 private:
     void Load();
     void AddEntry(const QString& name, int32_t kind, _Class* cls);
+    static uint64_t nextGeneration();
 
     com::ComPtr<zkcom::IKXCollection> m_items;
+    uint64_t m_generation = nextGeneration();
 };
 
 }  // namespace kxlib

@@ -152,8 +152,11 @@ int32_t Objects::LoadedCount() { return m_items ? m_items->Count() : 0; }
 
 com::ComPtr<kxlib::Object> Objects::LoadedItem(int32_t position)
 {
+    // Read straight from the entry at the position (null outside the list,
+    // as Find's 0 gives): the walks over every object step from one entry to
+    // the next instead of a look-up by position and then by ItemID.
     if (!m_items) return nullptr;
-    return objectAt(m_items.get(), m_items->Find(com::Variant(position)));
+    return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
 }
 
 void Objects::Refresh() { m_isFresh = false; }

@@ -21,15 +21,17 @@ ObjectCacheStrings::ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionar
         m_expectedIds = size_t(values->ItemCount()) + 1;
 }
 
-void ObjectCacheStrings::Add(int32_t itemId)
+void ObjectCacheStrings::addOutside(int32_t itemId)
 {
-    if (itemId < 1 || m_written) zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(itemId));
-    if (size_t(itemId) >= m_positions.size())
-        m_positions.resize(std::max({size_t(itemId) + 1, m_positions.size() * 2, m_expectedIds}), kUnseen);
-    int32_t& place = m_positions[size_t(itemId)];
-    if (place != kUnseen) return;
-    place = 0;
+    if (itemId < 1 || m_written) refuse(itemId);
+    m_positions.resize(std::max({size_t(itemId) + 1, m_positions.size() * 2, m_expectedIds}), kUnseen);
+    m_positions[size_t(itemId)] = 0;
     ++m_noted;
+}
+
+void ObjectCacheStrings::refuse(int32_t itemId)
+{
+    zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(itemId));
 }
 
 void ObjectCacheStrings::Write(zkcom::IFile* file)
@@ -70,13 +72,6 @@ void ObjectCacheStrings::Write(zkcom::RecordWriter& out)
     // failing file leaves a table that was never written.
     table.Write(out, [&](int32_t id, int32_t place) { m_positions[size_t(id)] = place; });
     m_written = true;
-}
-
-int32_t ObjectCacheStrings::Position(int32_t itemId) const
-{
-    if (!m_written || itemId < 1 || size_t(itemId) >= m_positions.size() || m_positions[size_t(itemId)] == kUnseen)
-        zkhandler::RaiseInvalidArgument(QStringLiteral("ItemID"), com::Variant(itemId));
-    return m_positions[size_t(itemId)];
 }
 
 }  // namespace kxlib

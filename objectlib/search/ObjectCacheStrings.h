@@ -34,14 +34,31 @@ class KXLIB_API ObjectCacheStrings {
 public:
     explicit ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionary);
 
-    void Add(int32_t itemId);
+    // Both are called once for every string of every cache in a save: the
+    // common case is decided inline, the rest out of line.
+    void Add(int32_t itemId)
+    {
+        if (itemId < 1 || m_written || size_t(itemId) >= m_positions.size()) return addOutside(itemId);
+        int32_t& place = m_positions[size_t(itemId)];
+        if (place != kUnseen) return;
+        place = 0;
+        ++m_noted;
+    }
     // The packed count of distinct texts, then the texts in order.
     void Write(zkcom::IFile* file);
     void Write(zkcom::RecordWriter& out);
-    int32_t Position(int32_t itemId) const;
+    int32_t Position(int32_t itemId) const
+    {
+        if (!m_written || itemId < 1 || size_t(itemId) >= m_positions.size() || m_positions[size_t(itemId)] == kUnseen)
+            refuse(itemId);
+        return m_positions[size_t(itemId)];
+    }
 
 private:
     static constexpr int32_t kUnseen = -1;
+    // Add of an ItemID the places do not reach yet (or one refused).
+    void addOutside(int32_t itemId);
+    [[noreturn]] static void refuse(int32_t itemId);
     com::ComPtr<zkcom::IDictionary> m_dictionary;
     std::vector<int32_t> m_positions;  // ItemID -> place, kUnseen when not noted
     size_t m_noted = 0;                // the ItemIDs noted

@@ -11,6 +11,7 @@
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
 #include "../workspace/GlobalObject.h"
+#include "../workspace/KnownClass.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -72,7 +73,8 @@ std::vector<Definition> propertiesOf(_ClassDefinition* cls)
     std::vector<Definition> list;
     const auto properties = cls->Properties();
     if (!properties) return list;
-    if (auto* own = dynamic_cast<Properties*>(properties.get())) {
+    if (IsOfClass<Properties>(properties.get())) {
+        auto* own = static_cast<Properties*>(properties.get());
         const std::vector<Property*>& items = own->InOrder();
         list.reserve(items.size());
         for (Property* item : items)
@@ -542,7 +544,9 @@ void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Pro
 
         const bool updatable = m_objectIsUpdatable && KX_CALL(isWritable(property, own));
         try {
-            if (KX_CALL(varTypeOf(property, own)) == com::VT_VARIANT) value = variantText(value);
+            // A text held by value is its own text form.
+            if (KX_CALL(varTypeOf(property, own)) == com::VT_VARIANT && value.vt() != com::VT_BSTR)
+                value = variantText(value);
             m_target->Cache().AddValue(propertyName, int16_t(index), value, updatable);
         } catch (const com::Error& e) {
             reportValue(e.number(), e.description());

@@ -25,7 +25,7 @@ constexpr qsizetype kChunk = 4;
 // A range this small is sorted by comparing its texts.
 constexpr size_t kSmallRange = 32;
 // A range this large is ordered by a radix sort of its keys.
-constexpr size_t kRadixRange = 2048;
+constexpr size_t kRadixRange = 256;
 // Texts that tie on this many code units are compared as a whole; this
 // bounds the depth of the recursion whatever the texts hold.
 constexpr qsizetype kMaxDepth = 1024;
@@ -35,6 +35,8 @@ constexpr size_t kSharedRange = 16384;
 constexpr size_t kSlice = 4096;
 // Threads a sort uses at most, the caller's included.
 constexpr unsigned kMaxThreads = 4;
+// The size of a page of memory (the smallest there is).
+constexpr size_t kPage = 4096;
 
 // A text's key at `depth` (every text of a range shares its first `depth`
 // code units and has at least that many): the next four code units, the
@@ -243,7 +245,7 @@ public:
         // The bits in which the keys differ are gathered for the radix sort.
         const Keyed varying = readKeys(entries, keys, 0, n, depth, keyAt(entries[0], depth, 0));
         if (n >= kRadixRange) radixSort(keys, scratch(begin), n, varying);
-        else std::sort(keys, keys + n, keyLess);
+        else std::sort(keys, keys + n, [](const Keyed& a, const Keyed& b) { return keyLess(a, b); });
         gather(entries, keys, scratch(begin), 0, n);
         copyBack(entries, scratch(begin), 0, n);
         for (size_t i = 0; i < n;) {
@@ -269,9 +271,14 @@ public:
         const Keyed first = keyAt(entries[0], depth, 0);
         std::vector<Keyed> varyingOf(slices, Keyed{0, 0, 0});
         const auto slice = [&](size_t s) { return std::pair(s * kSlice, std::min(n, (s + 1) * kSlice)); };
+        // Each slice's part of the scratch storage is first touched here, by
+        // the threads, rather than by the radix sort on the caller: the first
+        // touch of a page new to the process is the costly part (the system
+        // clears it), and this shares it out.
         runJobs(threads, start, slices, [&](size_t s) {
             const auto [from, to] = slice(s);
             varyingOf[s] = readKeys(entries, keys, from, to, depth, first);
+            for (size_t byte = from * sizeof(Entry); byte < to * sizeof(Entry); byte += kPage) moved[byte] = 0;
         });
         Keyed varying{0, 0, 0};
         for (const Keyed& v : varyingOf) {

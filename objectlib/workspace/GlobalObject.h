@@ -174,6 +174,17 @@ private:
     // The late-bound reader Classify asks, made on first use and kept (it
     // holds no state of its own).
     com::ComPtr<zkcom::GlobalUtility> m_utility;
+    // The class Classify found last by a class id in the library's own
+    // class index, with that index and its generation: while the index has
+    // that generation it gives the same entry for the id, and the entry
+    // holds the class (ClassIdentifiers::Generation).
+    struct FoundByClassId {
+        const void* index = nullptr;
+        uint64_t generation = 0;
+        QString classId;
+        _Class* cls = nullptr;
+    };
+    FoundByClassId m_lastFound;
 };
 
 namespace Utility {

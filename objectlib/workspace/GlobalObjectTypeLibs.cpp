@@ -9,9 +9,11 @@
 #include "GlobalObject.h"
 
 #include "../Object.h"
+#include "../interfaces/Interfaces.h"
 #include "../interfaces/SchemaInterfaces.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
+#include "KnownClass.h"
 #include "ValueText.h"
 
 #include <com/LateBound.h>
@@ -239,9 +241,28 @@ void GlobalObject::Classify(com::IDispatch* Object, com::ComPtr<_Class>& Class, 
             return index ? KX_CALL(index->Item(com::Variant(key))) : nullptr;
         };
 
+        // The library's own index tells when its answer for a class id
+        // can be reused (most scanned objects are of one class).
+        ClassIdentifiers* own = index && IsOfClass<ClassIdentifiers>(index.get())
+                                    ? static_cast<ClassIdentifiers*>(index.get())
+                                    : nullptr;
+        const auto foundBefore = [&] {
+            return own && m_lastFound.index == own && m_lastFound.generation == own->Generation() &&
+                   m_lastFound.classId == ClassID;
+        };
+
         com::ComPtr<com::IDispatch> entry;
         ClassID = KX_CALL(utility->GetCLSID(Object));
+        if (!ClassID.isEmpty() && foundBefore()) {
+            Class = com::ComPtr<_Class>(m_lastFound.cls);
+            return;
+        }
         if (!ClassID.isEmpty()) entry = lookUp(ClassID);
+        if (entry && own) {
+            Class = KX_CALL(classOf(entry.get()));
+            m_lastFound = {own, own->Generation(), ClassID, Class.get()};
+            return;
+        }
         if (!entry) {
             try {
                 InterfaceID = utility->GetInterfaceID(Object);

@@ -1,4 +1,5 @@
 #include "DispatchObject.h"
+#include "LateBound.h"
 #include <new>
 
 namespace com {
@@ -218,6 +219,15 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     try {
         if (result) *result = Variant();
         return m->invoke(iface, argSlots, result, argErr);
+    } catch (...) {
+        return reportCurrentException(excepInfo);
+    }
+}
+
+HRESULT reportCurrentException(EXCEPINFO* excepInfo)
+{
+    try {
+        throw;
     } catch (const Error& e) {
         return reportException(e, excepInfo);
     } catch (const std::bad_alloc&) {

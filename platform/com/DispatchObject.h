@@ -195,11 +195,17 @@ KXCOM_API Variant fromObject(IUnknown* unk, IDispatch* disp);
 template <class T, class = void>
 struct ValueType;
 
+// An argument passed by value in the wanted type is read as it is (what
+// changeType would copy); any other is converted.
 template <VARTYPE VT, class T, T (Variant::*Get)() const>
 struct SimpleValueType {
     static TypeSpec spec() { return VT; }
     static HRESULT get(const Variant& v, T& out)
     {
+        if (v.vt() == VT) {
+            out = (v.*Get)();
+            return S_OK;
+        }
         Variant c;
         HRESULT h = v.changeType(c, VT);
         if (FAILED(h)) return h;
@@ -213,6 +219,10 @@ struct ValueType<QString> {
     static TypeSpec spec() { return VT_BSTR; }
     static HRESULT get(const Variant& v, QString& out)
     {
+        if (v.vt() == VT_BSTR) {
+            out = v.bstrVal();
+            return S_OK;
+        }
         Variant c;
         HRESULT h = v.changeType(c, VT_BSTR);
         if (FAILED(h)) return h;

@@ -19,6 +19,22 @@ Error errorFromInvoke(HRESULT h, const EXCEPINFO& e)
     return Error(number, description, e.bstrSource, e.bstrHelpFile, e.dwHelpContext);
 }
 
+namespace {
+
+// The failure of an Invoke as the caller's error.
+[[noreturn]] void raiseInvokeFailure(HRESULT h, const EXCEPINFO& excep)
+{
+    if (h == DISP_E_EXCEPTION) {
+        // The error travels on in the exception; the thread's copy of it
+        // is consumed so that no later reader takes it for its own.
+        ComPtr<IErrorInfo> stale;
+        GetErrorInfo(0, stale.put());
+    }
+    throw errorFromInvoke(h, excep);
+}
+
+}  // namespace
+
 DISPID dispIdOf(IDispatch* obj, const QString& name)
 {
     if (!obj) throw Error(E_POINTER, describeHResult(E_POINTER));
@@ -92,16 +108,14 @@ Variant invokeLaidOut(IDispatch* obj, DISPID member, uint16_t flags, DISPPARAMS&
     EXCEPINFO excep;
     uint32_t argErr = 0;
     HRESULT h = obj->Invoke(member, GUID_NULL, 0, flags, &params, wantResult ? &result : nullptr, &excep, &argErr);
-    if (FAILED(h)) {
-        if (h == DISP_E_EXCEPTION) {
-            // The error travels on in the exception; the thread's copy of it
-            // is consumed so that no later reader takes it for its own.
-            ComPtr<IErrorInfo> stale;
-            GetErrorInfo(0, stale.put());
-        }
-        throw errorFromInvoke(h, excep);
-    }
+    if (FAILED(h)) raiseInvokeFailure(h, excep);
     return result;
+}
+
+void rethrowAsInvoked()
+{
+    EXCEPINFO excep;
+    raiseInvokeFailure(reportCurrentException(&excep), excep);
 }
 
 ComPtr<IDispatch> defaultInterface(IUnknown* obj)

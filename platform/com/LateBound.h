@@ -63,6 +63,19 @@ KXCOM_API Error errorFromInvoke(HRESULT h, const EXCEPINFO& excepInfo);
 KXCOM_API Variant invokeLaidOut(IDispatch* obj, DISPID member, uint16_t flags, DISPPARAMS& params,
                                 bool wantResult = true);
 
+// Inside a catch block: fills `excepInfo` (and the thread's error
+// information) from the exception being handled, as Invoke reports the
+// failure of a member it ran (a com::Error as itself, std::bad_alloc as
+// E_OUTOFMEMORY, another std::exception as E_FAIL, anything else as
+// E_UNEXPECTED); returns DISP_E_EXCEPTION.
+KXCOM_API HRESULT reportCurrentException(EXCEPINFO* excepInfo);
+
+// Inside a catch block: raises the exception being handled as
+// invokeLaidOut raises the failure of a member run by Invoke. For a caller
+// that calls the C++ function a dispatch table binds to a member in place
+// of the late-bound call, so that a failure looks the same either way.
+[[noreturn]] KXCOM_API void rethrowAsInvoked();
+
 // The standard text of a dispatch or common failure code ("Member not
 // found." ...); empty for codes it does not know.
 KXCOM_API QString describeHResult(HRESULT h);

@@ -480,6 +480,24 @@ TEST_F(GlobalUtilityObjectsTest, CreateInstanceGivesNothingForAnythingItCannotCr
     EXPECT_TRUE(made.as<IKXCollection>());
 }
 
+TEST_F(GlobalUtilityObjectsTest, GetCLSIDGivesEachObjectItsOwnIdInAnyOrder)
+{
+    // Objects of a few classes in turn, each coming back after others, the
+    // null id among them: every answer is the text of that object's id.
+    const com::CLSID ids[] = {
+        com::GUID::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}")),
+        com::GUID::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555556}")),
+        com::GUID::fromString(QStringLiteral("{91111111-2222-3333-4444-555555555555}")),
+        com::GUID_NULL,
+    };
+    auto object = com::make<ClassInfoObject>();
+    for (int i : {0, 0, 1, 0, 2, 2, 3, 0, 3, 3, 1}) {
+        SCOPED_TRACE(i);
+        object->persisted = ids[i];
+        EXPECT_EQ(g->GetCLSID(static_cast<com::IPersist*>(object.get())), ids[i].toString());
+    }
+}
+
 TEST_F(GlobalUtilityObjectsTest, DefaultInterfaceIsTheObjectsDispatchInterface)
 {
     auto sample = com::make<Sample>();

@@ -28,6 +28,17 @@ protected:
         libraries[com::GUID(kxifxLibId()).toString()] = libraryOf(kxifx());
         libraries[kxifxGuid(60).toString()] = libraryOf(kxifc());
         libraries[kxifxGuid(80).toString()] = libraryOf(buildComponentLib(u"kxifd"_s, 80));
+        installHooks();
+        interfaces = kxlib::make<kxlib::Interfaces>();
+        index = kxlib::make<kxlib::ClassIdentifiers>();
+        kxlib::SolutionHost::SetInterfaces([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
+        kxlib::SolutionHost::SetClassIdentifiers(
+            [this] { return com::ComPtr<kxlib::_ClassIdentifiers>(index.get()); });
+    }
+    // The test's global services, which a new GlobalObject replaces with
+    // its own.
+    void installHooks()
+    {
         kxlib::SchemaServices::Hooks hooks;
         hooks.interfaceChanged = [this](const QString& o, const QString& n) { changes << o + u">"_s + n; };
         hooks.getTypeLib = [this](const QString& guid) -> com::ComPtr<zkcom::IKXTypeLib> {
@@ -39,11 +50,6 @@ protected:
         hooks.refreshLevel = [this] { return level; };
         hooks.applicationFolder = [this] { return app.path(); };
         kxlib::SchemaServices::Install(hooks);
-        interfaces = kxlib::make<kxlib::Interfaces>();
-        index = kxlib::make<kxlib::ClassIdentifiers>();
-        kxlib::SolutionHost::SetInterfaces([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
-        kxlib::SolutionHost::SetClassIdentifiers(
-            [this] { return com::ComPtr<kxlib::_ClassIdentifiers>(index.get()); });
     }
     void TearDown() override
     {

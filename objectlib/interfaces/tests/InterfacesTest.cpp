@@ -3,8 +3,12 @@
 #include "DocumentFixture.h"
 
 #include <registry/Registry.h>
+#include <workspace/GlobalObject.h>
 #include <workspace/DelimitedText.h>
 #include <workspace/Singletons.h>
+
+#include <com/ClassInfo.h>
+#include <com/NoDispatch.h>
 
 namespace {
 
@@ -190,6 +194,117 @@ TEST_F(ClassIdentifiersTest, AnInterfaceWithoutARegisteredLibraryContributesNoth
     index->Refresh();
     EXPECT_EQ(index->Count(), 0);
     EXPECT_GT(before, 0);
+}
+
+// A live object that tells only its class id.
+class Persisted : public com::Object, public com::NoDispatch<com::IDispatch>, public com::IPersist {
+public:
+    explicit Persisted(const com::CLSID& id) : m_id(id) {}
+    QString idText() const { return m_id.toString(); }
+    com::HRESULT GetClassID(com::CLSID* id) override
+    {
+        *id = m_id;
+        return com::S_OK;
+    }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == com::IDispatch::iid()) return static_cast<com::IDispatch*>(this);
+        if (iid == com::IPersist::iid()) return static_cast<com::IPersist*>(this);
+        return com::Object::queryInterface(iid);
+    }
+
+private:
+    com::CLSID m_id;
+};
+
+// A class index of another class, which knows no key.
+class StandInIndex : public com::Object, public com::NoDispatch<_ClassIdentifiers> {
+public:
+    void Refresh() override {}
+    com::ComPtr<com::IDispatch> Item(const com::Variant&) override { return nullptr; }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == com::IDispatch::iid() || iid == _ClassIdentifiers::iid()) return static_cast<_ClassIdentifiers*>(this);
+        return com::Object::queryInterface(iid);
+    }
+};
+
+// What Classify answers for an object.
+struct Classified {
+    QString cls, typeLibId, classId, interfaceId, progId;
+    bool operator==(const Classified&) const = default;
+};
+
+Classified classify(kxlib::GlobalObject* global, com::IDispatch* object)
+{
+    com::ComPtr<_Class> cls;
+    Classified c;
+    global->Classify(object, cls, c.typeLibId, c.classId, c.interfaceId, c.progId);
+    c.cls = cls ? cls->Name() : u"<none>"_s;
+    return c;
+}
+
+// One global object classifies a run of objects while the index is
+// refreshed, rebuilt from a changed library, and replaced; after every
+// step it must answer as a new global object (which has found nothing
+// before) answers.
+TEST_F(ClassIdentifiersTest, ClassifyAnswersAsAfreshAcrossChangesOfTheIndex)
+{
+    // A global object installs its own services: the test's come back
+    // once all are made.
+    auto kept = make<kxlib::GlobalObject>();
+    std::vector<com::ComPtr<kxlib::GlobalObject>> fresh;
+    for (int i = 0; i < 11; ++i) fresh.push_back(make<kxlib::GlobalObject>());
+    installHooks();
+    const auto widget = com::make<Persisted>(kxifxGuid(40));
+    const auto numbered = com::make<Persisted>(kxifxGuid(43));
+    const auto unknown = com::make<Persisted>(kxifxGuid(47));
+    const auto loseWidget = [&] {
+        com::TypeLibBuilder b(u"kxifx"_s, kxifxLibId(), 1, 10);
+        b.addDual(u"_Numbered"_s, kxifxGuid(24)).propget(u"Id"_s, 1, com::VT_I4);
+        b.addCoClass(u"Numbered"_s, kxifxGuid(43)).implements(u"_Numbered"_s, 1);
+        libraries[kxifxGuidText()] = libraryOf(b.build());
+    };
+    const auto replaceIndex = [&] {
+        index->Refresh();
+        index = make<kxlib::ClassIdentifiers>();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Persisted* object;
+        const char* cls;
+    };
+    const Step steps[] = {
+        {"first", {}, widget.get(), "Widget"},
+        {"again", {}, widget.get(), "Widget"},
+        {"not a class", {}, unknown.get(), "<none>"},
+        {"back", {}, widget.get(), "Widget"},
+        {"refreshed", [&] { index->Refresh(); }, widget.get(), "Widget"},
+        {"class gone", [&] { loseWidget(); index->Refresh(); }, widget.get(), "<none>"},
+        {"other class", {}, numbered.get(), "Numbered"},
+        {"other class again", {}, numbered.get(), "Numbered"},
+        {"gone again", {}, widget.get(), "<none>"},
+        {"new index", replaceIndex, numbered.get(), "Numbered"},
+        {"index of another class", [&] { index = nullptr; }, numbered.get(), "<none>"},
+    };
+    ASSERT_EQ(std::size(steps), fresh.size());
+    const auto standIn = com::make<StandInIndex>();
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.what);
+        if (step.change) step.change();
+        if (!index)
+            kxlib::SolutionHost::SetClassIdentifiers([&] { return com::ComPtr<_ClassIdentifiers>(standIn.get()); });
+        const Classified got = classify(kept.get(), step.object);
+        EXPECT_EQ(got, classify(fresh[i].get(), step.object));
+        EXPECT_EQ(got.cls, QString::fromLatin1(step.cls));
+        EXPECT_EQ(got.classId, step.object->idText());
+    }
 }
 
 }  // namespace

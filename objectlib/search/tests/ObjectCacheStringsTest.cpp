@@ -149,4 +149,27 @@ TEST_F(ObjectCacheStringsTest, MisuseRaisesTheInvalidArgumentError)
     EXPECT_EQ(errorOf([&] { table.Add(noted); }), zkhandler::kErrInvalidArgument);  // after the table went out
 }
 
+TEST_F(ObjectCacheStringsTest, ItemIdsBeyondTheFirstPlacesAreNotedAndPlaced)
+{
+    // A dictionary whose live ItemIDs lie above its count (the earlier
+    // ones retired): the places are first made at the count and grow when
+    // the first ItemID beyond them is noted; the others fall inside.
+    auto dictionary = kxlib::make<zkcom::Dictionary>();
+    dictionary->putIgnoreCase(false);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 300; ++i) ids.push_back(dictionary->AddReference(u"text %1"_s.arg(299 - i, 3, 10, QChar(u'0'))));
+    for (int i = 0; i < 290; ++i) dictionary->RemoveReference(ids[size_t(i)]);
+    const std::vector<int32_t> live(ids.begin() + 290, ids.end());
+    ASSERT_GT(live.front(), dictionary->ItemCount() + 1);
+    kxlib::ObjectCacheStrings table(com::ComPtr<zkcom::IDictionary>(dictionary.get()));
+    for (auto it = live.rbegin(); it != live.rend(); ++it) table.Add(*it);
+    table.Add(live[3]);  // noted again
+    auto file = openFile(u"beyond.bin"_s);
+    table.Write(file.get());
+    close(file.get());
+    // The texts count down as their ItemIDs count up.
+    for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(table.Position(live[i]), int32_t(live.size() - 1 - i)) << i;
+    EXPECT_EQ(errorOf([&] { table.Position(live.front() - 1); }), zkhandler::kErrInvalidArgument);
+}
+
 }  // namespace

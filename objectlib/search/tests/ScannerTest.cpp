@@ -89,6 +89,8 @@ TEST_F(ScannerTest, AVariantPropertyIsRecordedAsText)
         {{{u"type"_s, u"Boolean"_s}, {u"value"_s, true}}, u"True"_s},
         {{{u"type"_s, u"Currency"_s}, {u"value"_s, 1.5}}, u"1.5"_s},
         {{{u"type"_s, u"String"_s}, {u"value"_s, u"abc"_s}}, u"abc"_s},
+        {{{u"type"_s, u"String"_s}, {u"value"_s, u""_s}}, u""_s},
+        {{{u"type"_s, u"String"_s}, {u"value"_s, u"\u00e9\u4e2d\0z"_s}}, u"\u00e9\u4e2d\0z"_s},
     };
     QJsonArray objects;
     for (size_t i = 0; i < cases.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include "GlobalObjectFixture.h"
 
+#include <workspace/DocumentNotifications.h>
 #include <workspace/Lifecycle.h>
 #include <workspace/Options.h>
 #include <workspace/UserGuide.h>
@@ -346,6 +347,116 @@ TEST_F(GlobalObjectTest, DocumentNotificationsReachTheWindowOnlyWhileItIsShown)
     }
     EXPECT_EQ(window->calls, expectedCalls);
     EXPECT_EQ(index->refreshes, 0);
+}
+
+namespace {
+
+// A workspace window that records what it is told and, while `failure` is
+// set, raises it instead.
+class FailingWindow : public QWidget, public kxlib::WorkspaceWindowEvents {
+public:
+    QStringList calls;
+    std::optional<com::Error> failure;
+    void OnProjectChanged(const QString& a, const QString& b) override { record(u"OnProjectChanged", a, b); }
+    void OnProjectDeactivated(const QString& a) override { record(u"OnProjectDeactivated", a, QString()); }
+    void OnSearchChanged(const QString& a, const QString& b) override { record(u"OnSearchChanged", a, b); }
+    void OnObjectFilterChanged(const QString& a, const QString& b) override { record(u"OnObjectFilterChanged", a, b); }
+    void OnPropertyFilterChanged(const QString& a, const QString& b) override
+    {
+        record(u"OnPropertyFilterChanged", a, b);
+    }
+    void OnSubstitutionListChanged(const QString& a, const QString& b) override
+    {
+        record(u"OnSubstitutionListChanged", a, b);
+    }
+    void OnInterfaceChanged(const QString& a, const QString& b) override { record(u"OnInterfaceChanged", a, b); }
+
+private:
+    void record(QStringView member, const QString& a, const QString& b)
+    {
+        if (failure) throw *failure;
+        calls << member.toString() + u'(' + a + u',' + b + u')';
+    }
+};
+
+// What one notification did: the window's calls, the class index's
+// refreshes, and the error that reached the caller (with whether the
+// thread's error information was left set).
+struct Outcome {
+    QStringList calls;
+    int refreshes = 0;
+    bool failed = false;
+    int32_t number = 0;
+    QString description, source, helpFile;
+    uint32_t helpContext = 0;
+    bool errorInfoLeft = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+}  // namespace
+
+TEST_F(GlobalObjectTest, ANotificationToTheLibrarysGlobalObjectDoesWhatItsCallByNameDoes)
+{
+    // The library's own global object is told its notifications directly;
+    // for every name, working and failing, that must match the call by
+    // name through its dispatch table. A name in another case is resolved
+    // by name, and an unknown one tells nothing.
+    using kxlib::Utility::Singleton;
+    kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
+    const com::ComPtr<com::IDispatch> installed = global.as<com::IDispatch>();
+    kxlib::Utility::OverrideSingleton row(Singleton::GlobalObject, [&] { return installed; });
+    kxlib::Utility::CreateSingleton(Singleton::GlobalObject);
+    FailingWindow failing;
+    kxlib::Utility::SetMainForm(&failing);
+
+    const auto run = [&](const std::function<void()>& notify) {
+        failing.calls.clear();
+        const int before = index->refreshes;
+        Outcome out;
+        try {
+            notify();
+        } catch (const com::Error& e) {
+            out.failed = true;
+            out.number = e.number();
+            out.description = e.description();
+            out.source = e.source();
+            out.helpFile = e.helpFile();
+            out.helpContext = e.helpContext();
+        }
+        com::ComPtr<com::IErrorInfo> left;
+        out.errorInfoLeft = com::GetErrorInfo(0, left.put()) == com::S_OK;
+        out.calls = failing.calls;
+        out.refreshes = index->refreshes - before;
+        return out;
+    };
+    const std::vector<std::optional<com::Error>> failures = {
+        std::nullopt,
+        com::Error(com::vbErrorHResult(70), u"Permission denied"_s, u"kxlib.Window"_s, u"kx.chm"_s, 42),
+        com::Error(com::E_FAIL, QString()),
+        com::Error(com::S_OK, u"An error without a number"_s),
+    };
+    const QStringList names = {u"OnProjectChanged"_s,          u"OnSearchChanged"_s,    u"OnObjectFilterChanged"_s,
+                               u"OnPropertyFilterChanged"_s,   u"OnSubstitutionListChanged"_s,
+                               u"OnClassChanged"_s,            u"OnPropertyChanged"_s,  u"OnInterfaceChanged"_s,
+                               u"onprojectchanged"_s};
+    for (const QString& name : names) {
+        for (const auto& failure : failures) {
+            SCOPED_TRACE((name + u' ' + (failure ? failure->description() : u"ok"_s)).toStdString());
+            failing.failure = failure;
+            const Outcome told = run([&] { kxlib::Utility::NotifyDocumentChanged(name, u"A"_s, u"B"_s); });
+            const Outcome called = run([&] { com::call(installed.get(), name, com::Variant(u"A"_s), com::Variant(u"B"_s)); });
+            EXPECT_EQ(told, called);
+            EXPECT_FALSE(told.errorInfoLeft);
+            if (!failure && name != u"OnClassChanged"_s && name != u"OnPropertyChanged"_s) {
+                EXPECT_EQ(told.calls.size(), 1);
+            }
+        }
+    }
+    failing.failure.reset();
+    EXPECT_EQ(run([&] { kxlib::Utility::NotifyDocumentChanged(u"OnNothingChanged"_s, u"A"_s, u"B"_s); }), Outcome());
+
+    kxlib::Utility::SetMainForm(nullptr);
+    kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
 }
 
 TEST_F(GlobalObjectTest, ClassAndPropertyChangesRebuildTheClassIndexAlways)

@@ -669,6 +669,86 @@ TEST(DispatchObjectPlain, ClassWithoutClassIdHasOwnLibraryAndNoClassInfo)
 
 // A member typed com::Date is declared and converted as VT_DATE, not as the
 // double that com::DATE is.
+// Members of each simple parameter type that give back what they received.
+struct ITyped : IDispatch {
+    static const IID& iid()
+    {
+        static const IID id = GUID::fromString(u"{2D6A1C10-8B2E-4E55-A1F0-5C3D9E7A0B17}"_s);
+        return id;
+    }
+    virtual int16_t Short(int16_t v) = 0;
+    virtual int32_t Long(int32_t v) = 0;
+    virtual uint8_t Byte(uint8_t v) = 0;
+    virtual double Dbl(double v) = 0;
+    virtual float Sng(float v) = 0;
+    virtual QString Text(const QString& v) = 0;
+};
+
+class Typed : public DispatchObject<Typed, ITyped> {
+public:
+    static const InterfaceTable<ITyped>& dispatchTable()
+    {
+        static const auto table = InterfaceTable<ITyped>(u"ITyped"_s)
+                                      .method(u"Short"_s, 1, &ITyped::Short, {"V"})
+                                      .method(u"Long"_s, 2, &ITyped::Long, {"V"})
+                                      .method(u"Byte"_s, 3, &ITyped::Byte, {"V"})
+                                      .method(u"Dbl"_s, 4, &ITyped::Dbl, {"V"})
+                                      .method(u"Sng"_s, 5, &ITyped::Sng, {"V"})
+                                      .method(u"Text"_s, 6, &ITyped::Text, {"V"});
+        return table;
+    }
+    int16_t Short(int16_t v) override { return v; }
+    int32_t Long(int32_t v) override { return v; }
+    uint8_t Byte(uint8_t v) override { return v; }
+    double Dbl(double v) override { return v; }
+    float Sng(float v) override { return v; }
+    QString Text(const QString& v) override { return v; }
+};
+
+// Every parameter type receives every kind of argument, by value and by
+// reference, as changeType converts it: an argument already of the
+// parameter's type is taken as it is, any other converted or refused with
+// changeType's code (and its index in *puArgErr).
+TEST(DispatchObjectTyped, AnArgumentReachesItsParameterAsChangeTypeConvertsIt)
+{
+    ComPtr<ITyped> t = make<Typed>();
+    const struct {
+        DISPID id;
+        VARTYPE vt;
+    } members[] = {{1, VT_I2}, {2, VT_I4}, {3, VT_UI1}, {4, VT_R8}, {5, VT_R4}, {6, VT_BSTR}};
+    const std::vector<Variant> values = {
+        Variant::i2(7),         Variant::i2(-3),     Variant::i4(70000),        Variant::i4(-5),
+        Variant(uint8_t(200)),  Variant(2.5),        Variant(-1e300),           Variant(1.25f),
+        Variant(u"12"_s),       Variant(u"x"_s),     Variant(QString()),        Variant(u"\u00e9\u4e2d\0z"_s),
+        Variant(true),          Variant::null(),     Variant(),                 Variant::currency(15000),
+    };
+    for (const auto& m : members) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            for (bool byRef : {false, true}) {
+                SCOPED_TRACE(values[i].debugString().toStdString() + " to " + std::to_string(m.vt) +
+                             (byRef ? " by reference" : ""));
+                Variant target = values[i];
+                Variant arg = byRef ? Variant::byRef(&target) : values[i];
+                DISPPARAMS params;
+                params.rgvarg = &arg;
+                params.cArgs = 1;
+                Variant result;
+                EXCEPINFO info;
+                uint32_t argErr = 99;
+                const HRESULT h = t->Invoke(m.id, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, &info, &argErr);
+                Variant expected;
+                const HRESULT model = values[i].changeType(expected, m.vt);
+                EXPECT_EQ(h, model);
+                if (SUCCEEDED(model)) {
+                    EXPECT_EQ(result, expected);
+                } else {
+                    EXPECT_EQ(argErr, 0u);
+                }
+            }
+        }
+    }
+}
+
 struct IDated : IDispatch {
     static const IID& iid()
     {
