@@ -275,12 +275,19 @@ bool Search::Unload(UnloadSaveConstants Save)
 void Search::ClearResults()
 {
     zkhandler::guard(kClass, u"ClearResults", [&] {
+        // The cleared figures and the empty list replace the file's for
+        // good: a header not read yet is read first (a getter would read it
+        // later over the cleared figures), and the file's old list is never
+        // read back into the emptied one (a run would add its hits to it, a
+        // save would write it again).
+        if (!m_isHeaderLoaded) load(true);
         m_startingTime = m_endingTime = 0;
         m_elapsedTime = 0;
         m_headerFlags &= ~1;
         m_objectCount = m_propertyCount = m_cachedPropertyCount = 0;
         if (m_references) m_references->Clear();
         m_referenceCount = 0;
+        m_isDataLoaded = true;
         m_isHeaderDirty = m_isDataDirty = true;
     });
 }

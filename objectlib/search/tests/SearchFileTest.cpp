@@ -137,6 +137,47 @@ TEST_F(SearchFileTest, TheHeaderGivesTheStatisticsOfTheLastRun)
     EXPECT_EQ(search->ObjectCount(), 0);
 }
 
+// Results cleared before the file's list was read stay cleared: the old
+// list comes back neither through References (a run adds its hits there)
+// nor through a save; figures cleared before the header was read are not
+// read over by a later getter.
+TEST_F(SearchFileTest, ClearedResultsOfAListNotYetReadStayCleared)
+{
+    auto search = add(u"Kept"_s);
+    search->GetCriteria()->putFindWhat(u"kept"_s);
+    addHit(search->GetReferences().get(), u"P"_s, u"Forms"_s, u"frmA"_s, u"Caption"_s, u"a"_s);
+    search->putIsDirty(true);
+    search->Save();
+    relist();
+
+    auto again = searches()->ItemSearch(com::Variant(u"Kept"_s));
+    ASSERT_FALSE(again->isDataLoaded());
+    again->ClearResults();
+    EXPECT_EQ(again->GetReferences()->Count(), 0);
+    again->Save();
+    relist();
+    auto third = searches()->ItemSearch(com::Variant(u"Kept"_s));
+    EXPECT_EQ(third->GetReferences()->Count(), 0) << "the save wrote the cleared list";
+    EXPECT_EQ(third->GetCriteria()->FindWhat(), u"kept"_s);
+
+    Header h;
+    h.flags = 1;
+    h.objects = 120;
+    h.references = 7;
+    h.findWhat = u"ran"_s;
+    craft(u"Ran"_s, u"Search"_s, u"4.0"_s, h);
+    relist();
+    auto ran = searches()->ItemSearch(com::Variant(u"Ran"_s));
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(ran->Unload(kxUnloadSaveNo));
+    ASSERT_FALSE(ran->isHeaderLoaded());
+    ran->ClearResults();
+    EXPECT_EQ(ran->ObjectCount(), 0);
+    EXPECT_FALSE(ran->WasCompleted());
+    EXPECT_EQ(ran->ReferenceCount(), 0);
+    EXPECT_EQ(ran->GetCriteria()->FindWhat(), u"ran"_s) << "the criteria were read with the header";
+}
+
 TEST_F(SearchFileTest, TypeAndFormatAreChecked)
 {
     struct Case {
