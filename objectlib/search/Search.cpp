@@ -276,10 +276,10 @@ void Search::ClearResults()
 {
     zkhandler::guard(kClass, u"ClearResults", [&] {
         // The cleared figures and the empty list replace the file's for
-        // good: a header not read yet is read first (a getter would read it
-        // later over the cleared figures), and the file's old list is never
-        // read back into the emptied one (a run would add its hits to it, a
-        // save would write it again).
+        // good: the file's old list is never read back into the emptied one
+        // (a run would add its hits to it, a save would write it again).
+        // The header is read first when it is not in memory: once the data
+        // counts as read, a load no longer reads the header either.
         if (!m_isHeaderLoaded) load(true);
         m_startingTime = m_endingTime = 0;
         m_elapsedTime = 0;
