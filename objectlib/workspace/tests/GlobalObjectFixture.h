@@ -12,8 +12,11 @@
 #include <workspace/Singletons.h>
 
 #include <com/ClassFactory.h>
+#include <com/Error.h>
 #include <com/NoDispatch.h>
 #include <registry/Registry.h>
+
+#include <optional>
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,13 +77,16 @@ struct IndexedClasses : Fake<kxlib::_ClassIdentifiers> {
     }
 };
 
-// The workspace window as the notifications see it.
+// The workspace window as the notifications see it; with `failure` set,
+// each of its members raises it instead.
 class FakeWorkspaceWindow : public QWidget, public kxlib::WorkspaceWindowEvents {
 public:
     QStringList calls;
+    std::optional<com::Error> failure;
     void OnProjectChanged(const QString& a, const QString& b) override { record(u"OnProjectChanged", a, b); }
     void OnProjectDeactivated(const QString& a) override
     {
+        if (failure) throw *failure;
         calls << QStringLiteral("OnProjectDeactivated(%1)").arg(a);
     }
     void OnSearchChanged(const QString& a, const QString& b) override { record(u"OnSearchChanged", a, b); }
@@ -101,6 +107,7 @@ public:
 private:
     void record(QStringView member, const QString& a, const QString& b)
     {
+        if (failure) throw *failure;
         calls << member.toString() + QStringLiteral("(%1,%2)").arg(a, b);
     }
 };

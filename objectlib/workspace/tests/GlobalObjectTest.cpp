@@ -351,34 +351,6 @@ TEST_F(GlobalObjectTest, DocumentNotificationsReachTheWindowOnlyWhileItIsShown)
 
 namespace {
 
-// A workspace window that records what it is told and, while `failure` is
-// set, raises it instead.
-class FailingWindow : public QWidget, public kxlib::WorkspaceWindowEvents {
-public:
-    QStringList calls;
-    std::optional<com::Error> failure;
-    void OnProjectChanged(const QString& a, const QString& b) override { record(u"OnProjectChanged", a, b); }
-    void OnProjectDeactivated(const QString& a) override { record(u"OnProjectDeactivated", a, QString()); }
-    void OnSearchChanged(const QString& a, const QString& b) override { record(u"OnSearchChanged", a, b); }
-    void OnObjectFilterChanged(const QString& a, const QString& b) override { record(u"OnObjectFilterChanged", a, b); }
-    void OnPropertyFilterChanged(const QString& a, const QString& b) override
-    {
-        record(u"OnPropertyFilterChanged", a, b);
-    }
-    void OnSubstitutionListChanged(const QString& a, const QString& b) override
-    {
-        record(u"OnSubstitutionListChanged", a, b);
-    }
-    void OnInterfaceChanged(const QString& a, const QString& b) override { record(u"OnInterfaceChanged", a, b); }
-
-private:
-    void record(QStringView member, const QString& a, const QString& b)
-    {
-        if (failure) throw *failure;
-        calls << member.toString() + u'(' + a + u',' + b + u')';
-    }
-};
-
 // What one notification did: the window's calls, the class index's
 // refreshes, and the error that reached the caller (with whether the
 // thread's error information was left set).
@@ -406,7 +378,7 @@ TEST_F(GlobalObjectTest, ANotificationToTheLibrarysGlobalObjectDoesWhatItsCallBy
     const com::ComPtr<com::IDispatch> installed = global.as<com::IDispatch>();
     kxlib::Utility::OverrideSingleton row(Singleton::GlobalObject, [&] { return installed; });
     kxlib::Utility::CreateSingleton(Singleton::GlobalObject);
-    FailingWindow failing;
+    kxtest::FakeWorkspaceWindow failing;
     kxlib::Utility::SetMainForm(&failing);
 
     const auto run = [&](const std::function<void()>& notify) {
