@@ -1,6 +1,7 @@
 #include "ObjectCache.h"
 
 #include "../projects/ProjectHost.h"
+#include "../workspace/KnownClass.h"
 #include "../workspace/Singletons.h"
 
 #include <com/VbErrors.h>
@@ -42,13 +43,14 @@ void append(std::vector<T>& array, T value, size_t step)
 // failing one added and appended, as adding them one by one does. The
 // library's own dictionary takes them in one call, which fetches the index
 // slots of the later texts while the earlier ones are added (a new text's
-// slot is a cold line).
+// slot is a cold line). The dictionary's class is told from its type, kept
+// per class: a cast across libraries compares type names on every call.
 void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> texts)
 {
     const auto dictionary = ValueDictionary();
     if (ids.size() + texts.size() > ids.capacity()) ids.reserve(ids.capacity() + 1024);
-    if (auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get())) {
-        own->AddReferences(texts.begin(), texts.size(), ids);
+    if (dictionary && IsOfClass<zkcom::Dictionary>(dictionary.get())) {
+        static_cast<zkcom::Dictionary*>(dictionary.get())->AddReferences(texts.begin(), texts.size(), ids);
         return;
     }
     for (QStringView text : texts) ids.push_back(dictionary->AddReference(text.toString()));
@@ -106,7 +108,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
     enum class Payload { None, Byte, Integer, Long, Single, Double, String } payload = Payload::None;
     int64_t number = 0;
     double real = 0;
-    QString text;
+    QStringView text;  // the value's own text, read in place
     const com::VARTYPE vt = value.deref().vt();
     switch (vt) {
     case com::VT_NULL:
