@@ -38,22 +38,65 @@ void append(std::vector<T>& array, T value, size_t step)
 
 [[noreturn]] void badCount() { throw com::vbError(9); }
 
-// Takes one reference to each text in the value dictionary, in order, and
-// appends their ItemIDs to `ids`; a failure leaves the texts before the
-// failing one added and appended, as adding them one by one does. The
-// library's own dictionary takes them in one call, which fetches the index
-// slots of the later texts while the earlier ones are added (a new text's
-// slot is a cold line). The dictionary's class is told from its type, kept
-// per class: a cast across libraries compares type names on every call.
-void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> texts)
+// The ItemIDs that the names of definitions (interface, class and
+// property names) last led to in the value dictionary, found by where the
+// name's characters lie and how many there are. A definition hands out the
+// same characters for every object it describes, so a name met again comes
+// with a guess of its ItemID. The dictionary takes a guess only when its
+// entry is live and holds exactly those characters, so a stale guess (the
+// dictionary cleared or replaced, the entry gone and its ItemID handed out
+// again, the characters freed and their memory reused for another text)
+// is checked, never trusted: it costs the look-up it saves, and nothing
+// needs to invalidate the table. User-interface thread only, as the cache.
+struct KeptName {
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    int32_t id = 0;
+};
+constexpr size_t kKeptNames = 128;
+KeptName keptNames[kKeptNames];
+
+KeptName& keptNameOf(QStringView name)
 {
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name.data())) ^ uint64_t(name.size());
+    return keptNames[(key * 0x9E3779B97F4A7C15ull) >> 57];
+}
+static_assert(kKeptNames == size_t(1) << (64 - 57));
+
+// Takes one reference to each name, then to the text (when given), in the
+// value dictionary, in order, and appends their ItemIDs to `ids`; a failure
+// leaves the strings before the failing one added and appended, as adding
+// them one by one does. The library's own dictionary takes them in one
+// call, with the ItemIDs the names led to last as guesses, and fetches the
+// index slots of the later texts while the earlier ones are added (a new
+// text's slot is a cold line). The dictionary's class is told from its
+// type, kept per class: a cast across libraries compares type names on
+// every call.
+void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> names, const QStringView* text)
+{
+    constexpr size_t kMost = 4;
+    const size_t count = names.size() + (text ? 1 : 0);
     const auto dictionary = ValueDictionary();
-    if (ids.size() + texts.size() > ids.capacity()) ids.reserve(ids.capacity() + 1024);
+    if (ids.size() + count > ids.capacity()) ids.reserve(ids.capacity() + 1024);
     if (dictionary && IsOfClass<zkcom::Dictionary>(dictionary.get())) {
-        static_cast<zkcom::Dictionary*>(dictionary.get())->AddReferences(texts.begin(), texts.size(), ids);
+        QStringView texts[kMost + 1];
+        int32_t guesses[kMost + 1];
+        KeptName* kept[kMost];
+        size_t n = 0;
+        for (QStringView name : names) {
+            KeptName& k = keptNameOf(name);
+            kept[n] = &k;
+            guesses[n] = k.data == name.data() && k.size == name.size() ? k.id : 0;
+            texts[n++] = name;
+        }
+        if (text) texts[n] = *text, guesses[n] = 0;
+        const size_t before = ids.size();
+        static_cast<zkcom::Dictionary*>(dictionary.get())->AddReferences(texts, guesses, count, ids);
+        for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
         return;
     }
-    for (QStringView text : texts) ids.push_back(dictionary->AddReference(text.toString()));
+    for (QStringView name : names) ids.push_back(dictionary->AddReference(name.toString()));
+    if (text) ids.push_back(dictionary->AddReference(text->toString()));
 }
 
 // A count read from a stored form, checked against the bytes that can still
@@ -74,10 +117,9 @@ void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const 
     if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
     AddInterface(interfaceName);
     append<uint8_t>(Bytes, uint8_t(tag + depth), 2048);
-    if (elementName)
-        addStrings(StringIDs, {interfaceName, className, propertyName, *elementName});
-    else
-        addStrings(StringIDs, {interfaceName, className, propertyName});
+    // The element name is the object's own: seldom met again.
+    const QStringView element = elementName ? QStringView(*elementName) : QStringView();
+    addStrings(StringIDs, {interfaceName, className, propertyName}, elementName ? &element : nullptr);
 }
 
 void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
@@ -169,7 +211,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         // property name).
         const size_t before = StringIDs.size();
         try {
-            addStrings(StringIDs, {propertyName, text});
+            addStrings(StringIDs, {propertyName}, &text);
         } catch (...) {
             if (StringIDs.size() > before && index >= 0) append(Integers, index, 2048);
             throw;
@@ -177,7 +219,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         if (index >= 0) append(Integers, index, 2048);
         return;
     }
-    addStrings(StringIDs, {propertyName});
+    addStrings(StringIDs, {propertyName}, nullptr);
     if (index >= 0) append(Integers, index, 2048);
     switch (payload) {
     case Payload::None: break;
