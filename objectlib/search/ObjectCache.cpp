@@ -8,6 +8,7 @@
 #include <support/Dictionary.h>
 #include <zkhandler.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -28,11 +29,31 @@ namespace {
 
 constexpr int32_t kErrUnsupportedVariant = -32735;
 
-// Appends with the cache's growth step instead of the vector's doubling.
+// How an array of the cache grows: by its step instead of the vector's
+// doubling, from the count the same array had in the cache trimmed last.
+// Objects scanned one after another are mostly alike, so an array usually
+// ends at exactly the capacity it was given first, and Trim has nothing
+// to cut: no second allocation and copy per array and object. A count
+// that does not fit only costs the growth steps it would have taken
+// anyway. User-interface thread only, as the cache.
+struct Growth {
+    size_t step;
+    size_t lastCount = 0;  // at the last Trim
+
+    // The capacity for `needed` more items in an array of `capacity`.
+    size_t next(size_t capacity, size_t size, size_t needed) const
+    {
+        if (capacity == 0 && lastCount >= needed) return lastCount;
+        return std::max(capacity + step, size + needed);
+    }
+};
+Growth bytesGrowth{2048}, integersGrowth{2048}, longsGrowth{1024}, singlesGrowth{256}, doublesGrowth{128},
+    stringsGrowth{1024};
+
 template <class T>
-void append(std::vector<T>& array, T value, size_t step)
+void append(std::vector<T>& array, T value, Growth& growth)
 {
-    if (array.size() == array.capacity()) array.reserve(array.capacity() + step);
+    if (array.size() == array.capacity()) array.reserve(growth.next(array.capacity(), array.size(), 1));
     array.push_back(value);
 }
 
@@ -77,7 +98,7 @@ void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> na
     constexpr size_t kMost = 4;
     const size_t count = names.size() + (text ? 1 : 0);
     const auto dictionary = ValueDictionary();
-    if (ids.size() + count > ids.capacity()) ids.reserve(ids.capacity() + 1024);
+    if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
     if (dictionary && IsOfClass<zkcom::Dictionary>(dictionary.get())) {
         QStringView texts[kMost + 1];
         int32_t guesses[kMost + 1];
@@ -116,7 +137,7 @@ void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const 
 {
     if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
     AddInterface(interfaceName);
-    append<uint8_t>(Bytes, uint8_t(tag + depth), 2048);
+    append<uint8_t>(Bytes, uint8_t(tag + depth), bytesGrowth);
     // The element name is the object's own: seldom met again.
     const QStringView element = elementName ? QStringView(*elementName) : QStringView();
     addStrings(StringIDs, {interfaceName, className, propertyName}, elementName ? &element : nullptr);
@@ -132,7 +153,7 @@ void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QStrin
                                       const QString& propertyName, uint8_t depth, int16_t index)
 {
     addComponent(0xC0, interfaceName, className, propertyName, depth, nullptr);
-    append(Integers, index, 2048);
+    append(Integers, index, integersGrowth);
 }
 
 void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
@@ -204,7 +225,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         throw com::Error(kErrUnsupportedVariant,
                          QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
     }
-    append(Bytes, tag, 2048);
+    append(Bytes, tag, bytesGrowth);
     if (payload == Payload::String) {
         // The property name and the text in one call; on a failure, what
         // adding them one by one would have left (the index follows the
@@ -213,21 +234,21 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         try {
             addStrings(StringIDs, {propertyName}, &text);
         } catch (...) {
-            if (StringIDs.size() > before && index >= 0) append(Integers, index, 2048);
+            if (StringIDs.size() > before && index >= 0) append(Integers, index, integersGrowth);
             throw;
         }
-        if (index >= 0) append(Integers, index, 2048);
+        if (index >= 0) append(Integers, index, integersGrowth);
         return;
     }
     addStrings(StringIDs, {propertyName}, nullptr);
-    if (index >= 0) append(Integers, index, 2048);
+    if (index >= 0) append(Integers, index, integersGrowth);
     switch (payload) {
     case Payload::None: break;
-    case Payload::Byte: append(Bytes, uint8_t(number), 2048); break;
-    case Payload::Integer: append(Integers, int16_t(number), 2048); break;
-    case Payload::Long: append(Longs, int32_t(number), 1024); break;
-    case Payload::Single: append(Singles, float(real), 256); break;
-    case Payload::Double: append(Doubles, real, 128); break;
+    case Payload::Byte: append(Bytes, uint8_t(number), bytesGrowth); break;
+    case Payload::Integer: append(Integers, int16_t(number), integersGrowth); break;
+    case Payload::Long: append(Longs, int32_t(number), longsGrowth); break;
+    case Payload::Single: append(Singles, float(real), singlesGrowth); break;
+    case Payload::Double: append(Doubles, real, doublesGrowth); break;
     case Payload::String: break;  // added above
     }
 }
@@ -269,6 +290,12 @@ void ObjectCache::Clear()
 
 void ObjectCache::Trim()
 {
+    bytesGrowth.lastCount = Bytes.size();
+    integersGrowth.lastCount = Integers.size();
+    longsGrowth.lastCount = Longs.size();
+    singlesGrowth.lastCount = Singles.size();
+    doublesGrowth.lastCount = Doubles.size();
+    stringsGrowth.lastCount = StringIDs.size();
     Bytes.shrink_to_fit();
     Integers.shrink_to_fit();
     Longs.shrink_to_fit();

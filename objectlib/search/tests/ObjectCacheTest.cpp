@@ -370,6 +370,38 @@ TEST_F(ObjectCacheTest, NamesMetAgainInLaterObjectsMatchTextsAddedOneByOne)
     }
 }
 
+// Caches of other sizes built one after another: each trimmed cache holds
+// what it was given, every array cut to its count, whether it came out
+// smaller, larger or as large as the one before, or empty.
+TEST_F(ObjectCacheTest, TrimmedCachesHoldTheirCountsWhateverCameBefore)
+{
+    for (const int values : {5, 5, 3000, 3000, 4, 0, 7, 1, 1100}) {
+        SCOPED_TRACE(values);
+        kxlib::ObjectCache built;
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> longs;
+        std::vector<double> doubles;
+        for (int i = 0; i < values; ++i) {
+            com::Variant v = i % 3 == 0 ? com::Variant::i4(100000 + i) : i % 3 == 1 ? com::Variant(i + 0.5)
+                                                                                     : com::Variant(u"T"_s);
+            built.AddValue(u"P"_s, -1, v, false);
+            bytes.push_back(i % 3 == 0 ? 0x24 : i % 3 == 1 ? 0x34 : 0x2C);
+            if (i % 3 == 0) longs.push_back(100000 + i);
+            if (i % 3 == 1) doubles.push_back(i + 0.5);
+        }
+        built.Trim();
+        EXPECT_EQ(built.Bytes, bytes);
+        EXPECT_EQ(built.Longs, longs);
+        EXPECT_EQ(built.Doubles, doubles);
+        EXPECT_EQ(built.StringIDs.size(), size_t(values + values / 3));
+        EXPECT_EQ(built.Bytes.capacity(), built.Bytes.size());
+        EXPECT_EQ(built.Longs.capacity(), built.Longs.size());
+        EXPECT_EQ(built.Doubles.capacity(), built.Doubles.size());
+        EXPECT_EQ(built.StringIDs.capacity(), built.StringIDs.size());
+        built.Clear();
+    }
+}
+
 // A cache with every kind of array filled, complete.
 void fillAll(kxlib::ObjectCache& cache)
 {
