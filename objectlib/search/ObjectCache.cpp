@@ -14,7 +14,11 @@
 
 namespace kxlib {
 
-com::ComPtr<zkcom::IDictionary> ValueDictionary()
+namespace {
+
+// The value dictionary's instance (created on first use when the workspace
+// has not made it).
+com::ComPtr<com::IDispatch> valueDictionaryInstance()
 {
     using Utility::Singleton;
     auto instance = Utility::SingletonInstance(Singleton::ValueDictionary);
@@ -22,7 +26,14 @@ com::ComPtr<zkcom::IDictionary> ValueDictionary()
         Utility::CreateSingleton(Singleton::ValueDictionary);
         instance = Utility::SingletonInstance(Singleton::ValueDictionary);
     }
-    return instance.as<zkcom::IDictionary>();
+    return instance;
+}
+
+}  // namespace
+
+com::ComPtr<zkcom::IDictionary> ValueDictionary()
+{
+    return valueDictionaryInstance().as<zkcom::IDictionary>();
 }
 
 namespace {
@@ -92,14 +103,15 @@ static_assert(kKeptNames == size_t(1) << (64 - 57));
 // index slots of the later texts while the earlier ones are added (a new
 // text's slot is a cold line). The dictionary's class is told from its
 // type, kept per class: a cast across libraries compares type names on
-// every call.
+// every call; the library's own is reached from the instance directly, so
+// no interface is asked for.
 void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> names, const QStringView* text)
 {
     constexpr size_t kMost = 4;
     const size_t count = names.size() + (text ? 1 : 0);
-    const auto dictionary = ValueDictionary();
+    const auto instance = valueDictionaryInstance();
     if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
-    if (dictionary && IsOfClass<zkcom::Dictionary>(dictionary.get())) {
+    if (instance && IsOfClass<zkcom::Dictionary>(instance.get())) {
         QStringView texts[kMost + 1];
         int32_t guesses[kMost + 1];
         KeptName* kept[kMost];
@@ -112,10 +124,11 @@ void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> na
         }
         if (text) texts[n] = *text, guesses[n] = 0;
         const size_t before = ids.size();
-        static_cast<zkcom::Dictionary*>(dictionary.get())->AddReferences(texts, guesses, count, ids);
+        static_cast<zkcom::Dictionary*>(instance.get())->AddReferences(texts, guesses, count, ids);
         for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
         return;
     }
+    const auto dictionary = instance.as<zkcom::IDictionary>();
     for (QStringView name : names) ids.push_back(dictionary->AddReference(name.toString()));
     if (text) ids.push_back(dictionary->AddReference(text->toString()));
 }

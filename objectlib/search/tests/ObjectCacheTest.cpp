@@ -149,6 +149,20 @@ TEST_F(ObjectCacheTest, InterfacesAreRecordedOnceComparedExactly)
     EXPECT_EQ(cache.Interfaces[0].checksum, 4);
 }
 
+// Without a checksum hook, the checksum comes from the workspace's
+// interfaces: an interface of another class than the library's documents
+// (the fixture's) sums to 0, and so does one the workspace does not have.
+TEST_F(ObjectCacheTest, InterfacesWithoutADocumentOfTheLibrarySumToZero)
+{
+    ASSERT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"test"_s), std::optional<int32_t>(0));
+    ASSERT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"Nowhere"_s), std::nullopt);
+    cache.AddInterface(u"Test"_s);
+    cache.AddInterface(u"Nowhere"_s);
+    ASSERT_EQ(cache.Interfaces.size(), 2u);
+    EXPECT_EQ(cache.Interfaces[0].checksum, 0);
+    EXPECT_EQ(cache.Interfaces[1].checksum, 0);
+}
+
 TEST_F(ObjectCacheTest, ClearingGivesBackEveryStringReference)
 {
     auto dictionary = kxlib::ValueDictionary();
