@@ -79,9 +79,7 @@ constexpr int kCollections = 10;
 double seconds(const std::function<void()>& f)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "T %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count());
     f();
-    std::fprintf(stderr, "T %.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
