@@ -107,7 +107,8 @@ static_assert(kKeptNames == size_t(1) << (64 - 57));
 // no interface is asked for.
 void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> names, const QStringView* text)
 {
-    constexpr size_t kMost = 4;
+    constexpr size_t kMost = 4;  // names at most (a component has three)
+    Q_ASSERT(names.size() <= kMost);
     const size_t count = names.size() + (text ? 1 : 0);
     const auto instance = valueDictionaryInstance();
     if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
