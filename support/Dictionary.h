@@ -213,8 +213,13 @@ private:
     void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     // Copies the live texts together, in ItemID order.
     void compact();
-    // Fetches ahead what a look-up of the hash will read: its index slot
-    // (stage 0), the entries of slots holding the hash (1), their texts (2).
+    // Fetches ahead what a look-up of the hash will read: its index slot.
+    void prefetchSlot(uint32_t hash) const
+    {
+        if (m_index) __builtin_prefetch(&m_index[hash & m_indexMask]);
+    }
+    // And once that is there: the entries of slots holding the hash (stage
+    // 1), their texts (2).
     void prefetch(uint32_t hash, int stage) const;
     int32_t count() const { return m_count; }
     void remove(int32_t itemId);
