@@ -550,41 +550,47 @@ void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& 
 {
     guard(kClass, named(u"AddReference"), [&] {
         ids.reserve(ids.size() + count);
-        constexpr size_t kStep = 4;
-        if (count <= kStep) {
-            // A few texts: all index slots are asked for before the first
-            // look-up, which is as far ahead as they can be.
-            uint32_t hashes[kStep];
-            for (size_t i = 0; i < count; ++i) {
-                hashes[i] = hashOf(texts[i].constData(), texts[i].size());
-                prefetchSlot(hashes[i]);
-            }
-            for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashes[i]));
+        if (count > kFewTexts) {
+            addRun(texts, count, ids);
             return;
         }
-        // Text i is added while text i + kStep has its entries' texts
-        // fetched, text i + 2 kStep its entries and text i + 3 kStep its
-        // index slot; hashes are kept for the texts in flight.
-        constexpr size_t kRing = 4 * kStep;
-        uint32_t hashes[kRing];
-        const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
-        for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
-            hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
-            prefetchSlot(hashAt(i));
-        }
+        // A few texts: all index slots are asked for before the first
+        // look-up, which is as far ahead as they can be.
+        uint32_t hashes[kFewTexts];
         for (size_t i = 0; i < count; ++i) {
-            if (const size_t j = i + 3 * kStep; j < count) {
-                hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
-                prefetchSlot(hashAt(j));
-            }
-            if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
-            if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
-            // A text not here yet takes the next retired ItemID: its entry
-            // is written soon, if the texts ahead are new too.
-            if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
-            ids.push_back(add(texts[i], hashAt(i)));
+            hashes[i] = hashOf(texts[i].constData(), texts[i].size());
+            prefetchSlot(hashes[i]);
         }
+        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashes[i]));
     });
+}
+
+template <class Texts>
+void Dictionary::addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids)
+{
+    // Text i is added while text i + kStep has its entries' texts fetched,
+    // text i + 2 kStep its entries and text i + 3 kStep its index slot;
+    // hashes are kept for the texts in flight.
+    constexpr size_t kStep = kFewTexts;
+    constexpr size_t kRing = 4 * kStep;
+    uint32_t hashes[kRing];
+    const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
+    for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
+        hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
+        prefetchSlot(hashAt(i));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t j = i + 3 * kStep; j < count) {
+            hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
+            prefetchSlot(hashAt(j));
+        }
+        if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
+        if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
+        // A text not here yet takes the next retired ItemID: its entry is
+        // written soon, if the texts ahead are new too.
+        if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
+        ids.push_back(add(texts[i], hashAt(i)));
+    }
 }
 
 void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)

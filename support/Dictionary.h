@@ -212,9 +212,14 @@ private:
     Q_DECL_HIDDEN Room roomFor(QStringView text);
     // Copies the text into its room.
     Q_DECL_HIDDEN const char16_t* take(const Room& room, QStringView text);
-    // AddReferences over texts of either kind.
+    // AddReferences over texts of either kind; a run of more than
+    // kFewTexts texts is added by addRun, out of line, so that the common
+    // short call sets up no more than it needs.
+    static constexpr size_t kFewTexts = 4;
     template <class Texts>
     Q_DECL_HIDDEN void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    template <class Texts>
+    [[gnu::noinline]] Q_DECL_HIDDEN void addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     // Copies the live texts together, in ItemID order.
     void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot.
