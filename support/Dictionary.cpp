@@ -1,4 +1,5 @@
 #include "Dictionary.h"
+#include "DictionaryKey.h"
 #include "TypeLibrary.h"
 
 #include <QHashFunctions>
@@ -10,11 +11,22 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zkcom {
 
 namespace {
-constexpr char16_t kClass[] = u"Dictionary";
+// The names a failure is reported under. A view made from an array at run
+// time scans the array for its end on every call, although the guard reads
+// the names only on failure; these are measured when compiling.
+consteval QAnyStringView named(QAnyStringView name)
+{
+    return name;
 }
+constexpr QAnyStringView kClass = named(u"Dictionary");
+}  // namespace
 
 const com::IID& IDictionary::iid()
 {
@@ -71,13 +83,90 @@ inline uint64_t foldWord(uint64_t w)
     return w + (capital >> 10);  // 0x8000 >> 10 == 0x20
 }
 
-// Up to four code units from p; missing ones are 0.
-inline uint64_t loadWord(const QChar* p, qsizetype units)
+inline uint64_t load64(const QChar* p)
 {
-    uint64_t w = 0;
-    std::memcpy(&w, p, size_t(units) * sizeof(QChar));
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
     return w;
 }
+
+// Eight code units as two words, "A".."Z" folded when asked. A text is read
+// in such blocks only: from 8 units on, block after block and a last block
+// ending at its end (which may overlap the one before); from 4 units, the
+// first four and the last four; below that, the first, middle and last unit.
+// No read goes past the text, and the same units of equal texts are read
+// into the same places, so equal keys give equal words.
+struct Words {
+    uint64_t low, high;
+};
+
+#if defined(__SSE2__)
+inline __m128i foldUnits(__m128i v)
+{
+    // A unit is a capital when (unit - 'A') < 26 unsigned: the compare is
+    // signed, so both sides are moved down by 0x8000.
+    const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(0x41));
+    const __m128i capital = _mm_cmplt_epi16(_mm_xor_si128(fromA, _mm_set1_epi16(short(0x8000))),
+                                            _mm_set1_epi16(short(0x8000 + 26)));
+    return _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(0x20)));
+}
+
+inline __m128i unitsAt(const QChar* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline __m128i twoWords(uint64_t low, uint64_t high)
+{
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(low)), _mm_cvtsi64_si128(int64_t(high)));
+}
+
+inline Words toWords(__m128i v)
+{
+    return {uint64_t(_mm_cvtsi128_si64(v)), uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
+}
+
+template <bool Fold>
+inline Words blockAt(const QChar* p)
+{
+    const __m128i v = unitsAt(p);
+    return toWords(Fold ? foldUnits(v) : v);
+}
+
+template <bool Fold>
+inline Words blockOf(uint64_t low, uint64_t high)
+{
+    if constexpr (Fold) return toWords(foldUnits(twoWords(low, high)));
+    return {low, high};
+}
+
+// The same eight units, also when folded (when asked).
+inline bool sameBlock(const QChar* a, const QChar* b, bool fold)
+{
+    const __m128i x = unitsAt(a), y = unitsAt(b);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) == 0xFFFF) return true;
+    return fold && _mm_movemask_epi8(_mm_cmpeq_epi16(foldUnits(x), foldUnits(y))) == 0xFFFF;
+}
+#else
+template <bool Fold>
+inline Words blockOf(uint64_t low, uint64_t high)
+{
+    if constexpr (Fold) return {foldWord(low), foldWord(high)};
+    return {low, high};
+}
+
+template <bool Fold>
+inline Words blockAt(const QChar* p)
+{
+    return blockOf<Fold>(load64(p), load64(p + 4));
+}
+
+inline bool sameBlock(const QChar* a, const QChar* b, bool fold)
+{
+    if (std::memcmp(a, b, 8 * sizeof(QChar)) == 0) return true;
+    return fold && foldWord(load64(a)) == foldWord(load64(b)) && foldWord(load64(a + 4)) == foldWord(load64(b + 4));
+}
+#endif
 
 inline uint64_t finish(uint64_t h)
 {
@@ -89,40 +178,67 @@ inline uint64_t finish(uint64_t h)
     return h;
 }
 
-}  // namespace
-
-// The hash of a text's key, folded as it is read: four code units to a
-// step, each step a bijection of the running value (no prefix is ever
-// lost), the length and a final mix after the last one.
-uint32_t Dictionary::hashOf(const QChar* text, qsizetype size) const
+// The hash of a text's key, folded as it is read (see Words): each word a
+// bijection of the running value, the length and a final mix after the last
+// one.
+template <bool Fold>
+uint32_t hashUnits(uint64_t seed, const QChar* text, qsizetype size)
 {
-    uint64_t h = m_seed;
-    qsizetype i = 0;
-    const auto step = [&h](uint64_t w) { h = (std::rotl(h, 23) ^ w) * kMultiplier; };
-    if (m_ignoreCase) {
-        for (; i + 4 <= size; i += 4) step(foldWord(loadWord(text + i, 4)));
-        if (i < size) step(foldWord(loadWord(text + i, size - i)));
-    } else {
-        for (; i + 4 <= size; i += 4) step(loadWord(text + i, 4));
-        if (i < size) step(loadWord(text + i, size - i));
+    uint64_t h = seed;
+    const auto step = [&h](const Words& b) {
+        h = (std::rotl(h, 23) ^ b.low) * kMultiplier;
+        h = (std::rotl(h, 23) ^ b.high) * kMultiplier;
+    };
+    if (size >= 8) {
+        qsizetype i = 0;
+        for (; i + 8 < size; i += 8) step(blockAt<Fold>(text + i));
+        step(blockAt<Fold>(text + size - 8));
+    } else if (size >= 4) {
+        step(blockOf<Fold>(load64(text), load64(text + size - 4)));
+    } else if (size > 0) {
+        const uint64_t w = uint64_t(text[0].unicode()) | uint64_t(text[size / 2].unicode()) << 16 |
+                           uint64_t(text[size - 1].unicode()) << 32;
+        h = (std::rotl(h, 23) ^ (Fold ? foldWord(w) : w)) * kMultiplier;
     }
     return uint32_t(finish(h ^ uint64_t(size)));
+}
+
+// The same units, or with fold the same once "A".."Z" are folded; read in
+// the blocks the hash reads.
+inline bool sameUnits(const QChar* a, const QChar* b, qsizetype size, bool fold)
+{
+    if (size >= 8) {
+        qsizetype i = 0;
+        for (; i + 8 < size; i += 8)
+            if (!sameBlock(a + i, b + i, fold)) return false;
+        return sameBlock(a + size - 8, b + size - 8, fold);
+    }
+    if (size >= 4) {
+        const uint64_t a0 = load64(a), a1 = load64(a + size - 4);
+        const uint64_t b0 = load64(b), b1 = load64(b + size - 4);
+        if (a0 == b0 && a1 == b1) return true;
+        return fold && foldWord(a0) == foldWord(b0) && foldWord(a1) == foldWord(b1);
+    }
+    for (qsizetype i = 0; i < size; ++i) {
+        const uint64_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y && !(fold && foldWord(x) == foldWord(y))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t Dictionary::hashOf(const QChar* text, qsizetype size) const
+{
+    return m_ignoreCase ? hashUnits<true>(m_seed, text, size) : hashUnits<false>(m_seed, text, size);
 }
 
 // Equal keys: the same code units, or with IgnoreCase the same once
 // "A".."Z" are folded.
 bool Dictionary::sameKey(const Entry& stored, const QChar* text, qsizetype size) const
 {
-    if (qsizetype(stored.size) != size) return false;
-    const QChar* mine = reinterpret_cast<const QChar*>(stored.text);
-    if (size == 0) return true;
-    if (std::memcmp(mine, text, size_t(size) * sizeof(QChar)) == 0) return true;
-    if (!m_ignoreCase) return false;
-    for (qsizetype i = 0; i < size; i += 4) {
-        const qsizetype n = std::min<qsizetype>(4, size - i);
-        if (foldWord(loadWord(mine + i, n)) != foldWord(loadWord(text + i, n))) return false;
-    }
-    return true;
+    return qsizetype(stored.size) == size &&
+           sameUnits(reinterpret_cast<const QChar*>(stored.text), text, size, m_ignoreCase);
 }
 
 int32_t Dictionary::lookUp(const QChar* text, qsizetype size, uint32_t hash) const
@@ -186,13 +302,13 @@ Dictionary::Entry* Dictionary::entry(int32_t itemId)
 
 int32_t Dictionary::findByItem(const QString& text)
 {
-    return guard(kClass, u"FindByItem",
+    return guard(kClass, named(u"FindByItem"),
                  [&] { return lookUp(text.constData(), text.size(), hashOf(text.constData(), text.size())); });
 }
 
 int32_t Dictionary::byPosition(int32_t position)
 {
-    return guard(kClass, u"ListNodes", [&] {
+    return guard(kClass, named(u"ListNodes"), [&] {
         settleOrder();
         return m_order.at(static_cast<size_t>(position));
     });
@@ -304,7 +420,7 @@ void Dictionary::removeAll()
 
 void Dictionary::Clear()
 {
-    guard(kClass, u"Clear", [&] {
+    guard(kClass, named(u"Clear"), [&] {
         if (m_count == 0) return;
         removeAll();
     });
@@ -317,7 +433,7 @@ bool Dictionary::IgnoreCase()
 
 void Dictionary::putIgnoreCase(bool value)
 {
-    guard(kClass, u"put_IgnoreCase", [&] {
+    guard(kClass, named(u"put_IgnoreCase"), [&] {
         if (m_count != 0) ZK_RAISE(IDS_NOT_IN_PROPER_STATE);
         m_ignoreCase = value;
     });
@@ -400,17 +516,13 @@ int32_t Dictionary::add(QStringView item, uint32_t hash)
 
 int32_t Dictionary::AddReference(const QString& item)
 {
-    return guard(kClass, u"AddReference", [&] { return add(item, hashOf(item.constData(), item.size())); });
+    return guard(kClass, named(u"AddReference"), [&] { return add(item, hashOf(item.constData(), item.size())); });
 }
 
 void Dictionary::prefetch(uint32_t hash, int stage) const
 {
     if (!m_index) return;
     size_t i = hash & m_indexMask;
-    if (stage == 0) {
-        __builtin_prefetch(&m_index[i]);
-        return;
-    }
     // The run of slots up to the first empty one; a slot of the same hash
     // names the entry a look-up will compare.
     for (; m_index[i].id != 0; i = (i + 1) & m_indexMask) {
@@ -436,37 +548,54 @@ void Dictionary::AddReferences(const QStringView* texts, size_t count, std::vect
 template <class Texts>
 void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids)
 {
-    guard(kClass, u"AddReference", [&] {
+    guard(kClass, named(u"AddReference"), [&] {
         ids.reserve(ids.size() + count);
-        // Text i is added while text i + kStep has its entries' texts
-        // fetched, text i + 2 kStep its entries and text i + 3 kStep its
-        // index slot; hashes are kept for the texts in flight.
-        constexpr size_t kStep = 4;
-        constexpr size_t kRing = 4 * kStep;
-        uint32_t hashes[kRing];
-        const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
-        for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
-            hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
-            prefetch(hashAt(i), 0);
+        if (count > kFewTexts) {
+            addRun(texts, count, ids);
+            return;
         }
+        // A few texts: all index slots are asked for before the first
+        // look-up, which is as far ahead as they can be.
+        uint32_t hashes[kFewTexts];
         for (size_t i = 0; i < count; ++i) {
-            if (const size_t j = i + 3 * kStep; j < count) {
-                hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
-                prefetch(hashAt(j), 0);
-            }
-            if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
-            if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
-            // A text not here yet takes the next retired ItemID: its entry
-            // is written soon, if the texts ahead are new too.
-            if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
-            ids.push_back(add(texts[i], hashAt(i)));
+            hashes[i] = hashOf(texts[i].constData(), texts[i].size());
+            prefetchSlot(hashes[i]);
         }
+        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashes[i]));
     });
+}
+
+template <class Texts>
+void Dictionary::addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids)
+{
+    // Text i is added while text i + kStep has its entries' texts fetched,
+    // text i + 2 kStep its entries and text i + 3 kStep its index slot;
+    // hashes are kept for the texts in flight.
+    constexpr size_t kStep = kFewTexts;
+    constexpr size_t kRing = 4 * kStep;
+    uint32_t hashes[kRing];
+    const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
+    for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
+        hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
+        prefetchSlot(hashAt(i));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (const size_t j = i + 3 * kStep; j < count) {
+            hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
+            prefetchSlot(hashAt(j));
+        }
+        if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
+        if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
+        // A text not here yet takes the next retired ItemID: its entry is
+        // written soon, if the texts ahead are new too.
+        if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
+        ids.push_back(add(texts[i], hashAt(i)));
+    }
 }
 
 void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
 {
-    guard(kClass, u"AddSecondaryReference", [&] {
+    guard(kClass, named(u"AddSecondaryReference"), [&] {
         constexpr size_t kAhead = 8;
         const auto ahead = [&](size_t k) {
             if (k < n && ids[k] > 0 && ids[k] <= m_issued) __builtin_prefetch(&at(ids[k]), 1);
@@ -493,7 +622,7 @@ int32_t Dictionary::ItemCount()
 
 int32_t Dictionary::Find(const com::Variant& index)
 {
-    return guard(kClass, u"Find", [&]() -> int32_t {
+    return guard(kClass, named(u"Find"), [&]() -> int32_t {
         if (m_count == 0) return 0;
         if (index.vt() == com::VT_BSTR) {
             return ZK_CALL(findByItem(index.bstrVal()));
@@ -508,12 +637,12 @@ int32_t Dictionary::Find(const com::Variant& index)
 
 int32_t Dictionary::ReferenceCount(int32_t itemId)
 {
-    return guard(kClass, u"get_ReferenceCount", [&] { return entry(itemId)->references; });
+    return guard(kClass, named(u"get_ReferenceCount"), [&] { return entry(itemId)->references; });
 }
 
 void Dictionary::RemoveReference(int32_t itemId)
 {
-    guard(kClass, u"RemoveReference", [&] {
+    guard(kClass, named(u"RemoveReference"), [&] {
         Entry* e = entry(itemId);
         if (e->references > 1) {
             --e->references;
@@ -525,7 +654,7 @@ void Dictionary::RemoveReference(int32_t itemId)
 
 QString Dictionary::Item(int32_t itemId)
 {
-    return guard(kClass, u"get_Item", [&] {
+    return guard(kClass, named(u"get_Item"), [&] {
         const Entry& e = *entry(itemId);
         // A null place gives a null text, an empty one an empty text.
         return QString(reinterpret_cast<const QChar*>(e.text), qsizetype(e.size));
@@ -544,12 +673,12 @@ void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
 
 QStringView Dictionary::refusedText(int32_t itemId)
 {
-    return guard(kClass, u"get_Item", [&] { return view(*entry(itemId)); });
+    return guard(kClass, named(u"get_Item"), [&] { return view(*entry(itemId)); });
 }
 
 int32_t Dictionary::Index(int32_t itemId)
 {
-    return guard(kClass, u"get_Index", [&] {
+    return guard(kClass, named(u"get_Index"), [&] {
         entry(itemId);
         settleOrder();
         return int32_t(placeOf(itemId).slot);
@@ -558,7 +687,7 @@ int32_t Dictionary::Index(int32_t itemId)
 
 int32_t Dictionary::AddSecondaryReference(int32_t itemId)
 {
-    return guard(kClass, u"AddSecondaryReference", [&] {
+    return guard(kClass, named(u"AddSecondaryReference"), [&] {
         ++entry(itemId)->references;
         return itemId;
     });
@@ -581,7 +710,7 @@ int32_t Dictionary::rememberedFrom(const Entry& theirs, int32_t sourceId) const
 
 int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
 {
-    return guard(kClass, u"AddReference", [&] {
+    return guard(kClass, named(u"AddReference"), [&] {
         const Entry& theirs = *source.entry(sourceId);
         if (const int32_t mine = rememberedFrom(theirs, sourceId)) {
             ++at(mine).references;
@@ -589,7 +718,7 @@ int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
         }
         if (size_t(sourceId) > m_fromSource.size()) m_fromSource.resize(size_t(sourceId), 0);
         // Added as AddReference adds it, from the source's own units.
-        const int32_t id = guard(kClass, u"AddReference", [&] {
+        const int32_t id = guard(kClass, named(u"AddReference"), [&] {
             const QStringView text = view(theirs);
             return add(text, hashOf(reinterpret_cast<const QChar*>(text.utf16()), text.size()));
         });
@@ -600,7 +729,7 @@ int32_t Dictionary::AddReferenceFrom(Dictionary& source, int32_t sourceId)
 
 int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
 {
-    return guard(kClass, u"get_Index", [&] {
+    return guard(kClass, named(u"get_Index"), [&] {
         const Entry& theirs = *source.entry(sourceId);
         int32_t mine = rememberedFrom(theirs, sourceId);
         // A text this dictionary does not hold fails as ItemID 0 does.
@@ -613,7 +742,7 @@ int32_t Dictionary::IndexFrom(Dictionary& source, int32_t sourceId)
 
 int32_t Dictionary::CaseBlindCompare(int32_t itemId1, int32_t itemId2)
 {
-    return guard(kClass, u"CaseBlindCompare", [&]() -> int32_t {
+    return guard(kClass, named(u"CaseBlindCompare"), [&]() -> int32_t {
         if (itemId1 == itemId2) return 0;
         if (itemId1 == 0) return -1;
         if (itemId2 == 0) return 1;
@@ -633,7 +762,7 @@ int32_t Dictionary::CaseBlindCompare(int32_t itemId1, int32_t itemId2)
 
 void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
 {
-    guard(kClass, u"RemoveReference", [&] {
+    guard(kClass, named(u"RemoveReference"), [&] {
         constexpr size_t kAhead = 8;
         const auto fetch = [&](size_t i) {
             if (i < count && ids[i] > 0 && ids[i] <= m_issued) __builtin_prefetch(&at(ids[i]));
@@ -692,6 +821,18 @@ void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses,
         }
         k = end;
     }
+}
+
+uint32_t detail::keyHash(uint64_t seed, QStringView text, bool ignoreCase)
+{
+    const auto* units = reinterpret_cast<const QChar*>(text.utf16());
+    return ignoreCase ? hashUnits<true>(seed, units, text.size()) : hashUnits<false>(seed, units, text.size());
+}
+
+bool detail::sameKeyUnits(QStringView a, QStringView b, bool ignoreCase)
+{
+    return a.size() == b.size() && sameUnits(reinterpret_cast<const QChar*>(a.utf16()),
+                                             reinterpret_cast<const QChar*>(b.utf16()), a.size(), ignoreCase);
 }
 
 }  // namespace zkcom

@@ -143,6 +143,10 @@ public:
     void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count, std::vector<int32_t>& ids);
 
 private:
+    // The members of the look-up and the addition are hidden from other
+    // modules (none of them is called from the inline members above), so
+    // that calls among them are direct and may be inlined.
+    //
     // The entry of an ItemID: where its text lies in the arena. A free
     // ItemID's entry has no references; a null text has no units and a null
     // place, an empty one a place that is not null.
@@ -202,31 +206,41 @@ private:
     QStringView refusedText(int32_t itemId);
     int32_t findByItem(const QString& text);  // its ItemID, or 0
     int32_t byPosition(int32_t position);     // an ItemID
-    uint32_t hashOf(const QChar* text, qsizetype size) const;
-    bool sameKey(const Entry& stored, const QChar* text, qsizetype size) const;
+    Q_DECL_HIDDEN uint32_t hashOf(const QChar* text, qsizetype size) const;
+    Q_DECL_HIDDEN bool sameKey(const Entry& stored, const QChar* text, qsizetype size) const;
     // The ItemID of the entry whose key equals the text's, or 0.
-    int32_t lookUp(const QChar* text, qsizetype size, uint32_t hash) const;
+    Q_DECL_HIDDEN int32_t lookUp(const QChar* text, qsizetype size, uint32_t hash) const;
     // The index slot of a live entry.
     size_t slotOf(int32_t itemId) const;
     // Makes room in the index for one more entry (rehashes by the stored
     // hashes; no text is read).
-    void reserveIndex(size_t count);
+    Q_DECL_HIDDEN void reserveIndex(size_t count);
     void eraseSlot(size_t at);
     // AddReference of a text whose hash is known.
-    int32_t add(QStringView item, uint32_t hash);
+    Q_DECL_HIDDEN int32_t add(QStringView item, uint32_t hash);
     // Room for a text of `size` units (a null text takes none); it may add
     // a chunk to the arena, the only allocation of an addition.
-    Room roomFor(QStringView text);
+    Q_DECL_HIDDEN Room roomFor(QStringView text);
     // Copies the text into its room.
-    const char16_t* take(const Room& room, QStringView text);
-    // AddReferences over texts of either kind.
+    Q_DECL_HIDDEN const char16_t* take(const Room& room, QStringView text);
+    // AddReferences over texts of either kind; a run of more than
+    // kFewTexts texts is added by addRun, out of line, so that the common
+    // short call sets up no more than it needs.
+    static constexpr size_t kFewTexts = 4;
     template <class Texts>
-    void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    Q_DECL_HIDDEN void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    template <class Texts>
+    [[gnu::noinline]] Q_DECL_HIDDEN void addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     // Copies the live texts together, in ItemID order.
     void compact();
-    // Fetches ahead what a look-up of the hash will read: its index slot
-    // (stage 0), the entries of slots holding the hash (1), their texts (2).
-    void prefetch(uint32_t hash, int stage) const;
+    // Fetches ahead what a look-up of the hash will read: its index slot.
+    void prefetchSlot(uint32_t hash) const
+    {
+        if (m_index) __builtin_prefetch(&m_index[hash & m_indexMask]);
+    }
+    // And once that is there: the entries of slots holding the hash (stage
+    // 1), their texts (2).
+    Q_DECL_HIDDEN void prefetch(uint32_t hash, int stage) const;
     int32_t count() const { return m_count; }
     void remove(int32_t itemId);
     void removeAll();

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <support/Dictionary.h>
+#include <support/DictionaryKey.h>
 
 #include <limits>
 #include <map>
@@ -370,6 +371,75 @@ TEST_F(DictionaryTest, TextsShareAnEntryExactlyWhenTheirKeysCompareEqual)
             }
         }
     }
+}
+
+// A text of each length from one unit to past five blocks of eight, and
+// the same text with one unit replaced, at each place in turn, by each of
+// the units above (its other letter case among them): the look-up finds the
+// stored entry exactly when the keys compare equal. The places cover the
+// first and the last unit, the units a text's last block of eight shares
+// with the block before it, and the middle unit of the shortest texts.
+TEST_F(DictionaryTest, AChangeOfOneUnitAnywhereIsSeenUnlessTheKeysStayEqual)
+{
+    std::mt19937 rng(4242);
+    for (const bool ignoreCase : {true, false}) {
+        auto dict = com::make<Dictionary>();
+        dict->putIgnoreCase(ignoreCase);
+        for (int length = 1; length <= 41; ++length) {
+            QString base;
+            for (int k = 0; k < length; ++k) base += QChar(kEdgeUnits[rng() % std::size(kEdgeUnits)]);
+            const int32_t id = dict->AddReference(base);
+            for (int at = 0; at < length; ++at) {
+                for (const char16_t unit : kEdgeUnits) {
+                    QString changed = base;
+                    changed[at] = QChar(unit);
+                    const bool equal = compareKeys(changed, base, ignoreCase) == 0;
+                    ASSERT_EQ(dict->Find(com::Variant(changed)), equal ? id : 0)
+                        << ignoreCase << " length " << length << " at " << at << " unit " << int(unit);
+                }
+            }
+            dict->RemoveReference(id);
+        }
+    }
+}
+
+// The dictionary's own key compare and hash, held against compareKeys for
+// texts of each length from empty to past five blocks of eight units, each
+// with one unit replaced at each place in turn by each of the units above:
+// the compare agrees with compareKeys, equal keys hash alike, and a change
+// that makes the keys differ changes the hash wherever it is (every unit is
+// read, also those a text's last block shares with the block before it).
+TEST_F(DictionaryTest, TheKeyCompareAndHashAgreeWithTheTextOrder)
+{
+    std::mt19937 rng(9090);
+    for (const bool ignoreCase : {true, false}) {
+        for (const uint64_t seed : {uint64_t(0), uint64_t(0x5EED5EED12345678)}) {
+            for (int length = 0; length <= 41; ++length) {
+                QString base;
+                for (int k = 0; k < length; ++k) base += QChar(kEdgeUnits[rng() % std::size(kEdgeUnits)]);
+                const uint32_t baseHash = detail::keyHash(seed, base, ignoreCase);
+                ASSERT_TRUE(detail::sameKeyUnits(base, base, ignoreCase));
+                for (int at = 0; at < length; ++at) {
+                    for (const char16_t unit : kEdgeUnits) {
+                        QString changed = base;
+                        changed[at] = QChar(unit);
+                        const bool equal = compareKeys(changed, base, ignoreCase) == 0;
+                        const auto where = [&] {
+                            return testing::Message() << ignoreCase << " length " << length << " at " << at
+                                                      << " unit " << int(unit);
+                        };
+                        ASSERT_EQ(detail::sameKeyUnits(changed, base, ignoreCase), equal) << where();
+                        ASSERT_EQ(detail::sameKeyUnits(base, changed, ignoreCase), equal) << where();
+                        ASSERT_EQ(detail::keyHash(seed, changed, ignoreCase) == baseHash, equal) << where();
+                    }
+                }
+            }
+        }
+    }
+    // Texts of other lengths are never the same key, whatever their units.
+    EXPECT_FALSE(detail::sameKeyUnits(u"abc", u"abcd", true));
+    EXPECT_FALSE(detail::sameKeyUnits(QStringView(), u"a", false));
+    EXPECT_TRUE(detail::sameKeyUnits(QStringView(), u"", false));
 }
 
 // A long random walk of additions and removals over texts built from the
