@@ -2,8 +2,6 @@
 
 #include "FileFormat.h"
 
-#include <com/Types.h>
-
 #include <QString>
 
 namespace zkcom {
@@ -23,40 +21,17 @@ char* RecordWriter::roomAfterFlush(qsizetype bytes)
     return m_buffer.data() + m_used;
 }
 
-void RecordWriter::PutBoolean(bool value)
-{
-    if (!m_direct) return m_file->PutBoolean(value);
-    gathered(ff::encodeBoolean(room(1), value ? com::VARIANT_TRUE : com::VARIANT_FALSE));
-}
+void RecordWriter::putOnFile(bool value) { m_file->PutBoolean(value); }
+void RecordWriter::putOnFile(uint8_t value) { m_file->PutByte(value); }
+void RecordWriter::putOnFile(int16_t value) { m_file->PutInteger(value); }
+void RecordWriter::putOnFile(int32_t value) { m_file->PutLong(value); }
+void RecordWriter::putOnFile(float value) { m_file->PutSingle(value); }
+void RecordWriter::putOnFile(double value) { m_file->PutDouble(value); }
 
-void RecordWriter::PutByte(uint8_t value)
+void RecordWriter::putPackedOnFile(int32_t value)
 {
-    if (!m_direct) return m_file->PutByte(value);
-    gathered(ff::encodeByte(room(1), value));
-}
-
-void RecordWriter::PutInteger(int16_t value)
-{
-    if (!m_direct) return m_file->PutInteger(value);
-    gathered(ff::encodeInteger(room(2), value));
-}
-
-void RecordWriter::PutLong(int32_t value)
-{
-    if (!m_direct) return m_file->PutLong(value);
-    gathered(ff::encodeLong(room(4), value));
-}
-
-void RecordWriter::PutSingle(float value)
-{
-    if (!m_direct) return m_file->PutSingle(value);
-    gathered(ff::encodeSingle(room(4), value));
-}
-
-void RecordWriter::PutDouble(double value)
-{
-    if (!m_direct) return m_file->PutDouble(value);
-    gathered(ff::encodeDouble(room(8), value));
+    Flush();
+    m_file->PutPackedLong(value);
 }
 
 // A value the format cannot hold goes to the file's own member, after what
@@ -68,15 +43,6 @@ void RecordWriter::PutPackedInteger(int16_t value)
     }
     Flush();
     m_file->PutPackedInteger(value);
-}
-
-void RecordWriter::PutPackedLong(int32_t value)
-{
-    if (m_direct) {
-        if (char* end = ff::encodePackedLong(room(4), value)) return gathered(end);
-    }
-    Flush();
-    m_file->PutPackedLong(value);
 }
 
 void RecordWriter::PutString(QStringView value)

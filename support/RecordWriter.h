@@ -20,10 +20,14 @@
 // outlive the writer.
 
 #include "File.h"
+#include "FileFormat.h"
 
 #include <QStringView>
+#include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace zkcom {
@@ -36,14 +40,36 @@ public:
 
     IFile* file() const { return m_file; }
 
-    void PutBoolean(bool value);
-    void PutByte(uint8_t value);
-    void PutInteger(int16_t value);
-    void PutLong(int32_t value);
-    void PutSingle(float value);
-    void PutDouble(double value);
+    // The fixed-width values and the packed numbers in range are encoded
+    // inline, straight into the gathered bytes: a file's record has many
+    // small values, and a call for each costs more than its encoding. The
+    // rest (a file that is not a zkcom::File, a value out of range, a text)
+    // goes out of line.
+    void PutBoolean(bool value)
+    {
+        if (!m_direct) return putOnFile(value);
+        char* at = room(1);
+        *at = value ? 1 : 0;  // True is stored as 1, False as 0
+        gathered(at + 1);
+    }
+    void PutByte(uint8_t value)
+    {
+        if (!m_direct) return putOnFile(value);
+        char* at = room(1);
+        *at = char(value);
+        gathered(at + 1);
+    }
+    void PutInteger(int16_t value) { putFixed(value); }
+    void PutLong(int32_t value) { putFixed(value); }
+    void PutSingle(float value) { putFixed(value); }
+    void PutDouble(double value) { putFixed(value); }
     void PutPackedInteger(int16_t value);
-    void PutPackedLong(int32_t value);
+    void PutPackedLong(int32_t value)
+    {
+        if (m_direct && uint32_t(value) <= uint32_t(fileformat::MaxPackedLong))
+            return gathered(fileformat::encodePackedLong(room(4), value));
+        putPackedOnFile(value);
+    }
     void PutString(QStringView value);
     // Writes what is gathered.
     void Flush();
@@ -57,6 +83,30 @@ private:
         return m_buffer.data() + m_used;
     }
     char* roomAfterFlush(qsizetype bytes);
+    // A fixed-width value, least significant byte first (a float or double
+    // by its bits).
+    template <class T>
+    void putFixed(T value)
+    {
+        if (!m_direct) return putOnFile(value);
+        using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+        static_assert(sizeof(Bits) == sizeof(T));
+        Bits bits;
+        std::memcpy(&bits, &value, sizeof(T));
+        char* at = room(qsizetype(sizeof(T)));
+        qToLittleEndian<Bits>(bits, at);
+        gathered(at + sizeof(T));
+    }
+    // The value through the Put member of a file whose values are not
+    // gathered; a packed value also for a value out of range, after what is
+    // gathered (the file raises it).
+    void putOnFile(bool value);
+    void putOnFile(uint8_t value);
+    void putOnFile(int16_t value);
+    void putOnFile(int32_t value);
+    void putOnFile(float value);
+    void putOnFile(double value);
+    void putPackedOnFile(int32_t value);
     void gathered(char* end)
     {
         m_used = end - m_buffer.data();

@@ -263,9 +263,13 @@ void Objects::doRefresh()
     m_isFresh = true;
 }
 
+// The two walks of a save borrow each object from the list: neither the
+// name space nor the record of an object can change the list, so no
+// reference is taken (each would be a write to the object's own, cold,
+// memory).
 void Objects::AddToNameSpace(ObjectCacheStrings& table)
 {
-    for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
+    for (int32_t i = 0; i < LoadedCount(); ++i) wrapperOf(m_items->ItemAtPosition(i))->AddToNameSpace(table);
 }
 
 void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
@@ -273,7 +277,7 @@ void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
     zkhandler::guard(u"Objects", u"Save", [&] {
         const int32_t count = LoadedCount();
         out.PutPackedLong(count);
-        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(out, table));
+        for (int32_t i = 0; i < count; ++i) KX_CALL(wrapperOf(m_items->ItemAtPosition(i))->Save(out, table));
     });
 }
 

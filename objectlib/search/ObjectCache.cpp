@@ -342,8 +342,8 @@ void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, Objec
 
 }  // namespace
 
-void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version,
-                             const std::function<int32_t(int32_t)>& position)
+template <class Position>
+void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version, const Position& position)
 {
     const bool cached = IsSavable(version);
     out.PutBoolean(cached);

@@ -113,8 +113,10 @@ private:
     // elementName: the name of a named component, else null.
     void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
                       const QString& propertyName, uint8_t depth, const QString* elementName);
-    // Save with `position` giving a string's place in the file's table.
-    void saveRecord(zkcom::RecordWriter& out, const QString& version, const std::function<int32_t(int32_t)>& position);
+    // Save with position(ItemID) giving a string's place in the file's table
+    // (a template: it is asked once for every string of every object).
+    template <class Position>
+    void saveRecord(zkcom::RecordWriter& out, const QString& version, const Position& position);
 };
 
 }  // namespace kxlib
