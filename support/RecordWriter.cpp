@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace zkcom {
 
 namespace ff = fileformat;
@@ -33,6 +35,35 @@ void RecordWriter::putPackedOnFile(int32_t value)
     Flush();
     m_file->PutPackedLong(value);
 }
+
+// The values are copied a run at a time, each run ending with the value
+// that fills the piece (the piece is written then, as after that value's
+// Put member) or with the last value. Between two members the gathered
+// bytes are always fewer than a piece, and a piece has room for a number
+// more, so the run that fills it fits.
+template <class T, class Bits>
+void RecordWriter::putArray(std::span<const T> values)
+{
+    static_assert(sizeof(T) == sizeof(Bits));
+    if (!m_direct) {
+        for (T value : values) putOnFile(value);
+        return;
+    }
+    constexpr qsizetype kWidth = qsizetype(sizeof(T));
+    for (size_t at = 0; at < values.size();) {
+        const qsizetype left = std::max<qsizetype>(kPiece - m_used, 1);
+        const size_t run = std::min(values.size() - at, size_t((left + kWidth - 1) / kWidth));
+        qToLittleEndian<Bits>(values.data() + at, qsizetype(run), m_buffer.data() + m_used);
+        at += run;
+        gathered(m_buffer.data() + m_used + qsizetype(run) * kWidth);
+    }
+}
+
+void RecordWriter::PutBytes(std::span<const uint8_t> values) { putArray<uint8_t, uint8_t>(values); }
+void RecordWriter::PutIntegers(std::span<const int16_t> values) { putArray<int16_t, uint16_t>(values); }
+void RecordWriter::PutLongs(std::span<const int32_t> values) { putArray<int32_t, uint32_t>(values); }
+void RecordWriter::PutSingles(std::span<const float> values) { putArray<float, uint32_t>(values); }
+void RecordWriter::PutDoubles(std::span<const double> values) { putArray<double, uint64_t>(values); }
 
 // A value the format cannot hold goes to the file's own member, after what
 // is gathered, so that it raises there exactly as it would have.

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -71,6 +72,13 @@ public:
         putPackedOnFile(value);
     }
     void PutString(QStringView value);
+    // Each value of an array in turn, as the Put member of its type writes
+    // it: the same bytes, and a full piece written after the same value.
+    void PutBytes(std::span<const uint8_t> values);
+    void PutIntegers(std::span<const int16_t> values);
+    void PutLongs(std::span<const int32_t> values);
+    void PutSingles(std::span<const float> values);
+    void PutDoubles(std::span<const double> values);
     // Writes what is gathered.
     void Flush();
 
@@ -107,6 +115,8 @@ private:
     void putOnFile(float value);
     void putOnFile(double value);
     void putPackedOnFile(int32_t value);
+    template <class T, class Bits>
+    void putArray(std::span<const T> values);
     void gathered(char* end)
     {
         m_used = end - m_buffer.data();

@@ -132,6 +132,71 @@ TEST_F(RecordWriterTest, GathersTheBytesAndChecksumOfThePutMembers)
     }
 }
 
+// Arrays put whole give the bytes and checksum of their values put one by
+// one, and after each array as many bytes have reached the file (the piece
+// that an array fills is written after the same value). The arrays cross
+// pieces at every width, and are mixed with single values.
+TEST_F(RecordWriterTest, ArraysPutWholeGoAsTheirValuesOneByOne)
+{
+    std::mt19937 random(2127);
+    auto single = open(QStringLiteral("single.bin"));
+    auto whole = open(QStringLiteral("whole.bin"));
+    RecordWriter one(single.get()), all(whole.get());
+    const auto length = [&] { return random() % 5 == 0 ? 20000 + random() % 50000 : random() % 40; };
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 6) {
+        case 0: {
+            std::vector<uint8_t> v(length());
+            for (auto& x : v) x = uint8_t(random());
+            for (auto x : v) one.PutByte(x);
+            all.PutBytes(v);
+            break;
+        }
+        case 1: {
+            std::vector<int16_t> v(length());
+            for (auto& x : v) x = int16_t(random());
+            for (auto x : v) one.PutInteger(x);
+            all.PutIntegers(v);
+            break;
+        }
+        case 2: {
+            std::vector<int32_t> v(length());
+            for (auto& x : v) x = int32_t(random());
+            for (auto x : v) one.PutLong(x);
+            all.PutLongs(v);
+            break;
+        }
+        case 3: {
+            std::vector<float> v(length());
+            for (auto& x : v) x = float(int32_t(random())) / 7.0f;
+            for (auto x : v) one.PutSingle(x);
+            all.PutSingles(v);
+            break;
+        }
+        case 4: {
+            std::vector<double> v(length());
+            for (auto& x : v) x = double(int32_t(random())) / 3.0;
+            for (auto x : v) one.PutDouble(x);
+            all.PutDoubles(v);
+            break;
+        }
+        default: {
+            // A single value shifts where the next piece ends.
+            const auto s = QString(int(random() % 7), QChar(u'a' + int(random() % 26)));
+            one.PutString(s);
+            all.PutString(s);
+        }
+        }
+        ASSERT_EQ(whole->Position(), single->Position()) << "step " << step;
+    }
+    one.Flush();
+    all.Flush();
+    const QByteArray expected = close(*single);
+    EXPECT_EQ(close(*whole), expected);
+    EXPECT_EQ(whole->Checksum(), single->Checksum());
+    EXPECT_GT(expected.size(), 1 << 20) << "the arrays cross many pieces";
+}
+
 TEST_F(RecordWriterTest, AValueTheFormatCannotHoldRaisesAsThePutMemberAfterWhatWasGathered)
 {
     const struct {
