@@ -76,7 +76,7 @@ void RecordWriter::PutPackedInteger(int16_t value)
     m_file->PutPackedInteger(value);
 }
 
-void RecordWriter::PutString(QStringView value)
+void RecordWriter::putStringOutOfLine(QStringView value)
 {
     if (m_direct && value.size() <= ff::MaxStringLength) {
         if (char* end = ff::encodeString(room(ff::stringBytes(value.size())), value)) return gathered(end);

@@ -71,7 +71,28 @@ public:
             return gathered(fileformat::encodePackedLong(room(4), value));
         putPackedOnFile(value);
     }
-    void PutString(QStringView value);
+    void PutString(QStringView value)
+    {
+        // A short text in the one-byte form (the common case: names,
+        // versions) is encoded inline: a header byte holding its length,
+        // then its units' low bytes. Room is asked for as for any text, so
+        // a piece fills up at the same value.
+        const qsizetype length = value.size();
+        if (m_direct && length > 0 && length < kShortText) {
+            char* const at = room(fileformat::stringBytes(length));
+            const char16_t* units = value.utf16();
+            char16_t high = 0;
+            for (qsizetype i = 0; i < length; ++i) {
+                high |= units[i];
+                at[1 + i] = char(units[i]);
+            }
+            if (high < 0x100) {
+                at[0] = char(0x20 | length);
+                return gathered(at + 1 + length);
+            }
+        }
+        putStringOutOfLine(value);
+    }
     // Each value of an array in turn, as the Put member of its type writes
     // it: the same bytes, and a full piece written after the same value.
     void PutBytes(std::span<const uint8_t> values);
@@ -115,6 +136,9 @@ private:
     void putOnFile(float value);
     void putOnFile(double value);
     void putPackedOnFile(int32_t value);
+    void putStringOutOfLine(QStringView value);
+    // Texts shorter than this have a one-byte length header.
+    static constexpr qsizetype kShortText = 32;
     template <class T, class Bits>
     void putArray(std::span<const T> values);
     void gathered(char* end)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace zkcom;
@@ -195,6 +196,37 @@ TEST_F(RecordWriterTest, ArraysPutWholeGoAsTheirValuesOneByOne)
     EXPECT_EQ(close(*whole), expected);
     EXPECT_EQ(whole->Checksum(), single->Checksum());
     EXPECT_GT(expected.size(), 1 << 20) << "the arrays cross many pieces";
+}
+
+// Where the gathered bytes reach the file, for texts near the end of a
+// piece (64 KB): a text that may not fit (room for two bytes a unit and a
+// four-byte header, whatever form it takes) is preceded by a write of what
+// is gathered, and the value that fills the piece is followed by one.
+TEST_F(RecordWriterTest, TextsNearTheEndOfAPieceReachTheFileWhereTheRuleSays)
+{
+    constexpr int64_t kPiece = 1 << 16, kBuffer = kPiece + 8;
+    for (int lead : {kPiece - 80, kPiece - 66, kPiece - 58, kPiece - 40, kPiece - 3, kPiece - 1}) {
+        for (int length : {1, 3, 30, 31, 32, 40}) {
+            for (bool wide : {false, true}) {
+                auto file = open(QStringLiteral("near.bin"));
+                const int64_t header = file->Position();
+                RecordWriter writer(file.get());
+                writer.PutBytes(std::vector<uint8_t>(size_t(lead), 7));
+                QString text(length, QChar(u'q'));
+                if (wide) text[length - 1] = QChar(0x4E2D);
+                writer.PutString(text);
+                // The rule, step by step.
+                int64_t used = lead, reached = 0;
+                const int64_t stored = (length < 32 ? 1 : 2) + (wide ? 2 * length : length);
+                if (used + 4 + 2 * length > kBuffer) reached += std::exchange(used, 0);
+                used += stored;
+                if (used >= kPiece) reached += std::exchange(used, 0);
+                EXPECT_EQ(file->Position() - header, reached) << lead << " " << length << " " << wide;
+                writer.Flush();
+                close(*file);
+            }
+        }
+    }
 }
 
 TEST_F(RecordWriterTest, AValueTheFormatCannotHoldRaisesAsThePutMemberAfterWhatWasGathered)
