@@ -144,43 +144,22 @@ TEST_F(RecordWriterTest, ArraysPutWholeGoAsTheirValuesOneByOne)
     auto whole = open(QStringLiteral("whole.bin"));
     RecordWriter one(single.get()), all(whole.get());
     const auto length = [&] { return random() % 5 == 0 ? 20000 + random() % 50000 : random() % 40; };
+    // One array of drawn values: one by one into `one`, whole into `all`.
+    const auto array = [&]<class T>(auto draw, void (RecordWriter::*putOne)(T),
+                                    void (RecordWriter::*putAll)(std::span<const T>)) {
+        std::vector<T> values(length());
+        for (T& value : values) value = T(draw());
+        for (T value : values) (one.*putOne)(value);
+        (all.*putAll)(values);
+    };
+    const auto bits = [&] { return random(); };
     for (int step = 0; step < 300; ++step) {
         switch (random() % 6) {
-        case 0: {
-            std::vector<uint8_t> v(length());
-            for (auto& x : v) x = uint8_t(random());
-            for (auto x : v) one.PutByte(x);
-            all.PutBytes(v);
-            break;
-        }
-        case 1: {
-            std::vector<int16_t> v(length());
-            for (auto& x : v) x = int16_t(random());
-            for (auto x : v) one.PutInteger(x);
-            all.PutIntegers(v);
-            break;
-        }
-        case 2: {
-            std::vector<int32_t> v(length());
-            for (auto& x : v) x = int32_t(random());
-            for (auto x : v) one.PutLong(x);
-            all.PutLongs(v);
-            break;
-        }
-        case 3: {
-            std::vector<float> v(length());
-            for (auto& x : v) x = float(int32_t(random())) / 7.0f;
-            for (auto x : v) one.PutSingle(x);
-            all.PutSingles(v);
-            break;
-        }
-        case 4: {
-            std::vector<double> v(length());
-            for (auto& x : v) x = double(int32_t(random())) / 3.0;
-            for (auto x : v) one.PutDouble(x);
-            all.PutDoubles(v);
-            break;
-        }
+        case 0: array(bits, &RecordWriter::PutByte, &RecordWriter::PutBytes); break;
+        case 1: array(bits, &RecordWriter::PutInteger, &RecordWriter::PutIntegers); break;
+        case 2: array(bits, &RecordWriter::PutLong, &RecordWriter::PutLongs); break;
+        case 3: array([&] { return float(int32_t(random())) / 7.0f; }, &RecordWriter::PutSingle, &RecordWriter::PutSingles); break;
+        case 4: array([&] { return double(int32_t(random())) / 3.0; }, &RecordWriter::PutDouble, &RecordWriter::PutDoubles); break;
         default: {
             // A single value shifts where the next piece ends.
             const auto s = QString(int(random() % 7), QChar(u'a' + int(random() % 26)));
