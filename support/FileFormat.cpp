@@ -59,13 +59,29 @@ bool narrowToLatin1(const char16_t* src, qsizetype n, char* dst)
 #if defined(__SSE2__)
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF00));
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+    // 16 units a step; a text of 8 units or more ends with the step of its
+    // last 8 or 16 units, which may cover units already copied (they are
+    // copied again, the same), so no unit is taken one by one.
+    const auto step16 = [&](qsizetype at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at + 8));
         const __m128i highBits = _mm_and_si128(_mm_or_si128(a, b), high);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(highBits, zero)) != 0xFFFF) return false;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_packus_epi16(a, b));
+        return true;
+    };
+    const auto step8 = [&](qsizetype at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), zero)) != 0xFFFF) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + at), _mm_packus_epi16(a, a));
+        return true;
+    };
+    if (n >= 16) {
+        for (; i + 16 <= n; i += 16)
+            if (!step16(i)) return false;
+        return i == n || step16(n - 16);
     }
+    if (n >= 8) return step8(0) && step8(n - 8);
 #endif
     for (; i < n; ++i) {
         if (src[i] > 255) return false;
@@ -128,11 +144,6 @@ char* encodePackedInteger(char* out, int16_t value)
     return out;
 }
 
-char* encodePackedLong(char* out, int32_t value)
-{
-    if (value < 0 || value > MaxPackedLong) return nullptr;
-    return encodePacked(out, static_cast<uint32_t>(value), 6, 0);
-}
 
 char* encodeString(char* out, QStringView value)
 {

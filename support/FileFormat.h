@@ -61,7 +61,34 @@ char* encodeLong(char* out, int32_t value);
 char* encodeSingle(char* out, float value);
 char* encodeDouble(char* out, double value);
 char* encodePackedInteger(char* out, int16_t value);
-char* encodePackedLong(char* out, int32_t value);
+// Inline: a record holds many packed numbers (counts and string places).
+inline char* encodePackedLong(char* out, int32_t value)
+{
+    if (value < 0 || value > MaxPackedLong) return nullptr;
+    // The count of extra bytes in bits 7-6 of the first byte, which holds
+    // the top 6 bits of the value; the extra bytes most significant first.
+    const auto v = static_cast<uint32_t>(value);
+    if (v < (1u << 6)) {
+        out[0] = static_cast<char>(v);
+        return out + 1;
+    }
+    if (v < (1u << 14)) {
+        out[0] = static_cast<char>(0x40 | (v >> 8));
+        out[1] = static_cast<char>(v & 0xFF);
+        return out + 2;
+    }
+    if (v < (1u << 22)) {
+        out[0] = static_cast<char>(0x80 | (v >> 16));
+        out[1] = static_cast<char>((v >> 8) & 0xFF);
+        out[2] = static_cast<char>(v & 0xFF);
+        return out + 3;
+    }
+    out[0] = static_cast<char>(0xC0 | (v >> 24));
+    out[1] = static_cast<char>((v >> 16) & 0xFF);
+    out[2] = static_cast<char>((v >> 8) & 0xFF);
+    out[3] = static_cast<char>(v & 0xFF);
+    return out + 4;
+}
 char* encodeString(char* out, QStringView value);
 // The stored form of a text line: one byte per character, then CR LF.
 // Empty when a character has no one-byte form (a code above 255).

@@ -2,9 +2,9 @@
 
 #include "FileFormat.h"
 
-#include <com/Types.h>
-
 #include <QString>
+
+#include <algorithm>
 
 namespace zkcom {
 
@@ -23,41 +23,47 @@ char* RecordWriter::roomAfterFlush(qsizetype bytes)
     return m_buffer.data() + m_used;
 }
 
-void RecordWriter::PutBoolean(bool value)
+void RecordWriter::putOnFile(bool value) { m_file->PutBoolean(value); }
+void RecordWriter::putOnFile(uint8_t value) { m_file->PutByte(value); }
+void RecordWriter::putOnFile(int16_t value) { m_file->PutInteger(value); }
+void RecordWriter::putOnFile(int32_t value) { m_file->PutLong(value); }
+void RecordWriter::putOnFile(float value) { m_file->PutSingle(value); }
+void RecordWriter::putOnFile(double value) { m_file->PutDouble(value); }
+
+void RecordWriter::putPackedOnFile(int32_t value)
 {
-    if (!m_direct) return m_file->PutBoolean(value);
-    gathered(ff::encodeBoolean(room(1), value ? com::VARIANT_TRUE : com::VARIANT_FALSE));
+    Flush();
+    m_file->PutPackedLong(value);
 }
 
-void RecordWriter::PutByte(uint8_t value)
+// The values are copied a run at a time, each run ending with the value
+// that fills the piece (the piece is written then, as after that value's
+// Put member) or with the last value. Between two members the gathered
+// bytes are always fewer than a piece, and a piece has room for a number
+// more, so the run that fills it fits.
+template <class T, class Bits>
+void RecordWriter::putArray(std::span<const T> values)
 {
-    if (!m_direct) return m_file->PutByte(value);
-    gathered(ff::encodeByte(room(1), value));
+    static_assert(sizeof(T) == sizeof(Bits));
+    if (!m_direct) {
+        for (T value : values) putOnFile(value);
+        return;
+    }
+    constexpr qsizetype kWidth = qsizetype(sizeof(T));
+    for (size_t at = 0; at < values.size();) {
+        const qsizetype left = std::max<qsizetype>(kPiece - m_used, 1);
+        const size_t run = std::min(values.size() - at, size_t((left + kWidth - 1) / kWidth));
+        qToLittleEndian<Bits>(values.data() + at, qsizetype(run), m_buffer.data() + m_used);
+        at += run;
+        gathered(m_buffer.data() + m_used + qsizetype(run) * kWidth);
+    }
 }
 
-void RecordWriter::PutInteger(int16_t value)
-{
-    if (!m_direct) return m_file->PutInteger(value);
-    gathered(ff::encodeInteger(room(2), value));
-}
-
-void RecordWriter::PutLong(int32_t value)
-{
-    if (!m_direct) return m_file->PutLong(value);
-    gathered(ff::encodeLong(room(4), value));
-}
-
-void RecordWriter::PutSingle(float value)
-{
-    if (!m_direct) return m_file->PutSingle(value);
-    gathered(ff::encodeSingle(room(4), value));
-}
-
-void RecordWriter::PutDouble(double value)
-{
-    if (!m_direct) return m_file->PutDouble(value);
-    gathered(ff::encodeDouble(room(8), value));
-}
+void RecordWriter::PutBytes(std::span<const uint8_t> values) { putArray<uint8_t, uint8_t>(values); }
+void RecordWriter::PutIntegers(std::span<const int16_t> values) { putArray<int16_t, uint16_t>(values); }
+void RecordWriter::PutLongs(std::span<const int32_t> values) { putArray<int32_t, uint32_t>(values); }
+void RecordWriter::PutSingles(std::span<const float> values) { putArray<float, uint32_t>(values); }
+void RecordWriter::PutDoubles(std::span<const double> values) { putArray<double, uint64_t>(values); }
 
 // A value the format cannot hold goes to the file's own member, after what
 // is gathered, so that it raises there exactly as it would have.
@@ -70,16 +76,7 @@ void RecordWriter::PutPackedInteger(int16_t value)
     m_file->PutPackedInteger(value);
 }
 
-void RecordWriter::PutPackedLong(int32_t value)
-{
-    if (m_direct) {
-        if (char* end = ff::encodePackedLong(room(4), value)) return gathered(end);
-    }
-    Flush();
-    m_file->PutPackedLong(value);
-}
-
-void RecordWriter::PutString(QStringView value)
+void RecordWriter::putStringOutOfLine(QStringView value)
 {
     if (m_direct && value.size() <= ff::MaxStringLength) {
         if (char* end = ff::encodeString(room(ff::stringBytes(value.size())), value)) return gathered(end);

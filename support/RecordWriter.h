@@ -20,10 +20,15 @@
 // outlive the writer.
 
 #include "File.h"
+#include "FileFormat.h"
 
 #include <QStringView>
+#include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace zkcom {
@@ -36,15 +41,65 @@ public:
 
     IFile* file() const { return m_file; }
 
-    void PutBoolean(bool value);
-    void PutByte(uint8_t value);
-    void PutInteger(int16_t value);
-    void PutLong(int32_t value);
-    void PutSingle(float value);
-    void PutDouble(double value);
+    // The fixed-width values and the packed numbers in range are encoded
+    // inline, straight into the gathered bytes: a file's record has many
+    // small values, and a call for each costs more than its encoding. The
+    // rest (a file that is not a zkcom::File, a value out of range, a text)
+    // goes out of line.
+    void PutBoolean(bool value)
+    {
+        if (!m_direct) return putOnFile(value);
+        char* at = room(1);
+        *at = value ? 1 : 0;  // True is stored as 1, False as 0
+        gathered(at + 1);
+    }
+    void PutByte(uint8_t value)
+    {
+        if (!m_direct) return putOnFile(value);
+        char* at = room(1);
+        *at = char(value);
+        gathered(at + 1);
+    }
+    void PutInteger(int16_t value) { putFixed(value); }
+    void PutLong(int32_t value) { putFixed(value); }
+    void PutSingle(float value) { putFixed(value); }
+    void PutDouble(double value) { putFixed(value); }
     void PutPackedInteger(int16_t value);
-    void PutPackedLong(int32_t value);
-    void PutString(QStringView value);
+    void PutPackedLong(int32_t value)
+    {
+        if (m_direct && uint32_t(value) <= uint32_t(fileformat::MaxPackedLong))
+            return gathered(fileformat::encodePackedLong(room(4), value));
+        putPackedOnFile(value);
+    }
+    void PutString(QStringView value)
+    {
+        // A short text in the one-byte form (the common case: names,
+        // versions) is encoded inline: a header byte holding its length,
+        // then its units' low bytes. Room is asked for as for any text, so
+        // a piece fills up at the same value.
+        const qsizetype length = value.size();
+        if (m_direct && length > 0 && length < kShortText) {
+            char* const at = room(fileformat::stringBytes(length));
+            const char16_t* units = value.utf16();
+            char16_t high = 0;
+            for (qsizetype i = 0; i < length; ++i) {
+                high |= units[i];
+                at[1 + i] = char(units[i]);
+            }
+            if (high < 0x100) {
+                at[0] = char(0x20 | length);
+                return gathered(at + 1 + length);
+            }
+        }
+        putStringOutOfLine(value);
+    }
+    // Each value of an array in turn, as the Put member of its type writes
+    // it: the same bytes, and a full piece written after the same value.
+    void PutBytes(std::span<const uint8_t> values);
+    void PutIntegers(std::span<const int16_t> values);
+    void PutLongs(std::span<const int32_t> values);
+    void PutSingles(std::span<const float> values);
+    void PutDoubles(std::span<const double> values);
     // Writes what is gathered.
     void Flush();
 
@@ -57,6 +112,35 @@ private:
         return m_buffer.data() + m_used;
     }
     char* roomAfterFlush(qsizetype bytes);
+    // A fixed-width value, least significant byte first (a float or double
+    // by its bits).
+    template <class T>
+    void putFixed(T value)
+    {
+        if (!m_direct) return putOnFile(value);
+        using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+        static_assert(sizeof(Bits) == sizeof(T));
+        Bits bits;
+        std::memcpy(&bits, &value, sizeof(T));
+        char* at = room(qsizetype(sizeof(T)));
+        qToLittleEndian<Bits>(bits, at);
+        gathered(at + sizeof(T));
+    }
+    // The value through the Put member of a file whose values are not
+    // gathered; a packed value also for a value out of range, after what is
+    // gathered (the file raises it).
+    void putOnFile(bool value);
+    void putOnFile(uint8_t value);
+    void putOnFile(int16_t value);
+    void putOnFile(int32_t value);
+    void putOnFile(float value);
+    void putOnFile(double value);
+    void putPackedOnFile(int32_t value);
+    void putStringOutOfLine(QStringView value);
+    // Texts shorter than this have a one-byte length header.
+    static constexpr qsizetype kShortText = 32;
+    template <class T, class Bits>
+    void putArray(std::span<const T> values);
     void gathered(char* end)
     {
         m_used = end - m_buffer.data();

@@ -263,9 +263,23 @@ void Objects::doRefresh()
     m_isFresh = true;
 }
 
+// The two walks of a save borrow each object from the list: neither the
+// name space nor the record of an object can change the list, so no
+// reference is taken (each would be a write to the object's own, cold,
+// memory). The list asks for each object a few places ahead; the cache
+// arrays of the object two places on are asked for here, so that the walk
+// waits for several objects' memory at once rather than one after another.
+namespace {
+constexpr int32_t kCacheAhead = 2;
+}
+
 void Objects::AddToNameSpace(ObjectCacheStrings& table)
 {
-    for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->AddToNameSpace(table);
+    const int32_t count = LoadedCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (i + kCacheAhead < count) wrapperOf(m_items->ItemAtPosition(i + kCacheAhead))->Cache().PrefetchForSave(0);
+        wrapperOf(m_items->ItemAtPosition(i))->AddToNameSpace(table);
+    }
 }
 
 void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
@@ -273,7 +287,10 @@ void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
     zkhandler::guard(u"Objects", u"Save", [&] {
         const int32_t count = LoadedCount();
         out.PutPackedLong(count);
-        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(out, table));
+        for (int32_t i = 0; i < count; ++i) {
+            if (i + kCacheAhead < count) wrapperOf(m_items->ItemAtPosition(i + kCacheAhead))->Cache().PrefetchForSave(1);
+            KX_CALL(wrapperOf(m_items->ItemAtPosition(i))->Save(out, table));
+        }
     });
 }
 

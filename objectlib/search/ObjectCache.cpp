@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 
 namespace kxlib {
 
@@ -360,16 +361,24 @@ void writeArrays(Sink* sink, const ObjectCache& cache, PutString&& putString)
         int32_t count = int32_t(n);
         sink->PutPackedLong(count);
     };
+    // A record writer takes each array whole (the same bytes as one value
+    // after another).
+    constexpr bool whole = std::is_same_v<Sink, zkcom::RecordWriter>;
     putCount(cache.Bytes.size());
-    for (uint8_t v : cache.Bytes) sink->PutByte(v);
+    if constexpr (whole) sink->PutBytes(cache.Bytes);
+    else for (uint8_t v : cache.Bytes) sink->PutByte(v);
     putCount(cache.Integers.size());
-    for (int16_t v : cache.Integers) sink->PutInteger(v);
+    if constexpr (whole) sink->PutIntegers(cache.Integers);
+    else for (int16_t v : cache.Integers) sink->PutInteger(v);
     putCount(cache.Longs.size());
-    for (int32_t v : cache.Longs) sink->PutLong(v);
+    if constexpr (whole) sink->PutLongs(cache.Longs);
+    else for (int32_t v : cache.Longs) sink->PutLong(v);
     putCount(cache.Singles.size());
-    for (float v : cache.Singles) sink->PutSingle(v);
+    if constexpr (whole) sink->PutSingles(cache.Singles);
+    else for (float v : cache.Singles) sink->PutSingle(v);
     putCount(cache.Doubles.size());
-    for (double v : cache.Doubles) sink->PutDouble(v);
+    if constexpr (whole) sink->PutDoubles(cache.Doubles);
+    else for (double v : cache.Doubles) sink->PutDouble(v);
     putCount(cache.StringIDs.size());
     for (int32_t id : cache.StringIDs) putString(id);
 }
@@ -380,9 +389,13 @@ void writeInterfaces(Sink* sink, const ObjectCache& cache)
     int32_t count = int32_t(cache.Interfaces.size());
     sink->PutPackedLong(count);
     for (const auto& entry : cache.Interfaces) {
-        QString name = entry.name;
         int32_t checksum = entry.checksum;
-        sink->PutString(name);
+        if constexpr (std::is_same_v<Sink, zkcom::RecordWriter>) {
+            sink->PutString(entry.name);  // a view: no copy
+        } else {
+            QString name = entry.name;
+            sink->PutString(name);
+        }
         sink->PutLong(checksum);
     }
 }
@@ -425,8 +438,8 @@ void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, Objec
 
 }  // namespace
 
-void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version,
-                             const std::function<int32_t(int32_t)>& position)
+template <class Position>
+void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version, const Position& position)
 {
     const bool cached = IsSavable(version);
     out.PutBoolean(cached);

@@ -110,6 +110,19 @@ public:
     void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table, const QString& version);
     // Reads them; `strings` is the file's string table.
     void Load(zkcom::IFile* file, const QStringList& strings);
+    // Hints that the save's walks reach this cache soon: its string ItemIDs
+    // (stage 0, what the name space reads) or every array its record holds
+    // (stage 1) are asked for from memory, so that the waits of several
+    // objects overlap. Nothing is read or changed; the cache itself should
+    // already be at hand (asked for a few objects earlier).
+    void PrefetchForSave(int stage) const noexcept
+    {
+        __builtin_prefetch(StringIDs.data());
+        if (stage == 0) return;
+        __builtin_prefetch(Bytes.data());
+        __builtin_prefetch(Integers.data());
+        __builtin_prefetch(Interfaces.data());
+    }
 
     void SaveScanBuffer(zkcom::IScanBuffer* buffer);
     // `regionSize` bounds what the buffer can hold.
@@ -122,8 +135,10 @@ private:
     // elementName: the name of a named component, else null.
     void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
                       const QString& propertyName, uint8_t depth, const QString* elementName);
-    // Save with `position` giving a string's place in the file's table.
-    void saveRecord(zkcom::RecordWriter& out, const QString& version, const std::function<int32_t(int32_t)>& position);
+    // Save with position(ItemID) giving a string's place in the file's table
+    // (a template: it is asked once for every string of every object).
+    template <class Position>
+    void saveRecord(zkcom::RecordWriter& out, const QString& version, const Position& position);
 };
 
 }  // namespace kxlib

@@ -325,6 +325,18 @@ private:
     std::unique_ptr<unsigned char[]> m_scratch;
 };
 
+// Asks the memory system for the first cache lines of a text (a hint: an
+// address outside the text's lines is never read).
+void fetchText(const Entry& e)
+{
+    constexpr uintptr_t kLine = 64;
+    constexpr int kLines = 4;
+    const auto first = reinterpret_cast<uintptr_t>(e.units) & ~(kLine - 1);
+    const auto end = reinterpret_cast<uintptr_t>(e.units + e.size);
+    for (int k = 0; k < kLines && first + k * kLine < end; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
+}
+
 bool sameText(const Entry& a, const Entry& b)
 {
     return a.size == b.size && (a.size == 0 || std::memcmp(a.units, b.units, size_t(a.size) * sizeof(char16_t)) == 0);
@@ -353,7 +365,7 @@ void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartTh
     else sorter.sortShared(0, entries.size(), 0, threads, start);
 }
 
-void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed)
+std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out)
 {
     Sort(m_entries);
     std::vector<int32_t> places(m_entries.size());
@@ -363,13 +375,16 @@ void StringTable::Write(zkcom::RecordWriter& out, const std::function<void(int32
         places[i] = count - 1;
     }
     out.PutPackedLong(count);
-    constexpr size_t kAhead = 8;  // texts asked for ahead of their turn, as in the sort
+    // The texts lie anywhere in memory: each is asked for (up to a few of
+    // its cache lines) a number of texts ahead of its turn, so that their
+    // loads overlap.
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (i + kAhead < m_entries.size()) __builtin_prefetch(m_entries[i + kAhead].units);
+        if (i + kAhead < m_entries.size()) fetchText(m_entries[i + kAhead]);
         if (i > 0 && places[i] == places[i - 1]) continue;
         out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
     }
-    for (size_t i = 0; i < m_entries.size(); ++i) placed(m_entries[i].id, places[i]);
+    return places;
 }
 
 }  // namespace kxlib

@@ -57,8 +57,14 @@ public:
     void Reserve(size_t count);
     void Add(QStringView text, int32_t id);
     // The packed count of distinct texts, then the texts in order; then
-    // placed(id, place) for every entry added, in the table's order.
-    void Write(zkcom::RecordWriter& out, const std::function<void(int32_t id, int32_t place)>& placed);
+    // placed(id, place) for every entry added, in the table's order (a
+    // template: it is called once for every entry).
+    template <class Placed>
+    void Write(zkcom::RecordWriter& out, const Placed& placed)
+    {
+        const std::vector<int32_t> places = write(out);
+        for (size_t i = 0; i < m_entries.size(); ++i) placed(m_entries[i].id, places[i]);
+    }
 
     using StartThread = std::function<std::thread(std::function<void()>)>;
     // The order Write writes in; equal texts end up next to each other.
@@ -73,6 +79,10 @@ public:
     static void Sort(std::span<Entry> entries, unsigned threads = 0, const StartThread& start = {});
 
 private:
+    // Sorts the entries, writes the count and the texts, and gives each
+    // entry's place (by its place in the sorted entries).
+    std::vector<int32_t> write(zkcom::RecordWriter& out);
+
     std::vector<Entry> m_entries;
 };
 

@@ -139,6 +139,44 @@ TEST(FileFormat, OneWideCharacterWidensTheWholeString)
     EXPECT_EQ(getString(in), text);
 }
 
+// The string form against its definition, unit by unit, over texts of
+// every length around the widths the encoder takes at once, with one unit
+// above Latin-1 (or a NUL, or 0xFF) at the first, the last or another place.
+TEST(FileFormat, StringFormsMatchTheirDefinitionUnitByUnit)
+{
+    const auto reference = [](const QString& text) {
+        const qsizetype length = text.size();
+        QByteArray out;
+        if (length == 0) return QByteArray(1, '\0');
+        bool oneByte = true;
+        for (QChar c : text) oneByte = oneByte && c.unicode() < 256;
+        int extra = length < (1 << 5) ? 0 : length < (1 << 13) ? 1 : length < (1 << 21) ? 2 : 3;
+        out.append(char((extra << 6) | (oneByte ? 0x20 : 0) | (length >> (8 * extra))));
+        for (int k = extra - 1; k >= 0; --k) out.append(char((length >> (8 * k)) & 0xFF));
+        for (QChar c : text) {
+            out.append(char(c.unicode() & 0xFF));
+            if (!oneByte) out.append(char(c.unicode() >> 8));
+        }
+        return out;
+    };
+    const char16_t odd[] = {0x100, 0xFFFF, 0xD83D, 0, 0xFF, 0x80};
+    std::mt19937 rng(2126);
+    for (int round = 0; round < 3000; ++round) {
+        const int length = round < 1200 ? round % 40 : round < 2900 ? int(rng() % 300) : 8000 + int(rng() % 300);
+        QString text(length, Qt::Uninitialized);
+        for (QChar& c : text) c = QChar(char16_t(u'a' + rng() % 26));
+        if (length > 0 && round % 4 != 0) {
+            const int at = round % 4 == 1 ? 0 : round % 4 == 2 ? length - 1 : int(rng() % unsigned(length));
+            text[at] = QChar(odd[rng() % std::size(odd)]);
+        }
+        QByteArray out;
+        ASSERT_TRUE(putString(out, text));
+        ASSERT_EQ(out, reference(text)) << "round " << round << ", length " << length;
+        MemorySource in(out);
+        ASSERT_EQ(getString(in), text) << "round " << round;
+    }
+}
+
 TEST(FileFormat, StringRoundTripsAndEmptyForms)
 {
     for (const QString& s : {QStringLiteral("Search"), QString(300, QChar(0xFF)),

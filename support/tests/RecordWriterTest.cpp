@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace zkcom;
@@ -129,6 +130,81 @@ TEST_F(RecordWriterTest, GathersTheBytesAndChecksumOfThePutMembers)
         EXPECT_EQ(close(*gathered), expected) << seed;
         EXPECT_EQ(gathered->Checksum(), direct->Checksum()) << seed;
         EXPECT_GT(expected.size(), 1 << 17) << "the walk crosses pieces";
+    }
+}
+
+// Arrays put whole give the bytes and checksum of their values put one by
+// one, and after each array as many bytes have reached the file (the piece
+// that an array fills is written after the same value). The arrays cross
+// pieces at every width, and are mixed with single values.
+TEST_F(RecordWriterTest, ArraysPutWholeGoAsTheirValuesOneByOne)
+{
+    std::mt19937 random(2127);
+    auto single = open(QStringLiteral("single.bin"));
+    auto whole = open(QStringLiteral("whole.bin"));
+    RecordWriter one(single.get()), all(whole.get());
+    const auto length = [&] { return random() % 5 == 0 ? 20000 + random() % 50000 : random() % 40; };
+    // One array of drawn values: one by one into `one`, whole into `all`.
+    const auto array = [&]<class T>(auto draw, void (RecordWriter::*putOne)(T),
+                                    void (RecordWriter::*putAll)(std::span<const T>)) {
+        std::vector<T> values(length());
+        for (T& value : values) value = T(draw());
+        for (T value : values) (one.*putOne)(value);
+        (all.*putAll)(values);
+    };
+    const auto bits = [&] { return random(); };
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 6) {
+        case 0: array(bits, &RecordWriter::PutByte, &RecordWriter::PutBytes); break;
+        case 1: array(bits, &RecordWriter::PutInteger, &RecordWriter::PutIntegers); break;
+        case 2: array(bits, &RecordWriter::PutLong, &RecordWriter::PutLongs); break;
+        case 3: array([&] { return float(int32_t(random())) / 7.0f; }, &RecordWriter::PutSingle, &RecordWriter::PutSingles); break;
+        case 4: array([&] { return double(int32_t(random())) / 3.0; }, &RecordWriter::PutDouble, &RecordWriter::PutDoubles); break;
+        default: {
+            // A single value shifts where the next piece ends.
+            const auto s = QString(int(random() % 7), QChar(u'a' + int(random() % 26)));
+            one.PutString(s);
+            all.PutString(s);
+        }
+        }
+        ASSERT_EQ(whole->Position(), single->Position()) << "step " << step;
+    }
+    one.Flush();
+    all.Flush();
+    const QByteArray expected = close(*single);
+    EXPECT_EQ(close(*whole), expected);
+    EXPECT_EQ(whole->Checksum(), single->Checksum());
+    EXPECT_GT(expected.size(), 1 << 20) << "the arrays cross many pieces";
+}
+
+// Where the gathered bytes reach the file, for texts near the end of a
+// piece (64 KB): a text that may not fit (room for two bytes a unit and a
+// four-byte header, whatever form it takes) is preceded by a write of what
+// is gathered, and the value that fills the piece is followed by one.
+TEST_F(RecordWriterTest, TextsNearTheEndOfAPieceReachTheFileWhereTheRuleSays)
+{
+    constexpr int64_t kPiece = 1 << 16, kBuffer = kPiece + 8;
+    for (int lead : {kPiece - 80, kPiece - 66, kPiece - 58, kPiece - 40, kPiece - 3, kPiece - 1}) {
+        for (int length : {1, 3, 30, 31, 32, 40}) {
+            for (bool wide : {false, true}) {
+                auto file = open(QStringLiteral("near.bin"));
+                const int64_t header = file->Position();
+                RecordWriter writer(file.get());
+                writer.PutBytes(std::vector<uint8_t>(size_t(lead), 7));
+                QString text(length, QChar(u'q'));
+                if (wide) text[length - 1] = QChar(0x4E2D);
+                writer.PutString(text);
+                // The rule, step by step.
+                int64_t used = lead, reached = 0;
+                const int64_t stored = (length < 32 ? 1 : 2) + (wide ? 2 * length : length);
+                if (used + 4 + 2 * length > kBuffer) reached += std::exchange(used, 0);
+                used += stored;
+                if (used >= kPiece) reached += std::exchange(used, 0);
+                EXPECT_EQ(file->Position() - header, reached) << lead << " " << length << " " << wide;
+                writer.Flush();
+                close(*file);
+            }
+        }
     }
 }
 
