@@ -126,28 +126,51 @@ public:
         return position;
     }
 
+    // Where a new entry of a key goes: below `parent` (null: the root), on
+    // its left or right. Good only until the tree next changes.
+    struct Place {
+        Node* parent = nullptr;
+        bool toLeft = false;
+    };
+
+    // The entry whose key equals key under the comparison, or null and the
+    // place a new entry of key goes (for insertAt).
+    Node* lookup(QStringView key, Place& place) const
+    {
+        place = {};
+        for (Node* t = m_root; t;) {
+            const int c = compare(key, t->key);
+            if (c == 0) return t;
+            place.parent = t;
+            place.toLeft = c < 0;
+            t = place.toLeft ? t->left : t->right;
+        }
+        return nullptr;
+    }
+
+    // Inserts a new entry under key at the place a lookup of the same key
+    // gave, with no change of the tree since (nothing of that is checked).
+    Node* insertAt(const Place& place, const QString& key, Payload payload)
+    {
+        Node* n = newNode(key, std::move(payload));
+        n->parent = place.parent;
+        if (!place.parent) m_root = n;
+        else if (place.toLeft) place.parent->left = n;
+        else place.parent->right = n;
+        rebalanceUpFrom(place.parent);
+        return n;
+    }
+
     // Inserts a new entry under key. When an entry with an equal key exists,
     // nothing is inserted and that entry is returned with *inserted = false.
     Node* insert(const QString& key, Payload payload, bool* inserted)
     {
-        Node* parent = nullptr;
-        bool toLeft = false;
-        for (Node* t = m_root; t;) {
-            const int c = compare(key, t->key);
-            if (c == 0) {
-                *inserted = false;
-                return t;
-            }
-            parent = t;
-            toLeft = c < 0;
-            t = toLeft ? t->left : t->right;
+        Place place;
+        if (Node* t = lookup(key, place)) {
+            *inserted = false;
+            return t;
         }
-        Node* n = newNode(key, std::move(payload));
-        n->parent = parent;
-        if (!parent) m_root = n;
-        else if (toLeft) parent->left = n;
-        else parent->right = n;
-        rebalanceUpFrom(parent);
+        Node* n = insertAt(place, key, std::move(payload));
         *inserted = true;
         return n;
     }

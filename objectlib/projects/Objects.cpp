@@ -91,9 +91,36 @@ void forEachPart(QStringView text, bool crLf, char16_t separator, F&& f)
 // the general conversion.
 bool infoFlag(QStringView field)
 {
-    if (field == u"0") return false;
-    if (field == u"1" || field == u"-1") return true;
+    const qsizetype size = field.size();
+    if (size == 1 && field[0] == u'0') return false;
+    if ((size == 1 && field[0] == u'1') || (size == 2 && field[0] == u'-' && field[1] == u'1')) return true;
     return com::vb::CBool(com::Variant(field.toString()));
+}
+
+using InfoFields = std::array<QStringView, kInfoFields>;
+
+// Calls f with the fields of each line of ObjectInfo, in order, as views of
+// the text; a line of other than seven fields raises "Invalid object info."
+// before f sees it.
+template <class F>
+void forEachLine(QStringView text, F&& f)
+{
+    forEachPart(text, true, 0, [&](const QStringView line) {
+        InfoFields fields;
+        size_t count = 0;
+        forEachPart(line, false, u'\t', [&](const QStringView field) {
+            if (count == fields.size()) {
+                ++count;
+                return false;
+            }
+            fields[count++] = field;
+            return true;
+        });
+        if (count != fields.size())
+            throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+        f(fields);
+        return true;
+    });
 }
 
 }  // namespace
@@ -148,6 +175,14 @@ com::ComPtr<kxlib::Object> Objects::Item(const com::Variant& index)
     });
 }
 
+com::ComPtr<kxlib::Object> Objects::ItemAt(int32_t position)
+{
+    return zkhandler::guard(u"Objects", u"Item", [&] {
+        KX_CALL(doRefresh());
+        return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
+    });
+}
+
 int32_t Objects::LoadedCount() { return m_items ? m_items->Count() : 0; }
 
 com::ComPtr<kxlib::Object> Objects::LoadedItem(int32_t position)
@@ -197,38 +232,29 @@ void Objects::doRefresh()
     }
     // The lines and their fields are read as views of the driver's text;
     // only the name and the version are copied out.
-    QStringList names;
     std::vector<bool> listed;  // by ItemID: the wrappers a line named
     int32_t listedCount = 0;
     if (!text.isEmpty()) {
-        forEachPart(text, true, 0, [&](const QStringView line) {
-            std::array<QStringView, kInfoFields> fields;
-            size_t count = 0;
-            forEachPart(line, false, u'\t', [&](const QStringView field) {
-                if (count == fields.size()) {
-                    ++count;
-                    return false;
-                }
-                fields[count++] = field;
-                return true;
-            });
-            if (count != fields.size())
-                throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+        forEachLine(text, [&](const InfoFields& fields) {
             const int32_t bitmapId = infoNumber(fields[1]);
             const bool isReadable = infoFlag(fields[3]);
             const bool isUpdatable = infoFlag(fields[4]);
             const bool isSelfScanning = infoFlag(fields[5]);
             const bool isReconstitutable = infoFlag(fields[6]);
-            if (fields[0].isEmpty()) return true;
+            if (fields[0].isEmpty()) return;
             const QString name = fields[0].toString();
-            names.append(name);
-            com::ComPtr<kxlib::Object> object;
-            int32_t id = m_items->Find(com::Variant(name));
-            if (id) object = objectAt(m_items.get(), id);
+            // One descent of the list finds the wrapper of the name or the
+            // place a new one goes (making the wrapper changes no list).
+            com::IDispatch* item = nullptr;
+            zkcom::Collection::Tree::Place place;
+            int32_t id = m_items->FindKey(name, item, place);
+            com::ComPtr<kxlib::Object> object(wrapperOf(item));
             if (!object) {
                 object = make<kxlib::Object>();
                 object->Initialize(m_collection.get(), name);
-                id = m_items->Add(static_cast<_Object*>(object.get()), name);
+                // An entry without an object keeps its key: Add refuses it.
+                id = id ? m_items->Add(static_cast<_Object*>(object.get()), name)
+                        : m_items->AddAt(place, static_cast<_Object*>(object.get()), name);
             }
             object->UpdateInfo(bitmapId, fields[2].toString(), isReadable, isUpdatable, isSelfScanning,
                                isReconstitutable);
@@ -239,7 +265,6 @@ void Objects::doRefresh()
                     ++listedCount;
                 }
             }
-            return true;
         });
     }
     // A wrapper the driver no longer lists is torn down, giving back its
@@ -251,8 +276,13 @@ void Objects::doRefresh()
         m_isFresh = true;
         return;
     }
+    // The names are read again from the text, which every line passed.
     QSet<QString> seen;
-    for (const QString& name : std::as_const(names)) seen.insert(name.toLower());
+    if (!text.isEmpty()) {
+        forEachLine(text, [&](const InfoFields& fields) {
+            if (!fields[0].isEmpty()) seen.insert(fields[0].toString().toLower());
+        });
+    }
     for (int32_t i = m_items->Count() - 1; i >= 0; --i) {
         const int32_t id = m_items->Find(com::Variant(i));
         if (seen.contains(m_items->Key(id).toLower())) continue;

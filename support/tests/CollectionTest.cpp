@@ -10,6 +10,7 @@
 #include <random>
 
 using namespace zkcom;
+using namespace Qt::StringLiterals;
 using zktest::errorOf;
 using zktest::messageError;
 using zktest::Probe;
@@ -339,6 +340,52 @@ TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
                 ASSERT_EQ(c->ItemAtPosition(position), item) << "step " << step << " position " << position;
             }
             last = position;
+        }
+    }
+}
+
+// FindKey and AddAt (one descent for a look-up and the addition after it)
+// against Find and Add on a twin collection, over a seeded walk of look-ups,
+// additions of keys not found, removals: keys differing in letter case,
+// above Latin-1, null or empty, with a NUL, under both comparisons. Both
+// give the same ItemIDs, objects, and entries at every position.
+TEST_F(CollectionTest, FindKeyAndAddAtAgreeWithFindAndAdd)
+{
+    const QStringList pieces = {u"a"_s, u"A"_s, u"b"_s, u"_"_s, u"\u00C4"_s, u"\u00E4"_s, u"\u4E2D"_s,
+                                QString(QChar(0)), u"z"_s};
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase);
+        auto general = com::make<Collection>();
+        auto fast = com::make<Collection>();
+        general->putIgnoreCase(ignoreCase);
+        fast->putIgnoreCase(ignoreCase);
+        std::mt19937 rng(ignoreCase ? 1217 : 1218);
+        for (int step = 0; step < 4000; ++step) {
+            QString key;  // null when no piece is drawn
+            for (int i = int(rng() % 4); i > 0; --i) key += pieces[rng() % pieces.size()];
+            com::IDispatch* found = nullptr;
+            Collection::Tree::Place place;
+            const int32_t id = fast->FindKey(key, found, place);
+            ASSERT_EQ(id, general->Find(com::Variant(key))) << "step " << step;
+            ASSERT_EQ(found, id ? general->Item(id).get() : nullptr) << "step " << step;
+            const int op = int(rng() % 5);
+            if (op <= 2 && !id) {
+                const auto item = op ? com::make<Probe>() : nullptr;
+                ASSERT_EQ(fast->AddAt(place, item.get(), key), general->Add(item.get(), key)) << "step " << step;
+            } else if (op == 3 && general->Count()) {
+                const auto position = com::Variant(int32_t(rng() % uint32_t(general->Count())));
+                const int32_t victim = general->Find(position);
+                ASSERT_EQ(fast->Find(position), victim) << "step " << step;
+                general->Remove(victim);
+                fast->Remove(victim);
+            }
+        }
+        ASSERT_EQ(fast->Count(), general->Count());
+        for (int32_t i = 0; i < general->Count(); ++i) {
+            const int32_t id = general->Find(com::Variant(i));
+            ASSERT_EQ(fast->Find(com::Variant(i)), id);
+            EXPECT_EQ(fast->Key(id), general->Key(id));
+            EXPECT_EQ(fast->ItemAtPosition(i), general->ItemAtPosition(i));
         }
     }
 }
