@@ -65,28 +65,6 @@ int32_t infoNumber(QStringView field)
     return com::vb::CLng(com::Variant(field.toString()));
 }
 
-// Calls f with each part of `text` between two separators (a CR LF pair,
-// or one `separator` character), empty parts included, as QStringTokenizer
-// splits, until f returns false. Separators are found with the single
-// character search.
-template <class F>
-void forEachPart(QStringView text, bool crLf, char16_t separator, F&& f)
-{
-    const QChar first = crLf ? QChar(u'\r') : QChar(separator);
-    qsizetype from = 0;
-    qsizetype search = 0;
-    for (;;) {
-        qsizetype at = text.indexOf(first, search);
-        if (crLf && at >= 0 && (at + 1 >= text.size() || text[at + 1] != u'\n')) {
-            search = at + 1;  // a CR alone is part of the text
-            continue;
-        }
-        const QStringView part = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
-        if (!f(part) || at < 0) return;
-        from = search = at + (crLf ? 2 : 1);
-    }
-}
-
 // A flag field: "0", "1" and "-1" are read here, any other text through
 // the general conversion.
 bool infoFlag(QStringView field)
@@ -101,26 +79,34 @@ using InfoFields = std::array<QStringView, kInfoFields>;
 
 // Calls f with the fields of each line of ObjectInfo, in order, as views of
 // the text; a line of other than seven fields raises "Invalid object info."
-// before f sees it.
+// before f sees it. Lines end at each CR LF (a CR alone is text), fields at
+// each TAB, empty ones included: the parts QStringTokenizer gives. One pass
+// over the units finds both.
 template <class F>
 void forEachLine(QStringView text, F&& f)
 {
-    forEachPart(text, true, 0, [&](const QStringView line) {
-        InfoFields fields;
-        size_t count = 0;
-        forEachPart(line, false, u'\t', [&](const QStringView field) {
-            if (count == fields.size()) {
-                ++count;
-                return false;
-            }
-            fields[count++] = field;
-            return true;
-        });
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    InfoFields fields;
+    size_t count = 0;
+    qsizetype from = 0;  // where the current field starts
+    for (qsizetype i = 0;; ++i) {
+        const bool atEnd = i == size;
+        const bool lineEnd = atEnd || (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n');
+        if (lineEnd || units[i] == u'\t') {
+            if (count < fields.size()) fields[count] = QStringView(units + from, i - from);
+            ++count;
+            from = i + 1;
+        }
+        if (!lineEnd) continue;
         if (count != fields.size())
             throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
-        f(fields);
-        return true;
-    });
+        f(std::as_const(fields));
+        if (atEnd) return;
+        ++i;  // the LF
+        from = i + 1;
+        count = 0;
+    }
 }
 
 }  // namespace
