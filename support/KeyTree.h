@@ -157,7 +157,7 @@ public:
         if (!place.parent) m_root = n;
         else if (place.toLeft) place.parent->left = n;
         else place.parent->right = n;
-        rebalanceUpFrom(place.parent);
+        grownFrom(place.parent);
         return n;
     }
 
@@ -289,21 +289,44 @@ private:
         return y;
     }
 
-    // Restores the counts and the balance of n and of every entry above it.
-    void rebalanceUpFrom(Node* n)
+    // After one entry was linked below n: restores the counts and the
+    // balance from n up. Once a subtree is balanced and as high as before
+    // the insertion (no entry above it then needs a rotation or another
+    // height), each entry above only counts one more.
+    void grownFrom(Node* n)
     {
         while (n) {
-            update(n);
-            const int32_t balance = heightOf(n->left) - heightOf(n->right);
-            if (balance > 1) {
-                if (heightOf(n->left->left) < heightOf(n->left->right)) rotateLeft(n->left);
-                n = rotateRight(n);
-            } else if (balance < -1) {
-                if (heightOf(n->right->right) < heightOf(n->right->left)) rotateRight(n->right);
-                n = rotateLeft(n);
+            const int32_t height = n->height;
+            n = balanced(n);
+            if (n->height == height) {
+                for (n = n->parent; n; n = n->parent) ++n->size;
+                return;
             }
             n = n->parent;
         }
+    }
+
+    // Restores the counts of n from its children and its balance; returns
+    // the entry now at its place.
+    Node* balanced(Node* n)
+    {
+        update(n);
+        const int32_t balance = heightOf(n->left) - heightOf(n->right);
+        if (balance > 1) {
+            if (heightOf(n->left->left) < heightOf(n->left->right)) rotateLeft(n->left);
+            return rotateRight(n);
+        }
+        if (balance < -1) {
+            if (heightOf(n->right->right) < heightOf(n->right->left)) rotateRight(n->right);
+            return rotateLeft(n);
+        }
+        return n;
+    }
+
+    // Restores the counts and the balance of n and of every entry above it.
+    void rebalanceUpFrom(Node* n)
+    {
+        while (n) n = balanced(n)->parent;
     }
 
     Node* newNode(const QString& key, Payload payload)

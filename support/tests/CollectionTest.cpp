@@ -6,7 +6,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace zkcom;
@@ -387,5 +390,65 @@ TEST_F(CollectionTest, FindKeyAndAddAtAgreeWithFindAndAdd)
             EXPECT_EQ(fast->Key(id), general->Key(id));
             EXPECT_EQ(fast->ItemAtPosition(i), general->ItemAtPosition(i));
         }
+    }
+}
+
+namespace {
+
+// Checks the subtree under n: each entry's count and height agree with its
+// children's, the heights of its two subtrees differ by one at most, and
+// each child points back to it. Returns {count, height}.
+std::pair<int32_t, int32_t> checkSubtree(const KeyTree<int>::Node* n)
+{
+    if (!n) return {0, 0};
+    if (n->left) {
+        EXPECT_EQ(n->left->parent, n);
+    }
+    if (n->right) {
+        EXPECT_EQ(n->right->parent, n);
+    }
+    const auto [leftCount, leftHeight] = checkSubtree(n->left);
+    const auto [rightCount, rightHeight] = checkSubtree(n->right);
+    EXPECT_EQ(n->size, 1 + leftCount + rightCount);
+    EXPECT_EQ(n->height, 1 + std::max(leftHeight, rightHeight));
+    EXPECT_LE(std::abs(leftHeight - rightHeight), 1) << n->key.toStdString();
+    return {n->size, n->height};
+}
+
+}  // namespace
+
+// The tree behind Collection keeps its counts and its balance through
+// insertions in ascending, descending and random key order, and through
+// removals between them.
+TEST(KeyTreeTest, InsertionsAndRemovalsKeepTheTreeCountedAndBalanced)
+{
+    for (const int order : {0, 1, 2}) {
+        SCOPED_TRACE(order);
+        KeyTree<int> tree;
+        std::vector<int> keys(700);
+        std::iota(keys.begin(), keys.end(), 0);
+        std::mt19937 rng(order + 40);
+        if (order == 1) std::reverse(keys.begin(), keys.end());
+        if (order == 2) std::shuffle(keys.begin(), keys.end(), rng);
+        const auto check = [&] {
+            const KeyTree<int>::Node* root = tree.at(0);
+            while (root && root->parent) root = root->parent;
+            EXPECT_EQ(checkSubtree(root).first, tree.count());
+        };
+        std::vector<KeyTree<int>::Node*> nodes;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            bool inserted = false;
+            nodes.push_back(tree.insert(QString::asprintf("k%04d", keys[i]), keys[i], &inserted));
+            ASSERT_TRUE(inserted);
+            if (i % 50 == 0) check();
+            // Now and then an entry leaves again.
+            if (i % 7 == 3) {
+                const size_t victim = rng() % nodes.size();
+                tree.remove(nodes[victim]);
+                nodes.erase(nodes.begin() + std::ptrdiff_t(victim));
+            }
+        }
+        check();
+        for (int32_t p = 0; p < tree.count(); ++p) ASSERT_EQ(tree.indexOf(tree.at(p)), p);
     }
 }
