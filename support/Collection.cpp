@@ -165,6 +165,14 @@ int32_t Collection::Add(com::IDispatch* item, const QString& key)
     });
 }
 
+int32_t Collection::AddAt(const Tree::Place& place, com::IDispatch* item, const QString& key)
+{
+    return guard(kClass, u"Add", [&] {
+        changed();
+        return m_tree.insertAt(place, key, com::ComPtr<com::IDispatch>(item))->id;
+    });
+}
+
 int32_t Collection::Count()
 {
     return m_tree.count();

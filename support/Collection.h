@@ -65,8 +65,24 @@ public:
     // are listed in position order and read from the list.
     com::IDispatch* ItemAtPosition(int32_t position) noexcept;
 
-private:
     using Tree = KeyTree<com::ComPtr<com::IDispatch>>;
+    // C++ only: the look-up of Find for a text key, without a Variant: the
+    // ItemID of the entry whose key equals `key` under the comparison in
+    // force (0 for none) and its object (no reference taken), plus the
+    // place an entry of that key would go, for AddAt. Raises nothing.
+    int32_t FindKey(QStringView key, com::IDispatch*& item, Tree::Place& place) const noexcept
+    {
+        Tree::Node* n = m_tree.lookup(key, place);
+        item = n ? n->payload.get() : nullptr;
+        return n ? n->id : 0;
+    }
+    // C++ only: Add(item, key) for a key that FindKey found no entry of,
+    // at the place it gave, without a second descent of the tree. Good only
+    // while the collection has not changed since that FindKey (nothing of
+    // that is checked: the caller makes sure of it).
+    int32_t AddAt(const Tree::Place& place, com::IDispatch* item, const QString& key);
+
+private:
     Tree::Node* entry(int32_t itemId);
     Tree::Node* findByKey(const QString& key);
     Tree::Node* byPosition(int32_t position);

@@ -126,28 +126,51 @@ public:
         return position;
     }
 
+    // Where a new entry of a key goes: below `parent` (null: the root), on
+    // its left or right. Good only until the tree next changes.
+    struct Place {
+        Node* parent = nullptr;
+        bool toLeft = false;
+    };
+
+    // The entry whose key equals key under the comparison, or null and the
+    // place a new entry of key goes (for insertAt).
+    Node* lookup(QStringView key, Place& place) const
+    {
+        place = {};
+        for (Node* t = m_root; t;) {
+            const int c = compare(key, t->key);
+            if (c == 0) return t;
+            place.parent = t;
+            place.toLeft = c < 0;
+            t = place.toLeft ? t->left : t->right;
+        }
+        return nullptr;
+    }
+
+    // Inserts a new entry under key at the place a lookup of the same key
+    // gave, with no change of the tree since (nothing of that is checked).
+    Node* insertAt(const Place& place, const QString& key, Payload payload)
+    {
+        Node* n = newNode(key, std::move(payload));
+        n->parent = place.parent;
+        if (!place.parent) m_root = n;
+        else if (place.toLeft) place.parent->left = n;
+        else place.parent->right = n;
+        grownFrom(place.parent);
+        return n;
+    }
+
     // Inserts a new entry under key. When an entry with an equal key exists,
     // nothing is inserted and that entry is returned with *inserted = false.
     Node* insert(const QString& key, Payload payload, bool* inserted)
     {
-        Node* parent = nullptr;
-        bool toLeft = false;
-        for (Node* t = m_root; t;) {
-            const int c = compare(key, t->key);
-            if (c == 0) {
-                *inserted = false;
-                return t;
-            }
-            parent = t;
-            toLeft = c < 0;
-            t = toLeft ? t->left : t->right;
+        Place place;
+        if (Node* t = lookup(key, place)) {
+            *inserted = false;
+            return t;
         }
-        Node* n = newNode(key, std::move(payload));
-        n->parent = parent;
-        if (!parent) m_root = n;
-        else if (toLeft) parent->left = n;
-        else parent->right = n;
-        rebalanceUpFrom(parent);
+        Node* n = insertAt(place, key, std::move(payload));
         *inserted = true;
         return n;
     }
@@ -266,21 +289,44 @@ private:
         return y;
     }
 
-    // Restores the counts and the balance of n and of every entry above it.
-    void rebalanceUpFrom(Node* n)
+    // After one entry was linked below n: restores the counts and the
+    // balance from n up. Once a subtree is balanced and as high as before
+    // the insertion (no entry above it then needs a rotation or another
+    // height), each entry above only counts one more.
+    void grownFrom(Node* n)
     {
         while (n) {
-            update(n);
-            const int32_t balance = heightOf(n->left) - heightOf(n->right);
-            if (balance > 1) {
-                if (heightOf(n->left->left) < heightOf(n->left->right)) rotateLeft(n->left);
-                n = rotateRight(n);
-            } else if (balance < -1) {
-                if (heightOf(n->right->right) < heightOf(n->right->left)) rotateRight(n->right);
-                n = rotateLeft(n);
+            const int32_t height = n->height;
+            n = balanced(n);
+            if (n->height == height) {
+                for (n = n->parent; n; n = n->parent) ++n->size;
+                return;
             }
             n = n->parent;
         }
+    }
+
+    // Restores the counts of n from its children and its balance; returns
+    // the entry now at its place.
+    Node* balanced(Node* n)
+    {
+        update(n);
+        const int32_t balance = heightOf(n->left) - heightOf(n->right);
+        if (balance > 1) {
+            if (heightOf(n->left->left) < heightOf(n->left->right)) rotateLeft(n->left);
+            return rotateRight(n);
+        }
+        if (balance < -1) {
+            if (heightOf(n->right->right) < heightOf(n->right->left)) rotateRight(n->right);
+            return rotateLeft(n);
+        }
+        return n;
+    }
+
+    // Restores the counts and the balance of n and of every entry above it.
+    void rebalanceUpFrom(Node* n)
+    {
+        while (n) n = balanced(n)->parent;
     }
 
     Node* newNode(const QString& key, Payload payload)

@@ -62,6 +62,9 @@ public:
     // The list when it exists; null otherwise.
     com::ComPtr<Objects> ExistingObjects() const;
     com::ComPtr<kxdrv::ICollection> InnerCollection() override;
+    // The driver collection InnerCollection found and keeps from then on
+    // (null before): what it answers, without a call.
+    kxdrv::ICollection* KeptInnerCollection() const { return m_inner.get(); }
     com::ComPtr<Commands> GetCommands();
 
     void Deactivate();

@@ -65,35 +65,48 @@ int32_t infoNumber(QStringView field)
     return com::vb::CLng(com::Variant(field.toString()));
 }
 
-// Calls f with each part of `text` between two separators (a CR LF pair,
-// or one `separator` character), empty parts included, as QStringTokenizer
-// splits, until f returns false. Separators are found with the single
-// character search.
-template <class F>
-void forEachPart(QStringView text, bool crLf, char16_t separator, F&& f)
-{
-    const QChar first = crLf ? QChar(u'\r') : QChar(separator);
-    qsizetype from = 0;
-    qsizetype search = 0;
-    for (;;) {
-        qsizetype at = text.indexOf(first, search);
-        if (crLf && at >= 0 && (at + 1 >= text.size() || text[at + 1] != u'\n')) {
-            search = at + 1;  // a CR alone is part of the text
-            continue;
-        }
-        const QStringView part = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
-        if (!f(part) || at < 0) return;
-        from = search = at + (crLf ? 2 : 1);
-    }
-}
-
 // A flag field: "0", "1" and "-1" are read here, any other text through
 // the general conversion.
 bool infoFlag(QStringView field)
 {
-    if (field == u"0") return false;
-    if (field == u"1" || field == u"-1") return true;
+    const qsizetype size = field.size();
+    if (size == 1 && field[0] == u'0') return false;
+    if ((size == 1 && field[0] == u'1') || (size == 2 && field[0] == u'-' && field[1] == u'1')) return true;
     return com::vb::CBool(com::Variant(field.toString()));
+}
+
+using InfoFields = std::array<QStringView, kInfoFields>;
+
+// Calls f with the fields of each line of ObjectInfo, in order, as views of
+// the text; a line of other than seven fields raises "Invalid object info."
+// before f sees it. Lines end at each CR LF (a CR alone is text), fields at
+// each TAB, empty ones included: the parts QStringTokenizer gives. One pass
+// over the units finds both.
+template <class F>
+void forEachLine(QStringView text, F&& f)
+{
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    InfoFields fields;
+    size_t count = 0;
+    qsizetype from = 0;  // where the current field starts
+    for (qsizetype i = 0;; ++i) {
+        const bool atEnd = i == size;
+        const bool lineEnd = atEnd || (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n');
+        if (lineEnd || units[i] == u'\t') {
+            if (count < fields.size()) fields[count] = QStringView(units + from, i - from);
+            ++count;
+            from = i + 1;
+        }
+        if (!lineEnd) continue;
+        if (count != fields.size())
+            throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+        f(std::as_const(fields));
+        if (atEnd) return;
+        ++i;  // the LF
+        from = i + 1;
+        count = 0;
+    }
 }
 
 }  // namespace
@@ -148,6 +161,14 @@ com::ComPtr<kxlib::Object> Objects::Item(const com::Variant& index)
     });
 }
 
+com::ComPtr<kxlib::Object> Objects::ItemAt(int32_t position)
+{
+    return zkhandler::guard(u"Objects", u"Item", [&] {
+        KX_CALL(doRefresh());
+        return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
+    });
+}
+
 int32_t Objects::LoadedCount() { return m_items ? m_items->Count() : 0; }
 
 com::ComPtr<kxlib::Object> Objects::LoadedItem(int32_t position)
@@ -197,38 +218,29 @@ void Objects::doRefresh()
     }
     // The lines and their fields are read as views of the driver's text;
     // only the name and the version are copied out.
-    QStringList names;
     std::vector<bool> listed;  // by ItemID: the wrappers a line named
     int32_t listedCount = 0;
     if (!text.isEmpty()) {
-        forEachPart(text, true, 0, [&](const QStringView line) {
-            std::array<QStringView, kInfoFields> fields;
-            size_t count = 0;
-            forEachPart(line, false, u'\t', [&](const QStringView field) {
-                if (count == fields.size()) {
-                    ++count;
-                    return false;
-                }
-                fields[count++] = field;
-                return true;
-            });
-            if (count != fields.size())
-                throw com::Error(zkhandler::kErrProblemLog, QStringLiteral("Invalid object info."));
+        forEachLine(text, [&](const InfoFields& fields) {
             const int32_t bitmapId = infoNumber(fields[1]);
             const bool isReadable = infoFlag(fields[3]);
             const bool isUpdatable = infoFlag(fields[4]);
             const bool isSelfScanning = infoFlag(fields[5]);
             const bool isReconstitutable = infoFlag(fields[6]);
-            if (fields[0].isEmpty()) return true;
+            if (fields[0].isEmpty()) return;
             const QString name = fields[0].toString();
-            names.append(name);
-            com::ComPtr<kxlib::Object> object;
-            int32_t id = m_items->Find(com::Variant(name));
-            if (id) object = objectAt(m_items.get(), id);
+            // One descent of the list finds the wrapper of the name or the
+            // place a new one goes (making the wrapper changes no list).
+            com::IDispatch* item = nullptr;
+            zkcom::Collection::Tree::Place place;
+            int32_t id = m_items->FindKey(name, item, place);
+            com::ComPtr<kxlib::Object> object(wrapperOf(item));
             if (!object) {
                 object = make<kxlib::Object>();
                 object->Initialize(m_collection.get(), name);
-                id = m_items->Add(static_cast<_Object*>(object.get()), name);
+                // An entry without an object keeps its key: Add refuses it.
+                id = id ? m_items->Add(static_cast<_Object*>(object.get()), name)
+                        : m_items->AddAt(place, static_cast<_Object*>(object.get()), name);
             }
             object->UpdateInfo(bitmapId, fields[2].toString(), isReadable, isUpdatable, isSelfScanning,
                                isReconstitutable);
@@ -239,7 +251,6 @@ void Objects::doRefresh()
                     ++listedCount;
                 }
             }
-            return true;
         });
     }
     // A wrapper the driver no longer lists is torn down, giving back its
@@ -251,8 +262,13 @@ void Objects::doRefresh()
         m_isFresh = true;
         return;
     }
+    // The names are read again from the text, which every line passed.
     QSet<QString> seen;
-    for (const QString& name : std::as_const(names)) seen.insert(name.toLower());
+    if (!text.isEmpty()) {
+        forEachLine(text, [&](const InfoFields& fields) {
+            if (!fields[0].isEmpty()) seen.insert(fields[0].toString().toLower());
+        });
+    }
     for (int32_t i = m_items->Count() - 1; i >= 0; --i) {
         const int32_t id = m_items->Find(com::Variant(i));
         if (seen.contains(m_items->Key(id).toLower())) continue;

@@ -51,6 +51,8 @@ public:
     com::ComPtr<kxlib::Object> Add(const QString& objectName);
     int32_t Count() override;
     com::ComPtr<kxlib::Object> Item(const com::Variant& index);
+    // Item(com::Variant(position)) without the Variant: the walks' form.
+    com::ComPtr<kxlib::Object> ItemAt(int32_t position);
     com::ComPtr<com::IDispatch> dispAdd(const QString& objectName) override;
     com::ComPtr<com::IDispatch> dispItem(const com::Variant& index) override;
     void Refresh();

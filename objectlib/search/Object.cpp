@@ -86,7 +86,9 @@ com::ComPtr<kxdrv::IObject> Object::InnerObject()
 {
     return zkhandler::guard(u"Object", u"InnerObject", [&]() -> com::ComPtr<kxdrv::IObject> {
         if (!m_parent) zkhandler::RaiseInvalidState();
-        const auto inner = m_parent->InnerCollection();
+        // Held for the driver's call, which may run anything.
+        com::ComPtr<kxdrv::ICollection> inner(m_parent->KeptInnerCollection());
+        if (!inner) inner = m_parent->InnerCollection();
         if (!inner) return nullptr;
         try {
             const auto object = DriverTrace::run(platformName(), QStringLiteral("ICollection.GetObject"),

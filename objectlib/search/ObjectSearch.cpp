@@ -219,14 +219,16 @@ private:
 class ItemReader {
 public:
     // `texts`: the dictionary as the library's own, when it is known.
-    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary, zkcom::Dictionary* texts)
+    // `fresh`: the cache was built just now, its texts touched in doing so.
+    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary, zkcom::Dictionary* texts, bool fresh)
         : m_cache(cache), m_dictionary(dictionary), m_texts(texts ? texts : dynamic_cast<zkcom::Dictionary*>(dictionary))
     {
         // The walk reaches each text of an object's cache through its entry,
-        // and neither is likely to be in the processor's cache: all of them
-        // are asked for before the walk starts, so that their waits overlap
-        // instead of coming one after another.
-        if (m_texts) {
+        // and neither is likely to be in the processor's cache unless the
+        // cache was just built: all of them are asked for before the walk
+        // starts, so that their waits overlap instead of coming one after
+        // another.
+        if (m_texts && !fresh) {
             for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 0);
             for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 1);
         }
@@ -384,7 +386,7 @@ void Object::ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, S
         };
 
         // The run's definitions read the same dictionary (checked above).
-        ItemReader reader(m_cache, dictionary, definitions ? definitions->NameDictionary() : nullptr);
+        ItemReader reader(m_cache, dictionary, definitions ? definitions->NameDictionary() : nullptr, !reused);
         while (!reader.atEnd()) {
             const uint8_t tag = reader.byte();
             if (tag & 0x80) {

@@ -237,7 +237,7 @@ void Search::execute(_IStatusIndicator* sink)
                     const int32_t n = objects ? objects->Count() : 0;
                     m_runHeld.Forget();  // listing the objects may have called the driver
                     for (int32_t k = 0; k < n; ++k) {
-                        auto object = objects->Item(com::Variant(k));
+                        auto object = objects->ItemAt(k);
                         if (!object) continue;
                         const QString objectName = object->Name();
                         if (!objectFilter->IncludesObject(projectName, collectionName, objectName)) continue;

@@ -6,10 +6,14 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace zkcom;
+using namespace Qt::StringLiterals;
 using zktest::errorOf;
 using zktest::messageError;
 using zktest::Probe;
@@ -340,5 +344,111 @@ TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
             }
             last = position;
         }
+    }
+}
+
+// FindKey and AddAt (one descent for a look-up and the addition after it)
+// against Find and Add on a twin collection, over a seeded walk of look-ups,
+// additions of keys not found, removals: keys differing in letter case,
+// above Latin-1, null or empty, with a NUL, under both comparisons. Both
+// give the same ItemIDs, objects, and entries at every position.
+TEST_F(CollectionTest, FindKeyAndAddAtAgreeWithFindAndAdd)
+{
+    const QStringList pieces = {u"a"_s, u"A"_s, u"b"_s, u"_"_s, u"\u00C4"_s, u"\u00E4"_s, u"\u4E2D"_s,
+                                QString(QChar(0)), u"z"_s};
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase);
+        auto general = com::make<Collection>();
+        auto fast = com::make<Collection>();
+        general->putIgnoreCase(ignoreCase);
+        fast->putIgnoreCase(ignoreCase);
+        std::mt19937 rng(ignoreCase ? 1217 : 1218);
+        for (int step = 0; step < 4000; ++step) {
+            QString key;  // null when no piece is drawn
+            for (int i = int(rng() % 4); i > 0; --i) key += pieces[rng() % pieces.size()];
+            com::IDispatch* found = nullptr;
+            Collection::Tree::Place place;
+            const int32_t id = fast->FindKey(key, found, place);
+            ASSERT_EQ(id, general->Find(com::Variant(key))) << "step " << step;
+            ASSERT_EQ(found, id ? general->Item(id).get() : nullptr) << "step " << step;
+            const int op = int(rng() % 5);
+            if (op <= 2 && !id) {
+                const auto item = op ? com::make<Probe>() : nullptr;
+                ASSERT_EQ(fast->AddAt(place, item.get(), key), general->Add(item.get(), key)) << "step " << step;
+            } else if (op == 3 && general->Count()) {
+                const auto position = com::Variant(int32_t(rng() % uint32_t(general->Count())));
+                const int32_t victim = general->Find(position);
+                ASSERT_EQ(fast->Find(position), victim) << "step " << step;
+                general->Remove(victim);
+                fast->Remove(victim);
+            }
+        }
+        ASSERT_EQ(fast->Count(), general->Count());
+        for (int32_t i = 0; i < general->Count(); ++i) {
+            const int32_t id = general->Find(com::Variant(i));
+            ASSERT_EQ(fast->Find(com::Variant(i)), id);
+            EXPECT_EQ(fast->Key(id), general->Key(id));
+            EXPECT_EQ(fast->ItemAtPosition(i), general->ItemAtPosition(i));
+        }
+    }
+}
+
+namespace {
+
+// Checks the subtree under n: each entry's count and height agree with its
+// children's, the heights of its two subtrees differ by one at most, and
+// each child points back to it. Returns {count, height}.
+std::pair<int32_t, int32_t> checkSubtree(const KeyTree<int>::Node* n)
+{
+    if (!n) return {0, 0};
+    if (n->left) {
+        EXPECT_EQ(n->left->parent, n);
+    }
+    if (n->right) {
+        EXPECT_EQ(n->right->parent, n);
+    }
+    const auto [leftCount, leftHeight] = checkSubtree(n->left);
+    const auto [rightCount, rightHeight] = checkSubtree(n->right);
+    EXPECT_EQ(n->size, 1 + leftCount + rightCount);
+    EXPECT_EQ(n->height, 1 + std::max(leftHeight, rightHeight));
+    EXPECT_LE(std::abs(leftHeight - rightHeight), 1) << n->key.toStdString();
+    return {n->size, n->height};
+}
+
+}  // namespace
+
+// The tree behind Collection keeps its counts and its balance through
+// insertions in ascending, descending and random key order, and through
+// removals between them.
+TEST(KeyTreeTest, InsertionsAndRemovalsKeepTheTreeCountedAndBalanced)
+{
+    for (const int order : {0, 1, 2}) {
+        SCOPED_TRACE(order);
+        KeyTree<int> tree;
+        std::vector<int> keys(700);
+        std::iota(keys.begin(), keys.end(), 0);
+        std::mt19937 rng(order + 40);
+        if (order == 1) std::reverse(keys.begin(), keys.end());
+        if (order == 2) std::shuffle(keys.begin(), keys.end(), rng);
+        const auto check = [&] {
+            const KeyTree<int>::Node* root = tree.at(0);
+            while (root && root->parent) root = root->parent;
+            EXPECT_EQ(checkSubtree(root).first, tree.count());
+        };
+        std::vector<KeyTree<int>::Node*> nodes;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            bool inserted = false;
+            nodes.push_back(tree.insert(QString::asprintf("k%04d", keys[i]), keys[i], &inserted));
+            ASSERT_TRUE(inserted);
+            if (i % 50 == 0) check();
+            // Now and then an entry leaves again.
+            if (i % 7 == 3) {
+                const size_t victim = rng() % nodes.size();
+                tree.remove(nodes[victim]);
+                nodes.erase(nodes.begin() + std::ptrdiff_t(victim));
+            }
+        }
+        check();
+        for (int32_t p = 0; p < tree.count(); ++p) ASSERT_EQ(tree.indexOf(tree.at(p)), p);
     }
 }

@@ -280,9 +280,9 @@ TEST_F(ObjectsTest, AWrapperKeepsItsNameAndCacheAcrossACaseChange)
     EXPECT_TRUE(orders->Cache().IsCached);
 }
 
-// A position, in whatever numeric form or by reference, gives the wrapper
-// its name gives; outside the list, none. A position asked after a refresh
-// sees the refreshed list.
+// A position, in whatever numeric form or by reference, or given to ItemAt,
+// gives the wrapper its name gives; outside the list, none. A position asked
+// after a refresh sees the refreshed list.
 TEST_F(ObjectsTest, AnItemByPositionIsTheWrapperOfTheNameAtThatPlace)
 {
     info() = u"Orders\t1\tv1\t1\t1\t0\t0\r\nCustomers\t1\tv1\t1\t1\t0\t0\r\nItems\t1\tv1\t1\t1\t0\t0"_s;
@@ -295,6 +295,7 @@ TEST_F(ObjectsTest, AnItemByPositionIsTheWrapperOfTheNameAtThatPlace)
             for (const com::Variant& index : {position, com::Variant(double(i)), com::Variant(short(i)),
                                               com::Variant::byRef(&position)})
                 EXPECT_EQ(list->Item(index).get(), expected) << "position " << i << " as type " << index.vt();
+            EXPECT_EQ(list->ItemAt(i).get(), expected) << "position " << i;
         }
         // Backwards, as a second walk over the same list may go.
         for (int32_t i = int32_t(order.size()) - 1; i >= 0; --i)
@@ -303,6 +304,7 @@ TEST_F(ObjectsTest, AnItemByPositionIsTheWrapperOfTheNameAtThatPlace)
     check({u"Customers"_s, u"Items"_s, u"Orders"_s});
     info() = u"Items\t1\tv1\t1\t1\t0\t0\r\nAccounts\t1\tv1\t1\t1\t0\t0"_s;
     list->Refresh();
+    EXPECT_EQ(list->ItemAt(0)->Name(), u"Accounts"_s);
     check({u"Accounts"_s, u"Items"_s});
 }
 
