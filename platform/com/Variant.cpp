@@ -21,7 +21,66 @@ struct Variant::Data {
     ComPtr<IUnknown> unk;
     std::shared_ptr<SafeArray> arr;
     Variant* ref = nullptr;  // by reference: the target
+
+    // A record is made and dropped for nearly every value that crosses a
+    // late-bound call, most of them within a few calls of each other: each
+    // thread keeps some dropped records' memory for the next ones (below).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
+
+namespace {
+
+// The memory of dropped records that a thread keeps. The list is trivially
+// destructible, so it can be read until the thread's storage goes; the
+// closer, set up by the first record kept, hands the memory back to the
+// heap when the thread ends, and from then on every record goes straight
+// back. Under AddressSanitizer nothing is kept, so that every record's own
+// lifetime is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeptRecords = 0;
+#else
+constexpr int kKeptRecords = 256;
+#endif
+
+struct KeptRecords {
+    void* items[kKeptRecords > 0 ? kKeptRecords : 1];
+    int count;
+    bool armed;   // the closer is set up for this thread
+    bool closed;  // the thread is ending
+};
+constinit thread_local KeptRecords kept{};
+
+struct KeptRecordsCloser {
+    bool ready = true;
+    ~KeptRecordsCloser()
+    {
+        kept.closed = true;
+        while (kept.count > 0) ::operator delete(kept.items[--kept.count]);
+    }
+};
+thread_local KeptRecordsCloser closer;
+
+}  // namespace
+
+void* Variant::Data::operator new(std::size_t size)
+{
+    KeptRecords& k = kept;
+    if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
+    return ::operator new(size);
+}
+
+void Variant::Data::operator delete(void* p, std::size_t size) noexcept
+{
+    KeptRecords& k = kept;
+    if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
+        // Reading the closer sets it up (once per thread).
+        if (!k.armed) k.armed = closer.ready;
+        k.items[k.count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
 
 namespace {
 
