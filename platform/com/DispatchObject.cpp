@@ -1,5 +1,6 @@
 #include "DispatchObject.h"
 #include "LateBound.h"
+#include <algorithm>
 #include <new>
 
 namespace com {
@@ -22,11 +23,54 @@ InterfaceDescription::InterfaceDescription(const InterfaceDescription& o)
       m_major(o.m_major),
       m_minor(o.m_minor),
       m_libraryFn(o.m_libraryFn),
-      m_members(o.m_members)
+      m_members(o.m_members),
+      m_byId(o.m_byId)
 {
 }
 
 InterfaceDescription::~InterfaceDescription() = default;
+
+namespace {
+
+// The place of a kind of member in MembersOfId::byKind; -1 for no kind of
+// member.
+int kindSlot(INVOKEKIND kind)
+{
+    switch (kind) {
+    case INVOKE_FUNC: return 0;
+    case INVOKE_PROPERTYGET: return 1;
+    case INVOKE_PROPERTYPUT: return 2;
+    case INVOKE_PROPERTYPUTREF: return 3;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void InterfaceDescription::addMember(Member m)
+{
+    const DISPID dispid = m.dispid;
+    const int slot = kindSlot(m.kind);
+    m_members.push_back(std::move(m));
+    if (slot < 0) return;
+    auto at = std::lower_bound(m_byId.begin(), m_byId.end(), dispid,
+                               [](const MembersOfId& e, DISPID id) { return e.dispid < id; });
+    if (at == m_byId.end() || at->dispid != dispid) {
+        at = m_byId.insert(at, MembersOfId{});
+        at->dispid = dispid;
+    }
+    // The first member of a kind is the one a call finds.
+    if (at->byKind[slot] < 0) at->byKind[slot] = static_cast<int32_t>(m_members.size() - 1);
+}
+
+const InterfaceDescription::Member* InterfaceDescription::memberOf(DISPID dispid, INVOKEKIND kind) const
+{
+    const auto at = std::lower_bound(m_byId.begin(), m_byId.end(), dispid,
+                                     [](const MembersOfId& e, DISPID id) { return e.dispid < id; });
+    if (at == m_byId.end() || at->dispid != dispid) return nullptr;
+    const int32_t position = at->byKind[kindSlot(kind)];
+    return position < 0 ? nullptr : &m_members[size_t(position)];
+}
 
 InterfaceDescription::Member& InterfaceDescription::lastMember()
 {
@@ -134,33 +178,17 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     if ((dp->cArgs && !dp->rgvarg) || dp->cNamedArgs > dp->cArgs || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
         return E_INVALIDARG;
 
-    // The member: by id, then by the kind of call. VB reads with
-    // METHOD | PROPERTYGET; a method is preferred then. A put falls back to a
-    // put-by-reference and the other way round.
-    auto find = [&](INVOKEKIND kind) -> const Member* {
-        for (const Member& m : m_members)
-            if (m.dispid == dispid && m.kind == kind) return &m;
-        return nullptr;
-    };
+    // The member: by id, then by the kind of call, the first of that kind
+    // in table order. VB reads with METHOD | PROPERTYGET; a method is
+    // preferred then. A put falls back to a put-by-reference and the other
+    // way round.
     const Member* m = nullptr;
-    if (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) {
-        // One pass finds the first method and the first property get of
-        // the id; the method is taken when both are asked for.
-        const Member* get = nullptr;
-        for (const Member& c : m_members) {
-            if (c.dispid != dispid) continue;
-            if (c.kind == INVOKE_FUNC && (wFlags & DISPATCH_METHOD)) {
-                m = &c;
-                break;
-            }
-            if (c.kind == INVOKE_PROPERTYGET && (wFlags & DISPATCH_PROPERTYGET) && !get) get = &c;
-        }
-        if (!m) m = get;
-    }
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUT);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = find(INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = find(INVOKE_PROPERTYPUT);
+    if (wFlags & DISPATCH_METHOD) m = memberOf(dispid, INVOKE_FUNC);
+    if (!m && (wFlags & DISPATCH_PROPERTYGET)) m = memberOf(dispid, INVOKE_PROPERTYGET);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = memberOf(dispid, INVOKE_PROPERTYPUT);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = memberOf(dispid, INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = memberOf(dispid, INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = memberOf(dispid, INVOKE_PROPERTYPUT);
     if (!m) return DISP_E_MEMBERNOTFOUND;
 
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;

@@ -144,6 +144,7 @@ Variant::Variant(float v) : d(std::make_unique<Data>()) { d->vt = VT_R4; d->r = 
 Variant::Variant(double v) : d(std::make_unique<Data>()) { d->vt = VT_R8; d->r = v; }
 Variant::Variant(bool v) : d(std::make_unique<Data>()) { d->vt = VT_BOOL; d->i = v ? VARIANT_TRUE : VARIANT_FALSE; }
 Variant::Variant(const QString& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = v; }
+Variant::Variant(QString&& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = std::move(v); }
 Variant::Variant(const char* v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = QString::fromUtf8(v); }
 Variant::Variant(IDispatch* v) : d(std::make_unique<Data>()) { d->vt = VT_DISPATCH; d->disp = ComPtr<IDispatch>(v); }
 Variant::Variant(const ComPtr<IDispatch>& v) : Variant(v.get()) {}
