@@ -148,6 +148,11 @@ QByteArray peek(int32_t address, int32_t length)
 
 com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg)
 {
+    return readProperty(object, memberId, errCode, errMsg);
+}
+
+com::Variant GlobalUtility::readProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg)
+{
     return guard(kClass, kGetProperty, [&] {
         return readMember(object, memberId, nullptr, 0, errCode, errMsg).value;
     });
@@ -156,6 +161,12 @@ com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId
 com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
                                                      QString& errMsg)
 {
+    return readObject(object, memberId, errCode, errMsg);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::readObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
+                                                      QString& errMsg)
+{
     return guard(kClass, kGetObject, [&] {
         return objectOf(readMember(object, memberId, nullptr, 0, errCode, errMsg).value);
     });
@@ -163,6 +174,12 @@ com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int
 
 com::Variant GlobalUtility::GetIndexedProperty(com::IDispatch* object, int32_t memberId, const com::Variant& index,
                                                int32_t& errCode, QString& errMsg)
+{
+    return readIndexedProperty(object, memberId, index, errCode, errMsg);
+}
+
+com::Variant GlobalUtility::readIndexedProperty(com::IDispatch* object, int32_t memberId, const com::Variant& index,
+                                                int32_t& errCode, QString& errMsg)
 {
     ReadOutcome out = guard(kClass, kGetIndexedProperty, [&] {
         com::Variant arg = index;
@@ -176,6 +193,13 @@ com::Variant GlobalUtility::GetIndexedProperty(com::IDispatch* object, int32_t m
 com::ComPtr<com::IDispatch> GlobalUtility::GetIndexedObject(com::IDispatch* object, int32_t memberId,
                                                             const com::Variant& index, int32_t& errCode,
                                                             QString& errMsg)
+{
+    return readIndexedObject(object, memberId, index, errCode, errMsg);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::readIndexedObject(com::IDispatch* object, int32_t memberId,
+                                                             const com::Variant& index, int32_t& errCode,
+                                                             QString& errMsg)
 {
     const ReadOutcome out = guard(kClass, kGetIndexedObject, [&] {
         com::Variant arg = index;
@@ -228,6 +252,11 @@ com::ComPtr<com::IDispatch> GlobalUtility::CreateInstance(const QString& clsid)
 }
 
 com::ComPtr<com::IDispatch> GlobalUtility::DefaultInterface(com::IUnknown* object)
+{
+    return defaultInterfaceOf(object);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::defaultInterfaceOf(com::IUnknown* object)
 {
     return guard(kClass, u"DefaultInterface", [&] {
         if (!object) ZK_RAISE_NOTHING();

@@ -244,13 +244,6 @@ void Scanner::release()
 {
     m_target = nullptr;
     m_scriptControl = nullptr;
-    m_utility = nullptr;
-}
-
-zkcom::GlobalUtility* Scanner::globalUtility()
-{
-    if (!m_utility) m_utility = com::make<zkcom::GlobalUtility>();
-    return m_utility.get();
 }
 
 void Scanner::LocalScan(Project* project, const QString& collectionName, const QString& objectName,
@@ -262,8 +255,7 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
         const Site siteName = Site::member(projectSite, collectionName);
         m_target = com::ComPtr<kxlib::Object>(object);
         m_objectIsUpdatable = objectIsUpdatable;
-        zkcom::GlobalUtility* utility = globalUtility();
-        const auto component = KX_CALL(utility->DefaultInterface(innerObject));
+        const auto component = KX_CALL(zkcom::GlobalUtility::defaultInterfaceOf(innerObject));
         KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
         release();
         return;
@@ -292,8 +284,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         KX_CALL(buffer->Initialize(ScanBufferName, 1));
         const Site projectSite(ProjectName);
         const Site siteName = Site::member(projectSite, CollectionName);
-        zkcom::GlobalUtility* utility = globalUtility();
-        const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
+        const auto component = KX_CALL(zkcom::GlobalUtility::defaultInterfaceOf(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
             if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
         KX_CALL(walk(u"Scan"_s, siteName, CollectionName, ObjectName, component.get()));
@@ -342,14 +333,13 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
         if (name.isEmpty() && index >= 0) {
             const int32_t identifier = KX_CALL(cls->IdentifierDispatchID());
             if (identifier != -1) {
-                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 for (bool retry = true; retry;) {
                     retry = false;
                     int32_t errCode = 0;
                     QString errMsg;
                     com::Variant value;
                     try {
-                        value = utility->GetProperty(component, identifier, errCode, errMsg);
+                        value = zkcom::GlobalUtility::readProperty(component, identifier, errCode, errMsg);
                     } catch (const com::Error& e) {
                         errCode = e.number();
                         errMsg = e.description();
@@ -490,19 +480,19 @@ void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Pro
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
             } else {
-                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
+                using Reader = zkcom::GlobalUtility;
                 try {
                     switch (kind) {
                     case kxPropertyKindArray:
-                        value = utility->GetIndexedProperty(component, dispatchId, com::Variant(short(index)), errCode,
+                        value = Reader::readIndexedProperty(component, dispatchId, com::Variant(short(index)), errCode,
                                                             errMsg);
                         break;
-                    case kxPropertyKindObject: object = utility->GetObject(component, dispatchId, errCode, errMsg); break;
+                    case kxPropertyKindObject: object = Reader::readObject(component, dispatchId, errCode, errMsg); break;
                     case kxPropertyKindObjectArray:
-                        object = utility->GetIndexedObject(component, dispatchId, com::Variant(short(index)), errCode,
+                        object = Reader::readIndexedObject(component, dispatchId, com::Variant(short(index)), errCode,
                                                            errMsg);
                         break;
-                    default: value = utility->GetProperty(component, dispatchId, errCode, errMsg); break;
+                    default: value = Reader::readProperty(component, dispatchId, errCode, errMsg); break;
                     }
                 } catch (const com::Error& e) {
                     errCode = e.number();
@@ -594,12 +584,12 @@ void Scanner::ScanCollection(const Site& siteName, _PropertyDefinition* property
             logProblem(problem, u"ScanCollection"_s, false, retry);
         };
 
-        zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
         int32_t errCode = 0;
         QString errMsg;
         com::ComPtr<com::IDispatch> collection;
         try {
-            collection = utility->GetObject(component, KX_CALL(property->DispatchID()), errCode, errMsg);
+            collection =
+                zkcom::GlobalUtility::readObject(component, KX_CALL(property->DispatchID()), errCode, errMsg);
         } catch (const com::Error& e) {
             errCode = e.number();
             errMsg = e.description();

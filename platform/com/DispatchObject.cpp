@@ -24,7 +24,8 @@ InterfaceDescription::InterfaceDescription(const InterfaceDescription& o)
       m_minor(o.m_minor),
       m_libraryFn(o.m_libraryFn),
       m_members(o.m_members),
-      m_byId(o.m_byId)
+      m_byId(o.m_byId),
+      m_smallIds(o.m_smallIds)
 {
 }
 
@@ -34,6 +35,8 @@ namespace {
 
 // The place of a kind of member in MembersOfId::byKind; -1 for no kind of
 // member.
+constexpr DISPID kSmallIds = 256;
+
 int kindSlot(INVOKEKIND kind)
 {
     switch (kind) {
@@ -61,15 +64,26 @@ void InterfaceDescription::addMember(Member m)
     }
     // The first member of a kind is the one a call finds.
     if (at->byKind[slot] < 0) at->byKind[slot] = static_cast<int32_t>(m_members.size() - 1);
+    // The positions of the small ids move with every insertion: made anew.
+    m_smallIds.clear();
+    for (size_t i = 0; i < m_byId.size(); ++i) {
+        const DISPID id = m_byId[i].dispid;
+        if (id < 0 || id >= kSmallIds) continue;
+        if (m_smallIds.size() <= size_t(id)) m_smallIds.resize(size_t(id) + 1, 0);
+        m_smallIds[size_t(id)] = static_cast<uint16_t>(i + 1);
+    }
 }
 
-const InterfaceDescription::Member* InterfaceDescription::memberOf(DISPID dispid, INVOKEKIND kind) const
+const InterfaceDescription::MembersOfId* InterfaceDescription::membersOf(DISPID dispid) const
 {
+    if (dispid >= 0 && dispid < kSmallIds) {
+        if (size_t(dispid) >= m_smallIds.size()) return nullptr;
+        const uint16_t at = m_smallIds[size_t(dispid)];
+        return at ? &m_byId[at - 1u] : nullptr;
+    }
     const auto at = std::lower_bound(m_byId.begin(), m_byId.end(), dispid,
                                      [](const MembersOfId& e, DISPID id) { return e.dispid < id; });
-    if (at == m_byId.end() || at->dispid != dispid) return nullptr;
-    const int32_t position = at->byKind[kindSlot(kind)];
-    return position < 0 ? nullptr : &m_members[size_t(position)];
+    return at != m_byId.end() && at->dispid == dispid ? &*at : nullptr;
 }
 
 InterfaceDescription::Member& InterfaceDescription::lastMember()
@@ -182,13 +196,19 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     // in table order. VB reads with METHOD | PROPERTYGET; a method is
     // preferred then. A put falls back to a put-by-reference and the other
     // way round.
+    const MembersOfId* ofId = membersOf(dispid);
+    if (!ofId) return DISP_E_MEMBERNOTFOUND;
+    const auto first = [&](INVOKEKIND kind) -> const Member* {
+        const int32_t position = ofId->byKind[kindSlot(kind)];
+        return position < 0 ? nullptr : &m_members[size_t(position)];
+    };
     const Member* m = nullptr;
-    if (wFlags & DISPATCH_METHOD) m = memberOf(dispid, INVOKE_FUNC);
-    if (!m && (wFlags & DISPATCH_PROPERTYGET)) m = memberOf(dispid, INVOKE_PROPERTYGET);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = memberOf(dispid, INVOKE_PROPERTYPUT);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = memberOf(dispid, INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = memberOf(dispid, INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = memberOf(dispid, INVOKE_PROPERTYPUT);
+    if (wFlags & DISPATCH_METHOD) m = first(INVOKE_FUNC);
+    if (!m && (wFlags & DISPATCH_PROPERTYGET)) m = first(INVOKE_PROPERTYGET);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = first(INVOKE_PROPERTYPUT);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = first(INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUT);
     if (!m) return DISP_E_MEMBERNOTFOUND;
 
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;

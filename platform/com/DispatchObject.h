@@ -172,13 +172,16 @@ private:
     // DISPID, kept by addMember (the only way a member is added; a member's
     // DISPID and kind never change after), so that invoke finds a member
     // without walking the list.
+    // The small ids (0 to 255, most tables' only ones) are looked up
+    // directly: m_smallIds[id] is the id's position in m_byId plus one.
     struct MembersOfId {
         DISPID dispid = 0;
         int32_t byKind[4] = {-1, -1, -1, -1};
     };
-    const Member* memberOf(DISPID dispid, INVOKEKIND kind) const;
+    const MembersOfId* membersOf(DISPID dispid) const;
 
     std::vector<MembersOfId> m_byId;
+    std::vector<uint16_t> m_smallIds;
     mutable std::mutex m_mutex;
     mutable ComPtr<ITypeLib> m_ownLibrary;
     mutable ComPtr<ITypeInfo> m_typeInfo;
