@@ -178,12 +178,11 @@ com::Variant GlobalUtility::GetIndexedProperty(com::IDispatch* object, int32_t m
     return readIndexedProperty(object, memberId, index, errCode, errMsg);
 }
 
-com::Variant GlobalUtility::readIndexedProperty(com::IDispatch* object, int32_t memberId, const com::Variant& index,
+com::Variant GlobalUtility::readIndexedProperty(com::IDispatch* object, int32_t memberId, com::Variant index,
                                                 int32_t& errCode, QString& errMsg)
 {
     ReadOutcome out = guard(kClass, kGetIndexedProperty, [&] {
-        com::Variant arg = index;
-        return readMember(object, memberId, &arg, 1, errCode, errMsg);
+        return readMember(object, memberId, &index, 1, errCode, errMsg);
     });
     // The call's own failure, without a context line of this library.
     if (com::FAILED(out.status)) throw com::Error(out.status, com::systemMessageText(static_cast<uint32_t>(out.status)));
@@ -198,12 +197,10 @@ com::ComPtr<com::IDispatch> GlobalUtility::GetIndexedObject(com::IDispatch* obje
 }
 
 com::ComPtr<com::IDispatch> GlobalUtility::readIndexedObject(com::IDispatch* object, int32_t memberId,
-                                                             const com::Variant& index, int32_t& errCode,
-                                                             QString& errMsg)
+                                                             com::Variant index, int32_t& errCode, QString& errMsg)
 {
     const ReadOutcome out = guard(kClass, kGetIndexedObject, [&] {
-        com::Variant arg = index;
-        return readMember(object, memberId, &arg, 1, errCode, errMsg);
+        return readMember(object, memberId, &index, 1, errCode, errMsg);
     });
     if (com::FAILED(out.status)) throw com::Error(out.status, com::systemMessageText(static_cast<uint32_t>(out.status)));
     return objectOf(out.value);

@@ -20,6 +20,8 @@
 #include <support/ScanBuffer.h>
 #include <zkhandler.h>
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,24 +67,28 @@ struct Definition {
     Property* own = nullptr;
 };
 
-// The property definitions of a class, in list order. The library's own
-// list gives its own definitions in that order directly (what Item gives
-// for each position).
-std::vector<Definition> propertiesOf(_ClassDefinition* cls)
+// The property definitions of a class and their kinds: few per class, so
+// kept in the scanning frame.
+using Definitions = QVarLengthArray<Definition, 16>;
+using Kinds = QVarLengthArray<int32_t, 16>;
+
+// The property definitions of a class, in list order, into `list` (empty).
+// The library's own list gives its own definitions in that order directly
+// (what Item gives for each position).
+void propertiesOf(_ClassDefinition* cls, Definitions& list)
 {
-    std::vector<Definition> list;
     const auto properties = cls->Properties();
-    if (!properties) return list;
+    if (!properties) return;
     if (IsOfClass<Properties>(properties.get())) {
         auto* own = static_cast<Properties*>(properties.get());
         const std::vector<Property*>& items = own->InOrder();
-        list.reserve(items.size());
+        list.reserve(qsizetype(items.size()));
         for (Property* item : items)
             list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
-        return list;
+        return;
     }
     const int32_t count = properties->Count();
-    list.reserve(size_t(std::max(count, 0)));
+    list.reserve(std::max(count, 0));
     for (int32_t i = 0; i < count; ++i) {
         const auto item = properties->Item(com::Variant(int(i)));
         if (!item) continue;
@@ -90,7 +96,6 @@ std::vector<Definition> propertiesOf(_ClassDefinition* cls)
         d.own = dynamic_cast<Property*>(d.def.get());
         list.push_back(std::move(d));
     }
-    return list;
 }
 
 // The derived facts of a definition: from the library's own definition
@@ -368,15 +373,16 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
         const Site site = !name.isEmpty() ? Site::named(siteName, name)
                           : index >= 0    ? Site::indexed(siteName, index)
                                           : Site::same(siteName);
-        const auto properties = KX_CALL(propertiesOf(cls));
-        std::vector<int32_t> kinds;
+        Definitions properties;
+        KX_CALL(propertiesOf(cls, properties));
+        Kinds kinds;
         kinds.reserve(properties.size());
         for (const auto& property : properties) kinds.push_back(KX_CALL(kindOf(property.def.get(), property.own)));
         // Values first, then objects, then collections, so that every value
         // item follows its own component.
         for (int32_t pass : {kxPropertyKindValue, kxPropertyKindArray, kxPropertyKindObject,
                              kxPropertyKindObjectArray, kxPropertyKindCollection}) {
-            for (size_t p = 0; p < properties.size(); ++p) {
+            for (qsizetype p = 0; p < properties.size(); ++p) {
                 if (kinds[p] != pass) continue;
                 _PropertyDefinition* property = properties[p].def.get();
                 Property* own = properties[p].own;
