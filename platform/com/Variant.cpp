@@ -61,21 +61,33 @@ struct KeptRecordsCloser {
 };
 thread_local KeptRecordsCloser closer;
 
+// Reading the closer sets it up (once per thread).
+[[gnu::noinline]] void armCloser(KeptRecords& k) { k.armed = closer.ready; }
+
+// The thread's list, its address found once per call: the compiler would
+// otherwise ask the thread-local storage again for each use.
+KeptRecords& keptRecords()
+{
+    KeptRecords* k = &kept;
+    asm("" : "+r"(k));
+    return *k;
+}
+
 }  // namespace
 
 void* Variant::Data::operator new(std::size_t size)
 {
-    KeptRecords& k = kept;
+    KeptRecords& k = keptRecords();
     if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
     return ::operator new(size);
 }
 
 void Variant::Data::operator delete(void* p, std::size_t size) noexcept
 {
-    KeptRecords& k = kept;
+    KeptRecords& k = keptRecords();
     if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
-        // Reading the closer sets it up (once per thread).
-        if (!k.armed) k.armed = closer.ready;
+        if (!k.armed) [[unlikely]]
+            armCloser(k);
         k.items[k.count++] = p;
         return;
     }
