@@ -1,6 +1,7 @@
 #include "DispatchObject.h"
 #include "LateBound.h"
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace com {
@@ -214,13 +215,18 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;
     const size_t n = m->params.size();
     const size_t ordinary = isPut ? n - 1 : n;  // parameters other than a put's value
-    // The slots of a call with few parameters lie on the stack.
-    ArgSlot inlineSlots[8];
+    // The slots of a call with few parameters lie on the stack; only the
+    // member's own are made (most calls have none or one).
+    constexpr size_t kInlineSlots = 8;
+    alignas(ArgSlot) unsigned char inlineSlots[kInlineSlots * sizeof(ArgSlot)];
     std::vector<ArgSlot> heapSlots;
-    ArgSlot* argSlots = inlineSlots;
-    if (n > std::size(inlineSlots)) {
+    ArgSlot* argSlots = nullptr;
+    if (n > kInlineSlots) {
         heapSlots.resize(n);
         argSlots = heapSlots.data();
+    } else {
+        // The end of the n slots made, less n: the first.
+        argSlots = std::uninitialized_value_construct_n(reinterpret_cast<ArgSlot*>(inlineSlots), n) - n;
     }
     const uint32_t named = dp->cNamedArgs;
     uint32_t positional = dp->cArgs - named;
@@ -265,7 +271,8 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     }
 
     try {
-        if (result) *result = Variant();
+        // A result slot that is already Empty (the usual one) is left as it is.
+        if (result && !result->isEmpty()) *result = Variant();
         return m->invoke(iface, argSlots, result, argErr);
     } catch (...) {
         return reportCurrentException(excepInfo);
