@@ -131,6 +131,17 @@ public:
     // order of one call after the other.
     void RemoveReferences(const int32_t* ids, size_t count);
 
+    // C++ only: AddReferences of texts that come with a guess each:
+    // guesses[k] is an ItemID that may hold texts[k] (0: no guess), such as
+    // the ItemID the same name led to before. A guess naming a live entry
+    // whose text has exactly the units of texts[k] gains the reference with
+    // no hash and no look-up: no two live entries have equal keys, so that
+    // entry is the one a look-up finds. Any other guess is ignored and the
+    // text is added as AddReferences adds it. ItemIDs, reference counts,
+    // order and failures are those of AddReferences(texts, count, ids);
+    // nothing is kept between calls.
+    void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count, std::vector<int32_t>& ids);
+
 private:
     // The entry of an ItemID: where its text lies in the arena. A free
     // ItemID's entry has no references; a null text has no units and a null

@@ -6,6 +6,7 @@
 #include "../problems/SolutionHost.h"
 #include "../workspace/DocumentNotifications.h"
 #include "../workspace/GlobalObject.h"
+#include "../workspace/KnownClass.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Singletons.h"
 
@@ -124,9 +125,12 @@ std::optional<int32_t> InterfaceChecksum(const QString& name)
     const auto interfaces = SolutionHost::Interfaces();
     const com::ComPtr<_Interface> found = interfaces ? interfaces->Item(com::Variant(name)) : nullptr;
     if (!found) return std::nullopt;
-    // Only the library's own interface documents have a file to sum.
-    auto* document = dynamic_cast<kxlib::Interface*>(found.get());
-    return document ? document->Checksum() : 0;
+    // Only the library's own interface documents have a file to sum. The
+    // class is told from its type, kept per class: a cast across libraries
+    // compares type names on every call, and this is asked for every object
+    // a search scans.
+    if (!IsOfClass<kxlib::Interface>(found.get())) return 0;
+    return static_cast<kxlib::Interface*>(found.get())->Checksum();
 }
 void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> source)
 {

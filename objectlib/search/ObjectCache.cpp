@@ -8,12 +8,17 @@
 #include <support/Dictionary.h>
 #include <zkhandler.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
 namespace kxlib {
 
-com::ComPtr<zkcom::IDictionary> ValueDictionary()
+namespace {
+
+// The value dictionary's instance (created on first use when the workspace
+// has not made it).
+com::ComPtr<com::IDispatch> valueDictionaryInstance()
 {
     using Utility::Singleton;
     auto instance = Utility::SingletonInstance(Singleton::ValueDictionary);
@@ -21,39 +26,112 @@ com::ComPtr<zkcom::IDictionary> ValueDictionary()
         Utility::CreateSingleton(Singleton::ValueDictionary);
         instance = Utility::SingletonInstance(Singleton::ValueDictionary);
     }
-    return instance.as<zkcom::IDictionary>();
+    return instance;
+}
+
+}  // namespace
+
+com::ComPtr<zkcom::IDictionary> ValueDictionary()
+{
+    return valueDictionaryInstance().as<zkcom::IDictionary>();
 }
 
 namespace {
 
 constexpr int32_t kErrUnsupportedVariant = -32735;
 
-// Appends with the cache's growth step instead of the vector's doubling.
+// How an array of the cache grows: by its step instead of the vector's
+// doubling, from the count the same array had in the cache trimmed last.
+// Objects scanned one after another are mostly alike, so an array usually
+// ends at exactly the capacity it was given first, and Trim has nothing
+// to cut: no second allocation and copy per array and object. A count
+// that does not fit only costs the growth steps it would have taken
+// anyway. User-interface thread only, as the cache.
+struct Growth {
+    size_t step;
+    size_t lastCount = 0;  // at the last Trim
+
+    // The capacity for `needed` more items in an array of `capacity`.
+    size_t next(size_t capacity, size_t size, size_t needed) const
+    {
+        if (capacity == 0 && lastCount >= needed) return lastCount;
+        return std::max(capacity + step, size + needed);
+    }
+};
+Growth bytesGrowth{2048}, integersGrowth{2048}, longsGrowth{1024}, singlesGrowth{256}, doublesGrowth{128},
+    stringsGrowth{1024};
+
 template <class T>
-void append(std::vector<T>& array, T value, size_t step)
+void append(std::vector<T>& array, T value, Growth& growth)
 {
-    if (array.size() == array.capacity()) array.reserve(array.capacity() + step);
+    if (array.size() == array.capacity()) array.reserve(growth.next(array.capacity(), array.size(), 1));
     array.push_back(value);
 }
 
 [[noreturn]] void badCount() { throw com::vbError(9); }
 
-// Takes one reference to each text in the value dictionary, in order, and
-// appends their ItemIDs to `ids`; a failure leaves the texts before the
-// failing one added and appended, as adding them one by one does. The
-// library's own dictionary takes them in one call, which fetches the index
-// slots of the later texts while the earlier ones are added (a new text's
-// slot is a cold line). The dictionary's class is told from its type, kept
-// per class: a cast across libraries compares type names on every call.
-void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> texts)
+// The ItemIDs that the names of definitions (interface, class and
+// property names) last led to in the value dictionary, found by where the
+// name's characters lie and how many there are. A definition hands out the
+// same characters for every object it describes, so a name met again comes
+// with a guess of its ItemID. The dictionary takes a guess only when its
+// entry is live and holds exactly those characters, so a stale guess (the
+// dictionary cleared or replaced, the entry gone and its ItemID handed out
+// again, the characters freed and their memory reused for another text)
+// is checked, never trusted: it costs the look-up it saves, and nothing
+// needs to invalidate the table. User-interface thread only, as the cache.
+struct KeptName {
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    int32_t id = 0;
+};
+constexpr size_t kKeptNames = 128;
+KeptName keptNames[kKeptNames];
+
+KeptName& keptNameOf(QStringView name)
 {
-    const auto dictionary = ValueDictionary();
-    if (ids.size() + texts.size() > ids.capacity()) ids.reserve(ids.capacity() + 1024);
-    if (dictionary && IsOfClass<zkcom::Dictionary>(dictionary.get())) {
-        static_cast<zkcom::Dictionary*>(dictionary.get())->AddReferences(texts.begin(), texts.size(), ids);
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name.data())) ^ uint64_t(name.size());
+    return keptNames[(key * 0x9E3779B97F4A7C15ull) >> 57];
+}
+static_assert(kKeptNames == size_t(1) << (64 - 57));
+
+// Takes one reference to each name, then to the text (when given), in the
+// value dictionary, in order, and appends their ItemIDs to `ids`; a failure
+// leaves the strings before the failing one added and appended, as adding
+// them one by one does. The library's own dictionary takes them in one
+// call, with the ItemIDs the names led to last as guesses, and fetches the
+// index slots of the later texts while the earlier ones are added (a new
+// text's slot is a cold line). The dictionary's class is told from its
+// type, kept per class: a cast across libraries compares type names on
+// every call; the library's own is reached from the instance directly, so
+// no interface is asked for.
+void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> names, const QStringView* text)
+{
+    constexpr size_t kMost = 4;  // names at most (a component has three)
+    Q_ASSERT(names.size() <= kMost);
+    const size_t count = names.size() + (text ? 1 : 0);
+    const auto instance = valueDictionaryInstance();
+    if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
+    if (instance && IsOfClass<zkcom::Dictionary>(instance.get())) {
+        QStringView texts[kMost + 1];
+        int32_t guesses[kMost + 1];
+        KeptName* kept[kMost];
+        size_t n = 0;
+        for (QStringView name : names) {
+            KeptName& k = keptNameOf(name);
+            kept[n] = &k;
+            guesses[n] = k.data == name.data() && k.size == name.size() ? k.id : 0;
+            texts[n++] = name;
+        }
+        if (text) texts[n] = *text, guesses[n] = 0;
+        const size_t before = ids.size();
+        static_cast<zkcom::Dictionary*>(instance.get())->AddReferences(texts, guesses, count, ids);
+        for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
         return;
     }
-    for (QStringView text : texts) ids.push_back(dictionary->AddReference(text.toString()));
+    const auto dictionary = instance.as<zkcom::IDictionary>();
+    for (QStringView name : names) ids.push_back(dictionary->AddReference(name.toString()));
+    if (text) ids.push_back(dictionary->AddReference(text->toString()));
 }
 
 // A count read from a stored form, checked against the bytes that can still
@@ -73,11 +151,10 @@ void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const 
 {
     if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
     AddInterface(interfaceName);
-    append<uint8_t>(Bytes, uint8_t(tag + depth), 2048);
-    if (elementName)
-        addStrings(StringIDs, {interfaceName, className, propertyName, *elementName});
-    else
-        addStrings(StringIDs, {interfaceName, className, propertyName});
+    append<uint8_t>(Bytes, uint8_t(tag + depth), bytesGrowth);
+    // The element name is the object's own: seldom met again.
+    const QStringView element = elementName ? QStringView(*elementName) : QStringView();
+    addStrings(StringIDs, {interfaceName, className, propertyName}, elementName ? &element : nullptr);
 }
 
 void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
@@ -90,7 +167,7 @@ void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QStrin
                                       const QString& propertyName, uint8_t depth, int16_t index)
 {
     addComponent(0xC0, interfaceName, className, propertyName, depth, nullptr);
-    append(Integers, index, 2048);
+    append(Integers, index, integersGrowth);
 }
 
 void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
@@ -162,30 +239,30 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         throw com::Error(kErrUnsupportedVariant,
                          QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
     }
-    append(Bytes, tag, 2048);
+    append(Bytes, tag, bytesGrowth);
     if (payload == Payload::String) {
         // The property name and the text in one call; on a failure, what
         // adding them one by one would have left (the index follows the
         // property name).
         const size_t before = StringIDs.size();
         try {
-            addStrings(StringIDs, {propertyName, text});
+            addStrings(StringIDs, {propertyName}, &text);
         } catch (...) {
-            if (StringIDs.size() > before && index >= 0) append(Integers, index, 2048);
+            if (StringIDs.size() > before && index >= 0) append(Integers, index, integersGrowth);
             throw;
         }
-        if (index >= 0) append(Integers, index, 2048);
+        if (index >= 0) append(Integers, index, integersGrowth);
         return;
     }
-    addStrings(StringIDs, {propertyName});
-    if (index >= 0) append(Integers, index, 2048);
+    addStrings(StringIDs, {propertyName}, nullptr);
+    if (index >= 0) append(Integers, index, integersGrowth);
     switch (payload) {
     case Payload::None: break;
-    case Payload::Byte: append(Bytes, uint8_t(number), 2048); break;
-    case Payload::Integer: append(Integers, int16_t(number), 2048); break;
-    case Payload::Long: append(Longs, int32_t(number), 1024); break;
-    case Payload::Single: append(Singles, float(real), 256); break;
-    case Payload::Double: append(Doubles, real, 128); break;
+    case Payload::Byte: append(Bytes, uint8_t(number), bytesGrowth); break;
+    case Payload::Integer: append(Integers, int16_t(number), integersGrowth); break;
+    case Payload::Long: append(Longs, int32_t(number), longsGrowth); break;
+    case Payload::Single: append(Singles, float(real), singlesGrowth); break;
+    case Payload::Double: append(Doubles, real, doublesGrowth); break;
     case Payload::String: break;  // added above
     }
 }
@@ -227,6 +304,12 @@ void ObjectCache::Clear()
 
 void ObjectCache::Trim()
 {
+    bytesGrowth.lastCount = Bytes.size();
+    integersGrowth.lastCount = Integers.size();
+    longsGrowth.lastCount = Longs.size();
+    singlesGrowth.lastCount = Singles.size();
+    doublesGrowth.lastCount = Doubles.size();
+    stringsGrowth.lastCount = StringIDs.size();
     Bytes.shrink_to_fit();
     Integers.shrink_to_fit();
     Longs.shrink_to_fit();

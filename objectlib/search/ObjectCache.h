@@ -16,6 +16,15 @@
 // Strings are ItemIDs of the process-wide value dictionary, one reference
 // each, given back by Clear and ReleaseStrings.
 //
+// Kept from one cache to the next (user-interface thread): the ItemID each
+// interface, class and property name led to last, found by where the name's
+// characters lie; and the counts of the arrays at the last Trim, which a
+// new cache takes as its arrays' first capacity. Neither needs to be
+// invalidated: a kept ItemID is only a guess, which the dictionary takes
+// when its entry is live and holds exactly the name's characters (then it
+// is the entry a look-up finds) and otherwise ignores; a count only sizes
+// an allocation. So no guess can change an ItemID, a count or an item.
+//
 // Failure behaviour: errors are com::Error. Every count and string position
 // read from a file or a scan buffer is checked against the bytes that can
 // still follow and against the string table before anything is allocated

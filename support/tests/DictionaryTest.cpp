@@ -493,6 +493,81 @@ TEST_F(DictionaryTest, BatchesAgreeWithSingleCalls)
     EXPECT_EQ(d->ReferenceCount(b), countB);
 }
 
+// Texts added with a guess of their ItemID get the ItemIDs and counts that
+// adding them one by one gives, whatever the guess: right, 0, out of range,
+// retired, handed out again for another text, holding another text of the
+// same length or the same key in another letter case; null and empty texts,
+// a NUL and units above Latin-1 among the texts; in both case modes, with
+// references given back and the dictionary cleared between batches.
+TEST_F(DictionaryTest, GuessedItemIdsAgreeWithSingleCalls)
+{
+    for (const bool ignoreCase : {true, false}) {
+        auto guessed = com::make<Dictionary>();
+        auto single = com::make<Dictionary>();
+        guessed->putIgnoreCase(ignoreCase);
+        single->putIgnoreCase(ignoreCase);
+        std::mt19937 rng(ignoreCase ? 1701 : 1702);
+        std::map<QString, int32_t> lastId;  // by the exact units: the ItemID a text led to last
+        std::vector<int32_t> seen{0};      // every ItemID handed out
+        std::vector<int32_t> live;         // references of the walk's own (in both)
+        const auto guessFor = [&](const QString& text) -> int32_t {
+            switch (rng() % 6) {
+            case 0: return 0;
+            case 1: return int32_t(rng() % 7) - 2;
+            case 2: return seen[rng() % seen.size()];
+            case 3: return int32_t(seen.size()) + int32_t(rng() % 3);
+            default: {
+                const auto it = lastId.find(text);
+                return it == lastId.end() ? seen[rng() % seen.size()] : it->second;
+            }
+            }
+        };
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<QString> batch;
+            for (int n = 1 + int(rng() % 6); n > 0; --n) {
+                if (!batch.empty() && rng() % 4 == 0) {
+                    QString again = batch[rng() % batch.size()];
+                    if (!again.isEmpty() && rng() % 2) again[0] = again[0].toUpper();
+                    batch.push_back(again);
+                } else {
+                    batch.push_back(rng() % 8 == 0 ? u""_s : randomText(rng, 3));
+                }
+            }
+            std::vector<QStringView> views(batch.begin(), batch.end());
+            std::vector<int32_t> guesses;
+            for (const QString& text : batch) guesses.push_back(guessFor(text));
+            std::vector<int32_t> ids{-1};  // what was there stays
+            if (rng() % 2) ids.reserve(1 + batch.size());  // room made by the caller, or not
+            guessed->AddReferences(views.data(), guesses.data(), views.size(), ids);
+            ASSERT_EQ(ids.size(), batch.size() + 1);
+            ASSERT_EQ(ids[0], -1);
+            for (size_t i = 0; i < batch.size(); ++i) {
+                ASSERT_EQ(ids[i + 1], single->AddReference(batch[i])) << round << " " << i << " " << guesses[i];
+                lastId[batch[i]] = ids[i + 1];
+                seen.push_back(ids[i + 1]);
+                live.push_back(ids[i + 1]);
+            }
+            std::shuffle(live.begin(), live.end(), rng);
+            for (size_t keep = live.size() / 2; live.size() > keep; live.pop_back()) {
+                guessed->RemoveReference(live.back());
+                single->RemoveReference(live.back());
+            }
+            if (round % 500 == 499) {
+                guessed->Clear();
+                single->Clear();
+                live.clear();
+            }
+            ASSERT_EQ(guessed->ItemCount(), single->ItemCount());
+        }
+        for (int32_t id : live) {
+            ASSERT_EQ(guessed->ReferenceCount(id), single->ReferenceCount(id));
+            ASSERT_EQ(guessed->Text(id), single->Text(id));
+            ASSERT_EQ(guessed->Text(id).isNull(), single->Text(id).isNull());
+            ASSERT_EQ(guessed->Index(id), single->Index(id));
+        }
+    }
+}
+
 // The dictionary keeps its own copy of every text: each live entry gives
 // back exactly the units it was added with (a null text stays null, an
 // empty one empty) while texts of every length come and go, the arena

@@ -149,6 +149,20 @@ TEST_F(ObjectCacheTest, InterfacesAreRecordedOnceComparedExactly)
     EXPECT_EQ(cache.Interfaces[0].checksum, 4);
 }
 
+// Without a checksum hook, the checksum comes from the workspace's
+// interfaces: an interface of another class than the library's documents
+// (the fixture's) sums to 0, and so does one the workspace does not have.
+TEST_F(ObjectCacheTest, InterfacesWithoutADocumentOfTheLibrarySumToZero)
+{
+    ASSERT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"test"_s), std::optional<int32_t>(0));
+    ASSERT_EQ(kxlib::ProjectHost::InterfaceChecksum(u"Nowhere"_s), std::nullopt);
+    cache.AddInterface(u"Test"_s);
+    cache.AddInterface(u"Nowhere"_s);
+    ASSERT_EQ(cache.Interfaces.size(), 2u);
+    EXPECT_EQ(cache.Interfaces[0].checksum, 0);
+    EXPECT_EQ(cache.Interfaces[1].checksum, 0);
+}
+
 TEST_F(ObjectCacheTest, ClearingGivesBackEveryStringReference)
 {
     auto dictionary = kxlib::ValueDictionary();
@@ -272,6 +286,133 @@ TEST_F(ObjectCacheTest, TextsAddedTogetherMatchTextsAddedOneByOne)
             ASSERT_EQ(own.texts[i], plain.texts[i]) << i;
             ASSERT_EQ(own.texts[i].isNull(), plain.texts[i].isNull()) << i;
         }
+    }
+}
+
+namespace {
+// Objects built one after another, as a search builds them, with the names
+// their definitions hand out: a literal, a name over memory of the caller's
+// whose units change under it (same place, same length), a name made anew
+// in a block of its own for each object, null and empty names, a NUL and
+// units above Latin-1. Between objects, older caches are cleared (entries
+// go and their ItemIDs come back for other texts) and now and then the
+// value dictionary is replaced. Gives each object's ItemIDs, texts and
+// counts as they stand right after it was built.
+std::vector<Built> buildObjects(uint32_t seed)
+{
+    char16_t units[] = u"Name";
+    const QString over = QString::fromRawData(reinterpret_cast<const QChar*>(units), 4);
+    const QString literal = u"Caption"_s;
+    const QString others[] = {QString(), u""_s, u"a\u00C9b"_s, QString(QChar(u'\0')) + u"z"_s, u"NAME"_s};
+    const char16_t spellings[][5] = {u"Name", u"name", u"Nome", u"Fame"};
+    std::mt19937 rng(seed);
+    std::vector<std::unique_ptr<kxlib::ObjectCache>> caches;
+    std::vector<Built> built;
+    for (int object = 0; object < 300; ++object) {
+        std::copy_n(spellings[rng() % std::size(spellings)], 4, units);
+        const QString own = u"Own%1"_s.arg(rng() % 3);
+        const auto name = [&]() -> const QString& {
+            switch (rng() % 4) {
+            case 0: return over;
+            case 1: return literal;
+            case 2: return own;
+            default: return others[rng() % std::size(others)];
+            }
+        };
+        auto& cache = *caches.emplace_back(std::make_unique<kxlib::ObjectCache>());
+        cache.AddNamedComponent(name(), name(), name(), 1, u"Object%1"_s.arg(object % 7));
+        for (int value = 0; value < 6; ++value) {
+            com::Variant v = rng() % 3 ? com::Variant(name()) : com::Variant::i4(int(rng() % 300));
+            cache.AddValue(name(), rng() % 2 ? int16_t(rng() % 5) : int16_t(-1), v, false);
+            if (rng() % 4 == 0) cache.AddIndexedComponent(name(), name(), name(), 2, int16_t(value));
+        }
+        Built b{cache.Bytes, cache.Integers, cache.StringIDs, {}, {}, 0};
+        const auto dictionary = kxlib::ValueDictionary();
+        for (int32_t id : cache.StringIDs) {
+            b.texts.push_back(dictionary->Item(id));
+            b.counts.push_back(dictionary->ReferenceCount(id));
+        }
+        b.itemCount = dictionary->ItemCount();
+        built.push_back(std::move(b));
+        for (auto& older : caches)
+            if (rng() % 3 == 0) older->Clear();
+        if (rng() % 50 == 0) {
+            for (auto& older : caches) older->Clear();
+            using kxlib::Utility::Singleton;
+            kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
+            kxlib::Utility::CreateSingleton(Singleton::ValueDictionary);
+        }
+    }
+    for (auto& cache : caches) cache->Clear();
+    return built;
+}
+}  // namespace
+
+// Names met again in later objects take the entries they led to before
+// only while those hold the very same units: every object's ItemIDs, texts
+// and counts are those that adding its texts one by one through the
+// interface gives.
+TEST_F(ObjectCacheTest, NamesMetAgainInLaterObjectsMatchTextsAddedOneByOne)
+{
+    using kxlib::Utility::Singleton;
+    for (const uint32_t seed : {21u, 22u}) {
+        kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
+        std::vector<Built> plain;
+        {
+            kxlib::Utility::OverrideSingleton swap(Singleton::ValueDictionary, [] {
+                auto dictionary = com::make<PlainDictionary>();
+                dictionary->putIgnoreCase(false);  // as the value dictionary is made
+                return com::ComPtr<com::IDispatch>(static_cast<zkcom::IDictionary*>(dictionary.get()));
+            });
+            kxlib::Utility::CreateSingleton(Singleton::ValueDictionary);
+            plain = buildObjects(seed);
+            kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
+        }
+        ASSERT_TRUE(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()));
+        const std::vector<Built> own = buildObjects(seed);
+        ASSERT_EQ(own.size(), plain.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(own[i].bytes, plain[i].bytes);
+            ASSERT_EQ(own[i].stringIds, plain[i].stringIds);
+            ASSERT_EQ(own[i].counts, plain[i].counts);
+            ASSERT_EQ(own[i].itemCount, plain[i].itemCount);
+            ASSERT_EQ(own[i].texts, plain[i].texts);
+            for (size_t k = 0; k < own[i].texts.size(); ++k)
+                ASSERT_EQ(own[i].texts[k].isNull(), plain[i].texts[k].isNull()) << k;
+        }
+    }
+}
+
+// Caches of other sizes built one after another: each trimmed cache holds
+// what it was given, every array cut to its count, whether it came out
+// smaller, larger or as large as the one before, or empty.
+TEST_F(ObjectCacheTest, TrimmedCachesHoldTheirCountsWhateverCameBefore)
+{
+    for (const int values : {5, 5, 3000, 3000, 4, 0, 7, 1, 1100}) {
+        SCOPED_TRACE(values);
+        kxlib::ObjectCache built;
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> longs;
+        std::vector<double> doubles;
+        for (int i = 0; i < values; ++i) {
+            com::Variant v = i % 3 == 0 ? com::Variant::i4(100000 + i) : i % 3 == 1 ? com::Variant(i + 0.5)
+                                                                                     : com::Variant(u"T"_s);
+            built.AddValue(u"P"_s, -1, v, false);
+            bytes.push_back(i % 3 == 0 ? 0x24 : i % 3 == 1 ? 0x34 : 0x2C);
+            if (i % 3 == 0) longs.push_back(100000 + i);
+            if (i % 3 == 1) doubles.push_back(i + 0.5);
+        }
+        built.Trim();
+        EXPECT_EQ(built.Bytes, bytes);
+        EXPECT_EQ(built.Longs, longs);
+        EXPECT_EQ(built.Doubles, doubles);
+        EXPECT_EQ(built.StringIDs.size(), size_t(values + values / 3));
+        EXPECT_EQ(built.Bytes.capacity(), built.Bytes.size());
+        EXPECT_EQ(built.Longs.capacity(), built.Longs.size());
+        EXPECT_EQ(built.Doubles.capacity(), built.Doubles.size());
+        EXPECT_EQ(built.StringIDs.capacity(), built.StringIDs.size());
+        built.Clear();
     }
 }
 
