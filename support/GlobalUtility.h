@@ -157,6 +157,20 @@ public:
     bool ValidFolderName(const QString& folderName) override;
     bool ValidFileExtension(const QString& fileExtension) override;
 
+    // DefaultInterface and the four readers by dispatch id, for a caller in
+    // the process that has no instance at hand (the class keeps no state):
+    // the members call these, so both fail, report and answer alike. The
+    // indexed readers take the index as the argument they pass (the members
+    // pass a copy of the caller's).
+    static com::ComPtr<com::IDispatch> defaultInterfaceOf(com::IUnknown* object);
+    static com::Variant readProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg);
+    static com::ComPtr<com::IDispatch> readObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
+                                                  QString& errMsg);
+    static com::Variant readIndexedProperty(com::IDispatch* object, int32_t memberId, com::Variant index,
+                                            int32_t& errCode, QString& errMsg);
+    static com::ComPtr<com::IDispatch> readIndexedObject(com::IDispatch* object, int32_t memberId,
+                                                         com::Variant index, int32_t& errCode, QString& errMsg);
+
     // The arithmetic of ConstrainWindowSize on the caller's rectangle
     // {left, top, right, bottom}: moves the edges that `side` drags (1 left,
     // 2 right, 3 top, 4 top left, 5 top right, 6 bottom, 7 bottom left,

@@ -148,6 +148,11 @@ QByteArray peek(int32_t address, int32_t length)
 
 com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg)
 {
+    return readProperty(object, memberId, errCode, errMsg);
+}
+
+com::Variant GlobalUtility::readProperty(com::IDispatch* object, int32_t memberId, int32_t& errCode, QString& errMsg)
+{
     return guard(kClass, kGetProperty, [&] {
         return readMember(object, memberId, nullptr, 0, errCode, errMsg).value;
     });
@@ -155,6 +160,12 @@ com::Variant GlobalUtility::GetProperty(com::IDispatch* object, int32_t memberId
 
 com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
                                                      QString& errMsg)
+{
+    return readObject(object, memberId, errCode, errMsg);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::readObject(com::IDispatch* object, int32_t memberId, int32_t& errCode,
+                                                      QString& errMsg)
 {
     return guard(kClass, kGetObject, [&] {
         return objectOf(readMember(object, memberId, nullptr, 0, errCode, errMsg).value);
@@ -164,9 +175,14 @@ com::ComPtr<com::IDispatch> GlobalUtility::GetObject(com::IDispatch* object, int
 com::Variant GlobalUtility::GetIndexedProperty(com::IDispatch* object, int32_t memberId, const com::Variant& index,
                                                int32_t& errCode, QString& errMsg)
 {
+    return readIndexedProperty(object, memberId, index, errCode, errMsg);
+}
+
+com::Variant GlobalUtility::readIndexedProperty(com::IDispatch* object, int32_t memberId, com::Variant index,
+                                                int32_t& errCode, QString& errMsg)
+{
     ReadOutcome out = guard(kClass, kGetIndexedProperty, [&] {
-        com::Variant arg = index;
-        return readMember(object, memberId, &arg, 1, errCode, errMsg);
+        return readMember(object, memberId, &index, 1, errCode, errMsg);
     });
     // The call's own failure, without a context line of this library.
     if (com::FAILED(out.status)) throw com::Error(out.status, com::systemMessageText(static_cast<uint32_t>(out.status)));
@@ -177,9 +193,14 @@ com::ComPtr<com::IDispatch> GlobalUtility::GetIndexedObject(com::IDispatch* obje
                                                             const com::Variant& index, int32_t& errCode,
                                                             QString& errMsg)
 {
+    return readIndexedObject(object, memberId, index, errCode, errMsg);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::readIndexedObject(com::IDispatch* object, int32_t memberId,
+                                                             com::Variant index, int32_t& errCode, QString& errMsg)
+{
     const ReadOutcome out = guard(kClass, kGetIndexedObject, [&] {
-        com::Variant arg = index;
-        return readMember(object, memberId, &arg, 1, errCode, errMsg);
+        return readMember(object, memberId, &index, 1, errCode, errMsg);
     });
     if (com::FAILED(out.status)) throw com::Error(out.status, com::systemMessageText(static_cast<uint32_t>(out.status)));
     return objectOf(out.value);
@@ -228,6 +249,11 @@ com::ComPtr<com::IDispatch> GlobalUtility::CreateInstance(const QString& clsid)
 }
 
 com::ComPtr<com::IDispatch> GlobalUtility::DefaultInterface(com::IUnknown* object)
+{
+    return defaultInterfaceOf(object);
+}
+
+com::ComPtr<com::IDispatch> GlobalUtility::defaultInterfaceOf(com::IUnknown* object)
 {
     return guard(kClass, u"DefaultInterface", [&] {
         if (!object) ZK_RAISE_NOTHING();

@@ -20,6 +20,8 @@
 #include <support/ScanBuffer.h>
 #include <zkhandler.h>
 
+#include <QVarLengthArray>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -65,24 +67,28 @@ struct Definition {
     Property* own = nullptr;
 };
 
-// The property definitions of a class, in list order. The library's own
-// list gives its own definitions in that order directly (what Item gives
-// for each position).
-std::vector<Definition> propertiesOf(_ClassDefinition* cls)
+// The property definitions of a class and their kinds: few per class, so
+// kept in the scanning frame.
+using Definitions = QVarLengthArray<Definition, 16>;
+using Kinds = QVarLengthArray<int32_t, 16>;
+
+// The property definitions of a class, in list order, into `list` (empty).
+// The library's own list gives its own definitions in that order directly
+// (what Item gives for each position).
+void propertiesOf(_ClassDefinition* cls, Definitions& list)
 {
-    std::vector<Definition> list;
     const auto properties = cls->Properties();
-    if (!properties) return list;
+    if (!properties) return;
     if (IsOfClass<Properties>(properties.get())) {
         auto* own = static_cast<Properties*>(properties.get());
         const std::vector<Property*>& items = own->InOrder();
-        list.reserve(items.size());
+        list.reserve(qsizetype(items.size()));
         for (Property* item : items)
             list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
-        return list;
+        return;
     }
     const int32_t count = properties->Count();
-    list.reserve(size_t(std::max(count, 0)));
+    list.reserve(std::max(count, 0));
     for (int32_t i = 0; i < count; ++i) {
         const auto item = properties->Item(com::Variant(int(i)));
         if (!item) continue;
@@ -90,7 +96,6 @@ std::vector<Definition> propertiesOf(_ClassDefinition* cls)
         d.own = dynamic_cast<Property*>(d.def.get());
         list.push_back(std::move(d));
     }
-    return list;
 }
 
 // The derived facts of a definition: from the library's own definition
@@ -244,13 +249,6 @@ void Scanner::release()
 {
     m_target = nullptr;
     m_scriptControl = nullptr;
-    m_utility = nullptr;
-}
-
-zkcom::GlobalUtility* Scanner::globalUtility()
-{
-    if (!m_utility) m_utility = com::make<zkcom::GlobalUtility>();
-    return m_utility.get();
 }
 
 void Scanner::LocalScan(Project* project, const QString& collectionName, const QString& objectName,
@@ -262,8 +260,7 @@ void Scanner::LocalScan(Project* project, const QString& collectionName, const Q
         const Site siteName = Site::member(projectSite, collectionName);
         m_target = com::ComPtr<kxlib::Object>(object);
         m_objectIsUpdatable = objectIsUpdatable;
-        zkcom::GlobalUtility* utility = globalUtility();
-        const auto component = KX_CALL(utility->DefaultInterface(innerObject));
+        const auto component = KX_CALL(zkcom::GlobalUtility::defaultInterfaceOf(innerObject));
         KX_CALL(walk(u"LocalScan"_s, siteName, collectionName, objectName, component.get()));
         release();
         return;
@@ -292,8 +289,7 @@ void Scanner::Scan(const QString& ProjectName, const QString& CollectionName, co
         KX_CALL(buffer->Initialize(ScanBufferName, 1));
         const Site projectSite(ProjectName);
         const Site siteName = Site::member(projectSite, CollectionName);
-        zkcom::GlobalUtility* utility = globalUtility();
-        const auto component = KX_CALL(utility->DefaultInterface(InnerObject));
+        const auto component = KX_CALL(zkcom::GlobalUtility::defaultInterfaceOf(InnerObject));
         if (auto interfaces = SolutionHost::Interfaces())
             if (auto* documents = dynamic_cast<Interfaces*>(interfaces.get())) KX_CALL(documents->Refresh());
         KX_CALL(walk(u"Scan"_s, siteName, CollectionName, ObjectName, component.get()));
@@ -342,14 +338,13 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
         if (name.isEmpty() && index >= 0) {
             const int32_t identifier = KX_CALL(cls->IdentifierDispatchID());
             if (identifier != -1) {
-                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
                 for (bool retry = true; retry;) {
                     retry = false;
                     int32_t errCode = 0;
                     QString errMsg;
                     com::Variant value;
                     try {
-                        value = utility->GetProperty(component, identifier, errCode, errMsg);
+                        value = zkcom::GlobalUtility::readProperty(component, identifier, errCode, errMsg);
                     } catch (const com::Error& e) {
                         errCode = e.number();
                         errMsg = e.description();
@@ -378,15 +373,16 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
         const Site site = !name.isEmpty() ? Site::named(siteName, name)
                           : index >= 0    ? Site::indexed(siteName, index)
                                           : Site::same(siteName);
-        const auto properties = KX_CALL(propertiesOf(cls));
-        std::vector<int32_t> kinds;
+        Definitions properties;
+        KX_CALL(propertiesOf(cls, properties));
+        Kinds kinds;
         kinds.reserve(properties.size());
         for (const auto& property : properties) kinds.push_back(KX_CALL(kindOf(property.def.get(), property.own)));
         // Values first, then objects, then collections, so that every value
         // item follows its own component.
         for (int32_t pass : {kxPropertyKindValue, kxPropertyKindArray, kxPropertyKindObject,
                              kxPropertyKindObjectArray, kxPropertyKindCollection}) {
-            for (size_t p = 0; p < properties.size(); ++p) {
+            for (qsizetype p = 0; p < properties.size(); ++p) {
                 if (kinds[p] != pass) continue;
                 _PropertyDefinition* property = properties[p].def.get();
                 Property* own = properties[p].own;
@@ -490,19 +486,19 @@ void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Pro
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
             } else {
-                zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
+                using Reader = zkcom::GlobalUtility;
                 try {
                     switch (kind) {
                     case kxPropertyKindArray:
-                        value = utility->GetIndexedProperty(component, dispatchId, com::Variant(short(index)), errCode,
+                        value = Reader::readIndexedProperty(component, dispatchId, com::Variant(short(index)), errCode,
                                                             errMsg);
                         break;
-                    case kxPropertyKindObject: object = utility->GetObject(component, dispatchId, errCode, errMsg); break;
+                    case kxPropertyKindObject: object = Reader::readObject(component, dispatchId, errCode, errMsg); break;
                     case kxPropertyKindObjectArray:
-                        object = utility->GetIndexedObject(component, dispatchId, com::Variant(short(index)), errCode,
+                        object = Reader::readIndexedObject(component, dispatchId, com::Variant(short(index)), errCode,
                                                            errMsg);
                         break;
-                    default: value = utility->GetProperty(component, dispatchId, errCode, errMsg); break;
+                    default: value = Reader::readProperty(component, dispatchId, errCode, errMsg); break;
                     }
                 } catch (const com::Error& e) {
                     errCode = e.number();
@@ -594,12 +590,12 @@ void Scanner::ScanCollection(const Site& siteName, _PropertyDefinition* property
             logProblem(problem, u"ScanCollection"_s, false, retry);
         };
 
-        zkcom::GlobalUtility* utility = KX_CALL(globalUtility());
         int32_t errCode = 0;
         QString errMsg;
         com::ComPtr<com::IDispatch> collection;
         try {
-            collection = utility->GetObject(component, KX_CALL(property->DispatchID()), errCode, errMsg);
+            collection =
+                zkcom::GlobalUtility::readObject(component, KX_CALL(property->DispatchID()), errCode, errMsg);
         } catch (const com::Error& e) {
             errCode = e.number();
             errMsg = e.description();

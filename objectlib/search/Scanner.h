@@ -89,13 +89,10 @@ private:
                            com::IDispatch* component, int index);
     void logProblem(IProblem* problem, const QString& method, bool retryable, bool& retry);
     void release();
-    zkcom::GlobalUtility* globalUtility();
 
     com::ComPtr<kxlib::Object> m_target;
     bool m_objectIsUpdatable = false;
     com::ComPtr<com::IDispatch> m_scriptControl;
-    // The late-bound reader, made once per scan (it holds no state).
-    com::ComPtr<zkcom::GlobalUtility> m_utility;
 };
 
 }  // namespace kxlib

@@ -1,5 +1,7 @@
 #include "DispatchObject.h"
 #include "LateBound.h"
+#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace com {
@@ -22,11 +24,68 @@ InterfaceDescription::InterfaceDescription(const InterfaceDescription& o)
       m_major(o.m_major),
       m_minor(o.m_minor),
       m_libraryFn(o.m_libraryFn),
-      m_members(o.m_members)
+      m_members(o.m_members),
+      m_byId(o.m_byId),
+      m_smallIds(o.m_smallIds)
 {
 }
 
 InterfaceDescription::~InterfaceDescription() = default;
+
+namespace {
+
+// The place of a kind of member in MembersOfId::byKind; -1 for no kind of
+// member.
+constexpr DISPID kSmallIds = 256;
+
+int kindSlot(INVOKEKIND kind)
+{
+    switch (kind) {
+    case INVOKE_FUNC: return 0;
+    case INVOKE_PROPERTYGET: return 1;
+    case INVOKE_PROPERTYPUT: return 2;
+    case INVOKE_PROPERTYPUTREF: return 3;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void InterfaceDescription::addMember(Member m)
+{
+    const DISPID dispid = m.dispid;
+    const int slot = kindSlot(m.kind);
+    m_members.push_back(std::move(m));
+    if (slot < 0) return;
+    auto at = std::lower_bound(m_byId.begin(), m_byId.end(), dispid,
+                               [](const MembersOfId& e, DISPID id) { return e.dispid < id; });
+    if (at == m_byId.end() || at->dispid != dispid) {
+        at = m_byId.insert(at, MembersOfId{});
+        at->dispid = dispid;
+    }
+    // The first member of a kind is the one a call finds.
+    if (at->byKind[slot] < 0) at->byKind[slot] = static_cast<int32_t>(m_members.size() - 1);
+    // The positions of the small ids move with every insertion: made anew.
+    m_smallIds.clear();
+    for (size_t i = 0; i < m_byId.size(); ++i) {
+        const DISPID id = m_byId[i].dispid;
+        if (id < 0 || id >= kSmallIds) continue;
+        if (m_smallIds.size() <= size_t(id)) m_smallIds.resize(size_t(id) + 1, 0);
+        m_smallIds[size_t(id)] = static_cast<uint16_t>(i + 1);
+    }
+}
+
+const InterfaceDescription::MembersOfId* InterfaceDescription::membersOf(DISPID dispid) const
+{
+    if (dispid >= 0 && dispid < kSmallIds) {
+        if (size_t(dispid) >= m_smallIds.size()) return nullptr;
+        const uint16_t at = m_smallIds[size_t(dispid)];
+        return at ? &m_byId[at - 1u] : nullptr;
+    }
+    const auto at = std::lower_bound(m_byId.begin(), m_byId.end(), dispid,
+                                     [](const MembersOfId& e, DISPID id) { return e.dispid < id; });
+    return at != m_byId.end() && at->dispid == dispid ? &*at : nullptr;
+}
 
 InterfaceDescription::Member& InterfaceDescription::lastMember()
 {
@@ -134,45 +193,40 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     if ((dp->cArgs && !dp->rgvarg) || dp->cNamedArgs > dp->cArgs || (dp->cNamedArgs && !dp->rgdispidNamedArgs))
         return E_INVALIDARG;
 
-    // The member: by id, then by the kind of call. VB reads with
-    // METHOD | PROPERTYGET; a method is preferred then. A put falls back to a
-    // put-by-reference and the other way round.
-    auto find = [&](INVOKEKIND kind) -> const Member* {
-        for (const Member& m : m_members)
-            if (m.dispid == dispid && m.kind == kind) return &m;
-        return nullptr;
+    // The member: by id, then by the kind of call, the first of that kind
+    // in table order. VB reads with METHOD | PROPERTYGET; a method is
+    // preferred then. A put falls back to a put-by-reference and the other
+    // way round.
+    const MembersOfId* ofId = membersOf(dispid);
+    if (!ofId) return DISP_E_MEMBERNOTFOUND;
+    const auto first = [&](INVOKEKIND kind) -> const Member* {
+        const int32_t position = ofId->byKind[kindSlot(kind)];
+        return position < 0 ? nullptr : &m_members[size_t(position)];
     };
     const Member* m = nullptr;
-    if (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) {
-        // One pass finds the first method and the first property get of
-        // the id; the method is taken when both are asked for.
-        const Member* get = nullptr;
-        for (const Member& c : m_members) {
-            if (c.dispid != dispid) continue;
-            if (c.kind == INVOKE_FUNC && (wFlags & DISPATCH_METHOD)) {
-                m = &c;
-                break;
-            }
-            if (c.kind == INVOKE_PROPERTYGET && (wFlags & DISPATCH_PROPERTYGET) && !get) get = &c;
-        }
-        if (!m) m = get;
-    }
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUT);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = find(INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = find(INVOKE_PROPERTYPUTREF);
-    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = find(INVOKE_PROPERTYPUT);
+    if (wFlags & DISPATCH_METHOD) m = first(INVOKE_FUNC);
+    if (!m && (wFlags & DISPATCH_PROPERTYGET)) m = first(INVOKE_PROPERTYGET);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = first(INVOKE_PROPERTYPUT);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = first(INVOKE_PROPERTYPUTREF);
+    if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUT);
     if (!m) return DISP_E_MEMBERNOTFOUND;
 
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;
     const size_t n = m->params.size();
     const size_t ordinary = isPut ? n - 1 : n;  // parameters other than a put's value
-    // The slots of a call with few parameters lie on the stack.
-    ArgSlot inlineSlots[8];
+    // The slots of a call with few parameters lie on the stack; only the
+    // member's own are made (most calls have none or one).
+    constexpr size_t kInlineSlots = 8;
+    alignas(ArgSlot) unsigned char inlineSlots[kInlineSlots * sizeof(ArgSlot)];
     std::vector<ArgSlot> heapSlots;
-    ArgSlot* argSlots = inlineSlots;
-    if (n > std::size(inlineSlots)) {
+    ArgSlot* argSlots = nullptr;
+    if (n > kInlineSlots) {
         heapSlots.resize(n);
         argSlots = heapSlots.data();
+    } else {
+        // The end of the n slots made, less n: the first.
+        argSlots = std::uninitialized_value_construct_n(reinterpret_cast<ArgSlot*>(inlineSlots), n) - n;
     }
     const uint32_t named = dp->cNamedArgs;
     uint32_t positional = dp->cArgs - named;
@@ -217,7 +271,8 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     }
 
     try {
-        if (result) *result = Variant();
+        // A result slot that is already Empty (the usual one) is left as it is.
+        if (result && !result->isEmpty()) *result = Variant();
         return m->invoke(iface, argSlots, result, argErr);
     } catch (...) {
         return reportCurrentException(excepInfo);

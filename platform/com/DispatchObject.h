@@ -154,7 +154,7 @@ public:
                    Variant* result, EXCEPINFO* excepInfo, uint32_t* argErr) const;
 
 protected:
-    void addMember(Member m) { m_members.push_back(std::move(m)); }
+    void addMember(Member m);
     Member& lastMember();
 
     QString m_name;
@@ -167,6 +167,21 @@ protected:
     std::vector<Member> m_members;
 
 private:
+    // The members of one DISPID: the positions in m_members of its first
+    // method, property get, put and put by reference (-1: none). Sorted by
+    // DISPID, kept by addMember (the only way a member is added; a member's
+    // DISPID and kind never change after), so that invoke finds a member
+    // without walking the list.
+    // The small ids (0 to 255, most tables' only ones) are looked up
+    // directly: m_smallIds[id] is the id's position in m_byId plus one.
+    struct MembersOfId {
+        DISPID dispid = 0;
+        int32_t byKind[4] = {-1, -1, -1, -1};
+    };
+    const MembersOfId* membersOf(DISPID dispid) const;
+
+    std::vector<MembersOfId> m_byId;
+    std::vector<uint16_t> m_smallIds;
     mutable std::mutex m_mutex;
     mutable ComPtr<ITypeLib> m_ownLibrary;
     mutable ComPtr<ITypeInfo> m_typeInfo;
@@ -230,6 +245,8 @@ struct ValueType<QString> {
         return S_OK;
     }
     static Variant put(const QString& s) { return Variant(s); }
+    // A member's result text is taken over, not shared and dropped.
+    static Variant put(QString&& s) { return Variant(std::move(s)); }
 };
 template <>
 struct ValueType<int32_t> : SimpleValueType<VT_I4, int32_t, &Variant::i4Val> {
@@ -300,6 +317,13 @@ struct ValueType<Variant> {
         return S_OK;
     }
     static Variant put(const Variant& v) { return v; }
+    // A member's result is taken over; an array is copied as a copy of the
+    // variant copies it, since the member may keep the array it made.
+    static Variant put(Variant&& v)
+    {
+        if (v.vt() & VT_ARRAY) return Variant(v);
+        return std::move(v);
+    }
 };
 
 // A one-dimensional array of texts (the parameter array of a problem),
@@ -463,7 +487,7 @@ Variant resultVariant(R&& r)
     if constexpr (std::is_pointer_v<V> && isInterface<std::remove_pointer_t<V>>)
         return ValueType<ComPtr<std::remove_pointer_t<V>>>::put(ComPtr<std::remove_pointer_t<V>>(r));
     else
-        return ValueType<V>::put(r);
+        return ValueType<V>::put(std::forward<R>(r));
 }
 
 template <class I, class C, class R, class... A, size_t... N>

@@ -21,7 +21,78 @@ struct Variant::Data {
     ComPtr<IUnknown> unk;
     std::shared_ptr<SafeArray> arr;
     Variant* ref = nullptr;  // by reference: the target
+
+    // A record is made and dropped for nearly every value that crosses a
+    // late-bound call, most of them within a few calls of each other: each
+    // thread keeps some dropped records' memory for the next ones (below).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
+
+namespace {
+
+// The memory of dropped records that a thread keeps. The list is trivially
+// destructible, so it can be read until the thread's storage goes; the
+// closer, set up by the first record kept, hands the memory back to the
+// heap when the thread ends, and from then on every record goes straight
+// back. Under AddressSanitizer nothing is kept, so that every record's own
+// lifetime is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKeptRecords = 0;
+#else
+constexpr int kKeptRecords = 256;
+#endif
+
+struct KeptRecords {
+    void* items[kKeptRecords > 0 ? kKeptRecords : 1];
+    int count;
+    bool armed;   // the closer is set up for this thread
+    bool closed;  // the thread is ending
+};
+constinit thread_local KeptRecords kept{};
+
+struct KeptRecordsCloser {
+    bool ready = true;
+    ~KeptRecordsCloser()
+    {
+        kept.closed = true;
+        while (kept.count > 0) ::operator delete(kept.items[--kept.count]);
+    }
+};
+thread_local KeptRecordsCloser closer;
+
+// Reading the closer sets it up (once per thread).
+[[gnu::noinline]] void armCloser(KeptRecords& k) { k.armed = closer.ready; }
+
+// The thread's list, its address found once per call: the compiler would
+// otherwise ask the thread-local storage again for each use.
+KeptRecords& keptRecords()
+{
+    KeptRecords* k = &kept;
+    asm("" : "+r"(k));
+    return *k;
+}
+
+}  // namespace
+
+void* Variant::Data::operator new(std::size_t size)
+{
+    KeptRecords& k = keptRecords();
+    if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
+    return ::operator new(size);
+}
+
+void Variant::Data::operator delete(void* p, std::size_t size) noexcept
+{
+    KeptRecords& k = keptRecords();
+    if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
+        if (!k.armed) [[unlikely]]
+            armCloser(k);
+        k.items[k.count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
 
 namespace {
 
@@ -85,6 +156,7 @@ Variant::Variant(float v) : d(std::make_unique<Data>()) { d->vt = VT_R4; d->r = 
 Variant::Variant(double v) : d(std::make_unique<Data>()) { d->vt = VT_R8; d->r = v; }
 Variant::Variant(bool v) : d(std::make_unique<Data>()) { d->vt = VT_BOOL; d->i = v ? VARIANT_TRUE : VARIANT_FALSE; }
 Variant::Variant(const QString& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = v; }
+Variant::Variant(QString&& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = std::move(v); }
 Variant::Variant(const char* v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = QString::fromUtf8(v); }
 Variant::Variant(IDispatch* v) : d(std::make_unique<Data>()) { d->vt = VT_DISPATCH; d->disp = ComPtr<IDispatch>(v); }
 Variant::Variant(const ComPtr<IDispatch>& v) : Variant(v.get()) {}

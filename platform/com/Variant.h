@@ -65,6 +65,7 @@ public:
     Variant(double v);          // VT_R8
     Variant(bool v);            // VT_BOOL, True = -1
     Variant(const QString& v);  // VT_BSTR
+    Variant(QString&& v);       // VT_BSTR, taking the text over
     Variant(const char* v);     // VT_BSTR (UTF-8 literal)
     Variant(IDispatch* v);      // VT_DISPATCH (Nothing when null)
     Variant(const ComPtr<IDispatch>& v);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <random>
 #include <thread>
 
 using namespace com;
@@ -1074,6 +1075,134 @@ TEST_F(DispatchTypeInfoTest, DispatchViewShowsValuesAsResultsAndKnowsNames)
     Variant r;
     ASSERT_EQ(dispInfo->Invoke(obj.get(), 1, DISPATCH_METHOD, &dp, &r, nullptr, nullptr), S_OK);
     EXPECT_EQ(r, Variant(u"Hello, TI"_s));
+}
+
+// Members under few ids in every kind, each recording its own name: a table
+// of them in any order, called by id with every combination of call flags,
+// must call the member a walk of the table in order would find.
+struct IMany : IDispatch {
+    static const IID& iid()
+    {
+        static const IID id = GUID::fromString(u"{5E0B7C21-3F4A-4D8E-9C61-7A2B4D0E8F35}"_s);
+        return id;
+    }
+#define KX_MANY_GET(n) \
+    virtual QString G##n() = 0;
+#define KX_MANY_PUT(n) \
+    virtual void P##n(const Variant& value) = 0;
+    KX_MANY_GET(0) KX_MANY_GET(1) KX_MANY_GET(2) KX_MANY_GET(3) KX_MANY_GET(4) KX_MANY_GET(5)
+    KX_MANY_GET(6) KX_MANY_GET(7) KX_MANY_GET(8) KX_MANY_GET(9)
+    KX_MANY_PUT(0) KX_MANY_PUT(1) KX_MANY_PUT(2) KX_MANY_PUT(3) KX_MANY_PUT(4) KX_MANY_PUT(5)
+#undef KX_MANY_GET
+#undef KX_MANY_PUT
+};
+
+class Many : public DispatchObject<Many, IMany> {
+public:
+    static const InterfaceTable<IMany>& dispatchTable()
+    {
+        static const auto table = InterfaceTable<IMany>(u"IMany"_s);
+        return table;
+    }
+    QString called;
+#define KX_MANY_GET(n) \
+    QString G##n() override { return called = u"G" #n ""_s; }
+#define KX_MANY_PUT(n) \
+    void P##n(const Variant&) override { called = u"P" #n ""_s; }
+    KX_MANY_GET(0) KX_MANY_GET(1) KX_MANY_GET(2) KX_MANY_GET(3) KX_MANY_GET(4) KX_MANY_GET(5)
+    KX_MANY_GET(6) KX_MANY_GET(7) KX_MANY_GET(8) KX_MANY_GET(9)
+    KX_MANY_PUT(0) KX_MANY_PUT(1) KX_MANY_PUT(2) KX_MANY_PUT(3) KX_MANY_PUT(4) KX_MANY_PUT(5)
+#undef KX_MANY_GET
+#undef KX_MANY_PUT
+};
+
+TEST(DispatchObjectMembers, ACallFindsTheFirstMemberOfItsIdAndKindInTableOrder)
+{
+    using Get = QString (IMany::*)();
+    using Put = void (IMany::*)(const Variant&);
+    const Get gets[] = {&IMany::G0, &IMany::G1, &IMany::G2, &IMany::G3, &IMany::G4,
+                        &IMany::G5, &IMany::G6, &IMany::G7, &IMany::G8, &IMany::G9};
+    const Put puts[] = {&IMany::P0, &IMany::P1, &IMany::P2, &IMany::P3, &IMany::P4, &IMany::P5};
+    const DISPID ids[] = {DISPID_NEWENUM, DISPID_UNKNOWN, DISPID_VALUE, 1, 2, 7, 0x60020000};
+    const INVOKEKIND kinds[] = {INVOKE_FUNC, INVOKE_PROPERTYGET, INVOKE_PROPERTYPUT, INVOKE_PROPERTYPUTREF};
+    struct Row {
+        DISPID id;
+        INVOKEKIND kind;
+        QString name;
+    };
+    ComPtr<Many> object = make<Many>();
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        InterfaceTable<IMany> table(u"IMany"_s);
+        std::vector<Row> rows;
+        const int count = 1 + int(random() % 24);
+        for (int r = 0; r < count; ++r) {
+            const DISPID id = ids[random() % std::size(ids)];
+            const INVOKEKIND kind = kinds[random() % std::size(kinds)];
+            const size_t f = random();
+            if (kind == INVOKE_FUNC || kind == INVOKE_PROPERTYGET) {
+                const size_t g = f % std::size(gets);
+                if (kind == INVOKE_FUNC) table.method(u"M"_s + QString::number(r), id, gets[g]);
+                else table.propget(u"M"_s + QString::number(r), id, gets[g]);
+                rows.push_back({id, kind, u"G"_s + QString::number(g)});
+            } else {
+                const size_t p = f % std::size(puts);
+                if (kind == INVOKE_PROPERTYPUT) table.propput(u"M"_s + QString::number(r), id, puts[p]);
+                else table.propputref(u"M"_s + QString::number(r), id, puts[p]);
+                rows.push_back({id, kind, u"P"_s + QString::number(p)});
+            }
+        }
+        // A copy of the table (as a static is made from a stated one) finds
+        // the same members.
+        const InterfaceTable<IMany> copy(table);
+        for (const InterfaceDescription* description : {static_cast<const InterfaceDescription*>(&table),
+                                                        static_cast<const InterfaceDescription*>(&copy)}) {
+            for (const DISPID id : ids) {
+                for (uint16_t flags = 1; flags < 16; ++flags) {
+                    // The model: the first member of the id in table order,
+                    // a method before a get, a put before a put by
+                    // reference, each put kind standing in for the other.
+                    const auto first = [&](INVOKEKIND kind) -> const Row* {
+                        for (const Row& row : rows)
+                            if (row.id == id && row.kind == kind) return &row;
+                        return nullptr;
+                    };
+                    const Row* expected = nullptr;
+                    if (flags & DISPATCH_METHOD) expected = first(INVOKE_FUNC);
+                    if (!expected && (flags & DISPATCH_PROPERTYGET)) expected = first(INVOKE_PROPERTYGET);
+                    if (!expected && (flags & DISPATCH_PROPERTYPUT)) expected = first(INVOKE_PROPERTYPUT);
+                    if (!expected && (flags & DISPATCH_PROPERTYPUTREF)) expected = first(INVOKE_PROPERTYPUTREF);
+                    if (!expected && (flags & DISPATCH_PROPERTYPUT)) expected = first(INVOKE_PROPERTYPUTREF);
+                    if (!expected && (flags & DISPATCH_PROPERTYPUTREF)) expected = first(INVOKE_PROPERTYPUT);
+
+                    Variant value(5);
+                    DISPID named = DISPID_PROPERTYPUT;
+                    DISPPARAMS params;
+                    const bool isPut = expected && expected->name.startsWith(u'P');
+                    if (isPut) {
+                        params.rgvarg = &value;
+                        params.cArgs = 1;
+                        params.rgdispidNamedArgs = &named;
+                        params.cNamedArgs = 1;
+                    }
+                    Variant result;
+                    EXCEPINFO excep;
+                    uint32_t argErr = 0;
+                    object->called.clear();
+                    const HRESULT h = description->invoke(static_cast<IMany*>(object.get()), id, flags, &params,
+                                                          &result, &excep, &argErr);
+                    SCOPED_TRACE(testing::Message() << "round " << round << " id " << id << " flags " << flags);
+                    if (!expected) {
+                        EXPECT_EQ(h, DISP_E_MEMBERNOTFOUND);
+                        EXPECT_TRUE(object->called.isEmpty());
+                    } else {
+                        EXPECT_EQ(h, S_OK);
+                        EXPECT_EQ(object->called, expected->name);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(DispatchTableConcurrency, TypeInformationIsMadeOnceUnderConcurrentFirstUse)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
+#include <thread>
 
 using namespace com;
 
@@ -139,6 +141,96 @@ TEST(VariantStorage, HoldsObjectReferences)
         v = Variant();
         EXPECT_EQ(Object::liveObjects(), before + 1);
     }
+    EXPECT_EQ(Object::liveObjects(), before);
+}
+
+// A value of one of the kinds a variant holds, made anew from its number:
+// a kind whose record would keep something of an earlier value shows in
+// `==`, in its text or in the life of the object it names.
+Variant kindOfValue(int kind, int n, IDispatch* object)
+{
+    switch (kind % 11) {
+    case 0: return Variant();
+    case 1: return Variant(short(n));
+    case 2: return Variant(n);
+    case 3: return Variant(QString(n % 4 == 0 ? QString() : QStringLiteral("t\u0416\u0000%1").arg(n)));
+    case 4: return Variant(n * 0.5);
+    case 5: return Variant(n % 2 == 0);
+    case 6: return Variant(object);
+    case 7: return Variant::null();
+    case 8: return Variant::currency(int64_t(n) * 10000);
+    case 9: {
+        auto a = SafeArray::vector(VT_VARIANT, 0, 2);
+        a->element(0) = Variant(n);
+        a->element(1) = Variant(object);
+        return Variant::array(a);
+    }
+    default: return Variant::error(n);
+    }
+}
+
+TEST(VariantStorage, DroppedValuesLeaveNothingInTheValuesMadeAfterThem)
+{
+    const long before = Object::liveObjects();
+    {
+        ComPtr<ValueObject> object = make<ValueObject>();
+        std::mt19937 random(2026);
+        struct Live {
+            Variant value;
+            int kind, n;
+        };
+        std::vector<Live> live;
+        for (int step = 0; step < 5000; ++step) {
+            if (!live.empty() && random() % 3 == 0) {
+                // Drop a few at once, more than a thread keeps now and then.
+                const size_t drop = std::min<size_t>(live.size(), 1 + random() % (step % 500 == 0 ? 400 : 4));
+                for (size_t i = 0; i < drop; ++i) {
+                    const size_t at = random() % live.size();
+                    std::swap(live[at], live.back());
+                    live.pop_back();
+                }
+            } else {
+                const int kind = int(random() % 11), n = int(random() % 1000);
+                live.push_back({kindOfValue(kind, n, object.get()), kind, n});
+                if (random() % 5 == 0) live.back().value = Variant(live.back().value);  // a copy's record
+            }
+            if (step % 250 == 0)
+                for (const Live& l : live) {
+                    const Variant expected = kindOfValue(l.kind, l.n, object.get());
+                    ASSERT_EQ(l.value, expected) << "kind " << l.kind << " n " << l.n;
+                    ASSERT_EQ(l.value.debugString(), expected.debugString());
+                }
+        }
+        live.clear();
+        object = nullptr;
+        EXPECT_EQ(Object::liveObjects(), before);  // no record kept the object
+    }
+}
+
+TEST(VariantStorage, ValuesMayBeDroppedOnAnotherThreadAndAtItsEnd)
+{
+    const long before = Object::liveObjects();
+    ComPtr<ValueObject> object = make<ValueObject>();
+    std::vector<Variant> madeThere;
+    for (int t = 0; t < 4; ++t) {
+        std::vector<Variant> madeHere;
+        for (int i = 0; i < 600; ++i) madeHere.push_back(kindOfValue(i, i + t, object.get()));
+        std::thread worker([&] {
+            // Dropped here, made on the main thread: this thread keeps some
+            // records and ends with them.
+            madeHere.clear();
+            for (int i = 0; i < 300; ++i) madeThere.push_back(kindOfValue(i, i * 3 + t, object.get()));
+            // A value of the thread itself, dropped while the thread ends.
+            thread_local Variant last;
+            last = kindOfValue(3, t, object.get());
+        });
+        worker.join();
+        EXPECT_TRUE(madeHere.empty());
+    }
+    for (size_t i = 0; i < madeThere.size(); ++i)
+        ASSERT_EQ(madeThere[i], kindOfValue(int(i % 300), int(i % 300) * 3 + int(i / 300), object.get()));
+    madeThere.clear();  // made there, dropped here
+    object = nullptr;
     EXPECT_EQ(Object::liveObjects(), before);
 }
 
