@@ -785,14 +785,15 @@ void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses,
 {
     // Room for every ItemID first, failing as the other batches fail, so
     // that a guess taken below cannot fail.
-    if (ids.capacity() - ids.size() < count) guard(kClass, u"AddReference", [&] { ids.reserve(ids.size() + count); });
+    if (ids.capacity() - ids.size() < count)
+        guard(kClass, named(u"AddReference"), [&] { ids.reserve(ids.size() + count); });
     // Whether the guess holds the text: the same units (not only an equal
     // key), so that its entry is the one a look-up of the text would find.
     const auto holds = [this](int32_t id, QStringView text) {
         if (id <= 0 || id > m_issued) return false;
         const Entry& e = at(id);
         if (e.references == 0 || qsizetype(e.size) != text.size()) return false;
-        return e.size == 0 || std::memcmp(e.text, text.utf16(), e.size * sizeof(char16_t)) == 0;
+        return sameUnits(reinterpret_cast<const QChar*>(e.text), text.constData(), text.size(), false);
     };
     for (size_t k = 0; k < count;) {
         if (holds(guesses[k], texts[k])) {
@@ -807,18 +808,7 @@ void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses,
         // the run makes can only be the one a look-up of that text finds.
         size_t end = k + 1;
         while (end < count && !holds(guesses[end], texts[end])) ++end;
-        if (end - k > 1) {
-            addAll(texts + k, end - k, ids);
-        } else {
-            // A single text has no look-ups ahead to overlap: it is added as
-            // AddReference adds it. The names are made once: read as arrays,
-            // their lengths would be counted on every call.
-            static constexpr QAnyStringView className(kClass), methodName(u"AddReference");
-            guard(className, methodName, [&] {
-                const QStringView text = texts[k];
-                ids.push_back(add(text, hashOf(text.constData(), text.size())));
-            });
-        }
+        addAll(texts + k, end - k, ids);
         k = end;
     }
 }
