@@ -342,6 +342,55 @@ bool sameText(const Entry& a, const Entry& b)
     return a.size == b.size && (a.size == 0 || std::memcmp(a.units, b.units, size_t(a.size) * sizeof(char16_t)) == 0);
 }
 
+// A large table's texts are encoded by a few threads, a slice of the sorted
+// entries each, into buffers of the slice's own; the caller then hands the
+// stored forms to the writer in order. Encoding is mostly waiting for each
+// text to arrive from memory (in sorted order the texts lie all over it),
+// and the threads wait side by side.
+//
+// Entries a thread encodes at once.
+constexpr size_t kEncodeSlice = 1024;
+// A text longer than this is encoded by the caller itself, through the
+// writer's PutString: a slice's buffer has room for two bytes a unit, and
+// a long text would make it large.
+constexpr qsizetype kEncodedText = 4096;
+
+// One slice's texts: for each entry, the bytes of its stored form in
+// `bytes` (one after another), or kRepeat (the same text as the entry
+// before it: not written again) or kOwn (left to the caller).
+struct EncodedSlice {
+    static constexpr int32_t kRepeat = -1;
+    static constexpr int32_t kOwn = -2;
+    size_t from = 0, to = 0;
+    std::unique_ptr<int32_t[]> sizes;
+    std::unique_ptr<char[]> bytes;
+    int32_t distinct = 0;  // entries not kRepeat
+};
+
+// Encodes entries[slice.from, slice.to), each text once.
+void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
+{
+    constexpr size_t kAhead = 16;
+    char* at = slice.bytes.get();
+    for (size_t i = slice.from; i < slice.to; ++i) {
+        if (i + kAhead < count) fetchText(entries[i + kAhead]);
+        const Entry& e = entries[i];
+        int32_t& size = slice.sizes[i - slice.from];
+        if (i > 0 && sameText(e, entries[i - 1])) {
+            size = EncodedSlice::kRepeat;
+            continue;
+        }
+        ++slice.distinct;
+        if (e.size > kEncodedText) {
+            size = EncodedSlice::kOwn;
+            continue;
+        }
+        char* const end = zkcom::fileformat::encodeString(at, QStringView(e.units, e.size));
+        size = int32_t(end - at);
+        at = end;
+    }
+}
+
 }  // namespace
 
 StringTable::Entry::Entry(const char16_t* units, qsizetype size, int32_t id)
@@ -365,9 +414,11 @@ void StringTable::Sort(std::span<Entry> entries, unsigned threads, const StartTh
     else sorter.sortShared(0, entries.size(), 0, threads, start);
 }
 
-std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out)
+std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out, unsigned threads)
 {
-    Sort(m_entries);
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    Sort(m_entries, threads);
+    if (threads > 1 && m_entries.size() >= kSharedRange && out.Gathers()) return writeShared(out, threads);
     std::vector<int32_t> places(m_entries.size());
     int32_t count = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -383,6 +434,52 @@ std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out)
         if (i + kAhead < m_entries.size()) fetchText(m_entries[i + kAhead]);
         if (i > 0 && places[i] == places[i - 1]) continue;
         out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
+    }
+    return places;
+}
+
+// The same bytes as write's loop, in the same Put steps: the count, then
+// each distinct text, whether encoded by a thread or by the writer.
+std::vector<int32_t> StringTable::writeShared(zkcom::RecordWriter& out, unsigned threads)
+{
+    const size_t count = m_entries.size();
+    // The buffers are made here, by the caller, not by the threads: the
+    // memory the caller's heap has free is used again.
+    std::vector<EncodedSlice> slices((count + kEncodeSlice - 1) / kEncodeSlice);
+    for (size_t s = 0; s < slices.size(); ++s) {
+        EncodedSlice& slice = slices[s];
+        slice.from = s * kEncodeSlice;
+        slice.to = std::min(count, slice.from + kEncodeSlice);
+        size_t room = 0;
+        for (size_t i = slice.from; i < slice.to; ++i)
+            if (m_entries[i].size <= kEncodedText) room += size_t(zkcom::fileformat::stringBytes(m_entries[i].size));
+        slice.sizes.reset(new int32_t[slice.to - slice.from]);
+        slice.bytes.reset(new char[std::max<size_t>(room, 1)]);
+    }
+    runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), count, slices[s]); });
+    int32_t distinct = 0;
+    for (const EncodedSlice& slice : slices) distinct += slice.distinct;
+    out.PutPackedLong(distinct);
+    std::vector<int32_t> places(count);
+    int32_t place = -1;
+    for (EncodedSlice& slice : slices) {
+        const char* at = slice.bytes.get();
+        for (size_t i = slice.from; i < slice.to; ++i) {
+            const int32_t size = slice.sizes[i - slice.from];
+            if (size == EncodedSlice::kRepeat) {
+                places[i] = place;
+                continue;
+            }
+            places[i] = ++place;
+            const Entry& e = m_entries[i];
+            if (size == EncodedSlice::kOwn) {
+                out.PutString(QStringView(e.units, e.size));
+            } else {
+                out.PutEncodedString(e.size, at, size);
+                at += size;
+            }
+        }
+        slice.bytes.reset();
     }
     return places;
 }

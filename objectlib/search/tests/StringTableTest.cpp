@@ -7,6 +7,7 @@
 
 #include <support/File.h>
 #include "WrittenFiles.h"
+#include <testsupport/Raised.h>
 #include <support/KeyTree.h>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,77 @@ TEST_F(StringTableWriteTest, WritesEachDistinctTextOnceAndPlacesEveryIdAtItsText
         EXPECT_EQ(close(file.get()), close(expectedFile.get())) << added;
         ASSERT_EQ(places.size(), size_t(texts.size())) << added;
         for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(distinct[places[int32_t(i) + 100]], texts[i]) << i;
+    }
+}
+
+// A table large enough for its texts to be encoded by threads writes the
+// same bytes on any number of threads as each distinct text put on its own,
+// with texts that sit on the edges of the encoding and of the threads'
+// slices: runs of one text longer than a slice, empty texts, a NUL, units
+// above Latin-1 at the first and the last place, the lengths where the
+// header grows, and texts long enough to be left to the caller (one of them
+// longer than a piece of the writer).
+TEST_F(StringTableWriteTest, ATableEncodedByThreadsWritesWhatEachTextPutAloneWrites)
+{
+    std::mt19937 random(31);
+    QStringList texts;
+    const auto odd = [](QString text, qsizetype at, char16_t unit) {
+        text[at] = QChar(unit);
+        return text;
+    };
+    for (int length : {1, 8, 16, 31, 32, 33, 63, 64, 4095, 4096, 4097, 70000}) {
+        const QString plain(length, QChar(u'm'));
+        texts << plain << odd(plain, 0, 0x4E2D) << odd(plain, length - 1, 0x100) << odd(plain, length - 1, 0)
+              << odd(plain, 0, 0xFF);
+    }
+    for (int i = 0; i < 2500; ++i) texts.push_back(u"repeated"_s);
+    for (int i = 0; i < 40; ++i) texts.push_back(QString());
+    while (texts.size() < 24000) texts.push_back(randomText(random, u"Name "_s, 9));
+
+    QStringList distinct = sortedByComparison(texts);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    auto expectedFile = openFile(u"expected.bin"_s);
+    int32_t count = int32_t(distinct.size());
+    expectedFile->PutPackedLong(count);
+    for (QString text : distinct) expectedFile->PutString(text);
+    const QByteArray expected = close(expectedFile.get());
+
+    for (unsigned threads : {1u, 2u, 4u, 8u}) {
+        kxlib::StringTable table;
+        for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i));
+        auto file = openFile(u"table%1.bin"_s.arg(threads));
+        std::vector<int32_t> places(size_t(texts.size()), -1);
+        zkcom::RecordWriter out(file.get());
+        table.Write(out, [&](int32_t id, int32_t place) { places[size_t(id)] = place; }, threads);
+        out.Flush();
+        EXPECT_EQ(close(file.get()), expected) << threads << " threads";
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            ASSERT_GE(places[size_t(i)], 0) << i;
+            ASSERT_EQ(distinct[places[size_t(i)]], texts[i]) << i << ", " << threads << " threads";
+        }
+    }
+}
+
+// A file that fails when the first full piece reaches it fails the write
+// the same way on any number of threads, and no id is placed.
+TEST_F(StringTableWriteTest, AFileThatFailsInTheMiddleFailsTheWriteOnAnyNumberOfThreads)
+{
+    std::mt19937 random(5);
+    QStringList texts;
+    while (texts.size() < 20000) texts.push_back(randomText(random, u"Caption "_s, 12));
+    for (unsigned threads : {1u, 4u}) {
+        kxlib::StringTable table;
+        for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i));
+        auto file = com::make<zkcom::File>();
+        file->putPath(folder.path() + u"/never-opened.bin"_s);  // no stream: every write fails
+        zkcom::RecordWriter out(file.get());
+        bool placed = false;
+        int32_t seven = 7;
+        const com::HRESULT direct = kxtest::errorOf([&] { file->PutLong(seven); });
+        ASSERT_NE(direct, 0);
+        EXPECT_EQ(kxtest::errorOf([&] { table.Write(out, [&](int32_t, int32_t) { placed = true; }, threads); }), direct)
+            << threads << " threads";
+        EXPECT_FALSE(placed) << threads << " threads";
     }
 }
 
