@@ -144,6 +144,22 @@ TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
     }
 }
 
+TEST(StringTableTest, SortsTheSameWhenItsRoomTakesSeveralBlocks)
+{
+    // Tables whose keys fill more than one block of the threads' room
+    // (65,536 places): ties that cross from one block into the next are
+    // sorted in a room of their own; one tie of all the texts, twice over,
+    // is sorted again by all threads in a room of its own.
+    const Walk walks[] = {{150000, u""_s, 12}, {140000, u"same prefix "_s, 6}};
+    for (const auto& walk : walks) {
+        const QStringList texts = randomWalk(walk.count, walk.prefix, walk.maxLength);
+        const QStringList expected = sortedByComparison(texts);
+        for (unsigned threads : {2u, 4u})
+            EXPECT_EQ(sortedByTable(texts, threads), expected)
+                << walk.count << " texts, prefix " << walk.prefix.size() << ", " << threads << " threads";
+    }
+}
+
 TEST(StringTableTest, AThreadThatCannotStartLeavesItsShareToTheOthers)
 {
     const QStringList texts = randomWalk(40000, u"same prefix "_s, 10);
