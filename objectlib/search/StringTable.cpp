@@ -97,6 +97,19 @@ struct Blocked {
     unsigned char* at(size_t i) const { return blocks[i / kBlock] + (i % kBlock) * kSize; }
 };
 
+// Copies places [0, n) of `from` to `to`, a block at a time.
+template <size_t kSize>
+void copyPlaces(const Contiguous<kSize>& to, const Contiguous<kSize>& from, size_t n)
+{
+    std::memcpy(to.base, from.base, n * kSize);
+}
+
+template <size_t kSize>
+void copyPlaces(const Blocked<kSize>& to, const Blocked<kSize>& from, size_t n)
+{
+    for (size_t at = 0; at < n; at += kBlock) std::memcpy(to.at(at), from.at(at), std::min(kBlock, n - at) * kSize);
+}
+
 // A stable least-significant-digit radix sort of keys[0, n) by (key,
 // rest), one byte at a time, through `spare` (room for n keys, read and
 // written by memcpy only, so that it may be storage that also holds
@@ -122,8 +135,10 @@ void radixSort(const View& keys, const View& spare, size_t n, const Keyed& varyi
         std::memcpy(&k, keys.at(i), sizeof(Keyed));
         for (int a = 0; a < active; ++a) ++counts[size_t(a)][digit(k, digits[a])];
     }
-    const View* from = &keys;
-    const View* to = &spare;
+    // The views are copied: the bytes they point to are written through
+    // char pointers, which may not be taken to leave them unchanged.
+    View from = keys;
+    View to = spare;
     for (int a = 0; a < active; ++a) {
         auto& count = counts[size_t(a)];
         uint32_t offset = 0;
@@ -135,13 +150,12 @@ void radixSort(const View& keys, const View& spare, size_t n, const Keyed& varyi
         const int d = digits[a];
         for (size_t i = 0; i < n; ++i) {
             Keyed k;
-            std::memcpy(&k, from->at(i), sizeof(Keyed));
-            std::memcpy(to->at(count[digit(k, d)]++), &k, sizeof(Keyed));
+            std::memcpy(&k, from.at(i), sizeof(Keyed));
+            std::memcpy(to.at(count[digit(k, d)]++), &k, sizeof(Keyed));
         }
         std::swap(from, to);
     }
-    if (from != &keys)
-        for (size_t i = 0; i < n; ++i) std::memcpy(keys.at(i), from->at(i), sizeof(Keyed));
+    if (active % 2 == 1) copyPlaces(keys, spare, n);
 }
 
 // Reads the keys of entries[from, to) at `depth` into keys[from, to) and
