@@ -147,16 +147,22 @@ TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
 TEST(StringTableTest, SortsTheSameWhenItsRoomTakesSeveralBlocks)
 {
     // Tables whose keys fill more than one block of the threads' room
-    // (65,536 places): ties that cross from one block into the next are
-    // sorted in a room of their own; one tie of all the texts, twice over,
-    // is sorted again by all threads in a room of its own.
+    // (65,536 places): many small ties; one tie of all the texts, twice
+    // over, sorted again by all threads in a room of its own; and eight
+    // ties of some 19,000 texts each (one thread each), most of which cross
+    // from one block into the next and are sorted in a room of their own.
     const Walk walks[] = {{150000, u""_s, 12}, {140000, u"same prefix "_s, 6}};
-    for (const auto& walk : walks) {
-        const QStringList texts = randomWalk(walk.count, walk.prefix, walk.maxLength);
-        const QStringList expected = sortedByComparison(texts);
+    std::vector<QStringList> tables;
+    for (const auto& walk : walks) tables.push_back(randomWalk(walk.count, walk.prefix, walk.maxLength));
+    std::mt19937 random(11);
+    const QString heads[] = {u"Form"_s, u"Item"_s, u"Line"_s, u"Name"_s, u"Part"_s, u"Rows"_s, u"Text"_s, u"Unit"_s};
+    QStringList eight;
+    for (int i = 0; i < 150000; ++i) eight.push_back(randomText(random, heads[i % 8], 12));
+    tables.push_back(eight);
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const QStringList expected = sortedByComparison(tables[t]);
         for (unsigned threads : {2u, 4u})
-            EXPECT_EQ(sortedByTable(texts, threads), expected)
-                << walk.count << " texts, prefix " << walk.prefix.size() << ", " << threads << " threads";
+            EXPECT_EQ(sortedByTable(tables[t], threads), expected) << "table " << t << ", " << threads << " threads";
     }
 }
 
