@@ -443,19 +443,25 @@ bool sameText(const Entry& a, const Entry& b)
 // Entries a thread encodes at once.
 constexpr size_t kEncodeSlice = 1024;
 // A text longer than this is encoded by the caller itself, through the
-// writer's PutString: a slice's buffer has room for two bytes a unit, and
-// a long text would make it large.
+// writer's PutString: a long text would make a slice's buffer large.
 constexpr qsizetype kEncodedText = 4096;
 
 // One slice's texts: for each entry, the bytes of its stored form in
 // `bytes` (one after another), or kRepeat (the same text as the entry
 // before it: not written again) or kOwn (left to the caller).
+//
+// The buffer has room for each text in the one-byte form (most texts take
+// it), plus room for the longest one in the two-byte form; a text that
+// finds too little room left (after texts of the two-byte form) is left to
+// the caller. Room for two bytes a unit throughout would take twice the
+// memory, which then may no longer be memory the heap has free.
 struct EncodedSlice {
     static constexpr int32_t kRepeat = -1;
     static constexpr int32_t kOwn = -2;
     size_t from = 0, to = 0;
     std::unique_ptr<int32_t[]> sizes;
     std::unique_ptr<char[]> bytes;
+    size_t room = 0;  // the size of `bytes`
     int32_t distinct = 0;  // entries not kRepeat
 };
 
@@ -464,6 +470,7 @@ void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
 {
     constexpr size_t kAhead = 16;
     char* at = slice.bytes.get();
+    const char* const end = at + slice.room;
     for (size_t i = slice.from; i < slice.to; ++i) {
         if (i + kAhead < count) fetchText(entries[i + kAhead]);
         const Entry& e = entries[i];
@@ -473,13 +480,13 @@ void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
             continue;
         }
         ++slice.distinct;
-        if (e.size > kEncodedText) {
+        if (e.size > kEncodedText || end - at < zkcom::fileformat::stringBytes(e.size)) {
             size = EncodedSlice::kOwn;
             continue;
         }
-        char* const end = zkcom::fileformat::encodeString(at, QStringView(e.units, e.size));
-        size = int32_t(end - at);
-        at = end;
+        char* const stored = zkcom::fileformat::encodeString(at, QStringView(e.units, e.size));
+        size = int32_t(stored - at);
+        at = stored;
     }
 }
 
@@ -542,11 +549,18 @@ std::vector<int32_t> StringTable::writeShared(zkcom::RecordWriter& out, unsigned
         EncodedSlice& slice = slices[s];
         slice.from = s * kEncodeSlice;
         slice.to = std::min(count, slice.from + kEncodeSlice);
-        size_t room = 0;
-        for (size_t i = slice.from; i < slice.to; ++i)
-            if (m_entries[i].size <= kEncodedText) room += size_t(zkcom::fileformat::stringBytes(m_entries[i].size));
+        // The one-byte form of a text takes at most four bytes more than its
+        // units (its header).
+        qsizetype longest = 0;
+        for (size_t i = slice.from; i < slice.to; ++i) {
+            const qsizetype size = m_entries[i].size;
+            if (size > kEncodedText) continue;
+            slice.room += size_t(4 + size);
+            longest = std::max(longest, size);
+        }
+        slice.room += size_t(longest);
         slice.sizes.reset(new int32_t[slice.to - slice.from]);
-        slice.bytes.reset(new char[std::max<size_t>(room, 1)]);
+        slice.bytes.reset(new char[slice.room]);
     }
     runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), count, slices[s]); });
     int32_t distinct = 0;

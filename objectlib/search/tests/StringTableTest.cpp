@@ -261,8 +261,9 @@ TEST_F(StringTableWriteTest, WritesEachDistinctTextOnceAndPlacesEveryIdAtItsText
 // with texts that sit on the edges of the encoding and of the threads'
 // slices: runs of one text longer than a slice, empty texts, a NUL, units
 // above Latin-1 at the first and the last place, the lengths where the
-// header grows, and texts long enough to be left to the caller (one of them
-// longer than a piece of the writer).
+// header grows, texts long enough to be left to the caller (one of them
+// longer than a piece of the writer), and runs of texts in the two-byte
+// form.
 TEST_F(StringTableWriteTest, ATableEncodedByThreadsWritesWhatEachTextPutAloneWrites)
 {
     std::mt19937 random(31);
@@ -276,6 +277,9 @@ TEST_F(StringTableWriteTest, ATableEncodedByThreadsWritesWhatEachTextPutAloneWri
         texts << plain << odd(plain, 0, 0x4E2D) << odd(plain, length - 1, 0x100) << odd(plain, length - 1, 0)
               << odd(plain, 0, 0xFF);
     }
+    // Texts of the two-byte form side by side, more than the room a slice
+    // keeps for them: some are left to the caller.
+    for (int i = 0; i < 300; ++i) texts.push_back(QString(100 + i, QChar(0x4E2D)) + QString::number(i));
     for (int i = 0; i < 2500; ++i) texts.push_back(u"repeated"_s);
     for (int i = 0; i < 40; ++i) texts.push_back(QString());
     while (texts.size() < 24000) texts.push_back(randomText(random, u"Name "_s, 9));
