@@ -69,6 +69,14 @@ public:
     bool IsReconstitutable() override { return m_isReconstitutable; }
 
     com::ComPtr<kxdrv::IObject> InnerObject() override;
+    // C++ only: InnerObject for a caller that read the platform name (as the
+    // project's PlatformName gives it) earlier in the same step, with nothing
+    // but this object's own cache changed since. The name is traced with the
+    // driver's call instead of being read again while reading it could do
+    // nothing else: the project's header is loaded (so the read loads
+    // nothing and logs nothing) and the driver collection is already kept
+    // (so no driver code ran in between). Otherwise it is InnerObject().
+    com::ComPtr<kxdrv::IObject> InnerObject(const QString& platformNameRead);
     com::ComPtr<Commands> GetCommands();
     void Reconstitute() override;
     void RecordScanningError() override;
@@ -99,6 +107,7 @@ public:
 private:
     QString projectName() const;
     QString platformName() const;
+    com::ComPtr<kxdrv::IObject> innerObject(const QString* platformNameRead);
 
     com::ComPtr<Collection> m_parent;
     com::ComPtr<Commands> m_commands;
