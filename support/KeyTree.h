@@ -93,6 +93,8 @@ public:
     void setIgnoreCase(bool v) { m_ignoreCase = v; }
     int32_t count() const { return sizeOf(m_root); }
     bool empty() const { return m_root == nullptr; }
+    // The entry at the top of the tree (null when empty): a walk's start.
+    Node* root() const { return m_root; }
 
     static int compare(QStringView a, QStringView b, bool ignoreCase) { return compareKeys(a, b, ignoreCase); }
     int compare(QStringView a, QStringView b) const { return compare(a, b, m_ignoreCase); }
