@@ -190,6 +190,9 @@ com::ComPtr<kxlib::Object> Objects::ItemAt(int32_t position)
 {
     return zkhandler::guard(u"Objects", u"Item", [&] {
         KX_CALL(doRefresh());
+        // A walk by position uses most of each wrapper, and the wrappers lie
+        // in memory in no particular order: the next one is asked for whole.
+        if (com::IDispatch* next = m_items->ListedAt(position + 1)) wrapperOf(next)->Prefetch();
         return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
     });
 }

@@ -275,7 +275,8 @@ TEST_F(CollectionTest, RandomOperationsAgreeWithAModel)
 // position given as another numeric type, whole walks) interleaved with
 // additions, removals, renames, replaced objects and clearing: every
 // look-up by position, through Find or ItemAtPosition, answers the entry
-// the model has there, whatever look-up or change came before it.
+// the model has there, whatever look-up or change came before it, and
+// ListedAt answers it or nothing.
 TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
 {
     struct Entry {
@@ -335,6 +336,12 @@ TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
             int32_t position = kind <= 2 ? last + 1 : kind == 3 ? last : int32_t(rng() % (model.size() + 2)) - 1;
             if (position >= int32_t(model.size())) position = rng() % 8 ? 0 : position;
             const Entry* expected = at(position);
+            // The listed objects, when there are any, are the model's too.
+            if (com::IDispatch* listed = c->ListedAt(position)) {
+                ASSERT_TRUE(expected) << "step " << step << " position " << position;
+                ASSERT_EQ(listed, static_cast<com::IDispatch*>(expected->item.get()))
+                    << "step " << step << " position " << position;
+            }
             if (rng() % 2) {
                 const com::Variant index = kind == 5 ? com::Variant(double(position)) : com::Variant(position);
                 ASSERT_EQ(c->Find(index), expected ? expected->id : 0) << "step " << step << " position " << position;
