@@ -341,6 +341,8 @@ std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName, ui
     const size_t next = m_lastFound + 1;
     if (next < objects.size() && m_inIndex[next] && objects[next]->name == objectName) {
         m_lastFound = next;
+        // The object after it is likely the next one asked for.
+        if (next + 1 < objects.size()) __builtin_prefetch(&objects[next + 1]->name);
         return objects[next];
     }
     const QString lowered = lowerName(objectName);
