@@ -341,11 +341,6 @@ std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName, ui
     const size_t next = m_lastFound + 1;
     if (next < objects.size() && m_inIndex[next] && objects[next]->name == objectName) {
         m_lastFound = next;
-        // The objects after it are likely the next ones asked for: the name
-        // of the one two on, and the text of the name of the one after it
-        // (its name was asked for at the call before).
-        if (next + 2 < objects.size()) __builtin_prefetch(&objects[next + 2]->name);
-        if (next + 1 < objects.size()) __builtin_prefetch(objects[next + 1]->name.constData());
         return objects[next];
     }
     const QString lowered = lowerName(objectName);
