@@ -599,7 +599,16 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
     } else if (n >= spec.minLength &&
                (!spec.hasLiteral ||
                 piece.contains(spec.literal, spec.compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))) {
+        // A pattern that starts with a character taken at least once holds
+        // no hit at a place whose first character that element refuses: the
+        // attempt there is not made.
+        const PatternElement& lead = spec.elements.front();
+        const bool leadDecides = lead.kind == kChar && lead.minCount >= 1;
         for (int32_t s = 1; s <= n;) {
+            if (leadDecides && !lead.accepts(piece[s - 1].unicode())) {
+                ++s;
+                continue;
+            }
             int32_t e = 0;
             if (Attempt(spec, piece, s, e)) {
                 renderHit(s, e);

@@ -295,6 +295,46 @@ TEST_F(StringMatcherTest, CharactersBeyondTheTablesCompareByCodeAndFoldCase)
     }
 }
 
+// A pattern whose first element is a character is not tried at a place
+// whose first character that element refuses. The same pattern inside a
+// group starts with the group instead and is tried at every place: over a
+// seeded walk of patterns (lists, ranges, counts from zero and from one,
+// wildcards, anchors, characters above 255) and texts of one or two lines,
+// both must hit alike, mark alike and replace alike.
+TEST_F(StringMatcherTest, APatternStartingWithACharacterHitsAsTheSamePatternInAGroup)
+{
+    const QStringList pieces = {u"a"_s,      u"b"_s,         u"A"_s,     u"?"_s,      u"#"_s,     u"[ab]"_s,
+                                u"[!a]"_s,   u"a{0,2}"_s,    u"b{1,3}"_s, u"[a-b]{2}"_s, u"*"_s,    u"<"_s,
+                                u">"_s,      u"\u00E9"_s,  u"\u0101"_s, u"[\u0100-\u0102]"_s, u"?{0,1}"_s, u"#{1,2}"_s};
+    const QString alphabet = u"aAbB1 \u00E9\u00C9\u0101\u0102"_s;
+    std::mt19937 rng(20261220);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    int hits = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QString pattern;
+        for (int p = pick(1, 4); p > 0; --p) pattern += pieces[pick(0, int(pieces.size()) - 1)];
+        QString text;
+        for (int i = pick(0, 16); i > 0; --i) text += pick(0, 12) ? alphabet[pick(0, int(alphabet.size()) - 1)] : QChar(u'\n');
+        text.replace(u"\n"_s, u"\r\n"_s);
+        const bool updatable = pick(0, 1) == 1;
+        auto plain = matcher({{pattern, u"-"_s}});
+        auto grouped = matcher({{u"("_s + pattern + u")"_s, u"-"_s}});
+        const auto a = run(plain.get(), text, updatable);
+        const auto b = run(grouped.get(), text, updatable);
+        SCOPED_TRACE((pattern + u" on "_s + text).toStdString());
+        ASSERT_EQ(a.hit, b.hit);
+        ASSERT_EQ(a.value, b.value);
+        ASSERT_EQ(a.valueMask, b.valueMask);
+        ASSERT_EQ(a.newIsNull, b.newIsNull);
+        ASSERT_EQ(a.newValue, b.newValue);
+        ASSERT_EQ(a.newValueMask, b.newValueMask);
+        hits += a.hit;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_LT(hits, 1200);
+    EXPECT_EQ(log->Count(), 0);
+}
+
 TEST_F(StringMatcherTest, AReferenceToAMissingGroupAddsNothingAndABadFormatKeepsTheText)
 {
     auto m = matcher({{u"(a)b"_s, u"[(1)(2)(1:000)]"_s}});
