@@ -64,6 +64,7 @@
 #include "ErrorInfo.h"
 #include "TypeLibBuilder.h"
 #include <QStringList>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -729,9 +730,25 @@ public:
         if (!ppTI) return E_POINTER;
         *ppTI = nullptr;
         if constexpr (hasClassId()) {
+            // The class's description as the library gave it first: a table's
+            // library is built once (InterfaceTable::library) and its classes
+            // never change, so asking it again would give the same object.
+            // One reference is kept for the life of the process.
+            static std::atomic<ITypeInfo*> found{nullptr};
+            if (ITypeInfo* known = found.load(std::memory_order_acquire)) {
+                known->AddRef();
+                *ppTI = known;
+                return S_OK;
+            }
             ComPtr<ITypeLib> lib = Derived::dispatchTable().library();
             if (!lib) return TYPE_E_ELEMENTNOTFOUND;
-            return lib->GetTypeInfoOfGuid(Derived::classId(), ppTI);
+            const HRESULT h = lib->GetTypeInfoOfGuid(Derived::classId(), ppTI);
+            if (SUCCEEDED(h) && *ppTI) {
+                ITypeInfo* none = nullptr;
+                (*ppTI)->AddRef();
+                if (!found.compare_exchange_strong(none, *ppTI, std::memory_order_acq_rel)) (*ppTI)->Release();
+            }
+            return h;
         }
         return E_NOTIMPL;
     }
