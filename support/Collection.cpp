@@ -2,6 +2,7 @@
 #include "TypeLibrary.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zkcom {
 
@@ -125,7 +126,24 @@ void Collection::listInOrder() noexcept
         m_lookUpsSinceChange = 0;
         return;
     }
-    for (Tree::Node* n = m_tree.at(0); n; n = successor(n)) m_inOrder.push_back(n->payload.get());
+    // In order with a stack of the entries whose left side is being listed.
+    // Each entry's right child is asked for from memory as the entry goes on
+    // the stack: it is reached only after the whole left subtree, so its
+    // wait overlaps the listing of that subtree. The stack holds one entry
+    // per level, and a tree balanced by height has fewer than 64 levels.
+    std::array<Tree::Node*, 64> stack;
+    size_t depth = 0;
+    Tree::Node* n = m_tree.root();
+    for (;;) {
+        for (; n; n = n->left) {
+            if (n->right) __builtin_prefetch(n->right);
+            stack[depth++] = n;
+        }
+        if (!depth) break;
+        n = stack[--depth];
+        m_inOrder.push_back(n->payload.get());
+        n = n->right;
+    }
 }
 
 void Collection::Clear()

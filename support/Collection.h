@@ -64,6 +64,13 @@ public:
     // look-ups since the last change as one in eight entries, the objects
     // are listed in position order and read from the list.
     com::IDispatch* ItemAtPosition(int32_t position) noexcept;
+    // C++ only: the object at a position when the objects are listed in
+    // position order at the moment (see ItemAtPosition), else null. Changes
+    // nothing: a walk uses it to ask for an object's memory ahead.
+    com::IDispatch* ListedAt(int32_t position) const noexcept
+    {
+        return position >= 0 && size_t(position) < m_inOrder.size() ? m_inOrder[size_t(position)] : nullptr;
+    }
 
     using Tree = KeyTree<com::ComPtr<com::IDispatch>>;
     // C++ only: the look-up of Find for a text key, without a Variant: the

@@ -21,7 +21,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -29,13 +31,30 @@ namespace zkcom {
 
 // The key comparison of the library: UTF-16 code units one by one, a prefix
 // first; with ignoreCase, "A".."Z" are folded to "a".."z" and nothing else.
+// Units that are equal as they stand are equal under either comparison, so
+// the common start of the two keys is passed four units (one 64-bit word)
+// at a time; the first unit that differs is compared on its own.
 inline int compareKeys(QStringView a, QStringView b, bool ignoreCase)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n;) {
+        if (n - i >= 4) {
+            uint64_t wa, wb;
+            std::memcpy(&wa, pa + i, sizeof wa);
+            std::memcpy(&wb, pb + i, sizeof wb);
+            if (wa == wb) {
+                i += 4;
+                continue;
+            }
+            // The lowest differing bit lies in the first differing unit
+            // (the units are stored least significant byte first).
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+            i += std::countr_zero(wa ^ wb) / 16;
+        }
         char16_t x = pa[i], y = pb[i];
+        ++i;
         if (x == y) continue;
         if (ignoreCase) {
             if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
@@ -74,6 +93,8 @@ public:
     void setIgnoreCase(bool v) { m_ignoreCase = v; }
     int32_t count() const { return sizeOf(m_root); }
     bool empty() const { return m_root == nullptr; }
+    // The entry at the top of the tree (null when empty): a walk's start.
+    Node* root() const { return m_root; }
 
     static int compare(QStringView a, QStringView b, bool ignoreCase) { return compareKeys(a, b, ignoreCase); }
     int compare(QStringView a, QStringView b) const { return compare(a, b, m_ignoreCase); }

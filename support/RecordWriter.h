@@ -93,6 +93,20 @@ public:
         }
         putStringOutOfLine(value);
     }
+    // Whether values are gathered here (the file is a zkcom::File), rather
+    // than handed to the file's Put members one by one.
+    bool Gathers() const { return m_direct != nullptr; }
+    // A text's stored form, made beforehand by fileformat::encodeString from
+    // a text of `length` units (at most MaxStringLength): gathered exactly
+    // as PutString gathers that text (room asked for as for any text of that
+    // length, so a piece fills up at the same value). Only for a writer that
+    // gathers; `bytes` may lie anywhere but in what the writer gathers.
+    void PutEncodedString(qsizetype length, const char* bytes, qsizetype size)
+    {
+        char* const at = room(fileformat::stringBytes(length));
+        std::memcpy(at, bytes, size_t(size));
+        gathered(at + size);
+    }
     // Each value of an array in turn, as the Put member of its type writes
     // it: the same bytes, and a full piece written after the same value.
     void PutBytes(std::span<const uint8_t> values);

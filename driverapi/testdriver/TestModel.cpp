@@ -316,6 +316,7 @@ void CollectionModel::buildIndex(uint64_t nameChanges) const
     size_t size = 8;
     while (size < 2 * objects.size()) size *= 2;
     m_index.assign(size, 0);
+    m_inIndex.assign(objects.size(), false);
     const size_t mask = size - 1;
     for (size_t i = 0; i < objects.size(); ++i) {
         const QString lowered = lowerName(objects[i]->name);
@@ -325,6 +326,7 @@ void CollectionModel::buildIndex(uint64_t nameChanges) const
         size_t slot = hash & mask;
         while (m_index[slot]) slot = (slot + 1) & mask;
         m_index[slot] = (uint64_t(hash >> 32) << 32) | uint64_t(i + 1);
+        m_inIndex[i] = true;
     }
     m_indexedChanges = nameChanges;
     m_indexedCount = objects.size();
@@ -334,9 +336,17 @@ std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName, ui
 {
     if (m_index.empty() || m_indexedChanges != nameChanges || m_indexedCount != objects.size())
         buildIndex(nameChanges);
+    // The same name in the same case is the same name in small letters, and
+    // an object the index holds is what its look-up would give.
+    const size_t next = m_lastFound + 1;
+    if (next < objects.size() && m_inIndex[next] && objects[next]->name == objectName) {
+        m_lastFound = next;
+        return objects[next];
+    }
     const QString lowered = lowerName(objectName);
     const qsizetype at = indexed(lowered, qHash(lowered));
     if (at < 0) return nullptr;
+    m_lastFound = size_t(at);
     const auto& o = objects[size_t(at)];
     // An equal name (the usual answer) is equal without regard to case.
     return o->name == objectName || o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;

@@ -55,6 +55,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -160,6 +161,12 @@ struct CollectionModel {
     // only at the load, which makes new lists, and through a write of Name,
     // which raises the model's count; objects are only ever added at the
     // load. So the index always answers as a search from the front would.
+    //
+    // Before the index, the object after the one found last is tried: when
+    // its name is exactly `objectName` and the index holds it (no object
+    // before it has the same name in small letters), it is the index's own
+    // answer. Callers that ask for the objects in list order are answered
+    // without hashing the name or probing the index.
     std::shared_ptr<ObjectModel> find(const QString& objectName, uint64_t nameChanges) const;
     // Indexes the objects by their present names.
     void buildIndex(uint64_t nameChanges) const;
@@ -174,6 +181,12 @@ private:
     // of its object plus one (0: empty), so that a probe compares names only
     // on equal hashes.
     mutable std::vector<uint64_t> m_index;
+    // By position: whether the index holds the object (it is the first of
+    // its name in small letters). Built and dropped with the index.
+    mutable std::vector<bool> m_inIndex;
+    // The position find answered last (a guess for the next call only:
+    // checked against the list's size and m_inIndex before use).
+    mutable size_t m_lastFound = SIZE_MAX;
     mutable uint64_t m_indexedChanges = 0;
     mutable size_t m_indexedCount = 0;
 };

@@ -14,7 +14,12 @@
 #include <QSet>
 
 #include <array>
+#include <bit>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kxlib {
 
@@ -77,11 +82,30 @@ bool infoFlag(QStringView field)
 
 using InfoFields = std::array<QStringView, kInfoFields>;
 
+// The place of the first TAB or CR at or after `from` (`size` for none).
+// Eight units are looked at together where the processor can.
+qsizetype nextTabOrCr(const char16_t* units, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi16(short(u'\t'));
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    for (; size - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, cr))));
+        if (hits) return i + std::countr_zero(hits) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (units[i] == u'\t' || units[i] == u'\r') return i;
+    return size;
+}
+
 // Calls f with the fields of each line of ObjectInfo, in order, as views of
 // the text; a line of other than seven fields raises "Invalid object info."
 // before f sees it. Lines end at each CR LF (a CR alone is text), fields at
 // each TAB, empty ones included: the parts QStringTokenizer gives. One pass
-// over the units finds both.
+// over the units finds both, stopping only at TABs and CRs.
 template <class F>
 void forEachLine(QStringView text, F&& f)
 {
@@ -91,6 +115,7 @@ void forEachLine(QStringView text, F&& f)
     size_t count = 0;
     qsizetype from = 0;  // where the current field starts
     for (qsizetype i = 0;; ++i) {
+        i = nextTabOrCr(units, i, size);
         const bool atEnd = i == size;
         const bool lineEnd = atEnd || (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n');
         if (lineEnd || units[i] == u'\t') {
@@ -165,6 +190,9 @@ com::ComPtr<kxlib::Object> Objects::ItemAt(int32_t position)
 {
     return zkhandler::guard(u"Objects", u"Item", [&] {
         KX_CALL(doRefresh());
+        // A walk by position uses most of each wrapper, and the wrappers lie
+        // in memory in no particular order: the next one is asked for whole.
+        if (com::IDispatch* next = m_items->ListedAt(position + 1)) wrapperOf(next)->Prefetch();
         return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
     });
 }

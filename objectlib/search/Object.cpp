@@ -82,16 +82,27 @@ QString Object::platformName() const
     return m_parent && m_parent->Parent() ? m_parent->Parent()->PlatformName() : QString();
 }
 
-com::ComPtr<kxdrv::IObject> Object::InnerObject()
+com::ComPtr<kxdrv::IObject> Object::InnerObject() { return innerObject(nullptr); }
+
+com::ComPtr<kxdrv::IObject> Object::InnerObject(const QString& platformNameRead)
+{
+    return innerObject(&platformNameRead);
+}
+
+com::ComPtr<kxdrv::IObject> Object::innerObject(const QString* platformNameRead)
 {
     return zkhandler::guard(u"Object", u"InnerObject", [&]() -> com::ComPtr<kxdrv::IObject> {
         if (!m_parent) zkhandler::RaiseInvalidState();
         // Held for the driver's call, which may run anything.
         com::ComPtr<kxdrv::ICollection> inner(m_parent->KeptInnerCollection());
+        const bool kept = bool(inner);
         if (!inner) inner = m_parent->InnerCollection();
         if (!inner) return nullptr;
+        const Project* project = m_parent->Parent();
+        const bool readAgain = !platformNameRead || !kept || !project || !project->HeaderLoaded();
+        const QString platform = readAgain ? platformName() : *platformNameRead;
         try {
-            const auto object = DriverTrace::run(platformName(), QStringLiteral("ICollection.GetObject"),
+            const auto object = DriverTrace::run(platform, QStringLiteral("ICollection.GetObject"),
                                                  {{QStringLiteral("ObjectName"), m_name}},
                                                  [&] { return inner->GetObject(m_name); });
             return object ? object.as<kxdrv::IObject>() : nullptr;

@@ -69,6 +69,14 @@ public:
     bool IsReconstitutable() override { return m_isReconstitutable; }
 
     com::ComPtr<kxdrv::IObject> InnerObject() override;
+    // C++ only: InnerObject for a caller that read the platform name (as the
+    // project's PlatformName gives it) earlier in the same step, with nothing
+    // but this object's own cache changed since. The name is traced with the
+    // driver's call instead of being read again while reading it could do
+    // nothing else: the project's header is loaded (so the read loads
+    // nothing and logs nothing) and the driver collection is already kept
+    // (so no driver code ran in between). Otherwise it is InnerObject().
+    com::ComPtr<kxdrv::IObject> InnerObject(const QString& platformNameRead);
     com::ComPtr<Commands> GetCommands();
     void Reconstitute() override;
     void RecordScanningError() override;
@@ -77,6 +85,12 @@ public:
     com::ComPtr<com::IDispatch> dispCommands() override;
 
     ObjectCache& Cache() { return m_cache; }
+    // Asks for the wrapper's own memory ahead of a use; changes nothing.
+    void Prefetch() const noexcept
+    {
+        const char* const self = reinterpret_cast<const char*>(this);
+        for (size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(self + at);
+    }
 
     // One object's step of a search run: keeps or rebuilds the scanned-value
     // cache, runs every selected value through the matchers and adds a
@@ -99,6 +113,7 @@ public:
 private:
     QString projectName() const;
     QString platformName() const;
+    com::ComPtr<kxdrv::IObject> innerObject(const QString* platformNameRead);
 
     com::ComPtr<Collection> m_parent;
     com::ComPtr<Commands> m_commands;

@@ -91,7 +91,7 @@ void rescan(Object& object, const ObjectSite& site, int32_t refreshLevel)
         ObjectCache& cache = object.Cache();
         object.ClearCache();
         bool scanned = false;
-        inner = KX_CALL(object.InnerObject());
+        inner = KX_CALL(object.InnerObject(site.platformName));
         if (inner) {
             if (object.IsSelfScanning()) {
                 auto utility = com::make<zkcom::GlobalUtility>();

@@ -17,13 +17,17 @@
 // That is safe because the texts are only read (nothing may change them
 // until Write returns, see Lifetime) and every thread writes only its own
 // places of the table and of the sort's own scratch arrays; each step waits
-// for all its threads to end before the next one starts.
+// for all its threads to end before the next one starts. The texts of a
+// large table are then encoded by the same number of threads, a slice of
+// the sorted entries each, into buffers of the slice's own; the caller
+// hands the stored forms to the writer in order, each as PutString would
+// have gathered its text.
 //
 // Failure behaviour: errors are com::Error from the writer (as the file's
 // Put members raise them); nothing is reported placed when the writer
 // fails. The bytes reach the file when the caller flushes the writer.
 // Concurrency: called from one thread at a time; every piece of the sort's
-// work has ended before Sort returns. Lifetime: the texts are viewed, not
+// and the encoding's work has ended before Sort or Write returns. Lifetime: the texts are viewed, not
 // copied: each must stay alive and unchanged from Add until Write returns.
 
 #include "../Kxlib.h"
@@ -59,10 +63,12 @@ public:
     // The packed count of distinct texts, then the texts in order; then
     // placed(id, place) for every entry added, in the table's order (a
     // template: it is called once for every entry).
+    // A large table's texts are encoded by up to `threads` threads, as for
+    // Sort (0: as many as the machine has, at most four).
     template <class Placed>
-    void Write(zkcom::RecordWriter& out, const Placed& placed)
+    void Write(zkcom::RecordWriter& out, const Placed& placed, unsigned threads = 0)
     {
-        const std::vector<int32_t> places = write(out);
+        const std::vector<int32_t> places = write(out, threads);
         for (size_t i = 0; i < m_entries.size(); ++i) placed(m_entries[i].id, places[i]);
     }
 
@@ -81,7 +87,10 @@ public:
 private:
     // Sorts the entries, writes the count and the texts, and gives each
     // entry's place (by its place in the sorted entries).
-    std::vector<int32_t> write(zkcom::RecordWriter& out);
+    std::vector<int32_t> write(zkcom::RecordWriter& out, unsigned threads);
+    // write's steps after the sort, for a large table and a writer that
+    // gathers: the texts encoded by the threads.
+    std::vector<int32_t> writeShared(zkcom::RecordWriter& out, unsigned threads);
 
     std::vector<Entry> m_entries;
 };

@@ -275,7 +275,8 @@ TEST_F(CollectionTest, RandomOperationsAgreeWithAModel)
 // position given as another numeric type, whole walks) interleaved with
 // additions, removals, renames, replaced objects and clearing: every
 // look-up by position, through Find or ItemAtPosition, answers the entry
-// the model has there, whatever look-up or change came before it.
+// the model has there, whatever look-up or change came before it, and
+// ListedAt answers it or nothing.
 TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
 {
     struct Entry {
@@ -335,6 +336,12 @@ TEST_F(CollectionTest, LookUpsByPositionBetweenChangesAgreeWithAModel)
             int32_t position = kind <= 2 ? last + 1 : kind == 3 ? last : int32_t(rng() % (model.size() + 2)) - 1;
             if (position >= int32_t(model.size())) position = rng() % 8 ? 0 : position;
             const Entry* expected = at(position);
+            // The listed objects, when there are any, are the model's too.
+            if (com::IDispatch* listed = c->ListedAt(position)) {
+                ASSERT_TRUE(expected) << "step " << step << " position " << position;
+                ASSERT_EQ(listed, static_cast<com::IDispatch*>(expected->item.get()))
+                    << "step " << step << " position " << position;
+            }
             if (rng() % 2) {
                 const com::Variant index = kind == 5 ? com::Variant(double(position)) : com::Variant(position);
                 ASSERT_EQ(c->Find(index), expected ? expected->id : 0) << "step " << step << " position " << position;
@@ -450,5 +457,84 @@ TEST(KeyTreeTest, InsertionsAndRemovalsKeepTheTreeCountedAndBalanced)
         }
         check();
         for (int32_t p = 0; p < tree.count(); ++p) ASSERT_EQ(tree.indexOf(tree.at(p)), p);
+    }
+}
+
+namespace {
+
+// The key comparison unit by unit, as it reads: the model the word-wise
+// comparison is held against.
+int unitByUnit(QStringView a, QStringView b, bool ignoreCase)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.utf16()[i], y = b.utf16()[i];
+        if (ignoreCase) {
+            if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+            if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+// Pairs of keys that share a start of every length and then differ in one
+// unit (in its low byte, its high byte, or in letter case alone), in two
+// near each other, or not at all but in length; read at every alignment. The comparison answers as
+// the unit-by-unit one, under both rules, in both orders.
+TEST(KeyTreeTest, TheKeyComparisonAnswersAsUnitByUnit)
+{
+    const std::vector<char16_t> units{u'a', u'b', u'z', u'A', u'B', u'Z', u'@', u'[', u'_', u'`', u'{', u'0',
+                                      u'\0', 0x00C4, 0x00E4, 0x0141, 0x0241, 0x0161, 0x4E2D, 0xD801, 0xDC00, 0xFFFF};
+    std::mt19937 rng(1717);
+    const auto unit = [&] { return units[rng() % units.size()]; };
+    std::vector<char16_t> bufferA(40), bufferB(40);
+    for (int step = 0; step < 40000; ++step) {
+        const size_t length = rng() % 26;
+        std::vector<char16_t> a(length);
+        for (char16_t& u : a) u = unit();
+        std::vector<char16_t> b = a;
+        switch (rng() % 6) {
+        case 0:  // one unit changed
+            if (length) b[rng() % length] = unit();
+            break;
+        case 5:  // two units near each other changed
+            if (length) {
+                const size_t at = rng() % length;
+                b[at] = unit();
+                b[std::min(length - 1, at + 1 + rng() % 3)] = unit();
+            }
+            break;
+        case 1:  // its letter case changed
+            if (length) {
+                char16_t& u = b[rng() % length];
+                if (u >= u'a' && u <= u'z') u = char16_t(u - 32);
+                else if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
+            }
+            break;
+        case 2:  // one unit changed in its high byte only
+            if (length) b[rng() % length] ^= char16_t(0x100 << (rng() % 8));
+            break;
+        case 3:  // cut short or made longer
+            if (rng() % 2) b.resize(rng() % (length + 1));
+            else b.push_back(unit());
+            break;
+        default: break;  // equal
+        }
+        // Copied in at 0 to 3 units from the start of their buffers.
+        const size_t atA = rng() % 4, atB = rng() % 4;
+        std::copy(a.begin(), a.end(), bufferA.begin() + std::ptrdiff_t(atA));
+        std::copy(b.begin(), b.end(), bufferB.begin() + std::ptrdiff_t(atB));
+        const QStringView va(bufferA.data() + atA, qsizetype(a.size()));
+        const QStringView vb(bufferB.data() + atB, qsizetype(b.size()));
+        for (const bool ignoreCase : {false, true}) {
+            ASSERT_EQ(compareKeys(va, vb, ignoreCase), unitByUnit(va, vb, ignoreCase))
+                << "step " << step << ", ignoreCase " << ignoreCase;
+            ASSERT_EQ(compareKeys(vb, va, ignoreCase), unitByUnit(vb, va, ignoreCase))
+                << "step " << step << ", ignoreCase " << ignoreCase;
+        }
     }
 }

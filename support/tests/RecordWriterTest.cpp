@@ -208,6 +208,44 @@ TEST_F(RecordWriterTest, TextsNearTheEndOfAPieceReachTheFileWhereTheRuleSays)
     }
 }
 
+// A text encoded beforehand goes as the text put itself: the same bytes and
+// checksum, and as many bytes reach the file after it. Texts of every
+// length near the one-byte header's limit, half a piece and more than a
+// piece, in both forms (a NUL, a unit above Latin-1 first or last), each
+// after a run of bytes that ends it near the end of a piece.
+TEST_F(RecordWriterTest, ATextEncodedBeforehandGoesAsTheTextPutItself)
+{
+    constexpr int kPiece = 1 << 16;
+    for (int lead : {kPiece - 90, kPiece - 66, kPiece - 58, kPiece - 40, kPiece - 23, kPiece - 3, kPiece - 1, 70}) {
+        for (int length : {0, 1, 3, 30, 31, 32, 40, 33000, 70000}) {
+            for (char16_t odd : {char16_t(u'q'), char16_t(0), char16_t(0xFF), char16_t(0x100), char16_t(0xD83D)}) {
+                for (bool first : {false, true}) {
+                    QString text(length, QChar(u'q'));
+                    if (length > 0) text[first ? 0 : length - 1] = QChar(odd);
+                    QByteArray bytes;
+                    ASSERT_TRUE(fileformat::putString(bytes, text));
+                    auto plain = open(QStringLiteral("plain.bin"));
+                    auto encoded = open(QStringLiteral("encoded.bin"));
+                    RecordWriter put(plain.get()), given(encoded.get());
+                    const std::vector<uint8_t> run(size_t(lead), 7);
+                    put.PutBytes(run);
+                    given.PutBytes(run);
+                    put.PutString(text);
+                    given.PutEncodedString(text.size(), bytes.constData(), bytes.size());
+                    EXPECT_EQ(encoded->Position(), plain->Position()) << lead << " " << length << " " << int(odd);
+                    put.PutLong(1);
+                    given.PutLong(1);
+                    put.Flush();
+                    given.Flush();
+                    const QByteArray expected = close(*plain);
+                    EXPECT_EQ(close(*encoded), expected) << lead << " " << length << " " << int(odd);
+                    EXPECT_EQ(encoded->Checksum(), plain->Checksum());
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RecordWriterTest, AValueTheFormatCannotHoldRaisesAsThePutMemberAfterWhatWasGathered)
 {
     const struct {

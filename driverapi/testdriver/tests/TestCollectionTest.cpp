@@ -104,6 +104,69 @@ TEST_F(TestCollectionTest, GetObjectAnswersAsASearchFromTheFrontThroughRenames)
     EXPECT_FALSE(forms->GetObject(u"o"_s));
 }
 
+// Asked for in list order (the order a walk over the listed objects often
+// takes), through runs of equal names in one case or several, renames and
+// names asked for in another case: the answers are still those of a search
+// from the front.
+TEST_F(TestCollectionTest, GetObjectInListOrderAnswersAsASearchFromTheFront)
+{
+    constexpr int kObjects = 30;
+    std::mt19937 random(2112);
+    QJsonArray objects;
+    QStringList names;
+    for (int i = 0; i < kObjects; ++i) {
+        names.append(u"o%1"_s.arg(i));
+        objects.append(object(names.back(), {{u"LongValue"_s, i}}));
+    }
+    start({{u"traceCalls"_s, false}, {u"collections"_s, QJsonArray{collection(u"Forms"_s, objects)}}});
+    const auto forms = project()->GetCollection(u"Forms"_s);
+    ASSERT_TRUE(forms);
+    std::vector<com::ComPtr<com::IDispatch>> handles;
+    for (const QString& name : std::as_const(names)) handles.push_back(dispatchOf(forms->GetObject(name)));
+    // Now and then the name of the object before, as it is or in capitals.
+    for (int i = 1; i < kObjects; ++i) {
+        if (random() % 3) continue;
+        names[i] = random() % 2 ? names[i - 1] : names[i - 1].toUpper();
+        com::putProperty(handles[size_t(i)].get(), u"Name"_s, names[i]);
+    }
+
+    const QStringList pool = unusualNames();
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < kObjects; ++i) {
+            if (random() % 8 == 0) continue;  // an object left out of the walk
+            QString key = names[i];
+            switch (random() % 10) {
+            case 0: key = key.toUpper(); break;
+            case 1: key = key.toLower(); break;
+            case 2: key = pool[int(random() % unsigned(pool.size()))]; break;
+            default: break;
+            }
+            const int expected = frontSearch(names, key);
+            const auto found = forms->GetObject(key);
+            ASSERT_EQ(bool(found), expected >= 0) << "round " << round << ", key " << key.toStdString();
+            if (found) {
+                ASSERT_EQ(com::getProperty(dispatchOf(found).get(), u"LongValue"_s).i4Val(), expected)
+                    << "round " << round << ", key " << key.toStdString();
+            }
+        }
+        // Between walks a few renames: to the name of the object before or
+        // after (in its case or another), to an unusual name, or back to
+        // one of its own.
+        for (int n = int(random() % 3); n > 0; --n) {
+            const int at = int(random() % kObjects);
+            QString name;
+            switch (random() % 4) {
+            case 0: name = names[(at + kObjects - 1) % kObjects]; break;
+            case 1: name = names[(at + 1) % kObjects].toUpper(); break;
+            case 2: name = pool[int(random() % unsigned(pool.size()))]; break;
+            default: name = u"o%1"_s.arg(at); break;
+            }
+            com::putProperty(handles[size_t(at)].get(), u"Name"_s, name);
+            names[at] = name;
+        }
+    }
+}
+
 TEST_F(TestCollectionTest, EnumObjectsWritesOneLinePerObject)
 {
     struct Case {

@@ -140,58 +140,75 @@ TEST_F(ObjectsTest, ABadLineStopsTheRefreshAfterTheLinesBeforeIt)
 // each TAB, empty parts included, as QStringTokenizer splits them: over
 // seeded texts of names, numbers, stray CRs and LFs and missing or extra
 // fields, a refresh makes the wrappers the lines before the first bad one
-// name, and fails as that line does.
+// name, and fails as that line does. The second set has long names and
+// versions (a TAB or CR after many units, at every place of a block of
+// eight) and units that hold a TAB's or a CR's byte without being one.
 TEST_F(ObjectsTest, TheTextSplitsAsTheTokenizerSplitsIt)
 {
-    const QStringList pieces = {u"a"_s, u"b"_s, u"c"_s, u"1"_s, u"0"_s, u"\t"_s, u"\t"_s, u"\t"_s,
-                                u"\r\n"_s, u"\r"_s, u"\n"_s, QString()};
-    const QStringList line = {u"x"_s, u"\t1\tv\t1\t0\t1\t0"_s};
-    std::mt19937 random(2121);
-    for (int round = 0; round < 300; ++round) {
-        // Mostly well-formed lines, each with a few random pieces in it.
-        QString text;
-        const int lines = 1 + int(random() % 4);
-        for (int l = 0; l < lines; ++l) {
-            if (l) text += u"\r\n"_s;
-            text += pieces[random() % pieces.size()] + line[0] + pieces[random() % pieces.size()] + line[1];
-            if (random() % 3 == 0) text += pieces[random() % pieces.size()];
-        }
-        SCOPED_TRACE(text.toStdString());
-        // The reference: the tokenizer and the general conversions.
-        int32_t error = 0;
-        QStringList expected;
-        for (const QStringView l : QStringView(text).tokenize(u"\r\n")) {
-            QList<QStringView> fields;
-            for (const QStringView f : l.tokenize(u'\t')) fields << f;
-            if (fields.size() != 7) {
-                error = zkhandler::kErrProblemLog;
-                break;
+    struct Set {
+        QStringList pieces;
+        QStringList line;
+        unsigned seed;
+    };
+    const std::vector<Set> sets = {
+        {{u"a"_s, u"b"_s, u"c"_s, u"1"_s, u"0"_s, u"\t"_s, u"\t"_s, u"\t"_s, u"\r\n"_s, u"\r"_s, u"\n"_s, QString()},
+         {u"x"_s, u"\t1\tv\t1\t0\t1\t0"_s},
+         2121},
+        {{u"abcdefg"_s, u"\u0909\u0D0D\u090D\u0D09"_s, u"\u4E2D\u00E9"_s, u"1"_s, u"0123456789abcdef"_s, u"\t"_s,
+          u"\t"_s, u"\r\n"_s, u"\r"_s, u"\n"_s, u"\u0A0D\u0900"_s, QString()},
+         {u"name_of_a_table"_s, u"\t12\t5f3a9c0e12b4d6a8\t1\t0\t1\t0"_s},
+         4242},
+    };
+    for (const Set& set : sets) {
+        const QStringList& pieces = set.pieces;
+        const QStringList& line = set.line;
+        std::mt19937 random(set.seed);
+        for (int round = 0; round < 300; ++round) {
+            // Mostly well-formed lines, each with a few random pieces in it.
+            QString text;
+            const int lines = 1 + int(random() % 4);
+            for (int l = 0; l < lines; ++l) {
+                if (l) text += u"\r\n"_s;
+                text += pieces[random() % pieces.size()] + line[0] + pieces[random() % pieces.size()] + line[1];
+                if (random() % 3 == 0) text += pieces[random() % pieces.size()];
             }
-            try {
-                com::vb::CLng(com::Variant(fields[1].toString()));
-                for (int f = 3; f < 7; ++f) com::vb::CBool(com::Variant(fields[f].toString()));
-            } catch (const com::Error& e) {
-                error = e.number();
-                break;
+            SCOPED_TRACE(text.toStdString());
+            // The reference: the tokenizer and the general conversions.
+            int32_t error = 0;
+            QStringList expected;
+            for (const QStringView l : QStringView(text).tokenize(u"\r\n")) {
+                QList<QStringView> fields;
+                for (const QStringView f : l.tokenize(u'\t')) fields << f;
+                if (fields.size() != 7) {
+                    error = zkhandler::kErrProblemLog;
+                    break;
+                }
+                try {
+                    com::vb::CLng(com::Variant(fields[1].toString()));
+                    for (int f = 3; f < 7; ++f) com::vb::CBool(com::Variant(fields[f].toString()));
+                } catch (const com::Error& e) {
+                    error = e.number();
+                    break;
+                }
+                if (!fields[0].isEmpty() && !expected.contains(fields[0].toString())) expected << fields[0].toString();
             }
-            if (!fields[0].isEmpty() && !expected.contains(fields[0].toString())) expected << fields[0].toString();
-        }
-        std::sort(expected.begin(), expected.end());
+            std::sort(expected.begin(), expected.end());
 
-        info() = text;
-        auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
-        script->nameString = u"Tables"_s;
-        auto list = project->GetCollections()->Item(com::Variant(u"Tables"_s))->GetObjects();
-        int32_t raised = 0;
-        try {
-            list->Count();
-        } catch (const com::Error& e) {
-            raised = e.number();
+            info() = text;
+            auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
+            script->nameString = u"Tables"_s;
+            auto list = project->GetCollections()->Item(com::Variant(u"Tables"_s))->GetObjects();
+            int32_t raised = 0;
+            try {
+                list->Count();
+            } catch (const com::Error& e) {
+                raised = e.number();
+            }
+            EXPECT_EQ(raised, error);
+            QStringList made;
+            for (int32_t i = 0; i < list->LoadedCount(); ++i) made << list->LoadedItem(i)->Name();
+            EXPECT_EQ(made, expected);
         }
-        EXPECT_EQ(raised, error);
-        QStringList made;
-        for (int32_t i = 0; i < list->LoadedCount(); ++i) made << list->LoadedItem(i)->Name();
-        EXPECT_EQ(made, expected);
     }
 }
 

@@ -407,6 +407,35 @@ TEST_F(DriverEventsTest, EveryCallIsTracedInOrderWithItsResultOrError)
         << "and its number";
 }
 
+// An object fetched with the platform name its caller read earlier traces
+// the same event as a fetch that reads it; a wrapper whose collection has
+// not found its driver collection yet (the driver runs first) reads the
+// name again and does not trace the one it was given.
+TEST_F(DriverEventsTest, AnObjectFetchTracesThePlatformNameItWouldReadItself)
+{
+    kxlib::Project* p = project(sales());
+    const QString platformName = p->PlatformName();
+    ASSERT_FALSE(platformName.isEmpty());
+    const QString fetch = platformName + u".ICollection.GetObject"_s;
+    auto objects = p->GetCollections()->Item(com::Variant(u"Forms"_s))->GetObjects();
+    ASSERT_EQ(objects->Count(), 2);
+    auto frmA = objects->Item(com::Variant(u"frmA"_s));
+    EXPECT_TRUE(frmA->InnerObject());
+    EXPECT_EQ(events().count(fetch), 1) << events().toStdString();
+    EXPECT_TRUE(frmA->InnerObject(p->PlatformName()));
+    EXPECT_EQ(events().count(fetch), 2) << events().toStdString();
+
+    auto forms = kxlib::make<kxlib::Collection>();
+    forms->Initialize(p, u"Forms"_s);
+    auto loose = kxlib::make<kxlib::Object>();
+    loose->Initialize(forms.get(), u"frmB"_s);
+    EXPECT_TRUE(loose->InnerObject(u"Stale"_s));
+    EXPECT_EQ(events().count(fetch), 3) << events().toStdString();
+    EXPECT_FALSE(events().contains(u"Stale"_s)) << events().toStdString();
+    loose->TearDown();
+    forms->TearDown();
+}
+
 TEST_F(TestPlatformTest, NothingIsTracedWhileTheDriverEventSwitchIsOff)
 {
     kxlib::Project* p = project(sales());

@@ -7,6 +7,7 @@
 
 #include <support/File.h>
 #include "WrittenFiles.h"
+#include <testsupport/Raised.h>
 #include <support/KeyTree.h>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,28 @@ TEST(StringTableTest, SortsTheSameOnAnyNumberOfThreads)
     }
 }
 
+TEST(StringTableTest, SortsTheSameWhenItsRoomTakesSeveralBlocks)
+{
+    // Tables whose keys fill more than one block of the threads' room
+    // (65,536 places): many small ties; one tie of all the texts, twice
+    // over, sorted again by all threads in a room of its own; and eight
+    // ties of some 19,000 texts each (one thread each), most of which cross
+    // from one block into the next and are sorted in a room of their own.
+    const Walk walks[] = {{150000, u""_s, 12}, {140000, u"same prefix "_s, 6}};
+    std::vector<QStringList> tables;
+    for (const auto& walk : walks) tables.push_back(randomWalk(walk.count, walk.prefix, walk.maxLength));
+    std::mt19937 random(11);
+    const QString heads[] = {u"Form"_s, u"Item"_s, u"Line"_s, u"Name"_s, u"Part"_s, u"Rows"_s, u"Text"_s, u"Unit"_s};
+    QStringList eight;
+    for (int i = 0; i < 150000; ++i) eight.push_back(randomText(random, heads[i % 8], 12));
+    tables.push_back(eight);
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const QStringList expected = sortedByComparison(tables[t]);
+        for (unsigned threads : {2u, 4u})
+            EXPECT_EQ(sortedByTable(tables[t], threads), expected) << "table " << t << ", " << threads << " threads";
+    }
+}
+
 TEST(StringTableTest, AThreadThatCannotStartLeavesItsShareToTheOthers)
 {
     const QStringList texts = randomWalk(40000, u"same prefix "_s, 10);
@@ -230,6 +253,81 @@ TEST_F(StringTableWriteTest, WritesEachDistinctTextOnceAndPlacesEveryIdAtItsText
         EXPECT_EQ(close(file.get()), close(expectedFile.get())) << added;
         ASSERT_EQ(places.size(), size_t(texts.size())) << added;
         for (qsizetype i = 0; i < texts.size(); ++i) EXPECT_EQ(distinct[places[int32_t(i) + 100]], texts[i]) << i;
+    }
+}
+
+// A table large enough for its texts to be encoded by threads writes the
+// same bytes on any number of threads as each distinct text put on its own,
+// with texts that sit on the edges of the encoding and of the threads'
+// slices: runs of one text longer than a slice, empty texts, a NUL, units
+// above Latin-1 at the first and the last place, the lengths where the
+// header grows, texts long enough to be left to the caller (one of them
+// longer than a piece of the writer), and runs of texts in the two-byte
+// form.
+TEST_F(StringTableWriteTest, ATableEncodedByThreadsWritesWhatEachTextPutAloneWrites)
+{
+    std::mt19937 random(31);
+    QStringList texts;
+    const auto odd = [](QString text, qsizetype at, char16_t unit) {
+        text[at] = QChar(unit);
+        return text;
+    };
+    for (int length : {1, 8, 16, 31, 32, 33, 63, 64, 4095, 4096, 4097, 70000}) {
+        const QString plain(length, QChar(u'm'));
+        texts << plain << odd(plain, 0, 0x4E2D) << odd(plain, length - 1, 0x100) << odd(plain, length - 1, 0)
+              << odd(plain, 0, 0xFF);
+    }
+    // Texts of the two-byte form side by side, more than the room a slice
+    // keeps for them: some are left to the caller.
+    for (int i = 0; i < 300; ++i) texts.push_back(QString(100 + i, QChar(0x4E2D)) + QString::number(i));
+    for (int i = 0; i < 2500; ++i) texts.push_back(u"repeated"_s);
+    for (int i = 0; i < 40; ++i) texts.push_back(QString());
+    while (texts.size() < 24000) texts.push_back(randomText(random, u"Name "_s, 9));
+
+    QStringList distinct = sortedByComparison(texts);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    auto expectedFile = openFile(u"expected.bin"_s);
+    int32_t count = int32_t(distinct.size());
+    expectedFile->PutPackedLong(count);
+    for (QString text : distinct) expectedFile->PutString(text);
+    const QByteArray expected = close(expectedFile.get());
+
+    for (unsigned threads : {1u, 2u, 4u, 8u}) {
+        kxlib::StringTable table;
+        for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i));
+        auto file = openFile(u"table%1.bin"_s.arg(threads));
+        std::vector<int32_t> places(size_t(texts.size()), -1);
+        zkcom::RecordWriter out(file.get());
+        table.Write(out, [&](int32_t id, int32_t place) { places[size_t(id)] = place; }, threads);
+        out.Flush();
+        EXPECT_EQ(close(file.get()), expected) << threads << " threads";
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            ASSERT_GE(places[size_t(i)], 0) << i;
+            ASSERT_EQ(distinct[places[size_t(i)]], texts[i]) << i << ", " << threads << " threads";
+        }
+    }
+}
+
+// A file that fails when the first full piece reaches it fails the write
+// the same way on any number of threads, and no id is placed.
+TEST_F(StringTableWriteTest, AFileThatFailsInTheMiddleFailsTheWriteOnAnyNumberOfThreads)
+{
+    std::mt19937 random(5);
+    QStringList texts;
+    while (texts.size() < 20000) texts.push_back(randomText(random, u"Caption "_s, 12));
+    for (unsigned threads : {1u, 4u}) {
+        kxlib::StringTable table;
+        for (qsizetype i = 0; i < texts.size(); ++i) table.Add(texts[i], int32_t(i));
+        auto file = com::make<zkcom::File>();
+        file->putPath(folder.path() + u"/never-opened.bin"_s);  // no stream: every write fails
+        zkcom::RecordWriter out(file.get());
+        bool placed = false;
+        int32_t seven = 7;
+        const com::HRESULT direct = kxtest::errorOf([&] { file->PutLong(seven); });
+        ASSERT_NE(direct, 0);
+        EXPECT_EQ(kxtest::errorOf([&] { table.Write(out, [&](int32_t, int32_t) { placed = true; }, threads); }), direct)
+            << threads << " threads";
+        EXPECT_FALSE(placed) << threads << " threads";
     }
 }
 
