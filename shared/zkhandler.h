@@ -196,6 +196,32 @@ auto guard(QStringView className, QStringView methodName, F&& body,
     if constexpr (!std::is_void_v<R>) return R{};
 }
 
+// The names as string literals (u"Search", u"Execute"): measured by their
+// array's size, whose last element is the literal's terminating NUL, where
+// the general form would search each name for its end on every call.
+namespace detail {
+template <size_t N>
+constexpr QStringView literalName(const char16_t (&name)[N])
+{
+    static_assert(N > 0);
+    return QStringView(name, qsizetype(N - 1));
+}
+}  // namespace detail
+
+template <size_t N, size_t M, class F>
+auto guard(const char16_t (&className)[N], const char16_t (&methodName)[M], F&& body,
+           std::source_location where = std::source_location::current()) -> std::invoke_result_t<F>
+{
+    return guard(detail::literalName(className), detail::literalName(methodName), std::forward<F>(body), where);
+}
+
+template <size_t M, class F>
+auto guard(QStringView className, const char16_t (&methodName)[M], F&& body,
+           std::source_location where = std::source_location::current()) -> std::invoke_result_t<F>
+{
+    return guard(className, detail::literalName(methodName), std::forward<F>(body), where);
+}
+
 }  // namespace zkhandler
 
 // Runs one statement; a failure leaving it carries this statement's line

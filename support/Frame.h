@@ -242,8 +242,11 @@ private:
 // are not translated into error objects on Linux: there is no structured-
 // exception mechanism to catch them in the faulting thread, so such a fault
 // ends the process as any fault does.
-template <class F>
-auto guard(QAnyStringView className, QAnyStringView methodName, F&& body,
+//
+// The names are anything a QAnyStringView is made from; they are read only
+// for a report, so a name given as a literal is not measured on every call.
+template <class ClassName, class MethodName, class F>
+auto guard(const ClassName& className, const MethodName& methodName, F&& body,
            std::source_location where = std::source_location::current())
     -> std::invoke_result_t<F>
 {
@@ -256,7 +259,7 @@ auto guard(QAnyStringView className, QAnyStringView methodName, F&& body,
             throw CException::message(where.line(), IDS_OUT_OF_MEMORY);
         }
     } catch (CException& e) {
-        throw e.ReportError(className, methodName);
+        throw e.ReportError(QAnyStringView(className), QAnyStringView(methodName));
     }
 }
 

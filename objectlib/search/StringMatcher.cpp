@@ -114,81 +114,14 @@ QString screenLiteralOf(const StringMatcher::MatchSpecification& spec)
 
 enum class Screen { Found, Absent, Unknown };
 
-// Looks for `folded` (a screen literal of a case-blind pair) in an ASCII
-// text, folding "A".."Z" as the case-blind test does. Every answer rests on
-// comparisons of ASCII code units, whose folding is exact here; a code unit
-// above 127 that would have to be compared makes the answer Unknown.
-#ifdef __SSE2__
-// Eight code units with "A".."Z" folded as findFoldedAscii folds them.
-inline __m128i foldEight(__m128i units)
-{
-    // Units above 0x7FFF compare as negative here: they are never in "A".."Z".
-    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(u'A' - 1)),
-                                        _mm_cmplt_epi16(units, _mm_set1_epi16(u'Z' + 1)));
-    return _mm_add_epi16(units, _mm_and_si128(upper, _mm_set1_epi16(32)));
-}
-
-// Whether every code unit of the text is below 128.
-bool isAscii(const char16_t* h, qsizetype n)
-{
-    __m128i any = _mm_setzero_si128();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
-    const __m128i high = _mm_and_si128(any, _mm_set1_epi16(short(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
-    for (; i < n; ++i)
-        if (h[i] >= 0x80) return false;
-    return true;
-}
-#endif
-
-Screen findFoldedAscii(QStringView text, QStringView folded)
+// Looks for `folded` (a screen literal of a case-blind pair) in a text,
+// place by place, folding "A".."Z" as the case-blind test does. Every answer
+// rests on comparisons of ASCII code units, whose folding is exact here; a
+// code unit above 127 that would have to be compared makes the answer
+// Unknown.
+Screen findFoldedEachPlace(QStringView text, QStringView folded)
 {
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-#ifdef __SSE2__
-    // A text all below 128 is never Unknown: then the answer is whether the
-    // folded literal occurs, and eight places are tried at once, by the
-    // literal's first and last units, before the units between are compared.
-    // Any other text is searched place by place below.
-    if (isAscii(text.utf16(), text.size())) {
-        const char16_t* h = text.utf16();
-        const char16_t* f = folded.utf16();
-        const qsizetype n = text.size();
-        const qsizetype m = folded.size();
-        const auto matchesAt = [&](qsizetype i) {
-            for (qsizetype k = 0; k < m; ++k)
-                if (fold(h[i + k]) != f[k]) return false;
-            return true;
-        };
-        const __m128i first = _mm_set1_epi16(short(f[0]));
-        const __m128i last = _mm_set1_epi16(short(f[m - 1]));
-        // Places i .. i + 7; both loads stay inside the text when i + m + 7 <= n.
-        const auto eightFrom = [&](qsizetype i) {
-            const __m128i a = foldEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
-            const __m128i b = foldEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1)));
-            unsigned candidates = unsigned(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
-            while (candidates) {
-                const int bit = __builtin_ctz(candidates);
-                if (matchesAt(i + bit / 2)) return true;
-                candidates &= ~(3u << bit);
-            }
-            return false;
-        };
-        const qsizetype places = n - m + 1;  // places 0 .. n - m
-        if (places >= 8) {
-            qsizetype i = 0;
-            for (; i + 8 <= places; i += 8)
-                if (eightFrom(i)) return Screen::Found;
-            // The last places, overlapping some tried already.
-            if (i < places && eightFrom(places - 8)) return Screen::Found;
-        } else {
-            for (qsizetype i = 0; i < places; ++i)
-                if (matchesAt(i)) return Screen::Found;
-        }
-        return Screen::Absent;
-    }
-#endif
     const char16_t* h = text.utf16();
     const char16_t* f = folded.utf16();
     const qsizetype n = text.size();
@@ -205,6 +138,70 @@ Screen findFoldedAscii(QStringView text, QStringView folded)
         if (k == m) return Screen::Found;
     }
     return Screen::Absent;
+}
+
+// As findFoldedEachPlace, trying eight places at once by the literal's
+// first and last units, in one pass that also looks for units above 127.
+// A unit of ASCII folds only by its bit 0x20, so a place where both
+// compare equal with that bit set on both sides is a candidate (a few
+// more than the folded units would give), whose units are then compared
+// as findFoldedEachPlace compares them. Without a candidate no place holds
+// the literal whenever the first and last units of every place are ASCII;
+// those are all loaded. A text with a unit above 127 among them, or within
+// a candidate, is answered by findFoldedEachPlace; a place found before is
+// Found either way (its units compared equal, so the piece test finds it
+// too).
+Screen findFoldedAscii(QStringView text, QStringView folded)
+{
+#ifdef __SSE2__
+    const char16_t* h = text.utf16();
+    const char16_t* f = folded.utf16();
+    const qsizetype n = text.size();
+    const qsizetype m = folded.size();
+    const qsizetype places = n - m + 1;  // places 0 .. n - m
+    if (m > 0 && places >= 8) {
+        const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        bool high = false;
+        // The units of place i, compared as findFoldedEachPlace compares them.
+        const auto matchesAt = [&](qsizetype i) {
+            for (qsizetype k = 0; k < m; ++k) {
+                const char16_t c = h[i + k];
+                if (c >= 0x80) {
+                    high = true;
+                    return false;
+                }
+                if (fold(c) != f[k]) return false;
+            }
+            return true;
+        };
+        const __m128i bit = _mm_set1_epi16(0x20);
+        const __m128i first = _mm_set1_epi16(short(f[0] | 0x20));
+        const __m128i last = _mm_set1_epi16(short(f[m - 1] | 0x20));
+        __m128i seen = _mm_setzero_si128();
+        // Places i .. i + 7; both loads stay inside the text when i + 7 < places.
+        const auto eightFrom = [&](qsizetype i) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+            seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+            unsigned candidates = unsigned(_mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi16(_mm_or_si128(a, bit), first), _mm_cmpeq_epi16(_mm_or_si128(b, bit), last))));
+            while (candidates) {
+                const int at = __builtin_ctz(candidates);
+                if (matchesAt(i + at / 2)) return true;
+                candidates &= ~(3u << at);
+            }
+            return false;
+        };
+        qsizetype i = 0;
+        for (; i + 8 <= places; i += 8)
+            if (eightFrom(i)) return Screen::Found;
+        // The last places, overlapping some tried already.
+        if (i < places && eightFrom(places - 8)) return Screen::Found;
+        const __m128i above = _mm_and_si128(seen, _mm_set1_epi16(short(0xFF80)));
+        if (!high && _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) return Screen::Absent;
+    }
+#endif
+    return findFoldedEachPlace(text, folded);
 }
 
 bool hasSurrogate(QStringView text)
@@ -602,7 +599,16 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
     } else if (n >= spec.minLength &&
                (!spec.hasLiteral ||
                 piece.contains(spec.literal, spec.compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))) {
+        // A pattern that starts with a character taken at least once holds
+        // no hit at a place whose first character that element refuses: the
+        // attempt there is not made.
+        const PatternElement& lead = spec.elements.front();
+        const bool leadDecides = lead.kind == kChar && lead.minCount >= 1;
         for (int32_t s = 1; s <= n;) {
+            if (leadDecides && !lead.accepts(piece[s - 1].unicode())) {
+                ++s;
+                continue;
+            }
             int32_t e = 0;
             if (Attempt(spec, piece, s, e)) {
                 renderHit(s, e);

@@ -263,7 +263,7 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     static const Variant missing = Variant::missing();
     for (size_t p = 0; p < n; ++p) {
         ArgSlot& s = argSlots[p];
-        if (s.arg && !s.arg->deref().isMissing()) continue;
+        if (s.arg && !s.arg->isMissing()) continue;  // isMissing follows a reference itself
         const ParamSpec& spec = m->params[p];
         if (!(spec.flags & PARAMFLAG_FOPT)) return DISP_E_PARAMNOTOPTIONAL;
         s.arg = nullptr;

@@ -64,6 +64,9 @@
 #include "ErrorInfo.h"
 #include "TypeLibBuilder.h"
 #include <QStringList>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <tuple>
@@ -113,7 +116,32 @@ struct ArgSlot {
 // automation types, name lookup and Invoke.
 class KXCOM_API InterfaceDescription {
 public:
-    using Invoker = std::function<HRESULT(void* iface, ArgSlot* args, Variant* result, uint32_t* argErr)>;
+    // How a member is called: a plain function with the C++ member it calls
+    // kept beside it (a pointer to a member function, which any class's fits
+    // in), so that a call is one indirect call, without the type erasure and
+    // reference forwarding of a std::function.
+    class Invoker {
+    public:
+        using Call = HRESULT (*)(const void* bound, void* iface, ArgSlot* args, Variant* result, uint32_t* argErr);
+
+        Invoker() = default;
+        template <class Bound>
+        Invoker(Call call, const Bound& bound) : m_call(call)
+        {
+            static_assert(sizeof(Bound) <= sizeof(m_bound) && std::is_trivially_copyable_v<Bound>);
+            std::memcpy(m_bound, &bound, sizeof(Bound));
+        }
+
+        explicit operator bool() const { return m_call != nullptr; }
+        HRESULT operator()(void* iface, ArgSlot* args, Variant* result, uint32_t* argErr) const
+        {
+            return m_call(m_bound, iface, args, result, argErr);
+        }
+
+    private:
+        Call m_call = nullptr;
+        alignas(void*) unsigned char m_bound[2 * sizeof(void*)] = {};
+    };
 
     struct Member {
         QString name;
@@ -629,9 +657,14 @@ private:
                 p.name = QStringLiteral("RHS");
             m.params.push_back(std::move(p));
         }
-        m.invoke = [pm](void* iface, ArgSlot* args, Variant* result, uint32_t* argErr) {
-            return detail::callMember<I>(pm, iface, args, result, argErr, std::index_sequence_for<A...>{});
-        };
+        using Pointer = R (C::*)(A...);
+        m.invoke = Invoker(
+            [](const void* bound, void* iface, ArgSlot* args, Variant* result, uint32_t* argErr) {
+                Pointer member;
+                std::memcpy(&member, bound, sizeof member);
+                return detail::callMember<I>(member, iface, args, result, argErr, std::index_sequence_for<A...>{});
+            },
+            pm);
         addMember(std::move(m));
         return *this;
     }
@@ -697,9 +730,25 @@ public:
         if (!ppTI) return E_POINTER;
         *ppTI = nullptr;
         if constexpr (hasClassId()) {
+            // The class's description as the library gave it first: a table's
+            // library is built once (InterfaceTable::library) and its classes
+            // never change, so asking it again would give the same object.
+            // One reference is kept for the life of the process.
+            static std::atomic<ITypeInfo*> found{nullptr};
+            if (ITypeInfo* known = found.load(std::memory_order_acquire)) {
+                known->AddRef();
+                *ppTI = known;
+                return S_OK;
+            }
             ComPtr<ITypeLib> lib = Derived::dispatchTable().library();
             if (!lib) return TYPE_E_ELEMENTNOTFOUND;
-            return lib->GetTypeInfoOfGuid(Derived::classId(), ppTI);
+            const HRESULT h = lib->GetTypeInfoOfGuid(Derived::classId(), ppTI);
+            if (SUCCEEDED(h) && *ppTI) {
+                ITypeInfo* none = nullptr;
+                (*ppTI)->AddRef();
+                if (!found.compare_exchange_strong(none, *ppTI, std::memory_order_acq_rel)) (*ppTI)->Release();
+            }
+            return h;
         }
         return E_NOTIMPL;
     }

@@ -9,29 +9,12 @@
 
 namespace com {
 
-// One record holds every kind of value; only the members that belong to `vt`
-// are meaningful. Integers of all widths (and BOOL, ERROR, CY) share `i`,
-// floating values (R4, R8, DATE) share `r`.
-struct Variant::Data {
-    VARTYPE vt = VT_EMPTY;
-    int64_t i = 0;
-    double r = 0;
-    QString s;
-    ComPtr<IDispatch> disp;
-    ComPtr<IUnknown> unk;
-    std::shared_ptr<SafeArray> arr;
-    Variant* ref = nullptr;  // by reference: the target
-
-    // A record is made and dropped for nearly every value that crosses a
-    // late-bound call, most of them within a few calls of each other: each
-    // thread keeps some dropped records' memory for the next ones (below).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
-};
-
 namespace {
 
-// The memory of dropped records that a thread keeps. The list is trivially
+// The memory of dropped value records that a thread keeps: a record is made
+// and dropped for nearly every value that crosses a late-bound call, most
+// of them within a few calls of each other, so each thread keeps some
+// dropped records' memory for the next ones. The list is trivially
 // destructible, so it can be read until the thread's storage goes; the
 // closer, set up by the first record kept, hands the memory back to the
 // heap when the thread ends, and from then on every record goes straight
@@ -66,7 +49,7 @@ thread_local KeptRecordsCloser closer;
 
 // The thread's list, its address found once per call: the compiler would
 // otherwise ask the thread-local storage again for each use.
-KeptRecords& keptRecords()
+inline KeptRecords& keptRecords()
 {
     KeptRecords* k = &kept;
     asm("" : "+r"(k));
@@ -75,24 +58,49 @@ KeptRecords& keptRecords()
 
 }  // namespace
 
-void* Variant::Data::operator new(std::size_t size)
-{
-    KeptRecords& k = keptRecords();
-    if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
-    return ::operator new(size);
-}
+// One record holds every kind of value; only the members that belong to `vt`
+// are meaningful. Integers of all widths (and BOOL, ERROR, CY) share `i`,
+// floating values (R4, R8, DATE) share `r`.
+struct Variant::Data {
+    VARTYPE vt = VT_EMPTY;
+    int64_t i = 0;
+    double r = 0;
+    QString s;
+    ComPtr<IDispatch> disp;
+    ComPtr<IUnknown> unk;
+    std::shared_ptr<SafeArray> arr;
+    Variant* ref = nullptr;  // by reference: the target
 
-void Variant::Data::operator delete(void* p, std::size_t size) noexcept
-{
-    KeptRecords& k = keptRecords();
-    if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
-        if (!k.armed) [[unlikely]]
-            armCloser(k);
-        k.items[k.count++] = p;
-        return;
+    // A new record of type `type`, every other member as initialised above
+    // (made by default-initialisation: value-initialisation would clear the
+    // whole record first and then set each member again).
+    static std::unique_ptr<Data> make(VARTYPE type)
+    {
+        std::unique_ptr<Data> d(new Data);
+        d->vt = type;
+        return d;
     }
-    ::operator delete(p);
-}
+
+    // Records come from the thread's kept list when it has one (defined
+    // here so that every maker and dropper in this file calls them directly).
+    static void* operator new(std::size_t size)
+    {
+        KeptRecords& k = keptRecords();
+        if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
+        return ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept
+    {
+        KeptRecords& k = keptRecords();
+        if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
+            if (!k.armed) [[unlikely]]
+                armCloser(k);
+            k.items[k.count++] = p;
+            return;
+        }
+        ::operator delete(p);
+    }
+};
 
 namespace {
 
@@ -147,21 +155,21 @@ Variant& Variant::operator=(Variant&& other) noexcept
     return *this;
 }
 
-#define KX_MAKE(type) Variant r; r.d = std::make_unique<Data>(); r.d->vt = (type)
+#define KX_MAKE(type) Variant r; r.d = Data::make(type)
 
-Variant::Variant(short v) : d(std::make_unique<Data>()) { d->vt = VT_I2; d->i = v; }
-Variant::Variant(int v) : d(std::make_unique<Data>()) { d->vt = VT_I4; d->i = v; }
-Variant::Variant(unsigned char v) : d(std::make_unique<Data>()) { d->vt = VT_UI1; d->i = v; }
-Variant::Variant(float v) : d(std::make_unique<Data>()) { d->vt = VT_R4; d->r = v; }
-Variant::Variant(double v) : d(std::make_unique<Data>()) { d->vt = VT_R8; d->r = v; }
-Variant::Variant(bool v) : d(std::make_unique<Data>()) { d->vt = VT_BOOL; d->i = v ? VARIANT_TRUE : VARIANT_FALSE; }
-Variant::Variant(const QString& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = v; }
-Variant::Variant(QString&& v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = std::move(v); }
-Variant::Variant(const char* v) : d(std::make_unique<Data>()) { d->vt = VT_BSTR; d->s = QString::fromUtf8(v); }
-Variant::Variant(IDispatch* v) : d(std::make_unique<Data>()) { d->vt = VT_DISPATCH; d->disp = ComPtr<IDispatch>(v); }
+Variant::Variant(short v) : d(Data::make(VT_I2)) { d->i = v; }
+Variant::Variant(int v) : d(Data::make(VT_I4)) { d->i = v; }
+Variant::Variant(unsigned char v) : d(Data::make(VT_UI1)) { d->i = v; }
+Variant::Variant(float v) : d(Data::make(VT_R4)) { d->r = v; }
+Variant::Variant(double v) : d(Data::make(VT_R8)) { d->r = v; }
+Variant::Variant(bool v) : d(Data::make(VT_BOOL)) { d->i = v ? VARIANT_TRUE : VARIANT_FALSE; }
+Variant::Variant(const QString& v) : d(Data::make(VT_BSTR)) { d->s = v; }
+Variant::Variant(QString&& v) : d(Data::make(VT_BSTR)) { d->s = std::move(v); }
+Variant::Variant(const char* v) : d(Data::make(VT_BSTR)) { d->s = QString::fromUtf8(v); }
+Variant::Variant(IDispatch* v) : d(Data::make(VT_DISPATCH)) { d->disp = ComPtr<IDispatch>(v); }
 Variant::Variant(const ComPtr<IDispatch>& v) : Variant(v.get()) {}
-Variant::Variant(IUnknown* v) : d(std::make_unique<Data>()) { d->vt = VT_UNKNOWN; d->unk = ComPtr<IUnknown>(v); }
-Variant::Variant(Date v) : d(std::make_unique<Data>()) { d->vt = VT_DATE; d->r = v.value; }
+Variant::Variant(IUnknown* v) : d(Data::make(VT_UNKNOWN)) { d->unk = ComPtr<IUnknown>(v); }
+Variant::Variant(Date v) : d(Data::make(VT_DATE)) { d->r = v.value; }
 
 Variant Variant::null() { KX_MAKE(VT_NULL); return r; }
 Variant Variant::error(SCODE code) { KX_MAKE(VT_ERROR); r.d->i = code; return r; }
@@ -203,8 +211,9 @@ VARTYPE Variant::vt() const { return d ? d->vt : VARTYPE(VT_EMPTY); }
 
 bool Variant::isMissing() const
 {
-    const Variant& v = deref();
-    return v.vt() == VT_ERROR && v.d->i == DISP_E_PARAMNOTFOUND;
+    // A by-value variant is read directly: the call to deref() is for a reference.
+    const Variant& v = d && (d->vt & VT_BYREF) ? deref() : *this;
+    return v.d && v.d->vt == VT_ERROR && v.d->i == DISP_E_PARAMNOTFOUND;
 }
 
 bool Variant::isObject() const
@@ -248,7 +257,10 @@ void Variant::assign(const Variant& value)
     *this = std::move(copy);
 }
 
-#define KX_GET(type) const Variant& v = deref(); if (v.vt() != (type)) wrongType()
+// A by-value variant is read directly: the call to deref() is for a reference.
+#define KX_GET(type)                                                        \
+    const Variant& v = d && (d->vt & VT_BYREF) ? deref() : *this;           \
+    if (!v.d || v.d->vt != (type)) wrongType()
 
 int16_t Variant::i2Val() const { KX_GET(VT_I2); return static_cast<int16_t>(v.d->i); }
 int32_t Variant::i4Val() const { KX_GET(VT_I4); return static_cast<int32_t>(v.d->i); }

@@ -205,6 +205,38 @@ TEST_F(Zkhandler, GuardTakesTheRaiseSiteLineAndOtherwiseItsOwnLine)
     EXPECT_EQ(log->logged.size(), 1u);
 }
 
+// A guard whose names are string literals (arrays), a view and a literal,
+// or texts made at run time reports the same context line: the names as
+// written and the guard's own line.
+TEST_F(Zkhandler, AGuardReportsItsNamesAlikeHoweverTheyAreGiven)
+{
+    static constexpr char16_t kClassArray[] = u"Search";
+    static constexpr QStringView kClassView = u"Search";
+    const QString className = u"Search"_s;
+    const QString methodName = u"Execute"_s;
+    const auto fail = [] { throw com::Error(5, u"x"_s); };
+    const auto contextOf = [](auto&& run) {
+        try {
+            run();
+        } catch (const com::Error& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    int line[4] = {};
+    const QString reports[] = {
+        contextOf([&] { line[0] = __LINE__; zkhandler::guard(u"Search", u"Execute", fail); }),
+        contextOf([&] { line[1] = __LINE__; zkhandler::guard(kClassArray, u"Execute", fail); }),
+        contextOf([&] { line[2] = __LINE__; zkhandler::guard(kClassView, u"Execute", fail); }),
+        contextOf([&] { line[3] = __LINE__; zkhandler::guard(className, methodName, fail); }),
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(reports[i].endsWith(u"\r\nkxlib.Search.Execute.%1  (4.0.2116)"_s.arg(line[i]))) << qPrintable(reports[i]);
+    // The name of a one-letter class and an empty method name keep their lengths.
+    const QString shortNames = contextOf([&] { zkhandler::guard(u"A", u"", fail); });
+    EXPECT_TRUE(shortNames.contains(u"\r\nkxlib.A..")) << qPrintable(shortNames);
+}
+
 TEST_F(Zkhandler, RaiseHelpersUseFixedNumbersAndTexts)
 {
     auto descriptionOf = [](auto&& raise) {

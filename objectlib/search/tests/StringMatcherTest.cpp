@@ -295,6 +295,46 @@ TEST_F(StringMatcherTest, CharactersBeyondTheTablesCompareByCodeAndFoldCase)
     }
 }
 
+// A pattern whose first element is a character is not tried at a place
+// whose first character that element refuses. The same pattern inside a
+// group starts with the group instead and is tried at every place: over a
+// seeded walk of patterns (lists, ranges, counts from zero and from one,
+// wildcards, anchors, characters above 255) and texts of one or two lines,
+// both must hit alike, mark alike and replace alike.
+TEST_F(StringMatcherTest, APatternStartingWithACharacterHitsAsTheSamePatternInAGroup)
+{
+    const QStringList pieces = {u"a"_s,      u"b"_s,         u"A"_s,     u"?"_s,      u"#"_s,     u"[ab]"_s,
+                                u"[!a]"_s,   u"a{0,2}"_s,    u"b{1,3}"_s, u"[a-b]{2}"_s, u"*"_s,    u"<"_s,
+                                u">"_s,      u"\u00E9"_s,  u"\u0101"_s, u"[\u0100-\u0102]"_s, u"?{0,1}"_s, u"#{1,2}"_s};
+    const QString alphabet = u"aAbB1 \u00E9\u00C9\u0101\u0102"_s;
+    std::mt19937 rng(20261220);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    int hits = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QString pattern;
+        for (int p = pick(1, 4); p > 0; --p) pattern += pieces[pick(0, int(pieces.size()) - 1)];
+        QString text;
+        for (int i = pick(0, 16); i > 0; --i) text += pick(0, 12) ? alphabet[pick(0, int(alphabet.size()) - 1)] : QChar(u'\n');
+        text.replace(u"\n"_s, u"\r\n"_s);
+        const bool updatable = pick(0, 1) == 1;
+        auto plain = matcher({{pattern, u"-"_s}});
+        auto grouped = matcher({{u"("_s + pattern + u")"_s, u"-"_s}});
+        const auto a = run(plain.get(), text, updatable);
+        const auto b = run(grouped.get(), text, updatable);
+        SCOPED_TRACE((pattern + u" on "_s + text).toStdString());
+        ASSERT_EQ(a.hit, b.hit);
+        ASSERT_EQ(a.value, b.value);
+        ASSERT_EQ(a.valueMask, b.valueMask);
+        ASSERT_EQ(a.newIsNull, b.newIsNull);
+        ASSERT_EQ(a.newValue, b.newValue);
+        ASSERT_EQ(a.newValueMask, b.newValueMask);
+        hits += a.hit;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_LT(hits, 1200);
+    EXPECT_EQ(log->Count(), 0);
+}
+
 TEST_F(StringMatcherTest, AReferenceToAMissingGroupAddsNothingAndABadFormatKeepsTheText)
 {
     auto m = matcher({{u"(a)b"_s, u"[(1)(2)(1:000)]"_s}});
@@ -482,3 +522,83 @@ TEST_F(StringMatcherTest, TheScreenFindsALiteralAtEveryPlaceOfTextsOfEveryLength
     EXPECT_GT(hits, 600);
     EXPECT_GT(misses, 600);
 }
+
+namespace {
+
+// Long texts (eight places and more, where several places are tried at
+// once) drawn from units that fold from above 127 to ASCII (the Kelvin
+// sign, the long s), others above 127, a NUL, and pairs of ASCII units
+// that differ only by the bit 0x20 without being letters ("@" "`", "[" "{").
+// A unit above 127 is put now and then at the first or last unit of a place,
+// inside the planted literal, or between the last first unit and the first
+// last unit (which only the middle of a place holds). The screen of a
+// case-blind literal must say "cannot hit" exactly when the case-blind piece
+// test does not find the literal in the text (no surrogates here, so pieces
+// and text agree), and Match must then miss.
+TEST_F(StringMatcherTest, TheScreenOfLongTextsAgreesWithThePieceTestAlsoAbove127)
+{
+    const QString ascii = u"kKsSaA@`[{ 0"_s + QChar(0);
+    const QString above = u"\u212A\u017F\u00C9\u00E9\u0130"_s;
+    std::mt19937 rng(20261219);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    auto draw = [&](int length, const QString& from) {
+        QString s;
+        for (int i = 0; i < length; ++i) s += from[pick(0, int(from.size()) - 1)];
+        return s;
+    };
+    auto literal = kxlib::make<StringMatcher>();
+    // Eight places of a literal of twelve units: units 8 to 10 lie only in
+    // the middle of places. A Kelvin sign there still lets "k" hit.
+    for (const QString& text : {u"kkkkkkkk\u212Akkkkkkkkkk"_s, u"kkkkkkkkk\u212Akkkkkkkkk"_s,
+                                u"kkkkkkkkkk\u212Akkkkkkkk"_s, u"kkkkkkkkkk\u00E9kkkkkkkk"_s}) {
+        auto m = screenMatcher({{u"kkkkkkkkkkkk"_s, false}}, false);
+        EXPECT_EQ(m->CannotHit(text), !text.contains(u"kkkkkkkkkkkk"_s, Qt::CaseInsensitive))
+            << text.toStdString();
+    }
+    int hits = 0, misses = 0, aboveTexts = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const QString needle = draw(pick(1, 14), pick(0, 5) ? ascii : ascii + above);
+        auto m = screenMatcher({{literal->MakeLiteral(needle), false}}, false);
+        const int n = int(needle.size()) + pick(7, 50);
+        QString text = draw(n, ascii);
+        const int places = n - int(needle.size()) + 1;
+        if (pick(0, 2) > 0) {
+            const int at = pick(0, 2) == 0 ? 0 : pick(0, 2) == 0 ? places - 1 : pick(0, places - 1);
+            QString planted = needle;
+            for (QChar& c : planted) {
+                if (pick(0, 1)) c = c.isLower() ? c.toUpper() : c.toLower();
+                if (c == u'k' && pick(0, 3) == 0) c = u'\u212A';
+                if (c == u's' && pick(0, 3) == 0) c = u'\u017F';
+            }
+            text.replace(at, planted.size(), planted);
+        }
+        if (pick(0, 3) == 0) {
+            const int m = int(needle.size());
+            int at = 0;
+            switch (pick(0, 3)) {
+            case 0: at = pick(0, places - 1); break;                      // a first unit
+            case 1: at = pick(m - 1, n - 1); break;                       // a last unit
+            case 2: at = places <= m - 2 ? pick(places, m - 2) : 0; break;  // only a middle unit
+            default: at = pick(0, n - 1); break;
+            }
+            text[at] = above[pick(0, int(above.size()) - 1)];
+        }
+        for (QChar c : std::as_const(text))
+            if (c.unicode() > 127) {
+                ++aboveTexts;
+                break;
+            }
+        const bool holds = text.contains(needle, Qt::CaseInsensitive);
+        ASSERT_EQ(m->CannotHit(text), !holds) << "round " << round;
+        if (!holds) {
+            const auto r = run(m.get(), text);
+            ASSERT_FALSE(r.hit) << "round " << round;
+        }
+        ++(holds ? hits : misses);
+    }
+    EXPECT_GT(hits, 800);
+    EXPECT_GT(misses, 800);
+    EXPECT_GT(aboveTexts, 800);
+}
+
+}  // namespace

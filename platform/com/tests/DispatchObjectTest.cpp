@@ -7,6 +7,7 @@
 #include "com/LateBound.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -645,6 +646,41 @@ TEST_F(DispatchObjectTest, AnswersItsInterfacesAndErrorInfoForItsOwnOnly)
     QString name;
     iface->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
     EXPECT_EQ(name, u"ISample"_s);
+}
+
+// The class description an object provides is the one its library gives
+// for the class id: on every call, from every object and thread, each call
+// handing the caller one reference of its own.
+TEST(DispatchObjectClassInfo, EveryCallGivesTheLibrarysDescriptionWithAReferenceOfItsOwn)
+{
+    ComPtr<ITypeInfo> expected;
+    ASSERT_EQ(sampleTypeLib()->GetTypeInfoOfGuid(Sample::classId(), expected.put()), S_OK);
+    const auto count = [&] {
+        expected->AddRef();
+        return expected->Release();
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                ComPtr<IProvideClassInfo> provider = ComPtr<ISample>(make<Sample>()).as<IProvideClassInfo>();
+                ComPtr<ITypeInfo> info;
+                if (provider->GetClassInfo(info.put()) != S_OK || info.get() != expected.get()) ++wrong;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    ComPtr<IProvideClassInfo> provider = ComPtr<ISample>(make<Sample>()).as<IProvideClassInfo>();
+    const uint32_t before = count();
+    std::vector<ComPtr<ITypeInfo>> held(3);
+    for (auto& h : held) ASSERT_EQ(provider->GetClassInfo(h.put()), S_OK);
+    EXPECT_EQ(count(), before + 3);
+    held.clear();
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(provider->GetClassInfo(nullptr), E_POINTER);
 }
 
 TEST(DispatchObjectPlain, ClassWithoutClassIdHasOwnLibraryAndNoClassInfo)
