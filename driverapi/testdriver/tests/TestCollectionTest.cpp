@@ -19,9 +19,46 @@ using namespace kxtestdrv::fixture;
 namespace kxtestdrv::testing {
 namespace {
 
-using TestCollectionTest = DriverSession;
-
 com::ComPtr<com::IDispatch> dispatchOf(const com::ComPtr<kxdrv::IObject>& o) { return o.as<com::IDispatch>(); }
+
+int frontSearch(const QStringList& names, const QString& key);
+
+class TestCollectionTest : public DriverSession {
+protected:
+    // Starts a session whose collection "Forms" holds `count` objects named
+    // o0, o1, ..., each holding its position in LongValue (so that the one
+    // found shows even among equal names); `names` gets their names and
+    // `handles` each object, fetched by its name.
+    com::ComPtr<kxdrv::ICollection> startNumberedForms(int count, QStringList& names,
+                                                       std::vector<com::ComPtr<com::IDispatch>>& handles)
+    {
+        QJsonArray objects;
+        for (int i = 0; i < count; ++i) {
+            names.append(u"o%1"_s.arg(i));
+            objects.append(object(names.back(), {{u"LongValue"_s, i}}));
+        }
+        start({{u"traceCalls"_s, false}, {u"collections"_s, QJsonArray{collection(u"Forms"_s, objects)}}});
+        auto forms = project()->GetCollection(u"Forms"_s);
+        if (forms)
+            for (const QString& name : std::as_const(names)) handles.push_back(dispatchOf(forms->GetObject(name)));
+        return forms;
+    }
+
+    // The collection answers `key` with the object a search from the front
+    // of `names` finds (by its LongValue), or with none; `step` names the
+    // place in a walk for the failure's message.
+    static void expectFrontSearch(const com::ComPtr<kxdrv::ICollection>& forms, const QStringList& names,
+                                  const QString& key, const char* stepName, int step)
+    {
+        const int expected = frontSearch(names, key);
+        const auto found = forms->GetObject(key);
+        ASSERT_EQ(bool(found), expected >= 0) << stepName << " " << step << ", key " << key.toStdString();
+        if (found) {
+            ASSERT_EQ(com::getProperty(dispatchOf(found).get(), u"LongValue"_s).i4Val(), expected)
+                << stepName << " " << step << ", key " << key.toStdString();
+        }
+    }
+};
 
 // Names that fold in unusual ways: capitals, letters whose small form is
 // longer or whose case-blind form differs from the small one, characters
@@ -50,32 +87,17 @@ int frontSearch(const QStringList& names, const QString& key)
 
 TEST_F(TestCollectionTest, GetObjectAnswersAsASearchFromTheFrontThroughRenames)
 {
-    // Each object holds its position in LongValue, so that the one found
-    // shows even among equal names.
     constexpr int kObjects = 40;
-    QJsonArray objects;
     QStringList names;
-    for (int i = 0; i < kObjects; ++i) {
-        names.append(u"o%1"_s.arg(i));
-        objects.append(object(names.back(), {{u"LongValue"_s, i}}));
-    }
-    start({{u"traceCalls"_s, false}, {u"collections"_s, QJsonArray{collection(u"Forms"_s, objects)}}});
-    const auto forms = project()->GetCollection(u"Forms"_s);
-    ASSERT_TRUE(forms);
     std::vector<com::ComPtr<com::IDispatch>> handles;
-    for (const QString& name : std::as_const(names)) handles.push_back(dispatchOf(forms->GetObject(name)));
+    const auto forms = startNumberedForms(kObjects, names, handles);
+    ASSERT_TRUE(forms);
 
     const QStringList pool = unusualNames();
     std::mt19937 random(21);
     const auto pick = [&](const QStringList& list) { return list[int(random() % unsigned(list.size()))]; };
     const auto check = [&](const QString& key, int step) {
-        const int expected = frontSearch(names, key);
-        const auto found = forms->GetObject(key);
-        ASSERT_EQ(bool(found), expected >= 0) << "step " << step << ", key " << key.toStdString();
-        if (found) {
-            ASSERT_EQ(com::getProperty(dispatchOf(found).get(), u"LongValue"_s).i4Val(), expected)
-                << "step " << step << ", key " << key.toStdString();
-        }
+        expectFrontSearch(forms, names, key, "step", step);
     };
     for (int step = 0; step < 600; ++step) {
         if (random() % 3 == 0) {
@@ -112,17 +134,10 @@ TEST_F(TestCollectionTest, GetObjectInListOrderAnswersAsASearchFromTheFront)
 {
     constexpr int kObjects = 30;
     std::mt19937 random(2112);
-    QJsonArray objects;
     QStringList names;
-    for (int i = 0; i < kObjects; ++i) {
-        names.append(u"o%1"_s.arg(i));
-        objects.append(object(names.back(), {{u"LongValue"_s, i}}));
-    }
-    start({{u"traceCalls"_s, false}, {u"collections"_s, QJsonArray{collection(u"Forms"_s, objects)}}});
-    const auto forms = project()->GetCollection(u"Forms"_s);
-    ASSERT_TRUE(forms);
     std::vector<com::ComPtr<com::IDispatch>> handles;
-    for (const QString& name : std::as_const(names)) handles.push_back(dispatchOf(forms->GetObject(name)));
+    const auto forms = startNumberedForms(kObjects, names, handles);
+    ASSERT_TRUE(forms);
     // Now and then the name of the object before, as it is or in capitals.
     for (int i = 1; i < kObjects; ++i) {
         if (random() % 3) continue;
@@ -141,13 +156,8 @@ TEST_F(TestCollectionTest, GetObjectInListOrderAnswersAsASearchFromTheFront)
             case 2: key = pool[int(random() % unsigned(pool.size()))]; break;
             default: break;
             }
-            const int expected = frontSearch(names, key);
-            const auto found = forms->GetObject(key);
-            ASSERT_EQ(bool(found), expected >= 0) << "round " << round << ", key " << key.toStdString();
-            if (found) {
-                ASSERT_EQ(com::getProperty(dispatchOf(found).get(), u"LongValue"_s).i4Val(), expected)
-                    << "round " << round << ", key " << key.toStdString();
-            }
+            expectFrontSearch(forms, names, key, "round", round);
+            if (::testing::Test::HasFatalFailure()) return;
         }
         // Between walks a few renames: to the name of the object before or
         // after (in its case or another), to an unusual name, or back to
