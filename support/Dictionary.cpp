@@ -243,9 +243,9 @@ bool Dictionary::sameKey(const Entry& stored, const QChar* text, qsizetype size)
 
 int32_t Dictionary::lookUp(const QChar* text, qsizetype size, uint32_t hash) const
 {
-    if (m_segments.empty()) return 0;
+    if (!m_index) return 0;
     for (size_t i = hash & m_indexMask;; i = (i + 1) & m_indexMask) {
-        const IndexSlot slot = slotAt(i);
+        const IndexSlot slot = m_index[i];
         if (slot.id == 0) return 0;
         if (slot.hash == hash && sameKey(at(slot.id), text, size)) return slot.id;
     }
@@ -255,52 +255,42 @@ size_t Dictionary::slotOf(int32_t itemId) const
 {
     const QStringView key = view(at(itemId));
     size_t i = hashOf(key.data(), key.size()) & m_indexMask;
-    while (slotAt(i).id != itemId) i = (i + 1) & m_indexMask;
+    while (m_index[i].id != itemId) i = (i + 1) & m_indexMask;
     return i;
 }
 
 // The index is kept at most half full, so that a probe ends soon.
 void Dictionary::reserveIndex(size_t count)
 {
-    const size_t size = m_segments.empty() ? 0 : m_indexMask + 1;
+    const size_t size = m_index ? m_indexMask + 1 : 0;
     if (count * 2 <= size) return;
     size_t grown = std::max<size_t>(size, 16);
     while (count * 2 > grown) grown *= 2;
-    // Every segment is made (zeroed: every slot empty) before anything
-    // changes, so that a failure leaves the index as it was.
-    Segments index;
-    const size_t segmentSlots = std::min(grown, kSegmentSlots);
-    index.reserve(grown / segmentSlots);
-    for (size_t k = 0; k < grown / segmentSlots; ++k) index.push_back(std::make_unique<IndexSlot[]>(segmentSlots));
-    index.swap(m_segments);
+    auto index = std::make_unique<IndexSlot[]>(grown);  // zeroed: every slot empty
     const size_t mask = grown - 1;
-    m_indexMask = mask;
-    // The old slots, segment by segment (index now holds the old ones).
-    for (size_t k = 0; k < index.size(); ++k) {
-        const IndexSlot* old = index[k].get();
-        for (size_t i = 0; i < std::min(size, kSegmentSlots); ++i) {
-            const IndexSlot slot = old[i];
-            if (slot.id == 0) continue;
-            size_t j = slot.hash & mask;
-            while (slotAt(j).id != 0) j = (j + 1) & mask;
-            slotAt(j) = slot;
-        }
-        index[k].reset();  // given back as soon as it is read
+    for (size_t i = 0; i < size; ++i) {
+        const IndexSlot slot = m_index[i];
+        if (slot.id == 0) continue;
+        size_t j = slot.hash & mask;
+        while (index[j].id != 0) j = (j + 1) & mask;
+        index[j] = slot;
     }
+    m_index = std::move(index);
+    m_indexMask = mask;
 }
 
 // Empties a slot; the slots after it in its run move back where their
 // probe would have passed the hole (linear probing needs no markers).
 void Dictionary::eraseSlot(size_t hole)
 {
-    for (size_t j = (hole + 1) & m_indexMask; slotAt(j).id != 0; j = (j + 1) & m_indexMask) {
-        const size_t home = slotAt(j).hash & m_indexMask;
+    for (size_t j = (hole + 1) & m_indexMask; m_index[j].id != 0; j = (j + 1) & m_indexMask) {
+        const size_t home = m_index[j].hash & m_indexMask;
         if (((j - home) & m_indexMask) >= ((j - hole) & m_indexMask)) {
-            slotAt(hole) = slotAt(j);
+            m_index[hole] = m_index[j];
             hole = j;
         }
     }
-    slotAt(hole) = IndexSlot{0, 0};
+    m_index[hole] = IndexSlot{0, 0};
 }
 
 // ItemID 0, or one that names no live entry of this dictionary, is refused.
@@ -422,8 +412,7 @@ void Dictionary::removeAll()
     m_chunkUsed = 0;
     m_liveUnits = 0;
     m_deadUnits = 0;
-    const size_t segmentSlots = std::min(m_indexMask + 1, kSegmentSlots);
-    for (const auto& segment : m_segments) std::fill_n(segment.get(), segmentSlots, IndexSlot{0, 0});
+    std::fill_n(m_index.get(), m_index ? m_indexMask + 1 : 0, IndexSlot{0, 0});
     m_count = 0;
     m_order.clear();
     m_fromSource.clear();
@@ -519,8 +508,8 @@ int32_t Dictionary::add(QStringView item, uint32_t hash)
     place.slot = static_cast<uint32_t>(m_pending.size() - 1);
     place.settled = 0;
     size_t i = hash & m_indexMask;
-    while (slotAt(i).id != 0) i = (i + 1) & m_indexMask;
-    slotAt(i) = IndexSlot{hash, id};
+    while (m_index[i].id != 0) i = (i + 1) & m_indexMask;
+    m_index[i] = IndexSlot{hash, id};
     ++m_count;
     return id;
 }
@@ -532,13 +521,13 @@ int32_t Dictionary::AddReference(const QString& item)
 
 void Dictionary::prefetch(uint32_t hash, int stage) const
 {
-    if (m_segments.empty()) return;
+    if (!m_index) return;
     size_t i = hash & m_indexMask;
     // The run of slots up to the first empty one; a slot of the same hash
     // names the entry a look-up will compare.
-    for (; slotAt(i).id != 0; i = (i + 1) & m_indexMask) {
-        if (slotAt(i).hash != hash) continue;
-        const Entry& e = at(slotAt(i).id);
+    for (; m_index[i].id != 0; i = (i + 1) & m_indexMask) {
+        if (m_index[i].hash != hash) continue;
+        const Entry& e = at(m_index[i].id);
         if (stage == 1)
             __builtin_prefetch(&e);
         else

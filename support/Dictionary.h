@@ -22,11 +22,7 @@
 // folded when IgnoreCase, exactly the equality of the text order), so a
 // look-up compares hashes before it touches a stored text, and a growing
 // index never reads a text. The fold is part of the hash, so no folded copy
-// is made. The hash is seeded per process (QHashSeed), as QHash is. A large
-// index lies in segments of a fixed size instead of one block: a block of
-// many megabytes rarely fits in memory the process freed before, and
-// memory new to the process costs a fault per page on its first touch,
-// while a segment fits in such freed memory as an ordinary allocation.
+// is made. The hash is seeded per process (QHashSeed), as QHash is.
 //
 // The text order itself is settled only when asked for (Index, Find by
 // position, Clear): entries added since are sorted and merged in then, so a
@@ -177,11 +173,6 @@ private:
         uint32_t hash;
         int32_t id;
     };
-    // The index's slots, kSegmentSlots to a segment; an index of fewer
-    // slots is one segment of its own size.
-    static constexpr int kSegmentBits = 13;
-    static constexpr size_t kSegmentSlots = size_t(1) << kSegmentBits;
-    using Segments = std::vector<std::unique_ptr<IndexSlot[]>>;
     // A piece of the arena; texts are never split between pieces.
     struct Chunk {
         std::unique_ptr<char16_t[]> units;
@@ -219,8 +210,6 @@ private:
     Q_DECL_HIDDEN bool sameKey(const Entry& stored, const QChar* text, qsizetype size) const;
     // The ItemID of the entry whose key equals the text's, or 0.
     Q_DECL_HIDDEN int32_t lookUp(const QChar* text, qsizetype size, uint32_t hash) const;
-    // The slot at a place of the index (below its slot count).
-    IndexSlot& slotAt(size_t i) const { return m_segments[i >> kSegmentBits][i & (kSegmentSlots - 1)]; }
     // The index slot of a live entry.
     size_t slotOf(int32_t itemId) const;
     // Makes room in the index for one more entry (rehashes by the stored
@@ -247,7 +236,7 @@ private:
     // Fetches ahead what a look-up of the hash will read: its index slot.
     void prefetchSlot(uint32_t hash) const
     {
-        if (!m_segments.empty()) __builtin_prefetch(&slotAt(hash & m_indexMask));
+        if (m_index) __builtin_prefetch(&m_index[hash & m_indexMask]);
     }
     // And once that is there: the entries of slots holding the hash (stage
     // 1), their texts (2).
@@ -266,7 +255,7 @@ private:
     std::vector<std::unique_ptr<Block>> m_blocks;  // ItemID - 1 -> entry, kBlockSize to a block
     int32_t m_issued = 0;            // ItemIDs 1 .. m_issued have an entry (live or free)
     std::vector<int32_t> m_freeIds;  // retired ItemIDs, the next one last
-    Segments m_segments;             // the index: every live entry, by the hash of its key
+    std::unique_ptr<IndexSlot[]> m_index;  // every live entry, by the hash of its key
     size_t m_indexMask = 0;          // slot count - 1 (a power of two), or 0 without slots
     int32_t m_count = 0;             // live entries
     std::vector<int32_t> m_order;    // settled ItemIDs in text order; 0 where removed since
