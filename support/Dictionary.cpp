@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -259,6 +262,32 @@ size_t Dictionary::slotOf(int32_t itemId) const
     return i;
 }
 
+void Dictionary::IndexFree::operator()(IndexSlot* index) const noexcept
+{
+    std::free(index);
+}
+
+// An index of 2 MB or more lies in memory aligned to 2 MB and asks the
+// kernel for huge pages. A look-up reads one slot at random, so on 4 KB
+// pages nearly every look-up of a large index also misses the TLB, and
+// each of its 4 KB pages costs a fault the first time it is written. The
+// advice is a hint: where huge pages are off it does nothing and the index
+// lies on plain pages, as any other block. Every slot starts empty (zero).
+Dictionary::HashIndex Dictionary::allocateIndex(size_t count)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (count > std::numeric_limits<size_t>::max() / sizeof(IndexSlot)) throw std::bad_alloc();
+    const size_t bytes = count * sizeof(IndexSlot);
+    const bool huge = bytes >= kHugePage && bytes % kHugePage == 0;
+    void* block = huge ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes);
+    if (!block) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (huge) madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(block, 0, bytes);
+    return HashIndex(static_cast<IndexSlot*>(block));
+}
+
 // The index is kept at most half full, so that a probe ends soon.
 void Dictionary::reserveIndex(size_t count)
 {
@@ -266,7 +295,7 @@ void Dictionary::reserveIndex(size_t count)
     if (count * 2 <= size) return;
     size_t grown = std::max<size_t>(size, 16);
     while (count * 2 > grown) grown *= 2;
-    auto index = std::make_unique<IndexSlot[]>(grown);  // zeroed: every slot empty
+    HashIndex index = allocateIndex(grown);
     const size_t mask = grown - 1;
     for (size_t i = 0; i < size; ++i) {
         const IndexSlot slot = m_index[i];

@@ -255,7 +255,14 @@ private:
     std::vector<std::unique_ptr<Block>> m_blocks;  // ItemID - 1 -> entry, kBlockSize to a block
     int32_t m_issued = 0;            // ItemIDs 1 .. m_issued have an entry (live or free)
     std::vector<int32_t> m_freeIds;  // retired ItemIDs, the next one last
-    std::unique_ptr<IndexSlot[]> m_index;  // every live entry, by the hash of its key
+    // The index's memory (see allocateIndex); freed with std::free.
+    struct IndexFree {
+        void operator()(IndexSlot* index) const noexcept;
+    };
+    using HashIndex = std::unique_ptr<IndexSlot[], IndexFree>;
+    static HashIndex allocateIndex(size_t count);
+
+    HashIndex m_index;               // every live entry, by the hash of its key
     size_t m_indexMask = 0;          // slot count - 1 (a power of two), or 0 without slots
     int32_t m_count = 0;             // live entries
     std::vector<int32_t> m_order;    // settled ItemIDs in text order; 0 where removed since

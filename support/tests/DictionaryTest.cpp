@@ -726,3 +726,59 @@ TEST_F(DictionaryTest, ItemNeverGivesTheTextOfAnEntryThatWent)
     EXPECT_EQ(d->Item(d->AddReference(QString())), QString());
     EXPECT_TRUE(d->Item(d->Find(com::Variant(QString()))).isNull());
 }
+// An index of more than 2 MB (more than 131,072 entries) lies in memory of
+// its own, aligned for huge pages: growth moves every entry into it, probes
+// run from its last slot round to the first, removals close the gaps, and
+// Clear empties it. Every text is found under its own ItemID, a text that
+// went is not found, and one that comes back gets a new entry, in both case
+// modes.
+TEST_F(DictionaryTest, ALargeIndexFindsEveryEntryThroughGrowthAndRemoval)
+{
+    for (const bool ignoreCase : {true, false}) {
+        auto dict = com::make<Dictionary>();
+        dict->putIgnoreCase(ignoreCase);
+        std::mt19937 rng(ignoreCase ? 4242 : 2424);
+        std::vector<QString> texts;
+        for (int i = 0; i < 140000; ++i) texts.push_back(u"Text %1 \u0141"_s.arg(i));
+        const auto spelled = [&](const QString& text) { return rng() % 2 ? text.toUpper() : text; };
+        std::vector<int32_t> ids(texts.size(), 0);
+        const auto check = [&](int step) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const int32_t found = dict->Find(com::Variant(ignoreCase ? spelled(texts[i]) : texts[i]));
+                ASSERT_EQ(found, ids[i]) << step << " " << i;
+            }
+        };
+        for (int round = 0; round < 2; ++round) {
+            // Added in a shuffled order, so that the index grows with entries
+            // spread over all of it.
+            std::vector<size_t> order(texts.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::shuffle(order.begin(), order.end(), rng);
+            for (size_t i : order) {
+                const int32_t id = dict->AddReference(texts[i]);
+                if (ids[i]) {
+                    ASSERT_EQ(id, ids[i]) << i;
+                }
+                ids[i] = id;
+            }
+            check(round * 10 + 1);
+            for (size_t i : order) {
+                if (rng() % 3 != 0) continue;
+                // Every reference goes: the entry with the last one.
+                while (ids[i]) {
+                    const bool last = dict->ReferenceCount(ids[i]) == 1;
+                    dict->RemoveReference(ids[i]);
+                    if (last) ids[i] = 0;
+                }
+            }
+            check(round * 10 + 2);
+            ASSERT_EQ(dict->ItemCount(), int32_t(std::count_if(ids.begin(), ids.end(), [](int32_t id) { return id; })));
+        }
+        dict->Clear();
+        std::fill(ids.begin(), ids.end(), 0);
+        check(100);
+        const int32_t again = dict->AddReference(texts[123]);
+        EXPECT_EQ(dict->Find(com::Variant(texts[123])), again);
+        EXPECT_EQ(dict->ItemCount(), 1);
+    }
+}
