@@ -809,6 +809,71 @@ void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
     });
 }
 
+// Many texts with guesses: in windows of texts, whether each guess holds
+// is judged and the index slot of every text without one is asked for
+// first, so that the waits of the window overlap; then the texts are taken
+// in order, the entries of those a few places on asked for meanwhile. A
+// guess that holds keeps holding while texts are added (an addition
+// removes nothing), and one that does not can only come to name the entry
+// a look-up finds; so the ItemIDs and counts are those of taking each text
+// in turn. A failure leaves the texts before the failing one added.
+template <class Holds>
+void Dictionary::addGuessed(const QStringView* texts, const int32_t* guesses, size_t count,
+                            std::vector<int32_t>& ids, const Holds& holds)
+{
+    constexpr size_t kWindow = 32;
+    uint32_t hashes[kWindow];
+    bool held[kWindow];
+    for (size_t first = 0; first < count; first += kWindow) {
+        const size_t n = std::min(kWindow, count - first);
+        for (size_t k = 0; k < n; ++k) {
+            held[k] = holds(guesses[first + k], texts[first + k]);
+            if (held[k]) continue;
+            hashes[k] = hashOf(texts[first + k].constData(), texts[first + k].size());
+            prefetchSlot(hashes[k]);
+        }
+        guard(kClass, named(u"AddReference"), [&] {
+            for (size_t k = 0; k < n; ++k) {
+                if (const size_t j = k + kFewTexts; j < n && !held[j]) prefetch(hashes[j], 1);
+                if (held[k]) {
+                    // What add does for a text it finds.
+                    ++at(guesses[first + k]).references;
+                    ids.push_back(guesses[first + k]);
+                } else {
+                    ids.push_back(add(texts[first + k], hashes[k]));
+                }
+            }
+        });
+    }
+}
+
+void Dictionary::ReserveAdditions(size_t texts, size_t units)
+{
+    guard(kClass, named(u"AddReference"), [&] {
+        if (texts == 0) return;
+        reserveIndex(size_t(m_count) + texts);
+        // New ItemIDs beyond the retired ones need entries in blocks.
+        const size_t fresh = texts > m_freeIds.size() ? texts - m_freeIds.size() : 0;
+        const size_t blocks = (size_t(m_issued) + fresh + kBlockSize - 1) / kBlockSize;
+        const auto grow = [](auto& array, size_t needed) {
+            if (array.capacity() < needed) array.reserve(std::max(needed, 2 * array.capacity()));
+        };
+        grow(m_blocks, blocks);
+        while (m_blocks.size() < blocks) m_blocks.push_back(std::make_unique<Block>());
+        grow(m_pending, m_pending.size() + texts);
+        // The arena: the texts go one after another into the current
+        // chunk when it has room for all of them (roomFor takes it first).
+        if (units > 0 && (m_chunks.empty() || m_chunks.back().capacity - m_chunkUsed < units)) {
+            m_chunks.reserve(m_chunks.size() + 1);
+            size_t capacity = m_nextChunkUnits;
+            while (capacity < units) capacity *= 2;
+            m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char16_t[]>(capacity), capacity});
+            m_chunkUsed = 0;
+            m_nextChunkUnits = std::min(capacity * 2, kMaxChunkUnits);
+        }
+    });
+}
+
 void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses, size_t count,
                                std::vector<int32_t>& ids)
 {
@@ -824,6 +889,10 @@ void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses,
         if (e.references == 0 || qsizetype(e.size) != text.size()) return false;
         return sameUnits(reinterpret_cast<const QChar*>(e.text), text.constData(), text.size(), false);
     };
+    if (count > kFewTexts) {
+        addGuessed(texts, guesses, count, ids, holds);
+        return;
+    }
     for (size_t k = 0; k < count;) {
         if (holds(guesses[k], texts[k])) {
             // What add does for a text it finds.

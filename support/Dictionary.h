@@ -141,6 +141,13 @@ public:
     // order and failures are those of AddReferences(texts, count, ids);
     // nothing is kept between calls.
     void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count, std::vector<int32_t>& ids);
+    // C++ only: makes sure that the next `texts` additions of new texts,
+    // with `units` code units in all, need no memory: the index, the
+    // entries and the arena get their room now (an addition of a text that
+    // is present needs none anyway). It fails as AddReference fails on
+    // memory, and changes nothing a caller can see. The room lasts until
+    // the next removal or Clear.
+    void ReserveAdditions(size_t texts, size_t units);
 
 private:
     // The members of the look-up and the addition are hidden from other
@@ -231,6 +238,9 @@ private:
     Q_DECL_HIDDEN void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     template <class Texts>
     [[gnu::noinline]] Q_DECL_HIDDEN void addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids);
+    template <class Holds>
+    Q_DECL_HIDDEN void addGuessed(const QStringView* texts, const int32_t* guesses, size_t count,
+                                  std::vector<int32_t>& ids, const Holds& holds);
     // Copies the live texts together, in ItemID order.
     void compact();
     // Fetches ahead what a look-up of the hash will read: its index slot.

@@ -96,6 +96,80 @@ KeptName& keptNameOf(QStringView name)
 }
 static_assert(kKeptNames == size_t(1) << (64 - 57));
 
+// The queue of the open string batch (see ObjectCache::StringBatch): the
+// texts (held, as a caller's string may go before they are added), their
+// guesses, where their ItemIDs go in the cache's StringIDs, and the kept
+// name each one updates. User-interface thread only, as the cache.
+struct Queue {
+    ObjectCache* cache = nullptr;  // the batch's cache; null: no batch
+    com::ComPtr<com::IDispatch> dictionary;  // the dictionary of the queued texts
+    std::vector<QString> texts;
+    std::vector<int32_t> guesses;
+    std::vector<size_t> positions;
+    std::vector<KeptName*> kept;  // null for a text that is no name
+    size_t units = 0;
+    std::vector<QStringView> views;
+    std::vector<int32_t> ids;
+
+    // Queues one text after the dictionary made room for it. The text is
+    // held as a copy that shares the caller's units, so a name keeps the
+    // place its guess is kept by.
+    void push(zkcom::Dictionary& d, const QString& text, int32_t guess, KeptName* keptName, size_t position)
+    {
+        d.ReserveAdditions(texts.size() + 1, units + size_t(text.size()));
+        // The queue's own memory, as the cache's arrays; settling needs
+        // no more.
+        const size_t n = texts.size() + 1;
+        if (views.capacity() < n) views.reserve(std::max(n, 2 * views.capacity()));
+        if (ids.capacity() < n) ids.reserve(std::max(n, 2 * ids.capacity()));
+        texts.push_back(text);
+        guesses.push_back(guess);
+        positions.push_back(position);
+        kept.push_back(keptName);
+        units += size_t(text.size());
+    }
+};
+Queue queue;
+
+// Makes the queued additions into the batch's cache; their room was made
+// when they were queued, so this cannot fail.
+void settle()
+{
+    if (queue.texts.empty()) return;
+    std::vector<int32_t>& stringIds = queue.cache->StringIDs;
+    auto* d = static_cast<zkcom::Dictionary*>(queue.dictionary.get());
+    queue.views.assign(queue.texts.begin(), queue.texts.end());
+    queue.ids.clear();
+    d->AddReferences(queue.views.data(), queue.guesses.data(), queue.views.size(), queue.ids);
+    for (size_t i = 0; i < queue.ids.size(); ++i) {
+        stringIds[queue.positions[i]] = queue.ids[i];
+        if (queue.kept[i]) *queue.kept[i] = {queue.views[i].data(), queue.views[i].size(), queue.ids[i]};
+    }
+    queue.texts.clear();
+    queue.guesses.clear();
+    queue.positions.clear();
+    queue.kept.clear();
+    queue.views.clear();
+    queue.units = 0;
+}
+
+// Settles and closes the batch. Should settling fail all the same, the
+// texts not added keep ItemID 0, which nothing gives back.
+void closeBatch() noexcept
+{
+    try {
+        settle();
+    } catch (...) {
+    }
+    queue.texts.clear();
+    queue.guesses.clear();
+    queue.positions.clear();
+    queue.kept.clear();
+    queue.units = 0;
+    queue.cache = nullptr;
+    queue.dictionary = nullptr;
+}
+
 // Takes one reference to each name, then to the text (when given), in the
 // value dictionary, in order, and appends their ItemIDs to `ids`; a failure
 // leaves the strings before the failing one added and appended, as adding
@@ -105,20 +179,42 @@ static_assert(kKeptNames == size_t(1) << (64 - 57));
 // text's slot is a cold line). The dictionary's class is told from its
 // type, kept per class: a cast across libraries compares type names on
 // every call; the library's own is reached from the instance directly, so
-// no interface is asked for.
-void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> names, const QStringView* text)
+// no interface is asked for. While the cache's string batch is open, the
+// texts are queued instead (see ObjectCache::StringBatch).
+void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper<const QString>> names,
+                const QString* text)
 {
+    std::vector<int32_t>& ids = cache.StringIDs;
     constexpr size_t kMost = 4;  // names at most (a component has three)
     Q_ASSERT(names.size() <= kMost);
     const size_t count = names.size() + (text ? 1 : 0);
     const auto instance = valueDictionaryInstance();
     if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
     if (instance && IsOfClass<zkcom::Dictionary>(instance.get())) {
+        auto& d = *static_cast<zkcom::Dictionary*>(instance.get());
+        if (queue.cache == &cache) {
+            // A dictionary replaced while the batch is open: what was
+            // queued goes to the one it was queued for.
+            if (queue.dictionary.get() != instance.get()) {
+                settle();
+                queue.dictionary = instance;
+            }
+            for (const QString& name : names) {
+                KeptName& k = keptNameOf(name);
+                queue.push(d, name, k.data == name.data() && k.size == name.size() ? k.id : 0, &k, ids.size());
+                ids.push_back(0);
+            }
+            if (text) {
+                queue.push(d, *text, 0, nullptr, ids.size());
+                ids.push_back(0);
+            }
+            return;
+        }
         QStringView texts[kMost + 1];
         int32_t guesses[kMost + 1];
         KeptName* kept[kMost];
         size_t n = 0;
-        for (QStringView name : names) {
+        for (const QString& name : names) {
             KeptName& k = keptNameOf(name);
             kept[n] = &k;
             guesses[n] = k.data == name.data() && k.size == name.size() ? k.id : 0;
@@ -131,8 +227,8 @@ void addStrings(std::vector<int32_t>& ids, std::initializer_list<QStringView> na
         return;
     }
     const auto dictionary = instance.as<zkcom::IDictionary>();
-    for (QStringView name : names) ids.push_back(dictionary->AddReference(name.toString()));
-    if (text) ids.push_back(dictionary->AddReference(text->toString()));
+    for (const QString& name : names) ids.push_back(dictionary->AddReference(name));
+    if (text) ids.push_back(dictionary->AddReference(*text));
 }
 
 // A count read from a stored form, checked against the bytes that can still
@@ -145,7 +241,28 @@ int32_t checkedCount(int32_t count, int64_t bytesLeft, int64_t entryBytes)
 
 }  // namespace
 
-ObjectCache::~ObjectCache() = default;
+ObjectCache::~ObjectCache()
+{
+    if (queue.cache == this) closeBatch();
+}
+
+ObjectCache::StringBatch::StringBatch(ObjectCache& cache) : m_cache(cache)
+{
+    // One batch at a time: one still open is closed first.
+    if (queue.cache) closeBatch();
+    queue.dictionary = valueDictionaryInstance();
+    queue.cache = &cache;
+}
+
+ObjectCache::StringBatch::~StringBatch()
+{
+    if (queue.cache == &m_cache) closeBatch();
+}
+
+void ObjectCache::StringBatch::Settle()
+{
+    if (queue.cache == &m_cache) settle();
+}
 
 void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
                                const QString& propertyName, uint8_t depth, const QString* elementName)
@@ -154,8 +271,7 @@ void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const 
     AddInterface(interfaceName);
     append<uint8_t>(Bytes, uint8_t(tag + depth), bytesGrowth);
     // The element name is the object's own: seldom met again.
-    const QStringView element = elementName ? QStringView(*elementName) : QStringView();
-    addStrings(StringIDs, {interfaceName, className, propertyName}, elementName ? &element : nullptr);
+    addStrings(*this, {interfaceName, className, propertyName}, elementName);
 }
 
 void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
@@ -186,7 +302,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
     enum class Payload { None, Byte, Integer, Long, Single, Double, String } payload = Payload::None;
     int64_t number = 0;
     double real = 0;
-    QStringView text;  // the value's own text, read in place
+    const QString* text = nullptr;  // the value's own text, read in place
     const com::VARTYPE vt = value.deref().vt();
     switch (vt) {
     case com::VT_NULL:
@@ -224,8 +340,8 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         tag |= 0x38, payload = Payload::Double, real = value.deref().dateVal();
         break;
     case com::VT_BSTR:
-        text = value.deref().bstrVal();
-        if (text.isEmpty()) tag |= 0x28;
+        text = &value.deref().bstrVal();
+        if (text->isEmpty()) tag |= 0x28;
         else tag |= 0x2C, payload = Payload::String;
         break;
     case com::VT_BOOL:
@@ -247,7 +363,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         // property name).
         const size_t before = StringIDs.size();
         try {
-            addStrings(StringIDs, {propertyName}, &text);
+            addStrings(*this, {propertyName}, text);
         } catch (...) {
             if (StringIDs.size() > before && index >= 0) append(Integers, index, integersGrowth);
             throw;
@@ -255,7 +371,7 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
         if (index >= 0) append(Integers, index, integersGrowth);
         return;
     }
-    addStrings(StringIDs, {propertyName}, nullptr);
+    addStrings(*this, {propertyName}, nullptr);
     if (index >= 0) append(Integers, index, integersGrowth);
     switch (payload) {
     case Payload::None: break;
@@ -277,6 +393,7 @@ void ObjectCache::AddInterface(const QString& interfaceName)
 
 void ObjectCache::ReleaseStrings()
 {
+    if (queue.cache == this) settle();
     if (!StringIDs.empty()) {
         const auto dictionary = ValueDictionary();
         for (int32_t id : StringIDs)
@@ -305,6 +422,7 @@ void ObjectCache::Clear()
 
 void ObjectCache::Trim()
 {
+    if (queue.cache == this) settle();
     bytesGrowth.lastCount = Bytes.size();
     integersGrowth.lastCount = Integers.size();
     longsGrowth.lastCount = Longs.size();

@@ -99,6 +99,30 @@ public:
     // Cuts every array's capacity to its count.
     void Trim();
 
+    // While a batch lives, the value dictionary's additions made by this
+    // cache's sinks are queued and made together when it settles (at the
+    // latest when it ends), in the same order, with the same ItemIDs and
+    // counts; meanwhile their StringIDs are 0. The dictionary's room for
+    // each queued text is made by the sink that queues it, so a sink fails
+    // on the dictionary's memory exactly where adding at once would fail,
+    // leaving the strings before the failing one queued, and settling
+    // cannot fail. Queuing the look-ups lets their memory waits overlap.
+    // Clear, ReleaseStrings, Trim and the destructor settle a batch of
+    // their cache first. One batch at a time, user-interface thread only;
+    // the cache must outlive it.
+    class KXLIB_API StringBatch {
+    public:
+        explicit StringBatch(ObjectCache& cache);
+        ~StringBatch();
+        StringBatch(const StringBatch&) = delete;
+        StringBatch& operator=(const StringBatch&) = delete;
+        // Makes the queued additions and gives the cache their ItemIDs.
+        void Settle();
+
+    private:
+        ObjectCache& m_cache;
+    };
+
     // Whether the object record carries this cache.
     bool IsSavable(const QString& version) const;
     // Adds every string of a savable cache to the file's string table.

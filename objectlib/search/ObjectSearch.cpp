@@ -119,8 +119,13 @@ void rescan(Object& object, const ObjectSite& site, int32_t refreshLevel)
                                               site.objectName, inner.get(), kxdrv::kxModeRead)) {
                 inReadMode = true;
                 auto scanner = make<Scanner>();
-                KX_CALL(scanner->LocalScan(site.project, site.collectionName, site.objectName, object.IsUpdatable(),
-                                           &object, inner.get()));
+                {
+                    // The scan's texts go into the value dictionary together.
+                    ObjectCache::StringBatch batch(cache);
+                    KX_CALL(scanner->LocalScan(site.project, site.collectionName, site.objectName,
+                                               object.IsUpdatable(), &object, inner.get()));
+                    batch.Settle();
+                }
                 scanner = nullptr;
                 inReadMode = false;
                 Utility::SetObjectMode(site.projectName, site.platformName, site.collectionName, site.objectName,

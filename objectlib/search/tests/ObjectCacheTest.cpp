@@ -296,9 +296,10 @@ namespace {
 // in a block of its own for each object, null and empty names, a NUL and
 // units above Latin-1. Between objects, older caches are cleared (entries
 // go and their ItemIDs come back for other texts) and now and then the
-// value dictionary is replaced. Gives each object's ItemIDs, texts and
-// counts as they stand right after it was built.
-std::vector<Built> buildObjects(uint32_t seed)
+// value dictionary is replaced. With `batched`, each object is built in a
+// string batch, settled now and then part-way. Gives each object's ItemIDs,
+// texts and counts as they stand right after it was built.
+std::vector<Built> buildObjects(uint32_t seed, bool batched = false)
 {
     char16_t units[] = u"Name";
     const QString over = QString::fromRawData(reinterpret_cast<const QChar*>(units), 4);
@@ -320,12 +321,21 @@ std::vector<Built> buildObjects(uint32_t seed)
             }
         };
         auto& cache = *caches.emplace_back(std::make_unique<kxlib::ObjectCache>());
+        std::optional<kxlib::ObjectCache::StringBatch> batch;
+        if (batched) batch.emplace(cache);
         cache.AddNamedComponent(name(), name(), name(), 1, u"Object%1"_s.arg(object % 7));
-        for (int value = 0; value < 6; ++value) {
-            com::Variant v = rng() % 3 ? com::Variant(name()) : com::Variant::i4(int(rng() % 300));
+        // Up to about 70 texts per object: batches longer than the
+        // dictionary's window of look-ups ahead.
+        const int values = int(rng() % 25);
+        for (int value = 0; value < values; ++value) {
+            // A value's text lives only as long as its Variant.
+            com::Variant v = rng() % 3 ? com::Variant(name() + u"!"_s) : com::Variant::i4(int(rng() % 300));
             cache.AddValue(name(), rng() % 2 ? int16_t(rng() % 5) : int16_t(-1), v, false);
             if (rng() % 4 == 0) cache.AddIndexedComponent(name(), name(), name(), 2, int16_t(value));
+            const bool settleNow = rng() % 8 == 0;  // drawn either way: the same walk
+            if (batch && settleNow) batch->Settle();
         }
+        batch.reset();
         Built b{cache.Bytes, cache.Integers, cache.StringIDs, {}, {}, 0};
         const auto dictionary = kxlib::ValueDictionary();
         for (int32_t id : cache.StringIDs) {
@@ -369,17 +379,21 @@ TEST_F(ObjectCacheTest, NamesMetAgainInLaterObjectsMatchTextsAddedOneByOne)
             kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
         }
         ASSERT_TRUE(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()));
-        const std::vector<Built> own = buildObjects(seed);
-        ASSERT_EQ(own.size(), plain.size());
-        for (size_t i = 0; i < own.size(); ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_EQ(own[i].bytes, plain[i].bytes);
-            ASSERT_EQ(own[i].stringIds, plain[i].stringIds);
-            ASSERT_EQ(own[i].counts, plain[i].counts);
-            ASSERT_EQ(own[i].itemCount, plain[i].itemCount);
-            ASSERT_EQ(own[i].texts, plain[i].texts);
-            for (size_t k = 0; k < own[i].texts.size(); ++k)
-                ASSERT_EQ(own[i].texts[k].isNull(), plain[i].texts[k].isNull()) << k;
+        for (const bool batched : {false, true}) {
+            SCOPED_TRACE(batched ? "in string batches" : "added at once");
+            kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);  // a fresh one, as the model's
+            const std::vector<Built> own = buildObjects(seed, batched);
+            ASSERT_EQ(own.size(), plain.size());
+            for (size_t i = 0; i < own.size(); ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_EQ(own[i].bytes, plain[i].bytes);
+                ASSERT_EQ(own[i].stringIds, plain[i].stringIds);
+                ASSERT_EQ(own[i].counts, plain[i].counts);
+                ASSERT_EQ(own[i].itemCount, plain[i].itemCount);
+                ASSERT_EQ(own[i].texts, plain[i].texts);
+                for (size_t k = 0; k < own[i].texts.size(); ++k)
+                    ASSERT_EQ(own[i].texts[k].isNull(), plain[i].texts[k].isNull()) << k;
+            }
         }
     }
 }
