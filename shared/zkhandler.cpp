@@ -108,9 +108,19 @@ private:
 
 }  // namespace
 
+namespace {
+constinit const std::atomic<bool> kAsk{true};
+constinit const std::atomic<bool> kNever{false};
+}  // namespace
+
+// Constant-initialised: a binding made while other modules initialise finds it set.
+constinit const std::atomic<bool>* detail::profilingGate = &kNever;
+
 void BindComponent(Component c)
 {
     component() = std::move(c);
+    const Component& bound = component();
+    detail::profilingGate = bound.profilingFlag ? bound.profilingFlag : bound.profilingEnabled ? &kAsk : &kNever;
 }
 
 const Component& ThisComponent()
@@ -373,7 +383,9 @@ Probe::~Probe()
 void OpenProbe(std::optional<Probe>& probe, QStringView className, QStringView methodName)
 {
     const Component& c = component();
-    if (c.profilingEnabled && c.profilingEnabled())
+    const bool on = c.profilingFlag ? c.profilingFlag->load(std::memory_order_relaxed)
+                                    : c.profilingEnabled && c.profilingEnabled();
+    if (on)
         probe.emplace(c.projectName + QLatin1Char('.') + className.toString() + QLatin1Char('.') + methodName.toString());
 }
 

@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <optional>
@@ -73,11 +74,23 @@ struct Component {
     // The component's profiling flag and profiler; unset: no profiling.
     std::function<bool()> profilingEnabled;
     std::function<com::ComPtr<kxlib::IProfiler>()> profiler;
+    // The flag itself, where the component keeps one: when set, the guards
+    // read it in place of asking profilingEnabled. It must outlive the
+    // binding.
+    const std::atomic<bool>* profilingFlag = nullptr;
 };
 
 // Binds the module to its component; called once when the component starts.
 void BindComponent(Component component);
 const Component& ThisComponent();
+
+namespace detail {
+// What every guard reads first: the bound profiling flag, a flag that is
+// always set when the binding has only profilingEnabled to ask (OpenProbe
+// asks it), or one never set when the component does not profile. Each
+// component has its own (the module's symbols stay inside it).
+extern __attribute__((visibility("hidden"))) const std::atomic<bool>* profilingGate;
+}  // namespace detail
 
 // A com::Error that knows the source line at which it was raised inside
 // this component.
@@ -168,7 +181,8 @@ private:
     com::ComPtr<kxlib::IProfiler> m_profiler;
 };
 
-// Opens the probe block of a procedure when the component profiles.
+// Opens the probe block of a procedure when the component profiles: the
+// bound flag is set, or profilingEnabled (without a flag) answers true.
 void OpenProbe(std::optional<Probe>& probe, QStringView className, QStringView methodName);
 
 // A std::exception that is no com::Error, as an error of this system.
@@ -181,7 +195,7 @@ auto guard(QStringView className, QStringView methodName, F&& body,
 {
     using R = std::invoke_result_t<F>;
     std::optional<Probe> probe;
-    OpenProbe(probe, className, methodName);
+    if (detail::profilingGate->load(std::memory_order_relaxed)) OpenProbe(probe, className, methodName);
     const int32_t procLine = static_cast<int32_t>(where.line());
     try {
         return std::forward<F>(body)();

@@ -133,12 +133,12 @@ GlobalObject::GlobalObject() : m_defaultPrinter(PrinterObject::CaptureDefault())
     // Through the singleton row: an instance that replaced another (a new
     // start-up after one made on demand) takes over without a gap.
     SolutionHost::SetWorkspaceWindow([] {
-        auto instance = Utility::SingletonInstance(Utility::Singleton::GlobalObject).as<_GlobalObject>();
+        auto instance = Utility::SingletonAs<_GlobalObject>(Utility::Singleton::GlobalObject);
         return instance ? instance->hWnd() : 0;
     });
     // The interface definitions reach the global services through their
     // hooks; each call goes to the live instance of the singleton row.
-    auto live = [] { return Utility::SingletonInstance(Utility::Singleton::GlobalObject).as<_GlobalObject>(); };
+    auto live = [] { return Utility::SingletonAs<_GlobalObject>(Utility::Singleton::GlobalObject); };
     SchemaServices::Hooks hooks;
     hooks.interfaceChanged = [live](const QString& o, const QString& n) { if (auto g = live()) g->OnInterfaceChanged(o, n); };
     hooks.classChanged = [live](const QString& o, const QString& n) { if (auto g = live()) g->OnClassChanged(o, n); };
@@ -275,12 +275,8 @@ namespace Utility {
 
 com::ComPtr<_GlobalObject> GlobalObject()
 {
-    auto instance = SingletonInstance(Singleton::GlobalObject);
-    if (!instance) {
-        CreateSingleton(Singleton::GlobalObject);
-        instance = SingletonInstance(Singleton::GlobalObject);
-    }
-    return instance.as<_GlobalObject>();
+    if (!SingletonPointer(Singleton::GlobalObject)) CreateSingleton(Singleton::GlobalObject);
+    return SingletonAs<_GlobalObject>(Singleton::GlobalObject);
 }
 
 }  // namespace Utility

@@ -68,14 +68,14 @@ Table& table()
             {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
             {QStringLiteral("Interfaces"),
              [] {
-                 SolutionHost::SetInterfaces([] { return SingletonInstance(Singleton::Interfaces).as<_Interfaces>(); });
+                 SolutionHost::SetInterfaces([] { return SingletonAs<_Interfaces>(Singleton::Interfaces); });
                  return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
              }},
             {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
             {QStringLiteral("ClassIdentifiers"),
              [] {
                  SolutionHost::SetClassIdentifiers(
-                     [] { return SingletonInstance(Singleton::ClassIdentifiers).as<_ClassIdentifiers>(); });
+                     [] { return SingletonAs<_ClassIdentifiers>(Singleton::ClassIdentifiers); });
                  return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
              }},
             {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
@@ -107,6 +107,11 @@ SingletonRow SingletonRowOf(Singleton which)
 com::ComPtr<com::IDispatch> SingletonInstance(Singleton which)
 {
     return table().instances.at(indexOf(which));
+}
+
+com::IDispatch* SingletonPointer(Singleton which)
+{
+    return table().instances.at(indexOf(which)).get();
 }
 
 void CreateSingleton(Singleton which)

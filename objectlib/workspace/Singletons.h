@@ -59,6 +59,19 @@ KXLIB_API SingletonRow SingletonRowOf(Singleton which);
 
 // The live instance of a singleton; null when it is not created.
 KXLIB_API com::ComPtr<com::IDispatch> SingletonInstance(Singleton which);
+// The same without a reference of its own: valid until the row's instance
+// is replaced or released, so the caller uses it at once or takes its own.
+KXLIB_API com::IDispatch* SingletonPointer(Singleton which);
+
+// SingletonInstance(which).as<I>(): the instance's interface I, null when
+// there is no instance or it does not offer I.
+template <class I>
+com::ComPtr<I> SingletonAs(Singleton which)
+{
+    com::ComPtr<I> found;
+    if (com::IDispatch* instance = SingletonPointer(which)) instance->QueryInterface(I::iid(), found.putVoid());
+    return found;
+}
 
 // Creates the instance of one row with its factory and keeps it.
 KXLIB_API void CreateSingleton(Singleton which);

@@ -7,6 +7,8 @@
 
 #include <zkhandler.h>
 
+#include <atomic>
+
 namespace kxlib::Utility {
 
 namespace {
@@ -16,7 +18,8 @@ struct State {
     com::ComPtr<IProfiler> profiler;
     com::ComPtr<_ProductInfo> productInfo;
     bool diagnosticMode = false;
-    bool profilingEnabled = false;
+    // Read by every guard of the library's copies of the error module.
+    std::atomic<bool> profilingEnabled{false};
 };
 
 State& state()
@@ -51,12 +54,12 @@ void SetDiagnosticMode(bool on)
 
 bool ProfilingEnabled()
 {
-    return state().profilingEnabled;
+    return state().profilingEnabled.load(std::memory_order_relaxed);
 }
 
 void SetProfilingEnabled(bool on)
 {
-    state().profilingEnabled = on;
+    state().profilingEnabled.store(on, std::memory_order_relaxed);
 }
 
 com::ComPtr<IProfiler> Profiler()
@@ -120,6 +123,7 @@ zkhandler::Component ErrorModuleBinding()
     c.problemLog = [] { return ProblemLog(); };
     c.createObject = [](const QString& className) { return kxlib::createObject(className); };
     c.profilingEnabled = [] { return ProfilingEnabled(); };
+    c.profilingFlag = &state().profilingEnabled;
     c.profiler = [] { return Profiler(); };
     return c;
 }

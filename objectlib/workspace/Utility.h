@@ -26,7 +26,8 @@ KXLIB_API void SetProblemLog(const com::ComPtr<IProblemLog>& log);
 KXLIB_API bool DiagnosticMode();
 KXLIB_API void SetDiagnosticMode(bool on);
 
-// Profiling: every procedure opens a probe while it is set.
+// Profiling: every procedure opens a probe while it is set. The switch is
+// the flag the error module's binding points at, read by every guard.
 KXLIB_API bool ProfilingEnabled();
 KXLIB_API void SetProfilingEnabled(bool on);
 
@@ -46,8 +47,8 @@ KXLIB_API void SaveProblemLogOnExit(const QString& dataStoreRoot, bool windowWas
 KXLIB_API QString QuoteHTML(const QString& text);
 
 // What a copy of the error module (zkhandler) needs to serve this library:
-// project kxlib 4.0.2116, the process's problem log, the library's classes
-// and its profiler. The library binds its own copy with it when it is
+// project kxlib 4.0.2116, the process's problem log, the library's classes,
+// its profiler and its profiling flag (which lives as long as the process). The library binds its own copy with it when it is
 // loaded; code that links its own copy of the module into the object
 // library's side (tests) binds it with zkhandler::BindComponent.
 KXLIB_API zkhandler::Component ErrorModuleBinding();

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -393,6 +395,80 @@ TEST_F(Zkhandler, LogProblemSwallowsEveryFailureOfTheLog)
     bool retry = true;
     EXPECT_NO_THROW(zkhandler::LogProblem(nullptr, u"kxlib"_s, u"A"_s, u"B"_s, true, retry));
     EXPECT_TRUE(retry);
+}
+
+namespace {
+
+// Records the probes the error module opens and closes.
+class RecordingProfiler : public com::Object, public com::NoDispatch<kxlib::IProfiler> {
+public:
+    QStringList entered;
+    int exits = 0;
+
+    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
+    com::ULONG AddRef() override { return Object::AddRef(); }
+    com::ULONG Release() override { return Object::Release(); }
+    void Save() override {}
+    void OnEnterProc(const QString& siteName) override { entered << siteName; }
+    void OnExitProc() override { ++exits; }
+    bool IsEnabled() override { return true; }
+    void putIsEnabled(bool) override {}
+    QString OutputPath() override { return {}; }
+};
+
+}  // namespace
+
+TEST_F(Zkhandler, GuardOpensTheProbeExactlyWhileTheComponentProfiles)
+{
+    // A binding may give a flag, a function to ask, both (the flag decides)
+    // or neither (never profiles); the binding in force when a guard runs
+    // decides, and a change of the flag or the function's answer is seen
+    // by the next guard.
+    struct Case {
+        const char* what;
+        bool withFlag, withFunction;
+    };
+    const Case cases[] = {{"flag", true, false}, {"function", false, true}, {"both", true, true}, {"neither", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto profiler = com::make<RecordingProfiler>();
+        std::atomic<bool> flag{false};
+        bool answer = false;
+        zkhandler::Component component;
+        component.projectName = u"kxlib"_s;
+        component.profiler = [profiler] { return com::ComPtr<kxlib::IProfiler>(profiler.get()); };
+        if (c.withFlag) component.profilingFlag = &flag;
+        // With both, the function answers the opposite: only the flag may decide.
+        if (c.withFunction) component.profilingEnabled = [&] { return c.withFlag ? !flag.load() : answer; };
+        zkhandler::BindComponent(std::move(component));
+        const auto set = [&](bool on) {
+            flag = on;
+            answer = on;
+        };
+        const bool canProfile = c.withFlag || c.withFunction;
+
+        zkhandler::guard(u"Search", u"Off", [] {});
+        set(true);
+        zkhandler::guard(u"Search", u"Execute", [&] { zkhandler::guard(u"Scanner", u"ReadValue", [] {}); });
+        try {
+            zkhandler::guard(u"Search", u"Fails", [] { throw com::Error(5, u"x"_s); });
+        } catch (const com::Error&) {
+        }
+        set(false);
+        zkhandler::guard(u"Search", u"OffAgain", [] {});
+
+        const QStringList expected = canProfile ? QStringList{u"kxlib.Search.Execute"_s, u"kxlib.Scanner.ReadValue"_s,
+                                                              u"kxlib.Search.Fails"_s}
+                                                : QStringList{};
+        EXPECT_EQ(profiler->entered, expected);
+        EXPECT_EQ(profiler->exits, expected.size());
+
+        // A new binding without either never profiles, whatever the old flag says.
+        zkhandler::BindComponent({});
+        set(true);
+        zkhandler::guard(u"Search", u"Unbound", [] {});
+        EXPECT_EQ(profiler->entered, expected);
+    }
 }
 
 TEST(Zkwin32, ElapsedSecondsTakesTheLowHalfAsUnsigned)

@@ -127,3 +127,32 @@ TEST_F(ErrorModule, ProbesAreNamedAfterProjectClassAndMethod)
     EXPECT_EQ(profile->InvocationCount(), 1);
     EXPECT_EQ(p->Depth(), 0);
 }
+
+TEST_F(ErrorModule, ProbesOpenOnlyWhileProfilingIsEnabled)
+{
+    // The library's binding, in this copy of the module and in the
+    // library's own (QuoteHTML is guarded there): each follows the switch.
+    auto profiler = kxlib::Utility::Profiler();
+    auto* p = dynamic_cast<kxlib::Profiler*>(profiler.get());
+    ASSERT_NE(p, nullptr);
+    const auto count = [&](const QString& site) {
+        const auto profile = p->ProfileOf(site);
+        return profile ? profile->InvocationCount() : 0;
+    };
+    const auto run = [] {
+        zkhandler::guard(u"Billboard", u"Hide", [] {});
+        kxlib::Utility::QuoteHTML(u"a"_s);
+    };
+    // Other tests of this program may have profiled the library's procedure.
+    const int32_t hidden = count(u"kxlib.Billboard.Hide"_s), quoted = count(u"kxlib.Utility.QuoteHTML"_s);
+    run();
+    EXPECT_EQ(count(u"kxlib.Billboard.Hide"_s), hidden);
+    EXPECT_EQ(count(u"kxlib.Utility.QuoteHTML"_s), quoted);
+    kxlib::Utility::SetProfilingEnabled(true);
+    run();
+    kxlib::Utility::SetProfilingEnabled(false);
+    run();
+    EXPECT_EQ(count(u"kxlib.Billboard.Hide"_s), hidden + 1);
+    EXPECT_EQ(count(u"kxlib.Utility.QuoteHTML"_s), quoted + 1);
+    EXPECT_EQ(p->Depth(), 0);
+}

@@ -15,6 +15,7 @@
 #include <controls/SheetProperties.h>
 #include <registry/Registry.h>
 #include <script/ScriptControl.h>
+#include <support/Dictionary.h>
 #include <support/TypeLib.h>
 #include <ui/Printer.h>
 #include <ui/Sound.h>
@@ -555,6 +556,49 @@ TEST_F(GlobalObjectTest, TheSingletonRowMakesTheObjectAndTheAccessorFindsIt)
     ASSERT_TRUE(first);
     EXPECT_EQ(kxlib::Utility::GlobalObject().get(), first.get());
     kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::GlobalObject);
+}
+
+TEST_F(GlobalObjectTest, TheBorrowedSingletonAccessorsAnswerAsTheInstanceCopyDoes)
+{
+    // No instance, the library's own, and one that does not offer the
+    // interface asked for (a row a test replaced): the borrowed forms give
+    // what SingletonInstance and its QueryInterface give, and keep no
+    // reference of their own.
+    using kxlib::Utility::Singleton;
+    const com::ComPtr<com::IDispatch> foreign = com::make<zkcom::Dictionary>();
+    struct Case {
+        const char* what;
+        bool create;
+        com::ComPtr<com::IDispatch> replacement;  // null: the row's own factory
+    };
+    const Case cases[] = {{"none", false, nullptr}, {"own", true, nullptr}, {"foreign", true, foreign}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
+        std::optional<kxlib::Utility::OverrideSingleton> row;
+        if (c.replacement) row.emplace(Singleton::GlobalObject, [&] { return c.replacement; });
+        if (c.create) kxlib::Utility::CreateSingleton(Singleton::GlobalObject);
+
+        const com::ComPtr<com::IDispatch> copy = kxlib::Utility::SingletonInstance(Singleton::GlobalObject);
+        EXPECT_EQ(bool(copy), c.create);
+        EXPECT_EQ(kxlib::Utility::SingletonPointer(Singleton::GlobalObject), copy.get());
+        const auto asked = copy.as<kxlib::_GlobalObject>();
+        EXPECT_EQ(kxlib::Utility::SingletonAs<kxlib::_GlobalObject>(Singleton::GlobalObject).get(), asked.get());
+        if (copy) {
+            // The table, the two pointers here and (foreign) the test's and the case's.
+            const com::ULONG held = copy->AddRef() - 1;
+            copy->Release();
+            EXPECT_EQ(held, 2u + (asked ? 1u : 0u) + (c.replacement ? 2u : 0u));
+            // GlobalObject() gives the instance as a global object, or nothing.
+            EXPECT_EQ(kxlib::Utility::GlobalObject().get(), asked.get());
+        } else {
+            // Without an instance GlobalObject() makes one with the row's factory.
+            const auto made = kxlib::Utility::GlobalObject();
+            ASSERT_TRUE(made);
+            EXPECT_EQ(made.get(), kxlib::Utility::SingletonAs<kxlib::_GlobalObject>(Singleton::GlobalObject).get());
+        }
+    }
+    kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
 }
 
 // ---------------------------------------------------------------------------
