@@ -19,15 +19,22 @@ namespace {
 
 // The value dictionary's instance (created on first use when the workspace
 // has not made it).
-com::ComPtr<com::IDispatch> valueDictionaryInstance()
+// Borrowed: valid until the singleton's instance is replaced or released,
+// which nothing does while the cache's sinks run.
+com::IDispatch* valueDictionaryPointer()
 {
     using Utility::Singleton;
-    auto instance = Utility::SingletonInstance(Singleton::ValueDictionary);
+    com::IDispatch* instance = Utility::SingletonPointer(Singleton::ValueDictionary);
     if (!instance) {
         Utility::CreateSingleton(Singleton::ValueDictionary);
-        instance = Utility::SingletonInstance(Singleton::ValueDictionary);
+        instance = Utility::SingletonPointer(Singleton::ValueDictionary);
     }
     return instance;
+}
+
+com::ComPtr<com::IDispatch> valueDictionaryInstance()
+{
+    return com::ComPtr<com::IDispatch>(valueDictionaryPointer());
 }
 
 }  // namespace
@@ -188,16 +195,16 @@ void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper
     constexpr size_t kMost = 4;  // names at most (a component has three)
     Q_ASSERT(names.size() <= kMost);
     const size_t count = names.size() + (text ? 1 : 0);
-    const auto instance = valueDictionaryInstance();
+    com::IDispatch* const instance = valueDictionaryPointer();
     if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
-    if (instance && IsOfClass<zkcom::Dictionary>(instance.get())) {
-        auto& d = *static_cast<zkcom::Dictionary*>(instance.get());
+    if (instance && IsOfClass<zkcom::Dictionary>(instance)) {
+        auto& d = *static_cast<zkcom::Dictionary*>(instance);
         if (queue.cache == &cache) {
             // A dictionary replaced while the batch is open: what was
             // queued goes to the one it was queued for.
-            if (queue.dictionary.get() != instance.get()) {
+            if (queue.dictionary.get() != instance) {
                 settle();
-                queue.dictionary = instance;
+                queue.dictionary = com::ComPtr<com::IDispatch>(instance);
             }
             for (const QString& name : names) {
                 KeptName& k = keptNameOf(name);
@@ -222,11 +229,11 @@ void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper
         }
         if (text) texts[n] = *text, guesses[n] = 0;
         const size_t before = ids.size();
-        static_cast<zkcom::Dictionary*>(instance.get())->AddReferences(texts, guesses, count, ids);
+        d.AddReferences(texts, guesses, count, ids);
         for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
         return;
     }
-    const auto dictionary = instance.as<zkcom::IDictionary>();
+    const auto dictionary = com::ComPtr<com::IDispatch>(instance).as<zkcom::IDictionary>();
     for (const QString& name : names) ids.push_back(dictionary->AddReference(name));
     if (text) ids.push_back(dictionary->AddReference(*text));
 }
