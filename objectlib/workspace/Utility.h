@@ -48,9 +48,10 @@ KXLIB_API QString QuoteHTML(const QString& text);
 
 // What a copy of the error module (zkhandler) needs to serve this library:
 // project kxlib 4.0.2116, the process's problem log, the library's classes,
-// its profiler and its profiling flag (which lives as long as the process). The library binds its own copy with it when it is
-// loaded; code that links its own copy of the module into the object
-// library's side (tests) binds it with zkhandler::BindComponent.
+// its profiler and its profiling flag (which lives as long as the process).
+// The library binds its own copy with it when it is loaded; code that links
+// its own copy of the module into the object library's side (tests) binds
+// it with zkhandler::BindComponent.
 KXLIB_API zkhandler::Component ErrorModuleBinding();
 
 // The library's own copy of the platform utilities: the handler that opens
