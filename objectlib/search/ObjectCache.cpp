@@ -135,6 +135,16 @@ struct Queue {
         kept.push_back(keptName);
         units += size_t(text.size());
     }
+    // Forgets the queued texts (the capacity stays for the next batch).
+    void clear()
+    {
+        texts.clear();
+        guesses.clear();
+        positions.clear();
+        kept.clear();
+        views.clear();
+        units = 0;
+    }
 };
 Queue queue;
 
@@ -152,12 +162,7 @@ void settle()
         stringIds[queue.positions[i]] = queue.ids[i];
         if (queue.kept[i]) *queue.kept[i] = {queue.views[i].data(), queue.views[i].size(), queue.ids[i]};
     }
-    queue.texts.clear();
-    queue.guesses.clear();
-    queue.positions.clear();
-    queue.kept.clear();
-    queue.views.clear();
-    queue.units = 0;
+    queue.clear();
 }
 
 // Settles and closes the batch. Should settling fail all the same, the
@@ -168,11 +173,7 @@ void closeBatch() noexcept
         settle();
     } catch (...) {
     }
-    queue.texts.clear();
-    queue.guesses.clear();
-    queue.positions.clear();
-    queue.kept.clear();
-    queue.units = 0;
+    queue.clear();
     queue.cache = nullptr;
     queue.dictionary = nullptr;
 }
