@@ -30,11 +30,11 @@
 
 #include <os/EventPump.h>
 #include <support/Dictionary.h>
+#include <ui/Metrics.h>
 #include <zkhandler.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -52,15 +52,10 @@ SearchObjectStep& objectStep()
     return step;
 }
 
-// Milliseconds of a monotonic clock.
+// Milliseconds of the window layer's monotonic clock (tests move it by hand).
 int64_t tickCount()
 {
-    static const QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
+    return ui::tickMilliseconds();
 }
 
 // The local date and time as a date value (days since 30 December 1899).

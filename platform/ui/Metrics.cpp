@@ -137,20 +137,51 @@ int roundHalfEven(double value)
     return static_cast<int>(std::nearbyint(value));  // the default rounding mode: to nearest, ties to even
 }
 
-DWORD GetTickCount()
+namespace {
+
+int64_t realTicks()
 {
-    static QElapsedTimer clock = [] {
+    static const QElapsedTimer clock = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    return static_cast<DWORD>(clock.elapsed());
+    return clock.elapsed();
+}
+
+ScopedTickSource::Source& tickSource()
+{
+    static ScopedTickSource::Source source;
+    return source;
+}
+
+}  // namespace
+
+int64_t tickMilliseconds()
+{
+    const ScopedTickSource::Source& source = tickSource();
+    return source ? source() : realTicks();
+}
+
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(tickMilliseconds());
+}
+
+ScopedTickSource::ScopedTickSource(Source source) : m_previous(std::move(tickSource()))
+{
+    tickSource() = std::move(source);
+}
+
+ScopedTickSource::~ScopedTickSource()
+{
+    tickSource() = std::move(m_previous);
 }
 
 void WaitPumping(int ms)
 {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+    const int64_t start = realTicks();
+    while (realTicks() - start < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

@@ -15,6 +15,9 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstdint>
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -74,11 +77,30 @@ KXUI_API double pixelsToHimetricY(double pixels);
 // sizes of the controls are rounded.
 KXUI_API int roundHalfEven(double value);
 
-// Milliseconds since an arbitrary start, wrapping at 2^32.
+// Milliseconds of a monotonic clock since an arbitrary start. Any thread.
+KXUI_API int64_t tickMilliseconds();
+// The same clock wrapping at 2^32.
 KXUI_API DWORD GetTickCount();
-// Processes pending events until `ms` milliseconds have passed on the tick
-// count.
+// Processes pending events until `ms` milliseconds have passed on the real
+// clock (a ScopedTickSource does not shorten or stretch the wait).
 KXUI_API void WaitPumping(int ms);
+
+// Replaces the clock of tickMilliseconds and GetTickCount while it lives, so
+// that a test moves time by hand and bounds what a procedure charges to a
+// run without reading the wall clock; the previous source comes back on
+// destruction. Sources nest; install and remove them on one thread while no
+// other thread reads the clock.
+class KXUI_API ScopedTickSource {
+public:
+    using Source = std::function<int64_t()>;
+    explicit ScopedTickSource(Source source);
+    ~ScopedTickSource();
+    ScopedTickSource(const ScopedTickSource&) = delete;
+    ScopedTickSource& operator=(const ScopedTickSource&) = delete;
+
+private:
+    Source m_previous;
+};
 // The pointer's screen position.
 KXUI_API QPoint GetCursorPos();
 // A widget's screen rectangle including its frame, right and bottom

@@ -20,10 +20,11 @@
 #include <ui/Window.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace zkcom;
 using zktest::errorOf;
@@ -157,12 +158,15 @@ TEST_F(GlobalUtilityProcessesTest, ShortTimeoutsGiveNothing)
         // The program runs on, and its document is there by now.
         EXPECT_TRUE(g->GetFile(doc)) << timeout;
     }
-    // A document that never appears: Nothing once the time is up.
-    QElapsedTimer t;
-    t.start();
+    // A document that never appears: Nothing once the time is up, while the
+    // program still runs without it.
+    const QList<os::DWORD> before = os::runningHostInstances();
     EXPECT_FALSE(g->CreateProcess(hostCommand(QStringLiteral("/delay:100000 slow.doc")), QStringLiteral("slow.doc"),
                                   QString(), QString(), 0, false, 300));
-    EXPECT_GE(t.elapsed(), 250);
+    const QList<os::DWORD> after = os::runningHostInstances();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](os::DWORD pid) { return !before.contains(pid); }))
+        << "the slow program is still running";
+    EXPECT_FALSE(g->GetFile(QStringLiteral("slow.doc")));
 }
 
 TEST_F(GlobalUtilityProcessesTest, LogonIsTypedIntoTheStartedProgramsDialogOnly)
@@ -308,11 +312,9 @@ TEST_F(GlobalUtilityProcessesTest, AFailedStartRaisesTheSystemErrorAndReleasesTh
 
 TEST_F(GlobalUtilityProcessesTest, AProgramThatEndsGivesNothingUnlessItsDocumentIsThere)
 {
-    QElapsedTimer t;
-    t.start();
+    // An hour's time-out: a wait for it would end the test program first.
     EXPECT_FALSE(g->CreateProcess(QStringLiteral("/bin/true"), QStringLiteral("nobody.doc"), QString(), QString(), 0,
-                                  false, 20000));
-    EXPECT_LT(t.elapsed(), 10000);  // it did not wait for the time-out
+                                  false, 3600000));
 
     // Another process registered the document already: it is returned.
     auto probe = com::make<Probe>();

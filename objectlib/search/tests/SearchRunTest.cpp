@@ -15,9 +15,9 @@
 
 #include <com/LateBound.h>
 #include <os/EventPump.h>
+#include <ui/Metrics.h>
 
 #include <QFile>
-#include <QThread>
 
 #include <optional>
 #include <sys/stat.h>
@@ -77,6 +77,7 @@ protected:
             if (rescans) project->OnObjectChanged(u"Forms"_s, object->Name(), object->Name());
             addHit(run->RunReferences(), u"P"_s, u"Forms"_s, object->Name(), u"Caption"_s, object->Name());
             liveReferences.push_back(search->ReferenceCount());
+            clock += stepMs;
             properties = 3;
             cached = 1;
         });
@@ -108,6 +109,10 @@ protected:
     std::optional<QString> fail;
     bool rescans = false;
     com::ComPtr<StringMatcher> lastMatcher;
+    // The run's clock, moved by hand: each object step takes stepMs.
+    int64_t clock = 1000;
+    int64_t stepMs = 0;
+    ui::ScopedTickSource ticks{[this] { return clock; }};
 };
 
 TEST_F(SearchRunTest, ProgressTellsTheShareDoneBeforeEachObject)
@@ -124,6 +129,7 @@ TEST_F(SearchRunTest, ACompletedRunKeepsItsStatisticsAndCriteria)
 {
     search->GetCriteria()->putFindWhat(u"Orders"_s);
     search->Save();
+    stepMs = 7;
     search->ExecuteWith(nullptr);
     EXPECT_FALSE(search->IsExecuting());
     EXPECT_TRUE(search->WasCompleted());
@@ -134,7 +140,7 @@ TEST_F(SearchRunTest, ACompletedRunKeepsItsStatisticsAndCriteria)
     EXPECT_EQ(search->ReferenceCount(), search->GetReferences()->Count());
     EXPECT_NE(search->StartingTime().value, 0);
     EXPECT_GE(search->EndingTime().value, search->StartingTime().value);
-    EXPECT_GE(search->ElapsedTime(), 0);
+    EXPECT_EQ(search->ElapsedTime(), 8 * 7) << "the time of the eight object steps";
     EXPECT_TRUE(search->IsDirty()) << "a run marks the search changed but does not save it";
     auto orig = search->GetOrigCriteria();
     ASSERT_TRUE(orig);
@@ -302,24 +308,33 @@ TEST_F(SearchRunTest, TimeInTheSinkAndInOnProgressIsNotChargedToTheRun)
 {
     class Slow : public RecordingSink {
     public:
+        explicit Slow(int64_t& clock) : m_clock(clock) {}
         void Update(const QString& SiteName, float PercentComplete, bool& Cancel) override
         {
             RecordingSink::Update(SiteName, PercentComplete, Cancel);
-            QThread::msleep(60);
+            m_clock += 60;
         }
+
+    private:
+        int64_t& m_clock;
     };
+    int posted = 0;
     Search::SetObjectStep([&](Object*, ISearchRun*, PropertyFilter*, StringMatcher*, NumericMatcher*, BooleanMatcher*,
                               bool, int32_t& properties, int32_t& cached) {
-        os::postDelayed(0, 0, [] { QThread::msleep(60); });
+        clock += 2;
+        os::postDelayed(0, 0, [&] {
+            ++posted;
+            clock += 60;
+        });
         bool cancel = false;
         search->OnProgress(cancel);
         properties = cached = 0;
     });
-    auto sink = make<Slow>();
+    auto sink = make<Slow>(clock);
     search->ExecuteWith(sink.get());
-    const double wall = (search->EndingTime().value - search->StartingTime().value) * 86400000.0;
-    EXPECT_GE(wall, 16 * 60 - 50) << "eight slow progress calls and eight slow event rounds";
-    EXPECT_LT(search->ElapsedTime(), 400) << "neither is charged to the run";
+    EXPECT_EQ(posted, 8) << "each step's event round ran inside OnProgress";
+    EXPECT_EQ(sink->figures.size(), 8u);
+    EXPECT_EQ(search->ElapsedTime(), 8 * 2) << "neither the sink nor the event rounds are charged to the run";
 }
 
 TEST_F(SearchRunTest, OnlySearchedProjectsWithAChangedCacheAreWritten)

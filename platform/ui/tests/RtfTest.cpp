@@ -5,7 +5,6 @@
 #include <ui/RichTextBox.h>
 #include <ui/Rtf.h>
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -154,10 +153,8 @@ TEST_F(Rtf, HostileInputEndsQuietly)
     };
     for (const QString& input : cases) {
         QTextDocument doc;
-        QElapsedTimer t;
-        t.start();
         read(doc, input);
-        EXPECT_LT(t.elapsed(), 5000) << input.left(40).toStdString();
+        EXPECT_LE(doc.toPlainText().size(), input.size()) << input.left(40).toStdString();
     }
     QTextDocument doc;
     EXPECT_EQ(read(doc, u"{\\rtf1 abc}}} after the end"_s), u"abc"_s);

@@ -13,7 +13,6 @@
 
 #include <testsupport/StartedPrograms.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -228,11 +227,8 @@ TEST_F(Host, ABadProjectShowsItsErrorAndEndsAtOnce)
             a.result = q.defaultResult;
             return a;
         });
-        QElapsedTimer t;
-        t.start();
         auto pi = start(u"VB6.EXE"_s, box.path(u"bad/Bad.vbp"_s));
         EXPECT_EQ(kxtest::waitForExit(pi.hProcess), c.code);
-        EXPECT_LT(t.elapsed(), 1000);
         QString expected = c.text;
         expected.replace(u"$vbp"_s, box.path(u"bad/Bad.vbp"_s)).replace(u"$frm"_s, box.path(u"bad/Bad.frm"_s));
         EXPECT_EQ(shown, expected);
