@@ -187,169 +187,46 @@ QString ObjectModel::versionStamp() const
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-namespace {
-
-// The decimal digits of a number, written backwards to end at `end` (with
-// room for 11 characters before it); returns where they start.
-char16_t* decimalDigits(int32_t value, char16_t* end)
-{
-    uint32_t n = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--end = static_cast<char16_t>(u'0' + n % 10);
-        n /= 10;
-    } while (n);
-    if (value < 0) *--end = u'-';
-    return end;
-}
-
-// Copies `text` to `at`; returns the end of the copy.
-char16_t* put(char16_t* at, QStringView text)
-{
-    return std::copy(text.utf16(), text.utf16() + text.size(), at);
-}
-
-// Writes one line of ObjectInfo (fields joined by TAB) at `at`, which has
-// room for infoLineSize(o, version) characters; returns its end.
-char16_t* writeInfoLine(char16_t* at, const ObjectModel& o, QStringView version)
-{
-    char16_t digits[12];
-    char16_t* const end = digits + std::size(digits);
-    at = put(at, o.name);
-    *at++ = u'\t';
-    at = put(at, QStringView(decimalDigits(o.bitmap, end), end));
-    *at++ = u'\t';
-    at = put(at, version);
-    for (const bool flag : {o.readable, o.updatable, o.selfScanning, o.reconstitutable}) {
-        *at++ = u'\t';
-        *at++ = flag ? u'1' : u'0';
-    }
-    return at;
-}
-
-qsizetype infoLineSize(const ObjectModel& o, QStringView version)
-{
-    char16_t digits[12];
-    char16_t* const end = digits + std::size(digits);
-    return o.name.size() + 1 + (end - decimalDigits(o.bitmap, end)) + 1 + version.size() + 8;
-}
-
-}  // namespace
-
 QString ObjectModel::infoLine() const
 {
-    const QString version = versionStamp();
-    QString line(infoLineSize(*this, version), Qt::Uninitialized);
-    writeInfoLine(reinterpret_cast<char16_t*>(line.data()), *this, version);
+    QString line = name + u'\t' + QString::number(bitmap) + u'\t' + versionStamp();
+    for (const bool flag : {readable, updatable, selfScanning, reconstitutable}) {
+        line += u'\t';
+        line += flag ? u'1' : u'0';
+    }
     return line;
 }
 
 QString CollectionModel::objectInfo() const
 {
     if (objectsText) return *objectsText;
-    // Sized first, then written in place into one buffer. The stamps of the
-    // objects without a version of their own are made once, while sizing.
-    // The objects and their texts lie apart in memory: an object is fetched
-    // a few lines before its use, and its texts once the object itself is at
-    // hand.
-    constexpr size_t kAhead = 8;
-    const size_t count = objects.size();
-    std::vector<QString> stamps;
-    qsizetype size = count ? 2 * qsizetype(count - 1) : 0;  // the CR LF pairs
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(objects[i + kAhead].get());
-        const ObjectModel& o = *objects[i];
-        if (!o.version) stamps.push_back(o.versionStamp());
-        size += infoLineSize(o, o.version ? *o.version : stamps.back());
-    }
-    QString text(size, Qt::Uninitialized);
-    char16_t* at = reinterpret_cast<char16_t*>(text.data());
-    size_t stamp = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count) __builtin_prefetch(objects[i + 2 * kAhead].get());
-        if (i + kAhead < count) {
-            const ObjectModel& ahead = *objects[i + kAhead];
-            __builtin_prefetch(ahead.name.constData());
-            if (ahead.version) __builtin_prefetch(ahead.version->constData());
-        }
-        if (i) {
-            *at++ = u'\r';
-            *at++ = u'\n';
-        }
-        const ObjectModel& o = *objects[i];
-        at = writeInfoLine(at, o, o.version ? QStringView(*o.version) : QStringView(stamps[stamp++]));
-    }
-    Q_ASSERT(at == reinterpret_cast<const char16_t*>(text.constData()) + size);
-    return text;
-}
-
-namespace {
-
-// A name in small letters as QString::toLower gives it. A name of ASCII
-// letters without a capital is its own small form, and is checked for it
-// here instead of being folded.
-QString lowerName(const QString& name)
-{
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) return name.toLower();
-    }
-    return name;
-}
-
-}  // namespace
-
-qsizetype CollectionModel::indexed(const QString& lowered, size_t hash) const
-{
-    const size_t mask = m_index.size() - 1;
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint64_t entry = m_index[slot];
-        if (!entry) return -1;
-        if (static_cast<uint32_t>(entry >> 32) != tag) continue;
-        const auto at = static_cast<qsizetype>(static_cast<uint32_t>(entry) - 1);
-        if (lowerName(objects[size_t(at)]->name) == lowered) return at;
-    }
+    QStringList lines;
+    lines.reserve(qsizetype(objects.size()));
+    for (const auto& o : objects) lines << o->infoLine();
+    return lines.join(u"\r\n"_s);
 }
 
 void CollectionModel::buildIndex(uint64_t nameChanges) const
 {
-    size_t size = 8;
-    while (size < 2 * objects.size()) size *= 2;
-    m_index.assign(size, 0);
-    m_inIndex.assign(objects.size(), false);
-    const size_t mask = size - 1;
+    m_index.clear();
+    m_index.reserve(qsizetype(objects.size()));
+    // The first of equal names wins, as a search from the front would find.
     for (size_t i = 0; i < objects.size(); ++i) {
-        const QString lowered = lowerName(objects[i]->name);
-        const size_t hash = qHash(lowered);
-        // The first of equal names wins, as a search from the front would find.
-        if (indexed(lowered, hash) >= 0) continue;
-        size_t slot = hash & mask;
-        while (m_index[slot]) slot = (slot + 1) & mask;
-        m_index[slot] = (uint64_t(hash >> 32) << 32) | uint64_t(i + 1);
-        m_inIndex[i] = true;
+        const QString lowered = objects[i]->name.toLower();
+        if (!m_index.contains(lowered)) m_index.insert(lowered, qsizetype(i));
     }
     m_indexedChanges = nameChanges;
     m_indexedCount = objects.size();
+    m_indexed = true;
 }
 
 std::shared_ptr<ObjectModel> CollectionModel::find(const QString& objectName, uint64_t nameChanges) const
 {
-    if (m_index.empty() || m_indexedChanges != nameChanges || m_indexedCount != objects.size())
-        buildIndex(nameChanges);
-    // The same name in the same case is the same name in small letters, and
-    // an object the index holds is what its look-up would give.
-    const size_t next = m_lastFound + 1;
-    if (next < objects.size() && m_inIndex[next] && objects[next]->name == objectName) {
-        m_lastFound = next;
-        return objects[next];
-    }
-    const QString lowered = lowerName(objectName);
-    const qsizetype at = indexed(lowered, qHash(lowered));
-    if (at < 0) return nullptr;
-    m_lastFound = size_t(at);
-    const auto& o = objects[size_t(at)];
-    // An equal name (the usual answer) is equal without regard to case.
-    return o->name == objectName || o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;
+    if (!m_indexed || m_indexedChanges != nameChanges || m_indexedCount != objects.size()) buildIndex(nameChanges);
+    const auto at = m_index.constFind(objectName.toLower());
+    if (at == m_index.constEnd()) return nullptr;
+    const auto& o = objects[size_t(*at)];
+    return o->name.compare(objectName, Qt::CaseInsensitive) == 0 ? o : nullptr;
 }
 
 // ---- values ----------------------------------------------------------------

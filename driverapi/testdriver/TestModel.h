@@ -51,6 +51,7 @@
 #include <com/Variant.h>
 
 #include <QJsonObject>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -154,41 +155,23 @@ struct CollectionModel {
     // are also equal under QString's case-blind comparison; null otherwise.
     // `nameChanges` is the model's TestModel::nameChanges().
     //
-    // An index by name in small letters answers, so that a large list is not
-    // searched name by name. The load builds it with the list (buildIndex),
-    // and find builds it again whenever `nameChanges` or the number of
-    // objects differs from when it was built. That is enough: a name changes
-    // only at the load, which makes new lists, and through a write of Name,
-    // which raises the model's count; objects are only ever added at the
-    // load. So the index always answers as a search from the front would.
-    //
-    // Before the index, the object after the one found last is tried: when
-    // its name is exactly `objectName` and the index holds it (no object
-    // before it has the same name in small letters), it is the index's own
-    // answer. Callers that ask for the objects in list order are answered
-    // without hashing the name or probing the index.
+    // A plain map by name in small letters answers, as a host's own
+    // collection would look a name up. The load builds it with the list
+    // (buildIndex), and find builds it again whenever `nameChanges` or the
+    // number of objects differs from when it was built: a name changes only
+    // at the load, which makes new lists, and through a write of Name, which
+    // raises the model's count; objects are only ever added at the load. So
+    // the map always answers as a search from the front would.
     std::shared_ptr<ObjectModel> find(const QString& objectName, uint64_t nameChanges) const;
     // Indexes the objects by their present names.
     void buildIndex(uint64_t nameChanges) const;
 
 private:
-    // The position of the object whose name in small letters is `lowered`
-    // (hashed to `hash`), or -1.
-    qsizetype indexed(const QString& lowered, size_t hash) const;
-
-    // Open addressing over a power of two of slots, at most half of them
-    // used: a slot holds the upper half of its name's hash and the position
-    // of its object plus one (0: empty), so that a probe compares names only
-    // on equal hashes.
-    mutable std::vector<uint64_t> m_index;
-    // By position: whether the index holds the object (it is the first of
-    // its name in small letters). Built and dropped with the index.
-    mutable std::vector<bool> m_inIndex;
-    // The position find answered last (a guess for the next call only:
-    // checked against the list's size and m_inIndex before use).
-    mutable size_t m_lastFound = SIZE_MAX;
+    // Position of the first object of each name in small letters.
+    mutable QHash<QString, qsizetype> m_index;
     mutable uint64_t m_indexedChanges = 0;
     mutable size_t m_indexedCount = 0;
+    mutable bool m_indexed = false;
 };
 
 struct Failure {
