@@ -11,6 +11,7 @@
 #include "com/VbErrors.h"
 
 #include <QRegularExpression>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -422,6 +423,7 @@ TEST(PairKill, AKillAtEveryStepOfAFormSaveLeavesAConsistentPair)
         EXPECT_EQ(state->projects.front()->find(kFormName)->sideBytes, frx) << "step " << n;
     }
     EXPECT_TRUE(completed);
+    std::printf("form and side file save: killed before each of %ld steps\n", n - 2);
     EXPECT_GT(n, 10);  // the save took many steps, each killed once
 }
 
