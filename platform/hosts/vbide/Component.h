@@ -38,6 +38,10 @@ public:
     QString sidePath;
     QByteArray sideBytes;     // as it is now
     QByteArray sideOriginal;  // as read or last saved
+    // The source and side file as they were loaded: a property written back
+    // to its value then gets back the bytes it had there.
+    std::shared_ptr<const SourceFile> loadedSource;
+    QByteArray loadedSide;
 
     QString name() const;
     QString designerId() const;

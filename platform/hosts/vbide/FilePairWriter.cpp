@@ -2,9 +2,11 @@
 
 #include "com/VbErrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <unistd.h>
 
@@ -14,6 +16,19 @@ namespace vbide {
 
 namespace {
 
+const char kIntentMagic[] = "KXPAIR 1";
+
+std::atomic<long> g_armed{0};
+std::atomic<long> g_steps{0};
+
+// Counts one step that changes a file (and ends the process if it is the
+// armed one).
+void step()
+{
+    const long n = ++g_steps;
+    if (n == g_armed.load()) ::_exit(FilePairWriter::kFaultExitCode);
+}
+
 FilePairWriter::RenameFn& renameHook()
 {
     static FilePairWriter::RenameFn fn;
@@ -22,8 +37,31 @@ FilePairWriter::RenameFn& renameHook()
 
 bool renameFile(const QString& from, const QString& to)
 {
+    step();
     if (renameHook()) return renameHook()(from, to);
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool removeFile(const QString& path)
+{
+    step();
+    return QFile::remove(path);
+}
+
+// Writes `bytes` to `path` (in two steps, so that a kill can tear it) and
+// flushes it to disk.
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const qsizetype half = bytes.size() / 2;
+    step();
+    bool ok = f.write(bytes.constData(), half) == half;
+    step();
+    ok = ok && f.write(bytes.constData() + half, bytes.size() - half) == bytes.size() - half && f.flush()
+        && ::fsync(f.handle()) == 0;
+    f.close();
+    return ok;
 }
 
 QString realTarget(const QString& path)
@@ -37,9 +75,99 @@ QString realTarget(const QString& path)
     return info.absoluteFilePath();
 }
 
+// `path` as it is spelled on disk: exactly, else (when `blind`) the one
+// entry of its folder that matches without regard to case; empty when none.
+QString existing(const QString& path, bool blind = false)
+{
+    if (QFileInfo::exists(path)) return path;
+    if (!blind) return {};
+    const QFileInfo info(path);
+    QStringList matches;
+    for (const QString& e : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0) matches << e;
+    return matches.size() == 1 ? info.absolutePath() + u'/' + matches.front() : QString();
+}
+
+// The target a leftover of `path` (companion or file moved aside) belongs
+// to, spelled as the leftover is.
+QString targetOf(const QString& leftover, const QString& suffix)
+{
+    return leftover.left(leftover.size() - suffix.size());
+}
+
+// Undoes an unfinished save of one target: the file moved aside comes back,
+// the companion goes.
+void rollBack(const QString& path, bool blind)
+{
+    const QString companion = existing(path + u".kxnew"_s, blind);
+    if (!companion.isEmpty()) removeFile(companion);
+    const QString aside = existing(path + u".kxold"_s, blind);
+    if (!aside.isEmpty()) renameFile(aside, targetOf(aside, u".kxold"_s));
+}
+
+// Finishes the save of one target: the companion goes into place, the file
+// moved aside goes.
+void rollForward(const QString& path)
+{
+    const QString companion = existing(path + u".kxnew"_s);
+    const QString aside = existing(path + u".kxold"_s);
+    if (!companion.isEmpty()) {
+        if (!renameFile(companion, targetOf(companion, u".kxnew"_s))) return;
+    } else if (!aside.isEmpty() && existing(path).isEmpty()) {
+        renameFile(aside, targetOf(aside, u".kxold"_s));  // nothing new to put there: keep the old file
+        return;
+    }
+    if (!aside.isEmpty()) removeFile(aside);
+}
+
 }  // namespace
 
 void FilePairWriter::setRenameHook(RenameFn fn) { renameHook() = std::move(fn); }
+
+void FilePairWriter::crashBeforeStep(long n)
+{
+    g_steps = 0;
+    g_armed = n;
+}
+
+long FilePairWriter::stepsTaken() { return g_steps.load(); }
+
+void FilePairWriter::recover(const QString& given)
+{
+    // The leftovers are spelled as the file is on disk; only when the file
+    // itself is missing are they looked for without regard to case.
+    const QString onDisk = existing(given, true);
+    const bool blind = onDisk.isEmpty();
+    const QString path = blind ? given : onDisk;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString staleIntent = existing(path + u".kxintent.kxnew"_s, blind);
+    if (!staleIntent.isEmpty()) removeFile(staleIntent);
+    const QString intent = existing(path + u".kxintent"_s, blind);
+    if (intent.isEmpty()) {
+        rollBack(path, blind);
+        return;
+    }
+    // The intent names the pair's files in its folder, one a line.
+    QFile f(intent);
+    QStringList names;
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        if (!lines.isEmpty() && lines.front() == kIntentMagic) {
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QString name = QFile::decodeName(lines[i]);
+                if (name.isEmpty() || name.contains(u'/') || name == u"."_s || name == u".."_s) continue;
+                names << name;
+            }
+        }
+    }
+    f.close();
+    if (names.isEmpty()) {
+        rollBack(path, blind);
+    } else {
+        for (const QString& name : names) rollForward(folder + u'/' + name);
+    }
+    removeFile(intent);
+}
 
 void FilePairWriter::write(const std::vector<Target>& targets)
 {
@@ -64,27 +192,44 @@ void FilePairWriter::write(const std::vector<Target>& targets)
         if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) throw com::vbError(75);
         steps.push_back(s);
     }
+    if (steps.empty()) return;
+    // The intent lies beside the first target and names the others in its
+    // folder; targets in other folders (through links) go without it.
+    const QString folder = QFileInfo(steps.front().target).absolutePath();
+    bool oneFolder = true;
+    for (const Step& s : steps) oneFolder = oneFolder && QFileInfo(s.target).absolutePath() == folder;
+    const QString intent = steps.front().target + u".kxintent"_s;
+    bool intentWritten = false;
     auto undo = [&] {
+        // Undone from here on, even if killed: the intent goes first.
+        if (intentWritten) removeFile(intent);
         for (Step& s : steps) {
             if (s.replaced) {
                 if (s.existed) renameFile(s.aside, s.target);
-                else QFile::remove(s.target);
+                else removeFile(s.target);
             } else if (s.existed && QFileInfo::exists(s.aside) && !QFileInfo::exists(s.target)) {
                 renameFile(s.aside, s.target);
             }
-            QFile::remove(s.companion);
+            if (QFileInfo::exists(s.companion)) removeFile(s.companion);
         }
     };
     for (size_t i = 0; i < steps.size(); ++i) {
-        QFile f(steps[i].companion);
-        const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && f.write(targets[i].bytes) == targets[i].bytes.size() && f.flush();
-        f.close();
-        if (!ok) {
+        if (!writeFile(steps[i].companion, targets[i].bytes)) {
             undo();
             throw com::vbError(75);
         }
-        if (steps[i].existed) f.setPermissions(QFileInfo(steps[i].target).permissions());
+        if (steps[i].existed) QFile::setPermissions(steps[i].companion, QFileInfo(steps[i].target).permissions());
+    }
+    if (oneFolder && steps.size() > 1) {
+        QByteArray text = kIntentMagic;
+        for (const Step& s : steps) text += '\n' + QFile::encodeName(QFileInfo(s.target).fileName());
+        const QString partial = intent + u".kxnew"_s;
+        if (!writeFile(partial, text + '\n') || !renameFile(partial, intent)) {
+            if (QFileInfo::exists(partial)) removeFile(partial);
+            undo();
+            throw com::vbError(75);
+        }
+        intentWritten = true;
     }
     for (Step& s : steps) {
         if (s.existed && !renameFile(s.target, s.aside)) {
@@ -98,7 +243,8 @@ void FilePairWriter::write(const std::vector<Target>& targets)
         s.replaced = true;
     }
     for (const Step& s : steps)
-        if (s.existed) QFile::remove(s.aside);
+        if (s.existed) removeFile(s.aside);
+    if (intentWritten) removeFile(intent);
 }
 
 }  // namespace vbide

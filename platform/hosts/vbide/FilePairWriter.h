@@ -1,16 +1,37 @@
 #pragma once
 // Writes a set of files (a source file and its side file) so that they
-// change together or not at all.
+// change together or not at all, even when the process is killed midway.
 //
 // Every target must be writable before anything is written: an existing
 // read-only file (no owner write permission, or not writable by us) raises
-// VB error 70 ("Permission denied"), a missing or unwritable folder 75. A symbolic link is written through to its target. Each new
-// content goes to a companion file beside its target first; then each
-// target is moved aside and its companion renamed into place. When a step
-// fails, the targets already replaced get their old files back and the
-// companions are removed, so the pair stays as it was; the error is 75.
+// VB error 70 ("Permission denied"), a missing or unwritable folder 75. A
+// symbolic link is written through to its target.
 //
-// The rename step can be replaced for tests (setRenameHook). Not thread-safe.
+// The steps, for targets T1..Tn:
+//   1. each new content goes to its companion "<T>.kxnew", flushed to disk;
+//   2. an intent file "<T1>.kxintent" naming every target is written (as
+//      "<T1>.kxintent.kxnew", then renamed) — from here on the new pair
+//      wins;
+//   3. per target: the old file is moved aside to "<T>.kxold", the
+//      companion renamed into place;
+//   4. the files moved aside are removed, then the intent file.
+// When a step fails in the process, the targets already replaced get their
+// old files back, the companions and the intent file are removed, so the
+// pair stays as it was; the error is 75.
+//
+// recover(T) puts a pair that a killed save left behind back together, and
+// is called before a component's files are read: with an intent file for
+// T, the save is finished (every companion that is still there goes into
+// place, the files moved aside and the intent file are removed); without
+// one, it is undone (a file moved aside comes back in place of what stands
+// there, companions are removed). Either way every target has its file and
+// the targets are all old or all new. The names are matched exactly or,
+// failing that, without regard to case.
+//
+// Kill tests: every step that changes a file (a write, a rename, a removal)
+// is counted; crashBeforeStep(n) ends the process with _exit(kFaultExitCode)
+// just before the n-th, as a kill at that instant would. The rename step
+// can be replaced for tests (setRenameHook). Not thread-safe.
 
 #include <QByteArray>
 #include <QString>
@@ -29,9 +50,20 @@ public:
     // Throws com::Error 70 or 75 as described above.
     static void write(const std::vector<Target>& targets);
 
+    // Finishes or undoes a save of the pair whose first target is `path`,
+    // or that `path` belongs to (see above). Never throws; a step that fails
+    // leaves the files for the next recover.
+    static void recover(const QString& path);
+
     // Replaces the renaming of files (from, to) → success; null restores it.
     using RenameFn = std::function<bool(const QString& from, const QString& to)>;
     static void setRenameHook(RenameFn fn);
+
+    static constexpr int kFaultExitCode = 77;
+    // Arms the kill seam (0 disarms) and resets the count of steps.
+    static void crashBeforeStep(long n);
+    // The steps counted since the last crashBeforeStep.
+    static long stepsTaken();
 };
 
 }  // namespace vbide

@@ -55,6 +55,13 @@ com::ComPtr<VBProjectsEvents> makeProjectEventsSource(const std::shared_ptr<IdeS
 com::ComPtr<AddIn> makeAddIn(const QString& progId);
 
 // Reading and writing a property of a target by the property tables.
+// Text with a line break goes to the side file; a value already there stays
+// there. A value equal to the one the property had at load gives back the
+// bytes it had then (its line with its comment, or its side-file record in
+// its place; a property absent then leaves again). Text holding NUL is
+// refused (380) and nothing changes. A custom control's own lines read and
+// write as their text; binary side-file values read as Byte arrays and,
+// like pictures, cannot be written (383).
 com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& target, const QString& name);
 void writeProperty(const std::shared_ptr<IdeState>& state, const Target& target, const QString& name,
                    const com::Variant& value);

@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "FilePairWriter.h"
 #include "SideFile.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
@@ -92,7 +93,11 @@ std::vector<std::pair<QString, QString>> Project::projectFiles(const QString& pa
         if (resolved.isEmpty()) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(entry), 2};
         QString shown = entry;
         shown.replace(u'\\', u'/');
-        out.emplace_back(resolved, shown.startsWith(u'/') ? shown : folder + u'/' + shown);
+        shown = shown.startsWith(u'/') ? shown : folder + u'/' + shown;
+        // A member found under another spelling answers the path on disk,
+        // so that whoever opens FileName finds the file.
+        if (!QFileInfo(shown).isFile()) shown = resolved;
+        out.emplace_back(resolved, shown);
     }
     return out;
 }
@@ -123,6 +128,14 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             const qsizetype semi = value.indexOf(u';');
             if (semi >= 0) value = value.mid(semi + 1).trimmed();
         }
+        // A save of the component that was cut short is finished or undone
+        // first, so that its file and side file are a pair again.
+        if (!value.isEmpty()) {
+            QString ref = unquote(value);
+            ref.replace(u'\\', u'/');
+            if (!(ref.size() >= 2 && ref[1] == u':'))
+                FilePairWriter::recover(QDir::cleanPath(ref.startsWith(u'/') ? ref : folder + u'/' + ref));
+        }
         const QString file = resolveReference(folder, value);
         if (file.isEmpty()) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(unquote(value)), 2};
         auto c = std::make_unique<Component>();
@@ -143,6 +156,10 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             loadSideFile(*c);
         } catch (const com::Error&) {
             throw LoadError{c->path, 0, u"bad side file"_s, 13};
+        }
+        if (c->source) {
+            c->loadedSource = std::make_shared<const SourceFile>(*c->source);
+            c->loadedSide = c->sideBytes;
         }
         if (c->source && project->find(c->name()))
             throw LoadError{path, i + 1, u"duplicate name '%1'"_s.arg(c->name()), 13};

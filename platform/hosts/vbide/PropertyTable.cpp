@@ -73,7 +73,7 @@ const QHash<QString, std::vector<PropInfo>>& tables()
                            boo("AutoShowChildren", true), boo("ScrollBars", true)})
             mdi.push_back(p);
         m.insert(u"vb.mdiform"_s, designer(mdi));
-        m.insert(u"vb.usercontrol"_s, designer({str("ToolboxBitmap"), boo("CanGetFocus", true), boo("ControlContainer", false),
+        m.insert(u"vb.usercontrol"_s, designer({pic("ToolboxBitmap"), boo("CanGetFocus", true), boo("ControlContainer", false),
                                                 in("BackStyle", 1), boo("Public", true), boo("InvisibleAtRuntime", false),
                                                 in("BorderStyle")}));
         m.insert(u"vb.propertypage"_s, designer({}));
@@ -149,7 +149,7 @@ const std::vector<PropInfo>& PropertyTable::extender()
                                                    sng("Left"), sng("Top"), sng("Width"), sng("Height"),
                                                    boo("Visible", true), str("Tag"), str("ToolTipText"),
                                                    lng("HelpContextID"), lng("WhatsThisHelpID"),
-                                                   in("TabIndex"), boo("TabStop", true), str("DragIcon"),
+                                                   in("TabIndex"), boo("TabStop", true), pic("DragIcon"),
                                                    in("DragMode")});
     return e;
 }

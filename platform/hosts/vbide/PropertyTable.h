@@ -21,7 +21,10 @@ enum class PropType {
     Single,
     Colour,   // &H........&
     Font,     // a BeginProperty Font group; Property.Object gives a font
-    Picture,  // a side-file record; opaque
+    Picture,  // a picture in a side-file record; opaque (reads as Nothing)
+    Binary,   // a custom control's binary side-file record (a Byte array)
+    Text,     // a custom control's own line, kept as its text: a quoted
+              // value unquoted, any other as it is written
     List,     // a side-file list record (ListBox, ComboBox)
     Object,   // a group read through Property.Object (DataFormat)
 };

@@ -75,7 +75,12 @@ QByteArray encode(const com::Variant& value, PropType type)
         as(com::VT_R4);
         if (!std::isfinite(c.r4Val())) throw com::vbError(380);
         return singleToken(c.r4Val());
-    case PropType::String: as(com::VT_BSTR); return quoteString(c.bstrVal());
+    case PropType::String:
+    case PropType::Text:
+        as(com::VT_BSTR);
+        // A NUL would end the line for whoever reads the file next.
+        if (c.bstrVal().contains(QChar(0))) throw com::vbError(380);
+        return quoteString(c.bstrVal());
     default: throw com::vbError(380);
     }
 }
@@ -113,7 +118,10 @@ const std::vector<PropInfo>& tableOf(const Target& t)
 }
 
 // A property the table does not list is one of the block's own lines (a
-// custom control's or designer's setting), typed by its token.
+// custom control's or designer's setting). A side-file reference is text
+// when written with "$", else binary. Other lines of a custom control are
+// kept as their text; those of a type the tables know are typed by their
+// token.
 const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch)
 {
     for (const PropInfo& p : tableOf(t))
@@ -121,8 +129,12 @@ const PropInfo* infoFor(const Target& t, const QString& name, PropInfo* scratch)
     if (sourceOf(t).hasProperty(t.block(), name)) {
         *scratch = PropInfo{name, PropType::String, {}, Storage::Line};
         const QByteArray token = sourceOf(t).token(t.block(), name);
-        if (!token.startsWith('"')) scratch->type = token.contains('.') ? PropType::Single : PropType::Long;
-        if (token.startsWith("&H")) scratch->type = PropType::Colour;
+        bool known = t.isRoot();
+        if (!known) PropertyTable::of(t.type(), &known);
+        if (isSideReference(token)) scratch->type = isTextReference(token) ? PropType::String : PropType::Binary;
+        else if (!known) scratch->type = PropType::Text;
+        else if (token.startsWith("&H")) scratch->type = PropType::Colour;
+        else if (!token.startsWith('"')) scratch->type = token.contains('.') ? PropType::Single : PropType::Long;
         return scratch;
     }
     return nullptr;
@@ -135,6 +147,39 @@ com::ComPtr<com::IDispatch> objectOf(const std::shared_ptr<IdeState>& s, const T
     if (same(name, u"Hyperlink"_s)) return com::make<HyperlinkObject>();
     return nullptr;
 }
+
+namespace {
+
+// Writes a property back as it was at load when `wanted` is the value it
+// had then: its token, or its side-file record in its old place; a property
+// absent then leaves again when `wanted` is its default. False when the
+// value differs (nothing changed).
+bool restoreLoaded(const Target& t, const PropInfo& info, const com::Variant& wanted)
+{
+    Component& c = *t.component;
+    if (!c.loadedSource) return false;
+    const auto blocks = c.loadedSource->blocks();
+    if (size_t(t.ordinal) >= blocks.size() || !same(blocks[size_t(t.ordinal)]->type, t.type())) return false;
+    const SourceFile::Block& was = *blocks[size_t(t.ordinal)];
+    if (!c.loadedSource->hasProperty(was, info.name)) {
+        if (!equalValues(decode(info.defaultValue.toLatin1(), info.type), wanted)) return false;
+        setPlainToken(c, t, info.name, {});
+        return true;
+    }
+    const QByteArray token = c.loadedSource->token(was, info.name);
+    if (!isSideReference(token)) {
+        if (!equalValues(decode(token, info.type), wanted)) return false;
+        setPlainToken(c, t, info.name, c.loadedSource->valueText(was, info.name));
+        return true;
+    }
+    QByteArray data;
+    const QByteArray record = sideRecordAt(c.loadedSide, was.type, info.name, token, &data);
+    if (record.isEmpty() || !equalValues(com::Variant(os::ansiToUnicode(data)), wanted)) return false;
+    writeSideRecord(c, t, info.name, record, isTextReference(token));
+    return true;
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ Target
 
@@ -179,11 +224,17 @@ com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& 
     case PropType::Object: return com::Variant(objectOf(state, t, info->name));
     case PropType::Picture: return com::Variant::nothing();
     case PropType::List: return com::Variant();
+    case PropType::Binary: {
+        const QByteArray data = readSideData(*t.component, t, info->name);
+        auto bytes = com::SafeArray::vector(com::VT_UI1, 0, uint32_t(data.size()));
+        for (qsizetype i = 0; i < data.size(); ++i) bytes->element(uint32_t(i)) = com::Variant(static_cast<unsigned char>(data[i]));
+        return com::Variant::array(bytes);
+    }
     default: break;
     }
     if (!f.hasProperty(b, info->name)) return decode(info->defaultValue.toLatin1(), info->type);
     const QByteArray token = f.token(b, info->name);
-    if (info->type == PropType::String && isSideReference(token)) return com::Variant(readSideString(*t.component, token));
+    if (isSideReference(token)) return com::Variant(readSideString(*t.component, t, info->name));
     return decode(token, info->type);
 }
 
@@ -221,22 +272,28 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
     const PropInfo* info = infoFor(t, name, &scratch);
     if (!info) throw com::vbError(5);
     if (info->storage == Storage::Derived || info->storage == Storage::Group || info->type == PropType::Picture
-        || info->type == PropType::List)
+        || info->type == PropType::Binary || info->type == PropType::List)
         throw com::vbError(383);
-    const QByteArray newToken = encode(value, info->type);
+    QByteArray newToken = encode(value, info->type);
     const com::Variant wanted = decode(newToken, info->type);
     if (equalValues(readProperty(state, t, info->name), wanted)) return;
-    if (info->type == PropType::String) {
+    if (restoreLoaded(t, *info, wanted)) return;
+    const QByteArray old = f.hasProperty(b, info->name) ? f.token(b, info->name) : QByteArray();
+    if (info->type == PropType::String || info->type == PropType::Text) {
         const QString text = wanted.bstrVal();
-        const QByteArray old = f.hasProperty(b, info->name) ? f.token(b, info->name) : QByteArray();
         // Text with a line break lives in the side file; other text stays
         // where it was (a side-file value stays there).
         if (text.contains(u'\r') || text.contains(u'\n') || isSideReference(old)) {
             writeSideString(*t.component, t, info->name, text);
             return;
         }
+        // A custom control's unquoted value stays unquoted while the text
+        // reads back the same that way.
+        if (info->type == PropType::Text && !old.isEmpty() && !old.startsWith('"') && !text.isEmpty()
+            && text.trimmed() == text && !text.contains(u'\'') && !text.startsWith(u'"') && !text.startsWith(u'$'))
+            newToken = os::unicodeToAnsi(text);
     }
-    f.setToken(b, info->name, newToken);
+    setPlainToken(*t.component, t, info->name, newToken);
 }
 
 }  // namespace vbide

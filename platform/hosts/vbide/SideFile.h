@@ -1,23 +1,41 @@
 #pragma once
 // The side files of designers (.frx, .ctx, .pgx, .dox, .dsx): binary
-// records that property lines reference as "<name>":<hex offset>.
+// records that property lines reference as "<name>":<hex offset> (a "$"
+// before the name marks a text value). There is no file header; a record
+// is found only through its offset, and nothing but the references says
+// where one ends.
 //
-// A record's framing follows from the property that references it:
-//   List      a list: 16-bit count, then per item a 16-bit length and text
-//   ItemData  16-bit count, then per item a 32-bit value
-//   String properties (and any value written $"...") counted text: 32-bit
-//             length, then the text (Windows-1252)
-//   anything else (pictures, icons, custom controls' blobs) a 12-byte
-//             header "lt\0\0", 32-bit size, 4 bytes, then `size` bytes;
-//             kept opaque
-// All numbers little-endian. Offsets, lengths and counts are checked
-// against the bytes left before anything is read or allocated.
+// The layout of a record follows from the property that references it, as
+// VB5/VB6 write them (numbers little-endian, text Windows-1252):
+//   List of an intrinsic ListBox or ComboBox
+//             [u16 count][u16 length of the longest item], then per item
+//             [u16 length][bytes]
+//             e.g. 02 00 0A 00  08 00 "Aprovado"  0A 00 "Indeferido"
+//   ItemData of the same controls
+//             [u16 count], then per item [i32 value]
+//   Text of an intrinsic TextBox or ComboBox (a multi-line text)
+//             [u8 length][bytes] while the text is shorter than 255
+//             bytes (0C "txtDescricao"); else [FF][u16 length][bytes]
+//   anything else: [u32 length][data]. Pictures and icons (Icon, Picture,
+//             MouseIcon, DragIcon, ToolboxBitmap, an image list's
+//             ListImage pictures), custom controls' binary blobs (tab
+//             pictures, section data, a user control's font...) and long
+//             or multi-line text of other properties ("$" references, the
+//             text as the data). A picture's data starts with its own
+//             "lt\0\0" header (3E 04 00 00 | 6C 74 00 00 36 04 00 00 ...);
+//             it is kept opaque.
+// References are found at every depth: lines of a block and of its
+// BeginProperty groups, groups nested in groups included.
 //
-// A change rebuilds the side file in reference order: changed records are
-// written new, the others copied byte for byte, and every reference whose
-// record moved gets its new offset on its line. The change is made on
-// copies and taken only when everything succeeded. The files themselves
-// are written by Component::saveAs.
+// Offsets, lengths and counts are checked against the bytes left before
+// anything is read or allocated. A change rebuilds the side file in place:
+// a changed record takes the place of the old one, a new one goes before
+// the record of the next reference in line order (else at the end), a
+// record no line references any more leaves; every other byte is kept as
+// it was, and every reference whose record moved gets its new offset on
+// its line. Records that overlap cannot be rebuilt (380). The change is
+// made on copies and taken only when everything succeeded. The files
+// themselves are written by Component::saveAs.
 
 #include "IdeState.h"
 
@@ -33,14 +51,32 @@ struct SideLists {
 };
 
 bool isSideReference(QByteArrayView token);
+// True for a reference written with "$" (a text value).
+bool isTextReference(QByteArrayView token);
 
 // Reads and checks the side file a component's source references (none:
 // nothing). Throws LoadError naming the source line of a bad reference.
 void loadSideFile(Component& c);
 
-QString readSideString(const Component& c, const QByteArray& token);
+// The record a line of `t` references, without its length prefix (380 when
+// the line holds no valid reference).
+QByteArray readSideData(const Component& c, const Target& t, const QString& key);
+// The same decoded as text.
+QString readSideString(const Component& c, const Target& t, const QString& key);
 SideLists readLists(const Component& c, const Target& t);
 void writeLists(Component& c, const Target& t, const SideLists& lists);
+// Puts `text` into the side file as the record of `key`.
 void writeSideString(Component& c, const Target& t, const QString& key, const QString& text);
+// Puts a whole record (length prefix included) as the record of `key`,
+// referenced as `dollar` says.
+void writeSideRecord(Component& c, const Target& t, const QString& key, const QByteArray& record, bool dollar);
+// The whole record (length prefix included) that `token` references in
+// `bytes`, read with the layout of (type, key), and in `data` the record
+// without its prefix; empty when none fits.
+QByteArray sideRecordAt(const QByteArray& bytes, const QString& type, const QString& key, QByteArrayView token,
+                        QByteArray* data = nullptr);
+// Sets the line of `key` to a plain token; a side-file record it
+// referenced leaves the side file.
+void setPlainToken(Component& c, const Target& t, const QString& key, const QByteArray& token);
 
 }  // namespace vbide

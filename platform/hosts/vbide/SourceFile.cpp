@@ -1,5 +1,6 @@
 #include "SourceFile.h"
 
+#include "PropertyTable.h"
 #include "com/VbErrors.h"
 #include "os/Ansi.h"
 
@@ -119,13 +120,15 @@ public:
         return s;
     }
 
-    void checkValue(int i, const ValueSpan& s) const
+    // Side-file references are always checked; the rest of the syntax when
+    // `full` says so.
+    void checkValue(int i, const ValueSpan& s, bool full) const
     {
         const QByteArrayView b = m_lines[size_t(i)].bytes;
         const QByteArrayView v = b.sliced(s.valueStart, s.valueEnd - s.valueStart);
         if (v.isEmpty()) fail(i, u"missing value"_s);
         // Nothing but blanks or a comment after the value.
-        for (int p = s.valueEnd; p < b.size(); ++p) {
+        for (int p = s.valueEnd; full && p < b.size(); ++p) {
             if (b[p] == '\'') break;
             if (!isBlank(b[p])) fail(i, u"unexpected text after the value"_s);
         }
@@ -136,25 +139,26 @@ public:
             if (colon > 0) {
                 // A reference into the side file: a bare name of the right kind.
                 bool ok = false;
-                const QString name = unquoteString(t.sliced(t.startsWith(u'$') ? 1 : 0, colon + 1 - (t.startsWith(u'$') ? 1 : 0)).toLatin1(), &ok);
+                const QString name = unquoteString(os::unicodeToAnsi(t.sliced(t.startsWith(u'$') ? 1 : 0, colon + 1 - (t.startsWith(u'$') ? 1 : 0))), &ok);
                 const QString side = sideExtensionOf(m_kind);
                 if (!ok || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(u"..")
                     || side.isEmpty() || QFileInfo(name).suffix().compare(side, Qt::CaseInsensitive) != 0)
                     fail(i, u"bad side file reference"_s);
             }
-        } else if (c == '&') {
+        } else if (full && c == '&') {
             static const QRegularExpression hex(u"^&H[0-9A-Fa-f]{1,8}&?$"_s);
             if (!hex.match(os::ansiToUnicode(v)).hasMatch()) fail(i, u"bad colour"_s);
-        } else if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+        } else if (full && (c == '-' || c == '.' || (c >= '0' && c <= '9'))) {
             static const QRegularExpression num(u"^-?(\\d+\\.?\\d*|\\.\\d+)([Ee][+-]?\\d+)?$"_s);
             if (!num.match(os::ansiToUnicode(v)).hasMatch()) fail(i, u"bad number"_s);
         }
     }
 
-    SourceFile::Property property(int i) const
+    // A property line; `check` says whether its value's syntax is checked.
+    SourceFile::Property property(int i, bool check) const
     {
         const ValueSpan s = span(i);
-        checkValue(i, s);
+        checkValue(i, s, check);
         return SourceFile::Property{i, os::ansiToUnicode(QByteArrayView(m_lines[size_t(i)].bytes).sliced(s.keyStart, s.keyEnd - s.keyStart))};
     }
 
@@ -164,7 +168,7 @@ public:
     }
 
     // A BeginProperty group; `i` is its first line and ends at EndProperty.
-    void group(int& i, SourceFile::Group& g) const
+    void group(int& i, SourceFile::Group& g, bool check) const
     {
         const QStringList words = text(i).simplified().split(u' ');
         if (words.size() < 2) fail(i, u"BeginProperty without a name"_s);
@@ -174,14 +178,14 @@ public:
             const QString t = text(i).trimmed();
             if (isKeyword(t, u"BeginProperty"_s)) {
                 g.groups.emplace_back();
-                group(i, g.groups.back());
+                group(i, g.groups.back(), check);
             } else if (t.compare(u"EndProperty"_s, Qt::CaseInsensitive) == 0) {
                 g.end = i;
                 return;
             } else if (isKeyword(t, u"Begin"_s) || t.compare(u"End"_s, Qt::CaseInsensitive) == 0) {
                 fail(i, u"BeginProperty without EndProperty"_s);
             } else {
-                g.properties.push_back(property(i));
+                g.properties.push_back(property(i, check));
             }
         }
         fail(g.begin, u"BeginProperty without EndProperty"_s);
@@ -195,8 +199,12 @@ public:
             if (words.size() < 3) fail(i, u"Begin without type and name"_s);
             b.type = words[1];
             b.name = words[2];
-            if (!isVbIdentifier(b.name)) fail(i, u"bad name"_s);
+            if (!isLoadableName(b.name)) fail(i, u"bad name"_s);
         }
+        // The lines of a control type the tables do not know are a custom
+        // control's own: kept as their text, unchecked.
+        bool known = classBlock;
+        if (!classBlock) PropertyTable::of(b.type, &known);
         b.begin = i;
         for (++i; i < size(); ++i) {
             const QString t = text(i).trimmed();
@@ -205,17 +213,17 @@ public:
                 return;
             }
             if (classBlock) {
-                b.properties.push_back(property(i));
+                b.properties.push_back(property(i, true));
             } else if (isKeyword(t, u"BeginProperty"_s)) {
                 b.groups.emplace_back();
-                group(i, b.groups.back());
+                group(i, b.groups.back(), known);
             } else if (t.compare(u"EndProperty"_s, Qt::CaseInsensitive) == 0) {
                 fail(i, u"EndProperty without BeginProperty"_s);
             } else if (isKeyword(t, u"Begin"_s)) {
                 b.children.emplace_back();
                 block(i, b.children.back(), false);
             } else {
-                b.properties.push_back(property(i));
+                b.properties.push_back(property(i, known));
             }
         }
         fail(b.begin, u"Begin without End"_s);
@@ -243,6 +251,12 @@ bool isVbIdentifier(const QString& s)
 {
     static const QRegularExpression re(u"^[A-Za-z][A-Za-z0-9_]{0,39}$"_s);
     return re.match(s).hasMatch();
+}
+
+bool isLoadableName(const QString& s)
+{
+    if (s.isEmpty() || !s.front().isLetter()) return false;
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
 QByteArray quoteString(const QString& s)
@@ -331,7 +345,7 @@ void SourceFile::parseHeader()
         if (m.hasMatch()) {
             bool ok = false;
             m_name = unquoteString(os::unicodeToAnsi(m.captured(1)), &ok);
-            if (!ok || !isVbIdentifier(m_name)) p.fail(i, u"bad VB_Name"_s);
+            if (!ok || !isLoadableName(m_name)) p.fail(i, u"bad VB_Name"_s);
             nameLine = i;
         }
         ++i;
@@ -386,6 +400,16 @@ QByteArray SourceFile::token(const Block& block, const QString& key) const
         if (p.key.compare(key, Qt::CaseInsensitive) != 0) continue;
         const ValueSpan s = spanOf(m_path, m_lines, p.line);
         return m_lines[size_t(p.line)].bytes.sliced(s.valueStart, s.valueEnd - s.valueStart);
+    }
+    return {};
+}
+
+QByteArray SourceFile::valueText(const Block& block, const QString& key) const
+{
+    for (const Property& p : block.properties) {
+        if (p.key.compare(key, Qt::CaseInsensitive) != 0) continue;
+        const ValueSpan s = spanOf(m_path, m_lines, p.line);
+        return m_lines[size_t(p.line)].bytes.sliced(s.valueStart);
     }
     return {};
 }
@@ -518,6 +542,18 @@ void SourceFile::setGroupToken(const Group& group, const QString& key, const QBy
     const QByteArray indent = first.left(first.indexOf(first.trimmed())) + "   ";
     lines.insert(lines.begin() + group.end,
                  RawLine{indent + os::unicodeToAnsi(key).leftJustified(16, ' ') + "=   " + newToken, "\r\n"});
+    adoptHeader(std::move(lines));
+}
+
+void SourceFile::setLineTokens(const std::vector<std::pair<int, QByteArray>>& tokens)
+{
+    if (tokens.empty()) return;
+    std::vector<RawLine> lines = m_lines;
+    for (const auto& [line, token] : tokens) {
+        if (line < 0 || size_t(line) >= lines.size()) throw com::vbError(380);
+        const ValueSpan s = spanOf(m_path, m_lines, line);
+        lines[size_t(line)].bytes = m_lines[size_t(line)].bytes.left(s.valueStart) + token;
+    }
     adoptHeader(std::move(lines));
 }
 

@@ -14,6 +14,11 @@
 // member ("Attribute Name.VB_UserMemId = 0") are hidden from it: they stay
 // with their procedure and are written after its heading.
 //
+// Names are read as the file holds them (isLoadableName); the stricter rule
+// of renames is isVbIdentifier. The values of a custom control's own lines
+// (a block type the property tables do not know) are not checked: they are
+// kept as their text, whatever locale wrote them ("1620,284").
+//
 // Text is Windows-1252 (os/Ansi.h). Errors: a malformed file fails load()
 // with a LoadError naming the file and line; a bad edit throws com::Error
 // with the VB run-time error number (5 bad argument, 35 unknown procedure,
@@ -107,6 +112,9 @@ public:
     // The same for a key of a BeginProperty group (a missing key goes last).
     void setGroupToken(const Group& group, const QString& key, const QByteArray& token);
     QByteArray groupToken(const Group& group, const QString& key) const;
+    // Replaces the value tokens of property lines (block or group lines, by
+    // index into lines()) in one edit.
+    void setLineTokens(const std::vector<std::pair<int, QByteArray>>& tokens);
     // Inserts header lines (CR LF) before line `at`; the same checks.
     void insertHeaderLines(int at, const std::vector<QByteArray>& texts);
     // Where a new property `key` of `block` goes, and its indent.
@@ -114,6 +122,9 @@ public:
     QByteArray childIndent(const Block& block) const;
     // The raw value token of a property ("" when absent).
     QByteArray token(const Block& block, const QString& key) const;
+    // The same with what follows it on the line (a comment: "3  'Windows
+    // Default"), as setToken takes it to give back the whole line.
+    QByteArray valueText(const Block& block, const QString& key) const;
 
     // Renames the root (Begin line and VB_Name).
     void renameComponent(const QString& newName);
@@ -150,7 +161,12 @@ QByteArray booleanToken(bool b);
 QByteArray colourToken(uint32_t c);
 QByteArray singleToken(float f);
 
-// A VB identifier: a letter, then letters, digits or "_", 40 at most.
+// A name a rename may give: an ASCII letter, then ASCII letters, digits or
+// "_", 40 at most.
 bool isVbIdentifier(const QString& s);
+// A name a file may hold, as VB itself writes them: a letter, then letters,
+// digits or "_", letters of the code page included (txt_intExercício),
+// of any length (form names of up to 57 characters occur).
+bool isLoadableName(const QString& s);
 
 }  // namespace vbide

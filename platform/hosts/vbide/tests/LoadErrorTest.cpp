@@ -44,7 +44,7 @@ TEST(LoadErrors, EachNamesTheFileAndLineAndWritesNothing)
         {"offset beyond the side file", u"UserControl1.ctl"_s,
          "VERSION 5.00\r\nBegin VB.UserControl UserControl1\r\n   Picture = \"UserControl1.ctx\":0100\r\nEnd\r\nAttribute VB_Name = \"UserControl1\"\r\n",
          u"%1/UserControl1.ctl(3): bad offset"_s, 13},
-        {"record longer than the side file", u"UserControl1.ctx"_s, QByteArray("lt\0\0\xff\0\0\0\0\0\0\0", 12),
+        {"record longer than the side file", u"UserControl1.ctx"_s, QByteArray("\xff\0\0\0lt\0\0\0\0\0\0", 12),
          u"%1/UserControl1.ctl(7): bad offset"_s, 13},
         {"missing VB_Name", u"Class1.cls"_s, "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nOption Explicit\r\n",
          u"%1/Class1.cls(5): missing VB_Name"_s, 13},

@@ -243,7 +243,7 @@ TEST_F(Model, ControlsNamesIndicesAndControlObjects)
     }
     // A custom control offers its own lines.
     Variant bar = com::getProperty(disp(control(u"ProgressBar1"_s, -1)), u"ControlObject"_s);
-    EXPECT_EQ(com::getProperty(disp(bar), u"_Version"_s).i4Val(), 393216);
+    EXPECT_EQ(com::getProperty(disp(bar), u"_Version"_s).bstrVal(), u"393216"_s);  // kept as its text
     // Equal values change nothing.
     com::putProperty(disp(obj), u"MultiLine"_s, true);
     com::putProperty(disp(obj), u"Text"_s, u"Line one\r\nLine two"_s);
@@ -263,13 +263,13 @@ TEST_F(Model, ListsAndMultiLineTextLiveInTheSideFile)
     Variant text = com::getProperty(disp(control(u"Text2"_s, -1)), u"ControlObject"_s);
     com::putProperty(disp(text), u"Text"_s, u"New\r\ntext"_s);
     Component* form = c(u"Form1"_s);
-    // Picture (20 bytes), ItemData (2 + 3*4), List (2 + 5 + 5 + 6), Text (4 + 9).
-    EXPECT_EQ(form->sideBytes.size(), 20 + 14 + 18 + 13);
+    // Picture (74 bytes), ItemData (2 + 3*4), List (4 + 5 + 5 + 6), Text (1 + 9).
+    EXPECT_EQ(form->sideBytes.size(), 74 + 14 + 20 + 10);
     const QByteArray frm = form->source->bytes();
-    EXPECT_TRUE(frm.contains("      ItemData        =   \"Form1.frx\":0014\r\n"));
-    EXPECT_TRUE(frm.contains("      List            =   \"Form1.frx\":0022\r\n"));
-    EXPECT_TRUE(frm.contains("      Text            =   \"Form1.frx\":0034\r\n"));
-    EXPECT_EQ(form->sideBytes.left(20), box.bytes(u"vb6/Form1.frx"_s).left(20));  // the picture is copied as it was
+    EXPECT_TRUE(frm.contains("      ItemData        =   \"Form1.frx\":004A\r\n"));
+    EXPECT_TRUE(frm.contains("      List            =   \"Form1.frx\":0058\r\n"));
+    EXPECT_TRUE(frm.contains("      Text            =   \"Form1.frx\":006C\r\n"));
+    EXPECT_EQ(form->sideBytes.left(74), box.bytes(u"vb6/Form1.frx"_s).left(74));  // the picture is copied as it was
     form->saveAs(form->path);
     // Read back from the files.
     auto again = loadIde(box.path(u"vb6/Project1.vbp"_s));

@@ -28,7 +28,7 @@ TEST(SourceFile, EveryFixtureLoadsAndRoundTrips)
 {
     const QDir root(QStringLiteral(KX_VBIDE_FIXTURES));
     int seen = 0;
-    for (const QString& sub : {u"vb6"_s, u"vb5"_s, u"second"_s}) {
+    for (const QString& sub : {u"vb6"_s, u"vb5"_s, u"second"_s, u"ptbr"_s}) {
         for (const QString& name : QDir(root.filePath(sub)).entryList(
                  {u"*.frm"_s, u"*.bas"_s, u"*.cls"_s, u"*.ctl"_s, u"*.pag"_s, u"*.dob"_s, u"*.dsr"_s}, QDir::Files)) {
             const QString path = root.filePath(sub + u'/' + name);
@@ -36,7 +36,9 @@ TEST(SourceFile, EveryFixtureLoadsAndRoundTrips)
             SourceFile f = SourceFile::parse(path, bytes);
             EXPECT_FALSE(f.isDirty()) << qPrintable(name);
             EXPECT_EQ(f.bytes(), bytes) << qPrintable(name);
-            EXPECT_EQ(f.name() + u'.' + QFileInfo(name).suffix(), name);
+            if (sub != u"ptbr"_s) {  // the Portuguese files have ASCII names
+                EXPECT_EQ(f.name() + u'.' + QFileInfo(name).suffix(), name);
+            }
             ++seen;
         }
     }
