@@ -14,8 +14,8 @@ namespace {
 const QRegularExpression& headingPattern()
 {
     static const QRegularExpression re(
-        uR"(^\s*(?:(?:Public|Private|Friend)\s+)?(?:Static\s+)?(Sub|Function|Property\s+(Get|Let|Set))\s+([A-Za-z][A-Za-z0-9_]*))"_s,
-        QRegularExpression::CaseInsensitiveOption);
+        uR"(^\s*(?:(?:Public|Private|Friend)\s+)?(?:Static\s+)?(Sub|Function|Property\s+(Get|Let|Set))\s+([^\W\d_]\w*))"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
@@ -28,8 +28,9 @@ const QRegularExpression& endPattern()
 
 const QRegularExpression& memberAttributePattern()
 {
-    static const QRegularExpression re(uR"(^Attribute\s+([A-Za-z][A-Za-z0-9_]*)\.)"_s,
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(uR"(^Attribute\s+([^\W\d_]\w*)\.)"_s,
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 

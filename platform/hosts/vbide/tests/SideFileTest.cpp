@@ -190,8 +190,6 @@ TEST_F(Ptbr, EnumerationMatchesTheFiles)
     EXPECT_EQ(f->source->code().line(0), u"Option Explicit"_s);
     QStringList procedures;
     for (const auto& p : f->source->code().procedures()) procedures << p.name;
-    if (procedures.value(0) == u"TipoA"_s)
-        GTEST_SKIP() << "the shared code line model (platform/hosts/common) still ends names at a letter outside ASCII";
     EXPECT_EQ(procedures, (QStringList{u"TipoAção"_s, u"lst_Situação_Click"_s}));
     ProcKind kind;
     EXPECT_EQ(f->source->code().procOfLine(4, &kind), u"TipoAção"_s);
