@@ -32,6 +32,9 @@ std::shared_ptr<TestModel> TestDriver::model(const QString& path)
 {
     const QString key = QFileInfo(path).absoluteFilePath();
     auto& held = m_models[key];
+    // A fixture that another process wrote is read again, unless a project
+    // still works on the model read before.
+    if (held && held.use_count() == 1 && held->changedOnDisk()) held.reset();
     if (!held) {
         try {
             held = TestModel::load(path);
