@@ -473,10 +473,12 @@ void File::settleCompanion(const QString& path)
         // never a name on bytes that were not written.
         step("sync");
         if (m_companionLock >= 0 && ::fsync(m_companionLock) != 0) ZK_RAISE_ERRNO(errno);
-        if (m_guarded) checkVersion(path);
+        // A guarded write replaces only the version it knows, and creates
+        // a file (a new document, or one another program removed) only
+        // where none is.
+        const bool createOnly = m_guarded && (!m_hasVersion || checkVersion(path));
         step("swap");
-        if (m_guarded && !m_hasVersion) {
-            // A new document: it never replaces a file created meanwhile.
+        if (createOnly) {
             const int err = renameNoReplace(from, to);
             if (err == EEXIST) {
                 ::unlink(from.constData());
@@ -587,14 +589,14 @@ void File::rememberVersion(int fd, bool first)
     }
 }
 
-// Gives the write up when the path no longer holds the version this File
-// read or wrote: the companion goes, the path stays as the other writer
-// left it.
-void File::checkVersion(const QString& path)
+// Gives the write up when the path holds another version than the one this
+// File read or wrote: the companion goes, the path stays as the other
+// writer left it. True when nothing is at the path.
+bool File::checkVersion(const QString& path)
 {
-    if (!m_hasVersion) return;
     Version now;
-    if (readVersion(-1, filepath::native(path), now) && now == m_version) return;
+    if (!readVersion(-1, filepath::native(path), now)) return true;
+    if (now == m_version) return false;
     if (!m_companion.isEmpty()) ::unlink(filepath::native(m_companion).constData());
     CException e = CException::crt(ZK_HERE, ESTALE);
     e.setNumber(kErrFileChanged);

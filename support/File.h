@@ -238,9 +238,9 @@ public:
     // remembers the version of the file it read first (device, inode, size,
     // times of change; later reads keep it) and the version its own
     // committed writes and renames leave. A committed write then takes the
-    // path only while the path still holds that version; a File that holds
-    // no version (a new document) takes the path only while nothing is
-    // there, so it never replaces a file another writer created. Otherwise
+    // path only while the path still holds that version, or holds nothing
+    // (a new document, one another program removed): it never replaces a
+    // file another writer created or changed. Otherwise
     // the write is given up (its companion removed, the path untouched) and
     // raises kErrFileChanged ("... was changed by another program ...") or
     // kErrFileExists. The check and the swap happen while the companion's
@@ -259,7 +259,7 @@ private:
     // False when there is none.
     static bool readVersion(int fd, const QByteArray& path, Version& version);
     void rememberVersion(int fd, bool first);
-    void checkVersion(const QString& path);
+    bool checkVersion(const QString& path);
 
     enum class LastOp { None, Read, Write };
     class StreamSource;
