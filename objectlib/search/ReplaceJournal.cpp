@@ -64,6 +64,16 @@ void ReplaceJournal::open(const QString& path, const QString& stamp)
         ::close(fd);
         raiseUnwritable(path);
     }
+    if (!continued) {
+        // The new journal's name reaches the disk with its folder.
+        const qsizetype sep = path.lastIndexOf(u'/');
+        const int folder =
+            sep > 0 ? ::open(QFile::encodeName(path.left(sep)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+    }
     m_fd = fd;
     m_path = path;
 }

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -298,4 +301,42 @@ TEST_F(ProjectsTest, ASaveOverAProjectAnotherStoreSavedIsRefused)
     projects()->TearDown();
     EXPECT_EQ(projects()->Item(com::Variant(u"Sales"_s))->Description(), u"theirs"_s);
     other->TearDown();
+}
+
+// Two processes add projects under default names at the same time: every
+// add they acknowledge has a file of its own.
+TEST_F(ProjectsTest, TwoProcessesAddingAtOnceKeepEveryProject)
+{
+    constexpr int kAdds = 15;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            if (::read(go[0], &start, 1) != 1) ::_exit(4);
+            int added = 0;
+            for (int i = 0; i < kAdds; ++i) {
+                try {
+                    projects()->Add(u"Test"_s);
+                    ++added;
+                } catch (...) {
+                }
+            }
+            ::_exit(added == kAdds ? 0 : 3);
+        }
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    projects()->TearDown();
+    EXPECT_EQ(projects()->Count(), 2 * kAdds);
 }

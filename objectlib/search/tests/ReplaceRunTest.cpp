@@ -41,6 +41,16 @@ protected:
         QFile f(fixturePath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The search "Fruit", replacing "apple" with "cherry"; its criteria.
+    com::ComPtr<kxlib::SearchSpec> appleToCherry()
+    {
+        search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
+        auto criteria = search->GetCriteria();
+        criteria->putOperation(kxlib::kxOperationReplace);
+        criteria->putFindWhat(u"apple"_s);
+        criteria->putReplaceWith(u"cherry"_s);
+        return criteria;
+    }
     com::ComPtr<kxlib::Search> search;
 };
 
@@ -62,11 +72,7 @@ TEST_F(ReplaceRunTest, ASavedAndUndoneReplaceSearchLeavesTheHostAsItWas)
     // The elements of IndexedText are counted by its count script.
     definition(u"TestObject"_s, u"IndexedText"_s)->putCountScript(u"IndexedTextCount = TestObject.IndexedTextCount"_s);
     kxtestInterface->Save();
-    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
-    auto criteria = search->GetCriteria();
-    criteria->putOperation(kxlib::kxOperationReplace);
-    criteria->putFindWhat(u"apple"_s);
-    criteria->putReplaceWith(u"cherry"_s);
+    appleToCherry();
     search->ExecuteWith(nullptr);
     auto refs = search->GetReferences();
     ASSERT_EQ(refs->Count(), 3) << descriptions().join(u"\n"_s).toStdString();
@@ -100,11 +106,7 @@ TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)
     project->putParameters(fx::parameters(fixturePath));
     project->Save();
 
-    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
-    auto criteria = search->GetCriteria();
-    criteria->putOperation(kxlib::kxOperationReplace);
-    criteria->putFindWhat(u"apple"_s);
-    criteria->putReplaceWith(u"cherry"_s);
+    auto criteria = appleToCherry();
     criteria->putObjectFilter(u"{P.Forms.frmOrders}"_s);
     search->ExecuteWith(nullptr);
     auto refs = search->GetReferences();
@@ -137,11 +139,7 @@ TEST_F(ReplaceRunTest, AReplaceKilledAtAnyHostWriteCanBeUndone)
     project->Save();
     const QByteArray before = bytes();
 
-    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
-    auto criteria = search->GetCriteria();
-    criteria->putOperation(kxlib::kxOperationReplace);
-    criteria->putFindWhat(u"apple"_s);
-    criteria->putReplaceWith(u"cherry"_s);
+    appleToCherry();
     search->ExecuteWith(nullptr);
     ASSERT_EQ(search->GetReferences()->Count(), 4) << descriptions().join(u"\n"_s).toStdString();
     search->Save();
