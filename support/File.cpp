@@ -575,7 +575,7 @@ bool File::readVersion(int fd, const QByteArray& path, Version& version)
     struct stat st;
     if ((fd >= 0 ? ::fstat(fd, &st) : ::lstat(path.constData(), &st)) != 0) return false;
     const auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    version = Version{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    version = Version{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim)};
     return true;
 }
 

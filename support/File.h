@@ -236,7 +236,7 @@ public:
     // C++ only: guards the file against other writers, for a document that
     // is read, changed in memory and saved again. From now on the File
     // remembers the version of the file it read first (device, inode, size,
-    // times of change; later reads keep it) and the version its own
+    // time of the last write; later reads keep it) and the version its own
     // committed writes and renames leave. A committed write then takes the
     // path only while the path still holds that version, or holds nothing
     // (a new document, one another program removed): it never replaces a
@@ -252,7 +252,7 @@ public:
 private:
     struct Version {
         uint64_t device = 0, inode = 0;
-        int64_t size = 0, modified = 0, changed = 0;  // nanoseconds
+        int64_t size = 0, modified = 0;  // modified: nanoseconds
         bool operator==(const Version&) const = default;
     };
     // The version of the open file fd, or (fd < 0) of the entry at path;

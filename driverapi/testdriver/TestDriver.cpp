@@ -108,8 +108,15 @@ com::ComPtr<kxdrv::IProject> TestDriver::GetProject(const QString& ProjectName, 
     enterDriver(fields, false);
     const auto held = m_projects.find(Parameters.toLower());
     if (held != m_projects.end()) {
-        held->second->model()->enter(fields, fields[0]);
-        return held->second;
+        const auto heldModel = held->second->model();
+        if (!heldModel->changedOnDisk()) {
+            heldModel->enter(fields, fields[0]);
+            return held->second;
+        }
+        // Another process wrote the fixture: the project asked for from now
+        // on works on what the file holds.
+        m_models.erase(QFileInfo(heldModel->path()).absoluteFilePath());
+        m_projects.erase(held);
     }
     const QString path = fixtureOf(Parameters);
     if (path.isEmpty()) {

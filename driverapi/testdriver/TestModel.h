@@ -40,8 +40,8 @@
 // The members of a Components collection are PropertyGet calls of the
 // properties "Components.Count" and "Components.Item".
 //
-// The driver reads a fixture again when another process wrote it since and
-// no project of the driver holds its model.
+// The driver reads a fixture again for a project asked for after another
+// process wrote the file.
 //
 // Failure behaviour: load() throws com::Error (53 for a missing file, 5 for
 // unreadable JSON or a malformed entry); save() throws com::Error 75 when
