@@ -67,6 +67,18 @@ bool wildcardMatch(QStringView pattern, QStringView name)
     return p == pattern.size();
 }
 
+// Flushes a folder's entries (a rename in it) to the disk; errors are
+// passed over.
+void syncFolderOf(const QString& path)
+{
+    const qsizetype sep = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = sep < 0 ? QStringLiteral(".") : sep == 0 ? QStringLiteral("/") : path.left(sep);
+    const int fd = ::open(filepath::native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // Moves `from` to `to` unless an entry exists at `to` already (EEXIST then).
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
@@ -83,6 +95,29 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
 }  // namespace
 
 void filesteps::setProbe(Probe probe) { g_probe = probe; }
+
+int RemoveStrayCompanions(const QString& folder, const QString& extension)
+{
+    const QString suffix = extension + kNewSuffix;
+    const QStringList names = QDir(folder).entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    for (const QString& name : names) {
+        if (!name.endsWith(suffix)) continue;
+        const QByteArray path = filepath::native(filepath::compose(folder, name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // A companion whose lock is held belongs to a live write. One that
+        // is free is removed while this lock holds it, and only while its
+        // name still names the file locked here.
+        struct stat held, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(held.st_mode) &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 // ---------------------------------------------------------------------------
 // Path rules
@@ -415,6 +450,10 @@ void File::applyNameChange()
         m_diskPath = target;
         m_nameOnDisk = m_name;
         m_renamePending = false;
+        // The rename is this File's own: the file it names is still the
+        // version it knows.
+        Version moved;
+        if (m_guarded && m_hasVersion && readVersion(-1, filepath::native(target), moved)) m_version = moved;
     });
 }
 
@@ -428,9 +467,32 @@ void File::settleCompanion(const QString& path)
 {
     const QString companion = m_companion.isEmpty() ? path + kNewSuffix : m_companion;
     if (m_commitRequested) {
+        const QByteArray from = filepath::native(companion), to = filepath::native(path);
+        // The companion's bytes reach the disk before it takes the path: a
+        // power loss after the swap then finds the whole new document there,
+        // never a name on bytes that were not written.
+        step("sync");
+        if (m_companionLock >= 0 && ::fsync(m_companionLock) != 0) ZK_RAISE_ERRNO(errno);
+        // A guarded write replaces only the version it knows, and creates
+        // a file (a new document, or one another program removed) only
+        // where none is.
+        const bool createOnly = m_guarded && (!m_hasVersion || checkVersion(path));
         step("swap");
-        if (std::rename(filepath::native(companion).constData(), filepath::native(path).constData()) != 0)
+        if (createOnly) {
+            const int err = renameNoReplace(from, to);
+            if (err == EEXIST) {
+                ::unlink(from.constData());
+                ZK_RAISE_ERRNO(EEXIST);  // kErrFileExists
+            }
+            if (err != 0) ZK_RAISE_ERRNO(err);
+        } else if (std::rename(from.constData(), to.constData()) != 0) {
             ZK_RAISE_ERRNO(errno);
+        }
+        if (m_guarded) rememberVersion(m_companionLock, false);
+        // The rename itself reaches the disk with the folder. Should that
+        // fail, the swap has still happened: the save is not reported failed.
+        step("sync-folder");
+        syncFolderOf(path);
         // A previous document moved aside by an interrupted save of an
         // earlier version is superseded now that the path holds a whole one.
         // Should its removal fail, it is removed by a later save.
@@ -507,6 +569,46 @@ void File::recoverPrevious(const QString& path)
     if (::lstat(target.constData(), &st) == 0) return;
     renameNoReplace(filepath::native(path + kOldSuffix), target);
 }
+
+bool File::readVersion(int fd, const QByteArray& path, Version& version)
+{
+    struct stat st;
+    if ((fd >= 0 ? ::fstat(fd, &st) : ::lstat(path.constData(), &st)) != 0) return false;
+    const auto ns = [](const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    version = Version{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ns(st.st_mtim)};
+    return true;
+}
+
+void File::rememberVersion(int fd, bool first)
+{
+    if (first && m_hasVersion) return;
+    Version v;
+    if (readVersion(fd, {}, v)) {
+        m_version = v;
+        m_hasVersion = true;
+    }
+}
+
+// Gives the write up when the path holds another version than the one this
+// File read or wrote: the companion goes, the path stays as the other
+// writer left it. True when nothing is at the path.
+bool File::checkVersion(const QString& path)
+{
+    Version now;
+    if (!readVersion(-1, filepath::native(path), now)) return true;
+    if (now == m_version) return false;
+    if (!m_companion.isEmpty()) ::unlink(filepath::native(m_companion).constData());
+    CException e = CException::crt(ZK_HERE, ESTALE);
+    e.setNumber(kErrFileChanged);
+    e.setDescription(QStringLiteral("The file '") + path +
+                     QStringLiteral("' was changed by another program after it was read, so it was not saved. "
+                                    "Reload it to see the other changes, or save under another name."));
+    throw e;
+}
+
+void File::GuardAgainstOtherWriters() { m_guarded = true; }
+
+void File::ForgetVersion() { m_hasVersion = false; }
 
 int32_t File::Checksum() { return m_checksum; }
 
@@ -731,6 +833,9 @@ void File::putMode(FileModeConstants mode)
                     writeChecksum();
                 }
                 if (left == zkFileModeWrite) step("close");
+                // An update in place is this File's own change of the file.
+                if (left == zkFileModeUpdate && m_guarded && m_stream && std::fflush(m_stream) == 0)
+                    rememberVersion(::fileno(m_stream), false);
                 closeStream();
                 if (m_renamePending) ZK_CALL(applyNameChange());
             }
@@ -767,6 +872,7 @@ void File::putMode(FileModeConstants mode)
                     std::fclose(f);
                     ZK_RAISE_ERRNO(EISDIR);
                 }
+                if (m_guarded) rememberVersion(::fileno(f), true);
                 adoptStream(f);
                 readHeader();
                 if (mode == zkFileModeUpdate) {
@@ -878,6 +984,9 @@ bool File::IsUpdatable()
 int32_t File::Size()
 {
     return guard(kClass, u"get_Size", [&]() -> int32_t {
+        // While a file is open its own size counts, not that of whatever
+        // another writer has put at the path since.
+        if (m_stream) return static_cast<int32_t>(static_cast<uint32_t>(streamSize()));
         const QString p = composedPath();
         if (!ZK_CALL(guard(kClass, u"FileExists", [&] { return filepath::exists(p); }))) return 0;
         struct stat st;

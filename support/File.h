@@ -103,6 +103,19 @@ using Probe = void (*)(const char* step);
 ZKCOM_API void setProbe(Probe probe);
 }  // namespace filesteps
 
+// The number a guarded File's committed write raises when the path no
+// longer holds the version the File read (see File::GuardAgainstOtherWriters).
+// A guarded write of a new file over a path that meanwhile holds one raises
+// ERROR_FILE_EXISTS (0x80070050).
+constexpr com::HRESULT kErrFileChanged = com::hr(0x800700DCu);  // ERROR_FILE_CHECKED_OUT
+constexpr com::HRESULT kErrFileExists = com::hr(0x80070050u);
+
+// Removes the companions (".kxnew") of the files "*<extension>" in a folder
+// that no live write holds: what a killed save left. A companion another
+// File is writing stays; a failure to remove one is passed over. Returns
+// how many went.
+ZKCOM_API int RemoveStrayCompanions(const QString& folder, const QString& extension);
+
 // The default interface of File (dual). Property reads are Name(), writes
 // putName(v); failures are thrown as com::Error with the context trail.
 struct ZKCOM_API IFile : com::IDispatch {
@@ -220,7 +233,34 @@ public:
     // reads the value raises what it raises. RecordReader reads ahead with it.
     qsizetype ReadEncoded(char* bytes, qsizetype size);
 
+    // C++ only: guards the file against other writers, for a document that
+    // is read, changed in memory and saved again. From now on the File
+    // remembers the version of the file it read first (device, inode, size,
+    // time of the last write; later reads keep it) and the version its own
+    // committed writes and renames leave. A committed write then takes the
+    // path only while the path still holds that version, or holds nothing
+    // (a new document, one another program removed): it never replaces a
+    // file another writer created or changed. Otherwise
+    // the write is given up (its companion removed, the path untouched) and
+    // raises kErrFileChanged ("... was changed by another program ...") or
+    // kErrFileExists. The check and the swap happen while the companion's
+    // lock is held, so two guarded writers of one path cannot both pass.
+    void GuardAgainstOtherWriters();
+    // Forgets the version read: the next read remembers its own.
+    void ForgetVersion();
+
 private:
+    struct Version {
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, modified = 0;  // modified: nanoseconds
+        bool operator==(const Version&) const = default;
+    };
+    // The version of the open file fd, or (fd < 0) of the entry at path;
+    // False when there is none.
+    static bool readVersion(int fd, const QByteArray& path, Version& version);
+    void rememberVersion(int fd, bool first);
+    bool checkVersion(const QString& path);
+
     enum class LastOp { None, Read, Write };
     class StreamSource;
 
@@ -266,6 +306,9 @@ private:
     int64_t m_written = 0;
     fileformat::RollingSum m_runningSum;
     QByteArray m_scratch;
+    bool m_guarded = false;
+    bool m_hasVersion = false;
+    Version m_version;
 };
 
 }  // namespace zkcom

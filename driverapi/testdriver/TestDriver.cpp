@@ -32,6 +32,9 @@ std::shared_ptr<TestModel> TestDriver::model(const QString& path)
 {
     const QString key = QFileInfo(path).absoluteFilePath();
     auto& held = m_models[key];
+    // A fixture that another process wrote is read again, unless a project
+    // still works on the model read before.
+    if (held && held.use_count() == 1 && held->changedOnDisk()) held.reset();
     if (!held) {
         try {
             held = TestModel::load(path);
@@ -105,8 +108,15 @@ com::ComPtr<kxdrv::IProject> TestDriver::GetProject(const QString& ProjectName, 
     enterDriver(fields, false);
     const auto held = m_projects.find(Parameters.toLower());
     if (held != m_projects.end()) {
-        held->second->model()->enter(fields, fields[0]);
-        return held->second;
+        const auto heldModel = held->second->model();
+        if (!heldModel->changedOnDisk()) {
+            heldModel->enter(fields, fields[0]);
+            return held->second;
+        }
+        // Another process wrote the fixture: the project asked for from now
+        // on works on what the file holds.
+        m_models.erase(QFileInfo(heldModel->path()).absoluteFilePath());
+        m_projects.erase(held);
     }
     const QString path = fixtureOf(Parameters);
     if (path.isEmpty()) {

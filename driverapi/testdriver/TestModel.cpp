@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -288,6 +290,33 @@ com::Variant TestModel::valueFromJson(const QJsonValue& json, com::VARTYPE vt)
 
 // ---- loading and saving -------------------------------------------------------
 
+namespace {
+
+// The identity and last change of the file at path.
+QByteArray diskStamp(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' ' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+}
+
+void exitBeforeChosenWrite()
+{
+    static QByteArray armed;
+    static long writes = 0;
+    const QByteArray at = qgetenv("KXTESTDRV_EXIT_BEFORE_WRITE");
+    if (at != armed) {
+        armed = at;
+        writes = 0;
+    }
+    if (!at.isEmpty() && ++writes == at.toLong()) ::_exit(77);
+}
+
+}  // namespace
+
+bool TestModel::changedOnDisk() const { return diskStamp(m_path) != m_diskStamp; }
+
 std::shared_ptr<TestModel> TestModel::load(const QString& path)
 {
     QFile file(path);
@@ -303,6 +332,7 @@ std::shared_ptr<TestModel> TestModel::load(const QString& path)
 
     auto m = std::make_shared<TestModel>();
     m->m_path = path;
+    m->m_diskStamp = diskStamp(path);
     m->m_traceCalls = root.value(u"traceCalls"_s).toBool(true);
     m->m_projectAvailable = root.value(u"projectAvailable"_s).toBool(true);
     m->m_parameters = root.value(u"parameters"_s).toObject();
@@ -399,10 +429,14 @@ QJsonObject TestModel::toJson() const
 
 void TestModel::save() const
 {
+    exitBeforeChosenWrite();
     QSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
-        if (file.commit()) return;
+        if (file.commit()) {
+            m_diskStamp = diskStamp(m_path);
+            return;
+        }
     }
     com::Error e = com::vbError(75);
     e.setDescription(u"Test fixture '%1' cannot be written: %2"_s.arg(m_path, file.errorString()));

@@ -40,6 +40,9 @@
 // The members of a Components collection are PropertyGet calls of the
 // properties "Components.Count" and "Components.Item".
 //
+// The driver reads a fixture again for a project asked for after another
+// process wrote the file.
+//
 // Failure behaviour: load() throws com::Error (53 for a missing file, 5 for
 // unreadable JSON or a malformed entry); save() throws com::Error 75 when
 // the file cannot be written and leaves the previous file in place.
@@ -215,7 +218,14 @@ public:
     // The model in its canonical JSON form, and its write-back by atomic
     // rename.
     QJsonObject toJson() const;
+    // A kill test's seam: with KXTESTDRV_EXIT_BEFORE_WRITE=n in the
+    // environment the process ends at once (exit code 77, nothing cleaned
+    // up) just before its n-th write of a fixture since the variable took
+    // that value, as a kill at that instant would leave the fixture.
     void save() const;
+    // Whether the fixture file is no longer the one this model read or
+    // wrote (another process wrote it).
+    bool changedOnDisk() const;
 
     // A value's canonical JSON form and back, by automation type (VT_VARIANT:
     // a {"type", "value"} object naming the Variant's own type).
@@ -227,6 +237,7 @@ public:
 
 private:
     QString m_path;
+    mutable QByteArray m_diskStamp;  // the file as last read or written
     bool m_traceCalls = true;
     bool m_projectAvailable = true;
     QJsonObject m_parameters;

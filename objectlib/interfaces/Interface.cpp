@@ -11,6 +11,7 @@
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
 #include "../workspace/DelimitedText.h"
+#include "../workspace/StoredDocuments.h"
 #include "../workspace/UtilityGuids.h"
 #include "../workspace/UtilityTypes.h"
 #include "../workspace/Utility.h"
@@ -113,7 +114,7 @@ void Interface::InitializeNew(const QString& name, const QString& folder)
 {
     zkhandler::guard(u"Interface", u"InitializeNew", [&] {
         if (!zkwin32::IsValidIdentifier(name)) zkhandler::RaiseInvalidArgument(u"Name"_s, com::Variant(name));
-        m_file = com::ComPtr<zkcom::IFile>(make<zkcom::File>());
+        m_file = com::ComPtr<zkcom::IFile>(Utility::MakeDocumentFile(QString()));
         m_name = name;
         m_guid.clear();
         m_interfaceType = kxInterfaceTypeComponent;
@@ -131,7 +132,7 @@ void Interface::InitializeNew(const QString& name, const QString& folder)
 bool Interface::InitializeExisting(const QString& name, bool isSystemDefined, const QString& folder)
 {
     return zkhandler::guard(u"Interface", u"InitializeExisting", [&] {
-        m_file = com::ComPtr<zkcom::IFile>(make<zkcom::File>());
+        m_file = com::ComPtr<zkcom::IFile>(Utility::MakeDocumentFile(QString()));
         m_name = name;
         m_isSystemDefined = isSystemDefined;
         m_interfaceType = kxInterfaceTypeComponent;

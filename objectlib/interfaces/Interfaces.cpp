@@ -8,6 +8,7 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
+#include "../workspace/StoredDocuments.h"
 #include "../workspace/DelimitedText.h"
 #include "../workspace/ObjectTypes.h"
 #include "../workspace/Utility.h"
@@ -101,6 +102,7 @@ void Interfaces::Load()
 
 void Interfaces::LoadFolder(const QString& folder, bool systemDefined, zkcom::IKXCollection* byGuid)
 {
+    if (!systemDefined) Utility::RemoveStrayCompanions(folder, u".kxi"_s);
     for (const QString& file : interfaceFiles(folder)) {
         const QString name = file.left(file.lastIndexOf(u'.'));
         if (!zkwin32::IsValidIdentifier(name)) {

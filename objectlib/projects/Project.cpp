@@ -13,6 +13,7 @@
 #include "SheetRows.h"
 
 #include "../workspace/ProductInfo.h"
+#include "../workspace/StoredDocuments.h"
 #include "../workspace/Utility.h"
 
 #include <com/Format.h>
@@ -360,10 +361,9 @@ void Project::InitializeNew(const QString& name, const QString& platformName)
         if (!zkwin32::IsValidIdentifier(name)) zkhandler::RaiseInvalidArgument(QStringLiteral("Name"), name);
         if (!findInterface(platformName))
             zkhandler::RaiseInvalidArgument(QStringLiteral("PlatformName"), platformName);
-        m_file = make<zkcom::File>();
+        m_file = Utility::MakeDocumentFile(projectPath(name));
         m_name = name;
         m_platformName = platformName;
-        m_file->putPath(projectPath(name));
         replaceCollections();
         m_headerLoaded = true;
         m_isDirty = true;
@@ -382,9 +382,8 @@ void Project::InitializeNew(const QString& name, const QString& platformName)
 bool Project::InitializeExisting(const QString& name)
 {
     return zkhandler::guard(u"Project", u"InitializeExisting", [&] {
-        m_file = make<zkcom::File>();
+        m_file = Utility::MakeDocumentFile(projectPath(name));
         m_name = name;
-        m_file->putPath(projectPath(name));
         replaceCollections();
         // A project whose file does not load is not kept: its collections
         // let go of it here, since nobody will tear it down later.

@@ -3,6 +3,7 @@
 #include "../Object.h"
 #include "../workspace/Singletons.h"
 #include "../workspace/DelimitedText.h"
+#include "../workspace/StoredDocuments.h"
 #include "../workspace/Utility.h"
 #include "Project.h"
 #include "ProjectHost.h"
@@ -35,6 +36,7 @@ void Projects::load()
     if (m_items) return;
     auto suppressor = zkhandler::SuppressAlerts();
     m_items = make<zkcom::Collection>();
+    Utility::RemoveStrayCompanions(ProjectHost::ProjectFolder(), QStringLiteral(".kxp"));
     const QDir folder(ProjectHost::ProjectFolder());
     // Ordinary files only: no hidden files, no folders.
     const QStringList files = folder.entryList({QStringLiteral("*.kxp")}, QDir::Files, QDir::Unsorted);
@@ -80,22 +82,37 @@ com::ComPtr<Project> Projects::Add(const QString& platformName, const QString& p
 {
     return zkhandler::guard(u"Projects", u"Add", [&] {
         KX_CALL(load());
-        QString candidate;
-        if (!preferredName.isEmpty()) {
-            const QString identifier = Utility::MakeIdentifier(preferredName);
-            candidate = identifier;
-            for (int32_t n = 1; !isFree(candidate); ++n) candidate = identifier + QString::number(n);
-        } else {
-            do {
-                ++m_nameCounter;
-                candidate = QStringLiteral("Project") + QString::number(m_nameCounter);
-            } while (!isFree(candidate));
+        // Names another process took while this add ran: the new project's
+        // file is created only where none is, and the next free name is
+        // tried when another writer came first.
+        QStringList taken;
+        const auto free = [&](const QString& name) { return !taken.contains(name, Qt::CaseInsensitive) && isFree(name); };
+        for (int attempt = 1;; ++attempt) {
+            QString candidate;
+            if (!preferredName.isEmpty()) {
+                const QString identifier = Utility::MakeIdentifier(preferredName);
+                candidate = identifier;
+                for (int32_t n = 1; !free(candidate); ++n) candidate = identifier + QString::number(n);
+            } else {
+                do {
+                    ++m_nameCounter;
+                    candidate = QStringLiteral("Project") + QString::number(m_nameCounter);
+                } while (!free(candidate));
+            }
+            auto project = make<Project>();
+            try {
+                KX_CALL(project->InitializeNew(candidate, platformName));
+            } catch (const com::Error& e) {
+                if (attempt < Utility::kNameAttempts && Utility::NameTakenMeanwhile(e)) {
+                    taken << candidate;
+                    continue;
+                }
+                throw;
+            }
+            m_items->Add(static_cast<_Project*>(project.get()), candidate);
+            ProjectHost::OnProjectChanged(QString(), candidate);
+            return project;
         }
-        auto project = make<Project>();
-        KX_CALL(project->InitializeNew(candidate, platformName));
-        m_items->Add(static_cast<_Project*>(project.get()), candidate);
-        ProjectHost::OnProjectChanged(QString(), candidate);
-        return project;
     });
 }
 

@@ -22,7 +22,11 @@
 // and the string table before it allocates or reads (error 9) and leaves
 // the list empty when it fails.
 //
-// SaveReplacements and UndoReplacements never stop at a reference that
+// SaveReplacements and UndoReplacements first have the owning search
+// stored as it stands and keep a replace journal beside its file: each
+// reference's outcome is recorded (flushed to the disk) before its host
+// write, so that a run cut short by a kill loads with those references
+// Completed and can be undone (ReplaceJournal.h). They never stop at a reference that
 // fails: its outcome becomes its error text. An error they do not expect
 // (a script that does not compile, a failing progress sink) ends the run:
 // the cursor is closed and the projects deactivated before it is raised;
@@ -53,6 +57,7 @@
 namespace kxlib {
 
 struct ReferencesCursor;
+class ReplaceJournal;
 
 // One step of the path from a project down to the component that holds a
 // value; shared by every record of that component.
@@ -201,6 +206,10 @@ public:
     // value of the reference at a working-set position. Read-only and
     // Completed references refuse with -32750.
     void SetNewValueRaw(int32_t position, const com::Variant& NewValue);
+    // Gives records the statuses a replace journal recorded (by record
+    // number, in order); records out of range and Read-only or Unmodified
+    // records are passed over. True when a status changed.
+    bool ApplyJournal(const std::vector<std::pair<int32_t, ReferenceStatusConstants>>& outcomes);
 
     // By record and segment number.
     QString GetSiteName(int32_t segment);
@@ -254,7 +263,7 @@ private:
     void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
                       _IStatusIndicator* statusIndicator);
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
-                   const std::vector<int32_t>& list);
+                   const std::vector<int32_t>& list, ReplaceJournal& journal);
     void trackName(int32_t record, const QString& oldName);
     void reconstitute(_IStatusIndicator* statusIndicator);
     ReferencesCursor& cursor();

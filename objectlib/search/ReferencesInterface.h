@@ -75,6 +75,12 @@ struct IReferencesOwner : virtual com::IUnknown {
     // replacements reconstitutes the reconstitutable objects it selects.
     // An owner that has no criteria answers an empty text.
     virtual QString ReconstitutionObjectFilter() { return {}; }
+    // Before replacements are saved or undone: the owner makes its stored
+    // file agree with the list (saving it when it differs) and answers the
+    // path of the replace journal and the stamp of the stored list (see
+    // ReplaceJournal.h); False when the list is not stored (no journal is
+    // kept then).
+    virtual bool BeginReplaceJournal(QString& /*path*/, QString& /*stamp*/) { return false; }
 };
 
 // `Index` and `ItemIndex` are positions in the working set (0-based): the

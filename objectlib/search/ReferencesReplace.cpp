@@ -9,6 +9,7 @@
 #include "References.h"
 
 #include "ReferencesCursor.h"
+#include "ReplaceJournal.h"
 
 #include "../filters/ObjectFilter.h"
 #include "../problems/ObjectProblems.h"
@@ -113,9 +114,19 @@ void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificat
                 list.push_back(static_cast<int32_t>(i));
         }
         m_errorCount = 0;
+
+        // The stored search agrees with the list from here on, and every
+        // outcome reaches the journal before the host write it precedes.
+        ReplaceJournal journal;
+        if (m_parent && !list.empty()) {
+            com::ComPtr<IReferencesOwner> owner;
+            m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
+            QString path, stamp;
+            if (owner && KX_CALL(owner->BeginReplaceJournal(path, stamp))) KX_CALL(journal.open(path, stamp));
+        }
         KX_CALL(WorkspaceProjects()->Deactivate());
 
-        KX_CALL(runPasses(undo, ignoreVerificationErrors, statusIndicator, list));
+        KX_CALL(runPasses(undo, ignoreVerificationErrors, statusIndicator, list, journal));
 
         KX_CALL(SelectItem(-1, kxdrv::kxModeIdle));
         KX_CALL(refreshPropertyCache());
@@ -141,7 +152,7 @@ void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificat
 }
 
 void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
-                           const std::vector<int32_t>& list)
+                           const std::vector<int32_t>& list, ReplaceJournal& journal)
 {
     zkhandler::guard(kClass, u"ApplyChanges", [&] {
         ReferencesCursor& c = cursor();
@@ -152,6 +163,14 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
             return diagnostic ? message : zkhandler::StripProgramContext(message);
         };
         const int32_t n = static_cast<int32_t>(list.size());
+        // The status each reference has in the journal (-1: none recorded
+        // in this run, so the stored one).
+        std::vector<int> journaled(static_cast<size_t>(n), -1);
+        const auto recordOutcome = [&](int32_t i, ReferenceStatusConstants status) {
+            if (journaled[static_cast<size_t>(i)] == status) return;
+            KX_CALL(journal.record(list[static_cast<size_t>(i)], status));
+            journaled[static_cast<size_t>(i)] = status;
+        };
         QString signature(n, kUnhandled);
         std::set<QString> signatures;
         int32_t done = 0;
@@ -226,6 +245,10 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                         }
                     } else {
                         report(QStringLiteral("Writing ") + label, progress);
+                        // Before the host holds the value, the journal says
+                        // so: a kill from here on leaves the reference
+                        // with the status the write gives it.
+                        recordOutcome(i, to);
                         QString writeError;
                         KX_CALL(WriteValue(number, wanted, writeError));
                         if (!writeError.isEmpty()) {
@@ -261,6 +284,9 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                     }
                     progress = n ? static_cast<float>(done) * 100.0f / static_cast<float>(n) : 0.0f;
                 }
+                // The journal follows the status, also where no write
+                // changed it (a failed write, a value found already there).
+                if (journaled[static_cast<size_t>(i)] != -1 || r.status() == to) recordOutcome(i, r.status());
                 if (!newText.isEmpty()) {
                     r.ErrorText = m_strings->AddReference(newText);
                     ++m_errorCount;
@@ -274,6 +300,25 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                 verifying = true;
             }
         }
+    });
+}
+
+bool References::ApplyJournal(const std::vector<std::pair<int32_t, ReferenceStatusConstants>>& outcomes)
+{
+    return zkhandler::guard(kClass, u"ApplyJournal", [&] {
+        bool changed = false;
+        for (const auto& [number, status] : outcomes) {
+            if (number < 0 || number >= static_cast<int32_t>(m_records.size())) continue;
+            ReferenceRecord& r = m_records[static_cast<size_t>(number)];
+            const ReferenceStatusConstants was = r.status();
+            if (was == status || (was != kxReferenceStatusPending && was != kxReferenceStatusCompleted)) continue;
+            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | status);
+            --m_statusCounts[was];
+            ++m_statusCounts[status];
+            changed = true;
+        }
+        if (changed) notifyReferenceChanged();
+        return changed;
     });
 }
 

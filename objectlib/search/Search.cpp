@@ -12,6 +12,7 @@
 #include "../workspace/Options.h"
 #include "../workspace/Singletons.h"
 #include "../workspace/StatusIndicator.h"
+#include "../workspace/StoredDocuments.h"
 #include "../workspace/Utility.h"
 
 #include <com/VbErrors.h>
@@ -148,9 +149,8 @@ void Search::InitializeNew(const QString& Name)
 {
     zkhandler::guard(kClass, u"InitializeNew", [&] {
         if (!zkwin32::IsValidIdentifier(Name)) zkhandler::RaiseInvalidArgument(QStringLiteral("Name"), com::Variant(Name));
-        m_file = com::make<zkcom::File>();
+        m_file = Utility::MakeDocumentFile(m_objectType->GetPath(Name));
         m_name = Name;
-        m_file->putPath(m_objectType->GetPath(Name));
         // The defaults of a search that is not listed yet tell nobody.
         m_criteria->TearDown();
         if (auto options = Utility::CurrentOptions()) {
@@ -174,9 +174,8 @@ void Search::InitializeNew(const QString& Name)
 bool Search::InitializeExisting(const QString& Name)
 {
     return zkhandler::guard(kClass, u"InitializeExisting", [&] {
-        m_file = com::make<zkcom::File>();
+        m_file = Utility::MakeDocumentFile(m_objectType->GetPath(Name));
         m_name = Name;
-        m_file->putPath(m_objectType->GetPath(Name));
         m_isNew = false;
         return load(true);
     });

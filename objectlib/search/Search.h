@@ -13,6 +13,10 @@
 // interface process its pending events without charging the time to the
 // run.
 //
+// The replace journal beside the file (ReplaceJournal.h) is folded into
+// the result list when the data section is read, when it belongs to the
+// stored version read (the list is then dirty); a save removes it.
+//
 // Failure behaviour: members promote errors with the context line
 // "Search.<member>". A missing file, a file of another type or format is
 // logged (prbVerifyFileExists, prbVerifyFileType, prbVerifyFileFormat) and
@@ -186,6 +190,7 @@ public:
     void OnReferencesChanged() override;
     void OnReferenceChanged() override;
     QString ReconstitutionObjectFilter() override;
+    bool BeginReplaceJournal(QString& path, QString& stamp) override;
 
     // ISearchRun
     References* RunReferences() override;
@@ -215,6 +220,7 @@ private:
     void loadHeader();
     void saveData();
     void loadData();
+    void foldReplaceJournal();
     // SearchExecute.cpp
     void execute(_IStatusIndicator* sink);
 

@@ -7,6 +7,7 @@
 
 #include "ObjectCache.h"
 #include "References.h"
+#include "ReplaceJournal.h"
 
 #include "../Object.h"
 #include "../problems/DocumentProblems.h"
@@ -15,6 +16,8 @@
 #include <support/Dictionary.h>
 #include <support/RecordReader.h>
 #include <zkhandler.h>
+
+#include <QFileInfo>
 
 namespace kxlib {
 
@@ -74,6 +77,9 @@ void Search::Save()
             idle(m_file.get());
             throw;
         }
+        // The file holds every status now: a journal of an earlier version
+        // has nothing more to tell.
+        ReplaceJournal::remove(ReplaceJournal::pathOf(m_file->Path()));
         m_isHeaderDirty = m_isDataDirty = false;
         notifyChanged(m_name, m_name);
         refreshSheet();
@@ -214,6 +220,38 @@ void Search::loadData()
     }
     release();
     m_isDataLoaded = true;
+    foldReplaceJournal();
+}
+
+// A replace cut short left its journal: the references it may have written
+// take the statuses it recorded, and the list is dirty until it is saved.
+// A journal of another version of the file is an old one and goes.
+void Search::foldReplaceJournal()
+{
+    const QString journal = ReplaceJournal::pathOf(m_file->Path());
+    if (!QFileInfo::exists(journal)) return;
+    const auto outcomes = ReplaceJournal::read(
+        journal, ReplaceJournal::stamp(m_file->Checksum(), static_cast<int32_t>(m_references->records().size())));
+    if (outcomes.empty()) {
+        ReplaceJournal::remove(journal);
+        return;
+    }
+    m_references->ApplyJournal(outcomes);
+}
+
+bool Search::BeginReplaceJournal(QString& path, QString& stamp)
+{
+    return zkhandler::guard(kClass, u"BeginReplaceJournal", [&] {
+        if (!m_file || !isLive()) return false;
+        if (IsDirty() || !m_file->Exists()) {
+            // Save writes only what is dirty.
+            if (!IsDirty()) m_isDataDirty = true;
+            KX_CALL(Save());
+        }
+        path = ReplaceJournal::pathOf(m_file->Path());
+        stamp = ReplaceJournal::stamp(m_file->Checksum(), static_cast<int32_t>(m_references->records().size()));
+        return true;
+    });
 }
 
 }  // namespace kxlib

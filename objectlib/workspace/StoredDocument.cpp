@@ -3,6 +3,7 @@
 #include "DocumentNotifications.h"
 #include "Documents.h"
 #include "ProductInfo.h"
+#include "StoredDocuments.h"
 #include "Singletons.h"
 #include "UserGuide.h"
 #include "Utility.h"
@@ -52,10 +53,9 @@ void StoredDocument::initializeNew(const QString& name)
 {
     zkhandler::guard(m_kind.className, u"InitializeNew", [&] {
         if (!zkwin32::IsValidIdentifier(name)) zkhandler::RaiseInvalidArgument(QStringLiteral("Name"), com::Variant(name));
-        m_file = com::make<zkcom::File>();
+        m_file = MakeDocumentFile(m_objectType->GetPath(name));
         m_name = name;
         m_content.named(name);
-        m_file->putPath(m_objectType->GetPath(name));
         m_isHeaderLoaded = m_isHeaderDirty = m_isDataLoaded = m_isDataDirty = true;
         save();
         m_isNew = true;
@@ -65,10 +65,9 @@ void StoredDocument::initializeNew(const QString& name)
 bool StoredDocument::initializeExisting(const QString& name)
 {
     return zkhandler::guard(m_kind.className, u"InitializeExisting", [&] {
-        m_file = com::make<zkcom::File>();
+        m_file = MakeDocumentFile(m_objectType->GetPath(name));
         m_name = name;
         m_content.named(name);
-        m_file->putPath(m_objectType->GetPath(name));
         return load(true);
     });
 }

@@ -12,9 +12,29 @@
 
 namespace kxlib::Utility {
 
+com::ComPtr<zkcom::File> MakeDocumentFile(const QString& path)
+{
+    auto file = com::make<zkcom::File>();
+    file->GuardAgainstOtherWriters();
+    file->putPath(path);
+    return file;
+}
+
+bool NameTakenMeanwhile(const com::Error& error)
+{
+    // The file exists, or another writer holds its companion.
+    return error.number() == zkcom::kErrFileExists || error.number() == com::hr(0x80070005u);
+}
+
+void RemoveStrayCompanions(const QString& folder, const QString& extension)
+{
+    if (!folder.isEmpty()) zkcom::RemoveStrayCompanions(folder, extension);
+}
+
 QStringList ListDocumentNames(_ObjectType* type)
 {
     const QString extension = u'.' + type->FileExtension();
+    RemoveStrayCompanions(type->FileFolder(), extension);
     const QStringList files =
         QDir(type->FileFolder()).entryList({u'*' + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QStringList names;

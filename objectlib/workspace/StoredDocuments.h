@@ -4,7 +4,9 @@
 // listing the type's folder of the data store on first use, keeping the
 // documents in the ascending order of their names (case ignored), finding
 // one by name or position, creating documents under free names and
-// removing them with their files.
+// removing them with their files. A new document's file is created
+// exclusively: when another process takes the chosen name first, the next
+// free name is taken. Listing removes the companions that killed saves left.
 //
 // T is a document class made with make<T>() that offers
 // InitializeNew(name), InitializeExisting(name) -> bool, Name(), Path(),
@@ -26,6 +28,7 @@
 
 #include <com/Variant.h>
 #include <com/VbErrors.h>
+#include <support/File.h>
 
 #include <QStringList>
 
@@ -43,6 +46,21 @@ KXLIB_API QStringList ListDocumentNames(_ObjectType* type);
 // preferred name the type's name and the next value of counter.
 KXLIB_API QString FreeDocumentName(_ObjectType* type, const QString& preferred, int32_t& counter,
                                    const std::function<bool(const QString&)>& inUse);
+// The file of a stored document, at path: a zkcom::File guarded against
+// other writers (File::GuardAgainstOtherWriters), so that a save over a file
+// another program changed since it was read is refused as "changed by
+// another program", and a new document never takes the place of a file
+// created meanwhile.
+KXLIB_API com::ComPtr<zkcom::File> MakeDocumentFile(const QString& path);
+// Whether the creation of a new document's file failed because another
+// writer took the name meanwhile (its file exists, or its save is running).
+KXLIB_API bool NameTakenMeanwhile(const com::Error& error);
+// Removes what saves killed in the type's folder left (see
+// zkcom::RemoveStrayCompanions); listing a type's documents does so.
+KXLIB_API void RemoveStrayCompanions(const QString& folder, const QString& extension);
+// How often an Add tries the next free name when another writer takes the
+// one it chose.
+constexpr int kNameAttempts = 100;
 // Deletes a document's file, or moves it to the desktop's trash; a missing
 // or read-only file stays. A failure raises error 75.
 KXLIB_API void RemoveDocumentFile(const QString& path, bool updatable, bool recycle);
@@ -117,20 +135,33 @@ public:
     com::ComPtr<T> add(const QString& preferred)
     {
         load();
-        const QString name = FreeDocumentName(m_type.get(), preferred, m_counter,
-                                              [this](const QString& n) { return find(com::Variant(n)) >= 0; });
-        auto document = make<T>();
-        try {
-            document->InitializeNew(name);
-        } catch (...) {
-            // Not listed, so nobody else tears it down (its parts hold
-            // references back to it).
-            document->TearDown();
-            throw;
+        // Names another writer (another process) took while this add ran:
+        // the next free name is tried.
+        QStringList taken;
+        for (int attempt = 1;; ++attempt) {
+            const QString name = FreeDocumentName(m_type.get(), preferred, m_counter, [&](const QString& n) {
+                return find(com::Variant(n)) >= 0 || taken.contains(n, Qt::CaseInsensitive);
+            });
+            auto document = make<T>();
+            try {
+                document->InitializeNew(name);
+            } catch (const com::Error& e) {
+                // Not listed, so nobody else tears it down (its parts hold
+                // references back to it).
+                document->TearDown();
+                if (attempt < kNameAttempts && NameTakenMeanwhile(e)) {
+                    taken << name;
+                    continue;
+                }
+                throw;
+            } catch (...) {
+                document->TearDown();
+                throw;
+            }
+            insert(document);
+            NotifyDocumentChanged(m_notification, QString(), document->Name());
+            return document;
         }
-        insert(document);
-        NotifyDocumentChanged(m_notification, QString(), document->Name());
-        return document;
     }
 
     void remove(const com::Variant& index, bool recycle)

@@ -12,9 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <string_view>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,4 +274,138 @@ TEST_F(FileSaveTest, ASecondWriterOfOnePathIsRefused)
     second->putMode(zkFileModeWrite);
     second->putMode(zkFileModeIdle);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("doc.kxs")});
+}
+
+namespace {
+
+QStringList g_stepNames;
+void recordStep(const char* step) { g_stepNames << QString::fromLatin1(step); }
+
+// A guarded File that read the document at `at` and will save it again.
+com::ComPtr<File> readGuarded(const QString& at)
+{
+    auto f = com::make<File>();
+    f->GuardAgainstOtherWriters();
+    f->putPath(at);
+    f->putMode(zkFileModeRead);
+    f->putMode(zkFileModeIdle);
+    return f;
+}
+
+void writeValue(File& f, int32_t value)
+{
+    f.putType(QStringLiteral("Doc"));
+    f.putFormat(QStringLiteral("1"));
+    f.putMode(zkFileModeWrite);
+    f.PutLong(value);
+    QString text(3000, QChar(u'a'));
+    f.PutString(text);
+    f.Commit();
+    f.putMode(zkFileModeIdle);
+}
+
+}  // namespace
+
+// The companion reaches the disk before the swap, the folder after it.
+TEST_F(FileSaveTest, ASaveFlushesTheCompanionBeforeTheSwapAndTheFolderAfter)
+{
+    g_stepNames.clear();
+    filesteps::setProbe(&recordStep);
+    save(path(QStringLiteral("doc.kxs")), 1, 1);
+    filesteps::setProbe(nullptr);
+    const qsizetype sync = g_stepNames.indexOf(QStringLiteral("sync"));
+    const qsizetype swap = g_stepNames.indexOf(QStringLiteral("swap"));
+    const qsizetype folder = g_stepNames.indexOf(QStringLiteral("sync-folder"));
+    EXPECT_TRUE(sync >= 0 && sync < swap && swap < folder) << g_stepNames.join(u' ').toStdString();
+}
+
+// Two load-modify-save writers of one document: the one that saves second
+// is refused, the first one's document stays, and nothing is left beside
+// it. Writes of its own (a save, a rename) keep a File's right to save.
+TEST_F(FileSaveTest, AGuardedSaveOverAFileChangedSinceItWasReadIsRefused)
+{
+    const QString doc = path(QStringLiteral("doc.kxs"));
+    save(doc, 1, 1);
+    auto first = readGuarded(doc);
+    auto second = readGuarded(doc);
+    writeValue(*first, 2);
+    writeValue(*first, 3);
+    first->putName(QStringLiteral("moved.kxs"));
+    first->putName(QStringLiteral("doc.kxs"));
+    writeValue(*first, 4);
+    EXPECT_EQ(errorOf([&] { writeValue(*second, 5); }).number(), kErrFileChanged);
+    EXPECT_EQ(second->Mode(), zkFileModeIdle);
+    EXPECT_EQ(documentValue(doc, 1), 4);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("doc.kxs")});
+    // Also when another program replaced the file in place of a save.
+    save(doc, 6, 1);
+    EXPECT_EQ(errorOf([&] { writeValue(*first, 7); }).number(), kErrFileChanged);
+    EXPECT_EQ(documentValue(doc, 1), 6);
+    // Read again, the File may save.
+    first->ForgetVersion();
+    first->putMode(zkFileModeRead);
+    first->putMode(zkFileModeIdle);
+    writeValue(*first, 8);
+    EXPECT_EQ(documentValue(doc, 1), 8);
+}
+
+namespace {
+QString g_racedPath;
+void createTheFileAtTheSwap(const char* step)
+{
+    if (g_racedPath.isEmpty() || std::string_view(step) != "swap") return;
+    QFile other(std::exchange(g_racedPath, QString()));
+    if (other.open(QIODevice::WriteOnly)) other.write("another writer's file");
+}
+}  // namespace
+
+// A guarded File that read nothing creates a new file: it never replaces one
+// that another writer put at the path meanwhile.
+TEST_F(FileSaveTest, AGuardedNewFileNeverReplacesOneCreatedMeanwhile)
+{
+    const QString doc = path(QStringLiteral("new.kxs"));
+    auto f = com::make<File>();
+    f->GuardAgainstOtherWriters();
+    f->putPath(doc);
+    g_racedPath = doc;
+    filesteps::setProbe(&createTheFileAtTheSwap);
+    EXPECT_EQ(errorOf([&] { writeValue(*f, 1); }).number(), kErrFileExists);
+    filesteps::setProbe(nullptr);
+    EXPECT_EQ(bytesOf(QStringLiteral("new.kxs")), QByteArray("another writer's file"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("new.kxs")});
+}
+
+// While a file is open, Size is its size, not that of a file another writer
+// has put at the path since.
+TEST_F(FileSaveTest, SizeOfAnOpenFileIsItsOwn)
+{
+    const QString doc = path(QStringLiteral("doc.kxs"));
+    save(doc, 1, 50);
+    const int64_t own = QFileInfo(doc).size();
+    auto reader = com::make<File>();
+    reader->putPath(doc);
+    reader->putMode(zkFileModeRead);
+    save(doc, 2, 1);
+    ASSERT_NE(QFileInfo(doc).size(), own);
+    EXPECT_EQ(reader->Size(), own);
+    reader->putMode(zkFileModeIdle);
+    EXPECT_EQ(reader->Size(), QFileInfo(doc).size());
+}
+
+// Companions left by killed saves go; one a live write holds stays, and so
+// do files of other extensions.
+TEST_F(FileSaveTest, StrayCompanionsAreRemovedUnlessAWriteHoldsThem)
+{
+    for (const char* name : {"a.kxp.kxnew", "b.kxp.kxnew", "c.kxs.kxnew"}) {
+        QFile stray(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        stray.write("half a document");
+    }
+    auto live = com::make<File>();
+    live->putPath(path(QStringLiteral("b.kxp")));
+    live->putMode(zkFileModeWrite);
+    EXPECT_EQ(RemoveStrayCompanions(m_dir.path(), QStringLiteral(".kxp")), 1);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("b.kxp.kxnew"), QStringLiteral("c.kxs.kxnew")}));
+    live->putMode(zkFileModeIdle);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("c.kxs.kxnew")});
 }

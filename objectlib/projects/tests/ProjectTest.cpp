@@ -288,18 +288,24 @@ TEST_F(ProjectTest, ARewriteCutShortLeavesThePreviousFile)
     EXPECT_EQ(cachedText(reopen(u"Project1"_s).get()), u"Order list"_s);
 }
 
-TEST_F(ProjectTest, SaveDataOnlyOverADamagedFileWritesItWholeFromMemory)
+// Another program damaged the file after the project read it: the save
+// does not write over what that program left, it is refused as a change
+// by another program.
+TEST_F(ProjectTest, SaveDataOnlyOverAFileDamagedSinceItWasReadIsRefused)
 {
     auto project = cachedProject();
     QByteArray bytes = bytesOf(u"Project1"_s);
     bytes[12] = char(bytes[12] ^ 0x01);
     writeBytes(u"Project1"_s, bytes);
     project->OnObjectChanged(u"Tables"_s, u"Orders"_s, u"Orders"_s);
-    project->SaveDataOnly();
-    EXPECT_FALSE(project->IsDirty());
-    auto again = reopen(u"Project1"_s);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(cachedText(again.get()), u"Order list"_s);
+    try {
+        project->SaveDataOnly();
+        ADD_FAILURE() << "the save went on";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.number(), zkcom::kErrFileChanged);
+    }
+    EXPECT_TRUE(project->CacheChanged());
+    EXPECT_EQ(bytesOf(u"Project1"_s), bytes);
 }
 
 TEST_F(ProjectTest, ACountLargerThanTheFileFailsTheLoadWithError9)

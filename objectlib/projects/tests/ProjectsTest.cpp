@@ -8,6 +8,13 @@
 #include <com/LateBound.h>
 #include <support/File.h>
 
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -203,3 +210,133 @@ TEST_F(ProjectsTest, ClientsReachProjectsAndTheirWrappersLateBound)
 }
 
 }  // namespace
+
+namespace {
+
+// The other store of the race below (two processes, as two collections of
+// one folder here): it adds while this one's save is about to swap.
+kxlib::Projects* g_racer = nullptr;
+QString g_racerName;
+
+com::Error caught(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const com::Error& e) {
+        return e;
+    }
+    return com::Error(0, QString());
+}
+
+}  // namespace
+
+// Both stores choose the same free name; the one that saves second never
+// replaces the other's file but takes the next free name.
+TEST_F(ProjectsTest, TwoStoresAddingAtOnceNeverShareAFile)
+{
+    for (const QString& preferred : {QString(), u"Sales"_s}) {
+        SCOPED_TRACE(preferred.toStdString());
+        auto other = kxlib::make<kxlib::Projects>();
+        EXPECT_EQ(other->Count(), projects()->Count());
+        g_racer = other.get();
+        zkcom::filesteps::setProbe([](const char* step) {
+            if (!g_racer || std::string_view(step) != "create") return;
+            kxlib::Projects* racer = std::exchange(g_racer, nullptr);
+            auto added = racer->Add(u"Test"_s, g_racerName);
+            added->putDescription(u"the other store's"_s);
+            added->Save();
+        });
+        g_racerName = preferred;
+        auto mine = projects()->Add(u"Test"_s, preferred);
+        zkcom::filesteps::setProbe(nullptr);
+        ASSERT_EQ(g_racer, nullptr) << "the other store added during the save";
+        const QString expectedOther = preferred.isEmpty() ? u"Project1"_s : u"Sales"_s;
+        const QString expectedMine = preferred.isEmpty() ? u"Project2"_s : u"Sales1"_s;
+        EXPECT_EQ(mine->Name(), expectedMine);
+        projects()->TearDown();
+        EXPECT_EQ(projects()->Item(com::Variant(expectedOther))->Description(), u"the other store's"_s);
+        EXPECT_TRUE(projects()->Item(com::Variant(expectedMine)));
+        EXPECT_FALSE(QFile::exists(pathOf(expectedMine) + u".kxnew"_s));
+        other->TearDown();
+        projects()->TearDown();
+    }
+}
+
+// What a killed save left beside the projects goes at the next listing; the
+// companion of a save in progress stays.
+TEST_F(ProjectsTest, StrayCompanionsGoAtTheNextListing)
+{
+    projects()->Add(u"Test"_s, u"Sales"_s);
+    projects()->TearDown();
+    QFile stray(pathOf(u"Sales"_s) + u".kxnew"_s);
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("half a project");
+    stray.close();
+    auto live = kxlib::make<zkcom::File>();
+    live->putPath(pathOf(u"Busy"_s));
+    live->putMode(zkcom::zkFileModeWrite);
+    EXPECT_EQ(listed(), QStringList({u"Sales"_s}));
+    EXPECT_FALSE(QFile::exists(pathOf(u"Sales"_s) + u".kxnew"_s));
+    EXPECT_TRUE(QFile::exists(pathOf(u"Busy"_s) + u".kxnew"_s));
+    live->putMode(zkcom::zkFileModeIdle);
+}
+
+// A project saved by another store since this one read it is not written
+// over: the save is refused as changed by another program.
+TEST_F(ProjectsTest, ASaveOverAProjectAnotherStoreSavedIsRefused)
+{
+    projects()->Add(u"Test"_s, u"Sales"_s);
+    projects()->TearDown();
+    auto mine = projects()->Item(com::Variant(u"Sales"_s));
+    auto other = kxlib::make<kxlib::Projects>();
+    auto theirs = other->Item(com::Variant(u"Sales"_s));
+    ASSERT_TRUE(mine && theirs);
+    theirs->putDescription(u"theirs"_s);
+    theirs->Save();
+    mine->putDescription(u"mine"_s);
+    const com::Error refused = caught([&] { mine->Save(); });
+    EXPECT_EQ(refused.number(), zkcom::kErrFileChanged);
+    EXPECT_TRUE(refused.description().contains(u"changed by another program"_s)) << refused.description().toStdString();
+    EXPECT_TRUE(mine->IsDirty());
+    projects()->TearDown();
+    EXPECT_EQ(projects()->Item(com::Variant(u"Sales"_s))->Description(), u"theirs"_s);
+    other->TearDown();
+}
+
+// Two processes add projects under default names at the same time: every
+// add they acknowledge has a file of its own.
+TEST_F(ProjectsTest, TwoProcessesAddingAtOnceKeepEveryProject)
+{
+    constexpr int kAdds = 15;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            if (::read(go[0], &start, 1) != 1) ::_exit(4);
+            int added = 0;
+            for (int i = 0; i < kAdds; ++i) {
+                try {
+                    projects()->Add(u"Test"_s);
+                    ++added;
+                } catch (...) {
+                }
+            }
+            ::_exit(added == kAdds ? 0 : 3);
+        }
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    projects()->TearDown();
+    EXPECT_EQ(projects()->Count(), 2 * kAdds);
+}

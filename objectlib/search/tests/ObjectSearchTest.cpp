@@ -3,6 +3,8 @@
 // selected and matched, and the references it adds.
 #include "ScanFixture.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -76,32 +78,29 @@ TEST_F(ObjectSearchTest, OnlyARescanMakesTheProjectDataBeWritten)
         search(object.get());
         project->SaveDataOnly();
     };
-    const auto stamp = [&] { return QFileInfo(project->Path()).lastModified(); };
+    // A rewrite puts a new file (a new inode) at the path.
+    const auto inode = [&] {
+        struct stat st;
+        return ::stat(QFile::encodeName(project->Path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
     const auto bytes = [&] {
         QFile file(project->Path());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
-    // Backdates the file so that any rewrite shows in its time.
-    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-1);
-    const auto backdate = [&] {
-        QFile file(project->Path());
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
-    };
 
     runAndSave();
     EXPECT_FALSE(project->CacheChanged());
     const QByteArray first = bytes();
-    backdate();
+    const ino_t written = inode();
 
     runAndSave();
     EXPECT_EQ(bytes(), first);
-    EXPECT_EQ(stamp(), old) << "an unchanged run rewrote the project file";
+    EXPECT_EQ(inode(), written) << "an unchanged run rewrote the project file";
 
     object->ClearCache();
     runAndSave();
-    EXPECT_NE(stamp(), old) << "a rescanned cache must be written";
+    EXPECT_NE(inode(), written) << "a rescanned cache must be written";
     EXPECT_FALSE(project->CacheChanged());
 }
 

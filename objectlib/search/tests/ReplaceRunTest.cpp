@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace kxtest::scan;
@@ -37,6 +41,16 @@ protected:
         QFile f(fixturePath);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The search "Fruit", replacing "apple" with "cherry"; its criteria.
+    com::ComPtr<kxlib::SearchSpec> appleToCherry()
+    {
+        search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
+        auto criteria = search->GetCriteria();
+        criteria->putOperation(kxlib::kxOperationReplace);
+        criteria->putFindWhat(u"apple"_s);
+        criteria->putReplaceWith(u"cherry"_s);
+        return criteria;
+    }
     com::ComPtr<kxlib::Search> search;
 };
 
@@ -58,11 +72,7 @@ TEST_F(ReplaceRunTest, ASavedAndUndoneReplaceSearchLeavesTheHostAsItWas)
     // The elements of IndexedText are counted by its count script.
     definition(u"TestObject"_s, u"IndexedText"_s)->putCountScript(u"IndexedTextCount = TestObject.IndexedTextCount"_s);
     kxtestInterface->Save();
-    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
-    auto criteria = search->GetCriteria();
-    criteria->putOperation(kxlib::kxOperationReplace);
-    criteria->putFindWhat(u"apple"_s);
-    criteria->putReplaceWith(u"cherry"_s);
+    appleToCherry();
     search->ExecuteWith(nullptr);
     auto refs = search->GetReferences();
     ASSERT_EQ(refs->Count(), 3) << descriptions().join(u"\n"_s).toStdString();
@@ -96,11 +106,7 @@ TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)
     project->putParameters(fx::parameters(fixturePath));
     project->Save();
 
-    search = kxlib::Searches::Global()->AddSearch(u"Fruit"_s);
-    auto criteria = search->GetCriteria();
-    criteria->putOperation(kxlib::kxOperationReplace);
-    criteria->putFindWhat(u"apple"_s);
-    criteria->putReplaceWith(u"cherry"_s);
+    auto criteria = appleToCherry();
     criteria->putObjectFilter(u"{P.Forms.frmOrders}"_s);
     search->ExecuteWith(nullptr);
     auto refs = search->GetReferences();
@@ -114,6 +120,77 @@ TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)
     for (const QString& line : fx::calls(fixturePath))
         if (line.startsWith(u"Reconstitute"_s)) reconstituted << line;
     EXPECT_EQ(reconstituted, QStringList{u"Reconstitute\tForms\tfrmOrders"_s});
+}
+
+// A replace killed at each write of a host in turn (a child process ends
+// just before the test driver writes its n-th object back to the fixture):
+// the next session loads the search with the references that may have been
+// written Completed, and undoing them gives back the host's bytes.
+TEST_F(ReplaceRunTest, AReplaceKilledAtAnyHostWriteCanBeUndone)
+{
+    QJsonArray forms;
+    for (const QString& name : {u"frmA"_s, u"frmB"_s, u"frmC"_s, u"frmD"_s})
+        forms.append(item(name, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"an apple in "_s + name}}}}));
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(u"Forms"_s, forms)};
+    fx::write(fixturePath, content);
+    project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+    project->putParameters(fx::parameters(fixturePath));
+    project->Save();
+    const QByteArray before = bytes();
+
+    appleToCherry();
+    search->ExecuteWith(nullptr);
+    ASSERT_EQ(search->GetReferences()->Count(), 4) << descriptions().join(u"\n"_s).toStdString();
+    search->Save();
+
+    // A new session: every document listed again from its file.
+    const auto reopen = [&] {
+        search = nullptr;
+        project = nullptr;
+        kxlib::Searches::Global()->TearDown();
+        kxlib::WorkspaceProjects()->TearDown();
+        auto listed = kxlib::Searches::Global()->Item(com::Variant(u"Fruit"_s));
+        search = com::ComPtr<kxlib::Search>(dynamic_cast<kxlib::Search*>(listed.get()));
+    };
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    int killed = 0;
+    for (int k = 1; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("KXTESTDRV_EXIT_BEFORE_WRITE", QByteArray::number(k).constData(), 1);
+            try {
+                com::ComPtr<kxlib::_IStatusIndicator> quiet;
+                search->GetReferences()->SaveReplacements(false, false, quiet);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        const bool completed = WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(completed || WEXITSTATUS(status) == 77) << WEXITSTATUS(status);
+        if (!completed) ++killed;
+        // Before the kill, k - 1 objects reached the fixture.
+        EXPECT_EQ(bytes() != before, completed || k > 1);
+
+        reopen();
+        ASSERT_TRUE(search);
+        auto refs = search->GetReferences();
+        EXPECT_GE(refs->StatusCount(kxlib::kxReferenceStatusCompleted), completed ? 4 : k - 1);
+        refs->UndoReplacements(false, false, none);
+        EXPECT_EQ(refs->ErrorCount(), 0);
+        EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 4);
+        EXPECT_EQ(bytes(), before);
+        search->Save();
+        EXPECT_FALSE(QFile::exists(search->Path() + u".kxjournal"_s));
+        if (completed) break;
+    }
+    EXPECT_GE(killed, 4);
 }
 
 }  // namespace

@@ -359,3 +359,47 @@ TEST_F(SubstitutionListTest, AnUnnamedListLivesInMemory)
     EXPECT_EQ(list->Path(), "");
     EXPECT_EQ(list->Format(), "");
 }
+
+// Two writers (two processes, as two stores of one folder here) each load
+// the list, add a pair and save: the second save is refused as changed by
+// another program rather than dropping the first one's pair; reloaded, the
+// second writer's pair is saved beside it. Every acknowledged pair stays.
+TEST_F(SubstitutionListTest, TwoWritersLoseNoAcknowledgedPair)
+{
+    add(lists()->Add(QStringLiteral("Shared")).get(), "start", "0");
+    lists()->Item(com::Variant(QStringLiteral("Shared")))->Save();
+    lists()->TearDown();
+    auto other = make<SubstitutionLists>();
+    auto mine = lists()->Item(com::Variant(QStringLiteral("Shared")));
+    auto theirs = other->Item(com::Variant(QStringLiteral("Shared")));
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_EQ(mine->Count(), 1);
+    ASSERT_EQ(theirs->Count(), 1);
+    add(theirs.get(), "theirs", "1");
+    theirs->Save();
+    add(mine.get(), "mine", "2");
+    EXPECT_EQ(errorOf([&] { mine->Save(); }), zkcom::kErrFileChanged);
+    EXPECT_TRUE(mine->IsDirty());
+    // The user reloads and makes the change again.
+    lists()->TearDown();
+    mine = lists()->Item(com::Variant(QStringLiteral("Shared")));
+    add(mine.get(), "mine", "2");
+    mine->Save();
+    other->TearDown();
+    theirs = other->Item(com::Variant(QStringLiteral("Shared")));
+    EXPECT_EQ(pairs(theirs.get()), (Pairs{{"start", "0"}, {"theirs", "1"}, {"mine", "2"}}));
+    other->TearDown();
+}
+
+// A companion a killed save left goes when the lists are next listed.
+TEST_F(SubstitutionListTest, TheListingRemovesWhatKilledSavesLeft)
+{
+    lists()->Add(QStringLiteral("Alpha"));
+    lists()->TearDown();
+    QFile stray(folder() + "Alpha.kxsl.kxnew");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("half a list");
+    stray.close();
+    EXPECT_EQ(lists()->Count(), 1);
+    EXPECT_FALSE(QFile::exists(folder() + "Alpha.kxsl.kxnew"));
+}
