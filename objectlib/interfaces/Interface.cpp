@@ -10,10 +10,10 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/UtilityGuids.h"
-#include "../workspace/UtilityTypes.h"
-#include "../workspace/Utility.h"
+#include "../basics/DelimitedText.h"
+#include "../basics/UtilityGuids.h"
+#include "../basics/UtilityTypes.h"
+#include "../errors/Utility.h"
 
 #include <zkhandler.h>
 #include <zkwin32.h>

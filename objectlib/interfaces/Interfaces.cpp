@@ -8,10 +8,10 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/Utility.h"
-#include "../workspace/UtilityShell.h"
+#include "../basics/DelimitedText.h"
+#include "../documents/ObjectTypes.h"
+#include "../errors/Utility.h"
+#include "../errors/UtilityShell.h"
 
 #include <registry/Registry.h>
 #include <support/Interface.h>

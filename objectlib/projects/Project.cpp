@@ -12,8 +12,8 @@
 #include "Projects.h"
 #include "SheetRows.h"
 
-#include "../workspace/ProductInfo.h"
-#include "../workspace/Utility.h"
+#include "../basics/ProductInfo.h"
+#include "../errors/Utility.h"
 
 #include <com/Format.h>
 #include <zkhandler.h>

@@ -1,14 +1,14 @@
 #include "ProjectHost.h"
 
 #include "../Object.h"
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 #include "../interfaces/Interface.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DocumentNotifications.h"
+#include "../documents/DocumentNotifications.h"
 #include "../workspace/GlobalObject.h"
-#include "../workspace/KnownClass.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/Singletons.h"
+#include "../basics/KnownClass.h"
+#include "../documents/ObjectTypes.h"
+#include "../documents/Singletons.h"
 
 #include <com/Error.h>
 #include <zkhandler.h>

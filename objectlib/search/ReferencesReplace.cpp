@@ -17,8 +17,8 @@
 #include "../projects/Objects.h"
 #include "../projects/Projects.h"
 #include "../workspace/PropertyCache.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <support/Dictionary.h>
 #include <zkhandler.h>

@@ -1,6 +1,6 @@
 #include "Scanner.h"
 
-#include "Object.h"
+#include "../projects/Object.h"
 
 #include "../TypeLibrary.h"
 #include "../interfaces/Interfaces.h"
@@ -11,7 +11,7 @@
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
 #include "../workspace/GlobalObject.h"
-#include "../workspace/KnownClass.h"
+#include "../basics/KnownClass.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

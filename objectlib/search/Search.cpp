@@ -1,18 +1,18 @@
 #include "Search.h"
 
-#include "ObjectCache.h"
+#include "../projects/ObjectCache.h"
 #include "References.h"
 #include "SearchDefinitions.h"
 #include "Searches.h"
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/DocumentNotifications.h"
+#include "../documents/DocumentNotifications.h"
 #include "../workspace/GlobalObject.h"
-#include "../workspace/Options.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/StatusIndicator.h"
-#include "../workspace/Utility.h"
+#include "../documents/Options.h"
+#include "../documents/Singletons.h"
+#include "../basics/StatusIndicator.h"
+#include "../errors/Utility.h"
 
 #include <com/VbErrors.h>
 #include <zkhandler.h>

@@ -34,9 +34,9 @@
 #include "SearchSpec.h"
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
-#include "../workspace/Documents.h"
-#include "../workspace/ObjectTypes.h"
+#include "../IPropertySheet.h"
+#include "../documents/Documents.h"
+#include "../documents/ObjectTypes.h"
 
 #include <com/DispatchObject.h>
 #include <support/File.h>

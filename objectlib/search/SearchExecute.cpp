@@ -9,8 +9,8 @@
 
 #include "BooleanMatcher.h"
 #include "NumericMatcher.h"
-#include "Object.h"
-#include "ObjectCache.h"
+#include "../projects/Object.h"
+#include "../projects/ObjectCache.h"
 #include "References.h"
 #include "SearchDefinitions.h"
 #include "StringMatcher.h"
@@ -25,8 +25,8 @@
 #include "../projects/ProjectHost.h"
 #include "../projects/Projects.h"
 #include "../substitution/SubstitutionList.h"
-#include "../workspace/StatusIndicator.h"
-#include "../workspace/Utility.h"
+#include "../basics/StatusIndicator.h"
+#include "../errors/Utility.h"
 
 #include <os/EventPump.h>
 #include <support/Dictionary.h>

@@ -4,9 +4,9 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
+#include "../basics/DelimitedText.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

@@ -9,11 +9,11 @@
 
 #include "../Object.h"
 #include "../problems/SolutionHost.h"
-#include "Lifecycle.h"
-#include "Options.h"
+#include "../documents/Lifecycle.h"
+#include "../documents/Options.h"
 #include "PrinterObject.h"
-#include "Singletons.h"
-#include "Utility.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <com/Module.h>
 #include <registry/Registry.h>

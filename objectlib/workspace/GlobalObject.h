@@ -28,8 +28,8 @@
 // version are made on first use and kept until the object goes.
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
-#include "../interfaces/InterfaceContracts.h"
+#include "../IPropertySheet.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>

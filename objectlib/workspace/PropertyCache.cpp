@@ -2,8 +2,8 @@
 
 #include "../TypeLibrary.h"
 #include "../controls/Frame.h"
-#include "Documents.h"
-#include "Singletons.h"
+#include "../documents/Documents.h"
+#include "../documents/Singletons.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

@@ -11,7 +11,7 @@
 // Concurrency: user-interface thread only.
 
 #include "../Kxlib.h"
-#include "WorkspaceDialog.h"
+#include "../controls/WorkspaceDialog.h"
 
 #include <com/DispatchObject.h>
 

@@ -9,7 +9,7 @@
 #include <errors/ProblemLog.h>
 #include <Object.h>
 #include <TypeLibrary.h>
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>

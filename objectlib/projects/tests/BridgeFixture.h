@@ -5,12 +5,12 @@
 // script, record every call and fail on demand.
 
 #include <errors/tests/ErrorsFixture.h>
-#include <interfaces/InterfaceContracts.h>
+#include <basics/InterfaceContracts.h>
 #include <problems/SolutionHost.h>
 #include <projects/ProjectHost.h>
 #include <projects/Projects.h>
-#include <search/ObjectCache.h>
-#include <workspace/Singletons.h>
+#include <projects/ObjectCache.h>
+#include <documents/Singletons.h>
 
 #include <com/NoDispatch.h>
 #include <driverapi/DriverInterfaces.h>

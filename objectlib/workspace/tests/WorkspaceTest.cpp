@@ -3,10 +3,10 @@
 
 #include <Object.h>
 #include <TypeLibrary.h>
-#include <workspace/DataStore.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
+#include <basics/DataStore.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
 #include <workspace/Workspace.h>
 #include <workspace/pending/PendingCollection.h>
 #include <errors/ProblemLog.h>
