@@ -33,7 +33,7 @@
 // declared here is creatable from outside the library.
 
 #include "Kxlib.h"
-#include "errors/ErrorInterfaces.h"
+#include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {
 

@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/GlobalObject.h"
+#include "../documents/GlobalObjectInterface.h"
 #include "../errors/Utility.h"
 #include "../sheet/SheetProperties.h"
 #include "frmPropertySheet.h"

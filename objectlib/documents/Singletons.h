@@ -1,8 +1,10 @@
 #pragma once
 // The global singletons of the object library: one table of 25 rows, in the
 // order in which the first workspace creates them. Each row names the
-// singleton and holds the factory that makes it. A row whose class is not
-// built yet points at a stand-in (pending/) that answers the least.
+// singleton and holds the factory that makes it; the workspace part, which
+// sees every class, installs the rows (workspace/SingletonRows.cpp). A row
+// whose class is not built yet points at a stand-in (pending/) that answers
+// the least.
 //
 // Failure: Create raises what the row's factory raises.
 // Concurrency: user-interface thread only; not locked.
@@ -14,6 +16,7 @@
 #include <com/Dispatch.h>
 
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace kxlib::Utility {
@@ -53,6 +56,11 @@ struct SingletonRow {
     QString name;
     SingletonFactory factory;
 };
+
+// Installs the product's rows, in the order of the enumeration: the
+// workspace part does it once, when the library is loaded
+// (workspace/SingletonRows.cpp); until then every row is empty.
+KXLIB_API void InstallSingletonRows(const std::array<SingletonRow, kSingletonCount>& rows);
 
 // The row of a singleton (a copy; overrides included).
 KXLIB_API SingletonRow SingletonRowOf(Singleton which);

@@ -15,6 +15,7 @@
 // Concurrency: user-interface thread only.
 
 #include "../Kxlib.h"
+#include "../errors/Utility.h"
 
 #include <com/Dispatch.h>
 #include <ui/UiGlobal.h>
@@ -46,13 +47,10 @@ KXLIB_API QList<int16_t> ListFontSizes(const QString& FontName, int16_t Smallest
 // Whether a default printer works.
 KXLIB_API bool PrinterWorking();
 
+// (InitWindowPos, which sizes a document window, is declared in Utility.h.)
+
 // Applies Options.ShowToolTips to the control's tool-tip switch and
 // Options.ShowToolBars to its toolbar "Standard", each only when it differs.
 KXLIB_API void UpdateToolbars(ui::ToolBars* ToolBars);
-
-// Sizes a document window: at least MinWidth x MinHeight, at most the
-// primary screen's work area, its normal position pulled inside the work
-// area. A handle that is no widget of this process raises invalid argument.
-KXLIB_API void InitWindowPos(ui::HWND hWnd, int32_t Width, int32_t Height, int32_t MinWidth, int32_t MinHeight);
 
 }  // namespace kxlib::Utility

@@ -6,8 +6,7 @@
 #include "../Object.h"
 #include "Singletons.h"
 #include "../errors/Utility.h"
-#include "../controls/PropertySheet.h"
-#include "../controls/ZoomBox.h"
+#include "../IPropertySheet.h"
 
 namespace kxlib::Utility {
 

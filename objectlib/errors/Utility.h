@@ -88,6 +88,10 @@ KXLIB_API void SaveAppWindow(const QString& WindowName, ui::HWND hWnd);
 // inside the work area (shrunk to it when larger).
 KXLIB_API void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth, int32_t DefaultHeight,
                                 ui::HWND hWnd);
+// Sizes a document window: at least MinWidth x MinHeight, at most the
+// primary screen's work area, its normal position pulled inside the work
+// area. A handle that is no widget of this process raises invalid argument.
+KXLIB_API void InitWindowPos(ui::HWND hWnd, int32_t Width, int32_t Height, int32_t MinWidth, int32_t MinHeight);
 
 }  // namespace kxlib::Utility
 

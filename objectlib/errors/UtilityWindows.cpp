@@ -1,7 +1,7 @@
-// The library's message box and the per-user window placement.
+// The library's message box, the per-user window placement and the sizing
+// of document windows.
 
 #include "Utility.h"
-#include "../documents/UtilityFonts.h"
 
 #include <MousePtr.h>
 #include <support/RegistryKey.h>

@@ -5,7 +5,7 @@
 #include "../interfaces/Interface.h"
 #include "../problems/SolutionHost.h"
 #include "../documents/DocumentNotifications.h"
-#include "../workspace/GlobalObject.h"
+#include "../documents/GlobalObjectInterface.h"
 #include "../basics/KnownClass.h"
 #include "../documents/ObjectTypes.h"
 #include "../documents/Singletons.h"

@@ -14,7 +14,7 @@
 #include "../projects/DriverTrace.h"
 #include "../projects/Objects.h"
 #include "../projects/Projects.h"
-#include "../workspace/GlobalObject.h"
+#include "../documents/GlobalObjectInterface.h"
 #include "../documents/Singletons.h"
 #include "../errors/Utility.h"
 #include "../documents/UtilityObjectMode.h"

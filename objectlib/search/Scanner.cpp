@@ -10,7 +10,7 @@
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
-#include "../workspace/GlobalObject.h"
+#include "../documents/GlobalObjectInterface.h"
 #include "../basics/KnownClass.h"
 
 #include <com/LateBound.h>

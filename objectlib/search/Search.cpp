@@ -8,7 +8,7 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../documents/DocumentNotifications.h"
-#include "../workspace/GlobalObject.h"
+#include "../documents/GlobalObjectInterface.h"
 #include "../documents/Options.h"
 #include "../documents/Singletons.h"
 #include "../basics/StatusIndicator.h"

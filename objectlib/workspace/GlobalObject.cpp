@@ -89,12 +89,6 @@ std::optional<com::Error> stepLevel(const QString& keyName)
 
 }  // namespace
 
-const com::IID& _GlobalObject::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{5B8E2F14-6A3D-4C71-9E05-D2C48B7A1F63}"));
-    return id;
-}
-
 const com::InterfaceDescription& GlobalObject::dispatchTable()
 {
     using G = _GlobalObject;
@@ -270,15 +264,5 @@ void GlobalObject::NotifyOfTaskCompletion(int32_t ElapsedTime)
             ui::PlaySound(QStringLiteral("SystemAsterisk"), ui::SND_ALIAS | ui::SND_ASYNC);
     });
 }
-
-namespace Utility {
-
-com::ComPtr<_GlobalObject> GlobalObject()
-{
-    if (!SingletonPointer(Singleton::GlobalObject)) CreateSingleton(Singleton::GlobalObject);
-    return SingletonAs<_GlobalObject>(Singleton::GlobalObject);
-}
-
-}  // namespace Utility
 
 }  // namespace kxlib

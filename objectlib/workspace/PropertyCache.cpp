@@ -38,12 +38,6 @@ void forEachProject(const std::function<void(com::IDispatch* project)>& step)
 
 }  // namespace
 
-const com::IID& _PropertyCache::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{01169D82-3123-4EBB-90C2-63B038FA295A}"));
-    return id;
-}
-
 const com::CLSID& PropertyCache::classId()
 {
     static const com::CLSID id = com::GUID::fromString(QStringLiteral("{00574CE2-3395-4AB1-8E27-58958D2BB35F}"));
