@@ -7,6 +7,7 @@
 #include "../errors/DriverEventLog.h"
 #include "Options.h"
 #include "Singletons.h"
+#include "../basics/WorkspaceServices.h"
 #include "../errors/Utility.h"
 
 #include <com/VbErrors.h>
@@ -225,6 +226,8 @@ void GlobalRelease()
     if (!dataStore.isEmpty()) SaveProblemLogOnExit(dataStore, wasShown);
     SetProblemLog(nullptr);
     ignoringErrors([] { Profiler()->Save(); });
+    // A new start-up begins with the product's own services.
+    WorkspaceServices::RestoreProduct();
 }
 
 int32_t WorkspaceCount()

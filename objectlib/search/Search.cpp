@@ -12,6 +12,7 @@
 #include "../documents/Options.h"
 #include "../documents/Singletons.h"
 #include "../basics/StatusIndicator.h"
+#include "../basics/WorkspaceServices.h"
 #include "../errors/Utility.h"
 
 #include <com/VbErrors.h>
@@ -24,16 +25,22 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
+// The slots of the workspace's service root that hold the factories.
+struct WindowSlot {
+    using Value = SearchWindowFactory;
+};
+struct ReportSlot {
+    using Value = SearchReportFactory;
+};
+
 SearchWindowFactory& windowFactory()
 {
-    static SearchWindowFactory factory;
-    return factory;
+    return WorkspaceServices::Current().get<WindowSlot>();
 }
 
 SearchReportFactory& reportFactory()
 {
-    static SearchReportFactory factory;
-    return factory;
+    return WorkspaceServices::Current().get<ReportSlot>();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "../projects/Project.h"
 #include "../projects/ProjectHost.h"
 #include "../projects/Projects.h"
+#include "../basics/WorkspaceServices.h"
 #include "../substitution/SubstitutionList.h"
 #include "../basics/StatusIndicator.h"
 #include "../errors/Utility.h"
@@ -46,10 +47,14 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
+// The slot of the workspace's service root that holds a test's step.
+struct ObjectStepSlot {
+    using Value = SearchObjectStep;
+};
+
 SearchObjectStep& objectStep()
 {
-    static SearchObjectStep step;
-    return step;
+    return WorkspaceServices::Current().get<ObjectStepSlot>();
 }
 
 // Milliseconds of a monotonic clock.

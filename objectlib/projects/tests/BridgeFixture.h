@@ -236,7 +236,6 @@ protected:
     {
         if (auto projects = kxlib::WorkspaceProjects()) projects->TearDown();
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Projects);
-        kxlib::ProjectHost::ResetAll();
         kxlib::SolutionHost::SetInterfaces({});
         context = nullptr;
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::ValueDictionary);

@@ -112,7 +112,6 @@ protected:
         project = nullptr;
         if (auto projects = WorkspaceProjects()) projects->TearDown();
         Utility::ReleaseSingleton(Utility::Singleton::Projects);
-        ProjectHost::ResetAll();
         SolutionHost::SetInterfaces({});
         SolutionHost::SetClassIdentifiers({});
         if (index) index->Refresh();

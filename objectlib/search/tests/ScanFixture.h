@@ -117,7 +117,6 @@ protected:
         kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
         global = nullptr;
         kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
-        kxlib::ProjectHost::ResetAll();
         context = nullptr;
         kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
         platform.reset();

@@ -122,9 +122,6 @@ protected:
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Options);
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::GlobalObject);
         global.reset();
-        kxlib::Search::SetWindowFactory({});
-        kxlib::Search::SetReportFactory({});
-        kxlib::Search::SetObjectStep({});
         kxlib::Utility::SetAlternateDataStore(QString());
         BridgeTest::TearDown();
     }

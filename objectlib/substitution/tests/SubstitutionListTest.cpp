@@ -38,7 +38,6 @@ protected:
     {
         lists()->TearDown();
         Utility::ReleaseSingleton(Utility::Singleton::SubstitutionLists);
-        SubstitutionList::SetEditorFactory({});
         EXPECT_EQ(dict->ItemCount(), start) << "every text given back";
         dict = nullptr;
         Utility::ReleaseSingleton(Utility::Singleton::ValueDictionary);
