@@ -1,30 +1,64 @@
-# Fails when an include runs upward between the layers of the tree, or when
-# code specialises or opens another layer's private namespace.
+# Fails when an include runs against the allowed dependencies between the
+# folders of the tree, or when code specialises or opens another layer's
+# private namespace.
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
-# Run by CTest as the test "layering".
+# Run by CTest as the test "layering" (and by "layering_planted" over
+# scratch copies of the tree with an upward include planted in them).
 #
-# The layers, from the bottom up (docs/architecture.md). Library code may
-# include its own layer and the layers below it. Code of a tests/ or bench/
-# folder may also include the test support and, inside the platform layer,
-# any part of the platform (its tests drive the parts together).
-set(KX_LAYERS
-  "platform/registry:10"
-  "platform/os:11"
-  "platform/com:12"
-  "platform/ui:13"
-  "platform/script:14"
-  "platform/hosts:15"
-  "testsupport:16"
-  "support:20"
-  "contracts:30"
-  "shared:40"
-  "driverapi:45"
-  "objectlib:50"
-  "drivers:70"
-  "launcher:80"
-  "diagnostics:80")
-set(KX_TEST_SUPPORT_RANK 16)
-set(KX_PLATFORM_TOP 16)
+# The allowed-dependency map (docs/architecture.md): each folder names the
+# folders it may include directly; it may also include whatever those may
+# include, so each entry names only the folders just below it. A file
+# belongs to the longest folder of the map its path begins with; the
+# entry "objectlib" holds the object library's root files only. The map
+# must be free of circles, so that no two folders can include each other.
+#
+# The object library's folders and the parts they are compiled into
+# (objectlib/CMakeLists.txt), from the bottom up:
+#   kxlib_base       objectlib (root) resources basics sheet errors
+#   kxlib_documents  problems documents interfaces filters substitution
+#   kxlib_projects   projects
+#   kxlib_search     search
+#   kxlib_ui         controls windows
+#   kxlib_workspace  workspace registration
+cmake_policy(VERSION 3.25)
+
+set(KX_ALLOWED
+  "platform/registry:"
+  "platform/os:platform/registry"
+  "platform/com:platform/os"
+  "platform/ui:platform/com"
+  "platform/script:platform/ui"
+  "platform/hosts:platform/script"
+  "testsupport:platform/hosts"
+  "support:platform/hosts"
+  "contracts:support"
+  "shared:contracts"
+  "driverapi:shared"
+  "objectlib:driverapi"
+  "objectlib/resources:objectlib"
+  "objectlib/basics:objectlib"
+  "objectlib/sheet:objectlib"
+  "objectlib/errors:objectlib/basics,objectlib/resources"
+  "objectlib/problems:objectlib/errors"
+  "objectlib/documents:objectlib/problems,objectlib/sheet"
+  "objectlib/interfaces:objectlib/documents"
+  "objectlib/filters:objectlib/documents"
+  "objectlib/substitution:objectlib/documents"
+  "objectlib/projects:objectlib/interfaces"
+  "objectlib/search:objectlib/projects,objectlib/filters,objectlib/substitution"
+  "objectlib/controls:objectlib/documents"
+  "objectlib/windows:objectlib/controls,objectlib/search"
+  "objectlib/workspace:objectlib/windows"
+  "objectlib/registration:objectlib/workspace"
+  "drivers:objectlib/registration"
+  "launcher:drivers"
+  "diagnostics:drivers")
+# The test support may be included only by code of a tests/ or bench/
+# folder (and by itself). Such code may include, besides the test support,
+# whatever the top folder of its layer may: platform tests drive the
+# platform's parts together, the object library's tests its parts.
+set(KX_TEST_SUPPORT "testsupport")
+set(KX_TEST_SCOPES "platform:platform/hosts" "objectlib:objectlib/registration")
 # Private namespaces and the folder that owns each.
 set(KX_NAMESPACES "com:platform/com" "reg:platform/registry" "os:platform/os" "ui:platform/ui"
                   "zkcom:support" "kxlib:objectlib")
@@ -36,31 +70,62 @@ get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 
 # The folders an angle-bracket include is looked up in (what the targets'
 # include roots make visible, taken together).
-set(KX_ROOTS ${SOURCE_DIR}/platform ${SOURCE_DIR} ${SOURCE_DIR}/shared ${SOURCE_DIR}/objectlib)
+set(KX_ROOTS ${SOURCE_DIR}/platform ${SOURCE_DIR} ${SOURCE_DIR}/shared ${SOURCE_DIR}/objectlib
+             ${SOURCE_DIR}/platform/hosts)
 
-# Rank of a path relative to SOURCE_DIR; -1 when it belongs to no layer.
-function(kx_rank relative out)
-  set(rank -1)
+set(violations "")
+set(KX_FOLDERS "")
+foreach(entry ${KX_ALLOWED})
+  string(FIND "${entry}" ":" colon)
+  string(SUBSTRING "${entry}" 0 ${colon} folder)
+  math(EXPR rest "${colon} + 1")
+  string(SUBSTRING "${entry}" ${rest} -1 deps)
+  string(REPLACE "," ";" deps "${deps}")
+  list(APPEND KX_FOLDERS ${folder})
+  set(KX_DIRECT_${folder} ${deps})
+endforeach()
+foreach(folder ${KX_FOLDERS})
+  foreach(dep ${KX_DIRECT_${folder}})
+    if(NOT dep IN_LIST KX_FOLDERS)
+      list(APPEND violations "the map: ${folder} names ${dep}, which is no folder of the map")
+    endif()
+  endforeach()
+endforeach()
+
+# KX_CLOSURE_<folder>: every folder <folder> may include, itself aside.
+foreach(folder ${KX_FOLDERS})
+  set(seen "")
+  set(queue ${KX_DIRECT_${folder}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(next IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    list(APPEND queue ${KX_DIRECT_${next}})
+  endwhile()
+  set(KX_CLOSURE_${folder} ${seen})
+  if(folder IN_LIST seen)
+    list(APPEND violations "the map: ${folder} may include itself through others (a circle)")
+  endif()
+endforeach()
+
+# The folder of the map a path relative to SOURCE_DIR belongs to; empty
+# when none.
+function(kx_folder_of relative out)
   set(best "")
-  foreach(entry ${KX_LAYERS})
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 folder)
-    list(GET parts 1 r)
+  foreach(folder ${KX_FOLDERS})
     string(LENGTH "${folder}" len)
     string(LENGTH "${best}" bestLen)
     if(relative MATCHES "^${folder}/" AND len GREATER bestLen)
-      set(rank ${r})
       set(best ${folder})
     endif()
   endforeach()
-  set(${out} ${rank} PARENT_SCOPE)
+  set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-set(violations "")
 set(files "")
-foreach(entry ${KX_LAYERS})
-  string(REPLACE ":" ";" parts ${entry})
-  list(GET parts 0 folder)
+foreach(folder ${KX_FOLDERS})
   if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
     file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND files ${found})
@@ -70,14 +135,27 @@ list(REMOVE_DUPLICATES files)
 
 foreach(file ${files})
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
-  kx_rank(${relative} rank)
+  kx_folder_of(${relative} folder)
   set(isTest FALSE)
   if(relative MATCHES "/(tests|bench)/")
     set(isTest TRUE)
   endif()
-  set(allowed ${rank})
-  if(isTest AND rank LESS_EQUAL KX_PLATFORM_TOP)
-    set(allowed ${KX_PLATFORM_TOP})
+  # The object library's root entry holds its root files only: a file of
+  # a subfolder the map does not name belongs to no folder.
+  if(folder STREQUAL "objectlib" AND relative MATCHES "^objectlib/[^/]+/" AND NOT isTest)
+    list(APPEND violations "${relative}: its folder is not in the allowed-dependency map")
+    continue()
+  endif()
+  set(allowed ${folder} ${KX_CLOSURE_${folder}})
+  if(isTest)
+    foreach(scope ${KX_TEST_SCOPES})
+      string(REPLACE ":" ";" parts ${scope})
+      list(GET parts 0 layer)
+      list(GET parts 1 top)
+      if(relative MATCHES "^${layer}/")
+        list(APPEND allowed ${top} ${KX_CLOSURE_${top}})
+      endif()
+    endforeach()
   endif()
   get_filename_component(dir ${file} DIRECTORY)
 
@@ -89,9 +167,9 @@ foreach(file ${files})
       foreach(owner ${KX_NAMESPACES})
         string(REPLACE ":" ";" parts ${owner})
         list(GET parts 0 name)
-        list(GET parts 1 folder)
-        if(ns STREQUAL name AND NOT relative MATCHES "^${folder}/")
-          list(APPEND violations "${relative}: opens ${ns}::${private}, private to ${folder}")
+        list(GET parts 1 ownerFolder)
+        if(ns STREQUAL name AND NOT relative MATCHES "^${ownerFolder}/")
+          list(APPEND violations "${relative}: opens ${ns}::${private}, private to ${ownerFolder}")
         endif()
       endforeach()
       continue()
@@ -117,14 +195,18 @@ foreach(file ${files})
     endif()
     get_filename_component(target ${target} ABSOLUTE)
     file(RELATIVE_PATH targetRelative ${SOURCE_DIR} ${target})
-    kx_rank(${targetRelative} targetRank)
-    if(targetRank EQUAL -1)
+    kx_folder_of(${targetRelative} targetFolder)
+    if(targetFolder STREQUAL "" OR targetFolder STREQUAL folder)
       continue()
     endif()
-    if(targetRank EQUAL KX_TEST_SUPPORT_RANK AND NOT isTest AND NOT rank EQUAL KX_TEST_SUPPORT_RANK)
-      list(APPEND violations "${relative}: includes the test support ${targetRelative} outside a test")
-    elseif(targetRank GREATER allowed AND NOT (isTest AND targetRank EQUAL KX_TEST_SUPPORT_RANK))
-      list(APPEND violations "${relative}: includes ${targetRelative}, which lies in a higher layer")
+    if(targetRelative MATCHES "/(tests|bench)/" AND NOT isTest)
+      list(APPEND violations "${relative}: includes ${targetRelative}, test code, outside a test")
+    elseif(targetFolder STREQUAL KX_TEST_SUPPORT)
+      if(NOT isTest)
+        list(APPEND violations "${relative}: includes the test support ${targetRelative} outside a test")
+      endif()
+    elseif(NOT targetFolder IN_LIST allowed)
+      list(APPEND violations "${relative}: includes ${targetRelative} (${targetFolder}), which ${folder} may not include")
     endif()
   endforeach()
 endforeach()
@@ -132,6 +214,6 @@ endforeach()
 list(LENGTH files count)
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "upward or private includes:\n  ${text}")
+  message(FATAL_ERROR "includes against the allowed-dependency map:\n  ${text}")
 endif()
-message(STATUS "layering: ${count} files, every include runs downward")
+message(STATUS "layering: ${count} files, every include within the allowed-dependency map")

@@ -18,6 +18,24 @@ function(kx_include_root target scope folder)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# kx_include_files(<target> <PUBLIC|PRIVATE|INTERFACE> <name> <files...>)
+# Makes each of <files> includable from <target> by its bare file name
+# (<Kxlib.h>) through an include root of the build tree named <name> that
+# holds one link per file, without making the files' folder or its other
+# files includable.
+function(kx_include_files target scope name)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  foreach(file ${ARGN})
+    get_filename_component(file ${file} ABSOLUTE)
+    get_filename_component(base ${file} NAME)
+    if(NOT EXISTS ${root}/${base})
+      file(CREATE_LINK ${file} ${root}/${base} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # kx_add_tests(<name> SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest executable and lets CTest discover its cases. The
 # executable links kx_testsupport, whose main runs every test headless in a

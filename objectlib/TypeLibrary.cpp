@@ -1,8 +1,8 @@
 #include "TypeLibrary.h"
 
 #include <contracts/ErrorInterfaces.h>
-#include "problems/ProblemConstants.h"
-#include "controls/IPropertySheet.h"
+#include "ProblemConstants.h"
+#include "IPropertySheet.h"
 
 #include <QMutex>
 

@@ -2,7 +2,7 @@
 #include "zkhook.h"
 
 #include "../resources/LibraryPicture.h"
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 
 #include <ui/Drawing.h>
 #include <ui/Metrics.h>

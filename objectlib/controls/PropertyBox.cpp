@@ -1,6 +1,6 @@
 #include "PropertyBox.h"
 
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 #include "KeyCodes.h"
 #include "frmDropDown.h"
 #include "frmZoom.h"

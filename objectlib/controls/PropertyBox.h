@@ -33,7 +33,7 @@
 // only; a QWidget owned by its parent.
 
 #include "../Kxlib.h"
-#include "IPropertySheet.h"
+#include "../IPropertySheet.h"
 
 #include <ui/UserControl.h>
 

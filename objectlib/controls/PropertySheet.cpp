@@ -2,9 +2,9 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/GlobalObject.h"
-#include "../workspace/Utility.h"
-#include "SheetProperties.h"
+#include "../documents/GlobalObjectInterface.h"
+#include "../errors/Utility.h"
+#include "../sheet/SheetProperties.h"
 #include "frmPropertySheet.h"
 
 #include <ui/Window.h>

@@ -1,7 +1,7 @@
 #include "RaceCar.h"
 
 #include "../resources/LibraryPicture.h"
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 
 #include <ui/Drawing.h>
 #include <ui/Metrics.h>

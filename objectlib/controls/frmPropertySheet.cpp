@@ -1,8 +1,8 @@
 #include "frmPropertySheet.h"
 
 #include "../resources/LibraryPicture.h"
-#include "../workspace/UserGuide.h"
-#include "../workspace/Utility.h"
+#include "../basics/UserGuide.h"
+#include "../errors/Utility.h"
 #include "Frame.h"
 #include "KeyCodes.h"
 #include "PropertyBox.h"

@@ -26,7 +26,7 @@
 // moved. The owner never destroys it. User-interface thread only.
 
 #include "../Kxlib.h"
-#include "IPropertySheet.h"
+#include "../IPropertySheet.h"
 
 #include <ui/UiGlobal.h>
 

@@ -1,7 +1,7 @@
 #include "frmZoom.h"
 
 #include "../resources/LibraryPicture.h"
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 #include "IWindowProc.h"
 #include "zkhook.h"
 

@@ -1,6 +1,6 @@
 #include "ProblemAlert.h"
 
-#include "../workspace/Utility.h"
+#include "Utility.h"
 
 #include <ui/MessageBox.h>
 #include <zkhandler.h>

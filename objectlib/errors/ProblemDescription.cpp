@@ -1,7 +1,7 @@
 #include "ProblemDescription.h"
 
 #include "../TypeLibrary.h"
-#include "../workspace/Utility.h"
+#include "Utility.h"
 
 #include <zkhandler.h>
 

@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/Utility.h"
+#include "Utility.h"
 #include "ProblemAlert.h"
 #include "ProblemWrapper.h"
 #include "StopWatch.h"

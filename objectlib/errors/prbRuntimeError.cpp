@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/Utility.h"
+#include "Utility.h"
 #include "SolViewHelpTopic.h"
 #include "Solutions.h"
 #include "solRequestSupport.h"

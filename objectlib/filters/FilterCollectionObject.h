@@ -22,7 +22,7 @@
 #include "FilterDocument.h"
 
 #include "../TypeLibrary.h"
-#include "../workspace/StoredDocuments.h"
+#include "../documents/StoredDocuments.h"
 
 #include <zkhandler.h>
 

@@ -1,6 +1,6 @@
 #include "FilterDocument.h"
 
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 
 #include <zkhandler.h>
 

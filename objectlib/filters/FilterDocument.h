@@ -24,11 +24,11 @@
 #include "FilterLanguage.h"
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
-#include "../workspace/Documents.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/StoredDocument.h"
+#include "../IPropertySheet.h"
+#include "../documents/Documents.h"
+#include "../documents/ObjectTypes.h"
+#include "../documents/Singletons.h"
+#include "../documents/StoredDocument.h"
 
 #include <support/File.h>
 

@@ -7,8 +7,8 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SchemaProblems.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/Utility.h"
+#include "../basics/DelimitedText.h"
+#include "../errors/Utility.h"
 
 #include <support/Member.h>
 #include <zkhandler.h>

@@ -10,11 +10,11 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/StoredDocuments.h"
-#include "../workspace/UtilityGuids.h"
-#include "../workspace/UtilityTypes.h"
-#include "../workspace/Utility.h"
+#include "../basics/DelimitedText.h"
+#include "../basics/UtilityGuids.h"
+#include "../basics/UtilityTypes.h"
+#include "../errors/Utility.h"
+#include "../documents/StoredDocuments.h"
 
 #include <zkhandler.h>
 #include <zkwin32.h>

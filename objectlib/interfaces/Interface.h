@@ -22,7 +22,7 @@
 #include "SchemaInterfaces.h"
 
 #include "../Kxlib.h"
-#include "../workspace/Documents.h"
+#include "../documents/Documents.h"
 
 #include <com/DispatchObject.h>
 #include <support/File.h>

@@ -10,11 +10,11 @@
 #include "../Object.h"
 #include "../problems/DriverProblems.h"
 #include "../problems/SchemaProblems.h"
-#include "../projects/Driver.h"
-#include "../workspace/DriverEventLog.h"
-#include "../workspace/Lifecycle.h"
-#include "../workspace/Utility.h"
-#include "../workspace/UtilityTypes.h"
+#include "Driver.h"
+#include "../errors/DriverEventLog.h"
+#include "../documents/Lifecycle.h"
+#include "../errors/Utility.h"
+#include "../basics/UtilityTypes.h"
 
 #include <com/ClassFactory.h>
 #include <os/Process.h>

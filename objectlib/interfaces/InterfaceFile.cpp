@@ -26,8 +26,8 @@
 
 #include "../Object.h"
 #include "../problems/DocumentProblems.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/UtilityGuids.h"
+#include "../documents/ObjectTypes.h"
+#include "../basics/UtilityGuids.h"
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>

@@ -8,11 +8,11 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/StoredDocuments.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/Utility.h"
-#include "../workspace/UtilityShell.h"
+#include "../basics/DelimitedText.h"
+#include "../documents/ObjectTypes.h"
+#include "../errors/Utility.h"
+#include "../errors/UtilityShell.h"
+#include "../documents/StoredDocuments.h"
 
 #include <registry/Registry.h>
 #include <support/Interface.h>

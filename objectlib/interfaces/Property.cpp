@@ -6,8 +6,8 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/UtilityTypes.h"
+#include "../basics/DelimitedText.h"
+#include "../basics/UtilityTypes.h"
 
 #include <com/LateBound.h>
 #include <support/Member.h>

@@ -7,9 +7,9 @@
 #include "Properties.h"
 
 #include "../Object.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/UtilityFonts.h"
-#include "../workspace/UtilityTypes.h"
+#include "../basics/DelimitedText.h"
+#include "../documents/UtilityFonts.h"
+#include "../basics/UtilityTypes.h"
 
 #include <com/VariantEquality.h>
 #include <com/VbErrors.h>

@@ -12,7 +12,7 @@
 //
 // Concurrency: the user-interface thread only.
 
-#include "InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <support/Dictionary.h>
 #include <support/TypeInfo.h>

@@ -1,7 +1,7 @@
 #include "ObjectProblems.h"
 
 #include "../Object.h"
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 #include "SupportSolutions.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include "../errors/ProblemDescription.h"
 #include "../errors/Solutions.h"
 #include "../errors/prbRuntimeError.h"
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 
 #include <com/VbErrors.h>
 #include <zkhandler.h>

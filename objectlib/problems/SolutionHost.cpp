@@ -1,6 +1,6 @@
 #include "SolutionHost.h"
 
-#include "../workspace/Utility.h"
+#include "../errors/Utility.h"
 
 #include <ui/MessageBox.h>
 #include <zkhandler.h>

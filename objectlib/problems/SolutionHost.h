@@ -13,7 +13,7 @@
 // race with use.
 
 #include "../Kxlib.h"
-#include "../interfaces/InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <functional>
 #include <memory>

@@ -11,7 +11,7 @@
 // TearDown breaks the back references.
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 #include "ProjectInterfaces.h"
 
 #include <com/DispatchObject.h>

@@ -1,7 +1,7 @@
 #include "DriverTrace.h"
 
-#include "../workspace/DriverEventLog.h"
-#include "../workspace/Lifecycle.h"
+#include "../errors/DriverEventLog.h"
+#include "../documents/Lifecycle.h"
 
 namespace kxlib {
 

@@ -12,9 +12,9 @@
 #include "Projects.h"
 #include "SheetRows.h"
 
-#include "../workspace/ProductInfo.h"
-#include "../workspace/StoredDocuments.h"
-#include "../workspace/Utility.h"
+#include "../basics/ProductInfo.h"
+#include "../errors/Utility.h"
+#include "../documents/StoredDocuments.h"
 
 #include <com/Format.h>
 #include <zkhandler.h>

@@ -21,10 +21,10 @@
 // TearDown breaks the cycles with its collections and commands.
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 #include "ProjectInterfaces.h"
-#include "../interfaces/InterfaceContracts.h"
-#include "../workspace/Documents.h"
+#include "../basics/InterfaceContracts.h"
+#include "../documents/Documents.h"
 
 #include <driverapi/DriverInterfaces.h>
 #include <support/File.h>

@@ -12,8 +12,8 @@
 
 #include "../Object.h"
 #include "../problems/DocumentProblems.h"
-#include "../search/ObjectCache.h"
-#include "../search/ObjectCacheStrings.h"
+#include "ObjectCache.h"
+#include "ObjectCacheStrings.h"
 #include "Collections.h"
 #include "ProjectHost.h"
 

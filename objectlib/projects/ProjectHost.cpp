@@ -1,14 +1,15 @@
 #include "ProjectHost.h"
 
 #include "../Object.h"
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 #include "../interfaces/Interface.h"
 #include "../problems/SolutionHost.h"
-#include "../workspace/DocumentNotifications.h"
-#include "../workspace/GlobalObject.h"
-#include "../workspace/KnownClass.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/Singletons.h"
+#include "../documents/DocumentNotifications.h"
+#include "../documents/GlobalObjectInterface.h"
+#include "../basics/KnownClass.h"
+#include "../documents/ObjectTypes.h"
+#include "../documents/Singletons.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <com/Error.h>
 #include <zkhandler.h>
@@ -39,10 +40,14 @@ struct Services {
     ReportFactory reportFactory;
 };
 
+// The slot of the workspace's service root that holds them.
+struct ServicesSlot {
+    using Value = Services;
+};
+
 Services& services()
 {
-    static Services s;
-    return s;
+    return WorkspaceServices::Current().get<ServicesSlot>();
 }
 
 // The live global object; none before start-up and after shut-down.

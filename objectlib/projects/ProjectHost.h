@@ -24,7 +24,7 @@
 
 #include "../Kxlib.h"
 
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 
 #include <com/Dispatch.h>
 

@@ -9,7 +9,7 @@
 // lifetime are those of the implementing classes.
 
 #include "../Kxlib.h"
-#include "../interfaces/InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>

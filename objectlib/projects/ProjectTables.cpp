@@ -13,7 +13,7 @@
 
 #include "../TypeLibrary.h"
 
-#include <search/Object.h>
+#include <projects/Object.h>
 
 namespace kxlib {
 

@@ -1,10 +1,10 @@
 #include "Projects.h"
 
 #include "../Object.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/StoredDocuments.h"
-#include "../workspace/Utility.h"
+#include "../documents/Singletons.h"
+#include "../basics/DelimitedText.h"
+#include "../errors/Utility.h"
+#include "../documents/StoredDocuments.h"
 #include "Project.h"
 #include "ProjectHost.h"
 

@@ -15,7 +15,7 @@
 #include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
-#include "../workspace/Documents.h"
+#include "../documents/Documents.h"
 
 #include <com/Variant.h>
 #include <support/Collection.h>

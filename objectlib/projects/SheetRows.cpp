@@ -1,8 +1,8 @@
 #include "SheetRows.h"
 
 #include "../Object.h"
-#include "../controls/SheetProperties.h"
-#include "../workspace/UserGuide.h"
+#include "../sheet/SheetProperties.h"
+#include "../basics/UserGuide.h"
 
 namespace kxlib {
 

@@ -6,7 +6,7 @@
 // Concurrency: user-interface thread only.
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
+#include "../IPropertySheet.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // here through the Scanner), then walks the cache's item stream, runs each
 // selected value through the matchers and adds a reference for each hit.
 
-#include "Object.h"
+#include "../projects/Object.h"
 
 #include "BooleanMatcher.h"
 #include "NumericMatcher.h"
@@ -24,7 +24,7 @@
 #include "../projects/DriverTrace.h"
 #include "../projects/Project.h"
 #include "../projects/ProjectHost.h"
-#include "../workspace/UtilityObjectMode.h"
+#include "../documents/UtilityObjectMode.h"
 
 #include <support/Dictionary.h>
 #include <support/GlobalUtility.h>

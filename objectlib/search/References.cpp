@@ -3,7 +3,7 @@
 #include "ReferencesCursor.h"
 
 #include "../TypeLibrary.h"
-#include "../workspace/Singletons.h"
+#include "../documents/Singletons.h"
 
 #include <com/VariantText.h>
 #include <com/VbErrors.h>

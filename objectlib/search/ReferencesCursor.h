@@ -6,7 +6,7 @@
 // Lifetime: owned by its References; every level is closed by the list's
 // SelectItem(-1). Concurrency: the user-interface thread only.
 
-#include "Object.h"
+#include "../projects/Object.h"
 
 #include "../interfaces/SchemaInterfaces.h"
 #include "../projects/Collection.h"

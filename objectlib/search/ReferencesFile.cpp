@@ -2,7 +2,7 @@
 // writing and reading the segments and records.
 
 #include "References.h"
-#include "StringTable.h"
+#include "../projects/StringTable.h"
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>

@@ -7,8 +7,8 @@
 // user-interface thread only.
 
 #include "../Kxlib.h"
-#include "../interfaces/InterfaceContracts.h"
-#include "../workspace/StatusIndicator.h"
+#include "../basics/InterfaceContracts.h"
+#include "../basics/StatusIndicator.h"
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>

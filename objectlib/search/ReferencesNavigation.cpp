@@ -14,10 +14,10 @@
 #include "../projects/DriverTrace.h"
 #include "../projects/Objects.h"
 #include "../projects/Projects.h"
-#include "../workspace/GlobalObject.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
-#include "../workspace/UtilityObjectMode.h"
+#include "../documents/GlobalObjectInterface.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
+#include "../documents/UtilityObjectMode.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

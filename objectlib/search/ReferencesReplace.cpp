@@ -17,9 +17,9 @@
 #include "../projects/Collections.h"
 #include "../projects/Objects.h"
 #include "../projects/Projects.h"
-#include "../workspace/PropertyCache.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
+#include "../documents/PropertyCacheInterface.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <support/Dictionary.h>
 #include <zkhandler.h>
@@ -55,7 +55,8 @@ void refreshPropertyCache()
     com::ComPtr<_PropertyCache> cache;
     if (auto instance = Utility::SingletonInstance(Utility::Singleton::PropertyCache))
         cache = instance.as<_PropertyCache>();
-    if (!cache) cache = make<PropertyCache>();
+    // Outside a workspace: a cache of the row's class, for this refresh.
+    if (!cache) cache = Utility::SingletonRowOf(Utility::Singleton::PropertyCache).factory().as<_PropertyCache>();
     cache->Refresh(false);
 }
 

@@ -3,7 +3,7 @@
 
 #include "References.h"
 
-#include "../interfaces/InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 #include "../problems/SolutionHost.h"
 
 #include <com/VbErrors.h>

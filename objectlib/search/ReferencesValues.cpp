@@ -3,8 +3,8 @@
 
 #include "References.h"
 
-#include "../interfaces/InterfaceContracts.h"
-#include "../workspace/Utility.h"
+#include "../basics/InterfaceContracts.h"
+#include "../errors/Utility.h"
 
 #include <com/Format.h>
 #include <com/VbErrors.h>

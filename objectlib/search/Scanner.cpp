@@ -1,6 +1,6 @@
 #include "Scanner.h"
 
-#include "Object.h"
+#include "../projects/Object.h"
 
 #include "../TypeLibrary.h"
 #include "../interfaces/Interfaces.h"
@@ -10,8 +10,8 @@
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
-#include "../workspace/GlobalObject.h"
-#include "../workspace/KnownClass.h"
+#include "../documents/GlobalObjectInterface.h"
+#include "../basics/KnownClass.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

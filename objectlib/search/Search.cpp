@@ -1,19 +1,20 @@
 #include "Search.h"
 
-#include "ObjectCache.h"
+#include "../projects/ObjectCache.h"
 #include "References.h"
 #include "SearchDefinitions.h"
 #include "Searches.h"
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/DocumentNotifications.h"
-#include "../workspace/GlobalObject.h"
-#include "../workspace/Options.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/StatusIndicator.h"
-#include "../workspace/StoredDocuments.h"
-#include "../workspace/Utility.h"
+#include "../documents/DocumentNotifications.h"
+#include "../documents/GlobalObjectInterface.h"
+#include "../documents/Options.h"
+#include "../documents/Singletons.h"
+#include "../basics/StatusIndicator.h"
+#include "../basics/WorkspaceServices.h"
+#include "../errors/Utility.h"
+#include "../documents/StoredDocuments.h"
 
 #include <com/VbErrors.h>
 #include <zkhandler.h>
@@ -25,16 +26,22 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
+// The slots of the workspace's service root that hold the factories.
+struct WindowSlot {
+    using Value = SearchWindowFactory;
+};
+struct ReportSlot {
+    using Value = SearchReportFactory;
+};
+
 SearchWindowFactory& windowFactory()
 {
-    static SearchWindowFactory factory;
-    return factory;
+    return WorkspaceServices::Current().get<WindowSlot>();
 }
 
 SearchReportFactory& reportFactory()
 {
-    static SearchReportFactory factory;
-    return factory;
+    return WorkspaceServices::Current().get<ReportSlot>();
 }
 
 }  // namespace

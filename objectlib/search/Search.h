@@ -38,9 +38,9 @@
 #include "SearchSpec.h"
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
-#include "../workspace/Documents.h"
-#include "../workspace/ObjectTypes.h"
+#include "../IPropertySheet.h"
+#include "../documents/Documents.h"
+#include "../documents/ObjectTypes.h"
 
 #include <com/DispatchObject.h>
 #include <support/File.h>

@@ -9,8 +9,8 @@
 
 #include "BooleanMatcher.h"
 #include "NumericMatcher.h"
-#include "Object.h"
-#include "ObjectCache.h"
+#include "../projects/Object.h"
+#include "../projects/ObjectCache.h"
 #include "References.h"
 #include "SearchDefinitions.h"
 #include "StringMatcher.h"
@@ -24,9 +24,10 @@
 #include "../projects/Project.h"
 #include "../projects/ProjectHost.h"
 #include "../projects/Projects.h"
+#include "../basics/WorkspaceServices.h"
 #include "../substitution/SubstitutionList.h"
-#include "../workspace/StatusIndicator.h"
-#include "../workspace/Utility.h"
+#include "../basics/StatusIndicator.h"
+#include "../errors/Utility.h"
 
 #include <os/EventPump.h>
 #include <support/Dictionary.h>
@@ -46,10 +47,14 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
+// The slot of the workspace's service root that holds a test's step.
+struct ObjectStepSlot {
+    using Value = SearchObjectStep;
+};
+
 SearchObjectStep& objectStep()
 {
-    static SearchObjectStep step;
-    return step;
+    return WorkspaceServices::Current().get<ObjectStepSlot>();
 }
 
 // Milliseconds of the window layer's monotonic clock (tests move it by hand).

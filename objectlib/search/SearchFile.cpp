@@ -5,7 +5,7 @@
 
 #include "Search.h"
 
-#include "ObjectCache.h"
+#include "../projects/ObjectCache.h"
 #include "References.h"
 #include "ReplaceJournal.h"
 

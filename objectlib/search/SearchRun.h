@@ -9,7 +9,7 @@
 // Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
-#include "../interfaces/InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <com/Unknown.h>
 #include <support/Dictionary.h>

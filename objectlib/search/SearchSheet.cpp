@@ -5,15 +5,15 @@
 
 #include "Search.h"
 
-#include "../controls/SheetProperties.h"
+#include "../sheet/SheetProperties.h"
 #include "../filters/ObjectFilters.h"
 #include "../filters/PropertyFilters.h"
-#include "../workspace/ProductInfo.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/UserGuide.h"
-#include "../workspace/Utility.h"
-#include "../workspace/UtilitySearchNames.h"
-#include "../workspace/ValueText.h"
+#include "../basics/ProductInfo.h"
+#include "../documents/Singletons.h"
+#include "../basics/UserGuide.h"
+#include "../errors/Utility.h"
+#include "../basics/UtilitySearchNames.h"
+#include "../basics/ValueText.h"
 
 #include <com/Format.h>
 #include <com/LateBound.h>

@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/Singletons.h"
+#include "../documents/Singletons.h"
 
 #include <zkhandler.h>
 

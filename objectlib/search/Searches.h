@@ -17,7 +17,7 @@
 
 #include "Search.h"
 
-#include "../workspace/StoredDocuments.h"
+#include "../documents/StoredDocuments.h"
 
 namespace kxlib {
 

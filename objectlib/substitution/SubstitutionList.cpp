@@ -4,9 +4,10 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../workspace/DelimitedText.h"
-#include "../workspace/Singletons.h"
-#include "../workspace/Utility.h"
+#include "../basics/DelimitedText.h"
+#include "../documents/Singletons.h"
+#include "../basics/WorkspaceServices.h"
+#include "../errors/Utility.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -20,10 +21,14 @@ namespace {
 
 constexpr QStringView kClass = u"SubstitutionList";
 
+// The slot of the workspace's service root that holds the editor's factory.
+struct EditorSlot {
+    using Value = SubstitutionListEditorFactory;
+};
+
 SubstitutionListEditorFactory& editorFactory()
 {
-    static SubstitutionListEditorFactory factory;
-    return factory;
+    return WorkspaceServices::Current().get<EditorSlot>();
 }
 
 com::ComPtr<zkcom::IDictionary> valueDictionary()

@@ -21,10 +21,10 @@
 // Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
-#include "../controls/IPropertySheet.h"
-#include "../workspace/Documents.h"
-#include "../workspace/ObjectTypes.h"
-#include "../workspace/StoredDocument.h"
+#include "../IPropertySheet.h"
+#include "../documents/Documents.h"
+#include "../documents/ObjectTypes.h"
+#include "../documents/StoredDocument.h"
 
 #include <support/Dictionary.h>
 #include <support/File.h>

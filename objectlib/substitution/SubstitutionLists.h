@@ -16,7 +16,7 @@
 
 #include "SubstitutionList.h"
 
-#include "../workspace/StoredDocuments.h"
+#include "../documents/StoredDocuments.h"
 
 namespace kxlib {
 

@@ -1,8 +1,8 @@
-#include "DocumentNotifications.h"
+#include "../documents/DocumentNotifications.h"
 
 #include "GlobalObject.h"
-#include "KnownClass.h"
-#include "Singletons.h"
+#include "../basics/KnownClass.h"
+#include "../documents/Singletons.h"
 
 #include <com/LateBound.h>
 

@@ -9,11 +9,11 @@
 
 #include "../Object.h"
 #include "../problems/SolutionHost.h"
-#include "Lifecycle.h"
-#include "Options.h"
+#include "../documents/Lifecycle.h"
+#include "../documents/Options.h"
 #include "PrinterObject.h"
-#include "Singletons.h"
-#include "Utility.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <com/Module.h>
 #include <registry/Registry.h>
@@ -88,12 +88,6 @@ std::optional<com::Error> stepLevel(const QString& keyName)
 }
 
 }  // namespace
-
-const com::IID& _GlobalObject::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{5B8E2F14-6A3D-4C71-9E05-D2C48B7A1F63}"));
-    return id;
-}
 
 const com::InterfaceDescription& GlobalObject::dispatchTable()
 {
@@ -270,15 +264,5 @@ void GlobalObject::NotifyOfTaskCompletion(int32_t ElapsedTime)
             ui::PlaySound(QStringLiteral("SystemAsterisk"), ui::SND_ALIAS | ui::SND_ASYNC);
     });
 }
-
-namespace Utility {
-
-com::ComPtr<_GlobalObject> GlobalObject()
-{
-    if (!SingletonPointer(Singleton::GlobalObject)) CreateSingleton(Singleton::GlobalObject);
-    return SingletonAs<_GlobalObject>(Singleton::GlobalObject);
-}
-
-}  // namespace Utility
 
 }  // namespace kxlib

@@ -5,9 +5,9 @@
 #include "GlobalObject.h"
 
 #include "../Object.h"
-#include "UserGuide.h"
-#include "Utility.h"
-#include "UtilityLicense.h"
+#include "../basics/UserGuide.h"
+#include "../errors/Utility.h"
+#include "../errors/UtilityLicense.h"
 
 #include <com/Variant.h>
 #include <com/Format.h>

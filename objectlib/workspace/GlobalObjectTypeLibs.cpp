@@ -13,8 +13,8 @@
 #include "../interfaces/SchemaInterfaces.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
-#include "KnownClass.h"
-#include "ValueText.h"
+#include "../basics/KnownClass.h"
+#include "../basics/ValueText.h"
 
 #include <com/LateBound.h>
 #include <registry/Registry.h>

@@ -2,7 +2,7 @@
 
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
-#include "Utility.h"
+#include "../errors/Utility.h"
 
 #include <support/RegistryKey.h>
 #include <zkhandler.h>

@@ -14,7 +14,7 @@
 // Concurrency: user-interface thread only.
 
 #include "../Kxlib.h"
-#include "../interfaces/InterfaceContracts.h"
+#include "../basics/InterfaceContracts.h"
 
 #include <com/DispatchObject.h>
 

@@ -2,8 +2,8 @@
 
 #include "../TypeLibrary.h"
 #include "../controls/Frame.h"
-#include "Documents.h"
-#include "Singletons.h"
+#include "../documents/Documents.h"
+#include "../documents/Singletons.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -37,12 +37,6 @@ void forEachProject(const std::function<void(com::IDispatch* project)>& step)
 }
 
 }  // namespace
-
-const com::IID& _PropertyCache::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{01169D82-3123-4EBB-90C2-63B038FA295A}"));
-    return id;
-}
 
 const com::CLSID& PropertyCache::classId()
 {

@@ -11,18 +11,12 @@
 // Concurrency: user-interface thread only.
 
 #include "../Kxlib.h"
-#include "WorkspaceDialog.h"
+#include "../controls/WorkspaceDialog.h"
+#include "../documents/PropertyCacheInterface.h"
 
 #include <com/DispatchObject.h>
 
 namespace kxlib {
-
-struct _PropertyCache : com::IDispatch {
-    static const com::IID& iid();
-    virtual int32_t Size() = 0;
-    virtual void Clear() = 0;
-    virtual void Refresh(bool ShowConfirmationDialog) = 0;
-};
 
 class KXLIB_API PropertyCache : public com::DispatchObject<PropertyCache, _PropertyCache> {
 public:

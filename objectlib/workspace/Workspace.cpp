@@ -1,11 +1,11 @@
 #include "Workspace.h"
 
 #include "../TypeLibrary.h"
-#include "DataStore.h"
-#include "Lifecycle.h"
-#include "Options.h"
-#include "Singletons.h"
-#include "Utility.h"
+#include "../basics/DataStore.h"
+#include "../documents/Lifecycle.h"
+#include "../documents/Options.h"
+#include "../documents/Singletons.h"
+#include "../errors/Utility.h"
 
 #include <ui/MessageBox.h>
 #include <ui/Window.h>

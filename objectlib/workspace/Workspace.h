@@ -10,8 +10,8 @@
 
 #include "../Kxlib.h"
 #include "../errors/ErrorInterfaces.h"
-#include "../controls/IPropertySheet.h"
-#include "ObjectTypes.h"
+#include "../IPropertySheet.h"
+#include "../documents/ObjectTypes.h"
 #include "PropertyCache.h"
 
 #include <com/DispatchObject.h>

@@ -5,8 +5,8 @@
 
 #include <Object.h>
 #include <errors/ProblemLog.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Utility.h>
+#include <documents/Lifecycle.h>
+#include <errors/Utility.h>
 
 #include <os/tests/TestSupport.h>
 #include <ui/ModalBroker.h>

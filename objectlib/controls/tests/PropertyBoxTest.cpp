@@ -6,8 +6,8 @@
 
 #include <controls/KeyCodes.h>
 #include <controls/PropertyBox.h>
-#include <controls/SheetProperties.h>
-#include <controls/SheetProperty.h>
+#include <sheet/SheetProperties.h>
+#include <sheet/SheetProperty.h>
 #include <controls/frmDropDown.h>
 #include <controls/frmZoom.h>
 

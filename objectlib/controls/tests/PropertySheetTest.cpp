@@ -4,13 +4,13 @@
 #include "ControlsTestSupport.h"
 
 #include <controls/PropertySheet.h>
-#include <controls/SheetProperties.h>
-#include <controls/SheetProperty.h>
+#include <sheet/SheetProperties.h>
+#include <sheet/SheetProperty.h>
 #include <controls/PropertyBox.h>
 #include <controls/frmDropDown.h>
 #include <controls/frmPropertySheet.h>
 #include <controls/KeyCodes.h>
-#include <workspace/UserGuide.h>
+#include <basics/UserGuide.h>
 
 #include <ui/Window.h>
 #include <ui/WindowProc.h>

@@ -4,8 +4,8 @@
 #include <testsupport/Raised.h>
 #include "ControlsTestSupport.h"
 
-#include <controls/SheetProperties.h>
-#include <controls/SheetProperty.h>
+#include <sheet/SheetProperties.h>
+#include <sheet/SheetProperty.h>
 
 #include <com/VariantEquality.h>
 #include <com/VbErrors.h>

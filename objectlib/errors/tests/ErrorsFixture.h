@@ -8,8 +8,9 @@
 #include <errors/ProblemAlert.h>
 #include <errors/ProblemLog.h>
 #include <Object.h>
+#include <basics/WorkspaceServices.h>
 #include <TypeLibrary.h>
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kxtest {
 
@@ -41,6 +43,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(registry.isValid() && home.isValid());
+        // What the test installs in the workspace's service root goes with it.
+        services.emplace();
         qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
         qputenv("HOME", home.path().toLocal8Bit());
         zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
@@ -76,10 +80,12 @@ protected:
         kxlib::ProblemAlert::SetFactory({});
         kxlib::Utility::SetProblemLog(nullptr);
         responder.reset();
+        services.reset();
     }
 
     QTemporaryDir registry;
     QTemporaryDir home;
+    std::optional<kxlib::WorkspaceServices::Scoped> services;
     com::ComPtr<kxlib::ProblemLog> log;
     std::shared_ptr<ScriptedAlert> alert = std::make_shared<ScriptedAlert>();
     std::unique_ptr<ui::ModalBroker::Scoped> responder;

@@ -4,8 +4,8 @@
 #include <controls/CommandButton.h>
 #include <errors/ProblemLog.h>
 #include <errors/Solutions.h>
-#include <errors/frmProblemAlert.h>
-#include <workspace/Utility.h>
+#include <windows/problemalert/frmProblemAlert.h>
+#include <errors/Utility.h>
 
 #include <Object.h>
 #include <com/NoDispatch.h>

@@ -2,8 +2,8 @@
 
 #include <controls/Catalog.h>
 #include <errors/ProblemLog.h>
-#include <errors/frmProblemLog.h>
-#include <workspace/Utility.h>
+#include <windows/problemlog/frmProblemLog.h>
+#include <errors/Utility.h>
 
 #include <Object.h>
 #include <com/NoDispatch.h>

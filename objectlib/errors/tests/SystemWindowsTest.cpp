@@ -1,8 +1,8 @@
 // The system resources window and the billboard.
 
 #include <errors/Billboard.h>
-#include <errors/frmSystemResources.h>
-#include <workspace/Utility.h>
+#include <windows/systemresources/frmSystemResources.h>
+#include <errors/Utility.h>
 
 #include <Object.h>
 #include <TypeLibrary.h>

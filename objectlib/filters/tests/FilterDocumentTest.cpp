@@ -5,11 +5,11 @@
 
 #include <testsupport/Raised.h>
 #include <errors/tests/ErrorsFixture.h>
-#include <controls/SheetProperties.h>
+#include <sheet/SheetProperties.h>
 #include <filters/ObjectFilters.h>
 #include <filters/PropertyFilters.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>

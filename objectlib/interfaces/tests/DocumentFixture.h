@@ -10,8 +10,8 @@
 #include <interfaces/Interface.h>
 #include <interfaces/Interfaces.h>
 #include <interfaces/SchemaServices.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Utility.h>
+#include <documents/Lifecycle.h>
+#include <errors/Utility.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "DocumentFixture.h"
 #include "fixture/FixtureDriver.h"
 
-#include <projects/Driver.h>
+#include <interfaces/Driver.h>
 #include <registry/Registry.h>
-#include <workspace/DriverEventLog.h>
+#include <errors/DriverEventLog.h>
 
 namespace {
 

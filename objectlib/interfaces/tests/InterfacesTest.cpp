@@ -4,8 +4,8 @@
 
 #include <registry/Registry.h>
 #include <workspace/GlobalObject.h>
-#include <workspace/DelimitedText.h>
-#include <workspace/Singletons.h>
+#include <basics/DelimitedText.h>
+#include <documents/Singletons.h>
 
 #include <com/ClassInfo.h>
 #include <com/NoDispatch.h>

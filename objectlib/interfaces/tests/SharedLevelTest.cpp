@@ -9,8 +9,8 @@
 #include <interfaces/SchemaInterfaces.h>
 #include <interfaces/SchemaServices.h>
 #include <problems/SolutionHost.h>
-#include <workspace/ProductInfo.h>
-#include <workspace/Utility.h>
+#include <basics/ProductInfo.h>
+#include <errors/Utility.h>
 
 #include <TestPlatform.h>
 #include <registry/Registry.h>

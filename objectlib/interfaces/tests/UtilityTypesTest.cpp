@@ -2,10 +2,10 @@
 
 #include "SchemaFixture.h"
 
-#include <workspace/Utility.h>
-#include <workspace/UtilityGuids.h>
-#include <workspace/UtilityLicense.h>
-#include <workspace/UtilityTypes.h>
+#include <errors/Utility.h>
+#include <basics/UtilityGuids.h>
+#include <errors/UtilityLicense.h>
+#include <basics/UtilityTypes.h>
 
 #include <com/VbErrors.h>
 

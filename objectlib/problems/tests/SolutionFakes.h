@@ -4,7 +4,7 @@
 // locking, change marks and versions, and scripted dialogs and wizards.
 
 #include <errors/tests/ErrorsFixture.h>
-#include <interfaces/InterfaceContracts.h>
+#include <basics/InterfaceContracts.h>
 #include <problems/SolutionHost.h>
 
 #include <com/NoDispatch.h>

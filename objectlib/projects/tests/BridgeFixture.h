@@ -5,12 +5,12 @@
 // script, record every call and fail on demand.
 
 #include <errors/tests/ErrorsFixture.h>
-#include <interfaces/InterfaceContracts.h>
+#include <basics/InterfaceContracts.h>
 #include <problems/SolutionHost.h>
 #include <projects/ProjectHost.h>
 #include <projects/Projects.h>
-#include <search/ObjectCache.h>
-#include <workspace/Singletons.h>
+#include <projects/ObjectCache.h>
+#include <documents/Singletons.h>
 
 #include <com/NoDispatch.h>
 #include <driverapi/DriverInterfaces.h>
@@ -236,7 +236,6 @@ protected:
     {
         if (auto projects = kxlib::WorkspaceProjects()) projects->TearDown();
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Projects);
-        kxlib::ProjectHost::ResetAll();
         kxlib::SolutionHost::SetInterfaces({});
         context = nullptr;
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::ValueDictionary);

@@ -8,7 +8,7 @@
 #include <projects/Commands.h>
 #include <projects/Objects.h>
 #include <projects/Project.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 
 using namespace Qt::StringLiterals;
 using kxtest::BridgeTest;

@@ -6,7 +6,7 @@
 #include <projects/Collections.h>
 #include <projects/Objects.h>
 #include <projects/Project.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 
 #include <QStringTokenizer>
 

@@ -3,7 +3,7 @@
 // database and stand-in servers; the ODBC driver list is one per process.
 #include <projects/ODBCConnection.h>
 #include <projects/ODBCResultSet.h>
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <os/tests/TestSupport.h>
 #include <zkhandler.h>

@@ -8,8 +8,8 @@
 #include <projects/Commands.h>
 #include <projects/Objects.h>
 #include <projects/Project.h>
-#include <search/Object.h>
-#include <search/ObjectCache.h>
+#include <projects/Object.h>
+#include <projects/ObjectCache.h>
 
 #include <support/File.h>
 #include <support/FileFormat.h>

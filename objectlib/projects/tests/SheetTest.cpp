@@ -2,12 +2,12 @@
 // sheet: their locked rows and the rows' values.
 #include "BridgeFixture.h"
 
-#include <controls/SheetProperties.h>
+#include <sheet/SheetProperties.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Objects.h>
 #include <projects/Project.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 
 using namespace Qt::StringLiterals;
 

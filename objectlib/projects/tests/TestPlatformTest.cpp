@@ -8,7 +8,7 @@
 #include <interfaces/SchemaInterfaces.h>
 #include <problems/SolutionHost.h>
 #include <projects/ProjectHost.h>
-#include <controls/IPropertySheet.h>
+#include <IPropertySheet.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Command.h>
@@ -16,11 +16,11 @@
 #include <projects/Objects.h>
 #include <projects/Project.h>
 #include <projects/Projects.h>
-#include <search/Object.h>
-#include <workspace/DriverEventLog.h>
+#include <projects/Object.h>
+#include <errors/DriverEventLog.h>
 #include <workspace/GlobalObject.h>
-#include <workspace/Singletons.h>
-#include <workspace/Lifecycle.h>
+#include <documents/Singletons.h>
+#include <documents/Lifecycle.h>
 
 #include <TestFixture.h>
 #include <TestPlatform.h>

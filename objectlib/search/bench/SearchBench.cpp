@@ -32,14 +32,14 @@
 #include <projects/Projects.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 #include <search/References.h>
 #include <search/SearchRun.h>
 #include <search/SearchSpec.h>
 #include <search/StringMatcher.h>
 #include <workspace/GlobalObject.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
 
 // With the search document in the build, the searches run through it (and
 // its file is timed); without it, through the per-object step directly.

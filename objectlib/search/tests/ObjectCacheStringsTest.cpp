@@ -3,8 +3,8 @@
 // case-sensitive dictionary, and it reads and changes nothing it must not.
 #include <projects/tests/BridgeFixture.h>
 
-#include <search/ObjectCache.h>
-#include <search/ObjectCacheStrings.h>
+#include <projects/ObjectCache.h>
+#include <projects/ObjectCacheStrings.h>
 
 #include <support/File.h>
 #include "WrittenFiles.h"

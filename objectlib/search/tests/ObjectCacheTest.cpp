@@ -3,13 +3,13 @@
 // and the scan buffer), including stored forms that lie about their counts.
 #include <projects/tests/BridgeFixture.h>
 
-#include <search/ObjectCache.h>
+#include <projects/ObjectCache.h>
 
 #include <support/Dictionary.h>
 #include <support/File.h>
 #include <support/GlobalUtility.h>
 #include <support/ScanBuffer.h>
-#include <workspace/Singletons.h>
+#include <documents/Singletons.h>
 
 #include <random>
 

@@ -9,7 +9,7 @@
 #include <projects/Commands.h>
 #include <projects/Objects.h>
 #include <projects/Project.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 
 #include <support/GlobalUtility.h>
 #include <support/ScanBuffer.h>

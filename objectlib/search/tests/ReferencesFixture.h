@@ -7,7 +7,7 @@
 #include <testsupport/Raised.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <search/References.h>
-#include <workspace/Singletons.h>
+#include <documents/Singletons.h>
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>

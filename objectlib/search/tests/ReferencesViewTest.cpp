@@ -5,7 +5,7 @@
 #include "ReferencesFixture.h"
 
 #include <problems/tests/SolutionFakes.h>
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <com/NoDispatch.h>
 

@@ -22,10 +22,10 @@
 #include <projects/Project.h>
 #include <projects/ProjectHost.h>
 #include <projects/Projects.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 #include <search/References.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <support/Dictionary.h>
 #include <support/TypeLib.h>
@@ -112,7 +112,6 @@ protected:
         project = nullptr;
         if (auto projects = WorkspaceProjects()) projects->TearDown();
         Utility::ReleaseSingleton(Utility::Singleton::Projects);
-        ProjectHost::ResetAll();
         SolutionHost::SetInterfaces({});
         SolutionHost::SetClassIdentifiers({});
         if (index) index->Refresh();

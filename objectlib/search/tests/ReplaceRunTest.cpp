@@ -4,7 +4,7 @@
 
 #include <search/Search.h>
 #include <search/Searches.h>
-#include <workspace/ObjectTypes.h>
+#include <documents/ObjectTypes.h>
 
 #include <QDir>
 #include <QFile>

@@ -22,14 +22,14 @@
 #include <projects/Projects.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 #include <search/References.h>
 #include <search/SearchRun.h>
 #include <search/SearchSpec.h>
 #include <search/StringMatcher.h>
 #include <workspace/GlobalObject.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <com/NoDispatch.h>
 
@@ -117,7 +117,6 @@ protected:
         kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
         global = nullptr;
         kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
-        kxlib::ProjectHost::ResetAll();
         context = nullptr;
         kxlib::Utility::ReleaseSingleton(Singleton::ValueDictionary);
         platform.reset();

@@ -4,7 +4,7 @@
 #include "ScanFixture.h"
 
 #include <interfaces/Interface.h>
-#include <search/ObjectCache.h>
+#include <projects/ObjectCache.h>
 #include <filters/FilterLanguage.h>
 #include <search/SearchDefinitions.h>
 #include <support/Dictionary.h>

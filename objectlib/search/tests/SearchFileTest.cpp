@@ -5,7 +5,7 @@
 
 #include "SearchFixture.h"
 
-#include <search/ObjectCache.h>
+#include <projects/ObjectCache.h>
 #include <support/File.h>
 
 #include <QFile>

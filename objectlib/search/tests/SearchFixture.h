@@ -14,9 +14,9 @@
 #include <substitution/SubstitutionLists.h>
 #include <support/Dictionary.h>
 #include <support/File.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Options.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Options.h>
+#include <documents/Singletons.h>
 
 #include <QDir>
 #include <functional>
@@ -122,9 +122,6 @@ protected:
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Options);
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::GlobalObject);
         global.reset();
-        kxlib::Search::SetWindowFactory({});
-        kxlib::Search::SetReportFactory({});
-        kxlib::Search::SetObjectStep({});
         kxlib::Utility::SetAlternateDataStore(QString());
         BridgeTest::TearDown();
     }

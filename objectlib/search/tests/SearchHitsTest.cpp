@@ -7,8 +7,8 @@
 #include <filters/PropertyFilters.h>
 #include <search/Search.h>
 #include <search/Searches.h>
-#include <workspace/ObjectTypes.h>
-#include <workspace/StatusIndicator.h>
+#include <documents/ObjectTypes.h>
+#include <basics/StatusIndicator.h>
 
 #include <QDir>
 

@@ -8,10 +8,10 @@
 #include <projects/Project.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
-#include <search/Object.h>
+#include <projects/Object.h>
 #include <search/StringMatcher.h>
 #include <substitution/SubstitutionList.h>
-#include <workspace/StatusIndicator.h>
+#include <basics/StatusIndicator.h>
 
 #include <com/LateBound.h>
 #include <os/EventPump.h>

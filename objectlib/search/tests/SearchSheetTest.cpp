@@ -4,10 +4,10 @@
 
 #include "SearchFixture.h"
 
-#include <controls/SheetProperties.h>
+#include <sheet/SheetProperties.h>
 #include <filters/ObjectFilters.h>
 
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <com/Format.h>
 

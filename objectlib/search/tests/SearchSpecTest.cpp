@@ -5,8 +5,8 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <search/SearchSpec.h>
 #include <substitution/SubstitutionLists.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <com/NoDispatch.h>
 #include <support/File.h>

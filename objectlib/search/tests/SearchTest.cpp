@@ -6,7 +6,7 @@
 #include "SearchFixture.h"
 
 #include <projects/Project.h>
-#include <workspace/Lifecycle.h>
+#include <documents/Lifecycle.h>
 #include <TypeLibrary.h>
 
 #include <com/LateBound.h>

@@ -6,7 +6,7 @@
 
 #include "MatcherFixture.h"
 
-#include <problems/ProblemConstants.h>
+#include <ProblemConstants.h>
 
 #include <random>
 

@@ -3,7 +3,7 @@
 // texts and seeded random walks large enough to take every path of the
 // chunked sort; Write writes each distinct text once in that order and
 // places every id at its text.
-#include <search/StringTable.h>
+#include <projects/StringTable.h>
 
 #include <support/File.h>
 #include "WrittenFiles.h"

@@ -3,11 +3,11 @@
 
 #include <testsupport/Raised.h>
 #include <errors/tests/ErrorsFixture.h>
-#include <controls/SheetProperties.h>
+#include <sheet/SheetProperties.h>
 #include <substitution/SubstitutionLists.h>
-#include <workspace/DelimitedText.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <basics/DelimitedText.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
@@ -38,7 +38,6 @@ protected:
     {
         lists()->TearDown();
         Utility::ReleaseSingleton(Utility::Singleton::SubstitutionLists);
-        SubstitutionList::SetEditorFactory({});
         EXPECT_EQ(dict->ItemCount(), start) << "every text given back";
         dict = nullptr;
         Utility::ReleaseSingleton(Utility::Singleton::ValueDictionary);

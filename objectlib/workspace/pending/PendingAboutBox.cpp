@@ -1,7 +1,7 @@
 #include "PendingAboutBox.h"
 
-#include "../Utility.h"
-#include "../UtilityLicense.h"
+#include "../../errors/Utility.h"
+#include "../../errors/UtilityLicense.h"
 
 #include <ui/Forms.h>
 #include <ui/RichTextBox.h>

@@ -4,7 +4,7 @@
 // nothing.
 
 #include "../../Kxlib.h"
-#include "../Documents.h"
+#include "../../documents/Documents.h"
 
 #include <com/DispatchObject.h>
 

@@ -4,8 +4,8 @@
 // member, and whether its names are fixed per class or per object. A
 // member's failure reaches the caller as the late-bound call reports it.
 
-#include <workspace/DocumentNotifications.h>
-#include <workspace/Singletons.h>
+#include <documents/DocumentNotifications.h>
+#include <documents/Singletons.h>
 
 #include <com/DispatchObject.h>
 #include <com/ErrorInfo.h>

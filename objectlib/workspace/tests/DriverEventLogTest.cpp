@@ -2,8 +2,8 @@
 // process overwriting and the enciphered parameter texts kept out.
 
 #include <Object.h>
-#include <workspace/DriverEventLog.h>
-#include <workspace/Utility.h>
+#include <errors/DriverEventLog.h>
+#include <errors/Utility.h>
 
 #include <support/DataString.h>
 

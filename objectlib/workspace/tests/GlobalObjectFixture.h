@@ -8,8 +8,8 @@
 #include <os/tests/TestSupport.h>
 #include <problems/SolutionHost.h>
 #include <workspace/GlobalObject.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
 
 #include <com/ClassFactory.h>
 #include <com/Error.h>

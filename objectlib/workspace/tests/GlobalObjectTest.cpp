@@ -4,15 +4,15 @@
 
 #include "GlobalObjectFixture.h"
 
-#include <workspace/DocumentNotifications.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Options.h>
-#include <workspace/UserGuide.h>
-#include <workspace/UtilityLicense.h>
+#include <documents/DocumentNotifications.h>
+#include <documents/Lifecycle.h>
+#include <documents/Options.h>
+#include <basics/UserGuide.h>
+#include <errors/UtilityLicense.h>
 
 #include <com/LateBound.h>
 #include <com/Module.h>
-#include <controls/SheetProperties.h>
+#include <sheet/SheetProperties.h>
 #include <registry/Registry.h>
 #include <script/ScriptControl.h>
 #include <support/Dictionary.h>

@@ -2,12 +2,12 @@
 // store.
 
 #include <Object.h>
-#include <workspace/DataStore.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/ObjectTypes.h>
-#include <workspace/Options.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
+#include <basics/DataStore.h>
+#include <documents/Lifecycle.h>
+#include <documents/ObjectTypes.h>
+#include <documents/Options.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
 
 #include <com/VbErrors.h>
 

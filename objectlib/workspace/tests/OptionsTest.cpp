@@ -2,9 +2,9 @@
 // the data store chosen for the next start.
 
 #include <Object.h>
-#include <workspace/DataStore.h>
-#include <workspace/Options.h>
-#include <workspace/Utility.h>
+#include <basics/DataStore.h>
+#include <documents/Options.h>
+#include <errors/Utility.h>
 
 #include <os/tests/TestSupport.h>
 #include <registry/Registry.h>

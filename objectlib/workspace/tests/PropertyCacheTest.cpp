@@ -3,8 +3,8 @@
 
 #include <Object.h>
 #include <workspace/PropertyCache.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
 #include <workspace/pending/PendingCollection.h>
 
 #include <com/LateBound.h>

@@ -6,12 +6,12 @@
 #include <controls/CommandButton.h>
 #include <controls/Frame.h>
 #include <controls/StatusBar.h>
-#include <workspace/DataStore.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/ObjectTypes.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
-#include <workspace/frmFile_SaveAs.h>
+#include <basics/DataStore.h>
+#include <documents/Lifecycle.h>
+#include <documents/ObjectTypes.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
+#include <windows/filesaveas/frmFile_SaveAs.h>
 #include <workspace/pending/PendingCollection.h>
 
 #include <os/tests/TestSupport.h>

@@ -2,7 +2,7 @@
 // and the class's own sink that never cancels.
 
 #include <Object.h>
-#include <workspace/StatusIndicator.h>
+#include <basics/StatusIndicator.h>
 
 #include <com/LateBound.h>
 

@@ -1,9 +1,9 @@
 // Delimited clipboard text, trimming, identifiers, VB normalisation,
 // elapsed times and locale scores.
 
-#include <workspace/DelimitedText.h>
-#include <workspace/ValueText.h>
-#include <workspace/Utility.h>
+#include <basics/DelimitedText.h>
+#include <basics/ValueText.h>
+#include <errors/Utility.h>
 
 #include <QFile>
 #include <QTemporaryDir>

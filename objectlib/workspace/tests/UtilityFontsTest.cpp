@@ -1,10 +1,10 @@
 // The font list over a fake default printer, font sizes, the toolbar
 // options and the sizing of document windows.
 
-#include <workspace/Options.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
-#include <workspace/UtilityFonts.h>
+#include <documents/Options.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
+#include <documents/UtilityFonts.h>
 
 #include <os/tests/TestSupport.h>
 #include <ui/Printer.h>

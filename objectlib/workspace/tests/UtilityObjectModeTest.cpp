@@ -3,7 +3,7 @@
 
 #include "GlobalObjectFixture.h"
 
-#include <workspace/UtilityObjectMode.h>
+#include <documents/UtilityObjectMode.h>
 
 using namespace Qt::StringLiterals;
 

@@ -2,9 +2,9 @@
 // the trash.
 
 #include <Object.h>
-#include <workspace/UserGuide.h>
-#include <workspace/Utility.h>
-#include <workspace/UtilityShell.h>
+#include <basics/UserGuide.h>
+#include <errors/Utility.h>
+#include <errors/UtilityShell.h>
 
 #include <os/tests/TestSupport.h>
 #include <registry/Registry.h>

@@ -1,6 +1,6 @@
 // The library's message box and the per-user window placement.
 
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <os/tests/TestSupport.h>
 #include <support/RegistryKey.h>

@@ -5,9 +5,9 @@
 #include <Object.h>
 #include <errors/ProblemLog.h>
 #include <errors/prbRuntimeError.h>
-#include <workspace/ProductInfo.h>
-#include <workspace/UserGuide.h>
-#include <workspace/Utility.h>
+#include <basics/ProductInfo.h>
+#include <basics/UserGuide.h>
+#include <errors/Utility.h>
 
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>

@@ -1,12 +1,15 @@
 // The entry object and the global start-up and shut-down, over fake
 // document collections that record what is done to them.
 
+#include <basics/WorkspaceServices.h>
+#include <projects/ProjectHost.h>
+#include <testsupport/Raised.h>
 #include <Object.h>
 #include <TypeLibrary.h>
-#include <workspace/DataStore.h>
-#include <workspace/Lifecycle.h>
-#include <workspace/Singletons.h>
-#include <workspace/Utility.h>
+#include <basics/DataStore.h>
+#include <documents/Lifecycle.h>
+#include <documents/Singletons.h>
+#include <errors/Utility.h>
 #include <workspace/Workspace.h>
 #include <workspace/pending/PendingCollection.h>
 #include <errors/ProblemLog.h>
@@ -483,4 +486,51 @@ TEST_F(WorkspaceTest, InteractAsksToStayInProfilingModeAndHonoursTheAnswer)
         workspace->Unload(kxlib::kxUnloadSaveNo);
         QFile::remove(output);
     }
+}
+
+namespace {
+
+// Slots of the workspace's service root as a part would declare them.
+struct TrialSlot {
+    using Value = std::function<QString()>;
+};
+struct StatedSlot {
+    using Value = int32_t;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceTest, AScopedServiceRootStartsFromTheRootInUseAndGoesWithItsObject)
+{
+    using kxlib::WorkspaceServices;
+    WorkspaceServices::Scoped outer;
+    outer->set<TrialSlot>([] { return u"outer"_s; });
+    {
+        WorkspaceServices::Scoped inner;
+        EXPECT_EQ(WorkspaceServices::Current().get<TrialSlot>()(), u"outer"_s);
+        inner->set<TrialSlot>([] { return u"inner"_s; });
+        EXPECT_EQ(WorkspaceServices::Current().get<TrialSlot>()(), u"inner"_s);
+    }
+    EXPECT_EQ(WorkspaceServices::Current().get<TrialSlot>()(), u"outer"_s);
+}
+
+TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndNothingElse)
+{
+    using kxlib::WorkspaceServices;
+    WorkspaceServices::StateProduct<StatedSlot>(7);
+    auto first = newWorkspace();
+    // Written into the product's root itself (no root of the test's own).
+    WorkspaceServices::Current().set<StatedSlot>(8);
+    WorkspaceServices::Current().set<TrialSlot>([] { return u"left behind"_s; });
+    kxlib::ProjectHost::SetWindowFactory([] { return std::unique_ptr<kxlib::ProjectWindow>(); });
+    EXPECT_EQ(kxlib::ProjectHost::CreateWindow(), nullptr);
+    auto second = newWorkspace();
+    second = nullptr;
+    EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 8) << "a workspace is still alive";
+    first = nullptr;
+
+    auto next = newWorkspace();
+    EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 7);
+    EXPECT_FALSE(WorkspaceServices::Current().get<TrialSlot>());
+    EXPECT_EQ(kxtest::errorOf([] { kxlib::ProjectHost::CreateWindow(); }), zkhandler::kErrInvalidState);
 }

@@ -25,7 +25,7 @@
 // 380 bad property value) and leaves the file unchanged. Not thread-safe:
 // one file belongs to one host instance.
 
-#include "CodeText.h"
+#include <common/CodeText.h>
 #include "com/Variant.h"
 
 #include <QByteArray>

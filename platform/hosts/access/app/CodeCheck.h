@@ -8,7 +8,7 @@
 // procedure or one of another kind (End Function after a Sub), or the
 // module ends with a procedure open. Nothing else of the code is checked.
 
-#include "CodeText.h"
+#include <common/CodeText.h>
 
 namespace acc {
 

@@ -17,7 +17,7 @@
 // instance's thread.
 
 #include "AppState.h"
-#include "CodeText.h"
+#include <common/CodeText.h>
 
 namespace acc {
 

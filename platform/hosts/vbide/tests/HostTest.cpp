@@ -1,6 +1,6 @@
 #include "VbTestSupport.h"
 
-#include "IdeHost.h"
+#include <vbide/IdeHost.h>
 #include "com/ClassFactory.h"
 #include "com/LateBound.h"
 #include "com/RunningObjectTable.h"

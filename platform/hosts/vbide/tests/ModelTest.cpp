@@ -1,7 +1,7 @@
 #include "VbTestSupport.h"
 
-#include "FilePairWriter.h"
-#include "SideFile.h"
+#include <vbide/FilePairWriter.h>
+#include <vbide/SideFile.h>
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
 #include "registry/Registry.h"

@@ -1,4 +1,4 @@
-#include "SourceFile.h"
+#include <vbide/SourceFile.h>
 #include "com/Error.h"
 #include "com/VbErrors.h"
 

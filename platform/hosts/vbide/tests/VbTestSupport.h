@@ -3,7 +3,7 @@
 // fixtures in a temporary folder, a registry root and a Windows folder of
 // its own), and an IDE state over a project loaded from the sandbox.
 
-#include "IdeState.h"
+#include <vbide/IdeState.h>
 #include "com/Error.h"
 
 #include <QApplication>

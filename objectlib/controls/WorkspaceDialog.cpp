@@ -1,0 +1,148 @@
+#include "WorkspaceDialog.h"
+
+#include "../Object.h"
+#include "CommandButton.h"
+#include "Frame.h"
+#include "ProblemIndicator.h"
+#include "StatusBar.h"
+#include "../resources/LibraryPicture.h"
+#include "../basics/UserGuide.h"
+#include "../errors/Utility.h"
+
+#include <MousePtr.h>
+#include <ui/Cursor.h>
+#include <ui/Forms.h>
+#include <ui/Metrics.h>
+#include <ui/ModalBroker.h>
+#include <zkhandler.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <cmath>
+
+namespace kxlib {
+
+namespace {
+
+// Twips to pixels on the screen.
+int pixelsX(double twips)
+{
+    return int(std::lround(twips / ui::TwipsPerPixelX()));
+}
+
+int pixelsY(double twips)
+{
+    return int(std::lround(twips / ui::TwipsPerPixelY()));
+}
+
+constexpr double kSquare = 288;        // the help button and the indicator
+constexpr double kButtonWidth = 1008;  // a captioned button
+
+}  // namespace
+
+WorkspaceDialog::WorkspaceDialog(const QString& formName, const QString& caption, int32_t topic)
+    : m_formName(formName), m_topic(topic)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    ui::Forms::join(this);
+    try {
+        setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconAuthor, ui::vbResIcon))));
+    } catch (const com::Error&) {
+    }
+
+    m_frame = new Frame(this);
+    m_frame->setObjectName(QStringLiteral("fraMain"));
+    m_frame->setCaption(QString());
+    m_frame->setBorderStyle(2);
+
+    m_bar = new StatusBar(this);
+    m_bar->setObjectName(QStringLiteral("StatusBar"));
+    m_help = new CommandButton(m_bar);
+    m_help->setObjectName(QStringLiteral("cmdHelp"));
+    m_help->setToolTip(QStringLiteral("Help"));
+    m_help->setRaisedBorder(false);
+    m_help->setMaskColor(0xFF00FF);
+    m_help->setUseMaskColor(true);
+    m_help->setGeometry(3, 3, pixelsX(kSquare), pixelsY(kSquare));
+    try {
+        m_help->setPicture(LoadLibraryPicture(kBitmapHelp));
+    } catch (const com::Error&) {
+        m_help->setCaption(QStringLiteral("?"));
+    }
+    connect(m_help, &CommandButton::Click, this,
+            [this] { handle(QStringLiteral("cmdHelp_Click"), [this] { make<UserGuide>()->Interact(m_topic); }); });
+    m_indicator = new ProblemIndicator(m_bar);
+    m_indicator->setObjectName(QStringLiteral("ProblemIndicator"));
+    m_indicator->setToolTip(QStringLiteral("Problem Log"));
+    m_indicator->setGeometry(6 + pixelsX(kSquare), 3, pixelsX(kSquare), pixelsY(kSquare));
+}
+
+WorkspaceDialog::~WorkspaceDialog() = default;
+
+CommandButton* WorkspaceDialog::button(const QString& name) const
+{
+    return findChild<CommandButton*>(name);
+}
+
+CommandButton* WorkspaceDialog::addButton(const QString& name, const QString& caption, const QString& toolTip,
+                                          std::function<void()> onClick)
+{
+    auto* b = new CommandButton(m_bar);
+    b->setObjectName(name);
+    b->setCaption(caption);
+    b->setToolTip(toolTip);
+    b->setRaisedBorder(false);
+    m_buttons << b;
+    connect(b, &CommandButton::Click, this,
+            [this, name, onClick = std::move(onClick)] { handle(name + QStringLiteral("_Click"), onClick); });
+    return b;
+}
+
+void WorkspaceDialog::showModally()
+{
+    // The status bar places its children by their design positions: the
+    // buttons right of the middle, in the order they were added.
+    const int width = m_frame->width();
+    const int buttonWidth = pixelsX(kButtonWidth);
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setGeometry(width - int(m_buttons.size() - i) * buttonWidth, 3, buttonWidth, pixelsY(kSquare));
+    // The bar takes its height from its font when it is laid out.
+    m_bar->setGeometry(0, 0, width, m_bar->height());
+    m_bar->Refresh();
+    const QSize inside(width, m_frame->height() + m_bar->BarHeight());
+    setFixedSize(inside);
+    QRect screen(0, 0, 1024, 768);
+    if (QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry();
+    move(screen.left() + (screen.width() - inside.width()) / 2, screen.top() + (screen.height() - inside.height()) / 2);
+    m_frame->move(0, 0);
+    m_bar->setGeometry(0, m_frame->height(), width, m_bar->BarHeight());
+    m_bar->Refresh();
+    kxshared::MousePtr pointer(ui::vbDefault);
+    ui::execModal(this);
+}
+
+void WorkspaceDialog::handle(const QString& handlerName, const std::function<void()>& body)
+{
+    auto context = zkhandler::CreateContext(QString::fromUtf16(kProjectName), m_formName, handlerName, true, true);
+    zkhandler::guard(m_formName, handlerName, body);
+}
+
+void WorkspaceDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        const Qt::KeyboardModifiers shift = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        handle(QStringLiteral("Form_KeyDown"), [&] {
+            if (shift == Qt::NoModifier) make<UserGuide>()->Interact(m_topic);
+            else if (shift == Qt::ShiftModifier) Utility::ProblemLog()->Interact();
+        });
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace kxlib

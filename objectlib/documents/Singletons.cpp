@@ -1,0 +1,76 @@
+#include "Singletons.h"
+
+#include "../Object.h"
+
+#include <array>
+
+namespace kxlib::Utility {
+
+namespace {
+
+struct Table {
+    std::array<SingletonRow, kSingletonCount> rows;
+    std::array<com::ComPtr<com::IDispatch>, kSingletonCount> instances;
+};
+
+// The rows start without factories: the workspace part installs the
+// product's when the library is loaded.
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+size_t indexOf(Singleton which)
+{
+    return static_cast<size_t>(static_cast<int32_t>(which) - 1);
+}
+
+}  // namespace
+
+SingletonRow SingletonRowOf(Singleton which)
+{
+    return table().rows.at(indexOf(which));
+}
+
+com::ComPtr<com::IDispatch> SingletonInstance(Singleton which)
+{
+    return table().instances.at(indexOf(which));
+}
+
+com::IDispatch* SingletonPointer(Singleton which)
+{
+    return table().instances.at(indexOf(which)).get();
+}
+
+void CreateSingleton(Singleton which)
+{
+    Table& t = table();
+    const size_t i = indexOf(which);
+    const SingletonFactory factory = t.rows.at(i).factory;
+    t.instances.at(i) = factory ? factory() : nullptr;
+}
+
+void ReleaseSingleton(Singleton which)
+{
+    // Moved out first: the release may reach back into the table.
+    com::ComPtr<com::IDispatch> dropped = std::move(table().instances.at(indexOf(which)));
+    dropped = nullptr;
+}
+
+void InstallSingletonRows(const std::array<SingletonRow, kSingletonCount>& rows)
+{
+    table().rows = rows;
+}
+
+OverrideSingleton::OverrideSingleton(Singleton which, SingletonFactory factory)
+    : m_which(which), m_previous(std::exchange(table().rows.at(indexOf(which)).factory, std::move(factory)))
+{
+}
+
+OverrideSingleton::~OverrideSingleton()
+{
+    table().rows.at(indexOf(m_which)).factory = std::move(m_previous);
+}
+
+}  // namespace kxlib::Utility

@@ -1,0 +1,661 @@
+#include "ObjectCache.h"
+
+#include "ProjectHost.h"
+#include "../basics/KnownClass.h"
+#include "../documents/Singletons.h"
+
+#include <com/VbErrors.h>
+#include <support/Dictionary.h>
+#include <zkhandler.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <type_traits>
+
+namespace kxlib {
+
+namespace {
+
+// The value dictionary's instance (created on first use when the workspace
+// has not made it).
+// Borrowed: valid until the singleton's instance is replaced or released,
+// which nothing does while the cache's sinks run.
+com::IDispatch* valueDictionaryPointer()
+{
+    using Utility::Singleton;
+    com::IDispatch* instance = Utility::SingletonPointer(Singleton::ValueDictionary);
+    if (!instance) {
+        Utility::CreateSingleton(Singleton::ValueDictionary);
+        instance = Utility::SingletonPointer(Singleton::ValueDictionary);
+    }
+    return instance;
+}
+
+com::ComPtr<com::IDispatch> valueDictionaryInstance()
+{
+    return com::ComPtr<com::IDispatch>(valueDictionaryPointer());
+}
+
+}  // namespace
+
+com::ComPtr<zkcom::IDictionary> ValueDictionary()
+{
+    return valueDictionaryInstance().as<zkcom::IDictionary>();
+}
+
+namespace {
+
+constexpr int32_t kErrUnsupportedVariant = -32735;
+
+// How an array of the cache grows: by its step instead of the vector's
+// doubling, from the count the same array had in the cache trimmed last.
+// Objects scanned one after another are mostly alike, so an array usually
+// ends at exactly the capacity it was given first, and Trim has nothing
+// to cut: no second allocation and copy per array and object. A count
+// that does not fit only costs the growth steps it would have taken
+// anyway. User-interface thread only, as the cache.
+struct Growth {
+    size_t step;
+    size_t lastCount = 0;  // at the last Trim
+
+    // The capacity for `needed` more items in an array of `capacity`.
+    size_t next(size_t capacity, size_t size, size_t needed) const
+    {
+        if (capacity == 0 && lastCount >= needed) return lastCount;
+        return std::max(capacity + step, size + needed);
+    }
+};
+Growth bytesGrowth{2048}, integersGrowth{2048}, longsGrowth{1024}, singlesGrowth{256}, doublesGrowth{128},
+    stringsGrowth{1024};
+
+template <class T>
+void append(std::vector<T>& array, T value, Growth& growth)
+{
+    if (array.size() == array.capacity()) array.reserve(growth.next(array.capacity(), array.size(), 1));
+    array.push_back(value);
+}
+
+[[noreturn]] void badCount() { throw com::vbError(9); }
+
+// The ItemIDs that the names of definitions (interface, class and
+// property names) last led to in the value dictionary, found by where the
+// name's characters lie and how many there are. A definition hands out the
+// same characters for every object it describes, so a name met again comes
+// with a guess of its ItemID. The dictionary takes a guess only when its
+// entry is live and holds exactly those characters, so a stale guess (the
+// dictionary cleared or replaced, the entry gone and its ItemID handed out
+// again, the characters freed and their memory reused for another text)
+// is checked, never trusted: it costs the look-up it saves, and nothing
+// needs to invalidate the table. User-interface thread only, as the cache.
+struct KeptName {
+    const QChar* data = nullptr;
+    qsizetype size = -1;
+    int32_t id = 0;
+};
+constexpr size_t kKeptNames = 128;
+KeptName keptNames[kKeptNames];
+
+KeptName& keptNameOf(QStringView name)
+{
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(name.data())) ^ uint64_t(name.size());
+    return keptNames[(key * 0x9E3779B97F4A7C15ull) >> 57];
+}
+static_assert(kKeptNames == size_t(1) << (64 - 57));
+
+// The queue of the open string batch (see ObjectCache::StringBatch): the
+// texts (held, as a caller's string may go before they are added), their
+// guesses, where their ItemIDs go in the cache's StringIDs, and the kept
+// name each one updates. User-interface thread only, as the cache.
+struct Queue {
+    ObjectCache* cache = nullptr;  // the batch's cache; null: no batch
+    com::ComPtr<com::IDispatch> dictionary;  // the dictionary of the queued texts
+    std::vector<QString> texts;
+    std::vector<int32_t> guesses;
+    std::vector<size_t> positions;
+    std::vector<KeptName*> kept;  // null for a text that is no name
+    size_t units = 0;
+    std::vector<QStringView> views;
+    std::vector<int32_t> ids;
+
+    // Queues one text after the dictionary made room for it. The text is
+    // held as a copy that shares the caller's units, so a name keeps the
+    // place its guess is kept by.
+    void push(zkcom::Dictionary& d, const QString& text, int32_t guess, KeptName* keptName, size_t position)
+    {
+        d.ReserveAdditions(texts.size() + 1, units + size_t(text.size()));
+        // The queue's own memory, as the cache's arrays; settling needs
+        // no more.
+        const size_t n = texts.size() + 1;
+        if (views.capacity() < n) views.reserve(std::max(n, 2 * views.capacity()));
+        if (ids.capacity() < n) ids.reserve(std::max(n, 2 * ids.capacity()));
+        texts.push_back(text);
+        guesses.push_back(guess);
+        positions.push_back(position);
+        kept.push_back(keptName);
+        units += size_t(text.size());
+    }
+    // Forgets the queued texts (the capacity stays for the next batch).
+    void clear()
+    {
+        texts.clear();
+        guesses.clear();
+        positions.clear();
+        kept.clear();
+        views.clear();
+        units = 0;
+    }
+};
+Queue queue;
+
+// Makes the queued additions into the batch's cache; their room was made
+// when they were queued, so this cannot fail.
+void settle()
+{
+    if (queue.texts.empty()) return;
+    std::vector<int32_t>& stringIds = queue.cache->StringIDs;
+    auto* d = static_cast<zkcom::Dictionary*>(queue.dictionary.get());
+    queue.views.assign(queue.texts.begin(), queue.texts.end());
+    queue.ids.clear();
+    d->AddReferences(queue.views.data(), queue.guesses.data(), queue.views.size(), queue.ids);
+    for (size_t i = 0; i < queue.ids.size(); ++i) {
+        stringIds[queue.positions[i]] = queue.ids[i];
+        if (queue.kept[i]) *queue.kept[i] = {queue.views[i].data(), queue.views[i].size(), queue.ids[i]};
+    }
+    queue.clear();
+}
+
+// Settles and closes the batch. Should settling fail all the same, the
+// texts not added keep ItemID 0, which nothing gives back.
+void closeBatch() noexcept
+{
+    try {
+        settle();
+    } catch (...) {
+    }
+    queue.clear();
+    queue.cache = nullptr;
+    queue.dictionary = nullptr;
+}
+
+// Takes one reference to each name, then to the text (when given), in the
+// value dictionary, in order, and appends their ItemIDs to `ids`; a failure
+// leaves the strings before the failing one added and appended, as adding
+// them one by one does. The library's own dictionary takes them in one
+// call, with the ItemIDs the names led to last as guesses, and fetches the
+// index slots of the later texts while the earlier ones are added (a new
+// text's slot is a cold line). The dictionary's class is told from its
+// type, kept per class: a cast across libraries compares type names on
+// every call; the library's own is reached from the instance directly, so
+// no interface is asked for. While the cache's string batch is open, the
+// texts are queued instead (see ObjectCache::StringBatch).
+void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper<const QString>> names,
+                const QString* text)
+{
+    std::vector<int32_t>& ids = cache.StringIDs;
+    constexpr size_t kMost = 4;  // names at most (a component has three)
+    Q_ASSERT(names.size() <= kMost);
+    const size_t count = names.size() + (text ? 1 : 0);
+    com::IDispatch* const instance = valueDictionaryPointer();
+    if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
+    if (instance && IsOfClass<zkcom::Dictionary>(instance)) {
+        auto& d = *static_cast<zkcom::Dictionary*>(instance);
+        if (queue.cache == &cache) {
+            // A dictionary replaced while the batch is open: what was
+            // queued goes to the one it was queued for.
+            if (queue.dictionary.get() != instance) {
+                settle();
+                queue.dictionary = com::ComPtr<com::IDispatch>(instance);
+            }
+            for (const QString& name : names) {
+                KeptName& k = keptNameOf(name);
+                queue.push(d, name, k.data == name.data() && k.size == name.size() ? k.id : 0, &k, ids.size());
+                ids.push_back(0);
+            }
+            if (text) {
+                queue.push(d, *text, 0, nullptr, ids.size());
+                ids.push_back(0);
+            }
+            return;
+        }
+        QStringView texts[kMost + 1];
+        int32_t guesses[kMost + 1];
+        KeptName* kept[kMost];
+        size_t n = 0;
+        for (const QString& name : names) {
+            KeptName& k = keptNameOf(name);
+            kept[n] = &k;
+            guesses[n] = k.data == name.data() && k.size == name.size() ? k.id : 0;
+            texts[n++] = name;
+        }
+        if (text) texts[n] = *text, guesses[n] = 0;
+        const size_t before = ids.size();
+        d.AddReferences(texts, guesses, count, ids);
+        for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
+        return;
+    }
+    const auto dictionary = com::ComPtr<com::IDispatch>(instance).as<zkcom::IDictionary>();
+    for (const QString& name : names) ids.push_back(dictionary->AddReference(name));
+    if (text) ids.push_back(dictionary->AddReference(*text));
+}
+
+// A count read from a stored form, checked against the bytes that can still
+// follow (each entry takes at least `entryBytes`).
+int32_t checkedCount(int32_t count, int64_t bytesLeft, int64_t entryBytes)
+{
+    if (count < 0 || int64_t(count) * entryBytes > bytesLeft) badCount();
+    return count;
+}
+
+}  // namespace
+
+ObjectCache::~ObjectCache()
+{
+    if (queue.cache == this) closeBatch();
+}
+
+ObjectCache::StringBatch::StringBatch(ObjectCache& cache) : m_cache(cache)
+{
+    // One batch at a time: one still open is closed first.
+    if (queue.cache) closeBatch();
+    queue.dictionary = valueDictionaryInstance();
+    queue.cache = &cache;
+}
+
+ObjectCache::StringBatch::~StringBatch()
+{
+    if (queue.cache == &m_cache) closeBatch();
+}
+
+void ObjectCache::StringBatch::Settle()
+{
+    if (queue.cache == &m_cache) settle();
+}
+
+void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
+                               const QString& propertyName, uint8_t depth, const QString* elementName)
+{
+    if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
+    AddInterface(interfaceName);
+    append<uint8_t>(Bytes, uint8_t(tag + depth), bytesGrowth);
+    // The element name is the object's own: seldom met again.
+    addStrings(*this, {interfaceName, className, propertyName}, elementName);
+}
+
+void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
+                                        const QString& propertyName, uint8_t depth)
+{
+    addComponent(0x80, interfaceName, className, propertyName, depth, nullptr);
+}
+
+void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QString& className,
+                                      const QString& propertyName, uint8_t depth, int16_t index)
+{
+    addComponent(0xC0, interfaceName, className, propertyName, depth, nullptr);
+    append(Integers, index, integersGrowth);
+}
+
+void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
+                                    const QString& propertyName, uint8_t depth, const QString& elementName)
+{
+    addComponent(0x90, interfaceName, className, propertyName, depth, &elementName);
+}
+
+void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Variant& value, bool isUpdatable)
+{
+    // The value is classified before anything is appended, so a value that
+    // cannot be stored leaves no stray item behind.
+    uint8_t tag = isUpdatable ? 0x02 : 0x00;
+    if (index >= 0) tag |= 0x40;
+    enum class Payload { None, Byte, Integer, Long, Single, Double, String } payload = Payload::None;
+    int64_t number = 0;
+    double real = 0;
+    const QString* text = nullptr;  // the value's own text, read in place
+    const com::VARTYPE vt = value.deref().vt();
+    switch (vt) {
+    case com::VT_NULL:
+        tag |= 0x28;
+        break;
+    case com::VT_I2:
+    case com::VT_UI2: {
+        value = value.deref().converted(com::VT_I2);
+        number = value.i2Val();
+        if (number == 0 || number == 1) tag |= 0x0C | uint8_t(number);
+        else if (number >= 2 && number <= 255) tag |= 0x10, payload = Payload::Byte;
+        else tag |= 0x14, payload = Payload::Integer;
+        break;
+    }
+    case com::VT_I4:
+    case com::VT_UI4:
+    case com::VT_INT:
+    case com::VT_UINT:
+    case 29: {
+        value = vt == 29 ? com::Variant(int(value.deref().integerVal())) : value.deref().converted(com::VT_I4);
+        number = value.i4Val();
+        if (number == 0 || number == 1) tag |= 0x18 | uint8_t(number);
+        else if (number >= 2 && number <= 255) tag |= 0x1C, payload = Payload::Byte;
+        else if (number >= -32768 && number <= 32767) tag |= 0x20, payload = Payload::Integer;
+        else tag |= 0x24, payload = Payload::Long;
+        break;
+    }
+    case com::VT_R4:
+        tag |= 0x30, payload = Payload::Single, real = value.deref().r4Val();
+        break;
+    case com::VT_R8:
+        tag |= 0x34, payload = Payload::Double, real = value.deref().r8Val();
+        break;
+    case com::VT_DATE:
+        tag |= 0x38, payload = Payload::Double, real = value.deref().dateVal();
+        break;
+    case com::VT_BSTR:
+        text = &value.deref().bstrVal();
+        if (text->isEmpty()) tag |= 0x28;
+        else tag |= 0x2C, payload = Payload::String;
+        break;
+    case com::VT_BOOL:
+        tag |= value.deref().boolVal() ? 0x01 : 0x00;
+        break;
+    case com::VT_UI1:
+        number = value.deref().ui1Val();
+        if (number <= 1) tag |= 0x04 | uint8_t(number);
+        else tag |= 0x08, payload = Payload::Byte;
+        break;
+    default:
+        throw com::Error(kErrUnsupportedVariant,
+                         QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
+    }
+    append(Bytes, tag, bytesGrowth);
+    if (payload == Payload::String) {
+        // The property name and the text in one call; on a failure, what
+        // adding them one by one would have left (the index follows the
+        // property name).
+        const size_t before = StringIDs.size();
+        try {
+            addStrings(*this, {propertyName}, text);
+        } catch (...) {
+            if (StringIDs.size() > before && index >= 0) append(Integers, index, integersGrowth);
+            throw;
+        }
+        if (index >= 0) append(Integers, index, integersGrowth);
+        return;
+    }
+    addStrings(*this, {propertyName}, nullptr);
+    if (index >= 0) append(Integers, index, integersGrowth);
+    switch (payload) {
+    case Payload::None: break;
+    case Payload::Byte: append(Bytes, uint8_t(number), bytesGrowth); break;
+    case Payload::Integer: append(Integers, int16_t(number), integersGrowth); break;
+    case Payload::Long: append(Longs, int32_t(number), longsGrowth); break;
+    case Payload::Single: append(Singles, float(real), singlesGrowth); break;
+    case Payload::Double: append(Doubles, real, doublesGrowth); break;
+    case Payload::String: break;  // added above
+    }
+}
+
+void ObjectCache::AddInterface(const QString& interfaceName)
+{
+    for (const auto& entry : Interfaces)
+        if (entry.name == interfaceName) return;
+    Interfaces.push_back({interfaceName, ProjectHost::InterfaceChecksum(interfaceName).value_or(0)});
+}
+
+void ObjectCache::ReleaseStrings()
+{
+    if (queue.cache == this) settle();
+    if (!StringIDs.empty()) {
+        const auto dictionary = ValueDictionary();
+        for (int32_t id : StringIDs)
+            if (id) dictionary->RemoveReference(id);
+    }
+    StringIDs.clear();
+}
+
+void ObjectCache::Clear()
+{
+    ReleaseStrings();
+    IsCached = false;
+    HasScanningError = false;
+    ScanRefreshLevel = 0;
+    SearchEngineVersion.clear();
+    ScriptEngineVersion.clear();
+    Interfaces.clear();
+    // Swapped out, so that the capacity goes too.
+    std::vector<uint8_t>().swap(Bytes);
+    std::vector<int16_t>().swap(Integers);
+    std::vector<int32_t>().swap(Longs);
+    std::vector<float>().swap(Singles);
+    std::vector<double>().swap(Doubles);
+    std::vector<int32_t>().swap(StringIDs);
+}
+
+void ObjectCache::Trim()
+{
+    if (queue.cache == this) settle();
+    bytesGrowth.lastCount = Bytes.size();
+    integersGrowth.lastCount = Integers.size();
+    longsGrowth.lastCount = Longs.size();
+    singlesGrowth.lastCount = Singles.size();
+    doublesGrowth.lastCount = Doubles.size();
+    stringsGrowth.lastCount = StringIDs.size();
+    Bytes.shrink_to_fit();
+    Integers.shrink_to_fit();
+    Longs.shrink_to_fit();
+    Singles.shrink_to_fit();
+    Doubles.shrink_to_fit();
+    StringIDs.shrink_to_fit();
+}
+
+QString ObjectCache::StringAt(size_t position) const { return ValueDictionary()->Item(StringIDs.at(position)); }
+
+bool ObjectCache::IsSavable(const QString& version) const
+{
+    return !version.isEmpty() && IsCached && !HasScanningError;
+}
+
+void ObjectCache::AddToNameSpace(zkcom::IDictionary* table, const QString& version)
+{
+    // A complete cache counts even when its version is empty: its strings
+    // reach the table though the record will not carry them.
+    (void)version;
+    if (!IsCached || HasScanningError) return;
+    const auto dictionary = ValueDictionary();
+    // Between two dictionaries of the support library, without copying a
+    // text or looking it up again when it comes back.
+    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
+    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
+    if (from && to)
+        for (int32_t id : StringIDs) to->AddReferenceFrom(*from, id);
+    else
+        for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
+}
+
+void ObjectCache::AddToNameSpace(ObjectCacheStrings& table, const QString& version)
+{
+    // The same strings as the dictionary form: a complete cache counts
+    // even when its version is empty.
+    (void)version;
+    if (!IsCached || HasScanningError) return;
+    for (int32_t id : StringIDs) table.Add(id);
+}
+
+namespace {
+
+template <class Sink, class PutString>
+void writeArrays(Sink* sink, const ObjectCache& cache, PutString&& putString)
+{
+    auto putCount = [&](size_t n) {
+        int32_t count = int32_t(n);
+        sink->PutPackedLong(count);
+    };
+    // A record writer takes each array whole (the same bytes as one value
+    // after another).
+    constexpr bool whole = std::is_same_v<Sink, zkcom::RecordWriter>;
+    putCount(cache.Bytes.size());
+    if constexpr (whole) sink->PutBytes(cache.Bytes);
+    else for (uint8_t v : cache.Bytes) sink->PutByte(v);
+    putCount(cache.Integers.size());
+    if constexpr (whole) sink->PutIntegers(cache.Integers);
+    else for (int16_t v : cache.Integers) sink->PutInteger(v);
+    putCount(cache.Longs.size());
+    if constexpr (whole) sink->PutLongs(cache.Longs);
+    else for (int32_t v : cache.Longs) sink->PutLong(v);
+    putCount(cache.Singles.size());
+    if constexpr (whole) sink->PutSingles(cache.Singles);
+    else for (float v : cache.Singles) sink->PutSingle(v);
+    putCount(cache.Doubles.size());
+    if constexpr (whole) sink->PutDoubles(cache.Doubles);
+    else for (double v : cache.Doubles) sink->PutDouble(v);
+    putCount(cache.StringIDs.size());
+    for (int32_t id : cache.StringIDs) putString(id);
+}
+
+template <class Sink>
+void writeInterfaces(Sink* sink, const ObjectCache& cache)
+{
+    int32_t count = int32_t(cache.Interfaces.size());
+    sink->PutPackedLong(count);
+    for (const auto& entry : cache.Interfaces) {
+        int32_t checksum = entry.checksum;
+        if constexpr (std::is_same_v<Sink, zkcom::RecordWriter>) {
+            sink->PutString(entry.name);  // a view: no copy
+        } else {
+            QString name = entry.name;
+            sink->PutString(name);
+        }
+        sink->PutLong(checksum);
+    }
+}
+
+// Reads the interfaces and the six arrays into `cache`; `readString` turns
+// one stored string entry into an ItemID of the value dictionary (taking
+// its reference), `stringBytes` is the least a string entry takes.
+template <class Source>
+void readArrays(Source* source, const std::function<int64_t()>& bytesLeft, ObjectCache& cache,
+                const std::function<int32_t()>& readString, int64_t stringBytes)
+{
+    auto count = [&](int64_t entryBytes) { return checkedCount(source->GetPackedLong(), bytesLeft(), entryBytes); };
+    const int32_t interfaces = count(5);
+    cache.Interfaces.reserve(size_t(interfaces));
+    for (int32_t i = 0; i < interfaces; ++i) {
+        ObjectCache::CachedInterface entry;
+        entry.name = source->GetString();
+        entry.checksum = source->GetLong();
+        cache.Interfaces.push_back(entry);
+    }
+    int32_t n = count(1);
+    cache.Bytes.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Bytes.push_back(source->GetByte());
+    n = count(2);
+    cache.Integers.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Integers.push_back(source->GetInteger());
+    n = count(4);
+    cache.Longs.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Longs.push_back(source->GetLong());
+    n = count(4);
+    cache.Singles.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Singles.push_back(source->GetSingle());
+    n = count(8);
+    cache.Doubles.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.Doubles.push_back(source->GetDouble());
+    n = count(stringBytes);
+    cache.StringIDs.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) cache.StringIDs.push_back(readString());
+}
+
+}  // namespace
+
+template <class Position>
+void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version, const Position& position)
+{
+    const bool cached = IsSavable(version);
+    out.PutBoolean(cached);
+    if (!cached) return;
+    out.PutString(SearchEngineVersion);
+    out.PutString(ScriptEngineVersion);
+    writeInterfaces(&out, *this);
+    writeArrays(&out, *this, [&](int32_t id) { out.PutPackedLong(position(id)); });
+}
+
+void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
+{
+    const auto dictionary = ValueDictionary();
+    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
+    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
+    zkcom::RecordWriter out(file);
+    saveRecord(out, version, [&](int32_t id) {
+        return from && to ? to->IndexFrom(*from, id) : table->Index(table->Find(com::Variant(dictionary->Item(id))));
+    });
+    out.Flush();
+}
+
+void ObjectCache::Save(zkcom::IFile* file, const ObjectCacheStrings& table, const QString& version)
+{
+    zkcom::RecordWriter out(file);
+    Save(out, table, version);
+    out.Flush();
+}
+
+void ObjectCache::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table, const QString& version)
+{
+    saveRecord(out, version, [&](int32_t id) { return table.Position(id); });
+}
+
+void ObjectCache::Load(zkcom::IFile* file, const QStringList& strings)
+{
+    Clear();
+    const bool cached = file->GetBoolean();
+    if (!cached) return;
+    try {
+        SearchEngineVersion = file->GetString();
+        ScriptEngineVersion = file->GetString();
+        const auto dictionary = ValueDictionary();
+        readArrays(
+            file, [&] { return int64_t(file->Size()) - file->Position(); }, *this,
+            [&]() -> int32_t {
+                const int32_t position = file->GetPackedLong();
+                if (position < 0 || position >= strings.size()) badCount();
+                return dictionary->AddReference(strings[position]);
+            },
+            1);
+    } catch (const com::Error&) {
+        Clear();
+        throw;
+    }
+    HasScanningError = false;
+    IsCached = true;
+}
+
+void ObjectCache::SaveScanBuffer(zkcom::IScanBuffer* buffer)
+{
+    bool error = HasScanningError;
+    int32_t level = ScanRefreshLevel;
+    buffer->PutBoolean(error);
+    buffer->PutLong(level);
+    writeInterfaces(buffer, *this);
+    const auto dictionary = ValueDictionary();
+    writeArrays(buffer, *this, [&](int32_t id) {
+        QString text = dictionary->Item(id);
+        buffer->PutString(text);
+    });
+}
+
+void ObjectCache::LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize)
+{
+    Clear();
+    try {
+        buffer->Rewind();
+        HasScanningError = buffer->GetBoolean();
+        ScanRefreshLevel = buffer->GetLong();
+        // The buffer does not tell its position: a count is checked against
+        // the whole region, and a read past its end fails in the buffer.
+        const auto dictionary = ValueDictionary();
+        readArrays(
+            buffer, [&] { return regionSize; }, *this,
+            [&] { return dictionary->AddReference(buffer->GetString()); }, 1);
+    } catch (const com::Error&) {
+        Clear();
+        throw;
+    }
+}
+
+}  // namespace kxlib

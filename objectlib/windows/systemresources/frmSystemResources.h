@@ -1,0 +1,58 @@
+#pragma once
+// frmSystemResources: a small monitor of physical memory, paging file (swap)
+// and virtual memory (commit: memory plus swap), refreshed every 500 ms
+// while open. Interact shows it modeless, owned by the given window (the
+// owner never destroys it); a second Interact while it is open raises it and
+// takes the new owner. Figures are whole kilobytes, "#,0" in the user's
+// locale, followed by "K". One window per process. UI thread only.
+
+#include "../../Kxlib.h"
+
+#include <ui/ListView.h>
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace kxlib {
+
+struct MemoryStatus {
+    uint64_t totalPhysical = 0, availablePhysical = 0;  // bytes
+    uint64_t totalCommit = 0, availableCommit = 0;      // bytes, memory plus swap
+};
+
+class KXLIB_API frmSystemResources : public QWidget {
+    Q_OBJECT
+public:
+    // The one window, made on first use.
+    static frmSystemResources* instance();
+
+    void Interact(ui::HWND hWndParent);
+    void UpdateForm() {}
+
+    ui::ListView* list() const { return m_list; }
+    // One tick of the timer (tests call it directly).
+    void Timer1_Timer();
+
+    // The memory figures: /proc/meminfo (MemTotal, MemAvailable, SwapTotal,
+    // SwapFree) unless a test replaces them; an empty function restores it.
+    static MemoryStatus ReadMemoryStatus();
+    static void SetMemorySource(std::function<MemoryStatus()> source);
+    // bytes / 1024 as "#,0" followed by "K".
+    static QString FormatKilobytes(uint64_t bytes);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    frmSystemResources();
+    void setCell(const QString& key, int column, const QString& text);
+
+    ui::ListView* m_list;
+    QTimer m_timer;
+    bool m_prepared = false;
+};
+
+}  // namespace kxlib
