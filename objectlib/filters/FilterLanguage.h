@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -100,6 +101,12 @@ public:
     const std::vector<FilterTerm>& terms() const { return m_terms; }
     bool isCompiled() const { return m_compiled; }
     bool isEvaluating() const { return m_evaluating; }
+
+    // How many evaluations (of this filter or of one it names) have run in
+    // this process, for tests: within one includes() call each filter is
+    // evaluated at most once, its answer kept for the other terms that
+    // name it.
+    static uint64_t evaluationCount();
 
 private:
     bool parse();
