@@ -660,16 +660,16 @@ void StringMatcher::BuildTables(size_t index, QStringView piece)
     };
 
     t.slot.assign(count, -1);
-    size_t slots = 0;
+    size_t slotCount = 0;
     bool anchors = false;
     for (size_t i = 0; i < count; ++i) {
         const PatternElement& el = spec.elements[i];
-        if (el.kind == kChar) t.slot[i] = int32_t(slots++);
+        if (el.kind == kChar) t.slot[i] = int32_t(slotCount++);
         anchors = anchors || el.kind == kWordStart || el.kind == kWordEnd;
     }
     t.ok.assign((count + 1) * width, 0);
-    t.run.assign(slots * width, 0);
-    t.reach.assign(slots * width, 0);
+    t.run.assign(slotCount * width, 0);
+    t.reach.assign(slotCount * width, 0);
     if (anchors) {
         t.word.assign(width, 0);
         for (int32_t p = 1; p <= n; ++p) t.word[size_t(p)] = IsWordElement(piece[p - 1], spec) ? 1 : 0;
@@ -712,8 +712,8 @@ void StringMatcher::BuildTables(size_t index, QStringView piece)
         }
         case kLiteral: {
             const int32_t length = el.minCount;
-            const char16_t* upper = el.upper.utf16();
-            const char16_t* lower = el.lower.utf16();
+            const auto* upper = reinterpret_cast<const char16_t*>(el.upper.utf16());
+            const auto* lower = reinterpret_cast<const char16_t*>(el.lower.utf16());
             const char16_t* text = piece.utf16();
             for (int32_t p = 1; p + length <= n + 1; ++p) {
                 if (!after[p + length]) continue;

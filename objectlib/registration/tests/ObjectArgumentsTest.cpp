@@ -105,7 +105,7 @@ protected:
                 if (const com::InterfaceDescription* d = extra(); d && d->iid() == iid) implements = true;
             if (!implements) continue;
             com::ComPtr<com::IDispatch> d;
-            if (SUCCEEDED(record.create()->QueryInterface(com::IDispatch::iid(), d.putVoid())) && d) return d;
+            if (com::SUCCEEDED(record.create()->QueryInterface(com::IDispatch::iid(), d.putVoid())) && d) return d;
         }
         return {};
     }
@@ -178,7 +178,7 @@ TEST_F(ObjectArguments, NothingEmptyAndAForeignObjectAreRefusedWithAnAutomationE
                     }
                 }
                 com::ComPtr<com::IDispatch> object;
-                ASSERT_TRUE(SUCCEEDED(c.record->create()->QueryInterface(c.table->iid(), object.putVoid())) && object)
+                ASSERT_TRUE(com::SUCCEEDED(c.record->create()->QueryInterface(c.table->iid(), object.putVoid())) && object)
                     << c.name.toStdString();
                 const std::string what = c.name.toStdString() + " argument " +
                                          c.member->params[bad].name.toStdString() + " = " +
@@ -188,8 +188,9 @@ TEST_F(ObjectArguments, NothingEmptyAndAForeignObjectAreRefusedWithAnAutomationE
                     ADD_FAILURE() << what << ": accepted";
                 } catch (const com::Error& e) {
                     ++refused;
-                    if (kind < 2 && e.number() == zkhandler::kErrInvalidArgument)
+                    if (kind < 2 && e.number() == zkhandler::kErrInvalidArgument) {
                         EXPECT_TRUE(e.description().contains(c.member->params[bad].name)) << what;
+                    }
                 }
             }
         }

@@ -208,8 +208,8 @@ TEST_F(SearchSpecTest, CopyToAndIdenticalRefuseNothingAndEmptyByName)
                 ADD_FAILURE() << m.member << " accepted " << (value.isEmpty() ? "Empty" : "Nothing");
             } catch (const com::Error& e) {
                 EXPECT_EQ(e.number(), zkhandler::kErrInvalidArgument) << m.member;
-                EXPECT_TRUE(e.description().startsWith(u"Invalid argument (" + QString::fromUtf8(m.argument) +
-                                                        u" = Nothing)."))
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("Invalid argument (") + QString::fromUtf8(m.argument) +
+                                                        QStringLiteral(" = Nothing).")))
                     << e.description().toStdString();
             }
         }

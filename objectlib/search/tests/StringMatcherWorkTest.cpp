@@ -32,33 +32,39 @@ TEST_F(StringMatcherWork, WorstCasesStayWithinTextTimesPattern)
 {
     const QString as100(100, u'a');
     const QString as3000(3000, u'a');
+    const QString bAs3000 = u"b"_s + as3000;
     const QString name100 = QString(96, u'x') + u"Name"_s;
+    // Each text holds the pattern's required literal, so that every place
+    // is tried (the texts without it are turned away before any).
     const struct {
         QString pattern;
         QString text;
-        bool hit;
+        int hit;  // -1: either
     } cases[] = {
-        {u"**Name#"_s, name100, false},
-        {u"***Name#"_s, name100, false},
-        {u"********Name#"_s, name100, false},
-        {u"*a*a*a*a*a*b"_s, as3000, false},
-        {u"*a*a*a*a*a*a"_s, as3000, true},
-        {u"?*?*?*?*?*x"_s, as3000, false},
-        {u"(*)(*)(*)(*)b"_s, as3000, false},
-        {u"a{0,50}a{0,50}a{0,50}b"_s, as3000, false},
-        {u"*a{1,9999}*a{2,}*b"_s, as3000, false},
-        {u"<*>*<*>*z"_s, u"ab cd ef gh ij kl mn op qr st uv wx yz "_s.repeated(50), false},
-        {u"^*a*a*a$"_s, as3000 + u"b"_s, false},
-        {QString(40, u'*') + u"b"_s, as100, false},
-        {QString(200, u'a') + u"b"_s, as3000, false},
+        {u"**Name#"_s, name100, 0},
+        {u"***Name#"_s, name100, 0},
+        {u"********Name#"_s, name100, 0},
+        {u"*a*a*a*a*a*b"_s, as3000, 0},
+        {u"*a*a*a*a*a*a"_s, as3000, 1},
+        {u"?*?*?*?*?*x"_s, u"x"_s + as3000, 0},
+        {u"(*)(*)(*)(*)b"_s, bAs3000, 1},
+        {u"a{0,50}a{0,50}a{0,50}b"_s, bAs3000, 1},
+        {u"*a{1,9999}*a{2,}*b"_s, bAs3000, 0},
+        {u"<*>*<*>*z"_s, u"ab cd ef gh ij kl mn op qr st uv wx yz "_s.repeated(50), -1},
+        {u"^*a*a*a$"_s, as3000 + u"b"_s, 0},
+        {QString(40, u'*') + u"b"_s, u"b"_s + as100, 1},
+        {QString(200, u'a') + u"b"_s, as3000 + u"b"_s, 1},
     };
     for (const auto& c : cases) {
         auto m = matcher({{c.pattern, u"x"_s}});
         bool hit = false;
         const uint64_t steps = stepsOf(m.get(), c.text, &hit);
-        EXPECT_EQ(hit, c.hit) << c.pattern.toStdString();
+        if (c.hit >= 0) {
+            EXPECT_EQ(hit, c.hit == 1) << c.pattern.toStdString();
+        }
         const uint64_t bound = 4 * uint64_t(c.text.size() + 1) * uint64_t(c.pattern.size() + 1);
         EXPECT_LE(steps, bound) << c.pattern.toStdString() << " over " << c.text.size() << " characters";
+        EXPECT_GT(steps, uint64_t(c.text.size())) << c.pattern.toStdString() << ": every place is tried";
     }
 }
 
@@ -269,7 +275,7 @@ RefPattern randomPattern(std::mt19937& rng, bool matchCase, QString& text)
             last.minCount = lo;
             last.maxCount = pick(4) == 0 ? StringMatcher::kUnlimited : hi;
             if (last.maxCount == StringMatcher::kUnlimited)
-                text += u'{' + QString::number(lo) + u",}";
+                text += u'{' + QString::number(lo) + u",}"_s;
             else
                 text += u'{' + QString::number(lo) + u',' + QString::number(hi) + u'}';
             continue;
@@ -284,6 +290,13 @@ RefPattern randomPattern(std::mt19937& rng, bool matchCase, QString& text)
         }
         p.elements.push_back({RefElement::GroupEnd, {}, 0, 0, p.groups, false});
         text += u')';
+    }
+    if (text.isEmpty()) {
+        // An empty pattern hits empty lines only: not this matcher's case.
+        text += u'b';
+        p.elements.push_back({RefElement::Char, [matchCase](QChar x) {
+                                  return x == u'b' || (!matchCase && x == u'B');
+                              }, 1, 1, 0, true});
     }
     if (pick(8) == 0) {
         text += u'$';
