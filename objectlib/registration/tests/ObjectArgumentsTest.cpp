@@ -1,8 +1,9 @@
 // Every member of the object library and of the support library that takes
 // an object argument, called late-bound through Invoke with Nothing, Empty
 // and an object of another class in that argument: each call fails with an
-// automation error (the invalid-argument error for Nothing and Empty, which
-// no such member takes for a value), and none crashes. The other arguments
+// automation error (the invalid-argument error names the argument), and
+// none crashes; the few arguments for which Nothing is a value of its own
+// (a table below) take Nothing and Empty and still refuse the foreign object. The other arguments
 // are plain values of their types, objects of the class the parameter names
 // where one is at hand.
 
@@ -132,6 +133,29 @@ protected:
     std::vector<com::ClassRecord> m_records;
 };
 
+// The arguments for which Nothing is a value of its own; they must still
+// refuse an object of another class, and nothing may crash.
+const char* const kNothingIsAValue[] = {
+    "Collection.Add Item",                           // a collection holds Nothing as any item
+    "EventContext.Initialize ProblemLog",            // no log: no problems counted
+    "Interface.Attach pTypeInfo",                    // an interface without a description
+    "NumericMatcher.Match Property",                 // asked only to convert a text
+    "PropertySheet.Capture DataSource",              // no object shown
+    "PropertySheet.CommitChanges DataSource",
+    "PropertySheet.Interact DataSource",
+    "PropertySheet.SelectObject DataSource",
+    "References.SaveReplacements StatusIndicator",   // no progress shown
+    "References.UndoReplacements StatusIndicator",
+    "Workspace.ProblemLog RHS",                      // back to the process's own log
+};
+
+bool nothingIsAValue(const QString& member, const QString& argument)
+{
+    for (const char* entry : kNothingIsAValue)
+        if (QString::fromUtf8(entry) == member + u' ' + argument) return true;
+    return false;
+}
+
 uint16_t flagsOf(const com::InterfaceDescription::Member& m)
 {
     switch (m.kind) {
@@ -185,7 +209,8 @@ TEST_F(ObjectArguments, NothingEmptyAndAForeignObjectAreRefusedWithAnAutomationE
                                          (kind == 0 ? "Nothing" : kind == 1 ? "Empty" : "a foreign object");
                 try {
                     com::invoke(object.get(), com::MemberRef(c.member->dispid), flagsOf(*c.member), args);
-                    ADD_FAILURE() << what << ": accepted";
+                    if (kind == 2 || !nothingIsAValue(c.name, c.member->params[bad].name))
+                        ADD_FAILURE() << what << ": accepted";
                 } catch (const com::Error& e) {
                     ++refused;
                     if (kind < 2 && e.number() == zkhandler::kErrInvalidArgument) {

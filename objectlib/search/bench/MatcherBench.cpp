@@ -10,6 +10,7 @@
 //
 // Usage: kxmatcherbench
 
+#include <Object.h>
 #include <errors/ProblemLog.h>
 #include <search/StringMatcher.h>
 #include <workspace/Utility.h>
