@@ -647,6 +647,13 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
     return hit;
 }
 
+// The first and the last character elements take as many characters as
+// they can, the others as few.
+static bool takesMost(const StringMatcher::MatchSpecification& spec, size_t i)
+{
+    return int32_t(i) == spec.firstCharElement || int32_t(i) == spec.lastCharElement;
+}
+
 void StringMatcher::BuildTables(size_t index, QStringView piece)
 {
     const MatchSpecification& spec = m_specifications[index];
@@ -655,9 +662,7 @@ void StringMatcher::BuildTables(size_t index, QStringView piece)
     const int32_t n = static_cast<int32_t>(piece.size());
     const size_t count = spec.elements.size();
     const size_t width = size_t(n) + 2;
-    const auto greedy = [&](size_t i) {
-        return int32_t(i) == spec.firstCharElement || int32_t(i) == spec.lastCharElement;
-    };
+    const auto greedy = [&](size_t i) { return takesMost(spec, i); };
 
     t.slot.assign(count, -1);
     size_t slotCount = 0;
@@ -744,13 +749,10 @@ void StringMatcher::BuildTables(size_t index, QStringView piece)
 bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t& e)
 {
     const MatchSpecification& spec = m_specifications[index];
-    Tables& t = m_tables[index];
-    const int32_t n = static_cast<int32_t>(piece.size());
     const size_t count = spec.elements.size();
-    const size_t width = size_t(n) + 2;
-    const auto greedy = [&](size_t i) {
-        return int32_t(i) == spec.firstCharElement || int32_t(i) == spec.lastCharElement;
-    };
+    Tables& t = m_tables[index];
+    const size_t width = size_t(piece.size()) + 2;
+    const auto greedy = [&](size_t i) { return takesMost(spec, i); };
     const auto okAt = [&](size_t i, int32_t p) { return t.ok[i * width + size_t(p)] != 0; };
     const auto runAt = [&](size_t i, int32_t p) { return t.run[size_t(t.slot[i]) * width + size_t(p)]; };
     const auto reachAt = [&](size_t i, int32_t p) { return t.reach[size_t(t.slot[i]) * width + size_t(p)]; };
