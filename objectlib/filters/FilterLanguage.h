@@ -20,7 +20,10 @@
 // procedure's context; so is an unexpected error inside compile().
 //
 // Concurrency: user-interface thread only. isEvaluating() is a re-entry
-// guard against circular nesting within one call chain, not a lock.
+// guard against circular nesting within one call chain, not a lock. Within
+// one includes() call each nested filter is evaluated once and its answer
+// kept for the other terms that name it (a process-wide record of the
+// query in progress, hence the one thread).
 //
 // Lifetime: the lookup and the loader are borrowed; whoever installs them
 // keeps them alive (or removes them) for as long as this object evaluates.

@@ -24,6 +24,12 @@
 // raised with the member's context line; Value and NewValue are then left
 // as they were.
 //
+// Work: a pair's pattern is tried on a piece of n characters in time and
+// memory bounded by n times the pattern's length whatever the pattern
+// (tables of one byte per element and position, and eight bytes per
+// position for each character class); a literal run compiles to one
+// element of two bytes per character and case.
+//
 // Concurrency and lifetime: user-interface thread only; Match writes the
 // matcher's working state, so it is never entered twice at once. A matcher
 // is initialised once, filled, then used for any number of values.
