@@ -1,6 +1,7 @@
 #include "FilterLanguage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <Object.h>
 #include <problems/DocumentProblems.h>
@@ -100,7 +101,24 @@ void logProblem(const QString& className, const QString& procedure, A&&... args)
     zkhandler::LogProblem(static_cast<IProblem*>(problem.get()), u"kxlib"_s, className, procedure, false, retry);
 }
 
+// The answers of the filters evaluated so far in the query of one
+// includes() call (one level, one set of names).
+struct QueryAnswers {
+    std::vector<std::pair<const FilterLanguage*, bool>> answers;
+    const bool* find(const FilterLanguage* filter) const
+    {
+        for (const auto& [f, answer] : answers)
+            if (f == filter) return &answer;
+        return nullptr;
+    }
+};
+
+QueryAnswers* g_query = nullptr;  // user-interface thread only
+uint64_t g_evaluations = 0;
+
 }  // namespace
+
+uint64_t FilterLanguage::evaluationCount() { return g_evaluations; }
 
 FilterLanguage::FilterLanguage(Kind kind)
     : m_kind(kind)
@@ -244,6 +262,14 @@ bool FilterLanguage::answersByNamesAlone() const
 bool FilterLanguage::includes(int level, const QString& first, const QString& second, const QString& third)
 {
     if (level < 1 || level > 3) zkhandler::RaiseInvalidArgument(u"level"_s, com::Variant::i4(level));
+    // A query of its own, also when asked from within another's (its names
+    // differ): the nested filters it reaches are each evaluated once.
+    QueryAnswers answers;
+    QueryAnswers* outer = std::exchange(g_query, &answers);
+    struct Restore {
+        QueryAnswers* outer;
+        ~Restore() { g_query = outer; }
+    } restore{outer};
     return evaluate(level, {&first, &second, &third});
 }
 
@@ -258,6 +284,7 @@ bool FilterLanguage::evaluate(int level, const std::array<const QString*, 3>& na
         return false;
     }
     m_evaluating = true;
+    ++g_evaluations;
     try {
         (void)compile();
         bool result = false;
@@ -302,7 +329,14 @@ bool FilterLanguage::termMatches(const FilterTerm& term, int level, const std::a
         logMissing(term.filterName, level);
         return false;
     }
-    return nested->evaluate(level, names);
+    // A filter on the chain being evaluated is circular: evaluate() says so
+    // each time it is reached again. Any other answers as it did before in
+    // this query.
+    if (nested->m_evaluating || !g_query) return nested->evaluate(level, names);
+    if (const bool* known = g_query->find(nested)) return *known;
+    const bool answer = nested->evaluate(level, names);
+    g_query->answers.emplace_back(nested, answer);
+    return answer;
 }
 
 }  // namespace kxlib

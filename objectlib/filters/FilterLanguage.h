@@ -20,7 +20,10 @@
 // procedure's context; so is an unexpected error inside compile().
 //
 // Concurrency: user-interface thread only. isEvaluating() is a re-entry
-// guard against circular nesting within one call chain, not a lock.
+// guard against circular nesting within one call chain, not a lock. Within
+// one includes() call each nested filter is evaluated once and its answer
+// kept for the other terms that name it (a process-wide record of the
+// query in progress, hence the one thread).
 //
 // Lifetime: the lookup and the loader are borrowed; whoever installs them
 // keeps them alive (or removes them) for as long as this object evaluates.
@@ -30,6 +33,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -100,6 +104,12 @@ public:
     const std::vector<FilterTerm>& terms() const { return m_terms; }
     bool isCompiled() const { return m_compiled; }
     bool isEvaluating() const { return m_evaluating; }
+
+    // How many evaluations (of this filter or of one it names) have run in
+    // this process, for tests: within one includes() call each filter is
+    // evaluated at most once, its answer kept for the other terms that
+    // name it.
+    static uint64_t evaluationCount();
 
 private:
     bool parse();

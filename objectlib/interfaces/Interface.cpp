@@ -565,6 +565,7 @@ bool Interface::Unload(int32_t Save)
 void Interface::AutoConfigure(zkcom::IKXTypeLib* TypeLib)
 {
     zkhandler::guard(u"Interface", u"AutoConfigure", [&] {
+        if (!TypeLib) zkhandler::RaiseInvalidArgument(QStringLiteral("TypeLib"), com::Variant::nothing());
         KX_CALL(Load(false));
         if (!m_classes) zkhandler::RaiseInvalidState();
         if (m_classes->Count() > 0) zkhandler::RaiseInvalidState();

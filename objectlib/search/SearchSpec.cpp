@@ -208,6 +208,7 @@ com::ComPtr<_StringMatcher> SearchSpec::BuildStringMatcher()
 void SearchSpec::CopyTo(com::ComPtr<_SearchSpec>& Criteria)
 {
     zkhandler::guard(kClass, u"CopyTo", [&] {
+        if (!Criteria) zkhandler::RaiseInvalidArgument(QStringLiteral("Criteria"), com::Variant::nothing());
         Criteria->putOperation(m_operation);
         Criteria->putFindWhat(m_findWhat);
         Criteria->putReplaceWith(m_replaceWith);
@@ -225,6 +226,7 @@ void SearchSpec::CopyTo(com::ComPtr<_SearchSpec>& Criteria)
 bool SearchSpec::Identical(com::ComPtr<_SearchSpec>& r)
 {
     return zkhandler::guard(kClass, u"Identical", [&] {
+        if (!r) zkhandler::RaiseInvalidArgument(QStringLiteral("ReferenceCriteria"), com::Variant::nothing());
         return r->Operation() == m_operation && r->FindWhat() == m_findWhat && r->ReplaceWith() == m_replaceWith &&
                r->TextMatching() == m_textMatching && r->IncludeReadOnlyValues() == IncludeReadOnlyValues() &&
                r->MatchCase() == MatchCase() && r->WordLetters() == WordLetters() &&

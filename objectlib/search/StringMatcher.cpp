@@ -303,15 +303,22 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
         if (spec.firstCharElement < 0) spec.firstCharElement = index;
         spec.lastCharElement = index;
     };
-    auto literalElement = [&](QChar c) {
-        PatternElement e;
-        if (spec.matchCase) {
-            addMember(e, c.unicode());
-        } else {
-            addMember(e, c.toUpper().unicode());
-            addMember(e, c.toLower().unicode());
+    // A literal character joins the run of literal characters the pattern
+    // ends with, or starts one.
+    auto addLiteral = [&](QChar c) {
+        if (spec.elements.empty() || spec.elements.back().kind != kLiteral) {
+            PatternElement e;
+            e.kind = kLiteral;
+            e.minCount = 0;
+            e.maxCount = 0;
+            addCharElement(std::move(e));
         }
-        return e;
+        PatternElement& e = spec.elements.back();
+        e.upper += spec.matchCase ? c : c.toUpper();
+        e.lower += spec.matchCase ? c : c.toLower();
+        ++e.minCount;
+        ++e.maxCount;
+        ++spec.minLength;
     };
     // Whether the last element is a literal character that ends the run.
     bool lastIsRunLiteral = false;
@@ -361,6 +368,21 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
             } else if (c == u'{') {
                 if (lastIsRunLiteral && !run.isEmpty()) run.chop(1);
                 closeRun();
+                if (!spec.elements.empty() && spec.elements.back().kind == kLiteral) {
+                    // The count is the run's last character's alone: it
+                    // becomes an element of its own.
+                    PatternElement& run = spec.elements.back();
+                    PatternElement e;
+                    addMember(e, run.upper.back().unicode());
+                    addMember(e, run.lower.back().unicode());
+                    run.upper.chop(1);
+                    run.lower.chop(1);
+                    --run.minCount;
+                    --run.maxCount;
+                    --spec.minLength;
+                    if (run.minCount == 0) spec.elements.pop_back();
+                    addCharElement(std::move(e));
+                }
                 if (spec.elements.empty() || spec.elements.back().kind != kChar)
                     throw SyntaxError{r.position(), kxSyntaxErrorLocationQuantifier};
                 PatternElement& e = spec.elements.back();
@@ -410,7 +432,7 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
             } else if (c == u'\\') {
                 const QChar escaped = r.nextInConstruct();
                 if (!isSpecial(escaped)) throw SyntaxError{r.position(), kxSyntaxErrorLocationBackslash};
-                addCharElement(literalElement(escaped));
+                addLiteral(escaped);
                 run += escaped;
                 runLiteral = true;
             } else if ((c == u'^' && r.isFirst()) || (c == u'$' && r.isLast()) || c == u'<' || c == u'>') {
@@ -418,7 +440,7 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
                 e.kind = c == u'^' ? kLineStart : c == u'$' ? kLineEnd : c == u'<' ? kWordStart : kWordEnd;
                 spec.elements.push_back(std::move(e));
             } else {
-                addCharElement(literalElement(c));
+                addLiteral(c);
                 run += c;
                 runLiteral = true;
             }
@@ -599,18 +621,20 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
     } else if (n >= spec.minLength &&
                (!spec.hasLiteral ||
                 piece.contains(spec.literal, spec.compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))) {
-        // A pattern that starts with a character taken at least once holds
-        // no hit at a place whose first character that element refuses: the
-        // attempt there is not made.
-        const PatternElement& lead = spec.elements.front();
-        const bool leadDecides = lead.kind == kChar && lead.minCount >= 1;
+        // Each place is tried in the order the pattern's elements choose
+        // (the first and the last character elements take as many as
+        // they can, the others as few), the first way through from the
+        // place deciding the hit; the tables say at once which choices
+        // lead through, so no choice is ever taken back.
+        BuildTables(index, piece);
         for (int32_t s = 1; s <= n;) {
-            if (leadDecides && !lead.accepts(piece[s - 1].unicode())) {
+            ++m_steps;
+            if (!m_tables[index].ok[size_t(s)]) {
                 ++s;
                 continue;
             }
             int32_t e = 0;
-            if (Attempt(spec, piece, s, e)) {
+            if (Attempt(index, piece, s, e)) {
                 renderHit(s, e);
                 s = e;
             } else {
@@ -623,106 +647,173 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
     return hit;
 }
 
-bool StringMatcher::Attempt(MatchSpecification& spec, QStringView piece, int32_t s, int32_t& e)
+// The first and the last character elements take as many characters as
+// they can, the others as few.
+static bool takesMost(const StringMatcher::MatchSpecification& spec, size_t i)
 {
+    return int32_t(i) == spec.firstCharElement || int32_t(i) == spec.lastCharElement;
+}
+
+void StringMatcher::BuildTables(size_t index, QStringView piece)
+{
+    const MatchSpecification& spec = m_specifications[index];
+    if (m_tables.size() < m_specifications.size()) m_tables.resize(m_specifications.size());
+    Tables& t = m_tables[index];
     const int32_t n = static_cast<int32_t>(piece.size());
-    const int32_t count = static_cast<int32_t>(spec.elements.size());
-    auto wordAt = [&](int32_t p) { return p >= 1 && p <= n && IsWordElement(piece[p - 1], spec); };
-    auto greedy = [&](int32_t i) { return i == spec.firstCharElement || i == spec.lastCharElement; };
+    const size_t count = spec.elements.size();
+    const size_t width = size_t(n) + 2;
+    const auto greedy = [&](size_t i) { return takesMost(spec, i); };
+
+    t.slot.assign(count, -1);
+    size_t slotCount = 0;
+    bool anchors = false;
+    for (size_t i = 0; i < count; ++i) {
+        const PatternElement& el = spec.elements[i];
+        if (el.kind == kChar) t.slot[i] = int32_t(slotCount++);
+        anchors = anchors || el.kind == kWordStart || el.kind == kWordEnd;
+    }
+    t.ok.assign((count + 1) * width, 0);
+    t.run.assign(slotCount * width, 0);
+    t.reach.assign(slotCount * width, 0);
+    if (anchors) {
+        t.word.assign(width, 0);
+        for (int32_t p = 1; p <= n; ++p) t.word[size_t(p)] = IsWordElement(piece[p - 1], spec) ? 1 : 0;
+        m_steps += uint64_t(n);
+    }
+
+    // Row "count": the pattern is through, wherever it stands.
+    uint8_t* last = t.ok.data() + count * width;
+    std::fill(last + 1, last + width, uint8_t(1));
+    m_steps += uint64_t(width);
+
+    for (size_t i = count; i-- > 0;) {
+        const PatternElement& el = spec.elements[i];
+        uint8_t* ok = t.ok.data() + i * width;
+        const uint8_t* after = ok + width;
+        m_steps += uint64_t(width);
+        switch (el.kind) {
+        case kChar: {
+            int32_t* run = t.run.data() + size_t(t.slot[i]) * width;
+            int32_t* reach = t.reach.data() + size_t(t.slot[i]) * width;
+            // reach over the row after: the first position at or after p
+            // that goes on (n + 2: none) for an element that takes few; the
+            // last one at or before p (0: none) for one that takes many.
+            if (greedy(i)) {
+                reach[0] = 0;
+                for (int32_t p = 1; p <= n + 1; ++p) reach[p] = after[p] ? p : reach[p - 1];
+            } else {
+                reach[n + 1] = after[n + 1] ? n + 1 : n + 2;
+                for (int32_t p = n; p >= 1; --p) reach[p] = after[p] ? p : reach[p + 1];
+            }
+            run[n + 1] = 0;
+            for (int32_t p = n; p >= 1; --p) run[p] = el.accepts(piece[p - 1].unicode()) ? run[p + 1] + 1 : 0;
+            for (int32_t p = 1; p <= n + 1; ++p) {
+                const int32_t lo = el.minCount;
+                const int32_t hi = std::min(el.maxCount, run[p]);
+                if (lo > hi) continue;
+                ok[p] = greedy(i) ? reach[p + hi] >= p + lo : reach[p + lo] <= p + hi;
+            }
+            break;
+        }
+        case kLiteral: {
+            const int32_t length = el.minCount;
+            const auto* upper = reinterpret_cast<const char16_t*>(el.upper.utf16());
+            const auto* lower = reinterpret_cast<const char16_t*>(el.lower.utf16());
+            const char16_t* text = piece.utf16();
+            for (int32_t p = 1; p + length <= n + 1; ++p) {
+                if (!after[p + length]) continue;
+                int32_t k = 0;
+                for (const char16_t* c = text + (p - 1); k < length; ++k, ++c) {
+                    if (*c != upper[k] && *c != lower[k]) break;
+                }
+                m_steps += uint64_t(k);
+                ok[p] = k == length;
+            }
+            break;
+        }
+        case kWordStart:
+            for (int32_t p = 1; p <= n + 1; ++p)
+                ok[p] = after[p] && p <= n && t.word[size_t(p)] && (p == 1 || !t.word[size_t(p - 1)]);
+            break;
+        case kWordEnd:
+            for (int32_t p = 1; p <= n + 1; ++p)
+                ok[p] = after[p] && p > 1 && t.word[size_t(p - 1)] && (p == n + 1 || !t.word[size_t(p)]);
+            break;
+        case kLineStart: ok[1] = after[1]; break;
+        case kLineEnd: ok[n + 1] = after[n + 1]; break;
+        default: std::copy(after + 1, after + width, ok + 1); break;
+        }
+    }
+}
+
+bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t& e)
+{
+    const MatchSpecification& spec = m_specifications[index];
+    const size_t count = spec.elements.size();
+    Tables& t = m_tables[index];
+    const size_t width = size_t(piece.size()) + 2;
+    const auto greedy = [&](size_t i) { return takesMost(spec, i); };
+    const auto okAt = [&](size_t i, int32_t p) { return t.ok[i * width + size_t(p)] != 0; };
+    const auto runAt = [&](size_t i, int32_t p) { return t.run[size_t(t.slot[i]) * width + size_t(p)]; };
+    const auto reachAt = [&](size_t i, int32_t p) { return t.reach[size_t(t.slot[i]) * width + size_t(p)]; };
+    // Whether element i can take `from` .. `to` characters at p with the
+    // rest going on from where it stops.
+    const auto someWay = [&](size_t i, int32_t p, int32_t from, int32_t to) {
+        if (from > to) return false;
+        return greedy(i) ? reachAt(i, p + to) >= p + from : reachAt(i, p + from) <= p + to;
+    };
+
+    // A hit must cover a character: from the place itself, which elements
+    // can still be taken so that at least one character is.
+    t.advancing.assign(count + 1, 0);
+    m_steps += uint64_t(count) + 1;
+    for (size_t i = count; i-- > 0;) {
+        const PatternElement& el = spec.elements[i];
+        bool advancing = false;
+        switch (el.kind) {
+        case kChar: {
+            const int32_t hi = std::min(el.maxCount, runAt(i, s));
+            advancing = (el.minCount == 0 && t.advancing[i + 1]) || someWay(i, s, std::max(el.minCount, 1), hi);
+            break;
+        }
+        case kLiteral: advancing = okAt(i, s); break;
+        default: advancing = okAt(i, s) && t.advancing[i + 1]; break;
+        }
+        t.advancing[i] = advancing ? 1 : 0;
+    }
+    if (!t.advancing[0]) return false;
 
     m_groupSet.fill(false);
     int32_t p = s;
-    int32_t groupCounter = 0;
-    int32_t i = 0;
-    enum { Enter, Check, Backup } step = Enter;
-    for (;;) {
-        if (step == Enter) {
-            if (i == count) {
-                if (p > s) {
-                    e = p;
-                    return true;
-                }
-                // A hit must cover a character: look for another way.
-                i = count - 1;
-                step = Backup;
-                continue;
+    m_steps += uint64_t(count);
+    for (size_t i = 0; i < count; ++i) {
+        const PatternElement& el = spec.elements[i];
+        switch (el.kind) {
+        case kChar: {
+            const int32_t hi = std::min(el.maxCount, runAt(i, p));
+            int32_t from = el.minCount;
+            if (p == s) {
+                // Nothing taken yet: taking none must still lead to a
+                // character taken further on.
+                const bool none = el.minCount == 0 && t.advancing[i + 1];
+                from = std::max(el.minCount, 1);
+                if (!someWay(i, p, from, hi)) break;  // none it is
+                if (none && !greedy(i)) break;
             }
-            PatternElement& el = spec.elements[size_t(i)];
-            el.start = p;
-            step = Check;
-            if (el.kind == kChar) {
-                if (greedy(i)) {
-                    el.taken = std::min(el.maxCount, n - p + 1);
-                    if (el.taken < el.minCount) step = Backup;
-                } else {
-                    el.taken = el.minCount;
-                }
-            } else if (el.kind == kGroupStart) {
-                groupCounter = std::min(groupCounter + 1, 9);
-                m_groupStart[size_t(groupCounter)] = p;
-            } else if (el.kind == kGroupEnd && groupCounter > 0) {
-                m_groupLength[size_t(groupCounter)] = p - m_groupStart[size_t(groupCounter)];
-                m_groupSet[size_t(groupCounter)] = true;
-            }
-            continue;
+            p = greedy(i) ? reachAt(i, p + hi) : reachAt(i, p + from);
+            break;
         }
-        if (step == Check) {
-            PatternElement& el = spec.elements[size_t(i)];
-            bool holds = true;
-            switch (el.kind) {
-            case kChar: {
-                const int32_t need = el.taken - (p - el.start);
-                for (int32_t k = 0; k < need; ++k, ++p) {
-                    if (p > n || !el.accepts(piece[p - 1].unicode())) {
-                        holds = false;
-                        break;
-                    }
-                }
-                break;
-            }
-            case kWordStart: holds = wordAt(p) && !wordAt(p - 1); break;
-            case kWordEnd: holds = wordAt(p - 1) && !wordAt(p); break;
-            case kLineStart: holds = p == 1; break;
-            case kLineEnd: holds = p == n + 1; break;
-            default: break;
-            }
-            if (holds) {
-                ++i;
-                step = Enter;
-            } else {
-                step = Backup;
-            }
-            continue;
-        }
-        // Backing up from element i.
-        PatternElement* el = &spec.elements[size_t(i)];
-        if (el->kind == kChar && greedy(i) && el->taken > el->minCount) {
-            --el->taken;
-            p = el->start;
-            step = Check;
-            continue;
-        }
-        for (;;) {
-            if (--i < 0) return false;
-            el = &spec.elements[size_t(i)];
-            if (el->kind == kGroupStart) {
-                m_groupSet[size_t(groupCounter)] = false;
-                groupCounter = std::max(groupCounter - 1, 0);
-            }
-            if (el->kind == kChar && !greedy(i) && el->taken < el->maxCount) {
-                p = el->start + el->taken;
-                ++el->taken;
-                step = Check;
-                break;
-            }
-            if (el->kind == kChar && greedy(i) && el->taken > el->minCount) {
-                --el->taken;
-                p = el->start;
-                step = Check;
-                break;
-            }
+        case kLiteral: p += el.minCount; break;
+        case kGroupStart: m_groupStart[size_t(el.group)] = p; break;
+        case kGroupEnd:
+            m_groupLength[size_t(el.group)] = p - m_groupStart[size_t(el.group)];
+            m_groupSet[size_t(el.group)] = true;
+            break;
+        default: break;
         }
     }
+    e = p;
+    return true;
 }
 
 KXLIB_CLASS(StringMatcher, kCreatable)

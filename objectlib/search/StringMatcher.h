@@ -24,6 +24,12 @@
 // raised with the member's context line; Value and NewValue are then left
 // as they were.
 //
+// Work: a pair's pattern is tried on a piece of n characters in time and
+// memory bounded by n times the pattern's length whatever the pattern
+// (tables of one byte per element and position, and eight bytes per
+// position for each character class); a literal run compiles to one
+// element of two bytes per character and case.
+//
 // Concurrency and lifetime: user-interface thread only; Match writes the
 // matcher's working state, so it is never entered twice at once. A matcher
 // is initialised once, filled, then used for any number of values.
@@ -35,6 +41,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -54,10 +61,15 @@ public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
-    enum ElementKind : int32_t { kChar = 0, kGroupStart, kGroupEnd, kWordStart, kWordEnd, kLineStart, kLineEnd };
+    enum ElementKind : int32_t {
+        kChar = 0, kGroupStart, kGroupEnd, kWordStart, kWordEnd, kLineStart, kLineEnd, kLiteral
+    };
     static constexpr int32_t kUnlimited = 9999;
 
-    // One compiled element of an input pattern.
+    // One compiled element of an input pattern: a character class taken
+    // minCount to maxCount times (kChar), a run of literal characters each
+    // taken once (kLiteral: minCount and maxCount are its length), a group
+    // mark or an anchor.
     struct PatternElement {
         int32_t kind = kChar;
         int32_t minCount = 1;
@@ -69,9 +81,11 @@ public:
         bool anyHigh = false;
         bool negated = false;
         std::vector<std::pair<char16_t, char16_t>> highRanges;
-        // Working fields of a match attempt (1-based line positions).
-        int32_t start = 0;
-        int32_t taken = 0;
+        // kLiteral: the character at offset j of the run fits when it equals
+        // upper[j] or lower[j] (both the character as written when the case
+        // counts).
+        QString upper;
+        QString lower;
 
         bool accepts(char16_t c) const;
     };
@@ -123,6 +137,11 @@ public:
     // Read access for tests and diagnostics.
     int32_t SpecificationCount() const { return static_cast<int32_t>(m_specifications.size()); }
     const MatchSpecification& Specification(int32_t index) const { return m_specifications.at(size_t(index)); }
+    // The work Match has done since this matcher was made: one step per
+    // position of a piece per element of a pair's pattern, per character a
+    // literal run compares and per element a hit walks. For tests, which
+    // bound it by the text's length times the pattern's.
+    uint64_t MatchSteps() const { return m_steps; }
 
 private:
     struct Accumulator {
@@ -134,7 +153,8 @@ private:
     void TokenizeInputPattern(MatchSpecification& spec);
     void TokenizeOutputPattern(MatchSpecification& spec);
     bool InnerMatch(size_t index, bool replacing, QStringView piece, Accumulator& acc);
-    bool Attempt(MatchSpecification& spec, QStringView piece, int32_t s, int32_t& e);
+    void BuildTables(size_t index, QStringView piece);
+    bool Attempt(size_t index, QStringView piece, int32_t s, int32_t& e);
     static bool IsWordElement(QChar c, const MatchSpecification& spec);
     void AppendUnmatched(size_t index, bool replacing, QStringView stretch, Accumulator& acc, bool& hit);
 
@@ -145,6 +165,27 @@ private:
     std::array<int32_t, 10> m_groupStart{};
     std::array<int32_t, 10> m_groupLength{};
     std::array<bool, 10> m_groupSet{};
+
+    // The tables of the piece a pair is being tried on (positions 1 .. n + 1
+    // of a piece of n characters, rows of n + 2), one set per pair: trying
+    // a pair tries the next on the stretches between its hits.
+    // ok row i: the elements from i on can be taken from that position
+    // (row "count": the end of the pattern, reached anywhere). A kChar
+    // element keeps, in its slot, the accepted run from each position (run)
+    // and, over the row after it, the nearest position that goes on (reach):
+    // the first at or after each position when it takes as few as it can,
+    // the last at or before it when it takes as many (the first and the
+    // last character elements).
+    struct Tables {
+        std::vector<uint8_t> ok;
+        std::vector<int32_t> run;
+        std::vector<int32_t> reach;
+        std::vector<int32_t> slot;       // per element: its slot, or -1
+        std::vector<uint8_t> word;       // positions 0 .. n + 1: a word character
+        std::vector<uint8_t> advancing;  // per element, at the attempt's place
+    };
+    std::vector<Tables> m_tables;
+    uint64_t m_steps = 0;
 };
 
 }  // namespace kxlib

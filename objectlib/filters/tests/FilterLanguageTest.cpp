@@ -335,6 +335,52 @@ TEST_F(FilterLanguageTest, TwoFiltersNamingEachOtherLogOnceAndClearBothGuards)
     }
 }
 
+TEST_F(FilterLanguageTest, EachNamedFilterIsEvaluatedOncePerQuery)
+{
+    // Seven filters each naming the other six: every path through them is
+    // circular somewhere, and each filter is walked once in one query.
+    const QStringList names = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s};
+    for (auto kind : {FilterLanguage::ObjectFilter, FilterLanguage::PropertyFilter}) {
+        log->Clear();
+        FakeFilters filters(kind);
+        for (const QString& name : names) {
+            QStringList others = names;
+            others.removeAll(name);
+            filters.add(name, others.join(u'+') + u" + {*.*.x}"_s);
+        }
+        auto& a = *filters.findFilter(u"A"_s);
+        for (int level = 1; level <= 3; ++level) {
+            const uint64_t before = FilterLanguage::evaluationCount();
+            EXPECT_TRUE(a.includes(level, u"p"_s, u"c"_s, u"x"_s)) << level;
+            EXPECT_EQ(FilterLanguage::evaluationCount() - before, 7u) << level;
+            EXPECT_FALSE(a.isEvaluating());
+        }
+        const uint64_t before = FilterLanguage::evaluationCount();
+        EXPECT_FALSE(a.includesThird(u"p"_s, u"c"_s, u"y"_s));
+        EXPECT_EQ(FilterLanguage::evaluationCount() - before, 7u);
+        // The cycles stay refused: each is logged where it closes.
+        const QString task = kind == FilterLanguage::ObjectFilter ? u"EvalObjectFilter(A)"_s : u"EvalPropertyFilter(A)"_s;
+        EXPECT_GT(occurrences(task), 0);
+    }
+}
+
+TEST_F(FilterLanguageTest, ADiamondIsEvaluatedOnceAndAsked)
+{
+    // Top names Left and Right, both of which name Shared.
+    FakeFilters filters(FilterLanguage::ObjectFilter);
+    filters.add(u"Shared"_s, u"{*.*.s}"_s);
+    filters.add(u"Left"_s, u"Shared - {*.*.l}"_s);
+    filters.add(u"Right"_s, u"{*.*.r} + Shared"_s);
+    auto& top = filters.add(u"Top"_s, u"Left + Right"_s);
+    const std::pair<QString, bool> rows[] = {{u"s"_s, true}, {u"r"_s, true}, {u"l"_s, false}, {u"x"_s, false}};
+    for (const auto& [object, expected] : rows) {
+        const uint64_t before = FilterLanguage::evaluationCount();
+        EXPECT_EQ(top.includesThird(u"p"_s, u"c"_s, object), expected) << object.toStdString();
+        EXPECT_LE(FilterLanguage::evaluationCount() - before, 4u) << object.toStdString();
+    }
+    EXPECT_EQ(total(), 0);
+}
+
 TEST_F(FilterLanguageTest, AnUnclosedListFailsTheEvaluationAndClearsTheGuard)
 {
     struct Row {

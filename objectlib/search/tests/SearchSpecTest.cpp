@@ -8,6 +8,7 @@
 #include <documents/Lifecycle.h>
 #include <documents/Singletons.h>
 
+#include <com/LateBound.h>
 #include <com/NoDispatch.h>
 #include <support/File.h>
 
@@ -192,6 +193,27 @@ TEST_F(SearchSpecTest, CopiesCompareAndTheRecordKeepsUnknownFlagBits)
     file->putMode(zkcom::zkFileModeRead);
     EXPECT_EQ(file->GetLong(), 0x1F2);
     file->putMode(zkcom::zkFileModeIdle);
+}
+
+TEST_F(SearchSpecTest, CopyToAndIdenticalRefuseNothingAndEmptyByName)
+{
+    const struct {
+        const char* member;
+        const char* argument;
+    } members[] = {{"CopyTo", "Criteria"}, {"Identical", "ReferenceCriteria"}};
+    for (const auto& m : members) {
+        for (const com::Variant& value : {com::Variant::nothing(), com::Variant()}) {
+            try {
+                com::call(spec.get(), QString::fromUtf8(m.member), value);
+                ADD_FAILURE() << m.member << " accepted " << (value.isEmpty() ? "Empty" : "Nothing");
+            } catch (const com::Error& e) {
+                EXPECT_EQ(e.number(), zkhandler::kErrInvalidArgument) << m.member;
+                EXPECT_TRUE(e.description().startsWith(QStringLiteral("Invalid argument (") + QString::fromUtf8(m.argument) +
+                                                        QStringLiteral(" = Nothing).")))
+                    << e.description().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(SearchSpecTest, DescriptionsNameTheOperation)

@@ -22,24 +22,27 @@ TEST_F(StringMatcherTest, CompilesGroupsLiteralAndMinimumLength)
     auto m = matcher({{u"(*)table(#)"_s, u"tbl(1)(2)"_s}, {u"cus*er"_s, {}}});
     const auto& s = m->Specification(0);
     const std::vector<int32_t> kinds = {StringMatcher::kGroupStart, StringMatcher::kChar, StringMatcher::kGroupEnd,
-                                        0, 0, 0, 0, 0, StringMatcher::kGroupStart, StringMatcher::kChar,
+                                        StringMatcher::kLiteral, StringMatcher::kGroupStart, StringMatcher::kChar,
                                         StringMatcher::kGroupEnd};
     ASSERT_EQ(s.elements.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.elements[i].kind, kinds[i]) << i;
-    EXPECT_EQ(s.elements[8].group, 2);
+    EXPECT_EQ(s.elements[3].upper, u"TABLE"_s);
+    EXPECT_EQ(s.elements[3].lower, u"table"_s);
+    EXPECT_EQ(s.elements[3].minCount, 5);
+    EXPECT_EQ(s.elements[4].group, 2);
     EXPECT_EQ(s.literal, u"table"_s);
     EXPECT_TRUE(s.hasLiteral);
     EXPECT_EQ(s.minLength, 6);
     EXPECT_EQ(s.firstCharElement, 1);
-    EXPECT_EQ(s.lastCharElement, 9);
+    EXPECT_EQ(s.lastCharElement, 5);
     ASSERT_EQ(s.outputElements.size(), 3u);
     EXPECT_EQ(s.outputElements[0].text, u"tbl"_s);
     EXPECT_EQ(s.outputElements[2].group, 2);
 
     const auto& c = m->Specification(1);
-    EXPECT_EQ(c.elements.size(), 6u);
+    EXPECT_EQ(c.elements.size(), 3u);
     EXPECT_EQ(c.firstCharElement, 0);
-    EXPECT_EQ(c.lastCharElement, 5);
+    EXPECT_EQ(c.lastCharElement, 2);
     EXPECT_EQ(c.literal, u"cus"_s);  // the first of two equally long runs
 }
 
