@@ -84,6 +84,18 @@ void writeLines(const QString& path, const QStringList& lines)
     f.write(lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+// Takes the line lock on `fd` (F_WRLCK, F_RDLCK; waiting for it) or
+// releases it (F_UNLCK).
+void lineLock(int fd, short type)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kLineLockAt;
+    range.l_len = 1;
+    fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &range);
+}
+
 // Runs `body` while holding the file's line lock (a byte-range lock distinct
 // from the sharing flock), so that roster rewrites never interleave.
 // False when the file cannot be opened (and `body` did not run).
@@ -92,15 +104,9 @@ bool withLines(const QString& path, F&& body)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    struct flock range = {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = kLineLockAt;
-    range.l_len = 1;
-    fcntl(fd, F_OFD_SETLKW, &range);
+    lineLock(fd, F_WRLCK);
     body();
-    range.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &range);
+    lineLock(fd, F_UNLCK);
     ::close(fd);
     return true;
 }
@@ -218,12 +224,7 @@ bool LockFile::heldExclusively(const QString& databasePath)
     if (fd < 0) return false;
     // Under the line lock (shared), so that an open testing for other
     // holders is not taken for an exclusive one.
-    struct flock range = {};
-    range.l_type = F_RDLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = kLineLockAt;
-    range.l_len = 1;
-    fcntl(fd, F_OFD_SETLKW, &range);
+    lineLock(fd, F_RDLCK);
     const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
     if (!held) flock(fd, LOCK_UN);
     ::close(fd);
