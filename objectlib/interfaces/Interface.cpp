@@ -43,6 +43,12 @@ const com::CLSID& Interface::classId()
     return id;
 }
 
+void* Interface::queryInterface(const com::IID& iid)
+{
+    if (iid == _Interface::iid()) return static_cast<_Interface*>(static_cast<_InterfaceDocument*>(this));
+    return DispatchObject::queryInterface(iid);
+}
+
 const com::InterfaceDescription& Interface::dispatchTable()
 {
     using I = _InterfaceDocument;

@@ -126,6 +126,11 @@ public:
     enum Text { kDescription, kPublisherName, kPublisherURL, kSupportURL, kSupportEmail, kSupportPhone,
                 kSupportPolicy, kCopyrightNotice, kNotes, kTextCount };
 
+protected:
+    // _Interface answers as well as _InterfaceDocument, the interface it is
+    // the first part of.
+    void* queryInterface(const com::IID& iid) override;
+
 private:
     QString GetText(Text which);
     void LetText(Text which, const QString& value);

@@ -169,8 +169,15 @@ enum InterfaceTypeConstants : int32_t {
     kxInterfaceTypeComponent = 1,
 };
 
-// One interface document in full.
+// One interface document in full: the object's own dual interface (its id
+// is the one the type library gives "_Interface"). The object answers
+// _Interface as well; an object that offers only _Interface is no document.
 struct _InterfaceDocument : _Interface {
+    static const com::IID& iid()
+    {
+        static const com::IID id = com::GUID::fromString(QStringLiteral("{AA790322-EA28-40D2-B01A-A5FA9328FD9F}"));
+        return id;
+    }
     virtual void TearDown() = 0;
     virtual void AutoConfigure(zkcom::IKXTypeLib* TypeLib) = 0;
     virtual bool IsDirty() = 0;

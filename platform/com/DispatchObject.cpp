@@ -171,6 +171,29 @@ HRESULT InterfaceDescription::getIDsOfNames(const QString* names, uint32_t cName
     return result;
 }
 
+namespace {
+
+// The call of a member that takes no arguments made with some: the member
+// read with `readFlags` and none, then the call made with `wFlags` and every
+// argument on the default member of what it gave (DISP_E_BADPARAMCOUNT when
+// that is no object).
+HRESULT forwardToDefault(const InterfaceDescription& table, void* iface, DISPID dispid, uint16_t readFlags,
+                         uint16_t wFlags, DISPPARAMS* dp, Variant* result, EXCEPINFO* excepInfo, uint32_t* argErr)
+{
+    Variant inner;
+    DISPPARAMS none;
+    HRESULT h = table.invoke(iface, dispid, readFlags, &none, &inner, excepInfo, argErr);
+    if (FAILED(h)) return h;
+    ComPtr<IDispatch> target;
+    if (inner.vt() == VT_DISPATCH) target = ComPtr<IDispatch>(inner.dispatchVal());
+    else if (inner.vt() == VT_UNKNOWN) target = defaultInterface(inner.unknownVal());
+    // A value that is no object takes no arguments: the call's own failure.
+    if (!target) return DISP_E_BADPARAMCOUNT;
+    return target->Invoke(DISPID_VALUE, GUID_NULL, 0, wFlags, dp, result, excepInfo, argErr);
+}
+
+}  // namespace
+
 HRESULT reportException(const Error& e, EXCEPINFO* excepInfo)
 {
     if (excepInfo) {
@@ -210,6 +233,30 @@ HRESULT InterfaceDescription::invoke(void* iface, DISPID dispid, uint16_t wFlags
     if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUTREF);
     if (!m && (wFlags & DISPATCH_PROPERTYPUT)) m = first(INVOKE_PROPERTYPUTREF);
     if (!m && (wFlags & DISPATCH_PROPERTYPUTREF)) m = first(INVOKE_PROPERTYPUT);
+
+    // obj.Prop(args) and obj.Prop(args) = value where Prop takes no
+    // arguments: Prop is read without them and the call goes, arguments and
+    // all, to the default member of the object it gives (rs.Fields("Name"),
+    // ctl.Properties("Caption") = "x"), as a late-bound caller expects.
+    const bool putCall = (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0
+                         && !(wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET));
+    const uint32_t indices = dp->cArgs - (putCall && dp->cArgs ? 1u : 0u);
+    if (indices > 0 && (putCall || (wFlags & DISPATCH_PROPERTYGET))) {
+        const auto takesNone = [](const Member* c) {
+            if (!c) return false;
+            const bool put = c->kind == INVOKE_PROPERTYPUT || c->kind == INVOKE_PROPERTYPUTREF;
+            return c->params.size() == (put ? 1u : 0u);
+        };
+        const Member* reader = nullptr;
+        if (takesNone(m) || (!m && putCall)) {
+            reader = m && !putCall ? m : first(INVOKE_PROPERTYGET);
+            if (!reader) reader = first(INVOKE_FUNC);
+        }
+        if (takesNone(reader) && reader->kind != INVOKE_PROPERTYPUT && reader->kind != INVOKE_PROPERTYPUTREF) {
+            const uint16_t readFlags = reader->kind == INVOKE_FUNC ? DISPATCH_METHOD : DISPATCH_PROPERTYGET;
+            return forwardToDefault(*this, iface, dispid, readFlags, wFlags, dp, result, excepInfo, argErr);
+        }
+    }
     if (!m) return DISP_E_MEMBERNOTFOUND;
 
     const bool isPut = m->kind == INVOKE_PROPERTYPUT || m->kind == INVOKE_PROPERTYPUTREF;

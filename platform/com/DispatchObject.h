@@ -31,7 +31,10 @@
 // object's IDispatch: GetIDsOfNames and Invoke with positional, named,
 // optional and by-reference arguments, argument conversion by
 // Variant::changeType, and com::Error turned into DISP_E_EXCEPTION with
-// EXCEPINFO and the thread's error information.
+// EXCEPINFO and the thread's error information. A read or put with
+// arguments of a member that takes none (rs.Fields("Name"),
+// obj.Properties("Caption") = "x") reads the member without them and makes
+// the call on the default member of the object it gives.
 //
 // C++ type        automation type
 // QString         VT_BSTR            bool          VT_BOOL

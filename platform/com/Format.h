@@ -11,9 +11,10 @@
 //   "Currency", "Scientific", "Yes/No", ...), a half rounded away from zero
 //   ("0" of 2.5 is "3", of -2.5 is "-3");
 // - the text formats of com::text::format ("<", ">", "@", "&");
-// - "General Date" (as CStr of a date) and "Long Date" ("Thursday, December
-//   17, 2026") for dates, for numbers taken as dates and for texts that read
-//   as dates.
+// - the date formats of com::text::formatDateTime (the named "General
+//   Date", "Long Date", "Medium Date", "Short Date", "Long Time", "Medium
+//   Time", "Short Time", and "dd", "mmm", "yyyy", "hh:nn", "AM/PM", ...)
+//   for dates, for numbers taken as dates and for texts that read as dates.
 // Booleans take numeric formats as -1 and 0. A format that does not apply to
 // the value (a numeric format on a text that is no number, a date format on
 // something that is no date) leaves the value's own text.

@@ -272,6 +272,15 @@ bool format(const QString& text, const QString& formatText, QString& out)
         out = renderText(text, formatText);
         return true;
     }
+    if (isDateFormat(formatText)) {
+        // A number is that day; else the text may read as a date.
+        ParsedNumber number;
+        QString t = text.trimmed();
+        double d = 0;
+        if (parseNumber(t, number) == S_OK) d = number.isHex ? double(number.hexValue) : number.value;
+        else if (FAILED(parseDate(text, d))) return false;
+        return formatDateTime(d, formatText, out);
+    }
     if (!isNumeric(text)) return false;
     QString t = text.trimmed();
     t.remove(QLatin1Char('$'));

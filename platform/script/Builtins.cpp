@@ -4,6 +4,8 @@
 #include "Builtins.h"
 #include "Operators.h"
 
+#include <com/VbText.h>
+
 #include <QHash>
 
 namespace script {
@@ -375,20 +377,8 @@ Variant fIsNumeric(Interpreter& in, const Args& a)
     case com::VT_EMPTY: case com::VT_BOOL: case com::VT_UI1: case com::VT_I2: case com::VT_I4:
     case com::VT_R4: case com::VT_R8: case com::VT_CY: case com::VT_DECIMAL:
         return Variant(true);
-    case com::VT_BSTR: {
-        QString s = v.bstrVal().trimmed();
-        if (s.startsWith(QLatin1String("&h"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&o"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            s.mid(2).toUInt(&ok, s[1].toLower() == QLatin1Char('h') ? 16 : 8);
-            return Variant(ok);
-        }
-        try {
-            com::vb::CDbl(v);
-            return Variant(true);
-        } catch (const com::Error&) {
-            return Variant(false);
-        }
-    }
+    case com::VT_BSTR:
+        return Variant(com::text::isNumeric(v.bstrVal()));
     default:
         return Variant(false);
     }

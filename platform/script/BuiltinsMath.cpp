@@ -7,6 +7,7 @@
 
 #include <com/ClassInfo.h>
 #include <com/LateBound.h>
+#include <com/VbText.h>
 
 #include <QDate>
 #include <QTime>
@@ -491,27 +492,13 @@ Variant fFormatDateTime(Interpreter& in, const Args& a)
     if (isNull(a[0])) raise(errInvalidNull);
     com::DATE d = toDate(in, a[0]);
     int32_t kind = a.has(1) ? lng(in, a[1]) : 0;
-    dateutil::Parts p = dateutil::split(d);
-    static const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
-    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    switch (kind) {
-    case 0: return Variant(ops::toStr(Variant::date(d)));
-    case 1:
-        return Variant(QStringLiteral("%1, %2 %3, %4")
-                           .arg(QString::fromLatin1(days[weekdayOf(d, 1) - 1]), QString::fromLatin1(months[p.month - 1]))
-                           .arg(p.day)
-                           .arg(p.year));
-    case 2: return Variant(QStringLiteral("%1/%2/%3").arg(p.month).arg(p.day).arg(p.year));
-    case 3: {
-        int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
-        return Variant(QStringLiteral("%1:%2:%3 %4").arg(h12).arg(two(p.minute), two(p.second),
-                                                        p.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM")));
-    }
-    case 4: return Variant(two(p.hour) + QLatin1Char(':') + two(p.minute));
-    default: raise(errIllegalCall);
-    }
+    // vbGeneralDate, vbLongDate, vbShortDate, vbLongTime, vbShortTime: the
+    // runtime's named date formats.
+    static const char* const named[] = {"General Date", "Long Date", "Short Date", "Long Time", "Short Time"};
+    if (kind < 0 || kind > 4) raise(errIllegalCall);
+    QString out;
+    if (!com::text::formatDateTime(d, QString::fromLatin1(named[kind]), out)) raise(errOverflow);
+    return Variant(out);
 }
 
 }  // namespace

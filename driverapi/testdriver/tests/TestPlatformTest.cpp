@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,25 @@ TEST(TestPlatform, RegistersComponentsInARegistryOfItsOwnForItsLife)
     EXPECT_FALSE(QDir(registry).exists());
     com::CLSID clsid;
     EXPECT_NE(com::CLSIDFromProgID(u"kxtest.Driver"_s, &clsid), com::S_OK);
+}
+
+// A benchmark sets the platform up before it makes any application object,
+// from the build's bench/ folder, and without KX_BIN_DIR: the probe does
+// the same from probe/ and must find every library in bin/.
+TEST(TestPlatform, FindsTheLibrariesWithoutAnApplicationObjectOrKxBinDir)
+{
+    const QString bin = qEnvironmentVariable("KX_BIN_DIR");
+    ASSERT_FALSE(bin.isEmpty());
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"KX_BIN_DIR"_s);
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QDir(bin).filePath(u"../probe/kxtestplatformprobe"_s), {});
+    ASSERT_TRUE(probe.waitForFinished(60000)) << probe.errorString().toStdString();
+    const QString out = QString::fromLocal8Bit(probe.readAll());
+    EXPECT_EQ(probe.exitCode(), 0) << out.toStdString();
+    EXPECT_EQ(out.trimmed(), QDir(QDir(bin).canonicalPath()).filePath(u"libzkcom10.so"_s));
 }
 
 TEST(TestPlatform, ALibraryWithoutRegistrationFailsWithItsPath)

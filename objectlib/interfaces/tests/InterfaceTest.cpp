@@ -38,6 +38,29 @@ TEST_F(InterfaceTest, ANewComponentInterfaceIsFortyBytesOnDisk)
     EXPECT_EQ(changes, (QStringList{u"Interface1>Interface1"_s, u">Interface1"_s}));
 }
 
+TEST_F(InterfaceTest, TheDocumentInterfaceHasAnIdOfItsOwn)
+{
+    EXPECT_NE(_InterfaceDocument::iid(), _Interface::iid());
+    // A document answers both, as one object; its type description is the
+    // document interface's.
+    auto doc = added();
+    com::ComPtr<_Interface> contract = doc.as<_Interface>();
+    ASSERT_TRUE(contract);
+    EXPECT_TRUE(com::sameObject(contract.get(), doc.get()));
+    EXPECT_EQ(contract.as<_InterfaceDocument>().get(), doc.get());
+    EXPECT_EQ(contract->Name(), u"Interface1"_s);
+    com::ComPtr<com::ITypeInfo> info;
+    ASSERT_EQ(doc->GetTypeInfo(0, 0, info.put()), com::S_OK);
+    const com::TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), com::S_OK);
+    EXPECT_EQ(attr->guid, _InterfaceDocument::iid());
+    info->ReleaseTypeAttr(attr);
+    // An object that offers only _Interface is not taken for a document
+    // (whose further members it does not have).
+    EXPECT_TRUE(owner.as<_Interface>());
+    EXPECT_FALSE(owner.as<_InterfaceDocument>());
+}
+
 TEST_F(InterfaceTest, FilesReadBackEqual)
 {
     auto doc = configured(u"Fixture"_s);

@@ -344,6 +344,28 @@ TEST_F(StringMatcherTest, AReferenceToAMissingGroupAddsNothingAndABadFormatKeeps
     EXPECT_EQ(run(m.get(), u"ab"_s).newValue, u"[aa]"_s);
 }
 
+TEST_F(StringMatcherTest, AGroupReferenceFormatsDatesWithDateFormats)
+{
+    const struct {
+        QString output;
+        QString value;
+        QString newValue;
+    } rows[] = {
+        {u"(1:dd.mm.yyyy)"_s, u"Due 1/2/2000."_s, u"Due 02.01.2000."_s},
+        {u"(1:Long Date)"_s, u"Due 1/2/2000."_s, u"Due Sunday, January 2, 2000."_s},
+        {u"(1:mmm yy)"_s, u"Due 12/31/1999."_s, u"Due Dec 99."_s},
+        {u"(1:hh:nn)"_s, u"Due 1/2/2000."_s, u"Due 00:00."_s},
+        // A text that is no date keeps itself.
+        {u"(1:yyyy)"_s, u"Due 19/19/2000."_s, u"Due 19/19/2000."_s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output.toStdString());
+        auto m = matcher({{u"(#{1,2}/#{1,2}/####)"_s, row.output}});
+        EXPECT_EQ(run(m.get(), row.value).newValue, row.newValue);
+    }
+    EXPECT_EQ(log->Count(), 0);
+}
+
 TEST_F(StringMatcherTest, MakeLiteralEscapesExactlyTheSpecialCharacters)
 {
     auto m = kxlib::make<StringMatcher>();

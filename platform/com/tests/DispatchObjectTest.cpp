@@ -530,6 +530,54 @@ TEST_F(DispatchObjectTest, DispatchFailuresReturnTheirCodes)
     EXPECT_EQ(impl->lastRemainderIn, 0);
 }
 
+TEST_F(DispatchObjectTest, ArgumentsOfAMemberThatTakesNoneGoToTheDefaultMemberOfItsObject)
+{
+    // Partner takes no arguments and gives an object whose default member
+    // is Item(Index): Partner(3) reads or writes the partner's Item(3), as
+    // rs.Fields("Name") reaches the field through the collection.
+    ComPtr<ISample> other = make<Sample>();
+    other->SetItem(3, u"three"_s);
+    obj->SetPartner(other.get());
+
+    struct Case {
+        const char* what;
+        DISPID id;
+        uint16_t flags;
+        std::vector<Variant> rg;  // last argument first
+        std::vector<DISPID> named;
+        HRESULT expected;
+        Variant result;
+    };
+    const Case cases[] = {
+        {"read, as VB reads", 8, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {Variant::i4(3)}, {}, S_OK, Variant(u"three"_s)},
+        {"read as a property get", 8, DISPATCH_PROPERTYGET, {Variant(u"3"_s)}, {}, S_OK, Variant(u"three"_s)},
+        {"put with the value named", 8, DISPATCH_PROPERTYPUT, {Variant(u"four"_s), Variant::i4(4)}, {DISPID_PROPERTYPUT}, S_OK, Variant()},
+        {"put with the value last", 8, DISPATCH_PROPERTYPUT, {Variant(u"five"_s), Variant::i4(5)}, {}, S_OK, Variant()},
+        {"the default member's own failure", 8, DISPATCH_PROPERTYGET, {Variant::i4(42)}, {}, DISP_E_EXCEPTION, Variant()},
+        {"more arguments than the default member takes", 8, DISPATCH_PROPERTYGET, {Variant::i4(1), Variant::i4(2)}, {}, DISP_E_BADPARAMCOUNT, Variant()},
+        {"a value that is no object", 2, DISPATCH_PROPERTYGET, {Variant::i4(1)}, {}, DISP_E_BADPARAMCOUNT, Variant()},
+        {"a put through a value that is no object", 2, DISPATCH_PROPERTYPUT, {Variant::i4(7), Variant::i4(1)}, {}, DISP_E_BADPARAMCOUNT, Variant()},
+        {"a method call is no read", 8, DISPATCH_METHOD, {Variant::i4(3)}, {}, DISP_E_MEMBERNOTFOUND, Variant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant result;
+        EXPECT_EQ(raw(c.id, c.flags, c.rg, c.named, &result), c.expected);
+        EXPECT_EQ(result, c.result);
+    }
+    EXPECT_EQ(other->Item(4), u"four"_s);
+    EXPECT_EQ(other->Item(5), u"five"_s);
+    EXPECT_EQ(obj->Count(), 0);
+
+    // The late-bound helpers of C++ callers reach it by name.
+    EXPECT_EQ(getProperty(disp.get(), "Partner", 3), Variant(u"three"_s));
+    putProperty(disp.get(), "Partner", 6, u"six"_s);
+    EXPECT_EQ(other->Item(6), u"six"_s);
+    // Without a partner, Nothing takes no arguments.
+    obj->SetPartner(nullptr);
+    EXPECT_EQ(raw(8, DISPATCH_PROPERTYGET, {Variant::i4(3)}), DISP_E_BADPARAMCOUNT);
+}
+
 TEST_F(DispatchObjectTest, ThrownErrorBecomesExceptionInfoAndThreadErrorInfo)
 {
     const HRESULT code = hr(0x800A1234);

@@ -97,6 +97,61 @@ TEST(Format, DateFormatsTakeDatesNumbersAndDateTexts)
             << row.value.debugString().toStdString() << " with " << row.format.toStdString();
 }
 
+TEST(Format, DatePlaceholdersAndTheNamedDateAndTimeFormats)
+{
+    // Sunday, 2 Jan 2000, 3:04:05 PM; 1 Jan 2000 was a Saturday.
+    const double afternoon = 36527.0 + (15 * 3600 + 4 * 60 + 5) / 86400.0;
+    const com::Variant d = com::Variant::date(afternoon);
+    const com::Variant midnight = com::Variant::date(36527.0);
+    const struct {
+        com::Variant value;
+        QString format;
+        QString result;
+    } rows[] = {
+        {d, u"d"_s, u"2"_s},
+        {d, u"dd"_s, u"02"_s},
+        {d, u"ddd"_s, u"Sun"_s},
+        {d, u"dddd"_s, u"Sunday"_s},
+        {d, u"ddddd"_s, u"1/2/2000"_s},
+        {d, u"dddddd"_s, u"Sunday, January 2, 2000"_s},
+        {d, u"w ww"_s, u"1 2"_s},
+        {d, u"m mm mmm mmmm"_s, u"1 01 Jan January"_s},
+        {d, u"q"_s, u"1"_s},
+        {d, u"y yy yyyy"_s, u"2 00 2000"_s},
+        {d, u"dd.mm.yyyy"_s, u"02.01.2000"_s},
+        {d, u"yyyy-mm-dd"_s, u"2000-01-02"_s},
+        {d, u"hh:nn"_s, u"15:04"_s},
+        {d, u"h:n:s"_s, u"15:4:5"_s},
+        {d, u"hh:mm:ss"_s, u"15:04:05"_s},  // m after h is the minute
+        {d, u"hh:nn AM/PM"_s, u"03:04 PM"_s},
+        {d, u"h:nn am/pm"_s, u"3:04 pm"_s},
+        {d, u"h A/P"_s, u"3 P"_s},
+        {d, u"h a/p"_s, u"3 p"_s},
+        {d, u"hh AMPM"_s, u"03 PM"_s},
+        {midnight, u"h:nn AM/PM"_s, u"12:00 AM"_s},
+        {d, u"\"Day\" d \\d"_s, u"Day 2 d"_s},
+        {d, u"c"_s, u"1/2/2000 3:04:05 PM"_s},
+        {d, u"ttttt"_s, u"3:04:05 PM"_s},
+        {d, u"General Date"_s, u"1/2/2000 3:04:05 PM"_s},
+        {d, u"Long Date"_s, u"Sunday, January 2, 2000"_s},
+        {d, u"Medium Date"_s, u"02-Jan-00"_s},
+        {d, u"Short Date"_s, u"1/2/2000"_s},
+        {d, u"Long Time"_s, u"3:04:05 PM"_s},
+        {d, u"Medium Time"_s, u"03:04 PM"_s},
+        {d, u"Short Time"_s, u"15:04"_s},
+        {com::Variant::date(-1.25), u"dd/mm/yyyy hh:nn"_s, u"29/12/1899 06:00"_s},
+        // Numbers and texts are taken as dates.
+        {36527, u"dd/mm/yyyy"_s, u"02/01/2000"_s},
+        {u"1/2/2000"_s, u"mmmm d, yyyy"_s, u"January 2, 2000"_s},
+        {u"not a date"_s, u"dd"_s, u"not a date"_s},
+        // Numeric formats stay numeric.
+        {36527, u"0"_s, u"36527"_s},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(com::format(row.value, row.format), row.result)
+            << row.value.debugString().toStdString() << " with " << row.format.toStdString();
+}
+
 TEST(Format, TextsTakeTextFormatsAndKeepThemselvesUnderNumericOnes)
 {
     EXPECT_EQ(com::format(u"Customer"_s, u">"_s), u"CUSTOMER"_s);

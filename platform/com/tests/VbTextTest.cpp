@@ -71,6 +71,52 @@ TEST(VbText, FormatAppliesNumericAndTextFormats)
     }
 }
 
+// The texts a group reference of the matcher formats: dates as their text
+// shows them, numbers as that day, date formats named and built.
+TEST(VbText, FormatAppliesDateFormatsToDateTextsAndNumbers)
+{
+    const struct {
+        QString text;
+        QString format;
+        bool applies;
+        QString result;
+    } rows[] = {
+        {u"1/2/2000"_s, u"dd.mm.yyyy"_s, true, u"02.01.2000"_s},
+        {u"2000-01-02"_s, u"d mmm yyyy"_s, true, u"2 Jan 2000"_s},
+        {u"January 2, 2000"_s, u"yyyymmdd"_s, true, u"20000102"_s},
+        {u"1/2/2000 3:04:05 PM"_s, u"hh:nn"_s, true, u"15:04"_s},
+        {u"15:30"_s, u"h:mm AM/PM"_s, true, u"3:30 PM"_s},
+        {u" 36527 "_s, u"Long Date"_s, true, u"Sunday, January 2, 2000"_s},
+        {u"36527.5"_s, u"Short Time"_s, true, u"12:00"_s},
+        {u"2000-01-02"_s, u"Medium Date"_s, true, u"02-Jan-00"_s},
+        {u"Customer"_s, u"dd"_s, false, u"unset"_s},
+        {u"1/2/2000"_s, u"0.0"_s, false, u"unset"_s},  // a date text is no number
+        {u"99999999"_s, u"dd"_s, false, u"unset"_s},   // beyond 31 Dec 9999
+        {u"12"_s, u"\"dd\""_s, false, u"unset"_s},      // a literal only: no date format
+    };
+    for (const auto& row : rows) {
+        QString out = u"unset"_s;
+        EXPECT_EQ(com::text::format(row.text, row.format, out), row.applies)
+            << row.text.toStdString() << " with " << row.format.toStdString();
+        EXPECT_EQ(out, row.result) << row.text.toStdString() << " with " << row.format.toStdString();
+    }
+}
+
+TEST(VbText, DateFormatsAreToldApartFromNumericAndTextFormats)
+{
+    const struct {
+        QString format;
+        bool date;
+    } rows[] = {
+        {u"dd"_s, true},          {u"hh:nn"_s, true},       {u"Long Date"_s, true}, {u"short time"_s, true},
+        {u"AM/PM"_s, true},       {u"ttttt"_s, true},       {u"c"_s, true},         {u"\"at\" h"_s, true},
+        {u"0.00"_s, false},       {u"#,##0 mm"_s, false},   {u"@@"_s, false},       {u"Yes/No"_s, false},
+        {u"Scientific"_s, false}, {u"Currency"_s, false},   {u"\"dd\""_s, false},   {u"\\d"_s, false},
+        {u""_s, false},           {u"tt"_s, false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(com::text::isDateFormat(row.format), row.date) << row.format.toStdString();
+}
+
 TEST(VbText, ANumericFormatDoesNotApplyToAText)
 {
     QString out = u"unset"_s;

@@ -136,6 +136,8 @@ const Case kBuiltins[] = {
     {"FormatPercent", "r = FormatPercent(0.256) & \" \" & FormatPercent(1, 0)", "VT_BSTR:\"25.60% 100%\""},
     {"FormatDateTime", "d = #1/2/2000 13:04:05#\nr = FormatDateTime(d, 1) & \"|\" & FormatDateTime(d, 2) & \"|\" & FormatDateTime(d, 3) & \"|\" & FormatDateTime(d, 4) & \"|\" & FormatDateTime(d)",
      "VT_BSTR:\"Sunday, January 2, 2000|1/2/2000|1:04:05 PM|13:04|1/2/2000 1:04:05 PM\""},
+    {"IsNumericCurrency", "r = IsNumeric(\"$1,000.50\") & IsNumeric(\" -$5 \") & IsNumeric(\"1e400\") & IsNumeric(\"&H1F\") & IsNumeric(\"5$\")",
+     "VT_BSTR:\"TrueTrueFalseTrueFalse\""},
     {"GetRef", "Function f(x)\nf = x * 2\nEnd Function\nSet g = GetRef(\"f\")\nr = g(21)", "VT_I2:42"},
     {"GetRefUnknown", "Set g = GetRef(\"nothere\")", "error 5"},
     {"Stop", "Stop\nr = 1", "VT_I2:1"},

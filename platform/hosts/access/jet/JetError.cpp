@@ -26,8 +26,13 @@ const QHash<int, QString>& table()
                               "missing or opened exclusively by another user.")},
         {3029, QStringLiteral("Not a valid account name or password.")},
         {3031, QStringLiteral("Not a valid password.")},
+        {3026, QStringLiteral("Not enough space on disk.")},
+        {3035, QStringLiteral("System resource exceeded.")},
+        {3043, QStringLiteral("Disk or network error.")},
         {3044, QStringLiteral("'%1' isn't a valid path.")},
         {3045, QStringLiteral("Could not use '%1'; file already in use.")},
+        {3051, QStringLiteral("The database engine cannot open the file '%1'. It is already opened "
+                              "exclusively by another user, or you need permission to view its data.")},
         {3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application "
                               "recognizes, or the file may be corrupt.")},
         {3078, QStringLiteral("The database engine cannot find the input table or query '%1'. Make sure it "
@@ -36,6 +41,7 @@ const QHash<int, QString>& table()
         {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.")},
         {3163, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.")},
         {3204, QStringLiteral("Database '%1' already exists.")},
+        {3218, QStringLiteral("Could not update; currently locked.")},
         {3219, QStringLiteral("Invalid operation.")},
         {3251, QStringLiteral("Operation is not supported for this type of object.")},
         {3259, QStringLiteral("Invalid field data type.")},
@@ -68,6 +74,32 @@ QString compose(int number, const QString& subject)
 JetError::JetError(int number, const QString& subject)
     : std::runtime_error(compose(number, subject).toStdString()), m_number(number), m_text(compose(number, subject))
 {
+}
+
+int JetError::numberOfStorageFailure(int sqliteCode)
+{
+    // SQLite's primary result codes (the low byte of an extended one).
+    switch (sqliteCode & 0xff) {
+    case 3:   // SQLITE_PERM
+    case 14:  // SQLITE_CANTOPEN
+    case 23:  // SQLITE_AUTH
+        return 3051;
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return 3218;
+    case 7:  // SQLITE_NOMEM
+        return 3035;
+    case 8:  // SQLITE_READONLY
+        return 3027;
+    case 10:  // SQLITE_IOERR
+        return 3043;
+    case 13:  // SQLITE_FULL
+        return 3026;
+    case 19:  // SQLITE_CONSTRAINT
+        return 3022;
+    default:  // SQLITE_CORRUPT, SQLITE_NOTADB, a statement the store cannot run, ...
+        return 3049;
+    }
 }
 
 QString JetError::textOf(int number)

@@ -19,6 +19,12 @@ public:
     // The table's text for `number` (`%1` left in), empty when unknown.
     static QString textOf(int number);
 
+    // The error number of a failure of the SQLite store (an SQLite result
+    // code, primary or extended): 3027 read-only, 3218 locked, 3051 cannot
+    // be opened (permission), 3043 I/O, 3026 disk full, 3035 out of memory,
+    // 3022 a constraint, 3049 (the file may be damaged) for the rest.
+    static int numberOfStorageFailure(int sqliteCode);
+
 private:
     int m_number;
     QString m_text;

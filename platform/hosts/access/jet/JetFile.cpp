@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace jet {
 
@@ -150,9 +153,9 @@ std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, bool 
 
 std::unique_ptr<JetFile> JetFile::open(const QString& path, Engine engine, const OpenOptions& options)
 {
-    const bool readOnly = options.readOnly;
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) throw JetError(3024, path);
+    const bool readOnly = options.readOnly || writeProtected(info);
     const Format format = probe(path);
     if (format == Format::Project || format == Format::Workgroup) throw JetError(3343, path);
     if (engine == Engine::Dao35 && format != Format::Jet3) throw JetError(3343, path);
@@ -199,16 +202,39 @@ std::unique_ptr<JetFile> JetFile::openAs(const QString& path, Format expected, b
     return openChecked(info, expected, readOnly);
 }
 
+bool JetFile::writeProtected(const QFileInfo& info)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0) return false;
+    // The super-user could write any file: a file is write-protected for
+    // it when no one may write it. Others go by the bits of their class.
+    const uid_t user = ::geteuid();
+    if (user == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (user == st.st_uid) return (st.st_mode & S_IWUSR) == 0;
+    bool member = ::getegid() == st.st_gid;
+    if (!member) {
+        const int n = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(size_t(n > 0 ? n : 0));
+        if (n > 0 && ::getgroups(n, groups.data()) == n)
+            for (gid_t g : groups) member = member || g == st.st_gid;
+    }
+    return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
+}
+
 std::unique_ptr<JetFile> JetFile::openChecked(const QFileInfo& info, Format format, bool readOnly)
 {
     const QString path = info.filePath();
+    readOnly = readOnly || writeProtected(info);
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(info.absoluteFilePath());
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr); rc != SQLITE_OK) {
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
-        throw JetError(3049, path);
+        throw JetError(JetError::numberOfStorageFailure(code), path);
     }
+    // A file SQLite could open for reading only (read-only media) is read-only too.
+    readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
     std::unique_ptr<JetFile> file(new JetFile(db, info.absoluteFilePath(), format, readOnly));
     sqlite3_busy_timeout(db, 2000);
     file->checkCatalogue();
@@ -697,7 +723,7 @@ void JetFile::insertRow(const QString& tableName, const QVariantMap& values)
             }
         }();
         if ((rc & 0xff) == SQLITE_CONSTRAINT) throw JetError(3022, t.name);
-        if (rc != SQLITE_OK) throw JetError(3049, m_path);
+        if (rc != SQLITE_OK) throw JetError(JetError::numberOfStorageFailure(rc), m_path);
     });
 }
 

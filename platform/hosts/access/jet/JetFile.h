@@ -126,7 +126,9 @@ public:
     // 3001 for a malformed locale text (";LANGID=..;CP=..;COUNTRY=..").
     static std::unique_ptr<JetFile> create(const QString& path, Format format, const QString& locale);
     // An existing file: 3024 missing, 3343 not ours (or Jet 4 under DAO 3.5,
-    // or a project or workgroup), 3049 damaged.
+    // or a project or workgroup), 3049 damaged, 3051 not readable. A file
+    // whose mode bits deny writing (or on read-only media) opens read-only
+    // whatever is asked: its changes fail with 3027 and it is never written.
     static std::unique_ptr<JetFile> open(const QString& path, Engine engine, bool readOnly);
     // The same, sharing the file with its other users through the lock file
     // (see LockFile: 3045, 3356, 3734), then checking the database password
@@ -248,6 +250,9 @@ public:
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
     static std::unique_ptr<JetFile> openChecked(const QFileInfo& info, Format format, bool readOnly);
+    // The file's mode bits deny this process writing (judged by the bits,
+    // also for the super-user, whom the system would let write).
+    static bool writeProtected(const QFileInfo& info);
     void writeCatalogue(const QString& locale);
     void checkCatalogue() const;
     void requireWritable() const;

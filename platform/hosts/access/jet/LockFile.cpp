@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +18,57 @@ namespace jet {
 namespace {
 
 const QString kControl = QStringLiteral("#control=1");
+// The byte of the line lock (a byte-range lock apart from the sharing flock).
+constexpr off_t kLineLockAt = 0x7FFFFFF0;
+
+bool isMark(const QString& line) { return line == kControl || line.startsWith(kControl + QLatin1Char('\t')); }
+
+// The identity of a running process: its id and its start time (field 22
+// of /proc/<pid>/stat), so that a later process given the same id is not
+// taken for it. Empty when there is no such process or it has ended (a
+// zombie, whose locks are gone).
+QString processStamp(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray stat = f.readAll();
+    // The command name (field 2) is in parentheses and may hold blanks.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return {};
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');  // from field 3, the state
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X") return {};
+    return QString::number(pid) + QLatin1Char(':') + QString::fromLatin1(fields[19]);
+}
+
+// This process's stamp (made anew each time: a forked child is another
+// process); without /proc its id alone ("pid:").
+QString ownStamp()
+{
+    const QString s = processStamp(::getpid());
+    return s.isEmpty() ? QString::number(::getpid()) + QLatin1Char(':') : s;
+}
+
+bool stampAlive(const QString& stamp)
+{
+    const qsizetype colon = stamp.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const pid_t pid = pid_t(stamp.left(colon).toLong(&ok));
+    if (colon < 0 || !ok || pid <= 0) return true;  // not ours to judge
+    if (colon + 1 == stamp.size()) return ::kill(pid, 0) == 0 || errno == EPERM;
+    return processStamp(pid) == stamp;
+}
+
+// A line left by a connection of this computer whose process has ended
+// (killed without leaving). Lines of other computers, and lines without the
+// holder's stamp, are judged only by whether anyone holds the file.
+bool isStale(const QString& line)
+{
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    if (parts.size() < 3) return false;
+    const QString& computer = isMark(line) ? parts[1] : parts[0];
+    if (computer != LockFile::computerName()) return false;
+    return !stampAlive(parts[2]);
+}
 
 QStringList readLines(const QString& path)
 {
@@ -31,23 +84,31 @@ void writeLines(const QString& path, const QStringList& lines)
     f.write(lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+// Takes the line lock on `fd` (F_WRLCK, F_RDLCK; waiting for it) or
+// releases it (F_UNLCK).
+void lineLock(int fd, short type)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kLineLockAt;
+    range.l_len = 1;
+    fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &range);
+}
+
 // Runs `body` while holding the file's line lock (a byte-range lock distinct
 // from the sharing flock), so that roster rewrites never interleave.
+// False when the file cannot be opened (and `body` did not run).
 template <class F>
-void withLines(const QString& path, F&& body)
+bool withLines(const QString& path, F&& body)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    struct flock range = {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = 0x7FFFFFF0;
-    range.l_len = 1;
-    fcntl(fd, F_OFD_SETLKW, &range);
+    if (fd < 0) return false;
+    lineLock(fd, F_WRLCK);
     body();
-    range.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &range);
+    lineLock(fd, F_UNLCK);
     ::close(fd);
+    return true;
 }
 
 // The probe of the os layer: a Jet file (by its name) whose lock file some
@@ -85,18 +146,41 @@ std::unique_ptr<LockFile> LockFile::acquire(const QString& databasePath, bool ex
                                             const QString& user)
 {
     const QString path = pathFor(databasePath);
-    if (readLines(path).contains(kControl)) throw JetError(3734, databasePath);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
+        // Read-only media: the lines can be read, not cleaned.
+        for (const QString& l : readLines(path))
+            if (isMark(l) && !isStale(l)) throw JetError(3734, databasePath);
         if (readOnly) return std::unique_ptr<LockFile>(new LockFile(QString(), -1, QString()));
         throw JetError(3045, databasePath);
     }
-    if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const QString line = computerName() + QLatin1Char('\t') + user + QLatin1Char('\t') + ownStamp();
+    // Every change of the sharing flock is made under the line lock, so that
+    // the test for other holders below is never seen by another open.
+    int error = 3045;
+    withLines(path, [&] {
+        error = 0;
+        QStringList lines = readLines(path);
+        const QStringList before = lines;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // No connection holds the file: every line was left by one that
+            // ended without leaving (its process killed).
+            lines.clear();
+            flock(fd, LOCK_UN);
+        } else {
+            lines.removeIf(isStale);
+        }
+        bool marked = false;
+        for (const QString& l : lines) marked = marked || isMark(l);
+        if (marked) error = 3734;
+        else if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) error = exclusive ? 3045 : 3356;
+        else lines << line;
+        if (lines != before) writeLines(path, lines);
+    });
+    if (error) {
         ::close(fd);
-        throw JetError(exclusive ? 3045 : 3356, databasePath);
+        throw JetError(error, databasePath);
     }
-    const QString line = computerName() + QLatin1Char('\t') + user;
-    withLines(path, [&] { writeLines(path, readLines(path) << line); });
     return std::unique_ptr<LockFile>(new LockFile(path, fd, line));
 }
 
@@ -109,7 +193,7 @@ LockFile::~LockFile()
         // The last user leaves: the mark and the lock file go with it.
         flock(m_fd, LOCK_UN);
         if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-            lines.removeAll(kControl);
+            lines.removeIf(isMark);
             bool others = false;
             for (const QString& l : lines) others = others || !l.startsWith(QLatin1Char('#'));
             if (!others) {
@@ -138,6 +222,9 @@ bool LockFile::heldExclusively(const QString& databasePath)
     const QString path = pathFor(databasePath);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    // Under the line lock (shared), so that an open testing for other
+    // holders is not taken for an exclusive one.
+    lineLock(fd, F_RDLCK);
     const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
     if (!held) flock(fd, LOCK_UN);
     ::close(fd);
@@ -149,15 +236,17 @@ void LockFile::setConnectionControl(int mode)
     if (m_fd < 0) return;
     withLines(m_path, [&] {
         QStringList lines = readLines(m_path);
-        lines.removeAll(kControl);
-        if (mode == 1) lines.prepend(kControl);
+        lines.removeIf(isMark);
+        if (mode == 1) lines.prepend(kControl + QLatin1Char('\t') + computerName() + QLatin1Char('\t') + ownStamp());
         writeLines(m_path, lines);
     });
 }
 
 int LockFile::connectionControl() const
 {
-    return readLines(m_path).contains(kControl) ? 1 : 2;
+    for (const QString& l : readLines(m_path))
+        if (isMark(l)) return 1;
+    return 2;
 }
 
 void LockFile::addRosterEntry(const QString& databasePath, const RosterEntry& entry)

@@ -4,10 +4,16 @@
 // a shared open holds a shared flock on it, an exclusive open an exclusive
 // one; a shared open of an exclusively held file fails with 3356, an
 // exclusive open of a file in use with 3045. It also holds the roster - one
-// "computer<TAB>user" line per connection - and the connection-control mark
-// ("#control=1": new connections refused with 3734). The file goes when
-// its last user leaves. A LockFile is one connection's hold; it releases
-// it (and its roster line) when destroyed. Not thread-safe per object.
+// "computer<TAB>user<TAB>holder" line per connection - and the
+// connection-control mark ("#control=1<TAB>computer<TAB>holder": new
+// connections refused with 3734); the holder is the connection's process as
+// "pid:start time" (a later process given the same id is another). The
+// file goes when its last user leaves. A LockFile is one connection's hold;
+// it releases it (and its roster line) when destroyed. A connection that
+// ended without leaving (its process killed) is judged as its flock is:
+// an open drops the lines of this computer whose process has ended, and
+// every line when no connection holds the file at all, so a mark is
+// honoured only while its holder lives. Not thread-safe per object.
 // While this code is loaded, the os layer's file probe (os::ProbeFileForInput)
 // reports a sharing violation for a Jet file held exclusively.
 #include <QString>

@@ -49,7 +49,7 @@ Statement::~Statement()
 void Statement::fail() const
 {
     const char* file = sqlite3_db_filename(m_db, "main");
-    throw JetError(3049, QString::fromUtf8(file ? file : ""));
+    throw JetError(JetError::numberOfStorageFailure(sqlite3_extended_errcode(m_db)), QString::fromUtf8(file ? file : ""));
 }
 
 bool Statement::step()

@@ -1,7 +1,9 @@
 #pragma once
 // A prepared statement on a Jet file's SQLite store. Texts are always this
 // library's own: identifiers quoted with quoteName(), values bound. A storage
-// failure throws JetError 3049 naming the file. Not copyable.
+// failure throws the JetError of SQLite's result code
+// (JetError::numberOfStorageFailure: 3049 for a damaged file) naming the
+// file. Not copyable.
 #include <QList>
 #include <QString>
 #include <QVariant>

@@ -330,6 +330,60 @@ TEST_F(JetFileTest, ReadOnlyOpenRefusesChanges)
     EXPECT_EQ(bytesOf(path), before);
 }
 
+TEST_F(JetFileTest, AWriteProtectedFileOpensReadOnlyAndIsNeverWritten)
+{
+    const QString path = pathOf(QStringLiteral("protected.mdb"));
+    JetFile::create(path, Format::Jet4, {})->appendTable(sampleTable());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytesOf(path);
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        OpenOptions options;
+        options.exclusive = exclusive;
+        auto file = JetFile::open(path, Engine::Dao36, options);
+        EXPECT_TRUE(file->readOnly());
+        EXPECT_TRUE(file->hasTable(sampleTable().name));
+        TableDef t;
+        t.name = QStringLiteral("More");
+        t.fields = {field(QStringLiteral("ID"), 4)};
+        expectJetError(3027, [&] { file->appendTable(t); });
+        expectJetError(3027, [&] { file->insertRow(sampleTable().name, {{QStringLiteral("Name"), QStringLiteral("x")}}); });
+    }
+    EXPECT_EQ(bytesOf(path), before);
+    // Writable again, it opens for writing.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(JetFile::open(path, Engine::Dao36, false)->readOnly());
+}
+
+TEST_F(JetFileTest, StorageFailuresGiveJetsOwnNumbers)
+{
+    const struct {
+        int sqlite;
+        int jet;
+    } rows[] = {
+        {SQLITE_READONLY, 3027},       {SQLITE_READONLY_DBMOVED, 3027}, {SQLITE_BUSY, 3218},
+        {SQLITE_LOCKED, 3218},         {SQLITE_PERM, 3051},             {SQLITE_CANTOPEN, 3051},
+        {SQLITE_IOERR_WRITE, 3043},    {SQLITE_FULL, 3026},             {SQLITE_NOMEM, 3035},
+        {SQLITE_CONSTRAINT_UNIQUE, 3022}, {SQLITE_CORRUPT, 3049},       {SQLITE_NOTADB, 3049},
+        {SQLITE_ERROR, 3049},
+    };
+    for (const auto& row : rows) EXPECT_EQ(JetError::numberOfStorageFailure(row.sqlite), row.jet) << row.sqlite;
+    for (const int number : {3026, 3035, 3043, 3051, 3218}) EXPECT_FALSE(JetError::textOf(number).isEmpty()) << number;
+
+    // A file another program holds locked: a change fails as locked, not as damaged.
+    const QString path = pathOf(QStringLiteral("locked.mdb"));
+    JetFile::create(path, Format::Jet4, {}).reset();
+    auto file = JetFile::open(path, Engine::Dao36, false);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectJetError(3218, [&] { file->appendTable(sampleTable()); });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    file->appendTable(sampleTable());
+    EXPECT_TRUE(file->hasTable(sampleTable().name));
+}
+
 TEST_F(JetFileTest, ALinkReadsItsRowsFromTheBackEndAndTakesNoneOfItsOwn)
 {
     const QString back = pathOf(QStringLiteral("back.mdb"));
