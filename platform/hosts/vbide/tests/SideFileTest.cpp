@@ -3,10 +3,10 @@
 // of files replaced together even when killed midway.
 #include "VbTestSupport.h"
 
-#include "FilePairWriter.h"
+#include <vbide/FilePairWriter.h>
 #include "FrxWriter.h"
-#include "PropertyValues.h"
-#include "SideFile.h"
+#include <vbide/PropertyValues.h>
+#include <vbide/SideFile.h>
 #include "com/LateBound.h"
 #include "com/VbErrors.h"
 
