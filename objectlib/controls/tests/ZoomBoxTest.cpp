@@ -30,7 +30,11 @@ protected:
         responder.reset();  // restores the fixture's responder before the new one is installed
         responder = std::make_unique<ui::ModalBroker::Scoped>([this, act](const ui::ModalQuestion& q) {
             ui::ModalAnswer a;
-            if (q.kind != ui::ModalKind::Window) asked << q.text;
+            if (q.kind != ui::ModalKind::Window) {
+                asked << q.text;
+                a.result = q.defaultResult;
+                return a;
+            }
             if (auto* zoom = qobject_cast<frmZoom*>(q.dialog)) {
                 seen = zoom;
                 readOnly = zoom->textBox()->isReadOnly();
