@@ -5,6 +5,7 @@
 #include <zkhandler.h>
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -239,12 +240,52 @@ void CommandButton::mouseReleaseEvent(QMouseEvent* event)
 
 void CommandButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
-        // A disabled window gets no mouse input: no hover either.
-        m_timer.stop();
-        m_hot = false;
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) {
+            // A disabled window gets no mouse input: no hover either.
+            m_timer.stop();
+            m_hot = false;
+            m_pressed = false;
+        }
+        // However the state changed (its own flag or its container's), the
+        // surface shows it at once: embossed or not.
+        paintButton();
     }
     ui::UserControl::changeEvent(event);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    if (plain && isEnabled() && event->key() == Qt::Key_Space) {
+        event->accept();
+        if (event->isAutoRepeat() || m_pressed) return;
+        handle(u"UserControl_KeyDown", [&] {
+            m_pressed = true;
+            paintButton();
+        });
+        return;
+    }
+    if (plain && isEnabled() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        handle(u"UserControl_KeyDown", [&] { emit Click(); });
+        return;
+    }
+    ui::UserControl::keyPressEvent(event);
+}
+
+void CommandButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_pressed) {
+        event->accept();
+        handle(u"UserControl_KeyUp", [&] {
+            m_pressed = false;
+            paintButton();
+            emit Click();
+        });
+        return;
+    }
+    ui::UserControl::keyReleaseEvent(event);
 }
 
 void CommandButton::timerTick()
@@ -366,6 +407,22 @@ void CommandButton::render()
         if (m_focused) ui::DrawFocusRect(p, QRect(QPoint(x1 + 3, y1 + 3), QPoint(x2 - 3, y2 - 3)));
     }
     endPaint();
+}
+
+bool DialogKey(QKeyEvent* event, CommandButton* defaultButton, CommandButton* cancelButton)
+{
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+    CommandButton* target = nullptr;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        target = defaultButton;
+    else if (event->key() == Qt::Key_Escape)
+        target = cancelButton;
+    else
+        return false;
+    if (!target || !target->isEnabled() || !target->isVisibleTo(target->window())) return false;
+    event->accept();
+    emit target->Click();
+    return true;
 }
 
 }  // namespace kxlib

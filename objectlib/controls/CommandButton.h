@@ -7,6 +7,9 @@
 // One event, Click: a left press (no Shift/Ctrl/Alt) or the second press of a
 // double click arms it, the next release disarms it and clicks when inside
 // (bounds included); the access key flashes it sunken for 250 ms, then clicks.
+// From the keyboard, while it has the focus: Space arms it and its release
+// clicks; Enter clicks at once. DialogKey gives a dialog its default (Enter)
+// and cancel (Escape) buttons.
 //
 // Every repaint is synchronous and complete (into the control's surface);
 // a failing repaint is logged in the problem log and never reaches a setter's
@@ -95,6 +98,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // The notification handlers: each opens an error context and logs.
@@ -116,5 +121,12 @@ private:
     bool m_focused = false;
     QTimer m_timer;
 };
+
+// The dialog keys over the kit's buttons, for a dialog's keyPressEvent:
+// Enter (either key, no Shift, Ctrl or Alt) clicks `defaultButton` and
+// Escape clicks `cancelButton`, each when it is given, enabled and shown.
+// Returns true when the key was taken. A button with the focus takes Enter
+// itself before the dialog sees it.
+KXLIB_API bool DialogKey(QKeyEvent* event, CommandButton* defaultButton, CommandButton* cancelButton);
 
 }  // namespace kxlib

@@ -157,13 +157,14 @@ void PropertySheet::Show(bool SetFocus)
 void PropertySheet::Hide()
 {
     zkhandler::guard(u"PropertySheet", u"Hide", [&] {
+        if (!m_window) return;  // never shown: nothing to hide or commit
         if (CommitChanges(m_dataSource)) Window()->hide();
     });
 }
 
 bool PropertySheet::Visible()
 {
-    return zkhandler::guard(u"PropertySheet", u"Visible", [&] { return Window()->isVisible(); });
+    return zkhandler::guard(u"PropertySheet", u"Visible", [&] { return m_window && m_window->isVisible(); });
 }
 
 QString PropertySheet::Title()

@@ -43,7 +43,7 @@ constexpr double kButtonWidth = 1008;  // a captioned button
 }  // namespace
 
 WorkspaceDialog::WorkspaceDialog(const QString& formName, const QString& caption, int32_t topic)
-    : m_formName(formName), m_topic(topic)
+    : QDialog(ui::requireWindows()), m_formName(formName), m_topic(topic)
 {
     setObjectName(formName);
     setWindowTitle(caption);
@@ -103,6 +103,18 @@ CommandButton* WorkspaceDialog::addButton(const QString& name, const QString& ca
     return b;
 }
 
+void WorkspaceDialog::setDefaultButton(CommandButton* button)
+{
+    if (m_default) m_default->setAmbientDisplayAsDefault(false);
+    m_default = button;
+    if (m_default) m_default->setAmbientDisplayAsDefault(true);
+}
+
+void WorkspaceDialog::setCancelButton(CommandButton* button)
+{
+    m_cancel = button;
+}
+
 void WorkspaceDialog::showModally()
 {
     // The status bar places its children by their design positions: the
@@ -122,6 +134,35 @@ void WorkspaceDialog::showModally()
     m_frame->move(0, 0);
     m_bar->setGeometry(0, m_frame->height(), width, m_bar->BarHeight());
     m_bar->Refresh();
+    execModally();
+}
+
+void WorkspaceDialog::makeResizable()
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setSizeGripEnabled(false);
+}
+
+void WorkspaceDialog::layOut(QSize inside)
+{
+    const int buttonWidth = pixelsX(kButtonWidth);
+    const int width = inside.width();
+    // The bar takes its height from its font when it is laid out.
+    m_bar->setGeometry(0, 0, width, m_bar->height());
+    m_bar->Refresh();
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setGeometry(width - int(m_buttons.size() - i) * buttonWidth, 3, buttonWidth, pixelsY(kSquare));
+    const int barHeight = m_bar->BarHeight();
+    m_frame->setGeometry(0, 0, width, std::max(0, inside.height() - barHeight));
+    m_bar->setGeometry(0, std::max(0, inside.height() - barHeight), width, barHeight);
+    m_bar->Refresh();
+}
+
+void WorkspaceDialog::execModally(QWidget* focus)
+{
+    // A dialog that chose its first focus keeps it (Save As: the name box).
+    if (!focus && !focusWidget() && m_default && m_default->isEnabled()) focus = m_default;
+    if (focus) focus->setFocus();
     kxshared::MousePtr pointer(ui::vbDefault);
     ui::execModal(this);
 }
@@ -142,6 +183,7 @@ void WorkspaceDialog::keyPressEvent(QKeyEvent* event)
         });
         return;
     }
+    if (DialogKey(event, m_default, m_cancel)) return;
     QDialog::keyPressEvent(event);
 }
 

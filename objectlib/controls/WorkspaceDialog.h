@@ -6,6 +6,10 @@
 // minimise and maximise buttons, not in the task bar. F1 (no shift key) and
 // the help button open the user's guide at the dialog's topic; Shift+F1
 // opens the problem log window. The dialog joins ui::Forms while it lives.
+// Enter clicks its default button (drawn bold, focused when the dialog
+// opens), Escape its cancel button (without one, Escape closes it as
+// Cancel); a focused button takes Enter and Space itself. A resizable
+// dialog lays out its frame and bar with layOut on every resize.
 //
 // Failure: an error in a handler is logged to the problem log (the handler
 // convention, context <form>.<handler>) and the dialog stays as it was.
@@ -39,9 +43,22 @@ protected:
     // before; its Click runs `onClick` as the handler <name>_Click.
     CommandButton* addButton(const QString& name, const QString& caption, const QString& toolTip,
                              std::function<void()> onClick);
+    // The buttons Enter and Escape click (null: none); the default one is
+    // drawn as default.
+    void setDefaultButton(CommandButton* button);
+    void setCancelButton(CommandButton* button);
     // Sizes the inside to the main frame plus the status bar, centres the
     // window on the screen and shows it modally with the default pointer.
     void showModally();
+    // Lets the user size the window (a sizing frame, no size grip: the
+    // window's edges size it).
+    void makeResizable();
+    // Places the main frame over the inside but the status bar, and the bar
+    // with its buttons at the bottom, for an inside of the given size.
+    void layOut(QSize inside);
+    // Gives `focus` the focus (null: the default button, unless a child
+    // has it already) and shows the dialog modally with the default pointer.
+    void execModally(QWidget* focus = nullptr);
     // Runs a handler under the handler convention.
     void handle(const QString& handlerName, const std::function<void()>& body);
 
@@ -55,6 +72,8 @@ private:
     CommandButton* m_help;
     ProblemIndicator* m_indicator;
     QList<CommandButton*> m_buttons;
+    CommandButton* m_default = nullptr;
+    CommandButton* m_cancel = nullptr;
 };
 
 }  // namespace kxlib

@@ -3,6 +3,7 @@
 #include "KeyCodes.h"
 #include "PropertyBox.h"
 
+#include <ui/ModalBroker.h>
 #include <zkhandler.h>
 
 #include <QKeyEvent>
@@ -39,7 +40,7 @@ protected:
 
 }  // namespace
 
-frmDropDown::frmDropDown(PropertyBox* owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+frmDropDown::frmDropDown(PropertyBox* owner) : QWidget(ui::requireWindows(owner), Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmDropDown"));
     // A press outside only closes the list; it never reaches what lies below.

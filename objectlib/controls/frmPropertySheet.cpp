@@ -10,6 +10,7 @@
 
 #include <Object.h>
 #include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
@@ -58,7 +59,7 @@ QIcon transparentIcon(int id, int type)
 
 }  // namespace
 
-frmPropertySheet::frmPropertySheet(PropertySheet* controller) : QWidget(nullptr, Qt::Tool), m_controller(controller)
+frmPropertySheet::frmPropertySheet(PropertySheet* controller) : QWidget(ui::requireWindows(), Qt::Tool), m_controller(controller)
 {
     setObjectName(QStringLiteral("frmPropertySheet"));
     setWindowTitle(QStringLiteral("Properties"));

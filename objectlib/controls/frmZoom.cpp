@@ -2,6 +2,8 @@
 
 #include "../resources/LibraryPicture.h"
 #include "../errors/Utility.h"
+#include "CommandButton.h"
+#include "Frame.h"
 #include "IWindowProc.h"
 #include "zkhook.h"
 
@@ -13,18 +15,16 @@
 #include <ui/WindowProc.h>
 #include <zkhandler.h>
 
-#include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace kxlib {
 
 namespace {
 
 constexpr int kMinWidth = 300, kMinHeight = 150;
-constexpr int kBarHeight = 24;
+constexpr int32_t kTopicKestrix = 1;
 
 // Keeps the dragged frame at the minimum size; removes itself when the
 // window is destroyed.
@@ -51,43 +51,28 @@ public:
 
 }  // namespace
 
-frmZoom::frmZoom()
+frmZoom::frmZoom() : WorkspaceDialog(QStringLiteral("frmZoom"), QStringLiteral("Zoom"), kTopicKestrix)
 {
-    setObjectName(QStringLiteral("frmZoom"));
-    setWindowTitle(QStringLiteral("Zoom"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-    m_text = new QPlainTextEdit(this);
+    makeResizable();
+    m_text = new QPlainTextEdit(mainFrame());
     m_text->setObjectName(QStringLiteral("txtMain"));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_bar = new QWidget(this);
-    m_bar->setObjectName(QStringLiteral("StatusBar"));
-    auto* row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), m_bar);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_bar);
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    row->addWidget(m_ok);
-    row->addWidget(m_cancel);
-    connect(m_ok, &QPushButton::clicked, this, [this] {
+    // Tab leaves the text for the buttons instead of typing a tab.
+    m_text->setTabChangesFocus(true);
+    m_ok = addButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral("OK"), [this] {
         m_stored = m_text->toPlainText();
         m_accepted = true;
         close();
         done(QDialog::Accepted);
     });
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
+    m_cancel = addButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"), [this] {
         close();
         done(QDialog::Rejected);
     });
-    auto context = zkhandler::CreateContext(QString::fromUtf16(kProjectName), QStringLiteral("frmZoom"),
-                                            QStringLiteral("Form_Load"), true, true);
-    zkhandler::guard(u"frmZoom", u"Form_Load", [&] {
-        Utility::RestoreAppWindow(QStringLiteral("Zoom Box"), 400, 250, ui::handleOf(this));
-    });
+    setDefaultButton(m_ok);
+    setCancelButton(m_cancel);
+    handle(QStringLiteral("Form_Load"),
+           [&] { Utility::RestoreAppWindow(QStringLiteral("Zoom Box"), 400, 250, ui::handleOf(this)); });
 }
 
 frmZoom::~frmZoom() = default;
@@ -101,30 +86,18 @@ QRect frmZoom::TextBoxRect(QSize client, int statusHeight)
 void frmZoom::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    m_bar->setGeometry(0, std::max(0, height() - kBarHeight), width(), kBarHeight);
-    m_text->setGeometry(TextBoxRect(size(), kBarHeight));
+    layOut(size());
+    m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
 }
 
 void frmZoom::closeEvent(QCloseEvent* event)
 {
     if (!m_saved) {
         m_saved = true;
-        auto context = zkhandler::CreateContext(QString::fromUtf16(kProjectName), QStringLiteral("frmZoom"),
-                                                QStringLiteral("Form_Unload"), true, true);
-        zkhandler::guard(u"frmZoom", u"Form_Unload",
-                         [&] { Utility::SaveAppWindow(QStringLiteral("Zoom Box"), ui::handleOf(this)); });
+        handle(QStringLiteral("Form_Unload"),
+               [&] { Utility::SaveAppWindow(QStringLiteral("Zoom Box"), ui::handleOf(this)); });
     }
     QDialog::closeEvent(event);
-}
-
-void frmZoom::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
-        auto context = zkhandler::CreateContext(QString::fromUtf16(kProjectName), QStringLiteral("frmZoom"),
-                                                QStringLiteral("Form_KeyDown"), true, true);
-        zkhandler::guard(u"frmZoom", u"Form_KeyDown", [&] { Utility::ProblemLog()->Interact(); });
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool frmZoom::Interact(const QString& Caption, bool Locked, QString& Text)
@@ -138,14 +111,14 @@ bool frmZoom::Interact(const QString& Caption, bool Locked, QString& Text)
         m_stored = Text;
         m_text->setPlainText(Text);
         m_text->setReadOnly(Locked);
-        m_ok->setEnabled(!Locked);
+        m_ok->setEnabledFlag(!Locked);
         m_accepted = false;
         const ui::HWND self = ui::handleOf(this);
         zkhook::EnableWindowProc(self, com::ComPtr<_IWindowProc>(com::make<ZoomSink>().get()));
-        {
-            kxshared::MousePtr pointer(ui::vbDefault);
-            ui::execModal(this);
-        }
+        layOut(size());
+        m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+        m_text->setFocus();
+        execModally(m_text);
         if (!m_saved) {
             QCloseEvent close;
             closeEvent(&close);

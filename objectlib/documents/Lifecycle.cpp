@@ -13,6 +13,7 @@
 #include <com/VbErrors.h>
 #include <registry/Registry.h>
 #include <ui/Forms.h>
+#include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
 
@@ -29,7 +30,7 @@ namespace {
 // closing it runs the unload path, which may cancel the closing.
 class PendingWorkspaceWindow : public QWidget {
 public:
-    PendingWorkspaceWindow()
+    PendingWorkspaceWindow() : QWidget(ui::requireWindows())
     {
         setWindowTitle(ProductInfo()->Title());
         ui::Forms::join(this);

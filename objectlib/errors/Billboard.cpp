@@ -3,6 +3,7 @@
 #include "../TypeLibrary.h"
 
 #include <ui/Metrics.h>
+#include <ui/ModalBroker.h>
 #include <zkhandler.h>
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ const com::InterfaceDescription& Billboard::dispatchTable()
 QWidget* Billboard::window()
 {
     if (!m_window) {
-        auto* w = new QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+        auto* w = new QWidget(ui::requireWindows(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                            Qt::CustomizeWindowHint);
         w->setObjectName(QStringLiteral("frmBillboard"));
         w->setWindowTitle(QStringLiteral("Form1"));

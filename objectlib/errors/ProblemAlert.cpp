@@ -3,6 +3,7 @@
 #include "Utility.h"
 
 #include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
 #include <zkhandler.h>
 
 namespace kxlib {
@@ -35,7 +36,9 @@ void ProblemAlert::SetDefaultFactory(Factory f)
 std::unique_ptr<ProblemAlert> ProblemAlert::Create()
 {
     if (factory()) return factory()();
-    if (defaultFactory()) return defaultFactory()();
+    // The alert window needs a process that can build windows; elsewhere the
+    // message box, which the modal broker answers without building one.
+    if (defaultFactory() && ui::ModalBroker::canBuildWindows()) return defaultFactory()();
     return std::make_unique<MessageBoxProblemAlert>();
 }
 

@@ -101,7 +101,11 @@ frmPropertyCache_Refresh::frmPropertyCache_Refresh()
     more->setObjectName(QStringLiteral("lblHelp"));
     more->setWordWrap(true);
     more->setGeometry(12, 36, 306, 32);
-    addButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral("Continue"), [this] { accept(); });
+    CommandButton* ok =
+        addButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral("Continue"), [this] { accept(); });
+    // A notice: Enter and Escape both close it.
+    setDefaultButton(ok);
+    setCancelButton(ok);
 }
 
 frmPropertyCache_Refresh::~frmPropertyCache_Refresh() = default;

@@ -8,6 +8,7 @@
 #include "../errors/Utility.h"
 
 #include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
@@ -171,6 +172,8 @@ void Workspace::Interact(int32_t hWndParent)
 {
     zkhandler::guard(kClass, u"Interact", [&] {
         Q_UNUSED(hWndParent);
+        // Before the start-up questions: they lead to a window.
+        ui::requireWindows();
         if (QWidget* shown = Utility::MainForm()) {
             shown->raise();
             shown->activateWindow();

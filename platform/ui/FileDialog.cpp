@@ -47,11 +47,23 @@ void settle(FileDialogRequest& r, const QString& path, int filterIndex)
         r.flags &= ~OFN_EXTENSIONDIFFERENT;
 }
 
+// "Description (*.a *.b)": Qt reads the patterns from the last parentheses.
+// A description that already ends with its patterns (as "HTML Files
+// (*.htm)" does) keeps its text and gets them once, space-separated.
 QString qtFilter(const FileFilter& f)
 {
     QString patterns = f.patterns;
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return f.description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    QString description = f.description;
+    for (const QString& shown : {f.patterns, patterns}) {
+        const QString tail = QStringLiteral("(") + shown + QLatin1Char(')');
+        if (description.endsWith(tail)) {
+            description.chop(tail.size());
+            description = description.trimmed();
+            break;
+        }
+    }
+    return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
 }  // namespace

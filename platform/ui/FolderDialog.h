@@ -1,8 +1,9 @@
 #pragma once
 // The folder browser, answered through the modal broker (ModalKind::Folder):
 // a responder answers vbOK with the chosen folder in `text`, or vbCancel.
-// Without a responder and with a screen, QFileDialog in its directory mode
-// (owned by the owner window when given); headless: Cancel.
+// Without a responder and with a screen, the "Browse for Folder" window
+// (owned by the owner window when given): `title` is the prompt above its
+// tree of folders, OK the default button; headless: Cancel.
 // Returns true with *path set when a folder was chosen; an answer without a
 // path counts as a cancel. *path is unchanged otherwise.
 

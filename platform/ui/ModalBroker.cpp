@@ -1,5 +1,7 @@
 #include "ModalBroker.h"
 
+#include <com/Error.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -54,9 +56,14 @@ UnansweredHandler ModalBroker::setUnansweredHandler(UnansweredHandler handler)
 
 bool ModalBroker::hasResponder() { return static_cast<bool>(responder()); }
 
+bool ModalBroker::canBuildWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 bool ModalBroker::headless()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    if (!canBuildWindows()) return true;
     if (showDialogsWithoutScreen()) return false;
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
@@ -101,6 +108,14 @@ bool ModalBroker::tryAnswer(const ModalQuestion& question, ModalAnswer* answer)
 ModalBroker::Scoped::Scoped(ModalResponder r) : m_previous(responder()) { responder() = std::move(r); }
 
 ModalBroker::Scoped::~Scoped() { responder() = std::move(m_previous); }
+
+const QString kNoDisplayText = QStringLiteral("This operation shows a window, and this process has no display.");
+
+QWidget* requireWindows(QWidget* parent)
+{
+    if (!ModalBroker::canBuildWindows()) throw com::Error(com::E_FAIL, kNoDisplayText);
+    return parent;
+}
 
 int execModal(QDialog* dialog)
 {

@@ -12,6 +12,12 @@
 //    Cancel (so nothing is written or chosen unasked). It reports that to the
 //    unanswered handler when one is installed (test programs install one
 //    that fails the running test), otherwise it logs a warning.
+//  - A process with no QApplication (a console client with only a
+//    QCoreApplication) cannot build a window at all: Qt aborts it on the
+//    first widget. Every path that builds a window calls requireWindows()
+//    before its first widget, which raises a com::Error there (E_FAIL,
+//    kNoDisplayText) instead. Message boxes, input boxes and file dialogs
+//    answered headless build no widget and need no check.
 //
 // Use from the UI thread.
 
@@ -74,6 +80,9 @@ public:
     // True when no dialog can be shown (see above).
     static bool headless();
 
+    // True when the process can build windows: it has a QApplication.
+    static bool canBuildWindows();
+
     // Shows the real dialogs even on the "offscreen" or "minimal" platform
     // (never without a QApplication): for tests that drive a real dialog,
     // for example from a timer. Off by default.
@@ -98,6 +107,15 @@ public:
         ModalResponder m_previous;
     };
 };
+
+// The description of the error raised by requireWindows.
+KXUI_API extern const QString kNoDisplayText;
+
+// Raises com::Error(E_FAIL, kNoDisplayText) when the process cannot build
+// windows (ModalBroker::canBuildWindows); returns `parent` otherwise, so
+// that a window's constructor can call it in its base initialiser, before
+// any widget exists: QDialog(ui::requireWindows(parent)).
+KXUI_API QWidget* requireWindows(QWidget* parent = nullptr);
 
 // Shows a modal window through the broker: the responder receives the
 // dialog (question.dialog) and may fill it in; its result is set as the

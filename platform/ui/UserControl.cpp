@@ -1,5 +1,7 @@
 #include "UserControl.h"
+
 #include "Metrics.h"
+#include "ModalBroker.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -9,7 +11,7 @@
 
 namespace ui {
 
-UserControl::UserControl(QWidget* parent) : QWidget(parent) {}
+UserControl::UserControl(QWidget* parent) : QWidget(requireWindows(parent)) {}
 
 UserControl::~UserControl() = default;
 
@@ -151,8 +153,16 @@ int UserControl::vbShift(Qt::KeyboardModifiers modifiers)
 QImage& UserControl::beginPaint(const QColor& back)
 {
     m_ownerDrawn = true;
+    // The surface has the device's pixels (twice the control's size at a
+    // ratio of 2) and is drawn on in the control's own coordinates, so that
+    // lines and text come out sharp instead of scaled up.
+    const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
     const QSize size(std::max(1, width()), std::max(1, height()));
-    if (m_surface.size() != size) m_surface = QImage(size, QImage::Format_RGB32);
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    if (m_surface.size() != pixels || m_surface.devicePixelRatio() != ratio) {
+        m_surface = QImage(pixels, QImage::Format_RGB32);
+        m_surface.setDevicePixelRatio(ratio);
+    }
     m_surface.fill(back);
     return m_surface;
 }

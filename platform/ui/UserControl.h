@@ -16,8 +16,9 @@
 //  - Access keys: SetAccessKeys("ab") makes Alt+a and Alt+b shortcuts of the
 //    control's window; either raises AccessKeyPress with the key's code.
 //  - Drawing surface: an owner-drawn control paints into surface() (a QImage
-//    the size of the control, cleared by beginPaint) synchronously and the
-//    widget shows it; tests read its pixels.
+//    the size of the control in device pixels, with the screen's device
+//    pixel ratio, cleared by beginPaint) synchronously in the control's own
+//    coordinates, and the widget shows it; tests read its pixels.
 //
 // Mouse notifications use the platform's codes: button 1 left, 2 right,
 // 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt.

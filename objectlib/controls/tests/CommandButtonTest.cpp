@@ -8,7 +8,9 @@
 #include <ui/Drawing.h>
 #include <ui/Metrics.h>
 
+#include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -204,12 +206,6 @@ TEST_F(Button, RightOrModifiedPressesAndDisabledButtonsAreInert)
     QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(b->Pressed());
     EXPECT_EQ(clicks.count(), 0);
-    // Keys do nothing either.
-    b->setEnabledFlag(true);
-    b->setFocus();
-    QTest::keyClick(b, Qt::Key_Space);
-    QTest::keyClick(b, Qt::Key_Return);
-    EXPECT_EQ(clicks.count(), 0);
 }
 
 TEST_F(Button, ADoubleClickClicksTwice)
@@ -352,6 +348,45 @@ TEST_F(Button, Looks)
     b->setEnabledFlag(false);
     const QImage img = b->surface();
     EXPECT_GE(leftmost(img, ui::sysColor(ui::COLOR_BTNHIGHLIGHT)), 0);
+}
+
+struct KeyCase {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool enabled;
+    int clicksOnPress, clicksAfterRelease;
+};
+
+TEST_F(Button, AFocusedButtonClicksWithSpaceAndEnter)
+{
+    const KeyCase cases[] = {
+        {"Space clicks on its release", Qt::Key_Space, Qt::NoModifier, true, 0, 1},
+        {"Enter clicks at once", Qt::Key_Return, Qt::NoModifier, true, 1, 1},
+        {"the keypad's Enter too", Qt::Key_Enter, Qt::KeypadModifier, true, 1, 1},
+        {"Shift+Space does nothing", Qt::Key_Space, Qt::ShiftModifier, true, 0, 0},
+        {"Ctrl+Enter does nothing", Qt::Key_Return, Qt::ControlModifier, true, 0, 0},
+        {"another key does nothing", Qt::Key_A, Qt::NoModifier, true, 0, 0},
+        {"a disabled button ignores Space", Qt::Key_Space, Qt::NoModifier, false, 0, 0},
+        {"a disabled button ignores Enter", Qt::Key_Return, Qt::NoModifier, false, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandButton* b = place(QStringLiteral("OK"));
+        b->setEnabledFlag(c.enabled);
+        int clicks = 0;
+        QObject::connect(b, &CommandButton::Click, [&] { ++clicks; });
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(b, &press);
+        EXPECT_EQ(clicks, c.clicksOnPress);
+        if (c.key == Qt::Key_Space && c.clicksAfterRelease > 0) {
+            EXPECT_TRUE(b->Pressed());  // drawn sunken meanwhile
+        }
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+        QApplication::sendEvent(b, &release);
+        EXPECT_EQ(clicks, c.clicksAfterRelease);
+        EXPECT_FALSE(b->Pressed());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace kxtest {
 
@@ -40,6 +43,18 @@ protected:
         return a;
     }};
 };
+
+// Clicks a kit button (or any widget) with the mouse at its centre; a
+// disabled one ignores it.
+inline void click(QWidget* button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
+}
 
 // Writes a picture of a control for looking at, when KX_SHOTS names a
 // folder; small pictures are enlarged (whole pixels) to be seen.

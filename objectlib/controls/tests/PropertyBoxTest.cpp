@@ -4,6 +4,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <controls/CommandButton.h>
 #include <controls/KeyCodes.h>
 #include <controls/PropertyBox.h>
 #include <sheet/SheetProperties.h>
@@ -360,7 +361,7 @@ TEST_F(PropertyBoxTest, ShiftF2OpensTheZoomBox)
         ++zooms;
         readOnly = z->textBox()->isReadOnly();
         z->textBox()->setPlainText(QStringLiteral("zoomed"));
-        z->okButton()->click();
+        kxtest::click(z->okButton());
         return int(QDialog::Accepted);
     };
     auto limited = descriptor(QStringLiteral("L"));

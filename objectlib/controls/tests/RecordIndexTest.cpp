@@ -190,4 +190,27 @@ TEST_F(RecordIndexTest, ASavedInstanceLoadsWithAMillionRecords)
                     == com::Variant(QStringLiteral("none")));  // the default is not stored
 }
 
+TEST_F(RecordIndexTest, TheButtonsAreRedrawnWhenTheNavigatorIsEnabledOrDisabled)
+{
+    setUpRecords(297, 12);
+    // What each button shows, against what a full repaint of it draws now.
+    auto shownAsDrawn = [this](const char* when) {
+        for (int i = 0; i < 4; ++i) {
+            CommandButton* b = nav->button(i);
+            const QImage shown = b->surface().copy();
+            b->Refresh();
+            EXPECT_EQ(shown, b->surface()) << when << ", button " << i;
+        }
+    };
+    const QImage enabledLook = nav->button(0)->surface().copy();
+    nav->setEnabledFlag(false);
+    shownAsDrawn("disabled");
+    EXPECT_NE(nav->button(0)->surface(), enabledLook);  // embossed
+    kxtest::shot(window->grab().toImage(), QStringLiteral("navigator-disabled"));
+    nav->setEnabledFlag(true);
+    shownAsDrawn("enabled again");
+    EXPECT_EQ(nav->button(0)->surface(), enabledLook);
+    kxtest::shot(window->grab().toImage(), QStringLiteral("navigator-enabled"));
+}
+
 }  // namespace

@@ -7,8 +7,15 @@
 
 #include <ui/WindowProc.h>
 
+#include <controls/CommandButton.h>
+#include <controls/Frame.h>
+#include <controls/ProblemIndicator.h>
+#include <controls/StatusBar.h>
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QTest>
 
 using namespace kxlib;
 
@@ -23,6 +30,11 @@ protected:
         responder.reset();  // restores the fixture's responder before the new one is installed
         responder = std::make_unique<ui::ModalBroker::Scoped>([this, act](const ui::ModalQuestion& q) {
             ui::ModalAnswer a;
+            if (q.kind != ui::ModalKind::Window) {
+                asked << q.text;
+                a.result = q.defaultResult;
+                return a;
+            }
             if (auto* zoom = qobject_cast<frmZoom*>(q.dialog)) {
                 seen = zoom;
                 readOnly = zoom->textBox()->isReadOnly();
@@ -42,6 +54,7 @@ protected:
     frmZoom* seen = nullptr;
     bool readOnly = false, okEnabled = false;
     QString caption;
+    QStringList asked;  // the other questions meanwhile (message boxes)
 };
 
 TEST_F(ZoomBoxTest, OkReturnsTheEditedText)
@@ -49,7 +62,7 @@ TEST_F(ZoomBoxTest, OkReturnsTheEditedText)
     answer([](frmZoom* z) {
         z->textBox()->setPlainText(QStringLiteral("new\ntext"));
         kxtest::shot(z->grab().toImage(), QStringLiteral("propsheet-zoom"));
-        z->okButton()->click();
+        kxtest::click(z->okButton());
     });
     QString text = QStringLiteral("old");
     EXPECT_TRUE(interact(false, text));
@@ -61,7 +74,7 @@ TEST_F(ZoomBoxTest, OkReturnsTheEditedText)
 
 TEST_F(ZoomBoxTest, OkWithoutChangeReturnsTheSameText)
 {
-    answer([](frmZoom* z) { z->okButton()->click(); });
+    answer([](frmZoom* z) { kxtest::click(z->okButton()); });
     QString text = QStringLiteral("same");
     EXPECT_TRUE(interact(false, text));
     EXPECT_EQ(text, QStringLiteral("same"));
@@ -72,7 +85,7 @@ TEST_F(ZoomBoxTest, CancelCloseAndLockedKeepTheText)
     const std::function<void(frmZoom*)> ways[] = {
         [](frmZoom* z) {
             z->textBox()->setPlainText(QStringLiteral("changed"));
-            z->cancelButton()->click();
+            kxtest::click(z->cancelButton());
         },
         [](frmZoom* z) {
             z->textBox()->setPlainText(QStringLiteral("changed"));
@@ -89,7 +102,7 @@ TEST_F(ZoomBoxTest, CancelCloseAndLockedKeepTheText)
     }
     answer([](frmZoom* z) {
         z->textBox()->setPlainText(QStringLiteral("changed"));
-        z->okButton()->click();  // disabled: no effect
+        kxtest::click(z->okButton());  // disabled: no effect
     });
     QString text = QStringLiteral("locked");
     EXPECT_FALSE(interact(true, text));
@@ -122,6 +135,140 @@ TEST_F(ZoomBoxTest, TheDraggedFrameStopsAtTheMinimumSize)
     EXPECT_EQ(dragged.size(), QSize(300, 150));
     EXPECT_EQ(dragged.topLeft(), QPoint(100, 100));
     EXPECT_FALSE(processedLarge);
+}
+
+TEST_F(ZoomBoxTest, TheWindowIsADialogOfTheKit)
+{
+    struct Seen {
+        bool help = false, indicator = false, bar = false, frame = false, textInFrame = false, kitButtons = false;
+        bool grip = true, resizable = false, buttonsInside = false, okIsDefault = false, focusInText = false;
+    } seen;
+    answer([&](frmZoom* z) {
+        z->show();
+        auto* bar = z->findChild<StatusBar*>(QStringLiteral("StatusBar"));
+        auto* frame = z->findChild<Frame*>(QStringLiteral("fraMain"));
+        seen.help = z->findChild<CommandButton*>(QStringLiteral("cmdHelp")) != nullptr;
+        seen.indicator = z->findChild<ProblemIndicator*>() != nullptr;
+        seen.bar = bar && bar->isVisible() && bar->geometry().bottom() == z->height() - 1;
+        seen.frame = frame && frame->isVisible();
+        seen.textInFrame = frame && z->textBox()->parentWidget() == frame &&
+                           frame->rect().contains(z->textBox()->geometry());
+        seen.kitButtons = z->okButton() && z->cancelButton() && z->okButton()->parentWidget() == bar &&
+                          z->cancelButton()->parentWidget() == bar;
+        seen.grip = z->isSizeGripEnabled();
+        seen.resizable = z->minimumSize() != z->maximumSize();
+        // Cancel ends inside the window, right of OK, clear of anything else.
+        const QRect ok = z->okButton()->geometry(), cancel = z->cancelButton()->geometry();
+        seen.buttonsInside = bar && cancel.right() < bar->width() && ok.right() < cancel.left();
+        seen.okIsDefault = z->okButton()->DisplayAsDefault();
+        seen.focusInText = z->focusWidget() == z->textBox();
+        kxtest::shot(z->grab().toImage(), QStringLiteral("zoom-box"));
+        kxtest::click(z->cancelButton());
+    });
+    QString text = QStringLiteral("notes");
+    interact(false, text);
+    EXPECT_TRUE(seen.help);
+    EXPECT_TRUE(seen.indicator);
+    EXPECT_TRUE(seen.bar);
+    EXPECT_TRUE(seen.frame);
+    EXPECT_TRUE(seen.textInFrame);
+    EXPECT_TRUE(seen.kitButtons);
+    EXPECT_FALSE(seen.grip);
+    EXPECT_TRUE(seen.resizable);
+    EXPECT_TRUE(seen.buttonsInside);
+    EXPECT_TRUE(seen.okIsDefault);
+    EXPECT_TRUE(seen.focusInText);
+}
+
+TEST_F(ZoomBoxTest, TheKeyboardReachesTheButtons)
+{
+    auto key = [](QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(to, &release);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(frmZoom*)> keys;
+        bool accepted;
+        QString text;
+    };
+    QString tabbedTo, tabbedBack;  // the names of the widgets Tab and Shift+Tab reached
+    const Case cases[] = {
+        {"Tab leaves the text for OK, Enter there is OK",
+         [&](frmZoom* z) {
+             z->textBox()->setFocus();
+             key(z->textBox(), Qt::Key_Tab);
+             tabbedTo = z->focusWidget() ? z->focusWidget()->objectName() : QString();
+             key(z->focusWidget(), Qt::Key_Return);
+         },
+         true, QStringLiteral("old")},
+        {"Space on the focused Cancel cancels",
+         [&](frmZoom* z) {
+             z->textBox()->setPlainText(QStringLiteral("changed"));
+             z->cancelButton()->setFocus();
+             key(z->cancelButton(), Qt::Key_Space);
+         },
+         false, QStringLiteral("old")},
+        {"Shift+Tab from OK goes back to the text; Enter there types a line",
+         [&](frmZoom* z) {
+             z->okButton()->setFocus();
+             key(z->okButton(), Qt::Key_Backtab, Qt::ShiftModifier);
+             tabbedBack = z->focusWidget() ? z->focusWidget()->objectName() : QString();
+             z->textBox()->moveCursor(QTextCursor::End);
+             key(z->textBox(), Qt::Key_Return);
+             QTest::keyClicks(z->textBox(), QStringLiteral("x"));
+             z->okButton()->setFocus();
+             key(z->okButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         true, QStringLiteral("old\nx")},
+        {"Escape in the text cancels",
+         [&](frmZoom* z) {
+             z->textBox()->setPlainText(QStringLiteral("changed"));
+             z->textBox()->setFocus();
+             key(z->textBox(), Qt::Key_Escape);
+         },
+         false, QStringLiteral("old")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool stillOpen = false;
+        answer([&](frmZoom* z) {
+            z->show();
+            z->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(z));
+            c.keys(z);
+            stillOpen = z->isVisible();
+            z->hide();
+        });
+        QString text = QStringLiteral("old");
+        EXPECT_EQ(interact(false, text), c.accepted);
+        EXPECT_EQ(text, c.text);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_FALSE(text.contains(QLatin1Char('\t')));
+    }
+    EXPECT_EQ(tabbedTo, QStringLiteral("cmdOK"));
+    EXPECT_EQ(tabbedBack, QStringLiteral("txtMain"));
+}
+
+TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
+{
+    Utility::SetUrlOpener([](const QUrl&) { return true; });  // a browser is at hand
+    int before = -1;
+    answer([&](frmZoom* z) {
+        before = int(asked.size());
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(z->textBox(), &f1);
+        kxtest::click(z->cancelButton());
+    });
+    QString text;
+    interact(false, text);
+    ASSERT_EQ(before, 0);
+    // No help set is installed beside the test library: the guide says so.
+    Utility::SetUrlOpener({});
+    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Couldn't find help file "))) << asked[0].toStdString();
 }
 
 TEST(ZoomLayout, TheTextBoxNeverGetsANegativeSize)

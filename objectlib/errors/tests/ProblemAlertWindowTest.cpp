@@ -13,8 +13,11 @@
 #include <ui/Cursor.h>
 #include <ui/ModalBroker.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,39 @@ protected:
     bool abort = true, retry = true;
     int pointerMeanwhile = -1;
 };
+
+TEST_F(AlertWindow, OKIsTheDefaultButtonAndTheTextBoxHasItsScrollBar)
+{
+    const struct {
+        Qt::Key key;
+        bool toButton;  // sent to the focused button, else to the window
+    } keys[] = {{Qt::Key_Return, true}, {Qt::Key_Return, false}, {Qt::Key_Escape, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        QString focused;
+        bool drawnAsDefault = false, stillOpen = true, scrollBar = false;
+        int result = -1;
+        run(false, [&](frmProblemAlert& a) {
+            a.show();
+            focused = a.focusWidget() ? a.focusWidget()->objectName() : QString();
+            drawnAsDefault = a.button(u"cmdOK"_s)->DisplayAsDefault();
+            // The bar shows even for a short text, as the text box's design has it.
+            scrollBar = a.problemText()->verticalScrollBar()->isVisible();
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier);
+            QApplication::sendEvent(k.toButton && a.focusWidget() ? a.focusWidget() : static_cast<QWidget*>(&a), &press);
+            stillOpen = a.isVisible();
+            result = a.result();
+            a.hide();
+        });
+        EXPECT_EQ(focused, u"cmdOK"_s);
+        EXPECT_TRUE(drawnAsDefault);
+        EXPECT_TRUE(scrollBar);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_FALSE(abort);
+        EXPECT_FALSE(retry);
+    }
+}
 
 TEST_F(AlertWindow, TheButtonsGiveTheirAnswers)
 {

@@ -155,6 +155,44 @@ protected:
     QString saveAnswer;
 };
 
+TEST_F(LogWindow, TheFirstOpenLeavesHalfTheWindowToTheProblemPane)
+{
+    delete frmProblemLog::instance();  // a window never opened before
+    log->add(u"Task one"_s, u"A problem"_s, 2);
+    log->add(u"Task two"_s, u"Another problem"_s);
+    struct Layout {
+        QRect tasks, tabs;
+        int inside = 0;
+    };
+    auto measure = [](frmProblemLog& w) {
+        return Layout{w.tasks()->geometry(), w.tabs()->geometry(), w.tasks()->parentWidget()->height()};
+    };
+    Layout first, resized;
+    open([&](frmProblemLog& w) {
+        w.show();
+        first = measure(w);
+        if (const QString dir = qEnvironmentVariable("KX_SHOTS"); !dir.isEmpty())
+            w.grab().save(dir + u"/problem-log.png"_s);
+        // Sized away and back: the layout a resize makes.
+        w.resize(w.size() + QSize(0, 40));
+        w.resize(w.size() - QSize(0, 40));
+        resized = measure(w);
+        w.hide();
+    });
+    SCOPED_TRACE(u"inside %1, tasks %2..%3, tabs %4..%5"_s.arg(first.inside)
+                     .arg(first.tasks.top())
+                     .arg(first.tasks.bottom())
+                     .arg(first.tabs.top())
+                     .arg(first.tabs.bottom())
+                     .toStdString());
+    EXPECT_LT(first.tasks.bottom(), first.tabs.top());
+    EXPECT_LE(first.tabs.bottom(), first.inside);
+    EXPECT_LT(first.tasks.height(), first.inside / 2);
+    EXPECT_GT(first.tabs.height(), first.inside / 3);
+    EXPECT_EQ(first.tasks, resized.tasks);
+    EXPECT_EQ(first.tabs, resized.tabs);
+}
+
 TEST_F(LogWindow, TheDescriptionPaneGetsTheExactDocument)
 {
     log->add(u"Open c:\\db.mdb"_s, u"Path c:\\db {x}\r\nline 2\r\n\r\nPROGRAM CONTEXT:\r\nkxlib.A.B.1  (4.0.2116)"_s);

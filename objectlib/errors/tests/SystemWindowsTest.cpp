@@ -11,9 +11,11 @@
 #include <ui/Window.h>
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
 #include <QWindow>
 
@@ -86,6 +88,43 @@ TEST_F(SystemWindows, TheRowsShowMemorySwapAndCommitAndAreRaisedOnASecondCall)
     EXPECT_NO_THROW(w->Interact(ui::handleOf(&other)));
     EXPECT_EQ(w->list()->ItemCount(), 3);
     EXPECT_EQ(w->windowHandle()->transientParent(), other.windowHandle());
+    w->close();
+}
+
+TEST_F(SystemWindows, LargeFiguresAndTheHeadingsFitAFixedWindow)
+{
+    constexpr uint64_t KB = 1024;
+    // A machine with 24 GB of memory and 72 GB of swap.
+    frmSystemResources::SetMemorySource(
+        [] { return MemoryStatus{24682076 * KB, 1234567 * KB, 99999999 * KB, 52345678 * KB}; });
+    frmSystemResources* w = frmSystemResources::instance();
+    w->Interact(0);
+    ASSERT_TRUE(w->isVisible());
+    w->Timer1_Timer();
+    ui::ListView* list = w->list();
+    const QFontMetrics cells = list->fontMetrics();
+    const QFontMetrics headings = list->header()->fontMetrics();
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_LE(headings.horizontalAdvance(list->headerItem()->text(c)) + 8, list->header()->sectionSize(c))
+            << list->headerItem()->text(c).toStdString();
+        for (int r = 0; r < 3; ++r) {
+            const QString text = list->topLevelItem(r)->text(c);
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_LE(cells.horizontalAdvance(text) + 6, list->columnWidth(c)) << text.toStdString();
+        }
+    }
+    // The columns fill the list; every row shows whole, without a scroll bar.
+    int total = 0;
+    for (int c = 0; c < 4; ++c) total += list->columnWidth(c);
+    EXPECT_LE(total, list->viewport()->width());
+    EXPECT_LE(list->visualItemRect(list->topLevelItem(2)).bottom(), list->viewport()->height());
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    // A fixed border: the window cannot be sized.
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->size(), w->minimumSize());
+    shot(w, u"system-resources"_s);
     w->close();
 }
 

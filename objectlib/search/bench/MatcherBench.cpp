@@ -13,7 +13,7 @@
 #include <Object.h>
 #include <errors/ProblemLog.h>
 #include <search/StringMatcher.h>
-#include <workspace/Utility.h>
+#include <errors/Utility.h>
 
 #include <zkhandler.h>
 

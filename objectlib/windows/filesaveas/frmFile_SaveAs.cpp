@@ -53,8 +53,10 @@ frmFile_SaveAs::frmFile_SaveAs() : WorkspaceDialog(QStringLiteral("frmFile_SaveA
     m_name->setObjectName(QStringLiteral("txtObjectName"));
     m_name->setGeometry(12, 30, 276, 24);
     m_label->setBuddy(m_name);
-    addButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Continue"), [this] { cmdSave_Click(); });
-    addButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"), [this] { reject(); });
+    setDefaultButton(addButton(QStringLiteral("cmdSave"), QStringLiteral("&Save"), QStringLiteral("Continue"),
+                               [this] { cmdSave_Click(); }));
+    setCancelButton(
+        addButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"), [this] { reject(); }));
     // Enter in the text box is the Save button.
     connect(m_name, &QLineEdit::returnPressed, this,
             [this] { handle(QStringLiteral("txtObjectName_KeyPress"), [this] { cmdSave_Click(); }); });

@@ -53,7 +53,7 @@ CommandButton* statusButton(StatusBar* bar, const QString& name, const QString& 
 
 }  // namespace
 
-frmProblemAlert::frmProblemAlert()
+frmProblemAlert::frmProblemAlert() : QDialog(ui::requireWindows())
 {
     setObjectName(QStringLiteral("frmProblemAlert"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -70,6 +70,8 @@ frmProblemAlert::frmProblemAlert()
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("txtProblem"));
     m_text->setReadOnly(true);
+    // A long description scrolls; the bar is always there, as on the log's pane.
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_catalog = new Catalog;
     m_catalog->setObjectName(QStringLiteral("catSolutions"));
     m_catalog->setBackColor(int32_t(0x80000005u));
@@ -96,6 +98,7 @@ frmProblemAlert::frmProblemAlert()
     m_abortButton = statusButton(m_bar, QStringLiteral("cmdAbort"), QStringLiteral("&Abort"), right - 3 * px(792));
     m_retryButton = statusButton(m_bar, QStringLiteral("cmdRetry"), QStringLiteral("&Retry"), right - 2 * px(792));
     m_ok = statusButton(m_bar, QStringLiteral("cmdOK"), QStringLiteral("OK"), right - px(792));
+    m_ok->setAmbientDisplayAsDefault(true);
 
     connect(m_ok, &CommandButton::Click, this, [this] {
         handle(u"cmdOK_Click", [&] { done(QDialog::Accepted); });
@@ -174,6 +177,7 @@ void frmProblemAlert::Interact(IProblem* problem, bool canRetry, bool& abort, bo
         m_abort = false;
         m_retry = false;
         m_tabs->setCurrentIndex(0);
+        m_ok->setFocus();
         {
             kxshared::MousePtr pointer(ui::vbDefault);
             ui::execModal(this);
@@ -219,6 +223,8 @@ void frmProblemAlert::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // Enter is OK, the default button; Escape closes the alert as OK does.
+    if (DialogKey(event, m_ok, m_ok)) return;
     QDialog::keyPressEvent(event);
 }
 

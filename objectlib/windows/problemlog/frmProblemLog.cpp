@@ -26,6 +26,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,7 +104,7 @@ void frmProblemLog::SetPrintHook(std::function<void()> hook)
     printHook() = std::move(hook);
 }
 
-frmProblemLog::frmProblemLog()
+frmProblemLog::frmProblemLog() : QDialog(ui::requireWindows())
 {
     setObjectName(QStringLiteral("frmProblemLog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -437,21 +439,42 @@ void frmProblemLog::keyPressEvent(QKeyEvent* event)
 
 void frmProblemLog::resizeEvent(QResizeEvent*)
 {
-    handle(u"Form_Resize", [&] {
-        const int PX = pxX(), PY = pxY();
-        const int top = m_menu->sizeHint().height();
-        m_menu->setGeometry(0, 0, width(), top);
-        const int W = int(std::lround(width() * ui::TwipsPerPixelX()));
-        const int H = int(std::lround((height() - top) * ui::TwipsPerPixelY()));
-        m_frame->setGeometry(0, top, width(), height() - top);
-        auto x = [](double twips) { return int(std::lround(twips / ui::TwipsPerPixelX())); };
-        auto y = [](double twips) { return int(std::lround(twips / ui::TwipsPerPixelY())); };
-        const int chrome = int(std::lround((m_tabs->height() - m_tabs->currentWidget()->height()) * ui::TwipsPerPixelY()));
-        const int L = std::max(0, (H - chrome) / 2 - 12 * PY);
-        m_tasks->setGeometry(x(5 * PX), y(5 * PY), x(std::max(0, W - 12 * PX) + 2 * PX), y(L + 2 * PY));
-        zklistview::lvwFitColumns(m_tasks, 0);
-        m_tabs->setGeometry(x(6 * PX), y(L + 12 * PY), x(std::max(0, W - 12 * PX)), y(std::max(0, H - L - 18 * PY)));
-    });
+    handle(u"Form_Resize", [&] { layOut(); });
+}
+
+void frmProblemLog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The tab control lays out its pages only once it shows, after the
+    // first resize: the layout is made again with its real chrome.
+    handle(u"Form_Resize", [&] { layOut(); });
+}
+
+int frmProblemLog::tabChrome() const
+{
+    // The part of the tab control that is not its page: the tab row and
+    // the pane's frame. Measured from the laid-out control when it shows;
+    // before, from the style as the control will lay itself out.
+    if (m_tabs->isVisible() && m_tabs->currentWidget()) return m_tabs->height() - m_tabs->currentWidget()->height();
+    const int frame = m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+    return m_tabs->tabBar()->sizeHint().height() + 2 * frame;
+}
+
+void frmProblemLog::layOut()
+{
+    const int PX = pxX(), PY = pxY();
+    const int top = m_menu->sizeHint().height();
+    m_menu->setGeometry(0, 0, width(), top);
+    const int W = int(std::lround(width() * ui::TwipsPerPixelX()));
+    const int H = int(std::lround((height() - top) * ui::TwipsPerPixelY()));
+    m_frame->setGeometry(0, top, width(), height() - top);
+    auto x = [](double twips) { return int(std::lround(twips / ui::TwipsPerPixelX())); };
+    auto y = [](double twips) { return int(std::lround(twips / ui::TwipsPerPixelY())); };
+    const int chrome = int(std::lround(tabChrome() * ui::TwipsPerPixelY()));
+    const int L = std::max(0, (H - chrome) / 2 - 12 * PY);
+    m_tasks->setGeometry(x(5 * PX), y(5 * PY), x(std::max(0, W - 12 * PX) + 2 * PX), y(L + 2 * PY));
+    zklistview::lvwFitColumns(m_tasks, 0);
+    m_tabs->setGeometry(x(6 * PX), y(L + 12 * PY), x(std::max(0, W - 12 * PX)), y(std::max(0, H - L - 18 * PY)));
 }
 
 void frmProblemLog::closeEvent(QCloseEvent* event)

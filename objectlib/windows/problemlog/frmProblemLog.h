@@ -64,6 +64,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -75,6 +76,9 @@ private:
     void PrintFile();
     void ImplementSolution(int index);
     void resetTabs();
+    // Places the menu, the frame, the task list and the tabs for the size.
+    void layOut();
+    int tabChrome() const;
     QAction* solutionCommand(int index);
     void lstTasks_MouseUp(int button, int shift, float x, float y);
 

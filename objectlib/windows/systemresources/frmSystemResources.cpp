@@ -3,11 +3,14 @@
 #include "../../controls/zklistview.h"
 
 #include <ui/Metrics.h>
+#include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
 #include <zkhandler.h>
 
 #include <QFile>
+#include <QHeaderView>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -62,7 +65,7 @@ frmSystemResources* frmSystemResources::instance()
 }
 
 frmSystemResources::frmSystemResources()
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QWidget(ui::requireWindows(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("frmSystemResources"));
@@ -108,6 +111,7 @@ void frmSystemResources::Interact(ui::HWND hWndParent)
                 m_list->AddItem(QStringLiteral("VirtualMemory"), {QStringLiteral("Virtual Memory (total)")});
                 for (int r = 0; r < m_list->ItemCount(); ++r)
                     for (int c = 1; c < 4; ++c) m_list->topLevelItem(r)->setTextAlignment(c, Qt::AlignRight);
+                fitToContents();
                 m_prepared = true;
             }
             zklistview::lvwFitColumns(m_list, 0);
@@ -116,6 +120,40 @@ void frmSystemResources::Interact(ui::HWND hWndParent)
         }
         if (owner) ui::SetWindowOwner(ui::handleOf(this), hWndParent);
     });
+}
+
+void frmSystemResources::fitToContents()
+{
+    // A cell needs its text plus the view's margins on both sides; a
+    // heading its text plus the header's.
+    const QFontMetrics cells = m_list->fontMetrics();
+    const QFontMetrics headings = m_list->header()->fontMetrics();
+    const int cellMargin = 2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 8;
+    const int headingMargin = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_list) + 8;
+    // The widest figure: the largest total with a digit more, every digit
+    // as wide as the widest digit.
+    const MemoryStatus m = ReadMemoryStatus();
+    QString figure = FormatKilobytes(std::max(m.totalCommit, m.totalPhysical) * 10 + 1024 * 9);
+    for (QChar& ch : figure)
+        if (ch.isDigit()) ch = u'8';
+    int first = 0, other = 0;
+    for (int c = 0; c < 4; ++c) {
+        const int heading = headings.horizontalAdvance(m_list->headerItem()->text(c)) + headingMargin;
+        (c == 0 ? first : other) = std::max(c == 0 ? first : other, heading);
+    }
+    for (int r = 0; r < m_list->ItemCount(); ++r)
+        first = std::max(first, cells.horizontalAdvance(m_list->topLevelItem(r)->text(0)) + cellMargin);
+    other = std::max(other, cells.horizontalAdvance(figure) + cellMargin);
+    // One unit of the 5 : 3 : 3 : 3 proportions.
+    const int unit = std::max((first + 4) / 5, (other + 2) / 3);
+    // The columns share the list's width less 6 pixels (lvwFitColumns).
+    const int width = 14 * unit + 6;
+    int rows = 0;
+    for (int r = 0; r < m_list->ItemCount(); ++r) rows += std::max(m_list->sizeHintForRow(r), cells.height() + 2);
+    const int height = m_list->header()->sizeHint().height() + rows + 2 * m_list->frameWidth() + 2;
+    setFixedSize(width, height);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void frmSystemResources::resizeEvent(QResizeEvent*)

@@ -4,7 +4,11 @@
 // while open. Interact shows it modeless, owned by the given window (the
 // owner never destroys it); a second Interact while it is open raises it and
 // takes the new owner. Figures are whole kilobytes, "#,0" in the user's
-// locale, followed by "K". One window per process. UI thread only.
+// locale, followed by "K". The window has a fixed size, chosen when it
+// first opens so that the headings, the row names and figures one digit
+// longer than the largest total fit their columns (which keep their 5 : 3 :
+// 3 : 3 proportions) and all three rows show without a scroll bar. One
+// window per process. UI thread only.
 
 #include "../../Kxlib.h"
 
@@ -49,6 +53,8 @@ protected:
 private:
     frmSystemResources();
     void setCell(const QString& key, int column, const QString& text);
+    // Fixes the window's size to what its headings, rows and figures need.
+    void fitToContents();
 
     ui::ListView* m_list;
     QTimer m_timer;

@@ -4,6 +4,7 @@
 #include "../../errors/UtilityLicense.h"
 
 #include <ui/Forms.h>
+#include <ui/ModalBroker.h>
 #include <ui/RichTextBox.h>
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -37,7 +39,7 @@ QString welcome()
 
 QWidget* build()
 {
-    auto* window = new QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto* window = new QWidget(ui::requireWindows(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("frmAbout"));
     auto* texts = new QHBoxLayout;
@@ -55,6 +57,14 @@ QWidget* build()
     close->setObjectName(QStringLiteral("cmdOK"));
     close->setToolTip(QStringLiteral("Close"));
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    // Close is the box's default and cancel button: Enter and Escape close
+    // it from anywhere in it (the text boxes only read).
+    close->setDefault(true);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);

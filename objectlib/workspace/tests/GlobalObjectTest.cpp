@@ -727,7 +727,7 @@ TEST_F(GlobalObjectTest, TheProductSheetsBuildersOpenAddressesAndShowLongTextsRe
                 s.text = plain->toPlainText();
                 s.readOnly = plain->isReadOnly();
             }
-            if (auto* ok = q.dialog->findChild<QPushButton*>(u"cmdOK"_s)) s.okEnabled = ok->isEnabled();
+            if (auto* ok = q.dialog->findChild<QWidget*>(u"cmdOK"_s)) s.okEnabled = ok->isEnabled();
         }
         shown.push_back(s);
         return ui::ModalAnswer{q.defaultResult, {}, 0};

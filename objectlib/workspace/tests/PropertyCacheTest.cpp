@@ -2,6 +2,7 @@
 // refresh notice.
 
 #include <Object.h>
+#include <controls/CommandButton.h>
 #include <workspace/PropertyCache.h>
 #include <documents/Singletons.h>
 #include <errors/Utility.h>
@@ -11,6 +12,9 @@
 #include <com/VbErrors.h>
 #include <os/tests/TestSupport.h>
 #include <ui/ModalBroker.h>
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,39 @@ TEST_F(PropertyCacheTest, SizeAddsTheProjectFilesAndClearShrinksThem)
     cache->Clear();
     EXPECT_EQ(calls, (QStringList{u"ClearCache A"_s, u"ClearCache B"_s, u"ClearCache C"_s}));
     EXPECT_EQ(cache->Size(), 3500);  // 4500 bytes recovered
+}
+
+TEST_F(PropertyCacheTest, TheNoticeOpensOnOKAndEnterOrEscapeClosesIt)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        QString focused;
+        bool drawnAsDefault = false, stillOpen = true;
+        int result = -1;
+        ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+            QDialog* d = q.dialog;
+            d->show();
+            QWidget* focus = d->focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            auto* ok = d->findChild<kxlib::CommandButton*>(u"cmdOK"_s);
+            drawnAsDefault = ok && ok->DisplayAsDefault();
+            QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
+            QApplication::sendEvent(focus ? focus : d, &press);
+            stillOpen = d->isVisible();
+            result = d->result();
+            d->hide();
+            return ui::ModalAnswer{d->result(), {}, 0};
+        });
+        cache->Refresh(true);
+        EXPECT_EQ(focused, u"cmdOK"_s);
+        EXPECT_TRUE(drawnAsDefault);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(result, QDialog::Accepted);
+    }
 }
 
 TEST_F(PropertyCacheTest, RefreshWithoutArgumentShowsNoNotice)

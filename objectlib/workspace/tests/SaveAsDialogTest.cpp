@@ -182,6 +182,51 @@ TEST_F(SaveAsDialog, AFileInTheWayIsRefusedWithItsFullPath)
     EXPECT_EQ(name, u"Search1"_s);
 }
 
+TEST_F(SaveAsDialog, SaveIsTheDefaultButtonAndEscapeOrAFocusedCancelCancels)
+{
+    struct Case {
+        const char* what;
+        const char* focus;  // where the key goes: the name box or a button
+        Qt::Key key;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter in the name box saves", "txtObjectName", Qt::Key_Return, QDialog::Accepted},
+        {"Escape cancels", "txtObjectName", Qt::Key_Escape, QDialog::Rejected},
+        {"Enter on the focused Cancel cancels", "cmdCancel", Qt::Key_Return, QDialog::Rejected},
+        {"Space on the focused Save saves", "cmdSave", Qt::Key_Space, QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool saveIsDefault = false, cancelIsDefault = true;
+        QString opensOn;
+        ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
+            if (q.kind != ui::ModalKind::Window) return ui::ModalAnswer{q.defaultResult, {}, 0};
+            auto* dialog = static_cast<kxlib::frmFile_SaveAs*>(q.dialog);
+            dialog->show();
+            opensOn = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            saveIsDefault = dialog->button(u"cmdSave"_s)->DisplayAsDefault();
+            cancelIsDefault = dialog->button(u"cmdCancel"_s)->DisplayAsDefault();
+            dialog->nameBox()->setText(u"NewName"_s);
+            QWidget* target = dialog->findChild<QWidget*>(QString::fromLatin1(c.focus));
+            target->setFocus();
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+            QApplication::sendEvent(target, &release);
+            dialog->hide();
+            return ui::ModalAnswer{dialog->result(), {}, 0};
+        });
+        QString name = u"Search1"_s;
+        EXPECT_EQ(kxlib::frmFile_SaveAs().Interact(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch).get(), name),
+                  c.result == QDialog::Accepted);
+        EXPECT_EQ(name, c.result == QDialog::Accepted ? u"NewName"_s : u"Search1"_s);
+        EXPECT_EQ(opensOn, u"txtObjectName"_s);
+        EXPECT_TRUE(saveIsDefault);
+        EXPECT_FALSE(cancelIsDefault);
+    }
+}
+
 TEST_F(SaveAsDialog, TheCloseBoxAnswersLikeCancel)
 {
     QString name = u"Search1"_s;

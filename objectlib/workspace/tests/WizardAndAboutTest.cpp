@@ -164,4 +164,20 @@ TEST(AboutDialogTest, InteractShowsOneModelessBoxOwnedByTheCallerAndReturns)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(kxlib::PendingAboutBox());
+
+    // Enter and Escape close it, as its Close button does.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        about->Interact(0);
+        box = kxlib::PendingAboutBox();
+        ASSERT_TRUE(box);
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        EXPECT_FALSE(box->isVisible());
+        box->close();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(kxlib::PendingAboutBox());
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,4 +77,81 @@ Set ws = Nothing
     EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{u"Interfaces"_s, u"Object Filters"_s, u"Projects"_s, u"Property Filters"_s,
                            u"Searches"_s, u"Substitution Lists"_s}));
+}
+
+namespace {
+
+// Runs one statement on a new workspace (`ws`) in kxscript, under the error
+// trap, and gives what the script echoes: the error number and the first
+// line of its description. `display` names the Qt platform the child gets;
+// empty runs it with no display at all (no DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM), a console process without QApplication.
+Outcome runStatement(const QString& folder, const QString& statement, const QString& display)
+{
+    const QString script = folder + u"/member.vbs"_s;
+    QFile file(script);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((uR"(Set ws = CreateObject("kxlib.Workspace")
+On Error Resume Next
+)"_s + statement + uR"(
+WScript.Echo Err.Number & "|" & Split(Err.Description & vbCrLf, vbCrLf)(0)
+)"_s)
+                   .toUtf8());
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+    if (!display.isEmpty()) env.insert(u"QT_QPA_PLATFORM"_s, display);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binary(u"kxscript"_s), {script});
+    EXPECT_TRUE(p.waitForFinished(60000)) << statement.toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Every member that shows a window, as a script calls it.
+const QString kWindowMembers[] = {
+    u"ws.Interact 0"_s,
+    u"ws.ProblemLog.Interact"_s,
+    u"ws.PropertySheet.Show True"_s,
+    u"ws.AboutDialog.Interact 0"_s,
+    u"ws.PropertyCache.Refresh True"_s,
+    u"Set b = CreateObject(\"kxlib.Billboard\") : b.Show"_s,
+};
+
+}  // namespace
+
+TEST(WorkspaceScript, AMemberThatShowsAWindowRaisesAnErrorInAProcessWithoutDisplay)
+{
+    QTemporaryDir place;
+    const Outcome reg = runProgram(binary(u"regsvr"_s), {binary(u"libkxlib40.so"_s)});
+    ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+    for (const QString& member : kWindowMembers) {
+        SCOPED_TRACE(member.toStdString());
+        const Outcome run = runStatement(place.path(), member, QString());
+        // Never an abort: the script goes on after the error and ends normally.
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, u"-2147467259|This operation shows a window, and this process has no display.\n"_s)
+            << run.err.toStdString();
+    }
+    // Asking whether the property sheet shows needs no window.
+    const Outcome visible = runStatement(place.path(), u"WScript.Echo ws.PropertySheet.Visible"_s, QString());
+    EXPECT_EQ(visible.out, u"False\n0|\n"_s) << visible.err.toStdString();
+}
+
+TEST(WorkspaceScript, AScriptOpensTheWindowsOffscreen)
+{
+    QTemporaryDir place;
+    const Outcome reg = runProgram(binary(u"regsvr"_s), {binary(u"libkxlib40.so"_s)});
+    ASSERT_EQ(reg.exitCode, 0) << reg.err.toStdString();
+    for (const QString& member : kWindowMembers) {
+        SCOPED_TRACE(member.toStdString());
+        const Outcome run = runStatement(place.path(), member, u"offscreen"_s);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, u"0|\n"_s) << run.err.toStdString();
+    }
+    // The sheet shown is visible.
+    const Outcome shown =
+        runStatement(place.path(), u"ws.PropertySheet.Show False : WScript.Echo ws.PropertySheet.Visible"_s, u"offscreen"_s);
+    EXPECT_EQ(shown.out, u"True\n0|\n"_s) << shown.err.toStdString();
 }

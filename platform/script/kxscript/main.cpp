@@ -6,6 +6,11 @@
 // A compile or run-time error prints "file(line, column) source: description"
 // to stderr and ends with exit code 1; otherwise the exit code is the one the
 // script gives to WScript.Quit (0 when it ends normally).
+//
+// With a display (DISPLAY or WAYLAND_DISPLAY set) or a Qt platform named in
+// QT_QPA_PLATFORM the host runs as a widget application, so that a script
+// can open the library's windows; otherwise as a console application, where
+// a member that shows a window raises an error instead.
 
 #include "WScript.h"
 
@@ -13,10 +18,13 @@
 #include <com/RunningObjectTable.h>
 #include <script/Engine.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -32,12 +40,27 @@ QString argText(const std::vector<com::Variant>& args, size_t i)
     return com::vb::CStr(args[i]);
 }
 
+// True when Qt can open windows here: a display to show them on, or a
+// platform plug-in chosen by the caller (such as "offscreen").
+bool windowsAvailable()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    std::unique_ptr<QCoreApplication> app;
+    if (windowsAvailable())
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printError(QStringLiteral("usage: kxscript file.vbs [arguments...]"));
         return 1;

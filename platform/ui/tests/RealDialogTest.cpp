@@ -2,18 +2,22 @@
 // shown on the offscreen platform and driven from a timer.
 #include "UiTestSupport.h"
 #include "ui/FileDialog.h"
+#include "ui/FolderDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalBroker.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -179,16 +183,19 @@ TEST_F(RealDialogTest, FileDialogGetsTheRequestAndGivesTheChoice)
     FileDialogRequest r;
     r.save = true;
     r.title = QStringLiteral("Save As");
-    r.filters = FileDialogRequest::parseFilter(QStringLiteral("HTML Files (*.htm)|*.htm|Text (*.txt)|*.txt|"));
+    r.filters = FileDialogRequest::parseFilter(
+        QStringLiteral("HTML Files (*.htm)|*.htm|Text (*.txt)|*.txt|Documents (*.doc;*.rtf)|*.doc;*.rtf|All|*.*|"));
     r.filterIndex = 1;
     r.initialFolder = dir.path();
     r.fileName = QStringLiteral("Log.htm");
     r.defaultExtension = QStringLiteral("htm");
 
     QString folder, filter, title;
+    QStringList filters;
     auto driver = std::make_unique<Driver<QFileDialog>>(std::deque<Driver<QFileDialog>::Step>{[&](QFileDialog* d) {
         folder = d->directory().absolutePath();
         filter = d->selectedNameFilter();
+        filters = d->nameFilters();
         title = d->windowTitle();
         d->selectNameFilter(d->nameFilters().at(1));
         d->selectFile(QStringLiteral("Report"));
@@ -198,7 +205,10 @@ TEST_F(RealDialogTest, FileDialogGetsTheRequestAndGivesTheChoice)
     EXPECT_EQ(driver->leftOpen(), 0);
     driver.reset();
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
-    EXPECT_EQ(filter, QStringLiteral("HTML Files (*.htm) (*.htm)"));
+    // A description that shows its patterns gets them once.
+    EXPECT_EQ(filter, QStringLiteral("HTML Files (*.htm)"));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("HTML Files (*.htm)"), QStringLiteral("Text (*.txt)"),
+                                    QStringLiteral("Documents (*.doc *.rtf)"), QStringLiteral("All (*.*)")}));
     EXPECT_EQ(title, QStringLiteral("Save As"));
     EXPECT_EQ(QFileInfo(r.fileName).absoluteFilePath(), QDir(dir.path()).absoluteFilePath(QStringLiteral("Report.htm")));
     EXPECT_EQ(r.filterIndex, 2);
@@ -209,4 +219,32 @@ TEST_F(RealDialogTest, FileDialogGetsTheRequestAndGivesTheChoice)
     EXPECT_FALSE(GetFileName(r));
     EXPECT_EQ(r.fileName, before.fileName);
     EXPECT_EQ(r.filterIndex, before.filterIndex);
+}
+
+TEST_F(RealDialogTest, TheFolderBrowserShowsThePromptAboveTheTreeAndEnterTakesTheSelectedFolder)
+{
+    QTemporaryDir dir;
+    QString title, prompt;
+    bool promptAbove = false;
+    Driver<QDialog> driver({[&](QDialog* d) {
+        title = d->windowTitle();
+        auto* label = d->findChild<QLabel*>(QStringLiteral("lblPrompt"));
+        auto* tree = d->findChild<QTreeView*>(QStringLiteral("tvwFolders"));
+        ASSERT_TRUE(label && tree);
+        prompt = label->text();
+        promptAbove = label->isVisible() && label->geometry().bottom() < tree->geometry().top();
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        ASSERT_TRUE(model);
+        tree->setCurrentIndex(model->index(dir.path()));
+        // Enter on the window takes the default button, OK.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d, &enter);
+    }});
+    QString path = QStringLiteral("unchanged");
+    EXPECT_TRUE(BrowseForFolder(0, QStringLiteral("Choose the folder of the projects:"), BIF_RETURNONLYFSDIRS, &path));
+    EXPECT_EQ(driver.leftOpen(), 0);
+    EXPECT_EQ(title, QStringLiteral("Browse for Folder"));
+    EXPECT_EQ(prompt, QStringLiteral("Choose the folder of the projects:"));
+    EXPECT_TRUE(promptAbove);
+    EXPECT_EQ(QDir(path).absolutePath(), QDir(dir.path()).absolutePath());
 }
