@@ -11,6 +11,7 @@ ClassInstance::ClassInstance(std::shared_ptr<Interpreter*> owner, std::shared_pt
 {
     for (size_t k = 0; k < m_cls->fields.size(); ++k) {
         const ClassField& f = m_cls->fields[k];
+        if (f.isConst) m_fields[k] = f.value;
         if (!f.isArray) continue;
         if (f.bounds.empty()) {
             m_fields[k] = Variant::array(nullptr);
@@ -42,6 +43,7 @@ Variant ClassInstance::callMember(const ClassMember& m, std::vector<Variant>& ar
     Interpreter& in = owner();
     if (m.field >= 0) {
         Variant& f = field(m.field);
+        if (put && m_cls->fields[static_cast<size_t>(m.field)].isConst) raise(errIllegalAssignment);
         if (args.empty()) {
             if (put) f = put->deref();
             return put ? Variant() : f;

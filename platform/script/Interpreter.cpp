@@ -146,8 +146,12 @@ void Interpreter::setErr(const com::Error& e)
     m_err.source = e.source();
     m_err.helpFile = e.helpFile();
     m_err.helpContext = e.helpContext();
-    if (m_err.description.isEmpty() && (static_cast<uint32_t>(e.number()) & 0xFFFF0000u) == 0x800A0000u)
-        m_err.description = errorText(errNumberOf(e.number()));
+    if ((static_cast<uint32_t>(e.number()) & 0xFFFF0000u) == 0x800A0000u) {
+        if (m_err.description.isEmpty()) m_err.description = errorText(errNumberOf(e.number()));
+        // An error of the engine's own (also one inside Eval or Execute)
+        // comes from the VBScript run time.
+        if (m_err.source.isEmpty()) m_err.source = ScriptError::runtimeSource();
+    }
 }
 
 void Interpreter::dropGlobals()
@@ -424,6 +428,10 @@ Interpreter::Flow Interpreter::execBlock(const Block& block)
 
 Interpreter::Flow Interpreter::execStmt(const Stmt& s)
 {
+    // Past the host's time limit the run stops, whatever error handling the
+    // script has set up.
+    if (timeLimit >= 0 && (++m_steps & 0xFFF) == 0 && m_runDepth > 0 && m_runTimer.elapsed() > timeLimit)
+        throw TimeLimitReached{};
     try {
         return execInner(s);
     } catch (const com::Error& e) {
@@ -552,12 +560,16 @@ void Interpreter::execDim(const Stmt& s)
 void Interpreter::execReDim(const Stmt& s)
 {
     for (const DimItem& d : s.dims) {
+        // An array Dim gave bounds keeps them: ReDim refuses it before it
+        // reads the new bounds, ReDim Preserve after.
+        if (!s.preserve && isFixedArray(d.lname)) raise(errArrayLocked);
         std::vector<com::SafeArray::Bound> bounds;
         for (const ExprPtr& b : d.bounds) {
             int32_t ub = ops::toLong(evalValue(*b));
             if (ub < -1) raise(errSubscript);
             bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
         }
+        if (s.preserve && isFixedArray(d.lname)) raise(errArrayLocked);
         Variant* slot = frame().proc && d.slot >= 0 ? frame().slotVars[d.slot] : findVar(d.lname);
         if (!slot) slot = (frame().proc ? frame() : m_global).declare(d.lname);
         else if (isConst(d.lname)) raise(errIllegalAssignment);
@@ -630,12 +642,46 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
 
 Interpreter::Flow Interpreter::execForEach(const Stmt& s)
 {
-    Variant coll = evalRaw(*s.expr).deref();
-    if (coll.isEmpty()) raise(92);
-    if (coll.isArray()) {
-        Variant copy = coll;  // the loop walks the elements as they were at its start
-        auto arr = copy.arrayVal();
-        if (!arr) raise(92);
+    Variant coll;
+    std::shared_ptr<com::SafeArray> arr;
+    com::ComPtr<com::IEnumVARIANT> en;
+    try {
+        coll = evalRaw(*s.expr).deref();
+        if (coll.isArray()) {
+            // The loop walks the elements as they were at its start; an
+            // array never sized has none.
+            arr = coll.arrayVal();
+            if (!arr) return Flow::Normal;
+        } else {
+            com::ComPtr<com::IDispatch> d = asDispatch(coll);
+            if (!d) {
+                if (isObjectValue(coll)) raise(errObjectRequired);
+                raise(errNotCollection);
+            }
+            std::vector<Variant> noArgs;
+            Variant e;
+            try {
+                e = invoke(d.get(), com::DISPID_NEWENUM, noArgs, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET).deref();
+            } catch (const com::Error& err) {
+                // An object without _NewEnum is not a collection.
+                if (err.number() == vbHResult(errNoSuchMember)) raise(errNotCollection);
+                throw;
+            }
+            com::IUnknown* unk = e.vt() == com::VT_DISPATCH ? static_cast<com::IUnknown*>(e.dispatchVal())
+                                 : e.vt() == com::VT_UNKNOWN ? e.unknownVal() : nullptr;
+            if (unk) unk->QueryInterface(com::IEnumVARIANT::iid(), en.putVoid());
+            if (!en) raise(errNotCollection);
+        }
+    } catch (const com::Error& e) {
+        if (!frame().resumeNext) throw;
+        // On Error Resume Next goes on into the body, which runs once, and
+        // on after its Next.
+        setErr(e);
+        m_errorPos.reset();
+        Flow f = execBlock(s.body);
+        return f == Flow::ExitFor ? Flow::Normal : f;
+    }
+    if (arr) {
         for (uint32_t k = 0; k < arr->count(); ++k) {
             *loopVar(s) = arr->element(k).deref();
             Flow f = execBlock(s.body);
@@ -644,25 +690,6 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s)
         }
         return Flow::Normal;
     }
-    com::ComPtr<com::IDispatch> d = asDispatch(coll);
-    if (!d) {
-        if (isObjectValue(coll)) raise(errObjectRequired);
-        raise(errNotCollection);
-    }
-    std::vector<Variant> noArgs;
-    Variant e;
-    try {
-        e = invoke(d.get(), com::DISPID_NEWENUM, noArgs, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET).deref();
-    } catch (const com::Error& err) {
-        // An object without _NewEnum is not a collection.
-        if (err.number() == vbHResult(errNoSuchMember)) raise(errNotCollection);
-        throw;
-    }
-    com::ComPtr<com::IEnumVARIANT> en;
-    com::IUnknown* unk = e.vt() == com::VT_DISPATCH ? static_cast<com::IUnknown*>(e.dispatchVal())
-                         : e.vt() == com::VT_UNKNOWN ? e.unknownVal() : nullptr;
-    if (unk) unk->QueryInterface(com::IEnumVARIANT::iid(), en.putVoid());
-    if (!en) raise(errNotCollection);
     for (;;) {
         Variant item;
         uint32_t fetched = 0;
@@ -696,7 +723,9 @@ Interpreter::Flow Interpreter::execDo(const Stmt& s)
 Interpreter::Flow Interpreter::execSelect(const Stmt& s)
 {
     Variant v = evalValue(*s.expr);
-    bool vLit = s.expr->fromLiteral();
+    // The tested value is held aside, so it compares as a computed value
+    // even when written as a literal (Select Case 3 against Case "test").
+    const bool vLit = false;
     auto test = [&](Op op, const Expr& e) {
         Variant x = evalValue(e);
         return ops::truth(ops::binary(op, v, x, vLit, e.fromLiteral()));

@@ -375,4 +375,28 @@ TEST(ScriptControlCreation, CreatedByProgIdAndUsedLateBound)
     EXPECT_EQ(com::getProperty(err.dispatchVal(), QStringLiteral("Number")).debugString(), QStringLiteral("VT_I4:0"));
 }
 
+// A script that runs past Timeout is stopped (On Error Resume Next does not
+// hold it back); the control stays usable, and NoTimeout (-1) lets a long
+// run finish.
+TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
+{
+    sc->SetAllowUI(false);
+    sc->SetTimeout(50);
+    for (const char* code : {"Do\nLoop", "On Error Resume Next\nDo\nx = 1 / 0\nLoop"}) {
+        try {
+            sc->ExecuteStatement(QString::fromUtf8(code));
+            FAIL() << "finished: " << code;
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), com::E_ABORT) << code;
+        }
+    }
+    sc->AddCode(QStringLiteral("Function Spin()\nDo: Loop\nEnd Function"));
+    EXPECT_THROW(sc->Run(QStringLiteral("Spin"), {}), com::Error);
+    EXPECT_EQ(sc->Eval(QStringLiteral("1 + 1")).debugString(), QStringLiteral("VT_I2:2"));
+
+    sc->SetTimeout(-1);
+    sc->ExecuteStatement(QStringLiteral("For i = 1 To 200000: x = x + 1: Next"));
+    EXPECT_EQ(sc->Eval(QStringLiteral("x")).debugString(), QStringLiteral("VT_I4:200000"));
+}
+
 }  // namespace
