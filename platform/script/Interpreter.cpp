@@ -426,12 +426,17 @@ Interpreter::Flow Interpreter::execBlock(const Block& block)
     return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execStmt(const Stmt& s)
+void Interpreter::step()
 {
     // Past the host's time limit the run stops, whatever error handling the
     // script has set up.
     if (timeLimit >= 0 && (++m_steps & 0xFFF) == 0 && m_runDepth > 0 && m_runTimer.elapsed() > timeLimit)
         throw TimeLimitReached{};
+}
+
+Interpreter::Flow Interpreter::execStmt(const Stmt& s)
+{
+    step();
     try {
         return execInner(s);
     } catch (const com::Error& e) {
@@ -629,6 +634,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
     Variant* counter = loopVar(s);
     *counter = from;
     for (;;) {
+        Interpreter::step();
         double cur = ops::toDouble(*counter);
         if (stepValue >= 0 ? cur > limit : cur < limit) break;
         Flow f = execBlock(s.body);
@@ -711,6 +717,7 @@ Interpreter::Flow Interpreter::execDo(const Stmt& s)
         return s.until ? !b : b;
     };
     for (;;) {
+        step();
         if (s.cond && s.condAtTop && !holds()) break;
         Flow f = execBlock(s.body);
         if (f == Flow::ExitDo) break;

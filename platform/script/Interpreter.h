@@ -143,6 +143,8 @@ public:
         Interpreter& in;
     };
     int runDepth() const { return m_runDepth; }
+    // Counts a statement or a loop's turn against the time limit.
+    void step();
     com::Variant evalText(const QString& expression);
     void executeText(const QString& code, bool global);
     // Calls a procedure by name with values, as a procedure reference does.

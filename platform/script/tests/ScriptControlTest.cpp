@@ -250,8 +250,9 @@ TEST_F(ScriptControlTest, LateBoundCallsOnSampleComponent)
               QStringLiteral("438 Object doesn't support this property or method"));
     // The component's own error code (DISP_E_BADINDEX) comes through as it is.
     EXPECT_EQ(sc->Run(QStringLiteral("OutOfRange"), {}).debugString(), QStringLiteral("VT_I4:-2147352565"));
-    // For Each over an object without _NewEnum.
-    EXPECT_EQ(sc->Run(QStringLiteral("NotACollection"), {}).bstrVal(), QStringLiteral("451 Object not a collection"));
+    // For Each over an object without _NewEnum: under On Error Resume Next
+    // the body runs once, as VBScript goes on with the next statement.
+    EXPECT_EQ(sc->Run(QStringLiteral("NotACollection"), {}).bstrVal(), QStringLiteral("entered451 Object not a collection"));
 }
 
 TEST_F(ScriptControlTest, ComponentErrorReachesTheHostWithItsNumber)
