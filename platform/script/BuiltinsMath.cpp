@@ -462,7 +462,8 @@ Variant formatted(Interpreter& in, const Args& a, double scale, const QString& p
                   bool parensByDefault)
 {
     Variant v = numericArg(in, a[0]);
-    if (v.isNull()) raise(errInvalidNull);
+    // A Null number is no number to format (a Null option is 94).
+    if (v.isNull()) raise(errTypeMismatch);
     double x = ops::toDouble(v) * scale;
     int32_t digits = a.has(1) ? lng(in, a[1]) : 2;
     if (digits == -1) digits = 2;

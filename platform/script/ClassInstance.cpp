@@ -78,6 +78,12 @@ Variant ClassInstance::callMember(const ClassMember& m, std::vector<Variant>& ar
     return in.callMethod(*p, this, args);
 }
 
+bool ClassInstance::hasLet(const QString& lname) const
+{
+    int k = m_cls->memberIndex.value(lname, -1);
+    return k >= 0 && m_cls->members[static_cast<size_t>(k)].let;
+}
+
 const Procedure* ClassInstance::methodFor(const QString& lname, bool inside) const
 {
     int k = m_cls->memberIndex.value(lname, -1);

@@ -586,6 +586,14 @@ Variant* Interpreter::elementOf(const Expr& e)
     }
 }
 
+void Interpreter::letValue(com::IDispatch* d, const QString& lname, Variant& value, bool isSet)
+{
+    if (isSet || !isObjectValue(value)) return;
+    auto* instance = dynamic_cast<ClassInstance*>(d);
+    if (instance && instance->hasLet(lname)) return;
+    value = valueOf(value);
+}
+
 void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
     switch (target.kind) {
@@ -608,6 +616,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
     }
     case Expr::Member: {
         com::ComPtr<com::IDispatch> d = objectOf(target.object.get());
+        letValue(d.get(), target.lname, value, isSet);
         const com::DISPID id = memberIdOf(d.get(), target);
         std::vector<Variant> none;
         invokePut(d.get(), id, none, value, isSet);
@@ -653,6 +662,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
         }
         if (callee.kind == Expr::Member) {
             com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
+            letValue(d.get(), callee.lname, value, isSet);
             const com::DISPID id = memberIdOf(d.get(), callee);
             std::vector<Variant> dargs = dispatchArgs(target.args);
             invokePut(d.get(), id, dargs, value, isSet);

@@ -69,6 +69,9 @@ public:
             uint32_t ctx = m_raised.helpContext;
             if (desc.isEmpty() && !given(2)) desc = errorText(errNumberOf(h));
             if (source.isEmpty() && !given(1)) source = ScriptError::runtimeSource();
+            // A later raise without a description keeps this one's, also the
+            // one its number gave (Err.Raise 1, "x": "Unknown runtime error").
+            if (given(1) || given(2)) m_raised.description = desc;
             throw com::Error(h, desc, source, helpFile, ctx);
         });
         member(QStringLiteral("Clear"), 6, [this](auto& args, uint16_t, const Variant*) -> Variant {
@@ -459,6 +462,11 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
             Variant v = evalRaw(*s.value);
             if (!isObjectValue(v)) raise(errObjectRequired);
             assign(*s.target, Variant(v.deref()), true);
+        } else if (s.target->kind == Expr::Member ||
+                   (s.target->kind == Expr::Call && s.target->object->kind == Expr::Member)) {
+            // A property takes the value as it is; assign resolves an
+            // object to its default value unless a Property Let receives it.
+            assign(*s.target, Variant(evalRaw(*s.value).deref()), false);
         } else {
             assign(*s.target, evalValue(*s.value), false);
         }

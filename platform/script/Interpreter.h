@@ -248,6 +248,9 @@ private:
     Flow execDo(const Stmt& s);
     Flow execSelect(const Stmt& s);
     void assign(const Expr& target, com::Variant&& value, bool isSet);
+    // The value a Let to a member of d passes: an object's default value,
+    // except for a script class's Property Let, which takes the object.
+    void letValue(com::IDispatch* d, const QString& lname, com::Variant& value, bool isSet);
     // The variable or array element an expression names (a(1)(2)), or null.
     com::Variant* elementOf(const Expr& e);
 

@@ -387,6 +387,16 @@ private:
         return proc;
     }
 
+    // A field (or a constant) of the class, a member under its name.
+    static void addField(ClassDef& cls, ClassField f, bool isPublic)
+    {
+        int index = static_cast<int>(cls.fields.size());
+        cls.fieldIndex.insert(f.lname, index);
+        cls.memberIndex.insert(f.lname, static_cast<int>(cls.members.size()));
+        cls.members.push_back(ClassMember{f.name, f.lname, isPublic, index, {}, {}, {}, {}});
+        cls.fields.push_back(std::move(f));
+    }
+
     // Class name ... End Class: fields (Public, Private, Dim) and members.
     void parseClass()
     {
@@ -450,11 +460,7 @@ private:
                     ClassField f{n.text, n.lower, {}, false, false, com::Variant()};
                     f.isConst = true;
                     f.value = e->kind == Expr::Unary ? ops::unary(e->op, e->object->value) : e->value;
-                    int index = static_cast<int>(cls->fields.size());
-                    cls->fieldIndex.insert(n.lower, index);
-                    cls->memberIndex.insert(n.lower, static_cast<int>(cls->members.size()));
-                    cls->members.push_back(ClassMember{n.text, n.lower, isPublic, index, {}, {}, {}, {}});
-                    cls->fields.push_back(std::move(f));
+                    addField(*cls, std::move(f), isPublic);
                     if (!acceptOp(",")) break;
                 }
             } else if (atWord("dim") || (visibility && !isDefault)) {
@@ -476,11 +482,7 @@ private:
                         }
                         expectOp(")", cerrExpectedRParen);
                     }
-                    int index = static_cast<int>(cls->fields.size());
-                    cls->fieldIndex.insert(n.lower, index);
-                    cls->memberIndex.insert(n.lower, static_cast<int>(cls->members.size()));
-                    cls->members.push_back(ClassMember{n.text, n.lower, isPublic, index, {}, {}, {}, {}});
-                    cls->fields.push_back(std::move(f));
+                    addField(*cls, std::move(f), isPublic);
                     if (!acceptOp(",")) break;
                 }
             } else {
