@@ -358,9 +358,14 @@ HRESULT parseDate(const QString& s, double& out)
     bool haveDate = !nums.empty() || month;
     if (haveDate) {
         const int thisYear = QDate::currentDate().year();
-        auto swapIfDayFirst = [](int& mo, int& da) {
+        // Numbers parted by points are read in the locale's order only:
+        // 31.12.2000 is no date under en-US.
+        bool dotted = false;
+        for (size_t i = 0; i < toks.size(); ++i)
+            if (!used[i] && toks[i].kind == Token::Separator && toks[i].sep == QLatin1Char('.')) dotted = true;
+        auto swapIfDayFirst = [dotted](int& mo, int& da) {
             // 13/1/2000 can only be day/month.
-            if (mo > 12 && da <= 12) std::swap(mo, da);
+            if (mo > 12 && da <= 12 && !dotted) std::swap(mo, da);
         };
         if (month) {
             m = month;

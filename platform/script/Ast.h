@@ -78,7 +78,9 @@ struct Expr {
         int32_t id = 0;
     };
     mutable MemberId memberId;
-    bool fromLiteral() const { return kind == Literal || (kind == Unary && object && object->fromLiteral()); }
+    // Written as a literal: a number, string or date as it stands in the
+    // code (-5 is computed, as a variable, a constant or a call is).
+    bool fromLiteral() const { return kind == Literal; }
 
     explicit Expr(Kind k) : kind(k) {}
 };
@@ -182,6 +184,8 @@ struct ClassField {
     QString name, lname;
     std::vector<int32_t> bounds;  // upper bounds of an array field
     bool isArray = false;
+    bool isConst = false;  // a Const of the class: `value` always
+    com::Variant value;
 };
 
 // A Class ... End Class: its fields and members. A member's DISPID is its

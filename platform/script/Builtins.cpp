@@ -57,7 +57,9 @@ Variant fLen(Interpreter& in, const Args& a)
 {
     Variant tmp;
     const Variant& v = in.valueRef(a[0], tmp);
-    if (v.vt() == com::VT_BSTR) return Variant::i4(static_cast<int32_t>(v.bstrVal().size()));
+    // A byte string's odd last byte is no character.
+    if (v.vt() == com::VT_BSTR)
+        return Variant::i4(static_cast<int32_t>(v.bstrVal().size() - (ops::endsWithHalf(v.bstrVal()) ? 1 : 0)));
     if (v.isNull()) return Variant::null();
     return Variant::i4(static_cast<int32_t>(ops::toStr(v).size()));
 }
@@ -83,6 +85,8 @@ Variant fRight(Interpreter& in, const Args& a)
 Variant fMid(Interpreter& in, const Args& a)
 {
     Variant v = in.valueOf(a[0]);
+    // A Null position or length is refused before either is converted.
+    if (isNull(a[1]) || (a.has(2) && isNull(a[2]))) raise(errInvalidNull);
     int32_t start = lng(in, a[1]);
     int32_t len = a.has(2) ? lng(in, a[2]) : -1;
     if (start < 1 || (a.has(2) && len < 0)) raise(errIllegalCall);
@@ -182,7 +186,8 @@ Variant fSplit(Interpreter& in, const Args& a)
 
 Variant fJoin(Interpreter& in, const Args& a)
 {
-    const Variant& v = a[0];
+    // An object gives its default value (none: error 438).
+    const Variant v = isObjectValue(a[0]) ? in.valueOf(a[0]) : a[0];
     if (v.isNull() || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
     if (!v.isArray()) raise(errTypeMismatch);
     auto arr = v.arrayVal();
@@ -192,7 +197,9 @@ Variant fJoin(Interpreter& in, const Args& a)
     QStringList parts;
     for (uint32_t k = 0; k < arr->count(); ++k) {
         const Variant& e = arr->element(k).deref();
-        parts << (e.isNull() ? QString() : str(in, e));
+        // A Null element is no text.
+        if (e.isNull()) raise(errTypeMismatch);
+        parts << str(in, e);
     }
     return Variant(parts.join(delim));
 }

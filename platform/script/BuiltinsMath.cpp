@@ -2,6 +2,7 @@
 
 #include "Builtins.h"
 #include "ClassInstance.h"
+#include "RegExp.h"
 #include "DateUtil.h"
 #include "Operators.h"
 
@@ -47,6 +48,8 @@ com::DATE toDate(Interpreter& in, const Variant& raw)
 QString objectTypeName(com::IDispatch* d)
 {
     if (auto* instance = dynamic_cast<ClassInstance*>(d)) return instance->cls().name;
+    // The RegExp object is known by its interface's name.
+    if (dynamic_cast<RegExp*>(d)) return QStringLiteral("IRegExp2");
     // The class name: the coclass the object reports, else the name of its
     // dispatch type without leading underscores.
     com::ComPtr<com::ITypeInfo> info;
@@ -250,8 +253,12 @@ int firstDayArg(Interpreter& in, const Args& a, size_t index)
 
 Variant fWeekday(Interpreter& in, const Args& a)
 {
-    if (isNull(a[0]) || (a.has(1) && isNull(a[1]))) raise(errInvalidNull);
-    return Variant::i2(static_cast<int16_t>(weekdayOf(toDate(in, a[0]), firstDayArg(in, a, 1))));
+    // The first day is checked first (Null 94, text 13, out of range 5); a
+    // Null date then gives Null.
+    if (a.has(1) && isNull(a[1])) raise(errInvalidNull);
+    int first = firstDayArg(in, a, 1);
+    if (isNull(a[0])) return Variant::null();
+    return Variant::i2(static_cast<int16_t>(weekdayOf(toDate(in, a[0]), first)));
 }
 
 int twoDigitYear(int y)
@@ -456,7 +463,8 @@ Variant formatted(Interpreter& in, const Args& a, double scale, const QString& p
                   bool parensByDefault)
 {
     Variant v = numericArg(in, a[0]);
-    if (v.isNull()) raise(errInvalidNull);
+    // A Null number is no number to format (a Null option is 94).
+    if (v.isNull()) raise(errTypeMismatch);
     double x = ops::toDouble(v) * scale;
     int32_t digits = a.has(1) ? lng(in, a[1]) : 2;
     if (digits == -1) digits = 2;

@@ -68,26 +68,26 @@ Variant fUnescape(Interpreter& in, const Args& a)
     return Variant(out);
 }
 
-// Byte-string functions: a text counts two bytes per character; byte
-// positions inside a character are taken as that character.
+// Byte-string functions: a text is its bytes, two per character, low byte
+// first; an odd count of bytes keeps its last byte as half a character.
 Variant fLenB(Interpreter& in, const Args& a)
 {
     if (isNull(a[0])) return Variant::null();
-    return Variant::i4(static_cast<int32_t>(str(in, a[0]).size() * 2));
+    return Variant::i4(static_cast<int32_t>(ops::bytesOf(str(in, a[0])).size()));
 }
 
 Variant fAscB(Interpreter& in, const Args& a)
 {
-    QString s = str(in, a[0]);
-    if (s.isEmpty()) raise(errIllegalCall);
-    return Variant(static_cast<unsigned char>(s[0].unicode() & 0xFF));
+    QByteArray b = ops::bytesOf(str(in, a[0]));
+    if (b.isEmpty()) raise(errIllegalCall);
+    return Variant(static_cast<unsigned char>(b[0]));
 }
 
 Variant fChrB(Interpreter& in, const Args& a)
 {
     int32_t n = lng(in, a[0]);
     if (n < 0 || n > 255) raise(errIllegalCall);
-    return Variant(QString(QChar(static_cast<char16_t>(n))));
+    return Variant(ops::fromBytes(QByteArray(1, static_cast<char>(n))));
 }
 
 int32_t byteCount(Interpreter& in, const Variant& v)
@@ -100,24 +100,23 @@ int32_t byteCount(Interpreter& in, const Variant& v)
 Variant fLeftB(Interpreter& in, const Args& a)
 {
     if (isNull(a[0])) return Variant::null();
-    return Variant(str(in, a[0]).left(byteCount(in, a[1]) / 2));
+    return Variant(ops::fromBytes(ops::bytesOf(str(in, a[0])).left(byteCount(in, a[1]))));
 }
 
 Variant fRightB(Interpreter& in, const Args& a)
 {
     if (isNull(a[0])) return Variant::null();
-    return Variant(str(in, a[0]).right(byteCount(in, a[1]) / 2));
+    return Variant(ops::fromBytes(ops::bytesOf(str(in, a[0])).right(byteCount(in, a[1]))));
 }
 
 Variant fMidB(Interpreter& in, const Args& a)
 {
     if (isNull(a[0])) return Variant::null();
-    QString s = str(in, a[0]);
+    QByteArray b = ops::bytesOf(str(in, a[0]));
     int32_t start = lng(in, a[1]);
     if (start < 1) raise(errIllegalCall);
-    qsizetype from = (start - 1) / 2;
-    if (!a.has(2)) return Variant(s.mid(from));
-    return Variant(s.mid(from, byteCount(in, a[2]) / 2));
+    if (!a.has(2)) return Variant(ops::fromBytes(b.mid(start - 1)));
+    return Variant(ops::fromBytes(b.mid(start - 1, byteCount(in, a[2]))));
 }
 
 Variant fInStrB(Interpreter& in, const Args& a)
@@ -132,9 +131,13 @@ Variant fInStrB(Interpreter& in, const Args& a)
     if (isNull(a[base]) || isNull(a[base + 1])) return Variant::null();
     QString s1 = str(in, a[base]), s2 = str(in, a[base + 1]);
     Qt::CaseSensitivity cs = compareMode(in, a, base + 2);
-    if (s2.isEmpty()) return Variant::i4(start);
-    qsizetype hit = s1.indexOf(s2, (start - 1) / 2, cs);
-    return Variant::i4(hit < 0 ? 0 : static_cast<int32_t>(hit * 2 + 1));
+    // Text comparison compares the bytes of letters as the letters.
+    if (cs == Qt::CaseInsensitive) { s1 = s1.toLower(); s2 = s2.toLower(); }
+    QByteArray b1 = ops::bytesOf(s1), b2 = ops::bytesOf(s2);
+    if (start > b1.size() + 1) return Variant::i4(0);
+    if (b2.isEmpty()) return Variant::i4(start);
+    qsizetype hit = b1.indexOf(b2, start - 1);
+    return Variant::i4(hit < 0 ? 0 : static_cast<int32_t>(hit + 1));
 }
 
 // The locale: 1033 until a script sets another. Formats stay invariant.

@@ -11,6 +11,7 @@ ClassInstance::ClassInstance(std::shared_ptr<Interpreter*> owner, std::shared_pt
 {
     for (size_t k = 0; k < m_cls->fields.size(); ++k) {
         const ClassField& f = m_cls->fields[k];
+        if (f.isConst) m_fields[k] = f.value;
         if (!f.isArray) continue;
         if (f.bounds.empty()) {
             m_fields[k] = Variant::array(nullptr);
@@ -42,6 +43,7 @@ Variant ClassInstance::callMember(const ClassMember& m, std::vector<Variant>& ar
     Interpreter& in = owner();
     if (m.field >= 0) {
         Variant& f = field(m.field);
+        if (put && m_cls->fields[static_cast<size_t>(m.field)].isConst) raise(errIllegalAssignment);
         if (args.empty()) {
             if (put) f = put->deref();
             return put ? Variant() : f;
@@ -74,6 +76,12 @@ Variant ClassInstance::callMember(const ClassMember& m, std::vector<Variant>& ar
     p = m.get ? m.get.get() : m.method.get();
     if (!p) raise(errNoSuchMember);
     return in.callMethod(*p, this, args);
+}
+
+bool ClassInstance::hasLet(const QString& lname) const
+{
+    int k = m_cls->memberIndex.value(lname, -1);
+    return k >= 0 && m_cls->members[static_cast<size_t>(k)].let;
 }
 
 const Procedure* ClassInstance::methodFor(const QString& lname, bool inside) const

@@ -29,6 +29,9 @@ public:
     void initialize();
     // The Sub, Function or Property Get a call of `lname` reads, or null
     // (a field, an unknown name, or a private member seen from outside).
+    // Whether the member of that name has a Property Let (which takes an
+    // object as it is: o.P = obj passes obj, not its default value).
+    bool hasLet(const QString& lname) const;
     const Procedure* methodFor(const QString& lname, bool inside) const;
 
     com::ULONG AddRef() override;

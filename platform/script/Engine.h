@@ -64,6 +64,11 @@ public:
     // Lets MsgBox and InputBox ask the user through the modal broker (on by
     // default); off, they fail with error 70 "Permission denied".
     void setUserInterface(bool allowed);
+    // Stops a call (execute, eval, run) whose statements have run longer
+    // than `milliseconds` (negative: no limit, the default): the call fails
+    // with E_ABORT, which On Error Resume Next does not hold back, and the
+    // script's state stays as the stopped statements left it.
+    void setTimeLimit(int32_t milliseconds);
 
 private:
     std::unique_ptr<Interpreter> d;

@@ -78,9 +78,30 @@ bool Interpreter::isConst(const QString& lname)
     if (f.proc) {
         int k = f.proc->slotIndex.value(lname, -1);
         if (k >= 0) return f.proc->slotConst[static_cast<size_t>(k)];
+        if (f.me) {
+            int field = f.me->cls().fieldIndex.value(lname, -1);
+            if (field >= 0) return f.me->cls().fields[static_cast<size_t>(field)].isConst;
+        }
         if (f.vars.contains(lname)) return f.consts.contains(lname);
     }
     return m_global.consts.contains(lname);
+}
+
+bool Interpreter::isFixedArray(const QString& lname)
+{
+    Frame& f = frame();
+    if (f.proc) {
+        if (f.proc->slotIndex.contains(lname)) return f.fixedArrays.contains(lname);
+        if (f.me) {
+            int field = f.me->cls().fieldIndex.value(lname, -1);
+            if (field >= 0) {
+                const ClassField& cf = f.me->cls().fields[static_cast<size_t>(field)];
+                return cf.isArray && !cf.bounds.empty();
+            }
+        }
+        if (f.vars.contains(lname)) return f.fixedArrays.contains(lname);
+    }
+    return m_global.fixedArrays.contains(lname);
 }
 
 const Expr::Resolved& Interpreter::resolve(const Expr& e)
@@ -116,7 +137,7 @@ Variant* Interpreter::varOf(const Expr& e, bool* constant)
             return f.slotVars[e.slot];
         }
         if (e.field >= 0 && f.me) {
-            if (constant) *constant = false;
+            if (constant) *constant = f.me->cls().fields[static_cast<size_t>(e.field)].isConst;
             return &f.me->field(e.field);
         }
         if (!f.vars.isEmpty()) {
@@ -257,7 +278,14 @@ Variant Interpreter::evalRaw(const Expr& e)
     }
     case Expr::Call: return evalCall(e, false);
     case Expr::Paren: return evalRaw(*e.object);
-    case Expr::Unary: return ops::unary(e.op, evalValue(*e.object));
+    case Expr::Unary:
+        // A plus sign leaves its operand as it is, an object too (+obj Is obj).
+        if (e.op == Op::Plus) {
+            Variant v = evalRaw(*e.object).deref();
+            if (isObjectValue(v)) return v;
+            return ops::unary(e.op, v);
+        }
+        return ops::unary(e.op, evalValue(*e.object));
     case Expr::Binary: return evalBinary(e);
     case Expr::Missing: return Variant::missing();
     case Expr::New: return newObject(e);
@@ -267,13 +295,15 @@ Variant Interpreter::evalRaw(const Expr& e)
 
 Variant Interpreter::newObject(const Expr& e)
 {
+    // New RegExp is the built-in object even where a script defines a class
+    // of that name.
+    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(com::make<RegExp>()));
     auto it = m_classes.constFind(e.lname);
     if (it != m_classes.constEnd()) {
         com::ComPtr<ClassInstance> obj = com::make<ClassInstance>(m_self, *it);
         obj->initialize();
         return Variant(static_cast<com::IDispatch*>(obj.get()));
     }
-    if (e.lname == QLatin1String("regexp")) return Variant(com::ComPtr<com::IDispatch>(com::make<RegExp>()));
     raise(errClassNotDefined);
 }
 
@@ -434,8 +464,12 @@ Variant Interpreter::evalCall(const Expr& e, bool statement)
 {
     if (statement) {
         const Expr& callee = e.kind == Expr::Call ? *e.object : e;
-        if (callee.kind == Expr::Name && isConversion(callee.lname) && !varOf(callee) && !resolve(callee).proc)
+        // The conversion runs first: its own errors (13, 94, 6) come before
+        // the refusal.
+        if (callee.kind == Expr::Name && isConversion(callee.lname) && !varOf(callee) && !resolve(callee).proc) {
+            evalCall(e, false);
             raise(458);
+        }
         // A variable alone is no statement.
         if (e.kind == Expr::Name) {
             if (Variant* slot = varOf(e))
@@ -552,6 +586,14 @@ Variant* Interpreter::elementOf(const Expr& e)
     }
 }
 
+void Interpreter::letValue(com::IDispatch* d, const QString& lname, Variant& value, bool isSet)
+{
+    if (isSet || !isObjectValue(value)) return;
+    auto* instance = dynamic_cast<ClassInstance*>(d);
+    if (instance && instance->hasLet(lname)) return;
+    value = valueOf(value);
+}
+
 void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
 {
     switch (target.kind) {
@@ -574,6 +616,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
     }
     case Expr::Member: {
         com::ComPtr<com::IDispatch> d = objectOf(target.object.get());
+        letValue(d.get(), target.lname, value, isSet);
         const com::DISPID id = memberIdOf(d.get(), target);
         std::vector<Variant> none;
         invokePut(d.get(), id, none, value, isSet);
@@ -619,6 +662,7 @@ void Interpreter::assign(const Expr& target, Variant&& value, bool isSet)
         }
         if (callee.kind == Expr::Member) {
             com::ComPtr<com::IDispatch> d = objectOf(callee.object.get());
+            letValue(d.get(), callee.lname, value, isSet);
             const com::DISPID id = memberIdOf(d.get(), callee);
             std::vector<Variant> dargs = dispatchArgs(target.args);
             invokePut(d.get(), id, dargs, value, isSet);

@@ -69,6 +69,9 @@ public:
             uint32_t ctx = m_raised.helpContext;
             if (desc.isEmpty() && !given(2)) desc = errorText(errNumberOf(h));
             if (source.isEmpty() && !given(1)) source = ScriptError::runtimeSource();
+            // A later raise without a description keeps this one's, also the
+            // one its number gave (Err.Raise 1, "x": "Unknown runtime error").
+            if (given(1) || given(2)) m_raised.description = desc;
             throw com::Error(h, desc, source, helpFile, ctx);
         });
         member(QStringLiteral("Clear"), 6, [this](auto& args, uint16_t, const Variant*) -> Variant {
@@ -146,8 +149,12 @@ void Interpreter::setErr(const com::Error& e)
     m_err.source = e.source();
     m_err.helpFile = e.helpFile();
     m_err.helpContext = e.helpContext();
-    if (m_err.description.isEmpty() && (static_cast<uint32_t>(e.number()) & 0xFFFF0000u) == 0x800A0000u)
-        m_err.description = errorText(errNumberOf(e.number()));
+    if ((static_cast<uint32_t>(e.number()) & 0xFFFF0000u) == 0x800A0000u) {
+        if (m_err.description.isEmpty()) m_err.description = errorText(errNumberOf(e.number()));
+        // An error of the engine's own (also one inside Eval or Execute)
+        // comes from the VBScript run time.
+        if (m_err.source.isEmpty()) m_err.source = ScriptError::runtimeSource();
+    }
 }
 
 void Interpreter::dropGlobals()
@@ -422,8 +429,17 @@ Interpreter::Flow Interpreter::execBlock(const Block& block)
     return Flow::Normal;
 }
 
+void Interpreter::step()
+{
+    // Past the host's time limit the run stops, whatever error handling the
+    // script has set up.
+    if (timeLimit >= 0 && (++m_steps & 0xFFF) == 0 && m_runDepth > 0 && m_runTimer.elapsed() > timeLimit)
+        throw TimeLimitReached{};
+}
+
 Interpreter::Flow Interpreter::execStmt(const Stmt& s)
 {
+    step();
     try {
         return execInner(s);
     } catch (const com::Error& e) {
@@ -446,6 +462,11 @@ Interpreter::Flow Interpreter::execInner(const Stmt& s)
             Variant v = evalRaw(*s.value);
             if (!isObjectValue(v)) raise(errObjectRequired);
             assign(*s.target, Variant(v.deref()), true);
+        } else if (s.target->kind == Expr::Member ||
+                   (s.target->kind == Expr::Call && s.target->object->kind == Expr::Member)) {
+            // A property takes the value as it is; assign resolves an
+            // object to its default value unless a Property Let receives it.
+            assign(*s.target, Variant(evalRaw(*s.value).deref()), false);
         } else {
             assign(*s.target, evalValue(*s.value), false);
         }
@@ -552,12 +573,16 @@ void Interpreter::execDim(const Stmt& s)
 void Interpreter::execReDim(const Stmt& s)
 {
     for (const DimItem& d : s.dims) {
+        // An array Dim gave bounds keeps them: ReDim refuses it before it
+        // reads the new bounds, ReDim Preserve after.
+        if (!s.preserve && isFixedArray(d.lname)) raise(errArrayLocked);
         std::vector<com::SafeArray::Bound> bounds;
         for (const ExprPtr& b : d.bounds) {
             int32_t ub = ops::toLong(evalValue(*b));
             if (ub < -1) raise(errSubscript);
             bounds.push_back({0, static_cast<uint32_t>(ub + 1)});
         }
+        if (s.preserve && isFixedArray(d.lname)) raise(errArrayLocked);
         Variant* slot = frame().proc && d.slot >= 0 ? frame().slotVars[d.slot] : findVar(d.lname);
         if (!slot) slot = (frame().proc ? frame() : m_global).declare(d.lname);
         else if (isConst(d.lname)) raise(errIllegalAssignment);
@@ -617,6 +642,7 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
     Variant* counter = loopVar(s);
     *counter = from;
     for (;;) {
+        Interpreter::step();
         double cur = ops::toDouble(*counter);
         if (stepValue >= 0 ? cur > limit : cur < limit) break;
         Flow f = execBlock(s.body);
@@ -630,12 +656,46 @@ Interpreter::Flow Interpreter::execFor(const Stmt& s)
 
 Interpreter::Flow Interpreter::execForEach(const Stmt& s)
 {
-    Variant coll = evalRaw(*s.expr).deref();
-    if (coll.isEmpty()) raise(92);
-    if (coll.isArray()) {
-        Variant copy = coll;  // the loop walks the elements as they were at its start
-        auto arr = copy.arrayVal();
-        if (!arr) raise(92);
+    Variant coll;
+    std::shared_ptr<com::SafeArray> arr;
+    com::ComPtr<com::IEnumVARIANT> en;
+    try {
+        coll = evalRaw(*s.expr).deref();
+        if (coll.isArray()) {
+            // The loop walks the elements as they were at its start; an
+            // array never sized has none.
+            arr = coll.arrayVal();
+            if (!arr) return Flow::Normal;
+        } else {
+            com::ComPtr<com::IDispatch> d = asDispatch(coll);
+            if (!d) {
+                if (isObjectValue(coll)) raise(errObjectRequired);
+                raise(errNotCollection);
+            }
+            std::vector<Variant> noArgs;
+            Variant e;
+            try {
+                e = invoke(d.get(), com::DISPID_NEWENUM, noArgs, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET).deref();
+            } catch (const com::Error& err) {
+                // An object without _NewEnum is not a collection.
+                if (err.number() == vbHResult(errNoSuchMember)) raise(errNotCollection);
+                throw;
+            }
+            com::IUnknown* unk = e.vt() == com::VT_DISPATCH ? static_cast<com::IUnknown*>(e.dispatchVal())
+                                 : e.vt() == com::VT_UNKNOWN ? e.unknownVal() : nullptr;
+            if (unk) unk->QueryInterface(com::IEnumVARIANT::iid(), en.putVoid());
+            if (!en) raise(errNotCollection);
+        }
+    } catch (const com::Error& e) {
+        if (!frame().resumeNext) throw;
+        // On Error Resume Next goes on into the body, which runs once, and
+        // on after its Next.
+        setErr(e);
+        m_errorPos.reset();
+        Flow f = execBlock(s.body);
+        return f == Flow::ExitFor ? Flow::Normal : f;
+    }
+    if (arr) {
         for (uint32_t k = 0; k < arr->count(); ++k) {
             *loopVar(s) = arr->element(k).deref();
             Flow f = execBlock(s.body);
@@ -644,25 +704,6 @@ Interpreter::Flow Interpreter::execForEach(const Stmt& s)
         }
         return Flow::Normal;
     }
-    com::ComPtr<com::IDispatch> d = asDispatch(coll);
-    if (!d) {
-        if (isObjectValue(coll)) raise(errObjectRequired);
-        raise(errNotCollection);
-    }
-    std::vector<Variant> noArgs;
-    Variant e;
-    try {
-        e = invoke(d.get(), com::DISPID_NEWENUM, noArgs, com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET).deref();
-    } catch (const com::Error& err) {
-        // An object without _NewEnum is not a collection.
-        if (err.number() == vbHResult(errNoSuchMember)) raise(errNotCollection);
-        throw;
-    }
-    com::ComPtr<com::IEnumVARIANT> en;
-    com::IUnknown* unk = e.vt() == com::VT_DISPATCH ? static_cast<com::IUnknown*>(e.dispatchVal())
-                         : e.vt() == com::VT_UNKNOWN ? e.unknownVal() : nullptr;
-    if (unk) unk->QueryInterface(com::IEnumVARIANT::iid(), en.putVoid());
-    if (!en) raise(errNotCollection);
     for (;;) {
         Variant item;
         uint32_t fetched = 0;
@@ -684,6 +725,7 @@ Interpreter::Flow Interpreter::execDo(const Stmt& s)
         return s.until ? !b : b;
     };
     for (;;) {
+        step();
         if (s.cond && s.condAtTop && !holds()) break;
         Flow f = execBlock(s.body);
         if (f == Flow::ExitDo) break;
@@ -696,7 +738,9 @@ Interpreter::Flow Interpreter::execDo(const Stmt& s)
 Interpreter::Flow Interpreter::execSelect(const Stmt& s)
 {
     Variant v = evalValue(*s.expr);
-    bool vLit = s.expr->fromLiteral();
+    // The tested value is held aside, so it compares as a computed value
+    // even when written as a literal (Select Case 3 against Case "test").
+    const bool vLit = false;
     auto test = [&](Op op, const Expr& e) {
         Variant x = evalValue(e);
         return ops::truth(ops::binary(op, v, x, vLit, e.fromLiteral()));

@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "Parser.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <deque>
@@ -122,6 +123,28 @@ public:
     bool dynamicCode = false;
     // Whether MsgBox and InputBox may ask the user (else error 70).
     bool userInterface = true;
+    // The longest a host's call may run its statements, in milliseconds
+    // (negative: no limit). The clock runs from the outermost call in.
+    int32_t timeLimit = -1;
+    // Thrown past the time limit; no com::Error, so that no On Error in the
+    // script holds it back.
+    struct TimeLimitReached {};
+    struct RunClock {
+        explicit RunClock(Interpreter& in) : in(in)
+        {
+            if (in.m_runDepth++ == 0) {
+                in.m_runTimer.start();
+                in.m_steps = 0;
+            }
+        }
+        ~RunClock() { --in.m_runDepth; }
+        RunClock(const RunClock&) = delete;
+        RunClock& operator=(const RunClock&) = delete;
+        Interpreter& in;
+    };
+    int runDepth() const { return m_runDepth; }
+    // Counts a statement or a loop's turn against the time limit.
+    void step();
     com::Variant evalText(const QString& expression);
     void executeText(const QString& code, bool global);
     // Calls a procedure by name with values, as a procedure reference does.
@@ -130,7 +153,7 @@ public:
     com::Variant callMethod(const Procedure& proc, ClassInstance* me, const std::vector<com::Variant>& args);
     // A handle that turns null when the interpreter goes away.
     std::shared_ptr<Interpreter*> selfRef() { return m_self; }
-    double lastRnd = 11837123 / 16777216.0;  // what Rnd(0) gives before any Rnd
+    double lastRnd = 0x50000 / 16777216.0;  // what Rnd(0) gives before any Rnd: the seed
     uint32_t rndState = 0x50000;
 
 private:
@@ -191,6 +214,11 @@ private:
     com::ComPtr<com::IDispatch> m_errObject;
     std::optional<ErrorPos> m_errorPos;
     int m_callDepth = 0;
+    // The time limit's clock: started by the outermost RunClock, read every
+    // few thousand statements.
+    int m_runDepth = 0;
+    QElapsedTimer m_runTimer;
+    uint32_t m_steps = 0;
     // Changes whenever a global name, procedure, object or host function is
     // added or forgotten: what a Name resolved to stays valid until then.
     uint64_t m_version = 1;
@@ -220,6 +248,9 @@ private:
     Flow execDo(const Stmt& s);
     Flow execSelect(const Stmt& s);
     void assign(const Expr& target, com::Variant&& value, bool isSet);
+    // The value a Let to a member of d passes: an object's default value,
+    // except for a script class's Property Let, which takes the object.
+    void letValue(com::IDispatch* d, const QString& lname, com::Variant& value, bool isSet);
     // The variable or array element an expression names (a(1)(2)), or null.
     com::Variant* elementOf(const Expr& e);
 
@@ -235,6 +266,9 @@ private:
     com::Variant* findVar(const QString& lname);
     com::Variant* varForWrite(const QString& lname);
     bool isConst(const QString& lname);
+    // Whether the variable the name reaches is an array Dim gave bounds
+    // (a local, a global or a field of the class whose method runs).
+    bool isFixedArray(const QString& lname);
     // The variable that a bare name passed as an argument refers to, for
     // passing it by reference: an existing variable or, for a name bound to
     // nothing else, a new implicit one. Null for constants, procedures,

@@ -40,9 +40,9 @@ public:
             if (c == QLatin1Char(':')) { push(out, Tok::Colon, QStringLiteral(":"), pos, space); ++pos; space = false; continue; }
             if (c == QLatin1Char('"')) { out.push_back(readString(space)); space = false; continue; }
             if (c == QLatin1Char('#')) { out.push_back(readDate(space)); space = false; continue; }
-            if (c.isDigit() || (c == QLatin1Char('.') && pos + 1 < src.size() && src[pos + 1].isDigit() &&
-                                (out.empty() || space || out.back().kind == Tok::Op ||
-                                 out.back().kind == Tok::Newline || out.back().kind == Tok::Colon))) {
+            // A point before a digit begins a number even straight after a
+            // name (NpS.5 calls NpS with 0.5): no member name starts with a digit.
+            if (c.isDigit() || (c == QLatin1Char('.') && pos + 1 < src.size() && src[pos + 1].isDigit())) {
                 out.push_back(readNumber(space));
                 space = false;
                 continue;
@@ -70,7 +70,9 @@ public:
                 while (pos < src.size() && isIdentChar(src[pos])) ++pos;
                 QString word = src.mid(start, pos - start);
                 if (word.size() > kMaxIdentifier) fail(cerrIdentifierTooLong, start);
-                if (word.compare(QLatin1String("rem"), Qt::CaseInsensitive) == 0 &&
+                // Rem begins a comment, except as a member's name (obj.Rem).
+                bool afterPoint = !out.empty() && out.back().kind == Tok::Op && out.back().text == QLatin1String(".");
+                if (!afterPoint && word.compare(QLatin1String("rem"), Qt::CaseInsensitive) == 0 &&
                     (pos >= src.size() || isBlank(src[pos]) || isNewline(src[pos]))) {
                     skipToEol();
                     continue;
@@ -265,6 +267,9 @@ private:
             ++pos;
         }
         QString digits = src.mid(digitsStart, pos - digitsStart);
+        // A digit the base does not have right after the digits (&O8's 8
+        // comes first, &19's 9 after the octal 1) is no number VBScript reads.
+        if (pos < src.size() && src[pos].isDigit()) fail(cerrSyntax, start);
         if (digits.isEmpty()) fail(cerrInvalidNumber, start);
         bool forceLong = false;
         if (pos < src.size() && src[pos] == QLatin1Char('&')) { forceLong = true; ++pos; }
@@ -272,12 +277,14 @@ private:
         qulonglong v = digits.toULongLong(&ok, base);
         if (!ok || v > 0xFFFFFFFFull) fail(cerrInvalidNumber, start);
         Token t = make(Tok::Number, src.mid(start, pos - start), start, space);
-        // Up to &H7FFF an Integer (with or without the & suffix); up to
-        // &HFFFF the Integer's bits as a Long (&H8000 is -32768) unless the
-        // suffix asks for the plain Long; beyond, a Long of 32 bits.
-        if (v <= 0x7FFF) t.value = com::Variant::i2(static_cast<int16_t>(v));
-        else if (!forceLong && v <= 0xFFFF) t.value = com::Variant::i4(static_cast<int16_t>(static_cast<uint16_t>(v)));
-        else t.value = com::Variant::i4(static_cast<int32_t>(static_cast<uint32_t>(v)));
+        // Without the & suffix a value of up to 16 bits is an Integer's bits
+        // (&HFFFF is -1, &H8000 is -32768); otherwise the value is a Long's
+        // 32 bits. Either way the literal is an Integer when its value fits
+        // one (&HFFFFFFFF& is the Integer -1, &HFFFF& the Long 65535).
+        int32_t value = (!forceLong && v <= 0xFFFF) ? static_cast<int16_t>(static_cast<uint16_t>(v))
+                                                     : static_cast<int32_t>(static_cast<uint32_t>(v));
+        if (value >= -32768 && value <= 32767) t.value = com::Variant::i2(static_cast<int16_t>(value));
+        else t.value = com::Variant::i4(value);
         return t;
     }
 };

@@ -170,12 +170,12 @@ Variant concat(const Variant& a, const Variant& b)
 {
     const Variant& da = a.deref();
     const Variant& db = b.deref();
-    if (da.vt() == com::VT_BSTR && db.vt() == com::VT_BSTR) return Variant(da.bstrVal() + db.bstrVal());
+    if (da.vt() == com::VT_BSTR && db.vt() == com::VT_BSTR) return Variant(joinTexts(da.bstrVal(), db.bstrVal()));
     Cat ca = cat(a), cb = cat(b);
     if (ca == CNull && cb == CNull) return Variant::null();
     QString x = ca == CNull ? QString() : toStr(a);
     QString y = cb == CNull ? QString() : toStr(b);
-    return Variant(x + y);
+    return Variant(joinTexts(x, y));
 }
 
 // Logical operators: Booleans give Booleans, other values work bitwise.
@@ -195,10 +195,12 @@ Variant logical(Op op, const Variant& a, const Variant& b)
     };
     bool aNull = ca == CNull, bNull = cb == CNull;
     int64_t x = aNull ? 0 : bits(a, ca), y = bNull ? 0 : bits(b, cb);
+    // Empty takes part as the Long 0 (Empty And False is a Long).
+    if (ca == CEmpty) ca = CLong;
+    if (cb == CEmpty) cb = CLong;
     Cat want;
     bool boolean = (ca == CBool || aNull) && (cb == CBool || bNull);
     if (boolean) want = CBool;
-    else if (ca == CEmpty && cb == CEmpty) want = CLong;
     else if (isIntegral(ca) && isIntegral(cb)) want = intResultCat(ca, cb);
     else if ((isIntegral(ca) || aNull) && (isIntegral(cb) || bNull)) want = aNull ? intResultCat(cb, cb) : intResultCat(ca, ca);
     else want = CLong;
@@ -297,6 +299,48 @@ bool truth(const Variant& v)
     return com::vb::CBool(d);
 }
 
+bool endsWithHalf(const QString& s)
+{
+    if (s.isEmpty()) return false;
+    char16_t last = s.back().unicode();
+    if (last < 0xDC00 || last > 0xDCFF) return false;
+    // A low surrogate after a high one is half of a character pair.
+    return s.size() < 2 || !s[s.size() - 2].isHighSurrogate();
+}
+
+QByteArray bytesOf(const QString& s)
+{
+    bool half = endsWithHalf(s);
+    qsizetype whole = half ? s.size() - 1 : s.size();
+    QByteArray out;
+    out.reserve(whole * 2 + (half ? 1 : 0));
+    for (qsizetype k = 0; k < whole; ++k) {
+        char16_t u = s[k].unicode();
+        out.append(static_cast<char>(u & 0xFF));
+        out.append(static_cast<char>(u >> 8));
+    }
+    if (half) out.append(static_cast<char>(s.back().unicode() & 0xFF));
+    return out;
+}
+
+QString fromBytes(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size() / 2 + 1);
+    qsizetype k = 0;
+    for (; k + 1 < bytes.size(); k += 2)
+        out += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) |
+                                           (static_cast<unsigned char>(bytes[k + 1]) << 8)));
+    if (k < bytes.size()) out += QChar(static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(bytes[k])));
+    return out;
+}
+
+QString joinTexts(const QString& a, const QString& b)
+{
+    if (!endsWithHalf(a)) return a + b;
+    return fromBytes(bytesOf(a) + bytesOf(b));
+}
+
 int compare(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
 {
     Cat ca = cat(a), cb = cat(b);
@@ -312,30 +356,39 @@ int compare(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral)
             int64_t x = intOf(a), y = intOf(b);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
+        // A Single against a Double compares at the Single's precision:
+        // CSng(0.1) = 0.1.
+        if ((ca == CSingle && cb == CDouble) || (ca == CDouble && cb == CSingle)) {
+            double x = toDouble(a), y = toDouble(b);
+            if (std::fabs(x) <= 3.4e38 && std::fabs(y) <= 3.4e38)
+                return cmpNum(static_cast<float>(x), static_cast<float>(y));
+        }
         return cmpNum(toDouble(a), toDouble(b));
     }
-    // A string against a number. A number written as a literal converts the
-    // string to a number (also when both are literals); a string literal
-    // against a computed number converts the number to text; two computed
-    // values put the number below the string.
+    // A string against a number or a Boolean.
     bool aStr = ca == CString;
     const Variant& s = aStr ? a : b;
     const Variant& n = aStr ? b : a;
     bool numLiteral = aStr ? bLiteral : aLiteral;
     bool strLiteral = aStr ? aLiteral : bLiteral;
-    // A number literal (True and False are none) converts a string that
-    // reads as a number; any other string is above it.
-    if (numLiteral && cat(n) != CBool) {
-        double sv = 0;
-        com::Variant asNumber;
-        if (s.deref().changeType(asNumber, com::VT_R8) == com::S_OK) {
-            sv = asNumber.r8Val();
-            int r = cmpNum(sv, toDouble(n));
-            return aStr ? r : -r;
-        }
-        return aStr ? 1 : -1;
+    // A Boolean compares as its text, "True" or "False", letter by letter.
+    if (cat(n) == CBool) {
+        int r = cmpStr(s.deref().bstrVal(), n.deref().boolVal() ? QStringLiteral("True") : QStringLiteral("False"));
+        return aStr ? r : -r;
     }
-    if (strLiteral && !numLiteral && cat(n) != CBool) {
+    // A number written as a literal converts the string to a number (also
+    // when both are literals); a string that reads as no number is a type
+    // mismatch ("abc" = 5, "" > 0).
+    if (numLiteral) {
+        com::Variant asNumber;
+        if (s.deref().changeType(asNumber, com::VT_R8) != com::S_OK) raise(errTypeMismatch);
+        int r = cmpNum(asNumber.r8Val(), toDouble(n));
+        return aStr ? r : -r;
+    }
+    // A string literal against a computed number converts the number to
+    // text ("010" = n is False); two computed values put the number below
+    // the string.
+    if (strLiteral) {
         int r = cmpStr(s.deref().bstrVal(), toStr(n));
         return aStr ? r : -r;
     }
@@ -407,6 +460,8 @@ Variant binary(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bL
     case Op::Concat: return concat(a, b);
     case Op::And: case Op::Or: case Op::Xor: case Op::Eqv: case Op::Imp: return logical(op, a, b);
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
+        // An array compares with nothing, not even Null.
+        if (da.isArray() || db.isArray()) raise(errTypeMismatch);
         if (ta == com::VT_NULL || tb == com::VT_NULL) return Variant::null();
         int c = compare(a, b, aLiteral, bLiteral);
         bool r = op == Op::Eq ? c == 0 : op == Op::Ne ? c != 0 : op == Op::Lt ? c < 0
@@ -441,6 +496,13 @@ Variant unary(Op op, const Variant& a)
     // Not
     switch (c) {
     case CEmpty: return Variant::i4(-1);
+    case CString: {
+        // A text that reads as a number is that number's bits; "#FALSE#",
+        // "True" and the like are a Boolean.
+        com::Variant asNumber;
+        if (d.changeType(asNumber, com::VT_R8) == com::S_OK) return Variant::i4(~toLong(asNumber));
+        return Variant(!truth(d));
+    }
     case CBool: return Variant(d.boolVal() == 0);
     case CByte: return Variant(static_cast<unsigned char>(~d.ui1Val() & 0xFF));
     case CInt: return Variant::i2(static_cast<int16_t>(~d.i2Val()));

@@ -26,4 +26,14 @@ double toDouble(const com::Variant& v);
 int32_t toLong(const com::Variant& v);
 QString toStr(const com::Variant& v);
 
+// Byte strings. A text holds two bytes per character, the low byte first;
+// a text of an odd number of bytes (ChrB(65), LeftB(s, 3)) keeps its last
+// byte b as the character U+DC00 + b at its end, which no text of whole
+// characters ends with alone. Concatenation joins such halves into whole
+// characters (ChrB(65) & ChrB(0) is "A").
+QByteArray bytesOf(const QString& s);
+QString fromBytes(const QByteArray& bytes);
+bool endsWithHalf(const QString& s);
+QString joinTexts(const QString& a, const QString& b);
+
 }  // namespace script::ops

@@ -1,4 +1,5 @@
 #include "Parser.h"
+#include "Operators.h"
 
 #include <QSet>
 #include <functional>
@@ -386,6 +387,16 @@ private:
         return proc;
     }
 
+    // A field (or a constant) of the class, a member under its name.
+    static void addField(ClassDef& cls, ClassField f, bool isPublic)
+    {
+        int index = static_cast<int>(cls.fields.size());
+        cls.fieldIndex.insert(f.lname, index);
+        cls.memberIndex.insert(f.lname, static_cast<int>(cls.members.size()));
+        cls.members.push_back(ClassMember{f.name, f.lname, isPublic, index, {}, {}, {}, {}});
+        cls.fields.push_back(std::move(f));
+    }
+
     // Class name ... End Class: fields (Public, Private, Dim) and members.
     void parseClass()
     {
@@ -438,12 +449,26 @@ private:
                 if (pk == PropertyKind::None && proc->lname == QLatin1String("class_initialize")) cls->initialize = proc;
                 if (pk == PropertyKind::None && proc->lname == QLatin1String("class_terminate")) cls->terminate = proc;
                 procs.push_back(std::move(proc));
+            } else if (atWord("const") && !isDefault) {
+                // A constant of the class: a field that keeps its value.
+                next();
+                for (;;) {
+                    const Token& n = expectName();
+                    if (cls->fieldIndex.contains(n.lower) || cls->memberIndex.contains(n.lower)) fail(cerrNameRedefined, n);
+                    expectOp("=", cerrExpectedEquals);
+                    ExprPtr e = constantValue();
+                    ClassField f{n.text, n.lower, {}, false, false, com::Variant()};
+                    f.isConst = true;
+                    f.value = e->kind == Expr::Unary ? ops::unary(e->op, e->object->value) : e->value;
+                    addField(*cls, std::move(f), isPublic);
+                    if (!acceptOp(",")) break;
+                }
             } else if (atWord("dim") || (visibility && !isDefault)) {
                 if (atWord("dim")) next();
                 for (;;) {
                     const Token& n = expectName();
                     if (cls->fieldIndex.contains(n.lower) || cls->memberIndex.contains(n.lower)) fail(cerrNameRedefined, n);
-                    ClassField f{n.text, n.lower, {}, false};
+                    ClassField f{n.text, n.lower, {}, false, false, com::Variant()};
                     if (acceptOp("(")) {
                         f.isArray = true;
                         if (!atOp(")")) {
@@ -457,17 +482,14 @@ private:
                         }
                         expectOp(")", cerrExpectedRParen);
                     }
-                    int index = static_cast<int>(cls->fields.size());
-                    cls->fieldIndex.insert(n.lower, index);
-                    cls->memberIndex.insert(n.lower, static_cast<int>(cls->members.size()));
-                    cls->members.push_back(ClassMember{n.text, n.lower, isPublic, index, {}, {}, {}, {}});
-                    cls->fields.push_back(std::move(f));
+                    addField(*cls, std::move(f), isPublic);
                     if (!acceptOp(",")) break;
                 }
             } else {
                 fail(cerrSyntax);
             }
-            expectEndOfStatement();
+            // End Class may close the line: Public x End Class.
+            if (!atWord("end")) expectEndOfStatement();
         }
         // Now that every field is known, the methods' names are bound.
         for (auto& p : procs) assignSlots(*p);
@@ -536,6 +558,35 @@ private:
         return e;
     }
 
+    // The value of a Const: a literal, optionally signed (or True, False,
+    // Empty, Null).
+    ExprPtr constantValue()
+    {
+        const Token& vt = cur();
+        ExprPtr value;
+        if (atOp("-") || atOp("+")) {
+            bool neg = atOp("-");
+            next();
+            if (cur().kind != Tok::Number) fail(cerrExpectedLiteral);
+            value = literal(cur());
+            next();
+            if (neg) {
+                ExprPtr u = newExpr(Expr::Unary, vt);
+                u->op = Op::Neg;
+                u->object = std::move(value);
+                value = std::move(u);
+            }
+        } else if (cur().kind == Tok::Number || cur().kind == Tok::String || cur().kind == Tok::Date) {
+            value = literal(cur());
+            next();
+        } else if (atWord("true") || atWord("false") || atWord("empty") || atWord("null")) {
+            value = parsePrimary();
+        } else {
+            fail(cerrExpectedLiteral);
+        }
+        return value;
+    }
+
     StmtPtr parseConst(const Token& kw)
     {
         StmtPtr s = newStmt(Stmt::Const, kw);
@@ -543,29 +594,7 @@ private:
             const Token& n = expectName();
             declare(n);
             expectOp("=", cerrExpectedEquals);
-            // Constants take literal values, optionally signed.
-            const Token& vt = cur();
-            ExprPtr value;
-            if (atOp("-") || atOp("+")) {
-                bool neg = atOp("-");
-                next();
-                if (cur().kind != Tok::Number) fail(cerrExpectedLiteral);
-                value = literal(cur());
-                next();
-                if (neg) {
-                    ExprPtr u = newExpr(Expr::Unary, vt);
-                    u->op = Op::Neg;
-                    u->object = std::move(value);
-                    value = std::move(u);
-                }
-            } else if (cur().kind == Tok::Number || cur().kind == Tok::String || cur().kind == Tok::Date) {
-                value = literal(cur());
-                next();
-            } else if (atWord("true") || atWord("false") || atWord("empty") || atWord("null")) {
-                value = parsePrimary();
-            } else {
-                fail(cerrExpectedLiteral);
-            }
+            ExprPtr value = constantValue();
             s->consts.emplace_back(n.text, std::move(value));
             if (!acceptOp(",")) break;
         }

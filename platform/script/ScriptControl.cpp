@@ -135,6 +135,8 @@ template <class F>
 auto ScriptControl::recording(F&& f) -> decltype(f())
 {
     m_error->Clear();
+    // A timeout ends the run (NoTimeout, -1, and other negative values: none).
+    m_engine.setTimeLimit(m_timeout);
     try {
         return f();
     } catch (const ScriptError& e) {

@@ -250,8 +250,9 @@ TEST_F(ScriptControlTest, LateBoundCallsOnSampleComponent)
               QStringLiteral("438 Object doesn't support this property or method"));
     // The component's own error code (DISP_E_BADINDEX) comes through as it is.
     EXPECT_EQ(sc->Run(QStringLiteral("OutOfRange"), {}).debugString(), QStringLiteral("VT_I4:-2147352565"));
-    // For Each over an object without _NewEnum.
-    EXPECT_EQ(sc->Run(QStringLiteral("NotACollection"), {}).bstrVal(), QStringLiteral("451 Object not a collection"));
+    // For Each over an object without _NewEnum: under On Error Resume Next
+    // the body runs once, as VBScript goes on with the next statement.
+    EXPECT_EQ(sc->Run(QStringLiteral("NotACollection"), {}).bstrVal(), QStringLiteral("entered451 Object not a collection"));
 }
 
 TEST_F(ScriptControlTest, ComponentErrorReachesTheHostWithItsNumber)
@@ -373,6 +374,30 @@ TEST(ScriptControlCreation, CreatedByProgIdAndUsedLateBound)
     EXPECT_EQ(com::getProperty(err.dispatchVal(), QStringLiteral("Text")).bstrVal(), QStringLiteral("x = = 1"));
     com::call(err.dispatchVal(), QStringLiteral("Clear"));
     EXPECT_EQ(com::getProperty(err.dispatchVal(), QStringLiteral("Number")).debugString(), QStringLiteral("VT_I4:0"));
+}
+
+// A script that runs past Timeout is stopped (On Error Resume Next does not
+// hold it back); the control stays usable, and NoTimeout (-1) lets a long
+// run finish.
+TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
+{
+    sc->SetAllowUI(false);
+    sc->SetTimeout(50);
+    for (const char* code : {"Do\nLoop", "On Error Resume Next\nDo\nx = 1 / 0\nLoop"}) {
+        try {
+            sc->ExecuteStatement(QString::fromUtf8(code));
+            FAIL() << "finished: " << code;
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.number(), com::E_ABORT) << code;
+        }
+    }
+    sc->AddCode(QStringLiteral("Function Spin()\nDo: Loop\nEnd Function"));
+    EXPECT_THROW(sc->Run(QStringLiteral("Spin"), {}), com::Error);
+    EXPECT_EQ(sc->Eval(QStringLiteral("1 + 1")).debugString(), QStringLiteral("VT_I2:2"));
+
+    sc->SetTimeout(-1);
+    sc->ExecuteStatement(QStringLiteral("For i = 1 To 200000: x = x + 1: Next"));
+    EXPECT_EQ(sc->Eval(QStringLiteral("x")).debugString(), QStringLiteral("VT_I4:200000"));
 }
 
 }  // namespace
