@@ -27,7 +27,7 @@ CatalogWriter::CatalogWriter(Session& session) : s_(session) {}
 
 QString CatalogWriter::schema() const
 {
-    return s_.attached_.value(s_.dbid_);
+    return s_.currentSchema();
 }
 
 void CatalogWriter::requireSysadmin() const
