@@ -790,8 +790,10 @@ void Parser::createTable(Statement& st)
                     col.increment = inc->kind == Expr::Unary ? -inc->args[0]->value.toLongLong() : inc->value.toLongLong();
                     expect(")");
                 }
-                if (accept("NOT")) {
-                    expect("FOR");
+                // NOT FOR REPLICATION; a NOT NULL after IDENTITY is the next option.
+                if (peek().isKeyword("NOT") && peek(1).isKeyword("FOR")) {
+                    next();
+                    next();
                     expect("REPLICATION");
                 }
                 continue;

@@ -123,10 +123,21 @@ QString Session::attach(int id)
         throw SqlError(0, QStringLiteral("HY000"),
                        QStringLiteral("The SQL Server stand-in opens at most %1 databases in one transaction.").arg(limit),
                        false);
-    SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
-    attached_.push_back(id);
-    if (!SqliteQuery::scalar(db_, QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE name = 'sysobjects'").arg(schema))
-             .isValid()) {
+    bool catalog = false;
+    try {
+        SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
+        attached_.push_back(id);
+        catalog = SqliteQuery::scalar(db_, QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE name = 'sysobjects'").arg(schema))
+                      .isValid();
+    } catch (const SqlError& e) {
+        // Not a database file at all; a lock not granted stays what it is.
+        if (e.native() == 1222) {
+            if (attached_.removeAll(id))
+                sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    if (!catalog) {
         sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
         attached_.removeAll(id);
         const QString name =
