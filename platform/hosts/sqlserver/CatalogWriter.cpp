@@ -66,7 +66,10 @@ void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
                                   "CREATE", "CREATE TABLE", "CREATE INDEX", "DROP", "EXECUTE", "permission statements",
                                   "ALTER TABLE", "this statement"};
-    throw SqlError::notImplemented(QLatin1String(kinds[st.kind]), st.text);
+    // An unsupported statement names what it is when the parser knew it.
+    throw SqlError::notImplemented(st.kind == Statement::Unsupported && !st.keyword.isEmpty() ? st.keyword
+                                                                                            : QLatin1String(kinds[st.kind]),
+                                   st.text);
 }
 
 int CatalogWriter::effectiveUid() const
@@ -678,7 +681,8 @@ void CatalogWriter::addType(const Statement& st, QList<Diagnostic>& pending)
     QList<long long> args;
     if (!m.captured(2).isEmpty()) args << m.captured(2).toLongLong();
     if (!m.captured(3).isEmpty()) args << m.captured(3).toLongLong();
-    const ColumnType base = columnType({m.captured(1)}, args, st.line);
+    const QString synonym = Parser::canonicalType(m.captured(1));
+    const ColumnType base = columnType({synonym.isEmpty() ? m.captured(1) : synonym}, args, st.line);
     if (base.usertype > 100)
         throw SqlError(15036, QStringLiteral("42000"), QStringLiteral("The data type '%1' does not exist.").arg(phys));
     const int usertype = qMax(101, SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT max(usertype) + 1 FROM \"%1\".systypes").arg(sch)).toInt());
@@ -1038,12 +1042,13 @@ void CatalogWriter::alterTable(const Statement& st)
         return;
     }
     if (form == QLatin1String("ADD CONSTRAINT")) {
-        const ConstraintDef& con = st.constraints.at(0);
-        if (con.kind == QLatin1String("DEFAULT") &&
-            SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
-                                {table->id, columnId(table->id, con.columns[0])}).toInt())
-            throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
-        addConstraint(table->id, table->name, table->uid, con);
+        for (const ConstraintDef& con : st.constraints) {
+            if (con.kind == QLatin1String("DEFAULT") &&
+                SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                    {table->id, columnId(table->id, con.columns[0])}).toInt())
+                throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
+            addConstraint(table->id, table->name, table->uid, con);
+        }
         return;
     }
     throw SqlError::notImplemented(QStringLiteral("this ALTER TABLE form"), st.text);
