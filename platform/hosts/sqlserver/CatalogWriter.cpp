@@ -240,20 +240,40 @@ void CatalogWriter::createStored(const Statement& st)
         // The view's columns come from its select list.
         QStringList names = st.words;
         QList<int> sourceIds;
-        for (const SourcePtr& src : st.select.from) {
+        QList<SelectPtr> derivedSources;
+        // Every table the body names must exist, in subqueries and derived
+        // tables too; the outer FROM's tables give the columns their types.
+        std::function<void(const SelectStmt&, bool)> check;
+        std::function<void(const ExprPtr&)> checkExpr = [&](const ExprPtr& e) {
+            if (!e) return;
+            if (e->query) check(*e->query, false);
+            for (const ExprPtr& a : e->args) checkExpr(a);
+        };
+        check = [&](const SelectStmt& select, bool outer) {
             std::function<void(const SourcePtr&)> walk = [&](const SourcePtr& s) {
                 if (s->join) {
                     walk(s->left);
                     walk(s->right);
+                    checkExpr(s->on);
+                    return;
+                }
+                if (s->derived) {
+                    check(*s->derived, false);
+                    if (outer) derivedSources << s->derived;
                     return;
                 }
                 auto t = findObject(s->name, {QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("S")});
                 if (!t && !Catalog::find(s->name.last(), s_.version()))
                     throw SqlError::invalidObject(s->name.join(QLatin1Char('.')));
-                if (t) sourceIds << t->id;
+                if (t && outer) sourceIds << t->id;
             };
-            walk(src);
-        }
+            for (const SourcePtr& src : select.from) walk(src);
+            for (const SelectItem& item : select.items) checkExpr(item.expr);
+            checkExpr(select.where);
+            checkExpr(select.having);
+            for (const SelectPtr& part : select.unions) check(*part, false);
+        };
+        check(st.select, true);
         if (names.isEmpty()) {
             for (const SelectItem& item : st.select.items) {
                 if (item.expr->kind == Expr::Star) {
@@ -261,6 +281,10 @@ void CatalogWriter::createStored(const Statement& st)
                         SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".syscolumns WHERE id = ? ORDER BY colid").arg(sch), {sid});
                         while (q.next()) names << q.value(0).toString();
                     }
+                    for (const SelectPtr& d : derivedSources)
+                        for (const SelectItem& inner : d->items)
+                            if (inner.hasAlias) names << inner.alias;
+                            else if (inner.expr->kind == Expr::Column) names << inner.expr->parts.last();
                 } else if (item.hasAlias) {
                     names << item.alias;
                 } else if (item.expr->kind == Expr::Column) {

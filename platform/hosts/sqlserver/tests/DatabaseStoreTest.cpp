@@ -203,4 +203,45 @@ TEST_F(DatabaseStoreTest, TheDumpNamesObjectsSoThatARecreatedDatabaseDumpsTheSam
     }
 }
 
+TEST_F(DatabaseStoreTest, AStatementThatFailsHalfwayLeavesTheCatalogAsItWas)
+{
+    // Each statement fails after it has written part of its catalog rows.
+    const char* const failing[] = {
+        "CREATE TABLE half (a int CONSTRAINT df_a DEFAULT 1, b int CONSTRAINT fk_b FOREIGN KEY REFERENCES nowhere (id))",
+        "ALTER TABLE orders ADD CONSTRAINT ck_one CHECK (amount > 0), CONSTRAINT fk_two FOREIGN KEY (cust) REFERENCES nowhere (id)",
+        "CREATE VIEW late AS SELECT id FROM orders WHERE cust IN (SELECT id FROM nowhere)",
+        "CREATE TABLE twice (a int IDENTITY (1, 1) NOT NULL, b int IDENTITY (1, 1) NOT NULL)",
+        "ALTER TABLE orders ADD CONSTRAINT pk_orders PRIMARY KEY CLUSTERED (id), CONSTRAINT pk_again PRIMARY KEY CLUSTERED (cust)",
+        "CREATE TRIGGER trg ON nowhere FOR INSERT AS SELECT 1",
+    };
+    const QString setup = QStringLiteral("CREATE TABLE orders (id int NOT NULL, cust int NULL, amount money NULL)\r\nGO\r\n"
+                                         "CREATE PROCEDURE listing AS SELECT id FROM orders\r\n");
+    for (const char* server : {"Alpha", "Beta"}) {
+        OdbcClient c;
+        open(c, QLatin1String(server));
+        ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop\r\nCREATE DATABASE Twin")).text, QString());
+        for (const char* db : {"Shop", "Twin"})
+            ASSERT_EQ(c.transaction(QStringLiteral("USE %1\r\nGO\r\n").arg(QLatin1String(db)) + setup).text, QString());
+        const QByteArray before = dump(QStringLiteral("Shop"), QLatin1String(server));
+        ASSERT_EQ(before, dump(QStringLiteral("Twin"), QLatin1String(server)));
+        c.query(QStringLiteral("USE Shop\r\nSELECT 1"));
+        for (const char* batch : failing) {
+            EXPECT_NE(c.error(QString::fromUtf8(batch)).native, 0) << server << ": " << batch;
+            EXPECT_EQ(dump(QStringLiteral("Shop"), QLatin1String(server)), before) << server << ": " << batch;
+        }
+        // Inside a transaction: the statements that succeed stay, the failing ones leave nothing.
+        c.autocommit(false);
+        EXPECT_EQ(c.error(QStringLiteral("CREATE RULE positive AS @v > 0\r\n")).text, QString());
+        for (const char* batch : failing) EXPECT_NE(c.error(QString::fromUtf8(batch)).native, 0) << server << ": " << batch;
+        EXPECT_EQ(c.error(QStringLiteral("EXEC sp_addtype money2, 'money', 'NULL'")).text, QString());
+        ASSERT_EQ(c.endTran(true), SQL_SUCCESS);
+        c.autocommit(true);
+        ASSERT_EQ(c.transaction(QStringLiteral("USE Twin\r\nGO\r\nCREATE RULE positive AS @v > 0\r\nGO\r\n"
+                                               "EXEC sp_addtype money2, 'money', 'NULL'\r\n")).text,
+                  QString());
+        EXPECT_NE(dump(QStringLiteral("Shop"), QLatin1String(server)), before);
+        EXPECT_EQ(dump(QStringLiteral("Shop"), QLatin1String(server)), dump(QStringLiteral("Twin"), QLatin1String(server))) << server;
+    }
+}
+
 }  // namespace
