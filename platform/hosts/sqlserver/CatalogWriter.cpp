@@ -27,7 +27,7 @@ CatalogWriter::CatalogWriter(Session& session) : s_(session) {}
 
 QString CatalogWriter::schema() const
 {
-    return s_.attached_.value(s_.dbid_);
+    return s_.currentSchema();
 }
 
 void CatalogWriter::requireSysadmin() const
@@ -66,7 +66,10 @@ void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
                                   "CREATE", "CREATE TABLE", "CREATE INDEX", "DROP", "EXECUTE", "permission statements",
                                   "ALTER TABLE", "this statement"};
-    throw SqlError::notImplemented(QLatin1String(kinds[st.kind]), st.text);
+    // An unsupported statement names what it is when the parser knew it.
+    throw SqlError::notImplemented(st.kind == Statement::Unsupported && !st.keyword.isEmpty() ? st.keyword
+                                                                                            : QLatin1String(kinds[st.kind]),
+                                   st.text);
 }
 
 int CatalogWriter::effectiveUid() const
@@ -237,20 +240,40 @@ void CatalogWriter::createStored(const Statement& st)
         // The view's columns come from its select list.
         QStringList names = st.words;
         QList<int> sourceIds;
-        for (const SourcePtr& src : st.select.from) {
+        QList<SelectPtr> derivedSources;
+        // Every table the body names must exist, in subqueries and derived
+        // tables too; the outer FROM's tables give the columns their types.
+        std::function<void(const SelectStmt&, bool)> check;
+        std::function<void(const ExprPtr&)> checkExpr = [&](const ExprPtr& e) {
+            if (!e) return;
+            if (e->query) check(*e->query, false);
+            for (const ExprPtr& a : e->args) checkExpr(a);
+        };
+        check = [&](const SelectStmt& select, bool outer) {
             std::function<void(const SourcePtr&)> walk = [&](const SourcePtr& s) {
                 if (s->join) {
                     walk(s->left);
                     walk(s->right);
+                    checkExpr(s->on);
+                    return;
+                }
+                if (s->derived) {
+                    check(*s->derived, false);
+                    if (outer) derivedSources << s->derived;
                     return;
                 }
                 auto t = findObject(s->name, {QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("S")});
                 if (!t && !Catalog::find(s->name.last(), s_.version()))
                     throw SqlError::invalidObject(s->name.join(QLatin1Char('.')));
-                if (t) sourceIds << t->id;
+                if (t && outer) sourceIds << t->id;
             };
-            walk(src);
-        }
+            for (const SourcePtr& src : select.from) walk(src);
+            for (const SelectItem& item : select.items) checkExpr(item.expr);
+            checkExpr(select.where);
+            checkExpr(select.having);
+            for (const SelectPtr& part : select.unions) check(*part, false);
+        };
+        check(st.select, true);
         if (names.isEmpty()) {
             for (const SelectItem& item : st.select.items) {
                 if (item.expr->kind == Expr::Star) {
@@ -258,6 +281,10 @@ void CatalogWriter::createStored(const Statement& st)
                         SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".syscolumns WHERE id = ? ORDER BY colid").arg(sch), {sid});
                         while (q.next()) names << q.value(0).toString();
                     }
+                    for (const SelectPtr& d : derivedSources)
+                        for (const SelectItem& inner : d->items)
+                            if (inner.hasAlias) names << inner.alias;
+                            else if (inner.expr->kind == Expr::Column) names << inner.expr->parts.last();
                 } else if (item.hasAlias) {
                     names << item.alias;
                 } else if (item.expr->kind == Expr::Column) {
@@ -678,7 +705,8 @@ void CatalogWriter::addType(const Statement& st, QList<Diagnostic>& pending)
     QList<long long> args;
     if (!m.captured(2).isEmpty()) args << m.captured(2).toLongLong();
     if (!m.captured(3).isEmpty()) args << m.captured(3).toLongLong();
-    const ColumnType base = columnType({m.captured(1)}, args, st.line);
+    const QString synonym = Parser::canonicalType(m.captured(1));
+    const ColumnType base = columnType({synonym.isEmpty() ? m.captured(1) : synonym}, args, st.line);
     if (base.usertype > 100)
         throw SqlError(15036, QStringLiteral("42000"), QStringLiteral("The data type '%1' does not exist.").arg(phys));
     const int usertype = qMax(101, SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT max(usertype) + 1 FROM \"%1\".systypes").arg(sch)).toInt());
@@ -1038,12 +1066,13 @@ void CatalogWriter::alterTable(const Statement& st)
         return;
     }
     if (form == QLatin1String("ADD CONSTRAINT")) {
-        const ConstraintDef& con = st.constraints.at(0);
-        if (con.kind == QLatin1String("DEFAULT") &&
-            SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
-                                {table->id, columnId(table->id, con.columns[0])}).toInt())
-            throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
-        addConstraint(table->id, table->name, table->uid, con);
+        for (const ConstraintDef& con : st.constraints) {
+            if (con.kind == QLatin1String("DEFAULT") &&
+                SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT cdefault FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch),
+                                    {table->id, columnId(table->id, con.columns[0])}).toInt())
+                throw SqlError(1781, QStringLiteral("42000"), QStringLiteral("Column already has a DEFAULT bound."));
+            addConstraint(table->id, table->name, table->uid, con);
+        }
         return;
     }
     throw SqlError::notImplemented(QStringLiteral("this ALTER TABLE form"), st.text);

@@ -4,6 +4,7 @@
 // server) or a Forwarder (another ODBC driver). Handles are used on one
 // thread at a time, as the driver manager serialises calls per handle.
 #include "Forwarder.h"
+#include "OdbcText.h"
 #include "Result.h"
 #include "Session.h"
 
@@ -39,6 +40,8 @@ struct Connection : Handle {
     std::unique_ptr<Forwarder> forward;
     bool autocommit = true;
     SQLUINTEGER loginTimeout = 15;
+    CodePage codePage = CodePage::Utf8;   // of the client's narrow text
+    int translate = -1;                   // SQL_COPT_SS_TRANSLATE as set: -1 not set, 0 off, 1 on
     bool connected() const { return session || (forward && forward->connected()); }
 };
 

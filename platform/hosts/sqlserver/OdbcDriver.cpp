@@ -1,4 +1,6 @@
-// The ODBC entry points of the SQL Server stand-in (ANSI forms, UTF-8). The
+// The ODBC entry points of the SQL Server stand-in (ANSI forms, in the
+// client's code page: UTF-8, or Windows-1252 with CharSet=cp1252 or
+// AutoTranslate=Yes in the connection string or data source). The
 // driver manager loads this library for the driver "SQL Server"; every call
 // lands on a handle of Handles.h. Calls of a forwarded connection go to the
 // other driver unchanged.
@@ -27,8 +29,19 @@ T* as(SQLHANDLE h, SQLSMALLINT type)
     return p && p->type == type ? static_cast<T*>(p) : nullptr;
 }
 
+// SQL_COPT_SS_TRANSLATE of the server's own driver: AutoTranslate as an attribute.
+constexpr SQLINTEGER kTranslateAttribute = 1203;
+
 Connection* dbcOf(SQLHDBC h) { return as<Connection>(h, SQL_HANDLE_DBC); }
 StatementHandle* stmtOf(SQLHSTMT h) { return as<StatementHandle>(h, SQL_HANDLE_STMT); }
+
+// The code page of the client a handle's text goes to.
+CodePage pageOf(const Handle* h)
+{
+    if (h->type == SQL_HANDLE_DBC) return static_cast<const Connection*>(h)->codePage;
+    if (h->type == SQL_HANDLE_STMT) return static_cast<const StatementHandle*>(h)->dbc->codePage;
+    return CodePage::Utf8;
+}
 
 SQLRETURN fail(Handle* h, const SqlError& e)
 {
@@ -187,6 +200,10 @@ KX_EXPORT SQLRETURN SQLSetConnectAttr(SQLHDBC h, SQLINTEGER attr, SQLPOINTER val
     const auto v = SQLUINTEGER(reinterpret_cast<uintptr_t>(value));
     switch (attr) {
     case SQL_ATTR_LOGIN_TIMEOUT: c->loginTimeout = v; return SQL_SUCCESS;
+    case kTranslateAttribute:
+        // Read when the connection opens: on, the client's text is Windows-1252.
+        c->translate = v ? 1 : 0;
+        return SQL_SUCCESS;
     case SQL_ATTR_AUTOCOMMIT:
         c->autocommit = v != SQL_AUTOCOMMIT_OFF;
         if (c->session) {
@@ -207,6 +224,7 @@ KX_EXPORT SQLRETURN SQLGetConnectAttr(SQLHDBC h, SQLINTEGER attr, SQLPOINTER val
     if (!c) return SQL_INVALID_HANDLE;
     SQLUINTEGER v = 0;
     if (attr == SQL_ATTR_AUTOCOMMIT) v = c->autocommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    else if (attr == kTranslateAttribute) v = c->codePage == CodePage::Windows1252 ? 1 : 0;
     else if (attr == SQL_ATTR_LOGIN_TIMEOUT) v = c->loginTimeout;
     else if (attr == SQL_ATTR_CONNECTION_DEAD) v = c->connected() ? SQL_CD_FALSE : SQL_CD_TRUE;
     if (value) *static_cast<SQLUINTEGER*>(value) = v;
@@ -263,7 +281,7 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
                 parts << it.key() + QLatin1Char('=') + OdbcText::braced(it.value());
             }
             parts.prepend(QStringLiteral("DRIVER=") + OdbcText::braced(info->forward));
-            QByteArray text = parts.join(QLatin1Char(';')).toUtf8();
+            QByteArray text = OdbcText::encode(parts.join(QLatin1Char(';')), c->codePage);
             const SQLRETURN rc = f(fwd->dbc(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
                                    nullptr, SQL_DRIVER_NOPROMPT);
             text.fill('\0');
@@ -295,13 +313,41 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
         return fail(c, e);
     }
     // The completed connection string, without the password.
-    const QByteArray outText = OdbcText::withoutPassword(inText).toUtf8();
+    const QByteArray outText = OdbcText::encode(OdbcText::withoutPassword(inText), c->codePage);
     SQLRETURN rc = c->diagnostics.isEmpty() ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
-    if (OdbcText::copyOut(outText, out, outMax, outLen) && out && outMax > 0) {
+    if (OdbcText::copyOut(outText, out, outMax, outLen, c->codePage == CodePage::Utf8) && out && outMax > 0) {
         c->add(0, "01004", QStringLiteral("String data, right truncation"));
         rc = SQL_SUCCESS_WITH_INFO;
     }
     return rc;
+}
+
+}  // namespace
+
+namespace {
+
+// The client's code page: the connection string's CharSet, else its
+// AutoTranslate, else the attribute, else the data source's CharSet and
+// AutoTranslate, else UTF-8. Throws HY024 for an unknown character set.
+CodePage codePageOf(const Connection* c, const QHash<QString, QString>& attrs)
+{
+    const auto yes = [](const QString& v) {
+        const QString t = v.trimmed().toLower();
+        return t == QLatin1String("yes") || t == QLatin1String("true") || t == QLatin1String("on") || t == QLatin1String("1");
+    };
+    if (attrs.contains(QStringLiteral("CHARSET"))) return OdbcText::codePageNamed(attrs.value(QStringLiteral("CHARSET")));
+    if (attrs.contains(QStringLiteral("AUTOTRANSLATE")))
+        return yes(attrs.value(QStringLiteral("AUTOTRANSLATE"))) ? CodePage::Windows1252 : CodePage::Utf8;
+    if (c->translate >= 0) return c->translate ? CodePage::Windows1252 : CodePage::Utf8;
+    const QByteArray dsn = attrs.value(QStringLiteral("DSN")).toLatin1();
+    if (!dsn.isEmpty()) {
+        char buf[64] = {0};
+        SQLGetPrivateProfileString(dsn.constData(), "CharSet", "", buf, sizeof buf, "odbc.ini");
+        if (buf[0]) return OdbcText::codePageNamed(QString::fromLatin1(buf));
+        SQLGetPrivateProfileString(dsn.constData(), "AutoTranslate", "", buf, sizeof buf, "odbc.ini");
+        if (buf[0]) return yes(QString::fromLatin1(buf)) ? CodePage::Windows1252 : CodePage::Utf8;
+    }
+    return CodePage::Utf8;
 }
 
 }  // namespace
@@ -312,8 +358,16 @@ KX_EXPORT SQLRETURN SQLDriverConnect(SQLHDBC h, SQLHWND, SQLCHAR* in, SQLSMALLIN
     Connection* c = dbcOf(h);
     if (!c) return SQL_INVALID_HANDLE;
     c->clear();
-    const QString text = OdbcText::input(in, inLen);
-    return connect(c, OdbcText::parseAttributes(text), text, out, outMax, outLen);
+    try {
+        // The keys are ASCII: read in Latin-1 they tell the code page the
+        // whole text is in.
+        const QByteArray bytes = OdbcText::raw(in, inLen);
+        c->codePage = codePageOf(c, OdbcText::parseAttributes(QString::fromLatin1(bytes)));
+        const QString text = OdbcText::decode(bytes, c->codePage);
+        return connect(c, OdbcText::parseAttributes(text), text, out, outMax, outLen);
+    } catch (const SqlError& e) {
+        return fail(c, e);
+    }
 }
 
 KX_EXPORT SQLRETURN SQLConnect(SQLHDBC h, SQLCHAR* dsn, SQLSMALLINT dsnLen, SQLCHAR* user, SQLSMALLINT userLen,
@@ -322,12 +376,18 @@ KX_EXPORT SQLRETURN SQLConnect(SQLHDBC h, SQLCHAR* dsn, SQLSMALLINT dsnLen, SQLC
     Connection* c = dbcOf(h);
     if (!c) return SQL_INVALID_HANDLE;
     c->clear();
-    QHash<QString, QString> attrs;
-    attrs.insert(QStringLiteral("DSN"), OdbcText::input(dsn, dsnLen));
-    const QString u = OdbcText::input(user, userLen);
-    if (!u.isEmpty()) attrs.insert(QStringLiteral("UID"), u);
-    attrs.insert(QStringLiteral("PWD"), OdbcText::input(pass, passLen));
-    return connect(c, attrs, QString(), nullptr, 0, nullptr);
+    try {
+        QHash<QString, QString> attrs;
+        attrs.insert(QStringLiteral("DSN"), QString::fromLatin1(OdbcText::raw(dsn, dsnLen)));
+        c->codePage = codePageOf(c, attrs);
+        attrs.insert(QStringLiteral("DSN"), OdbcText::input(dsn, dsnLen, c->codePage));
+        const QString u = OdbcText::input(user, userLen, c->codePage);
+        if (!u.isEmpty()) attrs.insert(QStringLiteral("UID"), u);
+        attrs.insert(QStringLiteral("PWD"), OdbcText::input(pass, passLen, c->codePage));
+        return connect(c, attrs, QString(), nullptr, 0, nullptr);
+    } catch (const SqlError& e) {
+        return fail(c, e);
+    }
 }
 
 KX_EXPORT SQLRETURN SQLBrowseConnect(SQLHDBC h, SQLCHAR*, SQLSMALLINT, SQLCHAR* out, SQLSMALLINT outMax,
@@ -394,10 +454,17 @@ KX_EXPORT SQLRETURN SQLExecDirect(SQLHSTMT h, SQLCHAR* text, SQLINTEGER length)
         if (auto f = forwarded<SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLINTEGER)>(s->dbc, "SQLExecDirect"))
             return f(s->foreign, text, length);
     QString sql;
-    if (!OdbcText::batch(text, length, sql)) {
+    try {
+        if (!OdbcText::batch(text, length, sql, s->dbc->codePage)) {
+            s->clear();
+            s->add(0, "HY090", QStringLiteral("The statement text is longer than 16 MiB."));
+            return SQL_ERROR;
+        }
+    } catch (const SqlError& e) {
         s->clear();
-        s->add(0, "HY090", QStringLiteral("The statement text is longer than 16 MiB."));
-        return SQL_ERROR;
+        s->outcomes.clear();
+        s->current = -1;
+        return fail(s, e);
     }
     return runBatch(s, sql);
 }
@@ -410,9 +477,14 @@ KX_EXPORT SQLRETURN SQLPrepare(SQLHSTMT h, SQLCHAR* text, SQLINTEGER length)
         if (auto f = forwarded<SQLRETURN (*)(SQLHSTMT, SQLCHAR*, SQLINTEGER)>(s->dbc, "SQLPrepare"))
             return f(s->foreign, text, length);
     s->clear();
-    if (!OdbcText::batch(text, length, s->prepared)) {
-        s->add(0, "HY090", QStringLiteral("The statement text is longer than 16 MiB."));
-        return SQL_ERROR;
+    try {
+        if (!OdbcText::batch(text, length, s->prepared, s->dbc->codePage)) {
+            s->add(0, "HY090", QStringLiteral("The statement text is longer than 16 MiB."));
+            return SQL_ERROR;
+        }
+    } catch (const SqlError& e) {
+        s->prepared.clear();
+        return fail(s, e);
     }
     return SQL_SUCCESS;
 }
@@ -477,7 +549,8 @@ KX_EXPORT SQLRETURN SQLDescribeCol(SQLHSTMT h, SQLUSMALLINT column, SQLCHAR* nam
         return SQL_ERROR;
     }
     const ResultColumn& c = rs->columns[column - 1];
-    const bool cut = OdbcText::copyOut(c.name.toUtf8(), name, nameMax, nameLen);
+    const CodePage page = s->dbc->codePage;
+    const bool cut = OdbcText::copyOut(OdbcText::encode(c.name, page), name, nameMax, nameLen, page == CodePage::Utf8);
     if (type) *type = c.sqlType;
     if (size) *size = SQLULEN(c.size);
     if (digits) *digits = c.digits;
@@ -514,7 +587,8 @@ KX_EXPORT SQLRETURN SQLColAttribute(SQLHSTMT h, SQLUSMALLINT column, SQLUSMALLIN
     case SQL_DESC_LABEL:
     case SQL_COLUMN_NAME:
     case SQL_DESC_BASE_COLUMN_NAME:
-        OdbcText::copyOut(c.name.toUtf8(), static_cast<SQLCHAR*>(text), textMax, textLen);
+        OdbcText::copyOut(OdbcText::encode(c.name, s->dbc->codePage), static_cast<SQLCHAR*>(text), textMax, textLen,
+                          s->dbc->codePage == CodePage::Utf8);
         return SQL_SUCCESS;
     case SQL_DESC_TYPE:
     case SQL_DESC_CONCISE_TYPE:
@@ -595,7 +669,7 @@ KX_EXPORT SQLRETURN SQLGetData(SQLHSTMT h, SQLUSMALLINT column, SQLSMALLINT targ
         s->dataOffset = 0;
     }
     OdbcText::GetDataResult r = OdbcText::getData(rs->rows[s->row][column - 1], rs->columns[column - 1], target, buffer,
-                                                  bufferLength, indicator, s->dataOffset);
+                                                  bufferLength, indicator, s->dataOffset, s->dbc->codePage);
     if (!r.state.isEmpty()) s->add(0, r.state.toLatin1().constData(), r.message);
     return r.code;
 }
@@ -638,7 +712,7 @@ KX_EXPORT SQLRETURN SQLGetInfo(SQLHDBC h, SQLUSMALLINT type, SQLPOINTER value, S
         return f(c->forward->dbc(), type, value, valueMax, length);
     const Version v = c->session ? c->session->version() : Version::V70;
     auto text = [&](const QByteArray& t) {
-        OdbcText::copyOut(t, static_cast<SQLCHAR*>(value), valueMax, length);
+        OdbcText::copyOut(t, static_cast<SQLCHAR*>(value), valueMax, length, c->codePage == CodePage::Utf8);
         return SQL_SUCCESS;
     };
     auto number = [&](SQLUINTEGER n, int size) {
@@ -655,9 +729,9 @@ KX_EXPORT SQLRETURN SQLGetInfo(SQLHDBC h, SQLUSMALLINT type, SQLPOINTER value, S
     case SQL_DRIVER_ODBC_VER: return text("03.00");
     case SQL_DBMS_NAME: return text("Microsoft SQL Server");
     case SQL_DBMS_VER: return text(v == Version::V70 ? "07.00.0623" : "06.50.0201");
-    case SQL_SERVER_NAME: return text(c->session ? c->session->serverName().toUtf8() : QByteArray());
-    case SQL_DATABASE_NAME: return text(c->session ? c->session->databaseName().toUtf8() : QByteArray());
-    case SQL_USER_NAME: return text(c->session ? c->session->loginName().toUtf8() : QByteArray());
+    case SQL_SERVER_NAME: return text(c->session ? OdbcText::encode(c->session->serverName(), c->codePage) : QByteArray());
+    case SQL_DATABASE_NAME: return text(c->session ? OdbcText::encode(c->session->databaseName(), c->codePage) : QByteArray());
+    case SQL_USER_NAME: return text(c->session ? OdbcText::encode(c->session->loginName(), c->codePage) : QByteArray());
     case SQL_IDENTIFIER_QUOTE_CHAR: return text("\"");
     case SQL_DATA_SOURCE_READ_ONLY: return text("N");
     case SQL_MULT_RESULT_SETS: return text("Y");
@@ -698,8 +772,9 @@ KX_EXPORT SQLRETURN SQLGetDiagRec(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT rec
         state[5] = 0;
     }
     if (native) *native = d.native;
-    const QByteArray text = OdbcText::diagnosticText(d).toUtf8();
-    return OdbcText::copyOut(text, message, messageMax, messageLen) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    const QByteArray text = OdbcText::encode(OdbcText::diagnosticText(d), pageOf(p));
+    return OdbcText::copyOut(text, message, messageMax, messageLen, pageOf(p) == CodePage::Utf8) ? SQL_SUCCESS_WITH_INFO
+                                                                                                  : SQL_SUCCESS;
 }
 
 KX_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT record, SQLSMALLINT field,
@@ -721,7 +796,8 @@ KX_EXPORT SQLRETURN SQLGetDiagField(SQLSMALLINT type, SQLHANDLE h, SQLSMALLINT r
         OdbcText::copyOut(d.state.toLatin1(), static_cast<SQLCHAR*>(value), valueMax, length);
         return SQL_SUCCESS;
     case SQL_DIAG_MESSAGE_TEXT:
-        OdbcText::copyOut(OdbcText::diagnosticText(d).toUtf8(), static_cast<SQLCHAR*>(value), valueMax, length);
+        OdbcText::copyOut(OdbcText::encode(OdbcText::diagnosticText(d), pageOf(p)), static_cast<SQLCHAR*>(value), valueMax,
+                          length, pageOf(p) == CodePage::Utf8);
         return SQL_SUCCESS;
     default: return SQL_NO_DATA;
     }

@@ -1,6 +1,7 @@
 #include "OdbcText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <sqlext.h>
 
@@ -10,20 +11,111 @@ namespace {
 constexpr qsizetype kMaxText = 16 * 1024 * 1024;
 }
 
-QString OdbcText::input(const SQLCHAR* text, SQLINTEGER length)
+namespace {
+
+// Windows-1252 at 0x80–0x9F; the five bytes it leaves undefined map to the
+// C1 controls of the same value, as Windows converts them.
+constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The offset of the first byte that does not start a well-formed UTF-8
+// sequence (no overlong forms, surrogates or values past U+10FFFF), or -1.
+qsizetype invalidUtf8(const QByteArray& b)
 {
-    if (!text) return QString();
-    const char* p = reinterpret_cast<const char*>(text);
-    if (length == SQL_NTS) return QString::fromUtf8(p);
-    return QString::fromUtf8(p, qMax<SQLINTEGER>(0, length));
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) { ++i; continue; }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) { len = 3; lo = 0xA0; }
+        else if (c >= 0xE1 && c <= 0xEC) len = 3;
+        else if (c == 0xED) { len = 3; hi = 0x9F; }
+        else if (c >= 0xEE && c <= 0xEF) len = 3;
+        else if (c == 0xF0) { len = 4; lo = 0x90; }
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else if (c == 0xF4) { len = 4; hi = 0x8F; }
+        else return i;
+        if (i + len > n) return i;
+        if (p[i + 1] < lo || p[i + 1] > hi) return i;
+        for (int k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += len;
+    }
+    return -1;
 }
 
-bool OdbcText::batch(const SQLCHAR* text, SQLINTEGER length, QString& out)
+}  // namespace
+
+QByteArray OdbcText::raw(const SQLCHAR* text, SQLINTEGER length)
+{
+    if (!text) return QByteArray();
+    const char* p = reinterpret_cast<const char*>(text);
+    if (length == SQL_NTS) return QByteArray(p);
+    return QByteArray(p, qMax<SQLINTEGER>(0, length));
+}
+
+QString OdbcText::decode(const QByteArray& bytes, CodePage page)
+{
+    if (page == CodePage::Windows1252) {
+        QString out(bytes.size(), Qt::Uninitialized);
+        QChar* d = out.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            d[i] = c >= 0x80 && c < 0xA0 ? QChar(kHigh1252[c - 0x80]) : QChar(c);
+        }
+        return out;
+    }
+    const qsizetype bad = invalidUtf8(bytes);
+    if (bad >= 0)
+        throw SqlError(0, QStringLiteral("22018"),
+                       QStringLiteral("The text is not valid UTF-8 at byte offset %1 (0x%2); a client in Windows-1252 "
+                                      "connects with CharSet=cp1252 or AutoTranslate=Yes.")
+                           .arg(bad)
+                           .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0')),
+                       false);
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray OdbcText::encode(const QString& text, CodePage page, bool* lossy)
+{
+    if (page == CodePage::Utf8) return text.toUtf8();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        char b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = char(u);
+        } else {
+            const char16_t* at = std::find(std::begin(kHigh1252), std::end(kHigh1252), u);
+            if (at != std::end(kHigh1252)) b = char(0x80 + (at - kHigh1252));
+            else if (lossy) *lossy = true;
+        }
+        out[i] = b;
+    }
+    return out;
+}
+
+CodePage OdbcText::codePageNamed(const QString& charset)
+{
+    const QString c = charset.trimmed().toLower();
+    if (c.isEmpty() || c == QLatin1String("utf-8") || c == QLatin1String("utf8")) return CodePage::Utf8;
+    if (c == QLatin1String("cp1252") || c == QLatin1String("1252") || c == QLatin1String("windows-1252") ||
+        c == QLatin1String("cp-1252"))
+        return CodePage::Windows1252;
+    throw SqlError(0, QStringLiteral("HY024"),
+                   QStringLiteral("The character set '%1' is not known; use UTF-8 or cp1252.").arg(charset), false);
+}
+
+bool OdbcText::batch(const SQLCHAR* text, SQLINTEGER length, QString& out, CodePage page)
 {
     const char* p = reinterpret_cast<const char*>(text);
     const qsizetype n = !p ? 0 : length == SQL_NTS ? qsizetype(strnlen(p, kMaxText + 1)) : qMax<SQLINTEGER>(0, length);
     if (n > kMaxText) return false;
-    out = QString::fromUtf8(p, n);
+    out = decode(QByteArray(p, n), page);
     return true;
 }
 
@@ -110,13 +202,13 @@ QString OdbcText::withoutPassword(const QString& text)
     return parts.join(QLatin1Char(';'));
 }
 
-bool OdbcText::copyOut(const QByteArray& text, SQLCHAR* buffer, SQLLEN max, SQLSMALLINT* length)
+bool OdbcText::copyOut(const QByteArray& text, SQLCHAR* buffer, SQLLEN max, SQLSMALLINT* length, bool utf8)
 {
     if (length) *length = SQLSMALLINT(qMin<qsizetype>(text.size(), 32767));
     if (!buffer || max <= 0) return !text.isEmpty();
     qsizetype n = qMin<qsizetype>(text.size(), max - 1);
     // Never cut a UTF-8 sequence in half.
-    if (n < text.size())
+    if (n < text.size() && utf8)
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buffer, text.constData(), size_t(n));
     buffer[n] = 0;
@@ -164,16 +256,17 @@ QString OdbcText::diagnosticText(const Diagnostic& d)
     return (d.fromServer ? QStringLiteral("[kxsqlsrv][SQL Server]") : QStringLiteral("[kxsqlsrv]")) + d.text;
 }
 
-QByteArray OdbcText::charForm(const QVariant& v)
+QByteArray OdbcText::charForm(const QVariant& v, CodePage page, bool* lossy)
 {
     if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().toHex().toUpper();
-    if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
+    if (v.typeId() == QMetaType::QString) return encode(v.toString(), page, lossy);
     if (v.typeId() == QMetaType::Double) return QByteArray::number(v.toDouble(), 'g', 17);
     return QByteArray::number(v.toLongLong());
 }
 
 OdbcText::GetDataResult OdbcText::getData(const QVariant& value, const ResultColumn& column, SQLSMALLINT target,
-                                          SQLPOINTER buffer, SQLLEN bufferLength, SQLLEN* indicator, qsizetype& offset)
+                                          SQLPOINTER buffer, SQLLEN bufferLength, SQLLEN* indicator, qsizetype& offset,
+                                          CodePage page)
 {
     GetDataResult r;
     if (!value.isValid() || value.isNull()) {
@@ -232,8 +325,13 @@ OdbcText::GetDataResult OdbcText::getData(const QVariant& value, const ResultCol
         else if (target == SQL_C_WCHAR) {
             const QString s = QString::fromUtf8(charForm(value));
             bytes = QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
-        } else
-            bytes = charForm(value);
+        } else {
+            bool lossy = false;
+            bytes = charForm(value, page, &lossy);
+            if (lossy && offset == 0)
+                r = {SQL_SUCCESS_WITH_INFO, QStringLiteral("01000"),
+                     QStringLiteral("A character that Windows-1252 does not have was sent as '?'.")};
+        }
         const qsizetype avail = bytes.size() - offset;
         if (offset > 0 && avail <= 0) return {SQL_NO_DATA, {}, {}};
         if (indicator) *indicator = SQLLEN(avail);
@@ -242,7 +340,7 @@ OdbcText::GetDataResult OdbcText::getData(const QVariant& value, const ResultCol
         if (!buffer) room = 0;
         qsizetype n = qMin(room, avail);
         if (n < avail) {
-            if (target == SQL_C_CHAR)
+            if (target == SQL_C_CHAR && page == CodePage::Utf8)
                 while (n > 0 && (static_cast<unsigned char>(bytes[offset + n]) & 0xC0) == 0x80) --n;
             if (target == SQL_C_WCHAR) n &= ~qsizetype(1);
         }

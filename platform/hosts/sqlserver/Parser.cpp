@@ -117,17 +117,192 @@ bool Parser::atStatementStart() const
 
 void Parser::skipStatement()
 {
-    int depth = 0;
+    // Up to the next statement at the same level: UPDATE keeps its SET,
+    // INSERT its SELECT or EXEC, a UNION its next SELECT, a CASE its END.
+    const bool update = peek().isKeyword("UPDATE");
+    const bool insert = peek().isKeyword("INSERT");
+    bool ownSet = false, ownSource = false;
+    int depth = 0, cases = 0;
     next();
     while (peek().kind != Tok::End) {
-        if (peek().isSymbol("(")) ++depth;
-        if (peek().isSymbol(")")) --depth;
-        if (depth <= 0 && (atStatementStart() || peek().isSymbol(";"))) {
-            // INSERT … SELECT and similar keep their inner SELECT.
-            if (!(peek().isKeyword("SELECT") && depth < 0)) break;
+        const Token& t = peek();
+        if (t.isSymbol("(")) ++depth;
+        if (t.isSymbol(")")) --depth;
+        if (t.isKeyword("CASE")) ++cases;
+        if (t.isKeyword("END") && cases > 0) {
+            --cases;
+            next();
+            continue;
+        }
+        if (depth <= 0 && cases == 0) {
+            if (t.isSymbol(";") || t.isKeyword("END") || t.isKeyword("ELSE")) break;
+            if (atStatementStart()) {
+                const Token& before = tokens_[pos_ - 1];
+                const bool unionPart = t.isKeyword("SELECT") && (before.isKeyword("UNION") || before.isKeyword("ALL"));
+                if (update && !ownSet && t.isKeyword("SET")) ownSet = true;
+                else if (insert && !ownSource && (t.isKeyword("SELECT") || t.isKeyword("EXEC") || t.isKeyword("EXECUTE")))
+                    ownSource = true;
+                else if (!unionPart && !(t.isKeyword("SELECT") && depth < 0))
+                    break;
+            }
         }
         next();
     }
+}
+
+void Parser::nested()
+{
+    // One statement inside IF, ELSE, WHILE or BEGIN … END.
+    while (accept(";")) {}
+    if (peek().kind == Tok::End) fail(peek());
+    statement(false);
+}
+
+bool Parser::controlFlow(Statement& st)
+{
+    const Token& t = peek();
+    const auto unsupported = [&](const char* what) {
+        st.kind = Statement::Unsupported;
+        st.keyword = QLatin1String(what);
+        return true;
+    };
+    // An optional name of a transaction or savepoint.
+    const auto optionalName = [&] {
+        if ((peek().kind == Tok::Ident && !peek(1).isSymbol(":")) || peek().kind == Tok::Variable) next();
+    };
+    const auto atEndOfStatement = [&] {
+        return atStatementStart() || peek().isKeyword("END") || peek().isKeyword("ELSE") || peek().isSymbol(";") ||
+               (peek().kind == Tok::Ident && peek(1).isSymbol(":"));
+    };
+    if (t.isKeyword("IF")) {
+        DepthGuard guard(depth_);
+        next();
+        expression();
+        nested();
+        if (accept("ELSE")) nested();
+        return unsupported("IF");
+    }
+    if (t.isKeyword("WHILE")) {
+        DepthGuard guard(depth_);
+        next();
+        expression();
+        nested();
+        return unsupported("WHILE");
+    }
+    if (t.isKeyword("BEGIN")) {
+        next();
+        if (accept("TRAN") || accept("TRANSACTION")) {
+            optionalName();
+            return unsupported("transactions");
+        }
+        if (accept("DISTRIBUTED")) {
+            if (!accept("TRAN")) expect("TRANSACTION");
+            optionalName();
+            return unsupported("transactions");
+        }
+        DepthGuard guard(depth_);
+        // A block holds at least one statement.
+        if (peek().isKeyword("END")) fail(peek());
+        while (!accept("END")) {
+            if (accept(";")) continue;
+            nested();
+        }
+        return unsupported("BEGIN … END");
+    }
+    if (t.isKeyword("COMMIT") || t.isKeyword("ROLLBACK")) {
+        next();
+        if (!accept("TRAN") && !accept("TRANSACTION")) accept("WORK");
+        optionalName();
+        return unsupported("transactions");
+    }
+    if (t.isKeyword("SAVE")) {
+        next();
+        if (!accept("TRAN")) expect("TRANSACTION");
+        if (peek().kind == Tok::Variable) next();
+        else identifier();
+        return unsupported("transactions");
+    }
+    if (t.isKeyword("DECLARE")) {
+        next();
+        if (peek().kind == Tok::Ident) {
+            // DECLARE name [INSENSITIVE] [SCROLL] CURSOR [options] FOR SELECT … [FOR READ ONLY | UPDATE [OF …]]
+            identifier();
+            while (peek().is(Tok::Ident, "INSENSITIVE") || peek().is(Tok::Ident, "SCROLL")) next();
+            expect("CURSOR");
+            while (!peek().isKeyword("FOR")) {
+                if (peek().kind != Tok::Ident && peek().kind != Tok::Keyword) fail(peek());
+                next();
+            }
+            next();
+            SelectStmt cursor;
+            select(cursor);
+            if (accept("FOR")) {
+                if (accept("READ")) expect("ONLY");
+                else {
+                    expect("UPDATE");
+                    if (accept("OF")) {
+                        do identifier();
+                        while (accept(","));
+                    }
+                }
+            }
+            return unsupported("cursors");
+        }
+        do {
+            if (peek().kind != Tok::Variable) fail(peek());
+            next();
+            accept("AS");
+            if (!accept("CURSOR")) {
+                typeName();
+                typeArguments();
+            }
+        } while (accept(","));
+        return unsupported("DECLARE");
+    }
+    if (t.isKeyword("RETURN")) {
+        next();
+        if (!atEndOfStatement()) expression();
+        return unsupported("RETURN");
+    }
+    if (t.isKeyword("BREAK") || t.isKeyword("CONTINUE")) {
+        next();
+        return unsupported(t.isKeyword("BREAK") ? "BREAK" : "CONTINUE");
+    }
+    if (t.isKeyword("GOTO")) {
+        next();
+        identifier();
+        return unsupported("GOTO");
+    }
+    if (t.isKeyword("WAITFOR")) {
+        next();
+        if (!accept("DELAY")) expect("TIME");
+        expression();
+        return unsupported("WAITFOR");
+    }
+    if (t.isKeyword("PRINT")) {
+        next();
+        expression();
+        return unsupported("PRINT");
+    }
+    if (t.isKeyword("RAISERROR")) {
+        next();
+        if (accept("(")) {
+            do expression();
+            while (accept(","));
+            expect(")");
+        } else {
+            // 6.50's form: RAISERROR number 'text'
+            expression();
+            if (!atEndOfStatement()) expression();
+        }
+        if (accept("WITH")) {
+            do {
+                if (!accept("LOG") && !accept("NOWAIT")) expect("SETERROR");
+            } while (accept(","));
+        }
+        return unsupported("RAISERROR");
+    }
+    return false;
 }
 
 void Parser::relex(bool quotedIdentifier)
@@ -165,6 +340,14 @@ Statement Parser::statement(bool first)
     st.line = t.line;
     if (t.kind == Tok::Ident && !t.delimited && t.value.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0)
         throw SqlError::syntax(version_ == Version::V70, t.line, t.value);
+    if (t.kind == Tok::Ident && !t.delimited && peek(1).isSymbol(":")) {
+        // A label (the target of GOTO).
+        next();
+        next();
+        st.kind = Statement::Unsupported;
+        st.keyword = QStringLiteral("labels");
+        return st;
+    }
     if (t.kind != Tok::Keyword) {
         if (t.kind == Tok::Ident) {
             // A procedure name alone runs the procedure when it opens the batch.
@@ -184,9 +367,39 @@ Statement Parser::statement(bool first)
     if (peek().isKeyword("SELECT")) {
         st.kind = Statement::Select;
         select(st.select);
+        if (st.select.assigns || st.select.into) {
+            st.kind = Statement::Unsupported;
+            st.keyword = st.select.assigns ? QStringLiteral("variables") : QStringLiteral("SELECT INTO");
+        }
         return st;
     }
     if (accept("SET")) {
+        if (peek().kind == Tok::Variable) {
+            // SET @v = expression, SET @c = CURSOR … FOR SELECT …
+            next();
+            expect("=");
+            st.kind = Statement::Unsupported;
+            st.keyword = QStringLiteral("variables");
+            if (accept("CURSOR")) {
+                while (!peek().isKeyword("FOR")) {
+                    if (peek().kind == Tok::End) fail(peek());
+                    next();
+                }
+                next();
+                SelectStmt cursor;
+                select(cursor);
+                if (accept("FOR")) {
+                    if (accept("READ")) expect("ONLY");
+                    else if (accept("UPDATE") && accept("OF")) {
+                        do identifier();
+                        while (accept(","));
+                    }
+                }
+            } else {
+                expression();
+            }
+            return st;
+        }
         const Token& opt = peek();
         if (opt.kind != Tok::Ident && opt.kind != Tok::Keyword) fail(opt);
         next();
@@ -195,6 +408,7 @@ Statement Parser::statement(bool first)
         else if (accept("OFF")) st.flag = false;
         else {
             st.kind = Statement::Unsupported;
+            st.keyword.clear();
             pos_ -= 2;
             skipStatement();
             return st;
@@ -299,6 +513,7 @@ Statement Parser::statement(bool first)
         alterTable(st);
         return st;
     }
+    if (controlFlow(st)) return st;
     // Other statements are known to the server but not to the stand-in; a
     // word that starts no statement is a syntax error.
     if (!atStatementStart()) fail(peek());
@@ -317,9 +532,23 @@ void Parser::select(SelectStmt& out)
         const Token& n = next();
         if (n.kind != Tok::Number) fail(n);
         out.top = n.value.toLongLong();
+        accept("PERCENT");
+        if (peek().isKeyword("WITH") && peek(1).is(Tok::Ident, "TIES")) {
+            next();
+            next();
+        }
     }
     do {
         SelectItem item;
+        // @variable = expression: the SELECT assigns and returns no rows.
+        if (peek().kind == Tok::Variable && peek(1).isSymbol("=")) {
+            item.alias = next().value;
+            next();
+            item.expr = expression();
+            out.assigns = true;
+            out.items << item;
+            continue;
+        }
         // alias = expression
         if ((peek().kind == Tok::Ident || peek().kind == Tok::String) && peek(1).isSymbol("=")) {
             item.alias = next().value;
@@ -340,6 +569,10 @@ void Parser::select(SelectStmt& out)
         }
         out.items << item;
     } while (accept(","));
+    if (accept("INTO")) {
+        multipartName();
+        out.into = true;
+    }
     if (accept("FROM")) {
         do out.from << tableSource();
         while (accept(","));
@@ -352,6 +585,17 @@ void Parser::select(SelectStmt& out)
         while (accept(","));
     }
     if (accept("HAVING")) out.having = expression();
+    while (accept("UNION")) {
+        accept("ALL");
+        auto part = std::make_shared<SelectStmt>();
+        if (accept("(")) {
+            select(*part);
+            expect(")");
+        } else {
+            select(*part);
+        }
+        out.unions << part;
+    }
     if (accept("ORDER")) {
         expect("BY");
         do {
@@ -361,6 +605,32 @@ void Parser::select(SelectStmt& out)
             else accept("ASC");
             out.order << o;
         } while (accept(","));
+    }
+    // Query hints: OPTION (…)
+    if (peek().isKeyword("OPTION") && peek(1).isSymbol("(")) {
+        next();
+        skipParenthesised();
+    }
+}
+
+SelectPtr Parser::subquery()
+{
+    auto q = std::make_shared<SelectStmt>();
+    expect("(");
+    select(*q);
+    expect(")");
+    return q;
+}
+
+void Parser::skipParenthesised()
+{
+    expect("(");
+    int depth = 1;
+    while (depth > 0) {
+        if (peek().kind == Tok::End) fail(peek());
+        if (peek().isSymbol("(")) ++depth;
+        if (peek().isSymbol(")")) --depth;
+        next();
     }
 }
 
@@ -375,18 +645,23 @@ SourcePtr Parser::tableSource()
         else if (accept("LEFT")) type = QStringLiteral("LEFT");
         else if (accept("RIGHT")) type = QStringLiteral("RIGHT");
         else if (accept("FULL")) type = QStringLiteral("FULL");
+        else if (accept("CROSS")) type = QStringLiteral("CROSS");
         else if (peek().isKeyword("JOIN")) type = QStringLiteral("INNER");
         else break;
-        if (type != QLatin1String("INNER")) accept("OUTER");
+        if (type != QLatin1String("INNER") && type != QLatin1String("CROSS")) accept("OUTER");
         expect("JOIN");
         auto j = std::make_shared<TableSource>();
         j->join = true;
         j->joinType = type;
         j->line = line;
         j->left = left;
-        j->right = tableSource();
-        expect("ON");
-        j->on = expression();
+        if (type == QLatin1String("CROSS")) {
+            j->right = tablePrimary();
+        } else {
+            j->right = tableSource();
+            expect("ON");
+            j->on = expression();
+        }
         left = j;
     }
     return left;
@@ -394,6 +669,15 @@ SourcePtr Parser::tableSource()
 
 SourcePtr Parser::tablePrimary()
 {
+    if (peek().isSymbol("(") && peek(1).isKeyword("SELECT")) {
+        // A derived table needs its alias.
+        auto t = std::make_shared<TableSource>();
+        t->line = peek().line;
+        t->derived = subquery();
+        accept("AS");
+        t->alias = identifier();
+        return t;
+    }
     if (accept("(")) {
         SourcePtr inner = tableSource();
         expect(")");
@@ -404,6 +688,10 @@ SourcePtr Parser::tablePrimary()
     t->name = multipartName();
     if (accept("AS")) t->alias = identifier();
     else if (peek().kind == Tok::Ident) t->alias = identifier();
+    // Table hints: (NOLOCK), WITH (INDEX(…), …)
+    if (peek().isKeyword("WITH") && peek(1).isSymbol("(")) next();
+    if (peek().isSymbol("(") && (peek(1).kind == Tok::Ident || peek(1).isKeyword("HOLDLOCK") || peek(1).isKeyword("INDEX")))
+        skipParenthesised();
     return t;
 }
 
@@ -474,6 +762,13 @@ ExprPtr Parser::predicate()
                 auto e = std::make_shared<Expr>();
                 e->kind = Expr::Binary;
                 e->op = QLatin1String(op);
+                if (peek().isKeyword("ANY") || peek().isKeyword("ALL") || peek().isKeyword("SOME")) {
+                    next();
+                    e->kind = Expr::Quantified;
+                    e->args = {left};
+                    e->query = subquery();
+                    return finish(e, from);
+                }
                 e->args = {left, bitOr()};
                 return finish(e, from);
             }
@@ -493,6 +788,11 @@ ExprPtr Parser::predicate()
         e->kind = Expr::InList;
         e->negated = negated;
         e->args = {left};
+        if (peek(1).isKeyword("SELECT")) {
+            e->kind = Expr::InSelect;
+            e->query = subquery();
+            return finish(e, from);
+        }
         expect("(");
         do e->args << expression();
         while (accept(","));
@@ -504,6 +804,7 @@ ExprPtr Parser::predicate()
         e->kind = Expr::Like;
         e->negated = negated;
         e->args = {left, bitOr()};
+        if (accept("ESCAPE")) e->args << bitOr();
         return finish(e, from);
     }
     if (accept("BETWEEN")) {
@@ -614,6 +915,11 @@ ExprPtr Parser::primary()
             return finish(e, from);
         }
         if (t.value == QLatin1String("(")) {
+            if (peek(1).isKeyword("SELECT")) {
+                e->kind = Expr::Subquery;
+                e->query = subquery();
+                return finish(e, from);
+            }
             next();
             ExprPtr inner = expression();
             expect(")");
@@ -621,6 +927,34 @@ ExprPtr Parser::primary()
         }
         fail(t);
     case Tok::Keyword:
+        if (t.isKeyword("EXISTS")) {
+            next();
+            e->kind = Expr::Exists;
+            e->query = subquery();
+            return finish(e, from);
+        }
+        if (t.isKeyword("CASE")) {
+            DepthGuard guard(depth_);
+            next();
+            e->kind = Expr::Case;
+            e->args << (peek().isKeyword("WHEN") ? ExprPtr() : expression());
+            if (!peek().isKeyword("WHEN")) fail(peek());
+            while (accept("WHEN")) {
+                e->args << expression();
+                expect("THEN");
+                e->args << expression();
+            }
+            e->args << (accept("ELSE") ? expression() : ExprPtr());
+            expect("END");
+            return finish(e, from);
+        }
+        if (t.isKeyword("CURRENT_TIMESTAMP")) {
+            next();
+            e->kind = Expr::Call;
+            e->op = t.value;
+            return finish(e, from);
+        }
+        if ((t.isKeyword("LEFT") || t.isKeyword("RIGHT")) && peek(1).isSymbol("(")) break;
         if (t.isKeyword("NULL")) {
             next();
             e->kind = Expr::Literal;
@@ -644,8 +978,21 @@ ExprPtr Parser::primary()
         e->op = next().value.toUpper();
         next();
         if (!accept(")")) {
-            do e->args << expression();
-            while (accept(","));
+            // COUNT(DISTINCT x), CAST(x AS type)
+            if (!accept("DISTINCT")) accept("ALL");
+            do {
+                e->args << expression();
+                if (e->op == QLatin1String("CAST") && accept("AS")) {
+                    auto type = std::make_shared<Expr>();
+                    type->kind = Expr::Literal;
+                    const int typeFrom = pos_;
+                    typeName();
+                    typeArguments();
+                    type->value = textBetween(typeFrom, pos_);
+                    e->args << type;
+                    break;
+                }
+            } while (accept(","));
             expect(")");
         }
         return finish(e, from);
@@ -699,13 +1046,36 @@ void Parser::createStored(Statement& st)
         next();
     }
     expect("AS");
-    const int bodyFrom = pos_;
+    createBody(st, pos_);
+}
+
+void Parser::createBody(Statement& st, int bodyFrom)
+{
+    // A body holds at least one statement (else: incorrect syntax near AS).
+    if (peek().kind == Tok::End) fail(peek());
     if (st.keyword == QLatin1String("VIEW")) {
         select(st.select);
+        if (peek().isKeyword("WITH") && peek(1).isKeyword("CHECK")) {
+            next();
+            next();
+            expect("OPTION");
+        }
     } else if (st.keyword == QLatin1String("RULE") || st.keyword == QLatin1String("DEFAULT")) {
         expression();
     }
-    while (peek().kind != Tok::End) next();
+    // The rest of a procedure or trigger is only lexed; it runs nothing here.
+    // Another CREATE of a stored text in it is a second one in the batch.
+    static const char* const firstOnly[] = {"PROC", "PROCEDURE", "VIEW", "TRIGGER", "RULE", "DEFAULT"};
+    while (peek().kind != Tok::End) {
+        if (peek().isKeyword("CREATE"))
+            for (const char* k : firstOnly)
+                if (peek(1).isKeyword(k)) {
+                    const QString kind = QLatin1String(k) == QLatin1String("PROC") ? QStringLiteral("PROCEDURE") : QLatin1String(k);
+                    throw SqlError(111, QStringLiteral("42000"),
+                                   QStringLiteral("'CREATE %1' must be the first statement in a query batch.").arg(kind));
+                }
+        next();
+    }
     st.body = textBetween(bodyFrom, pos_);
     st.text = batch_;
 }
@@ -718,51 +1088,7 @@ void Parser::createTable(Statement& st)
         ConstraintDef con;
         con.line = peek().line;
         if (accept("CONSTRAINT")) con.name = identifier();
-        if (peek().isKeyword("PRIMARY") || peek().isKeyword("UNIQUE") || peek().isKeyword("FOREIGN") ||
-            peek().isKeyword("CHECK")) {
-            if (accept("PRIMARY")) {
-                expect("KEY");
-                con.kind = QStringLiteral("PRIMARY KEY");
-            } else if (accept("UNIQUE")) {
-                con.kind = QStringLiteral("UNIQUE");
-            } else if (accept("FOREIGN")) {
-                expect("KEY");
-                con.kind = QStringLiteral("FOREIGN KEY");
-            } else {
-                next();
-                con.kind = QStringLiteral("CHECK");
-            }
-            if (con.kind == QLatin1String("CHECK")) {
-                if (accept("NOT")) {
-                    expect("FOR");
-                    expect("REPLICATION");
-                    con.notForReplication = true;
-                }
-                const int from = pos_;
-                expression();
-                con.text = textBetween(from, pos_);
-            } else {
-                if (accept("CLUSTERED")) con.clustered = con.clusteredGiven = true;
-                else if (accept("NONCLUSTERED")) con.clusteredGiven = true;
-                expect("(");
-                do con.columns << identifier();
-                while (accept(","));
-                expect(")");
-                if (con.kind == QLatin1String("FOREIGN KEY")) {
-                    expect("REFERENCES");
-                    con.refTable = multipartName();
-                    if (accept("(")) {
-                        do con.refColumns << identifier();
-                        while (accept(","));
-                        expect(")");
-                    }
-                    if (accept("NOT")) {
-                        expect("FOR");
-                        expect("REPLICATION");
-                        con.notForReplication = true;
-                    }
-                }
-            }
+        if (tableConstraint(con)) {
             st.constraints << con;
             continue;
         }
@@ -770,15 +1096,8 @@ void Parser::createTable(Statement& st)
         ColumnDef col;
         col.line = peek().line;
         col.name = identifier();
-        col.typeName = multipartName();
-        if (accept("(")) {
-            do {
-                const Token& n = next();
-                if (n.kind != Tok::Number) fail(n);
-                col.typeArgs << n.value.toLongLong();
-            } while (accept(","));
-            expect(")");
-        }
+        col.typeName = typeName();
+        col.typeArgs = typeArguments();
         // Column options in any order.
         while (true) {
             if (accept("IDENTITY")) {
@@ -790,8 +1109,10 @@ void Parser::createTable(Statement& st)
                     col.increment = inc->kind == Expr::Unary ? -inc->args[0]->value.toLongLong() : inc->value.toLongLong();
                     expect(")");
                 }
-                if (accept("NOT")) {
-                    expect("FOR");
+                // NOT FOR REPLICATION; a NOT NULL after IDENTITY is the next option.
+                if (peek().isKeyword("NOT") && peek(1).isKeyword("FOR")) {
+                    next();
+                    next();
                     expect("REPLICATION");
                 }
                 continue;
@@ -823,6 +1144,7 @@ void Parser::createTable(Statement& st)
                 }
                 if (accept("CLUSTERED")) cc.clustered = cc.clusteredGiven = true;
                 else if (accept("NONCLUSTERED")) cc.clusteredGiven = true;
+                indexOptions();
                 cc.columns << col.name;
                 st.constraints << cc;
                 continue;
@@ -852,6 +1174,12 @@ void Parser::createTable(Statement& st)
                     while (accept(","));
                     expect(")");
                 }
+                if (peek().isKeyword("NOT") && peek(1).isKeyword("FOR")) {
+                    next();
+                    next();
+                    expect("REPLICATION");
+                    cc.notForReplication = true;
+                }
                 st.constraints << cc;
                 continue;
             }
@@ -861,6 +1189,141 @@ void Parser::createTable(Statement& st)
         st.columnDefs << col;
     } while (accept(","));
     expect(")");
+    // Storage placement (7.00 filegroups, 6.50 segments) means nothing here.
+    if (accept("ON")) storagePlace();
+    if (version_ == Version::V70 && accept("TEXTIMAGE_ON")) storagePlace();
+}
+
+bool Parser::tableConstraint(ConstraintDef& con)
+{
+    if (!(peek().isKeyword("PRIMARY") || peek().isKeyword("UNIQUE") || peek().isKeyword("FOREIGN") || peek().isKeyword("CHECK")))
+        return false;
+    if (accept("PRIMARY")) {
+        expect("KEY");
+        con.kind = QStringLiteral("PRIMARY KEY");
+    } else if (accept("UNIQUE")) {
+        con.kind = QStringLiteral("UNIQUE");
+    } else if (accept("FOREIGN")) {
+        expect("KEY");
+        con.kind = QStringLiteral("FOREIGN KEY");
+    } else {
+        next();
+        con.kind = QStringLiteral("CHECK");
+    }
+    if (con.kind == QLatin1String("CHECK")) {
+        if (accept("NOT")) {
+            expect("FOR");
+            expect("REPLICATION");
+            con.notForReplication = true;
+        }
+        const int from = pos_;
+        expression();
+        con.text = textBetween(from, pos_);
+        return true;
+    }
+    if (accept("CLUSTERED")) con.clustered = con.clusteredGiven = true;
+    else if (accept("NONCLUSTERED")) con.clusteredGiven = true;
+    expect("(");
+    do {
+        con.columns << identifier();
+        if (con.kind != QLatin1String("FOREIGN KEY") && !accept("ASC")) accept("DESC");
+    } while (accept(","));
+    expect(")");
+    if (con.kind == QLatin1String("FOREIGN KEY")) {
+        expect("REFERENCES");
+        con.refTable = multipartName();
+        if (accept("(")) {
+            do con.refColumns << identifier();
+            while (accept(","));
+            expect(")");
+        }
+        if (accept("NOT")) {
+            expect("FOR");
+            expect("REPLICATION");
+            con.notForReplication = true;
+        }
+    } else {
+        indexOptions();
+    }
+    return true;
+}
+
+void Parser::indexOptions()
+{
+    // WITH FILLFACTOR = n, then ON filegroup (both ignored by the catalog).
+    if (peek().isKeyword("WITH") && peek(1).isKeyword("FILLFACTOR")) {
+        next();
+        next();
+        expect("=");
+        const Token& n = next();
+        if (n.kind != Tok::Number) fail(n);
+    }
+    if (accept("ON")) storagePlace();
+}
+
+void Parser::storagePlace()
+{
+    // ON [PRIMARY] / ON fg / ON DEFAULT (7.00); ON segment (6.50, where
+    // [PRIMARY] does not even lex).
+    if (accept("DEFAULT")) return;
+    identifier();
+}
+
+QStringList Parser::typeName()
+{
+    // The synonyms of the base types map to them as the server maps them.
+    const Token& t = peek();
+    if (t.isKeyword("DOUBLE")) {
+        next();
+        expect("PRECISION");
+        return {QStringLiteral("float")};
+    }
+    if (t.isKeyword("NATIONAL")) {
+        next();
+        const Token& w = peek();
+        if (w.kind != Tok::Ident || w.delimited) fail(w);
+        const QString word = w.value.toLower();
+        next();
+        if (word == QLatin1String("text")) return {QStringLiteral("ntext")};
+        if (word != QLatin1String("char") && word != QLatin1String("character")) fail(w);
+        return {accept("VARYING") ? QStringLiteral("nvarchar") : QStringLiteral("nchar")};
+    }
+    QStringList name = multipartName();
+    if (name.size() == 1 && !t.delimited) {
+        const QString word = name[0].toLower();
+        if (peek().isKeyword("VARYING") &&
+            (word == QLatin1String("char") || word == QLatin1String("character") || word == QLatin1String("binary"))) {
+            next();
+            return {word == QLatin1String("binary") ? QStringLiteral("varbinary") : QStringLiteral("varchar")};
+        }
+        const QString base = canonicalType(word);
+        if (!base.isEmpty()) return {base};
+    }
+    return name;
+}
+
+QString Parser::canonicalType(const QString& word)
+{
+    const QString w = word.toLower();
+    if (w == QLatin1String("character")) return QStringLiteral("char");
+    if (w == QLatin1String("dec")) return QStringLiteral("decimal");
+    if (w == QLatin1String("integer")) return QStringLiteral("int");
+    if (w == QLatin1String("double precision")) return QStringLiteral("float");
+    return QString();
+}
+
+QList<long long> Parser::typeArguments()
+{
+    QList<long long> args;
+    if (accept("(")) {
+        do {
+            const Token& n = next();
+            if (n.kind != Tok::Number) fail(n);
+            args << n.value.toLongLong();
+        } while (accept(","));
+        expect(")");
+    }
+    return args;
 }
 
 void Parser::alterTable(Statement& st)
@@ -885,15 +1348,8 @@ void Parser::alterTable(Statement& st)
         ColumnDef col;
         col.line = peek().line;
         col.name = st.value;
-        col.typeName = multipartName();
-        if (accept("(")) {
-            do {
-                const Token& n = next();
-                if (n.kind != Tok::Number) fail(n);
-                col.typeArgs << n.value.toLongLong();
-            } while (accept(","));
-            expect(")");
-        }
+        col.typeName = typeName();
+        col.typeArgs = typeArguments();
         if (accept("NOT")) {
             expect("NULL");
             col.nullable = false;
@@ -923,32 +1379,29 @@ void Parser::alterTable(Statement& st)
     }
     const int from = pos_;
     if (accept("ADD")) {
-        ConstraintDef con;
-        con.line = peek().line;
-        if (accept("CONSTRAINT")) con.name = identifier();
-        if (accept("DEFAULT")) {
-            const int e = pos_;
-            expression();
-            con.text = textBetween(e, pos_);
-            expect("FOR");
-            con.columns << identifier();
-            con.kind = QStringLiteral("DEFAULT");
-        } else if (accept("CHECK")) {
-            con.kind = QStringLiteral("CHECK");
-            if (accept("NOT")) {
+        bool all = true;
+        do {
+            ConstraintDef con;
+            con.line = peek().line;
+            if (accept("CONSTRAINT")) con.name = identifier();
+            if (accept("DEFAULT")) {
+                const int e = pos_;
+                expression();
+                con.text = textBetween(e, pos_);
                 expect("FOR");
-                expect("REPLICATION");
-                con.notForReplication = true;
+                con.columns << identifier();
+                con.kind = QStringLiteral("DEFAULT");
+            } else if (!tableConstraint(con)) {
+                all = false;
+                break;
             }
-            const int e = pos_;
-            expression();
-            con.text = textBetween(e, pos_);
-        }
-        if (!con.kind.isEmpty()) {
-            st.keyword = QStringLiteral("ADD CONSTRAINT");
             st.constraints << con;
+        } while (accept(","));
+        if (all) {
+            st.keyword = QStringLiteral("ADD CONSTRAINT");
             return;
         }
+        st.constraints.clear();
     }
     pos_ = from;
     st.keyword = QStringLiteral("OTHER");
@@ -982,8 +1435,38 @@ void Parser::createIndex(Statement& st)
 
 void Parser::exec(Statement& st)
 {
-    st.name = multipartName();
-    if (atStatementStart()) return;
+    if (peek().isSymbol("(")) {
+        // EXEC ('text' + @v …): dynamic SQL.
+        next();
+        expression();
+        expect(")");
+        st.kind = Statement::Unsupported;
+        st.keyword = QStringLiteral("dynamic SQL");
+        return;
+    }
+    if (peek().kind == Tok::Variable && peek(1).isSymbol("=")) {
+        next();
+        next();
+        st.kind = Statement::Unsupported;
+        st.keyword = QStringLiteral("return values");
+    }
+    if (peek().kind == Tok::Variable) {
+        st.name = QStringList{next().value};
+        st.kind = Statement::Unsupported;
+        st.keyword = QStringLiteral("procedure variables");
+    } else {
+        st.name = multipartName();
+        if (peek().isSymbol(";") && peek(1).kind == Tok::Number) {
+            next();
+            next();
+        }
+    }
+    if (atStatementStart() || peek().isKeyword("END") || peek().isKeyword("ELSE")) return;
+    if (peek().isKeyword("WITH")) {
+        next();
+        expect("RECOMPILE");
+        return;
+    }
     do {
         ExecArg arg;
         if (peek().kind == Tok::Variable && peek(1).isSymbol("=")) {
@@ -991,7 +1474,10 @@ void Parser::exec(Statement& st)
             next();
         }
         const Token& v = peek();
-        if (v.kind == Tok::Ident && !v.delimited && !peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
+        if (v.isKeyword("DEFAULT")) {
+            next();
+            arg.value = std::make_shared<Expr>();
+        } else if (v.kind == Tok::Ident && !v.delimited && !peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
             // A bare word stands for the string it spells (true, false, names).
             next();
             auto e = std::make_shared<Expr>();
@@ -1004,6 +1490,10 @@ void Parser::exec(Statement& st)
         if (accept("OUTPUT") || accept("OUT")) {}
         st.args << arg;
     } while (accept(","));
+    if (peek().isKeyword("WITH")) {
+        next();
+        expect("RECOMPILE");
+    }
 }
 
 void Parser::permission(Statement& st)

@@ -3,7 +3,11 @@
 // batch is parsed before anything runs; the first syntax error throws
 // SqlError (102/156/170 with the line, 111 for a CREATE of a stored text that
 // does not open its batch). Statements of other kinds are kept as
-// Unsupported and fail when they run. Nesting deeper than 200 gives 191.
+// Unsupported and fail when they run; the control-of-flow statements (IF …
+// ELSE, WHILE, BEGIN … END, DECLARE, variables, RETURN, GOTO and labels,
+// WAITFOR, PRINT, RAISERROR, transactions, dynamic EXEC) are read with the
+// statements they hold, so that a valid batch of them is never a syntax
+// error. Nesting deeper than 200 gives 191.
 #include "Lexer.h"
 #include "Syntax.h"
 
@@ -28,6 +32,8 @@ public:
     int position() const { return pos_; }
     void seek(int pos) { pos_ = pos; }
     QString textBetween(int fromToken, int toToken) const;
+    // The base type a one-word synonym stands for (integer → int), or empty.
+    static QString canonicalType(const QString& word);
 
 private:
     Statement statement(bool first);
@@ -54,6 +60,16 @@ private:
     void skipStatement();
     bool atStatementStart() const;
     ExprPtr finish(ExprPtr e, int from);
+    SelectPtr subquery();
+    void skipParenthesised();
+    bool tableConstraint(ConstraintDef& con);
+    void indexOptions();
+    void storagePlace();
+    QStringList typeName();
+    QList<long long> typeArguments();
+    bool controlFlow(Statement& st);
+    void nested();
+    void createBody(Statement& st, int bodyFrom);
 
     QString batch_;
     Version version_;

@@ -63,7 +63,7 @@ Replication::Replication(Session& session, CatalogWriter& writer) : s_(session),
 
 QString Replication::schema() const
 {
-    return s_.attached_.value(s_.dbid_);
+    return s_.currentSchema();
 }
 
 QHash<QString, QVariant> Replication::params(const Statement& st, const QStringList& names) const

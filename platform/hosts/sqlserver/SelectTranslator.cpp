@@ -28,6 +28,7 @@ public:
                                                                         : s->joinType + QLatin1String(" JOIN");
             return QStringLiteral("(%1 %2 %3 ON %4)").arg(left, type, right, on);
         }
+        if (s->derived) throw SqlError::notImplemented(QStringLiteral("derived tables over the system tables"), QString());
         const QStringList& parts = s->name;
         const QString written = parts.join(QLatin1Char('.'));
         const QString table = parts.last();
@@ -136,6 +137,22 @@ public:
             throw SqlError::syntax(ctx.version == Version::V70, e->line, QStringLiteral("*"));
         case Expr::Variable:
             throw SqlError::notImplemented(QStringLiteral("variables"), e->text);
+        case Expr::Case: {
+            // args: input (or null), WHEN/THEN pairs, ELSE (or null); the type is the first THEN's.
+            QString text = QStringLiteral("(CASE");
+            if (e->args.first()) text += QLatin1Char(' ') + expr(e->args.first(), nullptr);
+            for (int i = 1; i + 1 < e->args.size(); i += 2) {
+                text += QLatin1String(" WHEN ") + expr(e->args[i], nullptr);
+                text += QLatin1String(" THEN ") + expr(e->args[i + 1], i == 1 ? &t : nullptr);
+            }
+            if (e->args.last()) text += QLatin1String(" ELSE ") + expr(e->args.last(), nullptr);
+            return text + QLatin1String(" END)");
+        }
+        case Expr::Subquery:
+        case Expr::Exists:
+        case Expr::InSelect:
+        case Expr::Quantified:
+            throw SqlError::notImplemented(QStringLiteral("subqueries over the system tables"), e->text);
         case Expr::Unary: {
             const QString inner = expr(e->args[0], &t);
             if (e->op == QLatin1String("NOT")) return QStringLiteral("(NOT %1)").arg(inner);
@@ -200,6 +217,7 @@ TranslatedSelect SelectTranslator::translate(const SelectStmt& select, const Sel
     TranslatedSelect out;
     if (!select.groupBy.isEmpty() || select.having)
         throw SqlError::notImplemented(QStringLiteral("GROUP BY over the system tables"), QString());
+    if (!select.unions.isEmpty()) throw SqlError::notImplemented(QStringLiteral("UNION over the system tables"), QString());
     Translator tr(context, out);
     QStringList from;
     for (const SourcePtr& s : select.from) from << tr.source(s);

@@ -9,6 +9,7 @@
 #include "SqliteQuery.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -50,7 +51,6 @@ Session::Session(const ServerInfo& server, const QString& login, const QString& 
         suid_ = q.value(1).toInt();
         sysadmin_ = q.value(3).toInt() != 0;
         const QString defaultDb = q.value(4).toString();
-        attachAll();
         QList<Diagnostic> pending;
         use(database.isEmpty() ? defaultDb : database, pending);
         connectMessages_ = pending;
@@ -81,58 +81,97 @@ void Session::exec(const QString& sql)
     SqliteQuery::exec(db_, sql);
 }
 
-void Session::attachAll()
+SqlError Session::unknownDatabase(const QString& name)
 {
-    SqliteQuery q(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE dbid > 1"));
-    QList<int> ids;
-    while (q.next()) ids << q.value(0).toInt();
-    for (int id : ids) {
-        if (attached_.contains(id)) continue;
-        const QString schema = QStringLiteral("d%1").arg(id);
-        SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema),
-                          {ServerStore::databaseFile(server_, id)});
-        attached_.insert(id, schema);
+    return SqlError(911, QStringLiteral("42000"),
+                    QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with "
+                                   "that name. Make sure that the name is entered correctly.")
+                        .arg(name));
+}
+
+QString Session::attach(int id)
+{
+    if (id == 1) return QStringLiteral("main");
+    const auto at = std::find(attached_.begin(), attached_.end(), id);
+    const QString schema = QStringLiteral("d%1").arg(id);
+    if (at != attached_.end()) {
+        // Most recently used last, so that room is made from the front.
+        attached_.erase(at);
+        attached_.push_back(id);
+        return schema;
     }
-    attached_.insert(1, QStringLiteral("main"));
+    const QString file = ServerStore::databaseFile(server_, id);
+    if (!QFile::exists(file)) {
+        const QString name =
+            SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {id}).toString();
+        throw SqlError(926, QStringLiteral("42000"),
+                       QStringLiteral("Database '%1' cannot be opened. It has been marked SUSPECT by recovery.").arg(name));
+    }
+    // SQLite attaches a few files at once: the least recently used one that
+    // the open transaction has not touched makes room (never the current one).
+    const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    for (auto it = attached_.begin(); int(attached_.size()) >= limit && it != attached_.end();) {
+        if (*it == dbid_ ||
+            sqlite3_exec(db_, QStringLiteral("DETACH DATABASE d%1").arg(*it).toUtf8().constData(), nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+            ++it;
+            continue;
+        }
+        it = attached_.erase(it);
+    }
+    if (int(attached_.size()) >= limit)
+        throw SqlError(0, QStringLiteral("HY000"),
+                       QStringLiteral("The SQL Server stand-in opens at most %1 databases in one transaction.").arg(limit),
+                       false);
+    bool catalog = false;
+    try {
+        SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
+        attached_.push_back(id);
+        catalog = SqliteQuery::scalar(db_, QStringLiteral("SELECT 1 FROM \"%1\".sqlite_master WHERE name = 'sysobjects'").arg(schema))
+                      .isValid();
+    } catch (const SqlError& e) {
+        // Not a database file at all; a lock not granted stays what it is.
+        if (e.native() == 1222) {
+            if (attached_.removeAll(id))
+                sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    if (!catalog) {
+        sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
+        attached_.removeAll(id);
+        const QString name =
+            SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {id}).toString();
+        throw SqlError(926, QStringLiteral("42000"),
+                       QStringLiteral("Database '%1' cannot be opened. It has been marked SUSPECT by recovery.").arg(name));
+    }
+    return schema;
+}
+
+QString Session::currentSchema()
+{
+    return attach(dbid_);
 }
 
 int Session::dbid(const QString& name)
 {
     const QVariant v = SqliteQuery::scalar(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE name = ?"), {name});
-    if (!v.isValid()) return 0;
-    const int id = v.toInt();
-    if (!attached_.contains(id)) {
-        if (inTransaction_)
-            throw SqlError(911, QStringLiteral("42000"),
-                           QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found "
-                                          "with that name. Make sure that the name is entered correctly.")
-                               .arg(name));
-        attachAll();
-    }
-    return id;
+    return v.isValid() ? v.toInt() : 0;
 }
 
 QString Session::schemaOf(const QString& database)
 {
-    if (database.isEmpty()) return attached_.value(dbid_);
+    if (database.isEmpty()) return currentSchema();
     const int id = dbid(database);
-    if (!id)
-        throw SqlError(911, QStringLiteral("42000"),
-                       QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with "
-                                      "that name. Make sure that the name is entered correctly.")
-                           .arg(database));
-    return attached_.value(id);
+    if (!id) throw unknownDatabase(database);
+    return attach(id);
 }
 
 void Session::use(const QString& database, QList<Diagnostic>& pending)
 {
     const int id = dbid(database);
-    if (!id)
-        throw SqlError(911, QStringLiteral("42000"),
-                       QStringLiteral("Could not locate entry in sysdatabases for database '%1'. No entry found with "
-                                      "that name. Make sure that the name is entered correctly.")
-                           .arg(database));
-    const QString schema = attached_.value(id);
+    if (!id) throw unknownDatabase(database);
+    const QString schema = attach(id);
     const QString name = SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {id}).toString();
     int uid = -1;
     QString user;
@@ -174,7 +213,7 @@ void Session::setUser(const Statement& st)
     // Only the database owner may act as another user.
     if (uid_ != 1)
         throw SqlError(15247, QStringLiteral("42000"), QStringLiteral("User does not have permission to perform this action."));
-    SqliteQuery q(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE name = ?").arg(attached_.value(dbid_)),
+    SqliteQuery q(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE name = ?").arg(currentSchema()),
                   {st.value});
     if (!q.next())
         throw SqlError(15008, QStringLiteral("42000"),
@@ -216,7 +255,7 @@ void Session::rollback()
 
 QVariant Session::evaluate(const QString& name, const QList<QVariant>& args, TypeInfo& type)
 {
-    const QString schema = attached_.value(dbid_);
+    const QString schema = currentSchema();
     const int effectiveUid = setUid_ >= 0 ? setUid_ : uid_;
     const QString effectiveUser = setUid_ >= 0 ? setUserName_ : userName_;
     const auto arity = [&](int min, int max) {
@@ -313,32 +352,37 @@ void Session::createDatabase(const QString& name)
                        QStringLiteral("CREATE DATABASE permission denied, database '%1', owner 'dbo'.").arg(dbName_));
     if (dbid(name))
         throw SqlError(1801, QStringLiteral("42000"), QStringLiteral("Database '%1' already exists.").arg(name));
-    // dbids are never reused, so that no other session's attachment of a
-    // dropped database can stand for a new one.
-    exec(QStringLiteral("BEGIN"));
-    int id = 0;
+    // The row and the new file are made together: the row is committed only
+    // once the file holds its catalog, and a failure leaves neither. dbids
+    // are not reused once committed, so that no other session's attachment
+    // of a dropped database can stand for a new one.
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QString file;
+    sqlite3* created = nullptr;
     try {
         SqliteQuery::exec(db_, QStringLiteral("INSERT INTO sysdatabases (name) VALUES (?)"), {name});
-        id = int(sqlite3_last_insert_rowid(db_));
+        const int id = int(sqlite3_last_insert_rowid(db_));
+        file = ServerStore::databaseFile(server_, id);
+        // A file left by a failure before this one belongs to no database.
+        QFile::remove(file);
+        QFile::remove(file + QLatin1String("-journal"));
+        created = ServerStore::open(file);
+        SqliteQuery::exec(created, QStringLiteral("BEGIN"));
+        Catalog::createDatabase(created, QStringLiteral("main"), false, version());
+        SqliteQuery::exec(created, QStringLiteral("COMMIT"));
+        sqlite3_close(created);
+        created = nullptr;
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         exec(QStringLiteral("COMMIT"));
     } catch (...) {
+        if (created) sqlite3_close(created);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!file.isEmpty()) {
+            QFile::remove(file);
+            QFile::remove(file + QLatin1String("-journal"));
+        }
         throw;
     }
-    const QString file = ServerStore::databaseFile(server_, id);
-    QFile::remove(file);
-    const QString schema = QStringLiteral("d%1").arg(id);
-    SqliteQuery::exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema), {file});
-    attached_.insert(id, schema);
-    exec(QStringLiteral("BEGIN"));
-    try {
-        Catalog::createDatabase(db_, schema, false, version());
-        exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void Session::dropDatabase(const QString& name)
@@ -355,8 +399,11 @@ void Session::dropDatabase(const QString& name)
     if (id == dbid_)
         throw SqlError(3702, QStringLiteral("42000"),
                        QStringLiteral("Cannot drop the database '%1' because it is currently in use.").arg(name));
-    SqliteQuery::exec(db_, QStringLiteral("DETACH DATABASE %1").arg(attached_.value(id)));
-    attached_.remove(id);
+    // A database whose file is missing can be dropped too.
+    if (attached_.contains(id)) {
+        SqliteQuery::exec(db_, QStringLiteral("DETACH DATABASE d%1").arg(id));
+        attached_.removeAll(id);
+    }
     SqliteQuery::exec(db_, QStringLiteral("DELETE FROM sysdatabases WHERE dbid = ?"), {id});
     QFile::remove(ServerStore::databaseFile(server_, id));
     QFile::remove(ServerStore::databaseFile(server_, id) + QLatin1String("-journal"));

@@ -2,12 +2,17 @@
 // One connection to a stand-in server: the login, the current database and
 // user, the session settings and the open transaction. execute() parses a
 // whole batch and runs its statements in order; the first failing statement
-// ends the batch. With autocommit off all statements run in one SQLite
+// ends the batch. A database's file is attached to the session's SQLite
+// connection when a statement first needs it, and the least recently used
+// attachment makes room when SQLite's limit is reached, so a server holds any
+// number of databases. With autocommit off all statements run in one SQLite
 // transaction over master and the attached databases, each inside a
-// savepoint, until commit() or rollback(). Not thread-safe: one thread at a
+// savepoint, until commit() or rollback(); a statement that fails leaves
+// nothing of its changes, CREATE DATABASE included. Not thread-safe: one thread at a
 // time per session (ODBC serialises calls on a connection).
 #include "Catalog.h"
 #include "Result.h"
+#include "SqlError.h"
 #include "ServerStore.h"
 #include "Syntax.h"
 
@@ -52,7 +57,11 @@ private:
     ResultSet select(const SelectStmt& select);
     QVariant evaluate(const QString& name, const QList<QVariant>& args, TypeInfo& type);
     QString schemaOf(const QString& database);
-    void attachAll();
+    // The SQLite schema of a database, attached when it is not yet; throws
+    // 926 when its file is missing or holds no catalog.
+    QString attach(int dbid);
+    QString currentSchema();
+    static SqlError unknownDatabase(const QString& name);
     void begin();
     void exec(const QString& sql);
     int dbid(const QString& name);
@@ -75,7 +84,7 @@ private:
     QHash<QString, bool> options_;
     bool autocommit_ = true;
     bool inTransaction_ = false;
-    QHash<int, QString> attached_;  // dbid → schema
+    QList<int> attached_;   // dbids attached as d<dbid>, least recently used first
     QList<Diagnostic> connectMessages_;
 };
 

@@ -10,9 +10,16 @@ namespace sqlsrv {
 
 struct Expr;
 using ExprPtr = std::shared_ptr<Expr>;
+struct SelectStmt;
+using SelectPtr = std::shared_ptr<SelectStmt>;
 
 struct Expr {
-    enum Kind { Column, Literal, Star, Call, Binary, Unary, IsNull, InList, Like, Between, SysVar, Variable };
+    // Case: args are the input (null for a searched CASE), then WHEN/THEN
+    // pairs, then the ELSE value (null when none). Subquery: a scalar
+    // (SELECT …); Exists: EXISTS (SELECT …); InSelect: args[0] IN (SELECT …);
+    // Quantified: args[0] op ANY/ALL (SELECT …) with the quantifier in `text`'s words.
+    enum Kind { Column, Literal, Star, Call, Binary, Unary, IsNull, InList, Like, Between, SysVar, Variable, Case, Subquery,
+                Exists, InSelect, Quantified };
     Kind kind = Literal;
     QStringList parts;       // Column / Star qualifier: the name parts
     QVariant value;          // Literal: null, qlonglong, double, QString, QByteArray
@@ -22,6 +29,7 @@ struct Expr {
     bool negated = false;    // NOT IN / NOT LIKE / IS NOT NULL / NOT BETWEEN
     int line = 1;
     QString text;            // the expression as written
+    SelectPtr query;         // Subquery, Exists, InSelect, Quantified
 };
 
 struct TableSource;
@@ -35,6 +43,7 @@ struct TableSource {
     SourcePtr left, right;
     ExprPtr on;
     int line = 1;
+    SelectPtr derived;       // a derived table: (SELECT …) AS alias
 };
 
 struct SelectItem {
@@ -57,6 +66,9 @@ struct SelectStmt {
     QList<ExprPtr> groupBy;  // parsed for views; catalog queries have none
     ExprPtr having;
     QList<OrderItem> order;
+    bool assigns = false;    // SELECT @v = …
+    bool into = false;       // SELECT … INTO table
+    QList<SelectPtr> unions; // UNION [ALL] SELECT …
 };
 
 // An argument of EXEC: @name = value or a value by position.

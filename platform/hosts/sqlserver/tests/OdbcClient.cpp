@@ -44,6 +44,13 @@ SQLRETURN OdbcClient::connect(const QString& text, QString* out)
     return rc;
 }
 
+SQLRETURN OdbcClient::connectBytes(const QByteArray& text)
+{
+    QByteArray in = text;
+    return SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQLSMALLINT(in.size()), nullptr, 0, nullptr,
+                            SQL_DRIVER_NOPROMPT);
+}
+
 void OdbcClient::disconnect()
 {
     SQLDisconnect(dbc_);
@@ -67,13 +74,18 @@ std::vector<Diag> OdbcClient::diags(SQLSMALLINT type) const
 
 std::vector<Fetched> OdbcClient::run(const QString& batch)
 {
+    return runBytes(batch.toUtf8());
+}
+
+std::vector<Fetched> OdbcClient::runBytes(const QByteArray& batch)
+{
     std::vector<Fetched> out;
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
         ADD_FAILURE() << "no statement handle";
         return out;
     }
-    QByteArray text = batch.toUtf8();
+    QByteArray text = batch;
     SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
     for (int guard = 0; rc != SQL_NO_DATA && guard < 1000; ++guard) {
         Fetched f;
@@ -91,6 +103,7 @@ std::vector<Fetched> OdbcClient::run(const QString& batch)
         }
         while (cols > 0 && SQLFetch(st) == SQL_SUCCESS) {
             QStringList row;
+            QList<QByteArray> raw;
             for (SQLSMALLINT c = 1; c <= cols; ++c) {
                 // Probe the length, then read whole.
                 SQLLEN ind = 0;
@@ -98,13 +111,16 @@ std::vector<Fetched> OdbcClient::run(const QString& batch)
                 SQLGetData(st, c, SQL_C_CHAR, probe, 0, &ind);
                 if (ind == SQL_NULL_DATA) {
                     row << QStringLiteral("<NULL>");
+                    raw << QByteArray();
                     continue;
                 }
                 QByteArray buf(ind + 1, '\0');
                 SQLGetData(st, c, SQL_C_CHAR, buf.data(), buf.size(), &ind);
                 row << QString::fromUtf8(buf.constData(), ind);
+                raw << QByteArray(buf.constData(), ind);
             }
             f.rows.push_back(row);
+            f.bytes.push_back(raw);
         }
         out.push_back(f);
         rc = SQLMoreResults(st);

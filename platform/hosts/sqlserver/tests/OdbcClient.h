@@ -21,6 +21,7 @@ struct Fetched {
     QStringList columns;
     std::vector<SQLSMALLINT> types;
     std::vector<QStringList> rows;    // NULL reads as "<NULL>"
+    std::vector<QList<QByteArray>> bytes;  // the rows as the driver gave them
     std::vector<Diag> diags;
 };
 
@@ -29,11 +30,14 @@ public:
     OdbcClient();
     ~OdbcClient();
     SQLRETURN connect(const QString& text, QString* out = nullptr);
+    SQLRETURN connectBytes(const QByteArray& text);
     void disconnect();
     void autocommit(bool on);
     SQLRETURN endTran(bool commit);
     // Runs a batch and walks every result (SQLMoreResults until SQL_NO_DATA).
     std::vector<Fetched> run(const QString& batch);
+    // The same with the statement's bytes as they are.
+    std::vector<Fetched> runBytes(const QByteArray& batch);
     // Runs a script as the drivers do: split at CR LF lines that hold only GO,
     // every batch in one transaction, commit at the end, roll back and return
     // the first error otherwise (native 0: success).

@@ -2,9 +2,21 @@
 //   kxsqladmin create <server> [--version 7.00|6.50]
 //   kxsqladmin forward <server> <ODBC driver>
 //   kxsqladmin list
-//   kxsqladmin run <server> <file.sql> [--login <name>]   (password from KXSQL_PASSWORD)
+//   kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]   (password from KXSQL_PASSWORD)
+//   kxsqladmin dump <server> <database>
+//   kxsqladmin repair <server> <database>
+//   kxsqladmin drop <server> <database>
 // `run` splits the script at lines that hold only GO (any case, blanks
 // around it) and runs all batches in one transaction: everything or nothing.
+// A script is UTF-8 unless --charset says cp1252; one that is not valid in its
+// character set is refused, naming the byte.
+// `dump` writes the database's catalog to standard output, rows sorted and
+// ids written as the owner.name they stand for, in the format documented in
+// Maintenance.h (format 1: it is compared byte by byte, so it never changes
+// silently). `repair` gives a database whose file is missing or damaged a new
+// empty catalog; `drop` removes a database whatever the state of its file.
+#include "Maintenance.h"
+#include "OdbcText.h"
 #include "ServerStore.h"
 #include "Session.h"
 #include "SqlError.h"
@@ -31,7 +43,13 @@ int usage()
     err() << "usage: kxsqladmin create <server> [--version 7.00|6.50]\n"
              "       kxsqladmin forward <server> <ODBC driver>\n"
              "       kxsqladmin list\n"
-             "       kxsqladmin run <server> <file.sql> [--login <name>]\n";
+             "       kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]\n"
+             "       kxsqladmin dump <server> <database>\n"
+             "       kxsqladmin repair <server> <database>\n"
+             "       kxsqladmin drop <server> <database>\n"
+             "dump format 1: a line 'kxsqladmin dump 1', a line 'version 7.00|6.50', then per system table\n"
+             "'[table]', its column names (TAB-separated) and its rows, sorted; NULL is \\N, texts verbatim\n"
+             "with \\ \\t \\n \\r escaped, bytes as 0x hex, object ids as owner.name, owners by name.\n";
     err().flush();
     return 2;
 }
@@ -65,7 +83,7 @@ void print(const QList<Diagnostic>& diags)
             << "\n";
 }
 
-int run(const QString& server, const QString& file, const QString& login)
+int run(const QString& server, const QString& file, const QString& login, CodePage page)
 {
     const auto info = ServerStore::find(server);
     if (!info) {
@@ -77,7 +95,7 @@ int run(const QString& server, const QString& file, const QString& login)
         err() << "kxsqladmin: cannot read " << file << "\n";
         return 1;
     }
-    const QString script = QString::fromUtf8(f.readAll());
+    const QString script = OdbcText::decode(f.readAll(), page);
     const bool trusted = login.isEmpty();
     Session session(*info, trusted ? unixUser() : login, QString::fromUtf8(qgetenv("KXSQL_PASSWORD")), trusted, QString());
     session.setAutocommit(false);
@@ -142,11 +160,33 @@ int main(int argc, char** argv)
             ServerStore::createForward(args[0], args[1]);
             return 0;
         }
+        if ((command == QLatin1String("dump") || command == QLatin1String("repair") || command == QLatin1String("drop")) &&
+            args.size() == 2) {
+            const auto info = ServerStore::find(args[0]);
+            if (!info) {
+                err() << "kxsqladmin: no server named " << args[0] << "\n";
+                return 1;
+            }
+            if (command == QLatin1String("dump")) {
+                const QByteArray text = Maintenance::dump(*info, args[1]);
+                QFile out;
+                if (!out.open(stdout, QIODevice::WriteOnly) || out.write(text) != text.size()) return 1;
+                return 0;
+            }
+            if (command == QLatin1String("repair")) {
+                QTextStream(stdout) << Maintenance::repair(*info, args[1]) << "\n";
+                return 0;
+            }
+            Maintenance::drop(*info, args[1]);
+            return 0;
+        }
         if (command == QLatin1String("run") && args.size() >= 2) {
             QString login;
             const auto at = args.indexOf(QLatin1String("--login"));
             if (at >= 0) login = args.value(at + 1);
-            return run(args[0], args[1], login);
+            const auto cs = args.indexOf(QLatin1String("--charset"));
+            const CodePage page = cs >= 0 ? OdbcText::codePageNamed(args.value(cs + 1)) : CodePage::Utf8;
+            return run(args[0], args[1], login, page);
         }
     } catch (const SqlError& e) {
         err() << "kxsqladmin: " << e.text() << "\n";
