@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <utility>
 
 namespace zkwin32 {
 
@@ -68,7 +69,7 @@ QString upper(const QString& s)
 bool openWith(const QUrl& url)
 {
     if (urlOpener()) return urlOpener()(url);
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url);
 }
 
 void warn(const QString& text)
@@ -111,27 +112,37 @@ QUrl topicUrl(const QString& path, int32_t contextId)
 
 CounterReading QueryPerformanceCounter()
 {
-    int64_t v = 0;
-    if (counterSource()) {
-        v = counterSource()();
-    } else {
-        v = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-    }
-    return MakeReading(v);
+    return MakeReading(counterSource() ? counterSource()() : SteadyCounter());
+}
+
+int64_t SteadyCounter()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int64_t QueryPerformanceFrequency()
 {
     if (frequencySource()) return frequencySource()();
-    return 1000000000;
+    return kSteadyCounterFrequency;
 }
 
 void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency)
 {
     counterSource() = std::move(counter);
     frequencySource() = std::move(frequency);
+}
+
+ScopedCounterSource::ScopedCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency)
+    : m_counter(std::exchange(counterSource(), std::move(counter))),
+      m_frequency(std::exchange(frequencySource(), std::move(frequency)))
+{
+}
+
+ScopedCounterSource::~ScopedCounterSource()
+{
+    counterSource() = std::move(m_counter);
+    frequencySource() = std::move(m_frequency);
 }
 
 double ReadingValue(const CounterReading& r)
@@ -239,14 +250,21 @@ void OpenURL(const QString& url)
     if (!allowed || !openWith(u)) warn(QStringLiteral("Couldn't open your web browser."));
 }
 
+bool OpenWithDesktop(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 void SetUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
 }
 
-bool HasUrlOpener()
+ScopedUrlOpener::ScopedUrlOpener(UrlOpener opener) : m_previous(std::exchange(urlOpener(), std::move(opener))) {}
+
+ScopedUrlOpener::~ScopedUrlOpener()
 {
-    return static_cast<bool>(urlOpener());
+    urlOpener() = std::move(m_previous);
 }
 
 void SetHelpViewerCheck(HelpViewerCheck check)

@@ -25,9 +25,29 @@ struct CounterReading {
 CounterReading QueryPerformanceCounter();
 int64_t QueryPerformanceFrequency();
 
-// Replaces the counter and its frequency (tests simulate coarse or
-// wrapping counters); empty functions restore the system's steady clock.
+// The system's counter: the steady clock in nanoseconds.
+int64_t SteadyCounter();
+constexpr int64_t kSteadyCounterFrequency = 1000000000;
+
+// Binds this copy's counter and frequency (empty functions: the steady
+// clock). A component calls it once, when it loads, where its own holder
+// of replacements decides (the object library: its service root); a test
+// of this module uses ScopedCounterSource.
 void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
+
+// A counter of a test's own (coarse or wrapping counters) while the object
+// lives; the source before it comes back when it ends. Scoped sources end
+// in reverse order of making.
+class ScopedCounterSource {
+public:
+    ScopedCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
+    ~ScopedCounterSource();
+    ScopedCounterSource(const ScopedCounterSource&) = delete;
+    ScopedCounterSource& operator=(const ScopedCounterSource&) = delete;
+
+private:
+    std::function<int64_t()> m_counter, m_frequency;
+};
 
 // High x 2^32 + low, with the low half taken as unsigned.
 double ReadingValue(const CounterReading& r);
@@ -59,13 +79,29 @@ void ShowHelpFile(const QString& path, int32_t contextId);
 // "Couldn't open your web browser." and returns normally.
 void OpenURL(const QString& url);
 
-// The handler that opens an address (the system's desktop services unless
-// replaced; tests replace it). Returns false when it could not open it.
+// The handler that opens an address. Returns false when it could not open
+// it.
 using UrlOpener = std::function<bool(const QUrl& url)>;
+// The system's handler: the desktop services.
+bool OpenWithDesktop(const QUrl& url);
+// Binds this copy's handler (empty: the system's). A component calls it
+// once, when it loads, where its own holder of replacements decides (the
+// object library: its service root); a test of this module uses
+// ScopedUrlOpener.
 void SetUrlOpener(UrlOpener opener);
 
-// Whether SetUrlOpener has replaced the system's handler.
-bool HasUrlOpener();
+// A handler of a test's own while the object lives; the one before it comes
+// back when it ends. Scoped handlers end in reverse order of making.
+class ScopedUrlOpener {
+public:
+    explicit ScopedUrlOpener(UrlOpener opener);
+    ~ScopedUrlOpener();
+    ScopedUrlOpener(const ScopedUrlOpener&) = delete;
+    ScopedUrlOpener& operator=(const ScopedUrlOpener&) = delete;
+
+private:
+    UrlOpener m_previous;
+};
 
 // The check that ShowHelpFile runs before it shows a ".chm" help set: false
 // drops the request (the check tells the user why). A component sets its

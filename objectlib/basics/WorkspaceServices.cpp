@@ -33,7 +33,7 @@ void WorkspaceServices::RestoreProduct()
     product().m_slots = stated().m_slots;
 }
 
-WorkspaceServices::Scoped::Scoped() : m_root(Current()), m_previous(current())
+WorkspaceServices::Scoped::Scoped(From from) : m_root(from == Stated ? stated() : Current()), m_previous(current())
 {
     current() = &m_root;
 }

@@ -74,11 +74,13 @@ private:
     std::unordered_map<std::type_index, std::any> m_slots;
 };
 
-// A root of a test's own: a copy of the root in use, in use while the
-// object lives.
+// A root of a test's own: a copy of the root in use (or of the values the
+// product stated, without what roots in use put in their place), in use
+// while the object lives.
 class KXLIB_API WorkspaceServices::Scoped {
 public:
-    Scoped();
+    enum From { InUse, Stated };
+    explicit Scoped(From from = InUse);
     ~Scoped();
     Scoped(const Scoped&) = delete;
     Scoped& operator=(const Scoped&) = delete;

@@ -2,6 +2,7 @@
 
 #include "../resources/LibraryPicture.h"
 #include "../errors/Utility.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <ui/Drawing.h>
 #include <ui/Metrics.h>
@@ -28,14 +29,12 @@ const QString kWaveSound = QStringLiteral("KestrixBeep10.wav");
 
 std::function<uint32_t()>& tickSource()
 {
-    static std::function<uint32_t()> ticks;
-    return ticks;
+    return WorkspaceServices::Current().get<RaceCar::TickSourceSlot>();
 }
 
 std::function<void(RaceCar*, int, int)>& frameObserver()
 {
-    static std::function<void(RaceCar*, int, int)> observer;
-    return observer;
+    return WorkspaceServices::Current().get<RaceCar::FrameObserverSlot>();
 }
 
 uint32_t ticks()
@@ -87,16 +86,6 @@ RaceCar::RaceCar(QWidget* parent) : ui::UserControl(parent), m_alive(std::make_s
 RaceCar::~RaceCar()
 {
     *m_alive = false;
-}
-
-void RaceCar::SetTickSource(std::function<uint32_t()> source)
-{
-    tickSource() = std::move(source);
-}
-
-void RaceCar::SetFrameObserver(std::function<void(RaceCar*, int, int)> observer)
-{
-    frameObserver() = std::move(observer);
 }
 
 void RaceCar::setBorderWidth(int32_t width)

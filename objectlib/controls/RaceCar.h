@@ -53,11 +53,16 @@ public:
     bool stopped() const { return m_stop; }
     void SeedRandom(uint32_t seed) { m_rng.seed(seed); }
 
-    // Test seams: the millisecond clock the waits read (empty restores the
-    // system's tick count), and a callback after every shown drive frame
-    // with its count and the number of dust dots it set.
-    static void SetTickSource(std::function<uint32_t()> ticks);
-    static void SetFrameObserver(std::function<void(RaceCar*, int count, int dots)> observer);
+    // Test seams, slots of the workspace's service root: the millisecond
+    // clock the waits read (empty: the system's tick count), and a callback
+    // after every shown drive frame with its count and the number of dust
+    // dots it set.
+    struct TickSourceSlot {
+        using Value = std::function<uint32_t()>;
+    };
+    struct FrameObserverSlot {
+        using Value = std::function<void(RaceCar*, int count, int dots)>;
+    };
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

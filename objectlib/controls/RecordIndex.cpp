@@ -2,6 +2,7 @@
 
 #include "../resources/LibraryPicture.h"
 #include "CommandButton.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <com/Variant.h>
 #include <ui/Drawing.h>
@@ -25,8 +26,7 @@ constexpr int kPictures[4] = {34, 40, 38, 36};
 
 std::function<void()>& beeper()
 {
-    static std::function<void()> b;
-    return b;
+    return WorkspaceServices::Current().get<RecordIndex::BeeperSlot>();
 }
 
 QString ofCount(int32_t count)
@@ -41,11 +41,6 @@ auto context(const char* procedure)
 }
 
 }  // namespace
-
-void RecordIndex::SetBeeper(std::function<void()> b)
-{
-    beeper() = std::move(b);
-}
 
 RecordIndex::RecordIndex(QWidget* parent) : ui::UserControl(parent)
 {

@@ -49,8 +49,11 @@ public:
     // VB's Val: the number at the start of the text (blanks, tabs and line
     // feeds ignored; &H and &O integers); 0 when there is none.
     static double Val(const QString& text);
-    // The sound of a refused number (tests replace it; empty restores).
-    static void SetBeeper(std::function<void()> beeper);
+    // The slot of the workspace's service root that holds the sound of a
+    // refused number (a test's own; empty: the system's beep).
+    struct BeeperSlot {
+        using Value = std::function<void()>;
+    };
 
     QLineEdit* numberBox() const { return m_number; }
     QLabel* nameLabel() const { return m_name; }

@@ -39,8 +39,7 @@ void run(QStringView method, const std::function<void()>& body)
 
 frmPropertySheet::PrintHook& printHook()
 {
-    static frmPropertySheet::PrintHook hook;
-    return hook;
+    return WorkspaceServices::Current().get<frmPropertySheet::PrintSlot>();
 }
 
 // A library bitmap with its magenta ground made transparent.
@@ -132,11 +131,6 @@ void frmPropertySheet::BuildMenus()
 QAction* frmPropertySheet::tool(const QString& id) const
 {
     return findChild<QAction*>(id);
-}
-
-void frmPropertySheet::SetPrintHook(PrintHook hook)
-{
-    printHook() = std::move(hook);
 }
 
 void frmPropertySheet::PrintFile()

@@ -18,7 +18,7 @@
 // and Down, Tab and Enter on the last (a single row is both), are consumed
 // so the focus stays in the sheet. Menus: Properties (Print..., Close) and
 // Help (User's Guide); Print... stays disabled until a print hook is
-// installed (SetPrintHook).
+// stated (PrintSlot).
 //
 // Lifetime: created hidden on the controller's first need; closing it
 // deletes it (the controller makes a new one when next needed) and saves
@@ -27,6 +27,7 @@
 
 #include "../Kxlib.h"
 #include "../IPropertySheet.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <ui/UiGlobal.h>
 
@@ -85,11 +86,13 @@ public:
     // sheet from this row and is consumed.
     bool ConsumesKey(int index, int keyCode, int shift) const;
 
-    // Printing: PrintFile runs the installed hook with this window; the
-    // reports layer installs it (an empty function removes it). Without a
-    // hook "&Print..." is disabled.
+    // Printing: PrintFile runs the hook of the workspace's service root in
+    // use with this window; the reports layer states it. Without a hook
+    // "&Print..." is disabled.
     using PrintHook = std::function<void(frmPropertySheet*)>;
-    static void SetPrintHook(PrintHook hook);
+    struct PrintSlot {
+        using Value = PrintHook;
+    };
     void PrintFile();
     // The menu commands by tool id: "Print", "Close", "UsersGuide".
     void ToolClick(const QString& id);

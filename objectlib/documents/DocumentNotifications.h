@@ -12,8 +12,22 @@
 
 #include <QString>
 
+#include <functional>
+
+namespace com {
+struct IDispatch;
+}
+
 namespace kxlib::Utility {
 
 KXLIB_API void NotifyDocumentChanged(const QString& notification, const QString& OldName, const QString& NewName);
+
+// The slot of the workspace's service root that says whether a global
+// object is of the library's own class, whose notifications of its
+// interface are then called directly instead of late-bound (the workspace
+// states it at load; empty: every notification is late-bound).
+struct DirectNotificationsSlot {
+    using Value = std::function<bool(com::IDispatch* global)>;
+};
 
 }  // namespace kxlib::Utility

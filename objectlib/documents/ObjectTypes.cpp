@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../basics/DataStore.h"
+#include "DataStore.h"
 #include "Lifecycle.h"
 #include "Options.h"
 #include "Singletons.h"

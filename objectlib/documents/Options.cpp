@@ -2,7 +2,7 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
-#include "../basics/DataStore.h"
+#include "DataStore.h"
 #include "Singletons.h"
 #include "../errors/Utility.h"
 

@@ -1,6 +1,7 @@
 #include "StoredDocument.h"
 
 #include "DocumentNotifications.h"
+#include "UtilitySheet.h"
 #include "Documents.h"
 #include "../basics/ProductInfo.h"
 #include "StoredDocuments.h"

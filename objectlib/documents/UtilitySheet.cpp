@@ -1,11 +1,7 @@
-// The library's property-sheet singletons.
-// The sheet and the zoom box are rows of the singleton table: the
-// workspace's start-up makes them, and a use outside a workspace (tests,
-// the sheet's own windows before start-up) makes the row's instance then.
+#include "UtilitySheet.h"
 
 #include "../Object.h"
 #include "Singletons.h"
-#include "../errors/Utility.h"
 #include "../IPropertySheet.h"
 
 namespace kxlib::Utility {

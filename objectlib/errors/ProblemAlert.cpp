@@ -8,37 +8,16 @@
 
 namespace kxlib {
 
-namespace {
-ProblemAlert::Factory& factory()
-{
-    static ProblemAlert::Factory f;
-    return f;
-}
-ProblemAlert::Factory& defaultFactory()
-{
-    static ProblemAlert::Factory f;
-    return f;
-}
-}  // namespace
-
 ProblemAlert::~ProblemAlert() = default;
-
-void ProblemAlert::SetFactory(Factory f)
-{
-    factory() = std::move(f);
-}
-
-void ProblemAlert::SetDefaultFactory(Factory f)
-{
-    defaultFactory() = std::move(f);
-}
 
 std::unique_ptr<ProblemAlert> ProblemAlert::Create()
 {
-    if (factory()) return factory()();
+    WorkspaceServices& root = WorkspaceServices::Current();
+    if (const Factory& factory = root.get<FactorySlot>()) return factory();
     // The alert window needs a process that can build windows; elsewhere the
     // message box, which the modal broker answers without building one.
-    if (defaultFactory() && ui::ModalBroker::canBuildWindows()) return defaultFactory()();
+    const Factory& window = root.get<WindowSlot>();
+    if (window && ui::ModalBroker::canBuildWindows()) return window();
     return std::make_unique<MessageBoxProblemAlert>();
 }
 

@@ -2,10 +2,13 @@
 // The problem alert: how the problem log shows a problem to the user and
 // learns the choice (OK, Retry, or Abort in diagnostic mode).
 //
-// The alert window implements this interface and installs its factory;
-// until then the log answers through a message box of the modal broker.
+// The alert window implements this interface; the product states its
+// factory in the workspace's service root when the library loads. Without
+// it (or where the process cannot build windows) the log answers through a
+// message box of the modal broker.
 
 #include "../Kxlib.h"
+#include "../basics/WorkspaceServices.h"
 #include <contracts/ErrorInterfaces.h>
 
 #include <functional>
@@ -22,11 +25,15 @@ public:
     virtual void Interact(IProblem* problem, bool canRetry, bool& abort, bool& retry) = 0;
 
     using Factory = std::function<std::unique_ptr<ProblemAlert>()>;
-    // Replaces the alert (null restores the default alert).
-    static void SetFactory(Factory factory);
-    // The alert when no factory is set: the alert window installs itself
-    // here when the library loads; without one, the message-box alert.
-    static void SetDefaultFactory(Factory factory);
+    // The slots of the workspace's service root: an alert put in the
+    // window's place (a test's), used wherever it is set; else the alert
+    // window, where the process can build windows; else the message box.
+    struct FactorySlot {
+        using Value = Factory;
+    };
+    struct WindowSlot {
+        using Value = Factory;
+    };
     static std::unique_ptr<ProblemAlert> Create();
 };
 

@@ -39,12 +39,6 @@ constexpr int32_t kCapacityStep = 32;
 // True while a problem alert is shown: no second alert meanwhile.
 bool g_alertShowing = false;
 
-std::function<void(IProblemLog*)>& windowHook()
-{
-    static std::function<void(IProblemLog*)> hook;
-    return hook;
-}
-
 QString errorText(const com::Error& e)
 {
     return QString::number(e.number()) + QStringLiteral(": ") + e.description();
@@ -153,11 +147,6 @@ ProblemLog::ProblemLog()
     PushContext(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), true, true);
 }
 
-void ProblemLog::SetWindowHook(std::function<void(IProblemLog*)> hook)
-{
-    windowHook() = std::move(hook);
-}
-
 int32_t ProblemLog::PushContext(const QString& libName, const QString& moduleName, const QString& procName,
                                 bool alerts, bool logging)
 {
@@ -252,7 +241,8 @@ void ProblemLog::Remove(const com::Variant& index)
 void ProblemLog::Interact()
 {
     zkhandler::guard(u"ProblemLog", u"Interact", [&] {
-        if (windowHook()) windowHook()(this);
+        const auto& window = WorkspaceServices::Current().get<WindowSlot>();
+        if (window) window(this);
     });
 }
 

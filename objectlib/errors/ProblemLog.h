@@ -4,6 +4,7 @@
 // the top context allows), one entry per task key.
 
 #include "../Kxlib.h"
+#include "../basics/WorkspaceServices.h"
 #include <contracts/ErrorInterfaces.h>
 
 #include <support/Collection.h>
@@ -45,8 +46,12 @@ public:
     int32_t Depth() const { return m_depth; }
     int32_t Capacity() const { return static_cast<int32_t>(m_contexts.size()) - 1; }
 
-    // The problem log window's Interact, until that window exists (tests).
-    static void SetWindowHook(std::function<void(IProblemLog*)> hook);
+    // The slot of the workspace's service root that holds what Interact
+    // runs: the problem log window (the product states it at load); none
+    // does nothing.
+    struct WindowSlot {
+        using Value = std::function<void(IProblemLog*)>;
+    };
 
 private:
     struct ContextRecord {

@@ -4,6 +4,7 @@
 #include "../TypeLibrary.h"
 #include "ProblemLog.h"
 #include "Profiler.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <zkhandler.h>
 
@@ -103,14 +104,9 @@ QString QuoteHTML(const QString& text)
     });
 }
 
-void SetUrlOpener(zkwin32::UrlOpener opener)
+bool HasUrlOpener()
 {
-    zkwin32::SetUrlOpener(std::move(opener));
-}
-
-void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency)
-{
-    zkwin32::SetCounterSource(std::move(counter), std::move(frequency));
+    return static_cast<bool>(WorkspaceServices::Current().get<UrlOpenerSlot>());
 }
 
 zkhandler::Component ErrorModuleBinding()
@@ -141,6 +137,25 @@ QString ComposeSiteName(const QString& projectName, const QString& collectionNam
 namespace {
 // The library's own copy of the error module is bound when it is loaded.
 [[maybe_unused]] const bool kBound = (zkhandler::BindComponent(ErrorModuleBinding()), true);
+
+// So is its copy of the platform utilities, to the service root in use.
+bool openUrl(const QUrl& url)
+{
+    const zkwin32::UrlOpener& opener = WorkspaceServices::Current().get<UrlOpenerSlot>();
+    return opener ? opener(url) : zkwin32::OpenWithDesktop(url);
+}
+int64_t counter()
+{
+    const CounterSource& source = WorkspaceServices::Current().get<CounterSourceSlot>();
+    return source.counter ? source.counter() : zkwin32::SteadyCounter();
+}
+int64_t frequency()
+{
+    const CounterSource& source = WorkspaceServices::Current().get<CounterSourceSlot>();
+    return source.frequency ? source.frequency() : zkwin32::kSteadyCounterFrequency;
+}
+[[maybe_unused]] const bool kUtilitiesBound =
+    (zkwin32::SetUrlOpener(openUrl), zkwin32::SetCounterSource(counter, frequency), true);
 }  // namespace
 
 }  // namespace kxlib::Utility

@@ -54,11 +54,22 @@ KXLIB_API QString QuoteHTML(const QString& text);
 // it with zkhandler::BindComponent.
 KXLIB_API zkhandler::Component ErrorModuleBinding();
 
-// The library's own copy of the platform utilities: the handler that opens
-// addresses and the performance counter (tests replace them; empty
-// functions restore the system's).
-KXLIB_API void SetUrlOpener(zkwin32::UrlOpener opener);
-KXLIB_API void SetCounterSource(std::function<int64_t()> counter, std::function<int64_t()> frequency);
+// The library's own copy of the platform utilities reads the handler that
+// opens addresses and the performance counter from these slots of the
+// workspace's service root in use (a test's own; empty functions: the
+// system's desktop services and steady clock).
+struct UrlOpenerSlot {
+    using Value = zkwin32::UrlOpener;
+};
+struct CounterSource {
+    std::function<int64_t()> counter;
+    std::function<int64_t()> frequency;
+};
+struct CounterSourceSlot {
+    using Value = CounterSource;
+};
+// Whether the root in use replaces the system's handler of addresses.
+KXLIB_API bool HasUrlOpener();
 
 // The text that names a project, a collection or an object in progress
 // reports and problem descriptions: "Projects(P)", "Projects(P).C" or
@@ -92,22 +103,5 @@ KXLIB_API void RestoreAppWindow(const QString& WindowName, int32_t DefaultWidth,
 // primary screen's work area, its normal position pulled inside the work
 // area. A handle that is no widget of this process raises invalid argument.
 KXLIB_API void InitWindowPos(ui::HWND hWnd, int32_t Width, int32_t Height, int32_t MinWidth, int32_t MinHeight);
-
-}  // namespace kxlib::Utility
-
-namespace kxlib {
-struct _PropertySheet;
-struct _ZoomBox;
-}
-
-namespace kxlib::Utility {
-
-// The process's one property-sheet controller and zoom box, made on first
-// use and kept until ReleaseGlobalSheet (the workspace's start-up and
-// shut-down own them once they are wired there).
-KXLIB_API com::ComPtr<_PropertySheet> PropertySheet();
-KXLIB_API com::ComPtr<_ZoomBox> ZoomBox();
-// Drops both singletons (shut-down, tests).
-KXLIB_API void ReleaseGlobalSheet();
 
 }  // namespace kxlib::Utility

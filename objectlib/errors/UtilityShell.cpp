@@ -44,7 +44,7 @@ QString BrowserDownloadURL()
 bool VerifyHTMLHelpViewer()
 {
     return zkhandler::guard(u"Utility", u"VerifyHTMLHelpViewer", [] {
-        if (zkwin32::HasUrlOpener() || !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        if (HasUrlOpener() || !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
             return true;
         const QString address = BrowserDownloadURL();
         if (MessageBox(viewerQuestion(address), ui::vbYesNo | ui::vbExclamation) == ui::vbYes)

@@ -13,8 +13,8 @@
 
 namespace kxlib::Utility {
 
-// True when web pages can be opened (xdg-open on the PATH, or an opener set
-// with SetUrlOpener). Otherwise asks whether to download a browser (Yes
+// True when web pages can be opened (xdg-open on the PATH, or an opener in
+// the service root's UrlOpenerSlot). Otherwise asks whether to download a browser (Yes
 // opens the address of the per-user value "BrowserDownloadURL") and
 // returns False. The library's help requests for ".chm" files run it first.
 KXLIB_API bool VerifyHTMLHelpViewer();

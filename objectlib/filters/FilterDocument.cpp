@@ -1,6 +1,7 @@
 #include "FilterDocument.h"
 
 #include "../errors/Utility.h"
+#include "../documents/UtilitySheet.h"
 
 #include <zkhandler.h>
 
@@ -99,8 +100,9 @@ void FilterDocument::Interact(int32_t hWndParent)
 {
     m_document.interact(
         [this]() -> std::unique_ptr<Utility::IDocumentEditor> {
-            if (!*m_kind.editorFactory) zkhandler::RaiseInvalidState();
-            return (*m_kind.editorFactory)();
+            const FilterEditorFactory& factory = m_kind.editorFactory();
+            if (!factory) zkhandler::RaiseInvalidState();
+            return factory();
         },
         [&](Utility::IDocumentEditor& editor) { static_cast<IFilterEditor&>(editor).Interact(m_self, hWndParent); });
 }

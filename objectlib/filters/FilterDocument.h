@@ -38,7 +38,7 @@
 namespace kxlib {
 
 // The editor window of a filter as the document drives it; the windows
-// install a factory per filter class.
+// state a factory per filter class (its EditorSlot).
 struct IFilterEditor : Utility::IDocumentEditor {
     // filter: the document's default dual interface.
     virtual void Interact(com::IDispatch* filter, int32_t hWndParent) = 0;
@@ -61,7 +61,7 @@ struct FilterDocumentKind {
     QString noun;           // "object filter": descriptions of the sheet rows
     QString title;          // "Object Filter": sheet title and zoom caption
     Utility::Singleton collection;
-    FilterEditorFactory* editorFactory;
+    FilterEditorFactory& (*editorFactory)();  // the editor's factory in the root in use
 };
 
 class KXLIB_API FilterDocument : private Utility::StoredDocumentContent {

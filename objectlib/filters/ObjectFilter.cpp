@@ -2,16 +2,20 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
+#include "../basics/WorkspaceServices.h"
 
 namespace kxlib {
 
 namespace {
 
-FilterEditorFactory editorFactory;
+FilterEditorFactory& editorFactory()
+{
+    return WorkspaceServices::Current().get<ObjectFilter::EditorSlot>();
+}
 
 const FilterDocumentKind kKind{FilterLanguage::ObjectFilter, kxObjectTypeObjectFilter, QStringLiteral("ObjectFilter"),
                                QStringLiteral("OnObjectFilterChanged"), QStringLiteral("object filter"),
-                               QStringLiteral("Object Filter"), Utility::Singleton::ObjectFilters, &editorFactory};
+                               QStringLiteral("Object Filter"), Utility::Singleton::ObjectFilters, editorFactory};
 
 }  // namespace
 
@@ -75,11 +79,6 @@ bool ObjectFilter::IncludesCollection(const QString& ProjectName, const QString&
 bool ObjectFilter::IncludesObject(const QString& ProjectName, const QString& CollectionName, const QString& ObjectName)
 {
     return m_core.Includes(3, ProjectName, CollectionName, ObjectName);
-}
-
-void ObjectFilter::SetEditorFactory(FilterEditorFactory factory)
-{
-    editorFactory = std::move(factory);
 }
 
 KXLIB_CLASS(ObjectFilter, kNotCreatable)

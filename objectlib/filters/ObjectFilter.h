@@ -31,8 +31,11 @@ public:
     bool IncludesCollection(const QString& ProjectName, const QString& CollectionName) override;
     bool IncludesObject(const QString& ProjectName, const QString& CollectionName, const QString& ObjectName) override;
 
-    // The windows install the editor's factory; none: Interact raises -32750.
-    static void SetEditorFactory(FilterEditorFactory factory);
+    // The slot of the workspace's service root that holds the editor's
+    // factory (the windows state it); none: Interact raises -32750.
+    struct EditorSlot {
+        using Value = FilterEditorFactory;
+    };
 };
 
 }  // namespace kxlib

@@ -2,16 +2,20 @@
 
 #include "../Object.h"
 #include "../TypeLibrary.h"
+#include "../basics/WorkspaceServices.h"
 
 namespace kxlib {
 
 namespace {
 
-FilterEditorFactory editorFactory;
+FilterEditorFactory& editorFactory()
+{
+    return WorkspaceServices::Current().get<PropertyFilter::EditorSlot>();
+}
 
 const FilterDocumentKind kKind{FilterLanguage::PropertyFilter, kxObjectTypePropertyFilter, QStringLiteral("PropertyFilter"),
                                QStringLiteral("OnPropertyFilterChanged"), QStringLiteral("property filter"),
-                               QStringLiteral("Property Filter"), Utility::Singleton::PropertyFilters, &editorFactory};
+                               QStringLiteral("Property Filter"), Utility::Singleton::PropertyFilters, editorFactory};
 
 }  // namespace
 
@@ -75,11 +79,6 @@ bool PropertyFilter::IncludesClass(const QString& InterfaceName, const QString& 
 bool PropertyFilter::IncludesProperty(const QString& InterfaceName, const QString& ClassName, const QString& PropertyName)
 {
     return m_core.Includes(3, InterfaceName, ClassName, PropertyName);
-}
-
-void PropertyFilter::SetEditorFactory(FilterEditorFactory factory)
-{
-    editorFactory = std::move(factory);
 }
 
 KXLIB_CLASS(PropertyFilter, kNotCreatable)

@@ -1,5 +1,7 @@
 #include "SchemaServices.h"
 
+#include "../basics/WorkspaceServices.h"
+
 #include <com/Module.h>
 #include <zkhandler.h>
 
@@ -11,8 +13,7 @@ namespace {
 
 SchemaServices::Hooks& hooks()
 {
-    static SchemaServices::Hooks h;
-    return h;
+    return WorkspaceServices::Current().get<SchemaServices::HooksSlot>();
 }
 
 uint64_t& definitionsGeneration()
@@ -23,14 +24,12 @@ uint64_t& definitionsGeneration()
 
 InterfaceEditor::Factory& editorFactory()
 {
-    static InterfaceEditor::Factory f;
-    return f;
+    return WorkspaceServices::Current().get<InterfaceEditor::FactorySlot>();
 }
 
 InterfaceReports::Factory& reportFactory()
 {
-    static InterfaceReports::Factory f;
-    return f;
+    return WorkspaceServices::Current().get<InterfaceReports::FactorySlot>();
 }
 
 com::Error notAvailable()
@@ -41,11 +40,6 @@ com::Error notAvailable()
 }  // namespace
 
 namespace SchemaServices {
-
-void Install(Hooks h)
-{
-    hooks() = std::move(h);
-}
 
 uint64_t DefinitionsGeneration()
 {
@@ -107,20 +101,10 @@ bool ValidateScript(int32_t scriptType, const QString& script)
 
 InterfaceEditor::~InterfaceEditor() = default;
 
-void InterfaceEditor::SetFactory(Factory factory)
-{
-    editorFactory() = std::move(factory);
-}
-
 std::unique_ptr<InterfaceEditor> InterfaceEditor::Create()
 {
     if (!editorFactory()) throw notAvailable();
     return editorFactory()();
-}
-
-void InterfaceReports::SetFactory(Factory factory)
-{
-    reportFactory() = std::move(factory);
 }
 
 com::ComPtr<com::IDispatch> InterfaceReports::Create(Interface* target, bool diagnostics)

@@ -4,15 +4,15 @@
 // (for the default copyright notice), the interface editor window and the
 // two interface reports.
 //
-// Each is installed by the part of the library that owns it (the global
-// services object, the interface editor, the reports); tests install
-// fakes. Until installed: the notifications do nothing, GetTypeLib answers
-// no library, today is the system's date, and opening an editor or
+// Each lives in a slot of the workspace's service root (WorkspaceServices)
+// in use: the product states its own at load (the global services object's
+// hooks, the interface editor, the reports); a test puts fakes in a root of
+// its own. Where a slot is empty: the notifications do nothing, GetTypeLib
+// answers no library, today is the system's date, and opening an editor or
 // creating a report raises -32750 ("Object not in proper state.").
 //
-// Failure behaviour: what an installed service raises reaches the caller.
-// Concurrency: the user-interface thread only; installing is not meant to
-// race with use.
+// Failure behaviour: what a service raises reaches the caller.
+// Concurrency: the user-interface thread only.
 
 #include "SchemaInterfaces.h"
 
@@ -51,8 +51,10 @@ struct Hooks {
     std::function<bool(int32_t scriptType, const QString& script)> validateScript;
 };
 
-// Replaces every hook (empty ones take their default).
-KXLIB_API void Install(Hooks hooks);
+// The slot that holds the hooks (empty ones take their default).
+struct HooksSlot {
+    using Value = Hooks;
+};
 
 KXLIB_API void OnInterfaceChanged(const QString& oldName, const QString& newName);
 KXLIB_API void OnClassChanged(const QString& oldName, const QString& newName);
@@ -62,7 +64,7 @@ KXLIB_API void RefreshTypeLibs();
 KXLIB_API QDate Today();
 KXLIB_API int32_t InterfaceRefreshLevel();
 KXLIB_API QString ApplicationFolder();
-// True when no validator is installed (nothing to check the script with).
+// True when no validator is stated (nothing to check the script with).
 KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script);
 
 // The generation of the definitions' look-ups: raised whenever the object
@@ -93,8 +95,10 @@ public:
     virtual bool UnloadForm(int32_t save) = 0;
 
     using Factory = std::function<std::unique_ptr<InterfaceEditor>()>;
-    static void SetFactory(Factory factory);
-    // Raises -32750 when no editor is installed.
+    struct FactorySlot {
+        using Value = Factory;
+    };
+    // Raises -32750 when the root in use holds no editor.
     static std::unique_ptr<InterfaceEditor> Create();
 };
 
@@ -102,8 +106,10 @@ public:
 class KXLIB_API InterfaceReports {
 public:
     using Factory = std::function<com::ComPtr<com::IDispatch>(Interface* target, bool diagnostics)>;
-    static void SetFactory(Factory factory);
-    // Raises -32750 when no report is installed.
+    struct FactorySlot {
+        using Value = Factory;
+    };
+    // Raises -32750 when the root in use holds no report.
     static com::ComPtr<com::IDispatch> Create(Interface* target, bool diagnostics);
 };
 

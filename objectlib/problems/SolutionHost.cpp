@@ -1,5 +1,6 @@
 #include "SolutionHost.h"
 
+#include "../basics/WorkspaceServices.h"
 #include "../errors/Utility.h"
 
 #include <ui/MessageBox.h>
@@ -9,25 +10,17 @@ namespace kxlib {
 
 namespace {
 
-template <class T>
-std::function<T()>& source()
+template <class Slot>
+auto fromSource()
 {
-    static std::function<T()> f;
-    return f;
-}
-
-template <class T>
-T fromSource()
-{
-    const auto& f = source<T>();
-    return f ? f() : T{};
+    const auto& f = WorkspaceServices::Current().get<Slot>();
+    return f ? f() : decltype(f()){};
 }
 
 template <class D>
 typename D::Factory& factory()
 {
-    static typename D::Factory f;
-    return f;
+    return WorkspaceServices::Current().get<typename D::FactorySlot>();
 }
 
 // What each dialog answers until its owner installs it: cancelled.
@@ -63,32 +56,17 @@ namespace SolutionHost {
 
 com::ComPtr<_Interfaces> Interfaces()
 {
-    return fromSource<com::ComPtr<_Interfaces>>();
-}
-
-void SetInterfaces(std::function<com::ComPtr<_Interfaces>()> s)
-{
-    source<com::ComPtr<_Interfaces>>() = std::move(s);
+    return fromSource<InterfacesSlot>();
 }
 
 com::ComPtr<_ClassIdentifiers> ClassIdentifiers()
 {
-    return fromSource<com::ComPtr<_ClassIdentifiers>>();
-}
-
-void SetClassIdentifiers(std::function<com::ComPtr<_ClassIdentifiers>()> s)
-{
-    source<com::ComPtr<_ClassIdentifiers>>() = std::move(s);
+    return fromSource<ClassIdentifiersSlot>();
 }
 
 int32_t WorkspaceWindow()
 {
-    return fromSource<int32_t>();
-}
-
-void SetWorkspaceWindow(std::function<int32_t()> s)
-{
-    source<int32_t>() = std::move(s);
+    return fromSource<WorkspaceWindowSlot>();
 }
 
 com::ComPtr<_Interface> FindInterface(const QString& name)
@@ -108,40 +86,24 @@ void ShowMessage(const QString& prompt)
 }  // namespace SolutionHost
 
 InterfaceLoginDialog::~InterfaceLoginDialog() = default;
-void InterfaceLoginDialog::SetFactory(Factory f)
-{
-    factory<InterfaceLoginDialog>() = std::move(f);
-}
 std::unique_ptr<InterfaceLoginDialog> InterfaceLoginDialog::Create()
 {
     return create<InterfaceLoginDialog, NoLogin>();
 }
 
 TypeLibChooser::~TypeLibChooser() = default;
-void TypeLibChooser::SetFactory(Factory f)
-{
-    factory<TypeLibChooser>() = std::move(f);
-}
 std::unique_ptr<TypeLibChooser> TypeLibChooser::Create()
 {
     return create<TypeLibChooser, NoChooser>();
 }
 
 InterfaceWizardDialog::~InterfaceWizardDialog() = default;
-void InterfaceWizardDialog::SetFactory(Factory f)
-{
-    factory<InterfaceWizardDialog>() = std::move(f);
-}
 std::unique_ptr<InterfaceWizardDialog> InterfaceWizardDialog::Create()
 {
     return create<InterfaceWizardDialog, NoInterfaceWizard>();
 }
 
 LiveUpdateWizardDialog::~LiveUpdateWizardDialog() = default;
-void LiveUpdateWizardDialog::SetFactory(Factory f)
-{
-    factory<LiveUpdateWizardDialog>() = std::move(f);
-}
 std::unique_ptr<LiveUpdateWizardDialog> LiveUpdateWizardDialog::Create()
 {
     return create<LiveUpdateWizardDialog, NoLiveUpdate>();

@@ -3,14 +3,15 @@
 // workspace's interfaces and class index, the workspace window, the
 // dialogs and wizards, and the message box.
 //
-// Each is installed by the part of the library that owns it (the workspace
-// core, the interface editor, the live-update wizard); until then the
-// service answers with no object, and every dialog and wizard answers as
-// cancelled (False, an empty GUID, no interface). Tests install fakes.
+// Each lives in a slot of the workspace's service root (WorkspaceServices)
+// in use: the product states its own at load (the workspace core, the
+// interface editor, the live-update wizard); a test puts fakes in a root of
+// its own. Where a slot is empty the service answers with no object, and
+// every dialog and wizard answers as cancelled (False, an empty GUID, no
+// interface).
 //
-// Failure behaviour: what an installed service raises reaches the caller.
-// Concurrency: the user-interface thread only; installing is not meant to
-// race with use.
+// Failure behaviour: what a service raises reaches the caller.
+// Concurrency: the user-interface thread only.
 
 #include "../Kxlib.h"
 #include "../basics/InterfaceContracts.h"
@@ -20,17 +21,23 @@
 
 namespace kxlib::SolutionHost {
 
-// The workspace's global `Interfaces`; null until installed.
+// The workspace's global `Interfaces`; null without a source.
 KXLIB_API com::ComPtr<_Interfaces> Interfaces();
-KXLIB_API void SetInterfaces(std::function<com::ComPtr<_Interfaces>()> source);
+struct InterfacesSlot {
+    using Value = std::function<com::ComPtr<_Interfaces>()>;
+};
 
-// The global `ClassIdentifiers`; null until installed.
+// The global `ClassIdentifiers`; null without a source.
 KXLIB_API com::ComPtr<_ClassIdentifiers> ClassIdentifiers();
-KXLIB_API void SetClassIdentifiers(std::function<com::ComPtr<_ClassIdentifiers>()> source);
+struct ClassIdentifiersSlot {
+    using Value = std::function<com::ComPtr<_ClassIdentifiers>()>;
+};
 
-// The workspace window's handle (`GlobalObject.hWnd`); 0 until installed.
+// The workspace window's handle (`GlobalObject.hWnd`); 0 without a source.
 KXLIB_API int32_t WorkspaceWindow();
-KXLIB_API void SetWorkspaceWindow(std::function<int32_t()> source);
+struct WorkspaceWindowSlot {
+    using Value = std::function<int32_t()>;
+};
 
 // The interface by name among the workspace's interfaces; when there is
 // none, shows "Interface '<name>' not found in current configuration." and
@@ -46,14 +53,17 @@ KXLIB_API void ShowMessage(const QString& prompt);
 namespace kxlib {
 
 // The modal "Publisher Login" dialog: True when the user logged in and the
-// interface is unlocked.
+// interface is unlocked. Each dialog's factory is its FactorySlot; an empty
+// one, or one that makes no dialog, answers as cancelled.
 class KXLIB_API InterfaceLoginDialog {
 public:
     virtual ~InterfaceLoginDialog();
     virtual bool Interact(_Interface* target) = 0;
 
     using Factory = std::function<std::unique_ptr<InterfaceLoginDialog>()>;
-    static void SetFactory(Factory factory);  // null: answers as cancelled
+    struct FactorySlot {
+        using Value = Factory;
+    };
     static std::unique_ptr<InterfaceLoginDialog> Create();
 };
 
@@ -65,7 +75,9 @@ public:
     virtual bool Interact(bool locked, QString& guid) = 0;
 
     using Factory = std::function<std::unique_ptr<TypeLibChooser>()>;
-    static void SetFactory(Factory factory);
+    struct FactorySlot {
+        using Value = Factory;
+    };
     static std::unique_ptr<TypeLibChooser> Create();
 };
 
@@ -78,7 +90,9 @@ public:
     virtual com::ComPtr<_Interface> Interact(int32_t hWndParent, const QString& guid) = 0;
 
     using Factory = std::function<std::unique_ptr<InterfaceWizardDialog>()>;
-    static void SetFactory(Factory factory);
+    struct FactorySlot {
+        using Value = Factory;
+    };
     static std::unique_ptr<InterfaceWizardDialog> Create();
 };
 
@@ -89,7 +103,9 @@ public:
     virtual bool Interact() = 0;
 
     using Factory = std::function<std::unique_ptr<LiveUpdateWizardDialog>()>;
-    static void SetFactory(Factory factory);
+    struct FactorySlot {
+        using Value = Factory;
+    };
     static std::unique_ptr<LiveUpdateWizardDialog> Create();
 };
 

@@ -24,27 +24,6 @@ namespace ProjectHost {
 
 namespace {
 
-struct Services {
-    std::function<void(const QString&, const QString&)> onProjectChanged;
-    std::function<void(const QString&)> onProjectDeactivated;
-    std::function<bool()> isVisible;
-    std::function<QString()> searchEngineVersion;
-    std::function<QString()> scriptEngineVersion;
-    std::function<int32_t()> interfaceRefreshLevel;
-    std::function<std::optional<int32_t>(const QString&)> interfaceChecksum;
-    std::function<QString()> projectFolder;
-    std::function<void(const QString&)> recycleBin;
-    std::function<void(IPropertySheet*)> sheetRefresh;
-    std::function<bool(IPropertySheet*)> sheetCommit;
-    WindowFactory windowFactory;
-    ReportFactory reportFactory;
-};
-
-// The slot of the workspace's service root that holds them.
-struct ServicesSlot {
-    using Value = Services;
-};
-
 Services& services()
 {
     return WorkspaceServices::Current().get<ServicesSlot>();
@@ -74,19 +53,11 @@ void OnProjectChanged(const QString& oldName, const QString& newName)
     if (services().onProjectChanged) services().onProjectChanged(oldName, newName);
     else Utility::NotifyDocumentChanged(QStringLiteral("OnProjectChanged"), oldName, newName);
 }
-void SetOnProjectChanged(std::function<void(const QString&, const QString&)> hook)
-{
-    services().onProjectChanged = std::move(hook);
-}
 
 void OnProjectDeactivated(const QString& name)
 {
     if (services().onProjectDeactivated) services().onProjectDeactivated(name);
     else if (auto global = globalObject()) global->OnProjectDeactivated(name);
-}
-void SetOnProjectDeactivated(std::function<void(const QString&)> hook)
-{
-    services().onProjectDeactivated = std::move(hook);
 }
 
 bool IsVisible()
@@ -95,7 +66,6 @@ bool IsVisible()
     const auto global = globalObject();
     return global && global->IsVisible();
 }
-void SetIsVisible(std::function<bool()> source) { services().isVisible = std::move(source); }
 
 QString SearchEngineVersion()
 {
@@ -103,7 +73,6 @@ QString SearchEngineVersion()
     const auto global = globalObject();
     return global ? global->SearchEngineVersion() : QString();
 }
-void SetSearchEngineVersion(std::function<QString()> source) { services().searchEngineVersion = std::move(source); }
 
 QString ScriptEngineVersion()
 {
@@ -111,17 +80,12 @@ QString ScriptEngineVersion()
     const auto global = globalObject();
     return global ? global->ScriptEngineVersion() : QString();
 }
-void SetScriptEngineVersion(std::function<QString()> source) { services().scriptEngineVersion = std::move(source); }
 
 int32_t InterfaceRefreshLevel()
 {
     if (services().interfaceRefreshLevel) return services().interfaceRefreshLevel();
     const auto global = globalObject();
     return global ? global->InterfaceRefreshLevel() : 0;
-}
-void SetInterfaceRefreshLevel(std::function<int32_t()> source)
-{
-    services().interfaceRefreshLevel = std::move(source);
 }
 
 std::optional<int32_t> InterfaceChecksum(const QString& name)
@@ -137,17 +101,12 @@ std::optional<int32_t> InterfaceChecksum(const QString& name)
     if (!IsOfClass<kxlib::Interface>(found.get())) return 0;
     return static_cast<kxlib::Interface*>(found.get())->Checksum();
 }
-void SetInterfaceChecksum(std::function<std::optional<int32_t>(const QString&)> source)
-{
-    services().interfaceChecksum = std::move(source);
-}
 
 QString ProjectFolder()
 {
     if (services().projectFolder) return services().projectFolder();
     return Utility::ObjectTypeOf(kxObjectTypeProject)->FileFolder();
 }
-void SetProjectFolder(std::function<QString()> source) { services().projectFolder = std::move(source); }
 
 void SendFileToRecycleBin(const QString& path)
 {
@@ -160,7 +119,6 @@ void SendFileToRecycleBin(const QString& path)
         throw com::Error(zkhandler::kErrProblemLog,
                          QStringLiteral("The file '") + path + QStringLiteral("' could not be moved to the trash."));
 }
-void SetRecycleBin(std::function<void(const QString&)> hook) { services().recycleBin = std::move(hook); }
 
 void RefreshSheet(IPropertySheet* dataSource)
 {
@@ -173,27 +131,19 @@ bool CommitSheet(IPropertySheet* dataSource)
     const auto sheet = propertySheet();
     return sheet ? sheet->CommitChanges(com::ComPtr<IPropertySheet>(dataSource)) : true;
 }
-void SetSheet(std::function<void(IPropertySheet*)> refresh, std::function<bool(IPropertySheet*)> commit)
-{
-    services().sheetRefresh = std::move(refresh);
-    services().sheetCommit = std::move(commit);
-}
 
 std::unique_ptr<ProjectWindow> CreateWindow()
 {
     if (!services().windowFactory) notInProperState();
     return services().windowFactory();
 }
-void SetWindowFactory(WindowFactory factory) { services().windowFactory = std::move(factory); }
 
 com::ComPtr<com::IDispatch> CreateReport(Project* project)
 {
     if (!services().reportFactory) notInProperState();
     return services().reportFactory(project);
 }
-void SetReportFactory(ReportFactory factory) { services().reportFactory = std::move(factory); }
 
-void ResetAll() { services() = Services{}; }
 
 }  // namespace ProjectHost
 

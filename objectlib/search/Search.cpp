@@ -14,6 +14,7 @@
 #include "../basics/StatusIndicator.h"
 #include "../basics/WorkspaceServices.h"
 #include "../errors/Utility.h"
+#include "../documents/UtilitySheet.h"
 #include "../documents/StoredDocuments.h"
 
 #include <com/VbErrors.h>
@@ -26,22 +27,14 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
-// The slots of the workspace's service root that hold the factories.
-struct WindowSlot {
-    using Value = SearchWindowFactory;
-};
-struct ReportSlot {
-    using Value = SearchReportFactory;
-};
-
 SearchWindowFactory& windowFactory()
 {
-    return WorkspaceServices::Current().get<WindowSlot>();
+    return WorkspaceServices::Current().get<Search::WindowSlot>();
 }
 
 SearchReportFactory& reportFactory()
 {
-    return WorkspaceServices::Current().get<ReportSlot>();
+    return WorkspaceServices::Current().get<Search::ReportSlot>();
 }
 
 }  // namespace
@@ -111,16 +104,6 @@ Search::Search()
 }
 
 Search::~Search() = default;
-
-void Search::SetWindowFactory(SearchWindowFactory factory)
-{
-    windowFactory() = std::move(factory);
-}
-
-void Search::SetReportFactory(SearchReportFactory factory)
-{
-    reportFactory() = std::move(factory);
-}
 
 void Search::newReferences()
 {

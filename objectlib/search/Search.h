@@ -59,8 +59,8 @@ class StringMatcher;
 struct _IStatusIndicator;
 struct _Search;
 
-// The search window as the search drives it; the windows install the
-// factory that makes one.
+// The search window as the search drives it; the windows state the factory
+// that makes one (Search::WindowSlot).
 struct ISearchWindow {
     virtual ~ISearchWindow() = default;
     virtual void Interact(_Search* search, bool isNewObject, int32_t hWndParent) = 0;
@@ -205,13 +205,19 @@ public:
     bool isHeaderLoaded() const { return m_isHeaderLoaded; }
     bool isDataLoaded() const { return m_isDataLoaded; }
 
-    // The windows install the window's factory (none: Interact raises
-    // -32750), the reports the report's (none: CreateReport raises -32750).
-    static void SetWindowFactory(SearchWindowFactory factory);
-    static void SetReportFactory(SearchReportFactory factory);
-    // Tests put their own per-object step in place; an empty one restores
-    // Object::ExecuteSearch.
-    static void SetObjectStep(SearchObjectStep step);
+    // The slots of the workspace's service root: the window's factory,
+    // stated by the windows (none: Interact raises -32750), the report's,
+    // stated by the reports (none: CreateReport raises -32750), and a
+    // test's own per-object step (none: Object::ExecuteSearch).
+    struct WindowSlot {
+        using Value = SearchWindowFactory;
+    };
+    struct ReportSlot {
+        using Value = SearchReportFactory;
+    };
+    struct ObjectStepSlot {
+        using Value = SearchObjectStep;
+    };
 
 private:
     // SearchFile.cpp

@@ -28,6 +28,7 @@
 #include "../substitution/SubstitutionList.h"
 #include "../basics/StatusIndicator.h"
 #include "../errors/Utility.h"
+#include "../documents/UtilitySheet.h"
 
 #include <os/EventPump.h>
 #include <support/Dictionary.h>
@@ -47,14 +48,9 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
-// The slot of the workspace's service root that holds a test's step.
-struct ObjectStepSlot {
-    using Value = SearchObjectStep;
-};
-
 SearchObjectStep& objectStep()
 {
-    return WorkspaceServices::Current().get<ObjectStepSlot>();
+    return WorkspaceServices::Current().get<Search::ObjectStepSlot>();
 }
 
 // Milliseconds of the window layer's monotonic clock (tests move it by hand).
@@ -87,11 +83,6 @@ float percentage(int32_t k, int32_t n, int32_t done, int32_t selected)
 }
 
 }  // namespace
-
-void Search::SetObjectStep(SearchObjectStep step)
-{
-    objectStep() = std::move(step);
-}
 
 int32_t Search::ElapsedTime()
 {

@@ -21,14 +21,9 @@ namespace {
 
 constexpr QStringView kClass = u"SubstitutionList";
 
-// The slot of the workspace's service root that holds the editor's factory.
-struct EditorSlot {
-    using Value = SubstitutionListEditorFactory;
-};
-
 SubstitutionListEditorFactory& editorFactory()
 {
-    return WorkspaceServices::Current().get<EditorSlot>();
+    return WorkspaceServices::Current().get<SubstitutionList::EditorSlot>();
 }
 
 com::ComPtr<zkcom::IDictionary> valueDictionary()
@@ -107,11 +102,6 @@ SubstitutionList::~SubstitutionList()
     // A dying list gives back the texts of the pairs it holds.
     const int32_t held = std::min<int32_t>(m_count, static_cast<int32_t>(m_pairs.size()));
     for (int32_t i = 0; i < held; ++i) releasePair(m_pairs[static_cast<size_t>(i)]);
-}
-
-void SubstitutionList::SetEditorFactory(SubstitutionListEditorFactory factory)
-{
-    editorFactory() = std::move(factory);
 }
 
 void SubstitutionList::releasePair(const Pair& pair)

@@ -34,8 +34,8 @@
 
 namespace kxlib {
 
-// The editor window of a list as the list drives it; the windows install
-// the factory that makes one.
+// The editor window of a list as the list drives it; the windows state the
+// factory that makes one (SubstitutionList::EditorSlot).
 struct ISubstitutionListEditor : Utility::IDocumentEditor {
     virtual void Interact(struct _SubstitutionList* list, int32_t hWndParent) = 0;
 };
@@ -137,8 +137,11 @@ public:
     void AddPair(const QString& findWhat, const QString& replaceWith);
     bool isDataLoaded() const { return m_document.isDataLoaded(); }
 
-    // The windows install the editor's factory; none: Interact raises -32750.
-    static void SetEditorFactory(SubstitutionListEditorFactory factory);
+    // The slot of the workspace's service root that holds the editor's
+    // factory (the windows state it); none: Interact raises -32750.
+    struct EditorSlot {
+        using Value = SubstitutionListEditorFactory;
+    };
 
 private:
     struct Pair {

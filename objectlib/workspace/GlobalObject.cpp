@@ -5,7 +5,6 @@
 
 #include "GlobalObject.h"
 
-#include "../interfaces/SchemaServices.h"
 
 #include "../Object.h"
 #include "../problems/SolutionHost.h"
@@ -122,36 +121,7 @@ const com::InterfaceDescription& GlobalObject::dispatchTable()
     return table;
 }
 
-GlobalObject::GlobalObject() : m_defaultPrinter(PrinterObject::CaptureDefault())
-{
-    // Through the singleton row: an instance that replaced another (a new
-    // start-up after one made on demand) takes over without a gap.
-    SolutionHost::SetWorkspaceWindow([] {
-        auto instance = Utility::SingletonAs<_GlobalObject>(Utility::Singleton::GlobalObject);
-        return instance ? instance->hWnd() : 0;
-    });
-    // The interface definitions reach the global services through their
-    // hooks; each call goes to the live instance of the singleton row.
-    auto live = [] { return Utility::SingletonAs<_GlobalObject>(Utility::Singleton::GlobalObject); };
-    SchemaServices::Hooks hooks;
-    hooks.interfaceChanged = [live](const QString& o, const QString& n) { if (auto g = live()) g->OnInterfaceChanged(o, n); };
-    hooks.classChanged = [live](const QString& o, const QString& n) { if (auto g = live()) g->OnClassChanged(o, n); };
-    hooks.propertyChanged = [live](const QString& o, const QString& n) { if (auto g = live()) g->OnPropertyChanged(o, n); };
-    hooks.getTypeLib = [live](const QString& guid) -> com::ComPtr<zkcom::IKXTypeLib> {
-        auto g = live();
-        return g ? g->GetTypeLib(com::Variant(guid)) : nullptr;
-    };
-    hooks.refreshTypeLibs = [live] { if (auto g = live()) g->RefreshTypeLibs(); };
-    hooks.refreshLevel = [live] { auto g = live(); return g ? g->InterfaceRefreshLevel() : 0; };
-    hooks.validateScript = [live](int32_t type, const QString& script) {
-        auto g = live();
-        if (!g) return true;
-        QString message, text;
-        int32_t line = 0, column = 0;
-        return g->ValidateScript(static_cast<ScriptTypeConstants>(type), script, message, line, column, text);
-    };
-    SchemaServices::Install(std::move(hooks));
-}
+GlobalObject::GlobalObject() : m_defaultPrinter(PrinterObject::CaptureDefault()) {}
 
 GlobalObject::~GlobalObject() = default;
 

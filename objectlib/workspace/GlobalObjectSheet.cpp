@@ -7,6 +7,7 @@
 #include "../Object.h"
 #include "../basics/UserGuide.h"
 #include "../errors/Utility.h"
+#include "../documents/UtilitySheet.h"
 #include "../errors/UtilityLicense.h"
 
 #include <com/Variant.h>

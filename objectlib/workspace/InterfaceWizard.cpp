@@ -1,5 +1,6 @@
 #include "InterfaceWizard.h"
 
+#include "../basics/WorkspaceServices.h"
 #include "../TypeLibrary.h"
 #include "../problems/SolutionHost.h"
 #include "../errors/Utility.h"
@@ -19,8 +20,7 @@ const char* const kValueNames[] = {"PublisherName", "PublisherURL", "SupportURL"
 
 std::function<QDate()>& today()
 {
-    static std::function<QDate()> f;
-    return f;
+    return WorkspaceServices::Current().get<InterfaceWizard::TodaySlot>();
 }
 
 QString keyName()
@@ -72,11 +72,6 @@ QString InterfaceWizard::StandardSupportPolicy()
         "Technical support is provided free of charge. All technical support records are maintained in strict "
         "confidence. Questions are normally answered within one business day. Additional time and/or information "
         "may sometimes be necessary to solve a problem.");
-}
-
-void InterfaceWizard::SetToday(std::function<QDate()> f)
-{
-    today() = std::move(f);
 }
 
 com::ComPtr<_Interface> InterfaceWizard::Interact(int32_t hWndParent, const QString& GUID)

@@ -53,9 +53,12 @@ public:
 
     // The support policy a new interface starts with.
     static QString StandardSupportPolicy();
-    // The day the default copyright notice takes its year from (tests
-    // replace it; an empty function restores the system's date).
-    static void SetToday(std::function<QDate()> today);
+    // The slot of the workspace's service root that holds the day the
+    // default copyright notice takes its year from (a test's own; empty:
+    // the system's date).
+    struct TodaySlot {
+        using Value = std::function<QDate()>;
+    };
 
     com::ComPtr<_Interface> Interact(int32_t hWndParent, const QString& GUID) override;
     void Save() override;

@@ -15,7 +15,6 @@
 #include "../filters/ObjectFilters.h"
 #include "../filters/PropertyFilters.h"
 #include "../interfaces/Interfaces.h"
-#include "../problems/SolutionHost.h"
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
@@ -63,18 +62,9 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("ObjectFilters"), makes<kxlib::ObjectFilters>()},
         {QStringLiteral("PropertyFilters"), makes<kxlib::PropertyFilters>()},
         {QStringLiteral("SubstitutionLists"), makes<kxlib::SubstitutionLists>()},
-        {QStringLiteral("Interfaces"),
-         [] {
-             SolutionHost::SetInterfaces([] { return SingletonAs<_Interfaces>(Singleton::Interfaces); });
-             return com::ComPtr<com::IDispatch>(make<kxlib::Interfaces>());
-         }},
+        {QStringLiteral("Interfaces"), makes<kxlib::Interfaces>()},
         {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
-        {QStringLiteral("ClassIdentifiers"),
-         [] {
-             SolutionHost::SetClassIdentifiers(
-                 [] { return SingletonAs<_ClassIdentifiers>(Singleton::ClassIdentifiers); });
-             return com::ComPtr<com::IDispatch>(make<kxlib::ClassIdentifiers>());
-         }},
+        {QStringLiteral("ClassIdentifiers"), makes<kxlib::ClassIdentifiers>()},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), service},
         {QStringLiteral("LiveUpdateWizard"), service},

@@ -1,7 +1,7 @@
 #include "Workspace.h"
 
 #include "../TypeLibrary.h"
-#include "../basics/DataStore.h"
+#include "../documents/DataStore.h"
 #include "../documents/Lifecycle.h"
 #include "../documents/Options.h"
 #include "../documents/Singletons.h"

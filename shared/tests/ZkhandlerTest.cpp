@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -473,14 +474,13 @@ TEST_F(Zkhandler, GuardOpensTheProbeExactlyWhileTheComponentProfiles)
 
 TEST(Zkwin32, ElapsedSecondsTakesTheLowHalfAsUnsigned)
 {
-    zkwin32::SetCounterSource([] { return int64_t(0); }, [] { return int64_t(1000); });
+    zkwin32::ScopedCounterSource counter([] { return int64_t(0); }, [] { return int64_t(1000); });
     const zkwin32::CounterReading start = zkwin32::MakeReading(0x7FFFFFF0LL);
     const zkwin32::CounterReading finish = zkwin32::MakeReading(0x80000010LL);  // low half reads negative
     EXPECT_LT(finish.LowPart, 0);
     EXPECT_DOUBLE_EQ(zkwin32::ElapsedSeconds(start, finish), 0.032);
     EXPECT_DOUBLE_EQ(zkwin32::ElapsedSeconds(finish, finish), 0.0);
     EXPECT_DOUBLE_EQ(zkwin32::ReadingValue(zkwin32::MakeReading(0x100000005LL)), 4294967301.0);
-    zkwin32::SetCounterSource({}, {});
 }
 
 TEST(Zkwin32, IdentifiersLettersAndGuids)
@@ -499,7 +499,8 @@ TEST(Zkwin32, OpenUrlOpensOnlyWebAndMailAddresses)
     QTemporaryDir registry;
     qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
     QStringList opened, shown;
-    zkwin32::SetUrlOpener([&](const QUrl& u) {
+    std::optional<zkwin32::ScopedUrlOpener> opener;
+    opener.emplace([&](const QUrl& u) {
         opened << u.toString();
         return true;
     });
@@ -518,10 +519,10 @@ TEST(Zkwin32, OpenUrlOpensOnlyWebAndMailAddresses)
 
     // A handler that fails is reported the same way.
     shown.clear();
-    zkwin32::SetUrlOpener([](const QUrl&) { return false; });
+    opener.reset();
+    zkwin32::ScopedUrlOpener failing([](const QUrl&) { return false; });
     zkwin32::OpenURL(u"http://example.com"_s);
     EXPECT_EQ(shown, QStringList{u"Couldn't open your web browser."_s});
-    zkwin32::SetUrlOpener({});
 }
 
 TEST(Zkwin32, ShowHelpFileReportsMissingAndUnknownFiles)
@@ -529,7 +530,7 @@ TEST(Zkwin32, ShowHelpFileReportsMissingAndUnknownFiles)
     QTemporaryDir registry, folder;
     qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
     QStringList opened, shown;
-    zkwin32::SetUrlOpener([&](const QUrl& u) {
+    zkwin32::ScopedUrlOpener opener([&](const QUrl& u) {
         opened << u.toLocalFile();
         return true;
     });
@@ -560,7 +561,6 @@ TEST(Zkwin32, ShowHelpFileReportsMissingAndUnknownFiles)
     zkwin32::ShowHelpFile(set, 15);
     zkwin32::ShowHelpFile(set, 0);
     EXPECT_EQ(opened, QStringList({set + u"/topic15.html"_s, set + u"/index.html"_s}));
-    zkwin32::SetUrlOpener({});
 }
 
 TEST(Zkwin32, AFailedViewerCheckDropsOnlyHelpSetRequests)

@@ -4,6 +4,7 @@
 // test, dialogs answered by the modal broker.
 
 #include <Object.h>
+#include <basics/WorkspaceServices.h>
 #include <errors/ProblemLog.h>
 #include <documents/Lifecycle.h>
 #include <errors/Utility.h>
@@ -34,6 +35,8 @@ protected:
     int32_t logged() { return kxlib::Utility::ProblemLog()->Count(); }
 
     RegistryRoot registry;
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     // Any alert that would show is counted and answered with its default.
     QStringList alerts;
     ui::ModalBroker::Scoped responder{[this](const ui::ModalQuestion& q) {

@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <basics/WorkspaceServices.h>
 #include <controls/ProblemIndicator.h>
 #include <controls/StatusBar.h>
 #include <controls/zkhook.h>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        ProblemLog::SetWindowHook([this](IProblemLog*) { ++opened; });
+        services->set<kxlib::ProblemLog::WindowSlot>([this](IProblemLog*) { ++opened; });
         window = std::make_unique<QWidget>();
         window->resize(300, 60);
         bar = new StatusBar(window.get());
@@ -37,7 +38,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ProblemLog::SetWindowHook(nullptr);
         ControlTest::TearDown();
     }
     void logOne()

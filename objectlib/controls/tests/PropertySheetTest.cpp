@@ -3,6 +3,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <basics/WorkspaceServices.h>
 #include <controls/PropertySheet.h>
 #include <sheet/SheetProperties.h>
 #include <sheet/SheetProperty.h>
@@ -92,12 +93,11 @@ protected:
         Utility::SetMainForm(workspaceWindow.get());
         // Help pages can be opened (a browser is at hand), so help requests
         // go on to look for their help set.
-        Utility::SetUrlOpener([](const QUrl&) { return true; });
+        services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });
     }
     void TearDown() override
     {
         sheet = nullptr;
-        Utility::SetUrlOpener({});
         Utility::SetMainForm(nullptr);
         ControlTest::TearDown();
     }
@@ -445,10 +445,10 @@ TEST_F(PropertySheetTest, TheMenuCommands)
     EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook yet
     EXPECT_EQ(window()->tool(QStringLiteral("Print"))->text(), QStringLiteral("&Print..."));
     frmPropertySheet* printed = nullptr;
-    frmPropertySheet::SetPrintHook([&](frmPropertySheet* w) { printed = w; });
+    services->set<kxlib::frmPropertySheet::PrintSlot>([&](frmPropertySheet* w) { printed = w; });
     window()->ToolClick(QStringLiteral("Print"));
     EXPECT_EQ(printed, window());
-    frmPropertySheet::SetPrintHook(nullptr);
+    services->set<kxlib::frmPropertySheet::PrintSlot>(nullptr);
     ASSERT_TRUE(noHelpSetInstalled());
     window()->tool(QStringLiteral("UsersGuide"))->trigger();
     EXPECT_EQ(alerts.size(), 1) << shown();  // the guide is not installed here

@@ -3,6 +3,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <basics/WorkspaceServices.h>
 #include <controls/RaceCar.h>
 
 #include <ui/Metrics.h>
@@ -27,8 +28,8 @@ protected:
     {
         ControlTest::SetUp();
         // A clock that runs 3 ms per reading keeps every wait short.
-        RaceCar::SetTickSource([this] { return now += 3; });
-        RaceCar::SetFrameObserver([this](RaceCar* c, int count, int dots) {
+        services->set<kxlib::RaceCar::TickSourceSlot>([this] { return now += 3; });
+        services->set<kxlib::RaceCar::FrameObserverSlot>([this](RaceCar* c, int count, int dots) {
             frames.push_back({count, dots, c->position()});
             if (onFrame) onFrame(count);
         });
@@ -43,8 +44,6 @@ protected:
     void TearDown() override
     {
         car.reset();
-        RaceCar::SetTickSource(nullptr);
-        RaceCar::SetFrameObserver(nullptr);
         ui::SetSoundPlayer(previousPlayer);
         ControlTest::TearDown();
     }

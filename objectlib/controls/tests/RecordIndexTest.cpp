@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <basics/WorkspaceServices.h>
 #include <controls/CommandButton.h>
 #include <controls/RecordIndex.h>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        RecordIndex::SetBeeper([this] { ++beeps; });
+        services->set<kxlib::RecordIndex::BeeperSlot>([this] { ++beeps; });
         window = std::make_unique<QWidget>();
         nav = new RecordIndex(window.get());
         nav->InitNew();
@@ -34,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        RecordIndex::SetBeeper({});
         ControlTest::TearDown();
     }
     void setUpRecords(int32_t count, int32_t current)

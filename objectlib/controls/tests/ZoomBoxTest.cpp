@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 
+#include <basics/WorkspaceServices.h>
 #include <controls/ZoomBox.h>
 #include <controls/frmZoom.h>
 
@@ -254,7 +255,7 @@ TEST_F(ZoomBoxTest, TheKeyboardReachesTheButtons)
 
 TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
 {
-    Utility::SetUrlOpener([](const QUrl&) { return true; });  // a browser is at hand
+    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });  // a browser is at hand
     int before = -1;
     answer([&](frmZoom* z) {
         before = int(asked.size());
@@ -266,7 +267,7 @@ TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
     interact(false, text);
     ASSERT_EQ(before, 0);
     // No help set is installed beside the test library: the guide says so.
-    Utility::SetUrlOpener({});
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
     ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Couldn't find help file "))) << asked[0].toStdString();
 }

@@ -53,7 +53,7 @@ protected:
         kxlib::Utility::SetDiagnosticMode(false);
         kxlib::Utility::SetProfilingEnabled(false);
         auto state = alert;
-        kxlib::ProblemAlert::SetFactory([state] {
+        root().set<kxlib::ProblemAlert::FactorySlot>([state] {
             struct A : kxlib::ProblemAlert {
                 std::shared_ptr<ScriptedAlert> s;
                 void Interact(kxlib::IProblem* problem, bool, bool& abort, bool& retry) override
@@ -77,11 +77,13 @@ protected:
     }
     void TearDown() override
     {
-        kxlib::ProblemAlert::SetFactory({});
         kxlib::Utility::SetProblemLog(nullptr);
         responder.reset();
         services.reset();
     }
+
+    // The test's own service root.
+    kxlib::WorkspaceServices& root() { return **services; }
 
     QTemporaryDir registry;
     QTemporaryDir home;

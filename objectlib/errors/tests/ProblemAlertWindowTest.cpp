@@ -1,5 +1,6 @@
 // The problem alert window: its answers, its solutions and its texts.
 
+#include <basics/WorkspaceServices.h>
 #include <controls/Catalog.h>
 #include <controls/CommandButton.h>
 #include <errors/ProblemLog.h>
@@ -77,6 +78,8 @@ protected:
 
 class AlertWindow : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         kxtest::app();
@@ -248,7 +251,7 @@ TEST_F(AlertWindow, AFailedSolutionChangesNothingAndAnEmptyListLeavesTheTabOn)
 
 TEST_F(AlertWindow, TheLibraryShowsThisWindowForALoggedProblem)
 {
-    ProblemAlert::SetFactory({});
+    services->set<kxlib::ProblemAlert::FactorySlot>({});
     auto alert = ProblemAlert::Create();
     EXPECT_NE(dynamic_cast<frmProblemAlert*>(alert.get()), nullptr);
 }

@@ -1,6 +1,7 @@
 // The problem log: contexts, entries, alerts, run-time errors, texts and
 // the HTML log.
 
+#include <basics/WorkspaceServices.h>
 #include <com/NoDispatch.h>
 #include "ErrorsFixture.h"
 
@@ -375,7 +376,7 @@ TEST_F(ProblemLogTest, TheRealAlertAsksThroughTheModalBroker)
 {
     // The message-box alert of the product, not the fixture's scripted one:
     // the question reaches the broker, whose answer decides Retry and Abort.
-    kxlib::ProblemAlert::SetFactory([] { return std::unique_ptr<kxlib::ProblemAlert>(
+    root().set<kxlib::ProblemAlert::FactorySlot>([] { return std::unique_ptr<kxlib::ProblemAlert>(
                                              std::make_unique<kxlib::MessageBoxProblemAlert>()); });
     const struct {
         bool diagnostic;

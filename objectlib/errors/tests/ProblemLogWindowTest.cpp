@@ -1,5 +1,6 @@
 // The problem log window over a scripted problem log.
 
+#include <basics/WorkspaceServices.h>
 #include <controls/Catalog.h>
 #include <errors/ProblemLog.h>
 #include <windows/problemlog/frmProblemLog.h>
@@ -125,6 +126,8 @@ public:
 
 class LogWindow : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         kxtest::app();
@@ -135,7 +138,6 @@ protected:
     }
     void TearDown() override
     {
-        frmProblemLog::SetPrintHook(nullptr);
         Utility::SetProblemLog(nullptr);
     }
     // Opens the window; `inside` acts on it while it is open.
@@ -270,7 +272,7 @@ TEST_F(LogWindow, CommandsFollowTheLogAndThePrintHook)
         EXPECT_TRUE(w.descriptionRtf().isEmpty());
     });
     int printed = 0;
-    frmProblemLog::SetPrintHook([&] { ++printed; });
+    services->set<kxlib::frmProblemLog::PrintSlot>([&] { ++printed; });
     log->add(u"T"_s, u"d"_s);
     open([&](frmProblemLog& w) {
         EXPECT_TRUE(w.tool(u"Print"_s)->isEnabled());

@@ -3,6 +3,7 @@
 
 #include "ErrorsFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <errors/ProblemDescription.h>
 #include <errors/ProblemWrapper.h>
 #include <errors/SolViewHelpTopic.h>
@@ -72,7 +73,7 @@ TEST_F(Problems, RuntimeErrorOffersHelpThenSupport)
 TEST_F(Problems, SolutionsReturnFalseAndOpenTheirTargets)
 {
     QStringList opened;
-    kxlib::Utility::SetUrlOpener([&](const QUrl& u) {
+    root().set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& u) {
         opened << u.toString();
         return true;
     });
@@ -86,7 +87,7 @@ TEST_F(Problems, SolutionsReturnFalseAndOpenTheirTargets)
     help->Initialize(home.path() + u"/missing.chm"_s, 0);
     EXPECT_FALSE(static_cast<kxlib::ISolution*>(help.get())->Implement());
     EXPECT_EQ(messages, QStringList{u"Couldn't find help file "_s + home.path() + u"/missing.chm."_s});
-    kxlib::Utility::SetUrlOpener({});
+    root().set<kxlib::Utility::UrlOpenerSlot>({});
 }
 
 TEST_F(Problems, LogProblemDescription)

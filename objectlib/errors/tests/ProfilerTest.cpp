@@ -25,12 +25,11 @@ protected:
     {
         ErrorsTest::SetUp();
         g_now = 0;
-        kxlib::Utility::SetCounterSource([] { return g_now; }, [] { return int64_t(1000000); });
+        root().set<kxlib::Utility::CounterSourceSlot>({[] { return g_now; }, [] { return int64_t(1000000); }});
         profiler = kxlib::make<kxlib::Profiler>();
     }
     void TearDown() override
     {
-        kxlib::Utility::SetCounterSource({}, {});
         QLocale::setDefault(QLocale::c());
         ErrorsTest::TearDown();
     }
@@ -213,7 +212,7 @@ TEST_F(ProfilerTest, StopWatchCalibratesOnACoarseCounterWithoutDividingByZero)
     // The counter ticks once every 50 readings: one calibration loop is
     // invisible to it.
     int64_t reads = 0;
-    kxlib::Utility::SetCounterSource([&reads] { return (reads++ / 50) * 1000; }, [] { return int64_t(1000000); });
+    root().set<kxlib::Utility::CounterSourceSlot>({[&reads] { return (reads++ / 50) * 1000; }, [] { return int64_t(1000000); }});
     auto w = kxlib::make<kxlib::StopWatch>();
     w->Reset();
     w->Start();
@@ -225,6 +224,6 @@ TEST_F(ProfilerTest, StopWatchCalibratesOnACoarseCounterWithoutDividingByZero)
     EXPECT_GT(v, 0.0);
 
     // A counter that never moves gives 0, not a failure.
-    kxlib::Utility::SetCounterSource([] { return int64_t(5); }, [] { return int64_t(1000000); });
+    root().set<kxlib::Utility::CounterSourceSlot>({[] { return int64_t(5); }, [] { return int64_t(1000000); }});
     EXPECT_EQ(w->VirtualCpuCycles(), 0.0);
 }

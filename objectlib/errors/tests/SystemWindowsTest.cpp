@@ -1,5 +1,6 @@
 // The system resources window and the billboard.
 
+#include <basics/WorkspaceServices.h>
 #include <errors/Billboard.h>
 #include <windows/systemresources/frmSystemResources.h>
 #include <errors/Utility.h>
@@ -28,6 +29,8 @@ namespace {
 
 class SystemWindows : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         kxtest::app();
@@ -36,7 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        frmSystemResources::SetMemorySource(nullptr);
         QLocale::setDefault(QLocale::system());
     }
     static void shot(QWidget* w, const QString& name)
@@ -58,7 +60,7 @@ TEST_F(SystemWindows, FiguresAreWholeKilobytesWithThousandsSeparators)
 TEST_F(SystemWindows, TheRowsShowMemorySwapAndCommitAndAreRaisedOnASecondCall)
 {
     constexpr uint64_t MB = 1 << 20;
-    frmSystemResources::SetMemorySource([] {
+    services->set<kxlib::frmSystemResources::MemorySourceSlot>([] {
         // Commit used (5 MB) below physical used (6 MB): the virtual row
         // takes the physical figure.
         return MemoryStatus{8 * MB, 2 * MB, 12 * MB, 7 * MB};
@@ -95,7 +97,7 @@ TEST_F(SystemWindows, LargeFiguresAndTheHeadingsFitAFixedWindow)
 {
     constexpr uint64_t KB = 1024;
     // A machine with 24 GB of memory and 72 GB of swap.
-    frmSystemResources::SetMemorySource(
+    services->set<kxlib::frmSystemResources::MemorySourceSlot>(
         [] { return MemoryStatus{24682076 * KB, 1234567 * KB, 99999999 * KB, 52345678 * KB}; });
     frmSystemResources* w = frmSystemResources::instance();
     w->Interact(0);

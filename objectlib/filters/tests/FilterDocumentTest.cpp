@@ -114,7 +114,6 @@ protected:
     {
         filters()->TearDown();
         Utility::ReleaseSingleton(K::singleton);
-        Filter::SetEditorFactory({});
         Utility::SetAlternateDataStore(QString());
         ErrorsTest::TearDown();
     }
@@ -151,7 +150,8 @@ protected:
     std::shared_ptr<FakeEditor::State> installEditor()
     {
         auto state = std::make_shared<FakeEditor::State>();
-        Filter::SetEditorFactory([state] { return std::make_unique<FakeEditor>(state); });
+        this->root().template set<typename Filter::EditorSlot>(
+            [state] { return std::make_unique<FakeEditor>(state); });
         return state;
     }
 

@@ -7,6 +7,7 @@
 
 #include "SchemaFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <interfaces/Interface.h>
 #include <interfaces/Interfaces.h>
 #include <interfaces/SchemaServices.h>
@@ -31,8 +32,8 @@ protected:
         installHooks();
         interfaces = kxlib::make<kxlib::Interfaces>();
         index = kxlib::make<kxlib::ClassIdentifiers>();
-        kxlib::SolutionHost::SetInterfaces([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
-        kxlib::SolutionHost::SetClassIdentifiers(
+        root().set<kxlib::SolutionHost::InterfacesSlot>([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
+        root().set<kxlib::SolutionHost::ClassIdentifiersSlot>(
             [this] { return com::ComPtr<kxlib::_ClassIdentifiers>(index.get()); });
     }
     // The test's global services, which a new GlobalObject replaces with
@@ -49,19 +50,14 @@ protected:
         hooks.today = [this] { return today; };
         hooks.refreshLevel = [this] { return level; };
         hooks.applicationFolder = [this] { return app.path(); };
-        kxlib::SchemaServices::Install(hooks);
+        root().set<kxlib::SchemaServices::HooksSlot>(hooks);
     }
     void TearDown() override
     {
-        kxlib::SolutionHost::SetInterfaces({});
-        kxlib::SolutionHost::SetClassIdentifiers({});
         if (index) index->Refresh();
         if (interfaces) interfaces->TearDown();
         index = nullptr;
         interfaces = nullptr;
-        kxlib::SchemaServices::Install({});
-        kxlib::InterfaceEditor::SetFactory({});
-        kxlib::InterfaceReports::SetFactory({});
         kxlib::Utility::SetAlternateDataStore(QString());
         SchemaTest::TearDown();
     }

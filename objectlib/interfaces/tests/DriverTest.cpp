@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 #include "fixture/FixtureDriver.h"
 
+#include <basics/WorkspaceServices.h>
 #include <interfaces/Driver.h>
 #include <registry/Registry.h>
 #include <errors/DriverEventLog.h>
@@ -180,7 +181,7 @@ protected:
             return it == libraries.end() ? nullptr : it->second;
         };
         hooks.validateScript = [](int32_t, const QString& text) { return !text.contains(u"bad"_s); };
-        SchemaServices::Install(hooks);
+        root().set<kxlib::SchemaServices::HooksSlot>(hooks);
     }
     QStringList findings()
     {

@@ -3,6 +3,7 @@
 
 #include "DocumentFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <interfaces/PasswordHash.h>
 #include <support/File.h>
 
@@ -418,7 +419,7 @@ TEST_F(InterfaceTest, TheEditorAndReportsComeThroughTheirFactories)
     EXPECT_FALSE(doc->IsVisible());
 
     auto calls = std::make_shared<QStringList>();
-    InterfaceEditor::SetFactory([calls] {
+    root().set<kxlib::InterfaceEditor::FactorySlot>([calls] {
         auto editor = std::make_unique<FakeEditor>();
         editor->calls = calls;
         editor->unloadAnswer = false;

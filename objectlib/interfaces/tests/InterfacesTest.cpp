@@ -2,6 +2,7 @@
 
 #include "DocumentFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <registry/Registry.h>
 #include <workspace/GlobalObject.h>
 #include <basics/DelimitedText.h>
@@ -299,7 +300,7 @@ TEST_F(ClassIdentifiersTest, ClassifyAnswersAsAfreshAcrossChangesOfTheIndex)
         SCOPED_TRACE(step.what);
         if (step.change) step.change();
         if (!index)
-            kxlib::SolutionHost::SetClassIdentifiers([&] { return com::ComPtr<_ClassIdentifiers>(standIn.get()); });
+            root().set<kxlib::SolutionHost::ClassIdentifiersSlot>([&] { return com::ComPtr<_ClassIdentifiers>(standIn.get()); });
         const Classified got = classify(kept.get(), step.object);
         EXPECT_EQ(got, classify(fresh[i].get(), step.object));
         EXPECT_EQ(got.cls, QString::fromLatin1(step.cls));
@@ -311,9 +312,11 @@ TEST_F(ClassIdentifiersTest, ClassifyAnswersAsAfreshAcrossChangesOfTheIndex)
 
 namespace {
 
-TEST_F(InterfacesTest, TheSingletonRowsInstallTheWorkspacesInterfacesAndIndex)
+TEST_F(InterfacesTest, TheProductsSourcesAnswerTheWorkspacesInterfacesAndIndex)
 {
     using kxlib::Utility::Singleton;
+    // The product's values, without the fixture's stand-ins.
+    kxlib::WorkspaceServices::Scoped product(kxlib::WorkspaceServices::Scoped::Stated);
     kxlib::Utility::CreateSingleton(Singleton::Interfaces);
     kxlib::Utility::CreateSingleton(Singleton::ClassIdentifiers);
     auto list = kxlib::Utility::SingletonInstance(Singleton::Interfaces);

@@ -101,7 +101,6 @@ protected:
         if (classes) classes->TearDown();
         classes = nullptr;
         owner = nullptr;
-        kxlib::SolutionHost::SetClassIdentifiers({});
         ErrorsTest::TearDown();
     }
 

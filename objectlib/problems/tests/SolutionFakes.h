@@ -4,6 +4,7 @@
 // locking, change marks and versions, and scripted dialogs and wizards.
 
 #include <errors/tests/ErrorsFixture.h>
+#include <basics/WorkspaceServices.h>
 #include <basics/InterfaceContracts.h>
 #include <problems/SolutionHost.h>
 
@@ -243,12 +244,12 @@ protected:
             styles << q.style;
             return ui::ModalAnswer{q.defaultResult, {}, 0};
         });
-        kxlib::SolutionHost::SetInterfaces([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
-        kxlib::SolutionHost::SetClassIdentifiers(
+        root().set<kxlib::SolutionHost::InterfacesSlot>([this] { return com::ComPtr<kxlib::_Interfaces>(interfaces.get()); });
+        root().set<kxlib::SolutionHost::ClassIdentifiersSlot>(
             [this] { return com::ComPtr<kxlib::_ClassIdentifiers>(classIds.get()); });
-        kxlib::SolutionHost::SetWorkspaceWindow([] { return 4711; });
+        root().set<kxlib::SolutionHost::WorkspaceWindowSlot>([] { return 4711; });
         auto s = script;
-        kxlib::InterfaceLoginDialog::SetFactory([s] {
+        root().set<kxlib::InterfaceLoginDialog::FactorySlot>([s] {
             struct D : kxlib::InterfaceLoginDialog {
                 std::shared_ptr<Script> s;
                 bool Interact(kxlib::_Interface* target) override
@@ -269,7 +270,7 @@ protected:
             d->s = s;
             return std::unique_ptr<kxlib::InterfaceLoginDialog>(std::move(d));
         });
-        kxlib::TypeLibChooser::SetFactory([s] {
+        root().set<kxlib::TypeLibChooser::FactorySlot>([s] {
             struct D : kxlib::TypeLibChooser {
                 std::shared_ptr<Script> s;
                 bool Interact(bool, QString& guid) override
@@ -283,7 +284,7 @@ protected:
             d->s = s;
             return std::unique_ptr<kxlib::TypeLibChooser>(std::move(d));
         });
-        kxlib::InterfaceWizardDialog::SetFactory([s] {
+        root().set<kxlib::InterfaceWizardDialog::FactorySlot>([s] {
             struct D : kxlib::InterfaceWizardDialog {
                 std::shared_ptr<Script> s;
                 com::ComPtr<kxlib::_Interface> Interact(int32_t owner, const QString& guid) override
@@ -296,7 +297,7 @@ protected:
             d->s = s;
             return std::unique_ptr<kxlib::InterfaceWizardDialog>(std::move(d));
         });
-        kxlib::LiveUpdateWizardDialog::SetFactory([s] {
+        root().set<kxlib::LiveUpdateWizardDialog::FactorySlot>([s] {
             struct D : kxlib::LiveUpdateWizardDialog {
                 std::shared_ptr<Script> s;
                 bool Interact() override
@@ -309,21 +310,13 @@ protected:
             d->s = s;
             return std::unique_ptr<kxlib::LiveUpdateWizardDialog>(std::move(d));
         });
-        kxlib::Utility::SetUrlOpener([this](const QUrl& u) {
+        root().set<kxlib::Utility::UrlOpenerSlot>([this](const QUrl& u) {
             opened << u;
             return true;
         });
     }
     void TearDown() override
     {
-        kxlib::SolutionHost::SetInterfaces({});
-        kxlib::SolutionHost::SetClassIdentifiers({});
-        kxlib::SolutionHost::SetWorkspaceWindow({});
-        kxlib::InterfaceLoginDialog::SetFactory({});
-        kxlib::TypeLibChooser::SetFactory({});
-        kxlib::InterfaceWizardDialog::SetFactory({});
-        kxlib::LiveUpdateWizardDialog::SetFactory({});
-        kxlib::Utility::SetUrlOpener({});
         ErrorsTest::TearDown();
     }
 

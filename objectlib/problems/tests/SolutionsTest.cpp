@@ -2,6 +2,7 @@
 
 #include "SolutionFakes.h"
 
+#include <basics/WorkspaceServices.h>
 #include <problems/ObjectProblems.h>
 #include <problems/RepairSolutions.h>
 #include <problems/SupportSolutions.h>
@@ -117,7 +118,7 @@ TEST_F(Solutions, WhatIsMissingIsReportedAndNothingChanges)
 // Until the workspace serves its interfaces every solution finds none.
 TEST_F(Solutions, WithoutInterfacesEverySolutionTakesItsNotFoundPath)
 {
-    kxlib::SolutionHost::SetInterfaces({});
+    root().set<kxlib::SolutionHost::InterfacesSlot>({});
     EXPECT_FALSE(solution<kxlib::solDeleteProperty>(u"Acc"_s, u"Form"_s, u"Caption"_s)->Implement());
     EXPECT_EQ(messages, QStringList{u"Interface 'Acc' not found in current configuration."_s});
 }
@@ -329,10 +330,10 @@ TEST_F(Solutions, CreatingAnInterfaceOpensItsEditor)
 // Until their owners install them, dialogs and wizards answer as cancelled.
 TEST_F(Solutions, UninstalledDialogsAnswerAsCancelled)
 {
-    kxlib::InterfaceLoginDialog::SetFactory({});
-    kxlib::TypeLibChooser::SetFactory({});
-    kxlib::InterfaceWizardDialog::SetFactory({});
-    kxlib::LiveUpdateWizardDialog::SetFactory({});
+    root().set<kxlib::InterfaceLoginDialog::FactorySlot>({});
+    root().set<kxlib::TypeLibChooser::FactorySlot>({});
+    root().set<kxlib::InterfaceWizardDialog::FactorySlot>({});
+    root().set<kxlib::LiveUpdateWizardDialog::FactorySlot>({});
     acc().locked = true;
     EXPECT_FALSE(solution<kxlib::solDeleteProperty>(u"Acc"_s, u"Form"_s, u"Caption"_s)->Implement());
     acc().locked = false;

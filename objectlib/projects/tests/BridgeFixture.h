@@ -5,6 +5,7 @@
 // script, record every call and fail on demand.
 
 #include <errors/tests/ErrorsFixture.h>
+#include <basics/WorkspaceServices.h>
 #include <basics/InterfaceContracts.h>
 #include <problems/SolutionHost.h>
 #include <projects/ProjectHost.h>
@@ -227,16 +228,15 @@ protected:
         bare->name = u"Bare"_s;
         interfaces->items = {test, bare};
         auto source = interfaces;
-        kxlib::SolutionHost::SetInterfaces([source] { return com::ComPtr<kxlib::_Interfaces>(source); });
+        root().set<kxlib::SolutionHost::InterfacesSlot>([source] { return com::ComPtr<kxlib::_Interfaces>(source); });
         const QString path = folder.path();
-        kxlib::ProjectHost::SetProjectFolder([path] { return path; });
-        kxlib::ProjectHost::SetOnProjectChanged([this](const QString& o, const QString& n) { changes << o + u'>' + n; });
+        root().get<kxlib::ProjectHost::ServicesSlot>().projectFolder = [path] { return path; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().onProjectChanged = [this](const QString& o, const QString& n) { changes << o + u'>' + n; };
     }
     void TearDown() override
     {
         if (auto projects = kxlib::WorkspaceProjects()) projects->TearDown();
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Projects);
-        kxlib::SolutionHost::SetInterfaces({});
         context = nullptr;
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::ValueDictionary);
         ErrorsTest::TearDown();

@@ -3,6 +3,7 @@
 // search, renaming, the driver binding and the unloading rules.
 #include "BridgeFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Commands.h>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         BridgeTest::SetUp();
-        kxlib::ProjectHost::SetOnProjectDeactivated([this](const QString& name) { deactivated << name; });
+        root().get<kxlib::ProjectHost::ServicesSlot>().onProjectDeactivated = [this](const QString& name) { deactivated << name; };
     }
     void TearDown() override
     {
@@ -434,7 +435,7 @@ TEST_F(ProjectTest, UnloadWithoutAWindowSavesNothingAndDropsTheData)
 TEST_F(ProjectTest, UnloadIsRefusedWhileTheSheetCannotCommit)
 {
     auto project = cachedProject();
-    kxlib::ProjectHost::SetSheet({}, [](kxlib::IPropertySheet*) { return false; });
+    root().get<kxlib::ProjectHost::ServicesSlot>().sheetCommit = [](kxlib::IPropertySheet*) { return false; };
     EXPECT_FALSE(project->Unload(kxlib::kxUnloadSaveNo));
     EXPECT_TRUE(project->DataLoaded());
 }
@@ -472,11 +473,11 @@ TEST_F(ProjectTest, TheWindowDecidesTheUnloadAndIsDroppedWhenItCloses)
         void Activate() override { *calls << u"Activate"_s; }
     };
     QStringList calls;
-    kxlib::ProjectHost::SetWindowFactory([&] {
+    root().get<kxlib::ProjectHost::ServicesSlot>().windowFactory = [&] {
         auto w = std::make_unique<Window>();
         w->calls = &calls;
         return std::unique_ptr<kxlib::ProjectWindow>(std::move(w));
-    });
+    };
     auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
     project->Interact(0);
     project->Interact(0);

@@ -2,6 +2,7 @@
 // new projects, removal with the file, and the singleton row.
 #include "BridgeFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <projects/Collections.h>
 #include <projects/Project.h>
 
@@ -112,7 +113,7 @@ TEST_F(ProjectsTest, AnUnknownPlatformWritesNoFile)
 TEST_F(ProjectsTest, RemoveDeactivatesAndHandsTheFileToTheRecycleBin)
 {
     QStringList recycled;
-    kxlib::ProjectHost::SetRecycleBin([&](const QString& path) { recycled << path; });
+    root().get<kxlib::ProjectHost::ServicesSlot>().recycleBin = [&](const QString& path) { recycled << path; };
     auto project = projects()->Add(u"Test"_s);
     project->InnerProject();
     projects()->Remove(com::Variant(0), true);
@@ -129,7 +130,7 @@ TEST_F(ProjectsTest, RemoveOfAProjectWhoseFileIsNotUpdatableKeepsTheFile)
     for (const bool recycle : {false, true}) {
         SCOPED_TRACE(recycle ? "recycle" : "delete");
         QStringList recycled;
-        kxlib::ProjectHost::SetRecycleBin([&](const QString& path) { recycled << path; });
+        root().get<kxlib::ProjectHost::ServicesSlot>().recycleBin = [&](const QString& path) { recycled << path; };
         auto project = projects()->Add(u"Test"_s, u"Locked"_s);
         const QString path = pathOf(u"Locked"_s);
         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -145,7 +146,7 @@ TEST_F(ProjectsTest, RemoveOfAProjectWhoseFileIsNotUpdatableKeepsTheFile)
         projects()->Remove(com::Variant(u"Locked"_s), false);
         EXPECT_FALSE(QFile::exists(path));
     }
-    kxlib::ProjectHost::SetRecycleBin({});
+    root().get<kxlib::ProjectHost::ServicesSlot>().recycleBin = {};
 }
 
 TEST_F(ProjectsTest, TearDownUnloadsAndTheNextUseListsAgain)

@@ -29,6 +29,7 @@
 #include <projects/Objects.h>
 #include <projects/Project.h>
 #include <projects/ProjectHost.h>
+#include <basics/WorkspaceServices.h>
 #include <projects/Projects.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
@@ -294,8 +295,11 @@ int main(int argc, char** argv)
     kxlib::Utility::SetProblemLog(log);
     auto context = zkhandler::CreateContext(u"kxlib"_s, u"kxsearchbench"_s, u"Run"_s, true, true);
     auto quiet = zkhandler::SuppressAlerts();
-    kxlib::ProjectHost::SetSearchEngineVersion([] { return u"4.0"_s; });
-    kxlib::ProjectHost::SetScriptEngineVersion([] { return u"5.8"_s; });
+    // The engines' versions of the bench's own service root.
+    kxlib::WorkspaceServices::Scoped services;
+    auto& host = services->get<kxlib::ProjectHost::ServicesSlot>();
+    host.searchEngineVersion = [] { return u"4.0"_s; };
+    host.scriptEngineVersion = [] { return u"5.8"_s; };
 
     // The interface of the test driver, reduced to the five texts.
     auto global = kxlib::Utility::GlobalObject();
@@ -409,7 +413,6 @@ int main(int argc, char** argv)
     kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
     global = nullptr;
     kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
-    kxlib::ProjectHost::ResetAll();
     quiet = nullptr;
     context = nullptr;
     kxlib::Utility::SetProblemLog(nullptr);

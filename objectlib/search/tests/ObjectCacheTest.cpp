@@ -3,6 +3,7 @@
 // and the scan buffer), including stored forms that lie about their counts.
 #include <projects/tests/BridgeFixture.h>
 
+#include <basics/WorkspaceServices.h>
 #include <projects/ObjectCache.h>
 
 #include <support/Dictionary.h>
@@ -140,7 +141,7 @@ TEST_F(ObjectCacheTest, ComponentsCarryDepthKindAndTheirNames)
 
 TEST_F(ObjectCacheTest, InterfacesAreRecordedOnceComparedExactly)
 {
-    kxlib::ProjectHost::SetInterfaceChecksum([](const QString& name) { return std::optional<int32_t>(name.size()); });
+    root().get<kxlib::ProjectHost::ServicesSlot>().interfaceChecksum = [](const QString& name) { return std::optional<int32_t>(name.size()); };
     cache.AddInterface(u"Test"_s);
     cache.AddInterface(u"Test"_s);
     cache.AddInterface(u"TEST"_s);

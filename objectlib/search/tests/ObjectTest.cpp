@@ -3,6 +3,7 @@
 // reconstitution).
 #include <projects/tests/BridgeFixture.h>
 
+#include <basics/WorkspaceServices.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Command.h>
@@ -23,14 +24,14 @@ protected:
     void SetUp() override
     {
         BridgeTest::SetUp();
-        kxlib::ProjectHost::SetSearchEngineVersion([this] { return searchVersion; });
-        kxlib::ProjectHost::SetScriptEngineVersion([this] { return scriptVersion; });
-        kxlib::ProjectHost::SetInterfaceRefreshLevel([this] { return refreshLevel; });
-        kxlib::ProjectHost::SetInterfaceChecksum([this](const QString& name) -> std::optional<int32_t> {
+        root().get<kxlib::ProjectHost::ServicesSlot>().searchEngineVersion = [this] { return searchVersion; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().scriptEngineVersion = [this] { return scriptVersion; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().interfaceRefreshLevel = [this] { return refreshLevel; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().interfaceChecksum = [this](const QString& name) -> std::optional<int32_t> {
             auto it = checksums.find(name);
             if (it == checksums.end()) return std::nullopt;
             return it->second;
-        });
+        };
         script->nameString = u"Forms"_s;
         script->objectInfo[u"Forms"_s] = u"Orders\t3\tv1\t1\t1\t1\t1"_s;
         project = kxlib::WorkspaceProjects()->Add(u"Test"_s);

@@ -5,6 +5,7 @@
 #include "ReferencesFixture.h"
 
 #include <problems/tests/SolutionFakes.h>
+#include <basics/WorkspaceServices.h>
 #include <errors/Utility.h>
 
 #include <com/NoDispatch.h>
@@ -41,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        SolutionHost::SetInterfaces({});
         ReferencesTest::TearDown();
         search = nullptr;
     }
@@ -199,7 +199,7 @@ TEST_F(ReferencesViewTest, SiteNamesLeaveOutTransparentPropertiesAndOrderByLevel
     ifc.addClass("TestComponent", {"Title"});
     for (auto& p : ifc.classes->items[0]->properties->items)
         if (p->name == "Body") p->transparent = true;
-    SolutionHost::SetInterfaces([interfaces] { return com::ComPtr<_Interfaces>(interfaces.get()); });
+    root().set<kxlib::SolutionHost::InterfacesSlot>([interfaces] { return com::ComPtr<_Interfaces>(interfaces.get()); });
 
     // Shop.Forms("Orders") . Body (transparent, Unindexed) . Sections(2) . Caption
     std::vector<SiteLevel> deep = site("Shop", "Forms", "Orders", {}, "Caption");

@@ -10,6 +10,7 @@
 #include <TestPlatform.h>
 
 #include <errors/tests/ErrorsFixture.h>
+#include <basics/WorkspaceServices.h>
 #include <testsupport/Raised.h>
 
 #include <interfaces/Interface.h>
@@ -83,11 +84,11 @@ protected:
             return guid.compare(lib->GUID(), Qt::CaseInsensitive) == 0 ? lib : nullptr;
         };
         hooks.applicationFolder = [this] { return platform->root(); };
-        SchemaServices::Install(hooks);
+        root().set<kxlib::SchemaServices::HooksSlot>(hooks);
         interfaces = make<Interfaces>();
         index = make<ClassIdentifiers>();
-        SolutionHost::SetInterfaces([this] { return com::ComPtr<_Interfaces>(interfaces.get()); });
-        SolutionHost::SetClassIdentifiers([this] { return com::ComPtr<_ClassIdentifiers>(index.get()); });
+        root().set<kxlib::SolutionHost::InterfacesSlot>([this] { return com::ComPtr<_Interfaces>(interfaces.get()); });
+        root().set<kxlib::SolutionHost::ClassIdentifiersSlot>([this] { return com::ComPtr<_ClassIdentifiers>(index.get()); });
         auto doc = interfaces->Add(QStringLiteral("kxtest")).as<_InterfaceDocument>();
         doc->putGUID(library->GUID());
         doc->AutoConfigure(library.get());
@@ -97,7 +98,7 @@ protected:
 
         QDir(platform->root()).mkpath(QStringLiteral("projects"));
         const QString projects = platform->root() + QStringLiteral("/projects");
-        ProjectHost::SetProjectFolder([projects] { return projects; });
+        root().get<kxlib::ProjectHost::ServicesSlot>().projectFolder = [projects] { return projects; };
         path = platform->root() + QStringLiteral("/shop.json");
 
         refs = make<References>();
@@ -112,14 +113,11 @@ protected:
         project = nullptr;
         if (auto projects = WorkspaceProjects()) projects->TearDown();
         Utility::ReleaseSingleton(Utility::Singleton::Projects);
-        SolutionHost::SetInterfaces({});
-        SolutionHost::SetClassIdentifiers({});
         if (index) index->Refresh();
         if (interfaces) interfaces->TearDown();
         kxtest = nullptr;
         index = nullptr;
         interfaces = nullptr;
-        SchemaServices::Install({});
         Utility::ReleaseSingleton(Utility::Singleton::GlobalObject);
         library = nullptr;
         dict = nullptr;

@@ -10,6 +10,7 @@
 #include <TestFixture.h>
 #include <TestPlatform.h>
 
+#include <basics/WorkspaceServices.h>
 #include <filters/PropertyFilter.h>
 #include <interfaces/Interfaces.h>
 #include <interfaces/SchemaInterfaces.h>
@@ -83,9 +84,9 @@ protected:
             << platform->missingComponents().join(u", "_s).toStdString();
         context = zkhandler::CreateContext(u"kxlib"_s, u"ScanTest"_s, u"Run"_s, true, true);
         fixturePath = platform->root() + u"/objects.json"_s;
-        kxlib::ProjectHost::SetSearchEngineVersion([] { return u"4.0.1"_s; });
-        kxlib::ProjectHost::SetScriptEngineVersion([] { return u"5.8.1"_s; });
-        kxlib::ProjectHost::SetInterfaceRefreshLevel([this] { return refreshLevel; });
+        root().get<kxlib::ProjectHost::ServicesSlot>().searchEngineVersion = [] { return u"4.0.1"_s; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().scriptEngineVersion = [] { return u"5.8.1"_s; };
+        root().get<kxlib::ProjectHost::ServicesSlot>().interfaceRefreshLevel = [this] { return refreshLevel; };
         global = kxlib::Utility::GlobalObject();
         using kxlib::Utility::Singleton;
         kxlib::Utility::CreateSingleton(Singleton::Interfaces);

@@ -5,6 +5,7 @@
 // notifications, and a search window stand-in.
 
 #include <projects/tests/BridgeFixture.h>
+#include <basics/WorkspaceServices.h>
 #include <testsupport/Raised.h>
 
 #include <search/References.h>
@@ -107,7 +108,7 @@ protected:
         kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::GlobalObject);
         window = std::make_shared<WindowScript>();
         auto w = window;
-        kxlib::Search::SetWindowFactory([w] {
+        root().set<kxlib::Search::WindowSlot>([w] {
             auto f = std::make_unique<FakeSearchWindow>();
             f->script = w;
             return std::unique_ptr<kxlib::ISearchWindow>(std::move(f));

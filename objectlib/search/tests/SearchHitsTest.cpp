@@ -3,11 +3,13 @@
 // from the caches, and the search file keeps the hits.
 #include "ScanFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <filters/PropertyFilter.h>
 #include <filters/PropertyFilters.h>
 #include <search/Search.h>
 #include <search/Searches.h>
 #include <documents/ObjectTypes.h>
+#include <documents/UtilitySheet.h>
 #include <basics/StatusIndicator.h>
 
 #include <QDir>
@@ -199,7 +201,7 @@ TEST_F(SearchHitsTest, SingletonsReplacedFromTheProgressSinkAreTheOnesTheObjects
     };
     search->ExecuteWith(nullptr);  // every cache built
     int fetched = 0;
-    kxlib::SolutionHost::SetInterfaces([&] {
+    root().set<kxlib::SolutionHost::InterfacesSlot>([&] {
         ++fetched;
         return workspaceInterfaces();
     });
@@ -213,7 +215,8 @@ TEST_F(SearchHitsTest, SingletonsReplacedFromTheProgressSinkAreTheOnesTheObjects
         {
             if (++m_calls == 4) sheetAfter = bool(kxlib::Utility::SingletonInstance(Singleton::PropertySheet));
             if (m_calls != 3) return;
-            kxlib::SolutionHost::SetInterfaces([] { return com::ComPtr<kxlib::_Interfaces>(); });
+            kxlib::WorkspaceServices::Current().set<kxlib::SolutionHost::InterfacesSlot>(
+                [] { return com::ComPtr<kxlib::_Interfaces>(); });
             kxlib::Utility::ReleaseGlobalSheet();
         }
         bool sheetAfter = false;
@@ -224,7 +227,7 @@ TEST_F(SearchHitsTest, SingletonsReplacedFromTheProgressSinkAreTheOnesTheObjects
     kxlib::Utility::PropertySheet();
     auto sink = kxlib::make<ReplaceOnThird>();
     search->ExecuteWith(sink.get());
-    kxlib::SolutionHost::SetInterfaces(workspaceInterfaces);
+    root().set<kxlib::SolutionHost::InterfacesSlot>(workspaceInterfaces);
     EXPECT_EQ(found(), (QStringList{u"frmA|one apple"_s}));
     EXPECT_FALSE(problems().isEmpty()) << "each object after the sink's call misses its interface";
     EXPECT_TRUE(sink->sheetAfter) << "the third object's statistics shown through a new sheet";

@@ -5,6 +5,7 @@
 
 #include "SearchFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <projects/Project.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
@@ -67,7 +68,7 @@ protected:
         script->objectInfo[u"Reports"_s] = info({u"E"_s, u"F"_s, u"G"_s, u"H"_s});
         project = WorkspaceProjects()->Add(u"Test"_s, u"P"_s);
         search = add(u"Run"_s);
-        Search::SetObjectStep([this](Object* object, ISearchRun* run, PropertyFilter*, StringMatcher* strings,
+        root().set<kxlib::Search::ObjectStepSlot>([this](Object* object, ISearchRun* run, PropertyFilter*, StringMatcher* strings,
                                      NumericMatcher*, BooleanMatcher*, bool includeReadOnly, int32_t& properties,
                                      int32_t& cached) {
             visits.push_back({object->Name(), includeReadOnly, strings->SpecificationCount(), search->IsExecuting()});
@@ -275,7 +276,7 @@ TEST_F(SearchRunTest, AnErrorEndsTheRunAndDeactivatesTheProjects)
 TEST_F(SearchRunTest, ASecondRunWhileRunningIsRefused)
 {
     std::vector<com::HRESULT> inner;
-    Search::SetObjectStep([&](Object* object, ISearchRun* run, PropertyFilter*, StringMatcher*, NumericMatcher*,
+    root().set<kxlib::Search::ObjectStepSlot>([&](Object* object, ISearchRun* run, PropertyFilter*, StringMatcher*, NumericMatcher*,
                               BooleanMatcher*, bool, int32_t& properties, int32_t& cached) {
         inner.push_back(kxtest::errorOf([&] { search->ExecuteWith(nullptr); }));
         addHit(run->RunReferences(), u"P"_s, u"Forms"_s, object->Name(), u"Caption"_s, object->Name());
@@ -319,7 +320,7 @@ TEST_F(SearchRunTest, TimeInTheSinkAndInOnProgressIsNotChargedToTheRun)
         int64_t& m_clock;
     };
     int posted = 0;
-    Search::SetObjectStep([&](Object*, ISearchRun*, PropertyFilter*, StringMatcher*, NumericMatcher*, BooleanMatcher*,
+    root().set<kxlib::Search::ObjectStepSlot>([&](Object*, ISearchRun*, PropertyFilter*, StringMatcher*, NumericMatcher*, BooleanMatcher*,
                               bool, int32_t& properties, int32_t& cached) {
         clock += 2;
         os::postDelayed(0, 0, [&] {

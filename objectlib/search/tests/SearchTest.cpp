@@ -5,6 +5,7 @@
 
 #include "SearchFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <projects/Project.h>
 #include <documents/Lifecycle.h>
 #include <TypeLibrary.h>
@@ -252,11 +253,11 @@ TEST_F(SearchTest, InteractAgainRestoresAndFocusesTheOpenWindow)
 TEST_F(SearchTest, WithoutWindowOrReportFactoryTheCallsFailCleanly)
 {
     auto search = add();
-    Search::SetWindowFactory({});
+    root().set<kxlib::Search::WindowSlot>({});
     EXPECT_EQ(kxtest::errorOf([&] { search->Interact(0); }), zkhandler::kErrInvalidState);
     EXPECT_FALSE(search->IsVisible());
     EXPECT_EQ(kxtest::errorOf([&] { search->CreateReport(); }), zkhandler::kErrInvalidState);
-    Search::SetReportFactory([](_Search* s) { return com::ComPtr<com::IDispatch>(s); });
+    root().set<kxlib::Search::ReportSlot>([](_Search* s) { return com::ComPtr<com::IDispatch>(s); });
     EXPECT_EQ(search->CreateReport().get(), static_cast<com::IDispatch*>(static_cast<_Search*>(search.get())));
 }
 

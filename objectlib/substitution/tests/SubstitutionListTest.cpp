@@ -297,7 +297,7 @@ TEST_F(SubstitutionListTest, UnloadingDropsPairsAndYesSavesWithoutAnEditor)
         void SetFocus() override {}
         void Interact(_SubstitutionList*, int32_t) override {}
     };
-    SubstitutionList::SetEditorFactory([] { return std::make_unique<Refusing>(); });
+    root().set<SubstitutionList::EditorSlot>([] { return std::make_unique<Refusing>(); });
     listed->Interact(0);
     EXPECT_TRUE(listed->IsVisible());
     EXPECT_FALSE(listed->Unload(kxUnloadSavePrompt));

@@ -47,10 +47,6 @@ CommandButton* statusButton(StatusBar* bar, const QString& name, const QString& 
     return b;
 }
 
-// The library installs its alert window when it loads.
-[[maybe_unused]] const bool kInstalled =
-    (ProblemAlert::SetDefaultFactory([] { return std::unique_ptr<ProblemAlert>(new frmProblemAlert()); }), true);
-
 }  // namespace
 
 frmProblemAlert::frmProblemAlert() : QDialog(ui::requireWindows())

@@ -39,8 +39,7 @@ namespace {
 
 std::function<void()>& printHook()
 {
-    static std::function<void()> hook;
-    return hook;
+    return WorkspaceServices::Current().get<frmProblemLog::PrintSlot>();
 }
 
 int pxX()
@@ -76,32 +75,27 @@ QString escapeRtf(const QString& text)
     return s;
 }
 
-// The log's window: shown when hidden, else refreshed and to the front.
-[[maybe_unused]] const bool kHooked = (ProblemLog::SetWindowHook([](IProblemLog*) {
-                                           frmProblemLog* w = frmProblemLog::instance();
-                                           if (w->isVisible()) {
-                                               w->raise();
-                                               w->activateWindow();
-                                               w->RequeryErrors();
-                                               w->UpdateForm();
-                                           } else {
-                                               w->Interact();
-                                           }
-                                       }),
-                                       true);
-
 }  // namespace
+
+// Shown when hidden, else refreshed and to the front.
+void frmProblemLog::Show()
+{
+    frmProblemLog* w = instance();
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        w->RequeryErrors();
+        w->UpdateForm();
+    } else {
+        w->Interact();
+    }
+}
 
 frmProblemLog* frmProblemLog::instance()
 {
     static QPointer<frmProblemLog> window;
     if (!window) window = new frmProblemLog();
     return window;
-}
-
-void frmProblemLog::SetPrintHook(std::function<void()> hook)
-{
-    printHook() = std::move(hook);
 }
 
 frmProblemLog::frmProblemLog() : QDialog(ui::requireWindows())

@@ -4,16 +4,17 @@
 // problem's description on "&Problem" (rich text built from the plain
 // description) and its solutions on "&Solutions" and in the "&Solutions"
 // and context menus, from which a solution is carried out. Menu "&Log":
-// Clear, Save As... (HTML), Print... (through the print hook, disabled until
-// one is installed) and Close.
+// Clear, Save As... (HTML), Print... (through the print hook, disabled while
+// the service root holds none) and Close.
 //
-// ProblemLog::Interact reaches it through the log's window hook, installed
-// when the library loads: a hidden window is shown modally; an open one is
-// brought to the front and refreshed. Placement is kept per user under
+// ProblemLog::Interact reaches it through the log's window slot, which the
+// product states when the library loads (Show): a hidden window is shown
+// modally; an open one is brought to the front and refreshed. Placement is kept per user under
 // "Problem Log". One window per process. UI thread only.
 
 #include "../../Kxlib.h"
 #include "../../errors/ErrorInterfaces.h"
+#include "../../basics/WorkspaceServices.h"
 
 #include <QDialog>
 
@@ -42,8 +43,13 @@ class KXLIB_API frmProblemLog : public QDialog {
 public:
     // The one window, made on first use.
     static frmProblemLog* instance();
-    // What "&Print..." runs; null disables the command.
-    static void SetPrintHook(std::function<void()> hook);
+    // The log's window as ProblemLog::Interact shows it.
+    static void Show();
+    // The slot of the workspace's service root that holds what "&Print..."
+    // runs; null disables the command.
+    struct PrintSlot {
+        using Value = std::function<void()>;
+    };
 
     void Interact();
     void UpdateForm();

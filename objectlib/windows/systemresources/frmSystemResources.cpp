@@ -26,8 +26,7 @@ namespace {
 
 std::function<MemoryStatus()>& memorySource()
 {
-    static std::function<MemoryStatus()> source;
-    return source;
+    return WorkspaceServices::Current().get<frmSystemResources::MemorySourceSlot>();
 }
 
 MemoryStatus readProcMeminfo()
@@ -206,11 +205,6 @@ void frmSystemResources::Timer1_Timer()
 MemoryStatus frmSystemResources::ReadMemoryStatus()
 {
     return memorySource() ? memorySource()() : readProcMeminfo();
-}
-
-void frmSystemResources::SetMemorySource(std::function<MemoryStatus()> source)
-{
-    memorySource() = std::move(source);
 }
 
 QString frmSystemResources::FormatKilobytes(uint64_t bytes)

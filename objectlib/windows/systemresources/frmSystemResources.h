@@ -11,6 +11,7 @@
 // window per process. UI thread only.
 
 #include "../../Kxlib.h"
+#include "../../basics/WorkspaceServices.h"
 
 #include <ui/ListView.h>
 
@@ -41,9 +42,12 @@ public:
     void Timer1_Timer();
 
     // The memory figures: /proc/meminfo (MemTotal, MemAvailable, SwapTotal,
-    // SwapFree) unless a test replaces them; an empty function restores it.
+    // SwapFree) unless the workspace's service root in use holds a source
+    // of its own (a test's).
     static MemoryStatus ReadMemoryStatus();
-    static void SetMemorySource(std::function<MemoryStatus()> source);
+    struct MemorySourceSlot {
+        using Value = std::function<MemoryStatus()>;
+    };
     // bytes / 1024 as "#,0" followed by "K".
     static QString FormatKilobytes(uint64_t bytes);
 

@@ -6,6 +6,7 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <problems/tests/SolutionFakes.h>
 #include <os/tests/TestSupport.h>
+#include <basics/WorkspaceServices.h>
 #include <problems/SolutionHost.h>
 #include <workspace/GlobalObject.h>
 #include <documents/Lifecycle.h>
@@ -122,13 +123,12 @@ protected:
         window = std::make_unique<FakeWorkspaceWindow>();
         index = com::make<IndexedClasses>();
         auto installed = index;
-        kxlib::SolutionHost::SetClassIdentifiers(
+        root().set<kxlib::SolutionHost::ClassIdentifiersSlot>(
             [installed] { return com::ComPtr<kxlib::_ClassIdentifiers>(installed.get()); });
     }
     void TearDown() override
     {
         kxlib::Utility::SetMainForm(nullptr);
-        kxlib::SolutionHost::SetClassIdentifiers({});
         global = nullptr;
         window.reset();
         for (const QString& marker : markers) QFile::remove(marker);

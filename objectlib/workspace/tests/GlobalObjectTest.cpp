@@ -4,6 +4,7 @@
 
 #include "GlobalObjectFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <documents/DocumentNotifications.h>
 #include <documents/Lifecycle.h>
 #include <documents/Options.h>
@@ -707,7 +708,7 @@ TEST_F(GlobalObjectTest, TheReleaseDateIsTheDateOfTheRegisteredLibraryFile)
 TEST_F(GlobalObjectTest, TheProductSheetsBuildersOpenAddressesAndShowLongTextsReadOnly)
 {
     QStringList opened;
-    kxlib::Utility::SetUrlOpener([&](const QUrl& url) {
+    root().set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {
         opened << url.toString();
         return true;
     });
@@ -761,7 +762,6 @@ TEST_F(GlobalObjectTest, TheProductSheetsBuildersOpenAddressesAndShowLongTextsRe
     sheet()->InvokeBuilder(u"ProductName"_s, true, value);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(opened.size(), 2);
-    kxlib::Utility::SetUrlOpener({});
 }
 
 TEST_F(GlobalObjectTest, TheDefaultPrinterIsTheOneOfTheObjectsCreation)

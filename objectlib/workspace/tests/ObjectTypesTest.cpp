@@ -2,7 +2,7 @@
 // store.
 
 #include <Object.h>
-#include <basics/DataStore.h>
+#include <documents/DataStore.h>
 #include <documents/Lifecycle.h>
 #include <documents/ObjectTypes.h>
 #include <documents/Options.h>

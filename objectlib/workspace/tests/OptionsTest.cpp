@@ -2,7 +2,7 @@
 // the data store chosen for the next start.
 
 #include <Object.h>
-#include <basics/DataStore.h>
+#include <documents/DataStore.h>
 #include <documents/Options.h>
 #include <errors/Utility.h>
 

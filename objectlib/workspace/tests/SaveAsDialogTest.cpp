@@ -3,10 +3,11 @@
 // the way; refusals are messages and keep the dialog open.
 
 #include <Object.h>
+#include <basics/WorkspaceServices.h>
 #include <controls/CommandButton.h>
 #include <controls/Frame.h>
 #include <controls/StatusBar.h>
-#include <basics/DataStore.h>
+#include <documents/DataStore.h>
 #include <documents/Lifecycle.h>
 #include <documents/ObjectTypes.h>
 #include <documents/Singletons.h>
@@ -52,6 +53,8 @@ public:
 
 class SaveAsDialog : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         kxtest::app();
@@ -236,7 +239,7 @@ TEST_F(SaveAsDialog, TheCloseBoxAnswersLikeCancel)
 
 TEST_F(SaveAsDialog, TheWindowIsItsFrameAboveTheStatusBarAndF1OpensTheGuide)
 {
-    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });  // a browser is at hand
+    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });  // a browser is at hand
     ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
         if (q.kind != ui::ModalKind::Window) {
             messages << q.text;
@@ -263,6 +266,6 @@ TEST_F(SaveAsDialog, TheWindowIsItsFrameAboveTheStatusBarAndF1OpensTheGuide)
     });
     QString name = u"Search1"_s;
     EXPECT_FALSE(kxlib::frmFile_SaveAs().Interact(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch).get(), name));
-    kxlib::Utility::SetUrlOpener({});
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
 }
 

@@ -2,6 +2,7 @@
 // the trash.
 
 #include <Object.h>
+#include <basics/WorkspaceServices.h>
 #include <basics/UserGuide.h>
 #include <errors/Utility.h>
 #include <errors/UtilityShell.h>
@@ -24,6 +25,8 @@ namespace {
 
 class UtilityShell : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         kxtest::app();
@@ -37,7 +40,6 @@ protected:
     void TearDown() override
     {
         qputenv("PATH", savedPath);
-        kxlib::Utility::SetUrlOpener({});
         kxlib::Utility::SetProblemLog(nullptr);
     }
 
@@ -75,9 +77,9 @@ protected:
 TEST_F(UtilityShell, AViewerIsThereWhenPagesCanBeOpened)
 {
     auto responder = answering(ui::vbNo);
-    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });
+    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });
     EXPECT_TRUE(kxlib::Utility::VerifyHTMLHelpViewer());
-    kxlib::Utility::SetUrlOpener({});
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
 
     QFile launcher(emptyBin.path() + u"/xdg-open"_s);
     ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));

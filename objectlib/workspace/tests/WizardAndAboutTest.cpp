@@ -3,6 +3,7 @@
 
 #include "GlobalObjectFixture.h"
 
+#include <basics/WorkspaceServices.h>
 #include <workspace/AboutDialog.h>
 #include <workspace/InterfaceWizard.h>
 #include <workspace/pending/PendingAboutBox.h>
@@ -26,15 +27,9 @@ protected:
         ErrorsTest::SetUp();
         setYear(2026);
     }
-    void TearDown() override
+    void setYear(int year)
     {
-        InterfaceWizard::SetToday({});
-        kxlib::InterfaceWizardDialog::SetFactory({});
-        ErrorsTest::TearDown();
-    }
-    static void setYear(int year)
-    {
-        InterfaceWizard::SetToday([year] { return QDate(year, 6, 1); });
+        root().set<kxlib::InterfaceWizard::TodaySlot>([year] { return QDate(year, 6, 1); });
     }
     // A new object reads the registry anew, as the next process does.
     static com::ComPtr<InterfaceWizard> fresh() { return kxlib::make<InterfaceWizard>(); }
@@ -113,7 +108,7 @@ TEST_F(InterfaceWizardTest, InteractOpensTheWizardWindowWithTheChosenLibrary)
         QString guid;
     };
     auto recorded = std::make_shared<Recorded>();
-    kxlib::InterfaceWizardDialog::SetFactory([recorded] {
+    root().set<kxlib::InterfaceWizardDialog::FactorySlot>([recorded] {
         struct Dialog : kxlib::InterfaceWizardDialog {
             std::shared_ptr<Recorded> r;
             com::ComPtr<kxlib::_Interface> Interact(int32_t owner, const QString& guid) override

@@ -3,6 +3,7 @@
 // process-wide values.
 
 #include <Object.h>
+#include <basics/WorkspaceServices.h>
 #include <errors/ProblemLog.h>
 #include <errors/prbRuntimeError.h>
 #include <basics/ProductInfo.h>
@@ -23,6 +24,8 @@ namespace {
 
 class WorkspaceServices : public ::testing::Test {
 protected:
+    // The test's own service root, discarded with the test.
+    kxlib::WorkspaceServices::Scoped services;
     void SetUp() override
     {
         qputenv("KESTRIX_REGISTRY", registry.path().toLocal8Bit());
@@ -80,9 +83,9 @@ TEST_F(WorkspaceServices, TheUserGuideLiesBesideTheLibrary)
         return ui::ModalAnswer{ui::vbOK, {}, 0};
     });
     // A browser is at hand (the opener), so the missing set is reported.
-    kxlib::Utility::SetUrlOpener([](const QUrl&) { return true; });
+    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });
     EXPECT_NO_THROW(guide->Interact(15));
-    kxlib::Utility::SetUrlOpener({});
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], u"Couldn't find help file "_s + guide->Path() + u"."_s);
 }

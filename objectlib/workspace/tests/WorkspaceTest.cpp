@@ -6,13 +6,17 @@
 #include <testsupport/Raised.h>
 #include <Object.h>
 #include <TypeLibrary.h>
-#include <basics/DataStore.h>
+#include <documents/DataStore.h>
 #include <documents/Lifecycle.h>
 #include <documents/Singletons.h>
 #include <errors/Utility.h>
+#include <documents/UtilitySheet.h>
 #include <workspace/Workspace.h>
 #include <workspace/pending/PendingCollection.h>
+#include <errors/ProblemAlert.h>
 #include <errors/ProblemLog.h>
+#include <problems/SolutionHost.h>
+#include <windows/problemalert/frmProblemAlert.h>
 
 #include <com/LateBound.h>
 #include <com/TypeInfo.h>
@@ -520,10 +524,22 @@ TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndN
     WorkspaceServices::StateProduct<StatedSlot>(7);
     auto first = newWorkspace();
     // Written into the product's root itself (no root of the test's own).
-    WorkspaceServices::Current().set<StatedSlot>(8);
-    WorkspaceServices::Current().set<TrialSlot>([] { return u"left behind"_s; });
-    kxlib::ProjectHost::SetWindowFactory([] { return std::unique_ptr<kxlib::ProjectWindow>(); });
+    WorkspaceServices& product = WorkspaceServices::Current();
+    product.set<StatedSlot>(8);
+    product.set<TrialSlot>([] { return u"left behind"_s; });
+    product.get<kxlib::ProjectHost::ServicesSlot>().windowFactory = [] { return std::unique_ptr<kxlib::ProjectWindow>(); };
     EXPECT_EQ(kxlib::ProjectHost::CreateWindow(), nullptr);
+    // In the place of the product's own alert window, problem log window
+    // and sources of the workspace's interfaces.
+    struct SilentAlert : kxlib::ProblemAlert {
+        void Interact(kxlib::IProblem*, bool, bool& abort, bool& retry) override { abort = retry = false; }
+    };
+    product.set<kxlib::ProblemAlert::FactorySlot>([] { return std::make_unique<SilentAlert>(); });
+    product.set<kxlib::ProblemAlert::WindowSlot>({});
+    const auto testsLog = [](kxlib::IProblemLog*) {};
+    product.set<kxlib::ProblemLog::WindowSlot>(testsLog);
+    product.set<kxlib::SolutionHost::InterfacesSlot>({});
+    EXPECT_EQ(kxlib::SolutionHost::Interfaces(), nullptr);
     auto second = newWorkspace();
     second = nullptr;
     EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 8) << "a workspace is still alive";
@@ -533,4 +549,12 @@ TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndN
     EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 7);
     EXPECT_FALSE(WorkspaceServices::Current().get<TrialSlot>());
     EXPECT_EQ(kxtest::errorOf([] { kxlib::ProjectHost::CreateWindow(); }), zkhandler::kErrInvalidState);
+    // The product's own windows and sources are back.
+    EXPECT_FALSE(WorkspaceServices::Current().get<kxlib::ProblemAlert::FactorySlot>());
+    EXPECT_NE(dynamic_cast<kxlib::frmProblemAlert*>(kxlib::ProblemAlert::Create().get()), nullptr);
+    const auto& log = WorkspaceServices::Current().get<kxlib::ProblemLog::WindowSlot>();
+    EXPECT_TRUE(log && log.target_type() != typeid(testsLog));
+    const auto interfaces = kxlib::Utility::SingletonAs<kxlib::_Interfaces>(Singleton::Interfaces);
+    ASSERT_NE(interfaces, nullptr) << "the start-up makes the workspace's interfaces";
+    EXPECT_EQ(kxlib::SolutionHost::Interfaces().get(), interfaces.get());
 }

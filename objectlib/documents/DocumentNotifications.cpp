@@ -1,8 +1,8 @@
-#include "../documents/DocumentNotifications.h"
+#include "DocumentNotifications.h"
 
-#include "GlobalObject.h"
-#include "../basics/KnownClass.h"
-#include "../documents/Singletons.h"
+#include "GlobalObjectInterface.h"
+#include "Singletons.h"
+#include "../basics/WorkspaceServices.h"
 
 #include <com/LateBound.h>
 
@@ -12,10 +12,10 @@ namespace {
 
 // The notifications that the library's own global object binds, by these
 // names in its dispatch table, to these members of its interface. Told to
-// an object of that class they are called directly, without
-// laying the call out in variants: a search tells one for every object it
-// rescans. A name not listed here (or spelt in another case) goes the
-// late-bound way.
+// an object of that class (DirectNotificationsSlot says which objects are)
+// they are called directly, without laying the call out in variants: a
+// search tells one for every object it rescans. A name not listed here (or
+// spelt in another case) goes the late-bound way.
 using Notification = void (_GlobalObject::*)(const QString&, const QString&);
 struct DirectNotification {
     QStringView name;
@@ -40,7 +40,8 @@ bool notifyDirectly(com::IDispatch* global, const QString& notification, const Q
 {
     for (const DirectNotification& d : kDirectNotifications) {
         if (notification != d.name) continue;
-        if (!IsOfClass<kxlib::GlobalObject>(global)) return false;
+        const auto& isLibraryClass = WorkspaceServices::Current().get<DirectNotificationsSlot>();
+        if (!isLibraryClass || !isLibraryClass(global)) return false;
         com::ComPtr<_GlobalObject> target;
         global->QueryInterface(_GlobalObject::iid(), target.putVoid());
         if (!target) return false;
