@@ -74,7 +74,7 @@ struct ISearchWindow {
 using SearchWindowFactory = std::function<std::unique_ptr<ISearchWindow>()>;
 // Builds the report of a search (its criteria and results).
 using SearchReportFactory = std::function<com::ComPtr<com::IDispatch>(_Search* search)>;
-// The per-object step of a run (Object::ExecuteSearch unless a test puts
+// The per-object step of a run (SearchObject unless a test puts
 // another in its place).
 using SearchObjectStep =
     std::function<void(Object* object, ISearchRun* search, PropertyFilter* propertyFilter, StringMatcher* stringMatcher,
@@ -210,7 +210,7 @@ public:
     static void SetWindowFactory(SearchWindowFactory factory);
     static void SetReportFactory(SearchReportFactory factory);
     // Tests put their own per-object step in place; an empty one restores
-    // Object::ExecuteSearch.
+    // SearchObject.
     static void SetObjectStep(SearchObjectStep step);
 
 private:
@@ -223,6 +223,7 @@ private:
     void foldReplaceJournal();
     // SearchExecute.cpp
     void execute(_IStatusIndicator* sink);
+    friend class SearchRunner;
 
     void ensureHeader();
     // A torn-down search has no criteria and no result list: what needs
