@@ -66,8 +66,8 @@ using items::Tag;
 // Levels 0 (the project) to 16: a value of the deepest component sits one
 // below it.
 constexpr int kLevels = Tag::kMaxDepth + 2;
-// A result list records sites of 15 levels below the project.
-constexpr int kDeepestRecorded = 15;
+// A result list records sites down to its deepest level below the project.
+constexpr int kDeepestRecorded = ResultList::kMaxDepth;
 
 void logProblem(IProblem* problem)
 {
@@ -80,9 +80,8 @@ void logProblem(IProblem* problem)
 // a problem, a hit), in the order they always were.
 class ObjectSite {
 public:
-    explicit ObjectSite(Object& searched) : object(searched), collection(searched.Parent()), project(collection->Parent())
-    {
-    }
+    explicit ObjectSite(Object& searched)
+        : object(searched), collection(searched.Parent()), project(collection->Parent()) {}
 
     Object& object;
     Collection* const collection;
@@ -192,11 +191,12 @@ bool scanInHost(ObjectSite& site, DriverObject& inner)
     const QString bufferName = KX_CALL(utility->CreateGUID());
     KX_CALL(buffer->Initialize(bufferName, kxdrv::kScanBufferSize));
     try {
-        DriverTrace::run(site.platformName(), QStringLiteral("IObject.Scan"),
-                         {{QStringLiteral("ProjectName"), site.projectName()},
-                          {QStringLiteral("ObjectName"), site.objectName()},
-                          {QStringLiteral("ScanBufferName"), bufferName}},
-                         [&] { inner.get()->Scan(site.projectName(), site.objectName(), object.IsUpdatable(), bufferName); });
+        DriverTrace::run(
+            site.platformName(), QStringLiteral("IObject.Scan"),
+            {{QStringLiteral("ProjectName"), site.projectName()},
+             {QStringLiteral("ObjectName"), site.objectName()},
+             {QStringLiteral("ScanBufferName"), bufferName}},
+            [&] { inner.get()->Scan(site.projectName(), site.objectName(), object.IsUpdatable(), bufferName); });
     } catch (const com::Error& e) {
         site.logDriverProblem<prbScanObject>(e);
         return false;

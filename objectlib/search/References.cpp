@@ -162,7 +162,8 @@ void References::Add(const com::Variant& InterfaceName, const com::Variant& Clas
                      bool IsUpdatable)
 {
     zkhandler::guard(kClass, u"Add", [&] {
-        if (Depth < 1 || Depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
+        if (Depth < 1 || Depth > ResultList::kMaxDepth)
+            zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
         std::vector<SiteLevel> levels(static_cast<size_t>(Depth) + 1);
         for (int32_t k = 0; k <= Depth; ++k) {
             SiteLevel& level = levels[static_cast<size_t>(k)];
@@ -182,7 +183,8 @@ void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth
     zkhandler::guard(kClass, u"Add", [&] {
         if (!m_list.strings) zkhandler::RaiseInvalidState();
         // The site must fit the record's four depth bits and the kinds.
-        if (Depth < 1 || Depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
+        if (Depth < 1 || Depth > ResultList::kMaxDepth)
+            zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(Depth));
         if (MinDepth < 0 || MinDepth > Depth)
             zkhandler::RaiseInvalidArgument(QStringLiteral("MinDepth"), com::Variant(MinDepth));
         for (int32_t k = 0; k <= Depth; ++k)
@@ -197,7 +199,8 @@ void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth
         const com::VARTYPE type = value.vt();
         if (status == kxReferenceStatusPending ? newValue.vt() != type : !newValue.isNull())
             zkhandler::RaiseInvalidArgument(QStringLiteral("NewValue"), newValue);
-        if (!ResultList::IsNumberType(type) && !ResultList::IsTextType(type)) zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
+        if (!ResultList::IsNumberType(type) && !ResultList::IsTextType(type))
+            zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
         const SiteLevel& leaf = levels[Depth];
         if (leaf.SegType == kxSegTypeIndexed && (leaf.ObjectName < INT16_MIN || leaf.ObjectName > INT16_MAX))
             throw com::vbError(6);
@@ -305,7 +308,8 @@ void References::SaveReplacements(bool SelectedOnly, bool IgnoreVerificationErro
 {
     zkhandler::guard(kClass, u"SaveReplacements", [&] {
         auto suppressor = zkhandler::SuppressAlerts();
-        ReplacementRun(*this, m_list, cursor()).Apply(false, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
+        ReplacementRun(*this, m_list, cursor())
+            .Apply(false, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
     });
 }
 
@@ -314,7 +318,8 @@ void References::UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErro
 {
     zkhandler::guard(kClass, u"UndoReplacements", [&] {
         auto suppressor = zkhandler::SuppressAlerts();
-        ReplacementRun(*this, m_list, cursor()).Apply(true, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
+        ReplacementRun(*this, m_list, cursor())
+            .Apply(true, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
     });
 }
 

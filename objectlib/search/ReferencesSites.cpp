@@ -71,7 +71,8 @@ QString References::GetSiteName(int32_t segment)
                 s.Flags |= kTransparencyKnown | (transparent ? kTransparent : 0);
             }
             const QString name = (s.Flags & kTransparent) ? QString() : text(s.PropertyName);
-            const QString joint = t.isEmpty() || t.startsWith(u'(') || t.startsWith(u'.') ? QString() : QStringLiteral(".");
+            const QString joint =
+                t.isEmpty() || t.startsWith(u'(') || t.startsWith(u'.') ? QString() : QStringLiteral(".");
             switch (s.segType()) {
             case kxSegTypeUnindexed:
                 t = name + joint + t;
@@ -96,7 +97,7 @@ int32_t References::CompareSiteNames(int32_t a, int32_t b)
     return zkhandler::guard(kClass, u"CompareSiteNames", [&] {
         auto depthOf = [&](int32_t s) { return s == -1 ? -1 : m_list.segments.at(static_cast<size_t>(s)).depth(); };
         auto parentOf = [&](int32_t s) { return m_list.segments.at(static_cast<size_t>(s)).ParentSegment; };
-        std::array<int32_t, 16> pathA{}, pathB{};
+        std::array<int32_t, ResultList::kMaxDepth + 1> pathA{}, pathB{};
         const int dA = depthOf(a), dB = depthOf(b);
         while (a != -1 && depthOf(a) > dB) {
             pathA.at(static_cast<size_t>(depthOf(a))) = a;
@@ -117,7 +118,8 @@ int32_t References::CompareSiteNames(int32_t a, int32_t b)
             const SiteSegment& sa = m_list.segments.at(static_cast<size_t>(pathA.at(static_cast<size_t>(level))));
             const SiteSegment& sb = m_list.segments.at(static_cast<size_t>(pathB.at(static_cast<size_t>(level))));
             int32_t result = 0;
-            if (sa.PropertyName != sb.PropertyName) result = m_list.strings->CaseBlindCompare(sa.PropertyName, sb.PropertyName);
+            if (sa.PropertyName != sb.PropertyName)
+                result = m_list.strings->CaseBlindCompare(sa.PropertyName, sb.PropertyName);
             if (result == 0) {
                 if (sa.segType() != sb.segType())
                     result = sa.segType() - sb.segType();
@@ -138,7 +140,8 @@ int32_t References::CompareSiteNames(int32_t a, int32_t b)
 const SiteSegment& References::objectSegment(int32_t record) const
 {
     int32_t s = m_list.records.at(static_cast<size_t>(record)).ParentSegment;
-    while (m_list.segments.at(static_cast<size_t>(s)).depth() >= 2) s = m_list.segments[static_cast<size_t>(s)].ParentSegment;
+    while (m_list.segments.at(static_cast<size_t>(s)).depth() >= 2)
+        s = m_list.segments[static_cast<size_t>(s)].ParentSegment;
     return m_list.segments.at(static_cast<size_t>(s));
 }
 

@@ -215,7 +215,8 @@ void References::SetOrder(const com::Variant& KeyList, int16_t KeyCount, bool De
             if (!list.isArray()) zkhandler::RaiseInvalidArgument(QStringLiteral("KeyList"), list);
             const auto array = list.arrayVal();
             for (int32_t i = 0; i < KeyCount; ++i)
-                keys.push_back(static_cast<ReferenceKeyConstants>(array->at({array->lbound() + i}).converted(com::VT_I4).i4Val()));
+                keys.push_back(
+                    static_cast<ReferenceKeyConstants>(array->at({array->lbound() + i}).converted(com::VT_I4).i4Val()));
         }
         m_list.sortKeys = std::move(keys);
         m_list.descending = Descending;
@@ -292,7 +293,8 @@ void References::ClearSelection()
 {
     zkhandler::guard(kClass, u"ClearSelection", [&] {
         for (int32_t i = 0; i < m_count; ++i)
-            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags &= ~ReferenceRecord::kSelected;
+            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags &=
+                ~ReferenceRecord::kSelected;
         m_selCount = m_selExCount = 0;
     });
 }
@@ -301,7 +303,8 @@ void References::SelectAll()
 {
     zkhandler::guard(kClass, u"SelectAll", [&] {
         for (int32_t i = 0; i < m_count; ++i)
-            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags |= ReferenceRecord::kSelected;
+            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags |=
+                ReferenceRecord::kSelected;
         m_selCount = m_count;
         m_selExCount = m_list.showExcluded ? m_exCount : 0;
     });
@@ -364,7 +367,8 @@ void References::GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount)
         auto list = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(m_selCount) + 1);
         ItemCount = 0;
         for (int32_t position = 0; position < m_count; ++position) {
-            if (!m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(position)])].isSelected()) continue;
+            if (!m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(position)])].isSelected())
+                continue;
             list->element(static_cast<uint32_t>(ItemCount)) = com::Variant(position);
             ++ItemCount;
         }

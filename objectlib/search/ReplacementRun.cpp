@@ -157,10 +157,12 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         while (!cancel) {
             for (int32_t i = 0; i < n && !cancel; ++i) {
                 const int32_t number = list[static_cast<size_t>(i)];
-                const QString label = m_references.GetSiteName(m_list.records[static_cast<size_t>(number)].ParentSegment) + u'.' +
-                                      m_list.strings->Item(m_list.records[static_cast<size_t>(number)].PropertyName);
+                const QString label =
+                    m_references.GetSiteName(m_list.records[static_cast<size_t>(number)].ParentSegment) + u'.' +
+                    m_list.strings->Item(m_list.records[static_cast<size_t>(number)].PropertyName);
                 if (verifying)
-                    report(QStringLiteral("Verifying ") + label, static_cast<float>(i) * 100.0f / static_cast<float>(n));
+                    report(QStringLiteral("Verifying ") + label,
+                           static_cast<float>(i) * 100.0f / static_cast<float>(n));
                 else
                     report(QStringLiteral("Reading ") + label, progress);
                 if (cancel) break;
@@ -187,7 +189,8 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                 } else {
                     const QString oldName = c.depth == 1 ? c.object->Name() : QString();
                     com::Variant wanted = undo ? m_references.GetValue(number) : m_references.GetNewValue(number);
-                    if (wanted.vt() == com::VT_BSTR) wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
+                    if (wanted.vt() == com::VT_BSTR)
+                        wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
                     com::Variant current;
                     QString readError;
                     KX_CALL(m_cursor.ReadValue(number, current, readError));
@@ -340,7 +343,8 @@ void ReplacementRun::reconstitute(_IStatusIndicator* statusIndicator)
         auto projects = WorkspaceProjects();
         // Each project's collections that the filter includes, walked once
         // to count and once to reconstitute.
-        const auto walk = [&](const std::function<void(Project*, Collection*, kxlib::Object*)>& visit, bool deactivate) {
+        const auto walk = [&](const std::function<void(Project*, Collection*, kxlib::Object*)>& visit,
+                              bool deactivate) {
             const int32_t projectCount = KX_CALL(projects->Count());
             for (int32_t p = 0; p < projectCount; ++p) {
                 auto project = KX_CALL(projects->Item(com::Variant(p)));
@@ -365,7 +369,8 @@ void ReplacementRun::reconstitute(_IStatusIndicator* statusIndicator)
         };
 
         int32_t total = 0;
-        walk([&](Project*, Collection*, kxlib::Object* object) { total += object->IsReconstitutable() ? 1 : 0; }, false);
+        walk([&](Project*, Collection*, kxlib::Object* object) { total += object->IsReconstitutable() ? 1 : 0; },
+             false);
         if (total == 0) return;
         int32_t done = 0;
         walk(

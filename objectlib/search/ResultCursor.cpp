@@ -238,8 +238,8 @@ bool ResultCursor::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kx
         const QString collectionName = text(s.PropertyName);
         c.collection = KX_CALL(c.project->GetCollections()->Item(com::Variant(collectionName)));
         if (!c.collection) {
-            logRuntimeError(-32767, QStringLiteral("Collection '") + collectionName + QStringLiteral("' was not found."),
-                            __LINE__);
+            logRuntimeError(
+                -32767, QStringLiteral("Collection '") + collectionName + QStringLiteral("' was not found."), __LINE__);
             return false;
         }
         const com::Variant key = keyOf(s, true);
@@ -356,8 +356,9 @@ bool ResultCursor::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kx
     if (!cls) {
         const Classified found = classify(component.get());
         if (!found.cls) {
-            logProblem<prbClassifyComponent>(m_owner.GetSiteName(m_list.records[static_cast<size_t>(record)].ParentSegment),
-                                             found.typeLibId, found.classId, found.interfaceId, found.progId);
+            logProblem<prbClassifyComponent>(
+                m_owner.GetSiteName(m_list.records[static_cast<size_t>(record)].ParentSegment), found.typeLibId,
+                found.classId, found.interfaceId, found.progId);
             return false;
         }
         cls = found.cls;
@@ -390,8 +391,9 @@ void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& error
                                          : joined({QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
                                                    QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
                                                    script, QStringLiteral("End Function")});
-            const com::Variant args = isArray ? scriptArguments({com::Variant(component), com::Variant(int(r.ElementIndex))})
-                                              : scriptArguments({com::Variant(component)});
+            const com::Variant args =
+                isArray ? scriptArguments({com::Variant(component), com::Variant(int(r.ElementIndex))})
+                        : scriptArguments({com::Variant(component)});
             auto control = KX_CALL(scriptControlled());
             KX_CALL(com::call(control.get(), QStringLiteral("Reset")));
             KX_CALL(com::call(control.get(), QStringLiteral("AddCode"), com::Variant(code)));
@@ -404,7 +406,8 @@ void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& error
         }
         const int32_t dispatchId = property->DispatchID();
         if (dispatchId == -1) {
-            errorText = QStringLiteral("Property '") + name + QStringLiteral("' has neither a dispatch ID nor a read script.");
+            errorText =
+                QStringLiteral("Property '") + name + QStringLiteral("' has neither a dispatch ID nor a read script.");
             return;
         }
         int32_t errCode = 0;

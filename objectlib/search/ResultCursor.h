@@ -37,7 +37,7 @@ class References;
 
 class ResultCursor {
 public:
-    static constexpr int kLevels = 16;
+    static constexpr int kLevels = ResultList::kMaxDepth + 1;
 
     ResultCursor(ResultList& list, References& owner) : m_list(list), m_owner(owner) {}
 

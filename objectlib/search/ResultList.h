@@ -83,6 +83,10 @@ struct SiteLevel {
 };
 
 struct KXLIB_API ResultList {
+    // The deepest level of a site below the project: a segment's depth
+    // takes four bits of its flags.
+    static constexpr int kMaxDepth = 15;
+
     com::ComPtr<zkcom::IDictionary> strings;  // the value dictionary
 
     std::vector<SiteSegment> segments;
