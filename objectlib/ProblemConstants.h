@@ -4,6 +4,7 @@
 // a property definition. Both are Longs on the wire (parameter arrays hold
 // their decimal text).
 
+#include "EnumTable.h"
 #include "Kxlib.h"
 
 #include <cstdint>
@@ -14,36 +15,34 @@ class TypeLibBuilder;
 
 namespace kxlib {
 
-enum SyntaxErrorConstants : int32_t {
-    kxSyntaxError_Min = 0,
-    kxSyntaxErrorEmptyCharlist = 0,
-    kxSyntaxErrorEmptyQuantifier = 1,
-    kxSyntaxErrorLocationBackslash = 2,
-    kxSyntaxErrorLocationQuantifier = 3,
-    kxSyntaxErrorNumberTooLarge = 4,
-    kxSyntaxErrorQuantifierUpperBound = 5,
-    kxSyntaxErrorSubstringCount = 6,
-    kxSyntaxErrorSubstringNesting = 7,
-    kxSyntaxErrorUnfinishedConstruct = 8,
-    kxSyntaxErrorUnmatchedBraces = 9,
-    kxSyntaxErrorUnmatchedParens = 10,
-    kxSyntaxErrorSubstringIndex = 11,
-    kxSyntaxError_Max = 11,
-};
-constexpr const char* automationTypeName(SyntaxErrorConstants) { return "SyntaxErrorConstants"; }
+#define KX_SYNTAX_ERROR_CONSTANTS(X)         \
+    X(kxSyntaxError_Min, 0)                  \
+    X(kxSyntaxErrorEmptyCharlist, 0)         \
+    X(kxSyntaxErrorEmptyQuantifier, 1)       \
+    X(kxSyntaxErrorLocationBackslash, 2)     \
+    X(kxSyntaxErrorLocationQuantifier, 3)    \
+    X(kxSyntaxErrorNumberTooLarge, 4)        \
+    X(kxSyntaxErrorQuantifierUpperBound, 5)  \
+    X(kxSyntaxErrorSubstringCount, 6)        \
+    X(kxSyntaxErrorSubstringNesting, 7)      \
+    X(kxSyntaxErrorUnfinishedConstruct, 8)   \
+    X(kxSyntaxErrorUnmatchedBraces, 9)       \
+    X(kxSyntaxErrorUnmatchedParens, 10)      \
+    X(kxSyntaxErrorSubstringIndex, 11)       \
+    X(kxSyntaxError_Max, 11)
+KXLIB_ENUM(SyntaxErrorConstants, KX_SYNTAX_ERROR_CONSTANTS)
 
-enum PropertyErrorConstants : int32_t {
-    kxPropertyError_Min = 0,
-    kxPropertyErrorMissingCountScript = 0,
-    kxPropertyErrorMissingReadScript = 1,
-    kxPropertyErrorRedundantReadScript = 2,
-    kxPropertyErrorMissingMember = 3,
-    kxPropertyErrorInvalidCountScript = 4,
-    kxPropertyErrorInvalidReadScript = 5,
-    kxPropertyErrorInvalidWriteScript = 6,
-    kxPropertyError_Max = 6,
-};
-constexpr const char* automationTypeName(PropertyErrorConstants) { return "PropertyErrorConstants"; }
+#define KX_PROPERTY_ERROR_CONSTANTS(X)        \
+    X(kxPropertyError_Min, 0)                 \
+    X(kxPropertyErrorMissingCountScript, 0)   \
+    X(kxPropertyErrorMissingReadScript, 1)    \
+    X(kxPropertyErrorRedundantReadScript, 2)  \
+    X(kxPropertyErrorMissingMember, 3)        \
+    X(kxPropertyErrorInvalidCountScript, 4)   \
+    X(kxPropertyErrorInvalidReadScript, 5)    \
+    X(kxPropertyErrorInvalidWriteScript, 6)   \
+    X(kxPropertyError_Max, 6)
+KXLIB_ENUM(PropertyErrorConstants, KX_PROPERTY_ERROR_CONSTANTS)
 
 // Adds both enumerations, members in declaration order, to the library
 // being built (before the classes whose members name them).

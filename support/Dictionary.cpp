@@ -789,6 +789,19 @@ int32_t Dictionary::CaseBlindCompare(int32_t itemId1, int32_t itemId2)
     });
 }
 
+void Dictionary::AddReferencesFrom(IDictionary& source, const int32_t* sourceIds, size_t count)
+{
+    auto* own = dynamic_cast<Dictionary*>(&source);
+    if (!own) return IDictionary::AddReferencesFrom(source, sourceIds, count);
+    for (size_t i = 0; i < count; ++i) AddReferenceFrom(*own, sourceIds[i]);
+}
+
+int32_t Dictionary::IndexFrom(IDictionary& source, int32_t sourceId)
+{
+    if (auto* own = dynamic_cast<Dictionary*>(&source)) return IndexFrom(*own, sourceId);
+    return IDictionary::IndexFrom(source, sourceId);
+}
+
 void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
 {
     guard(kClass, named(u"RemoveReference"), [&] {

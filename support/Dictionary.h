@@ -59,6 +59,32 @@ struct ZKCOM_API IDictionary : com::IDispatch {
     virtual int32_t Index(int32_t itemId) = 0;                             // 10
     virtual int32_t AddSecondaryReference(int32_t itemId) = 0;             // 11
     virtual int32_t CaseBlindCompare(int32_t itemId1, int32_t itemId2) = 0;  // 12
+
+    // C++ only (not in the dispatch table): work over many texts, which the
+    // support library's Dictionary does without copying a text or looking
+    // it up again; another implementation does it through the members
+    // above, as written here, with their failures.
+    // AddReferencesFrom: AddReference(source.Item(id)) for each id in turn.
+    virtual void AddReferencesFrom(IDictionary& source, const int32_t* sourceIds, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) AddReference(source.Item(sourceIds[i]));
+    }
+    // IndexFrom: Index(Find(source.Item(sourceId))).
+    virtual int32_t IndexFrom(IDictionary& source, int32_t sourceId)
+    {
+        return Index(Find(com::Variant(source.Item(sourceId))));
+    }
+    // AddReferences: AddReference of each text in turn, its ItemID appended
+    // to ids; a failure leaves the texts before the failing one added.
+    virtual void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids)
+    {
+        for (size_t i = 0; i < count; ++i) ids.push_back(AddReference(texts[i]));
+    }
+    // RemoveReferences: RemoveReference of each ItemID in turn.
+    virtual void RemoveReferences(const int32_t* ids, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) RemoveReference(ids[i]);
+    }
 };
 
 class ZKCOM_API Dictionary : public SupportObject<Dictionary, IDictionary> {
@@ -89,13 +115,16 @@ public:
     // dictionary goes), so a text met again is neither copied nor hashed.
     int32_t AddReferenceFrom(Dictionary& source, int32_t sourceId);
     int32_t IndexFrom(Dictionary& source, int32_t sourceId);
+    // The interface's forms: the above when the source is a Dictionary too.
+    void AddReferencesFrom(IDictionary& source, const int32_t* sourceIds, size_t count) override;
+    int32_t IndexFrom(IDictionary& source, int32_t sourceId) override;
     // C++ only: AddReference of each text in turn, its ItemID appended to
     // ids (room for all of them is made first). The look-ups of the texts a
     // few places further on are started early (their index slots, entries
     // and stored texts fetched ahead), so that the memory waits of a run of
     // texts overlap. A failure leaves the texts before the failing one added
     // (their ItemIDs in ids) and the failing one not.
-    void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids);
+    void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids) override;
     // The same for texts given as views (a null view is a null text).
     void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
@@ -129,7 +158,7 @@ public:
     // same failure at the first ItemID that names no text, after those
     // before it were given back; entries go and ItemIDs are retired in the
     // order of one call after the other.
-    void RemoveReferences(const int32_t* ids, size_t count);
+    void RemoveReferences(const int32_t* ids, size_t count) override;
 
     // C++ only: AddReferences of texts that come with a guess each:
     // guesses[k] is an ItemID that may hold texts[k] (0: no guess), such as

@@ -605,27 +605,14 @@ namespace {
 
 void addSchemaConstants(com::TypeLibBuilder& builder)
 {
-    const struct {
-        const char* enumeration;
-        std::vector<std::pair<const char*, int32_t>> members;
-    } enums[] = {
-        {"PropertyKindConstants",
-         {{"kxPropertyKind_Min", 0}, {"kxPropertyKindValue", 0}, {"kxPropertyKindArray", 1},
-          {"kxPropertyKindObject", 2}, {"kxPropertyKindObjectArray", 3}, {"kxPropertyKindCollection", 4},
-          {"kxPropertyKind_Max", 4}}},
-        {"DataTypeConstants",
-         {{"kxDataType_Min", 0}, {"kxDataTypeString", 0}, {"kxDataTypeFontName", 1}, {"kxDataTypeVB", 2},
-          {"kxDataTypeFileName", 3}, {"kxDataType_Max", 3}}},
-        {"SimilarityConstants", {{"kxSimilarityIdentical", 0}, {"kxSimilarityFunctionallyEquivalent", 1}}},
-        {"InterfaceTypeConstants", {{"kxInterfaceTypePlatform", 0}, {"kxInterfaceTypeComponent", 1}}},
-        {"IDKindConstants",
-         {{"kxIDKind_Min", 0}, {"kxIDKindProgID", 0}, {"kxIDKindClassID", 1}, {"kxIDKindInterfaceID", 2},
-          {"kxIDKind_Max", 2}}},
-    };
-    for (const auto& e : enums) {
-        com::TypeBuilder& type = builder.addEnum(QString::fromLatin1(e.enumeration));
-        for (const auto& [name, value] : e.members) type.constant(QString::fromLatin1(name), com::Variant::i4(value));
-    }
+    addConstants(builder, automationTypeName(PropertyKindConstants{}), nullptr,
+                 {KX_PROPERTY_KIND_CONSTANTS(KXLIB_ENUM_ROW)});
+    addConstants(builder, automationTypeName(DataTypeConstants{}), nullptr, {KX_DATA_TYPE_CONSTANTS(KXLIB_ENUM_ROW)});
+    addConstants(builder, automationTypeName(SimilarityConstants{}), nullptr,
+                 {KX_SIMILARITY_CONSTANTS(KXLIB_ENUM_ROW)});
+    addConstants(builder, automationTypeName(InterfaceTypeConstants{}), nullptr,
+                 {KX_INTERFACE_TYPE_CONSTANTS(KXLIB_ENUM_ROW)});
+    addConstants(builder, automationTypeName(IDKindConstants{}), nullptr, {KX_ID_KIND_CONSTANTS(KXLIB_ENUM_ROW)});
 }
 
 }  // namespace

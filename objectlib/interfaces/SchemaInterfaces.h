@@ -12,6 +12,7 @@
 //
 // Concurrency: the user-interface thread only.
 
+#include "../EnumTable.h"
 #include "../basics/InterfaceContracts.h"
 
 #include <support/Dictionary.h>
@@ -20,29 +21,29 @@
 
 namespace kxlib {
 
-enum PropertyKindConstants : int32_t {
-    kxPropertyKind_Min = 0,
-    kxPropertyKindValue = 0,
-    kxPropertyKindArray = 1,
-    kxPropertyKindObject = 2,
-    kxPropertyKindObjectArray = 3,
-    kxPropertyKindCollection = 4,
-    kxPropertyKind_Max = 4,
-};
+#define KX_PROPERTY_KIND_CONSTANTS(X)  \
+    X(kxPropertyKind_Min, 0)           \
+    X(kxPropertyKindValue, 0)          \
+    X(kxPropertyKindArray, 1)          \
+    X(kxPropertyKindObject, 2)         \
+    X(kxPropertyKindObjectArray, 3)    \
+    X(kxPropertyKindCollection, 4)     \
+    X(kxPropertyKind_Max, 4)
+KXLIB_ENUM(PropertyKindConstants, KX_PROPERTY_KIND_CONSTANTS)
 
-enum DataTypeConstants : int32_t {
-    kxDataType_Min = 0,
-    kxDataTypeString = 0,
-    kxDataTypeFontName = 1,
-    kxDataTypeVB = 2,
-    kxDataTypeFileName = 3,
-    kxDataType_Max = 3,
-};
+#define KX_DATA_TYPE_CONSTANTS(X)  \
+    X(kxDataType_Min, 0)           \
+    X(kxDataTypeString, 0)         \
+    X(kxDataTypeFontName, 1)       \
+    X(kxDataTypeVB, 2)             \
+    X(kxDataTypeFileName, 3)       \
+    X(kxDataType_Max, 3)
+KXLIB_ENUM(DataTypeConstants, KX_DATA_TYPE_CONSTANTS)
 
-enum SimilarityConstants : int32_t {
-    kxSimilarityIdentical = 0,
-    kxSimilarityFunctionallyEquivalent = 1,
-};
+#define KX_SIMILARITY_CONSTANTS(X)            \
+    X(kxSimilarityIdentical, 0)               \
+    X(kxSimilarityFunctionallyEquivalent, 1)
+KXLIB_ENUM(SimilarityConstants, KX_SIMILARITY_CONSTANTS)
 
 // The option bits of a property definition's flag word.
 enum PropertyFlagBits : uint32_t {
@@ -164,10 +165,10 @@ struct _PropertiesCollection : _Properties {
 
 namespace kxlib {
 
-enum InterfaceTypeConstants : int32_t {
-    kxInterfaceTypePlatform = 0,
-    kxInterfaceTypeComponent = 1,
-};
+#define KX_INTERFACE_TYPE_CONSTANTS(X)  \
+    X(kxInterfaceTypePlatform, 0)       \
+    X(kxInterfaceTypeComponent, 1)
+KXLIB_ENUM(InterfaceTypeConstants, KX_INTERFACE_TYPE_CONSTANTS)
 
 // One interface document in full: the object's own dual interface (its id
 // is the one the type library gives "_Interface"). The object answers
@@ -237,13 +238,13 @@ struct _InterfacesCollection : _Interfaces {
     virtual void Remove(const com::Variant& Index, bool SendToRecycleBin) = 0;
 };
 
-enum IDKindConstants : int32_t {
-    kxIDKind_Min = 0,
-    kxIDKindProgID = 0,
-    kxIDKindClassID = 1,
-    kxIDKindInterfaceID = 2,
-    kxIDKind_Max = 2,
-};
+#define KX_ID_KIND_CONSTANTS(X)  \
+    X(kxIDKind_Min, 0)           \
+    X(kxIDKindProgID, 0)         \
+    X(kxIDKindClassID, 1)        \
+    X(kxIDKindInterfaceID, 2)    \
+    X(kxIDKind_Max, 2)
+KXLIB_ENUM(IDKindConstants, KX_ID_KIND_CONSTANTS)
 
 // One entry of the class index.
 struct _ClassIdentifier : com::IDispatch {

@@ -72,12 +72,12 @@ void Object::TearDown()
     m_parent = nullptr;
 }
 
-QString Object::projectName() const
+QString Object::ProjectName() const
 {
     return m_parent && m_parent->Parent() ? m_parent->Parent()->Name() : QString();
 }
 
-QString Object::platformName() const
+QString Object::PlatformName() const
 {
     return m_parent && m_parent->Parent() ? m_parent->Parent()->PlatformName() : QString();
 }
@@ -100,7 +100,7 @@ com::ComPtr<kxdrv::IObject> Object::innerObject(const QString* platformNameRead)
         if (!inner) return nullptr;
         const Project* project = m_parent->Parent();
         const bool readAgain = !platformNameRead || !kept || !project || !project->HeaderLoaded();
-        const QString platform = readAgain ? platformName() : *platformNameRead;
+        const QString platform = readAgain ? PlatformName() : *platformNameRead;
         try {
             const auto object = DriverTrace::run(platform, QStringLiteral("ICollection.GetObject"),
                                                  {{QStringLiteral("ObjectName"), m_name}},
@@ -108,7 +108,7 @@ com::ComPtr<kxdrv::IObject> Object::innerObject(const QString* platformNameRead)
             return object ? object.as<kxdrv::IObject>() : nullptr;
         } catch (const com::Error& e) {
             auto problem = make<prbGetObject>();
-            problem->Initialize(projectName(), m_parent->Name(), m_name, platformName(), e.number(), e.description());
+            problem->Initialize(ProjectName(), m_parent->Name(), m_name, PlatformName(), e.number(), e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Object"),
                                   QStringLiteral("InnerObject"), false, retry);
@@ -127,7 +127,7 @@ com::ComPtr<Commands> Object::GetCommands()
         if (!inner) return m_commands;
         QString info;
         try {
-            info = DriverTrace::run(platformName(), QStringLiteral("ICollection.EnumObjectCommands"),
+            info = DriverTrace::run(PlatformName(), QStringLiteral("ICollection.EnumObjectCommands"),
                                     {{QStringLiteral("ObjectName"), m_name}},
                                     [&] { return inner->EnumObjectCommands(m_name); });
         } catch (const com::Error& e) {
@@ -136,7 +136,7 @@ com::ComPtr<Commands> Object::GetCommands()
                                        __LINE__);
             return m_commands;
         }
-        KX_CALL(m_commands->Initialize(m_parent->Parent(), m_parent.get(), platformName(), projectName(),
+        KX_CALL(m_commands->Initialize(m_parent->Parent(), m_parent.get(), PlatformName(), ProjectName(),
                                        m_parent->Name(), m_name, info));
         return m_commands;
     });
@@ -147,12 +147,12 @@ void Object::Reconstitute()
     zkhandler::guard(u"Object", u"Reconstitute", [&] {
         auto inner = InnerObject();
         if (!inner) return;
-        const QString platform = platformName();
+        const QString platform = PlatformName();
         try {
             DriverTrace::run(platform, QStringLiteral("IObject.Reconstitute"), {}, [&] { inner->Reconstitute(); });
         } catch (const com::Error& e) {
             auto problem = make<prbReconstituteObject>();
-            problem->Initialize(platform, projectName(), m_parent->Name(), m_name, e.number(), e.description());
+            problem->Initialize(platform, ProjectName(), m_parent->Name(), m_name, e.number(), e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Object"),
                                   QStringLiteral("Reconstitute"), false, retry);

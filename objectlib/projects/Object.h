@@ -25,13 +25,8 @@
 
 namespace kxlib {
 
-class BooleanMatcher;
 class Collection;
 class Commands;
-class NumericMatcher;
-class PropertyFilter;
-class StringMatcher;
-struct ISearchRun;
 
 class KXLIB_API Object : public com::DispatchObject<Object, _Object, IPropertySheet> {
 public:
@@ -85,21 +80,16 @@ public:
     com::ComPtr<com::IDispatch> dispCommands() override;
 
     ObjectCache& Cache() { return m_cache; }
+    // The names of the object's project and its platform (empty without a
+    // parent); reading the platform name may load the project's header.
+    QString ProjectName() const;
+    QString PlatformName() const;
     // Asks for the wrapper's own memory ahead of a use; changes nothing.
     void Prefetch() const noexcept
     {
         const char* const self = reinterpret_cast<const char*>(this);
         for (size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(self + at);
     }
-
-    // One object's step of a search run: keeps or rebuilds the scanned-value
-    // cache, runs every selected value through the matchers and adds a
-    // reference to the search's result list for each hit. A null property
-    // filter selects every property. Both counts are set to 0 first;
-    // cachedPropertyCount equals propertyCount when the cache was reused.
-    void ExecuteSearch(ISearchRun* search, PropertyFilter* propertyFilter, StringMatcher* stringMatcher,
-                       NumericMatcher* numericMatcher, BooleanMatcher* booleanMatcher, bool includeReadOnly,
-                       int32_t& propertyCount, int32_t& cachedPropertyCount);
 
     // The project file's object record.
     void AddToNameSpace(ObjectCacheStrings& table);
@@ -111,8 +101,6 @@ public:
     void LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize);
 
 private:
-    QString projectName() const;
-    QString platformName() const;
     com::ComPtr<kxdrv::IObject> innerObject(const QString* platformNameRead);
 
     com::ComPtr<Collection> m_parent;

@@ -1,5 +1,7 @@
 #include "ObjectCache.h"
 
+#include "ItemStream.h"
+
 #include "ProjectHost.h"
 #include "../basics/KnownClass.h"
 #include "../documents/Singletons.h"
@@ -45,8 +47,6 @@ com::ComPtr<zkcom::IDictionary> ValueDictionary()
 }
 
 namespace {
-
-constexpr int32_t kErrUnsupportedVariant = -32735;
 
 // How an array of the cache grows: by its step instead of the vector's
 // doubling, from the count the same array had in the cache trimmed last.
@@ -272,12 +272,13 @@ void ObjectCache::StringBatch::Settle()
     if (queue.cache == &m_cache) settle();
 }
 
-void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
+void ObjectCache::addComponent(items::ComponentKind kind, const QString& interfaceName, const QString& className,
                                const QString& propertyName, uint8_t depth, const QString* elementName)
 {
-    if (depth > 15) zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
+    if (depth > items::Tag::kMaxDepth)
+        zkhandler::RaiseInvalidArgument(QStringLiteral("Depth"), com::Variant(int(depth)));
     AddInterface(interfaceName);
-    append<uint8_t>(Bytes, uint8_t(tag + depth), bytesGrowth);
+    append<uint8_t>(Bytes, items::Tag::component(kind, depth).byte, bytesGrowth);
     // The element name is the object's own: seldom met again.
     addStrings(*this, {interfaceName, className, propertyName}, elementName);
 }
@@ -285,93 +286,36 @@ void ObjectCache::addComponent(uint8_t tag, const QString& interfaceName, const 
 void ObjectCache::AddUnindexedComponent(const QString& interfaceName, const QString& className,
                                         const QString& propertyName, uint8_t depth)
 {
-    addComponent(0x80, interfaceName, className, propertyName, depth, nullptr);
+    addComponent(items::ComponentKind::Unindexed, interfaceName, className, propertyName, depth, nullptr);
 }
 
 void ObjectCache::AddIndexedComponent(const QString& interfaceName, const QString& className,
                                       const QString& propertyName, uint8_t depth, int16_t index)
 {
-    addComponent(0xC0, interfaceName, className, propertyName, depth, nullptr);
+    addComponent(items::ComponentKind::Indexed, interfaceName, className, propertyName, depth, nullptr);
     append(Integers, index, integersGrowth);
 }
 
 void ObjectCache::AddNamedComponent(const QString& interfaceName, const QString& className,
                                     const QString& propertyName, uint8_t depth, const QString& elementName)
 {
-    addComponent(0x90, interfaceName, className, propertyName, depth, &elementName);
+    addComponent(items::ComponentKind::Named, interfaceName, className, propertyName, depth, &elementName);
 }
 
 void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Variant& value, bool isUpdatable)
 {
     // The value is classified before anything is appended, so a value that
     // cannot be stored leaves no stray item behind.
-    uint8_t tag = isUpdatable ? 0x02 : 0x00;
-    if (index >= 0) tag |= 0x40;
-    enum class Payload { None, Byte, Integer, Long, Single, Double, String } payload = Payload::None;
-    int64_t number = 0;
-    double real = 0;
-    const QString* text = nullptr;  // the value's own text, read in place
-    const com::VARTYPE vt = value.deref().vt();
-    switch (vt) {
-    case com::VT_NULL:
-        tag |= 0x28;
-        break;
-    case com::VT_I2:
-    case com::VT_UI2: {
-        value = value.deref().converted(com::VT_I2);
-        number = value.i2Val();
-        if (number == 0 || number == 1) tag |= 0x0C | uint8_t(number);
-        else if (number >= 2 && number <= 255) tag |= 0x10, payload = Payload::Byte;
-        else tag |= 0x14, payload = Payload::Integer;
-        break;
-    }
-    case com::VT_I4:
-    case com::VT_UI4:
-    case com::VT_INT:
-    case com::VT_UINT:
-    case 29: {
-        value = vt == 29 ? com::Variant(int(value.deref().integerVal())) : value.deref().converted(com::VT_I4);
-        number = value.i4Val();
-        if (number == 0 || number == 1) tag |= 0x18 | uint8_t(number);
-        else if (number >= 2 && number <= 255) tag |= 0x1C, payload = Payload::Byte;
-        else if (number >= -32768 && number <= 32767) tag |= 0x20, payload = Payload::Integer;
-        else tag |= 0x24, payload = Payload::Long;
-        break;
-    }
-    case com::VT_R4:
-        tag |= 0x30, payload = Payload::Single, real = value.deref().r4Val();
-        break;
-    case com::VT_R8:
-        tag |= 0x34, payload = Payload::Double, real = value.deref().r8Val();
-        break;
-    case com::VT_DATE:
-        tag |= 0x38, payload = Payload::Double, real = value.deref().dateVal();
-        break;
-    case com::VT_BSTR:
-        text = &value.deref().bstrVal();
-        if (text->isEmpty()) tag |= 0x28;
-        else tag |= 0x2C, payload = Payload::String;
-        break;
-    case com::VT_BOOL:
-        tag |= value.deref().boolVal() ? 0x01 : 0x00;
-        break;
-    case com::VT_UI1:
-        number = value.deref().ui1Val();
-        if (number <= 1) tag |= 0x04 | uint8_t(number);
-        else tag |= 0x08, payload = Payload::Byte;
-        break;
-    default:
-        throw com::Error(kErrUnsupportedVariant,
-                         QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
-    }
-    append(Bytes, tag, bytesGrowth);
-    if (payload == Payload::String) {
+    const items::EncodedValue encoded = items::EncodeValue(value);
+    const items::Payload payload = items::PayloadOf(encoded.code);
+    append(Bytes, items::Tag::value(encoded.code, index >= 0, isUpdatable, encoded.inlineBit).byte, bytesGrowth);
+    if (payload == items::Payload::String) {
         // The property name and the text in one call; on a failure, what
         // adding them one by one would have left (the index follows the
         // property name).
         const size_t before = StringIDs.size();
         try {
-            addStrings(*this, {propertyName}, text);
+            addStrings(*this, {propertyName}, encoded.text);
         } catch (...) {
             if (StringIDs.size() > before && index >= 0) append(Integers, index, integersGrowth);
             throw;
@@ -382,13 +326,13 @@ void ObjectCache::AddValue(const QString& propertyName, int16_t index, com::Vari
     addStrings(*this, {propertyName}, nullptr);
     if (index >= 0) append(Integers, index, integersGrowth);
     switch (payload) {
-    case Payload::None: break;
-    case Payload::Byte: append(Bytes, uint8_t(number), bytesGrowth); break;
-    case Payload::Integer: append(Integers, int16_t(number), integersGrowth); break;
-    case Payload::Long: append(Longs, int32_t(number), longsGrowth); break;
-    case Payload::Single: append(Singles, float(real), singlesGrowth); break;
-    case Payload::Double: append(Doubles, real, doublesGrowth); break;
-    case Payload::String: break;  // added above
+    case items::Payload::None: break;
+    case items::Payload::Byte: append(Bytes, uint8_t(encoded.number), bytesGrowth); break;
+    case items::Payload::Integer: append(Integers, int16_t(encoded.number), integersGrowth); break;
+    case items::Payload::Long: append(Longs, int32_t(encoded.number), longsGrowth); break;
+    case items::Payload::Single: append(Singles, float(encoded.real), singlesGrowth); break;
+    case items::Payload::Double: append(Doubles, encoded.real, doublesGrowth); break;
+    case items::Payload::String: break;  // added above
     }
 }
 
@@ -458,15 +402,7 @@ void ObjectCache::AddToNameSpace(zkcom::IDictionary* table, const QString& versi
     // reach the table though the record will not carry them.
     (void)version;
     if (!IsCached || HasScanningError) return;
-    const auto dictionary = ValueDictionary();
-    // Between two dictionaries of the support library, without copying a
-    // text or looking it up again when it comes back.
-    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
-    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
-    if (from && to)
-        for (int32_t id : StringIDs) to->AddReferenceFrom(*from, id);
-    else
-        for (int32_t id : StringIDs) table->AddReference(dictionary->Item(id));
+    table->AddReferencesFrom(*ValueDictionary(), StringIDs.data(), StringIDs.size());
 }
 
 void ObjectCache::AddToNameSpace(ObjectCacheStrings& table, const QString& version)
@@ -579,12 +515,8 @@ void ObjectCache::saveRecord(zkcom::RecordWriter& out, const QString& version, c
 void ObjectCache::Save(zkcom::IFile* file, zkcom::IDictionary* table, const QString& version)
 {
     const auto dictionary = ValueDictionary();
-    auto* from = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
-    auto* to = dynamic_cast<zkcom::Dictionary*>(table);
     zkcom::RecordWriter out(file);
-    saveRecord(out, version, [&](int32_t id) {
-        return from && to ? to->IndexFrom(*from, id) : table->Index(table->Find(com::Variant(dictionary->Item(id))));
-    });
+    saveRecord(out, version, [&](int32_t id) { return table->IndexFrom(*dictionary, id); });
     out.Flush();
 }
 
@@ -657,5 +589,69 @@ void ObjectCache::LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize)
         throw;
     }
 }
+
+namespace items {
+
+EncodedValue EncodeValue(com::Variant& value)
+{
+    EncodedValue e;
+    // A 0 or 1 sits in the tag, a number up to 255 in a byte, any other in
+    // the narrowest array of its kind that holds it.
+    const auto small = [&](int64_t number, ValueCode inlineCode, ValueCode byteCode) {
+        e.number = number;
+        if (number == 0 || number == 1) {
+            e.code = inlineCode;
+            e.inlineBit = number == 1;
+            return true;
+        }
+        if (number >= 2 && number <= 255) {
+            e.code = byteCode;
+            return true;
+        }
+        return false;
+    };
+    const com::VARTYPE vt = value.deref().vt();
+    switch (vt) {
+    case com::VT_NULL: e.code = ValueCode::Empty; break;
+    case com::VT_I2:
+    case com::VT_UI2:
+        value = value.deref().converted(com::VT_I2);
+        if (!small(value.i2Val(), ValueCode::IntegerInline, ValueCode::IntegerByte)) e.code = ValueCode::Integer;
+        break;
+    case com::VT_I4:
+    case com::VT_UI4:
+    case com::VT_INT:
+    case com::VT_UINT:
+    case 29:
+        value = vt == 29 ? com::Variant(int(value.deref().integerVal())) : value.deref().converted(com::VT_I4);
+        if (!small(value.i4Val(), ValueCode::LongInline, ValueCode::LongByte))
+            e.code = e.number >= -32768 && e.number <= 32767 ? ValueCode::LongInteger : ValueCode::Long;
+        break;
+    case com::VT_R4: e.code = ValueCode::Single, e.real = value.deref().r4Val(); break;
+    case com::VT_R8: e.code = ValueCode::Double, e.real = value.deref().r8Val(); break;
+    case com::VT_DATE: e.code = ValueCode::Date, e.real = value.deref().dateVal(); break;
+    case com::VT_BSTR:
+        e.text = &value.deref().bstrVal();
+        e.code = e.text->isEmpty() ? ValueCode::Empty : ValueCode::String;
+        break;
+    case com::VT_BOOL:
+        e.code = ValueCode::Boolean;
+        e.inlineBit = value.deref().boolVal();
+        break;
+    case com::VT_UI1:
+        if (!small(value.deref().ui1Val(), ValueCode::ByteInline, ValueCode::Byte)) e.code = ValueCode::Byte;
+        break;
+    default: RaiseUnsupportedVariant(vt);
+    }
+    return e;
+}
+
+void RaiseUnsupportedVariant(com::VARTYPE vt)
+{
+    throw com::Error(kErrUnsupportedVariant,
+                     QStringLiteral("Unsupported Variant Type (") + QString::number(vt) + QStringLiteral(")"));
+}
+
+}  // namespace items
 
 }  // namespace kxlib

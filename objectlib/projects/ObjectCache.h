@@ -5,13 +5,8 @@
 // the object record of the project file, and the scan buffer that carries
 // a scan made inside a host back to the library.
 //
-// Item stream: every item starts with a tag byte in `bytes`.
-//   Component: bit 7 set, depth in bits 0-3; 0x80 unindexed, 0xC0 indexed,
-//   0x90 named. Strings: interface, class, property name (+ element name
-//   when named); integers: the index when indexed.
-//   Value: bit 7 clear; 0x40 has an index, bits 2-5 the type code, 0x02
-//   updatable, bit 0 an inline value. Strings: the property name; integers:
-//   the index when 0x40; then the payload of the type code (see AddValue).
+// Item stream: every item starts with a tag byte in `Bytes`; its form (the
+// tags, the writer's classification and the reader) is ItemStream.h.
 //
 // Strings are ItemIDs of the process-wide value dictionary, one reference
 // each, given back by Clear and ReleaseStrings.
@@ -49,6 +44,10 @@
 #include <vector>
 
 namespace kxlib {
+
+namespace items {
+enum class ComponentKind : uint8_t;
+}
 
 // The process-wide value dictionary (created on first use when the
 // workspace has not made it).
@@ -157,7 +156,7 @@ public:
 
 private:
     // elementName: the name of a named component, else null.
-    void addComponent(uint8_t tag, const QString& interfaceName, const QString& className,
+    void addComponent(items::ComponentKind kind, const QString& interfaceName, const QString& className,
                       const QString& propertyName, uint8_t depth, const QString* elementName);
     // Save with position(ItemID) giving a string's place in the file's table
     // (a template: it is asked once for every string of every object).

@@ -1,44 +1,29 @@
 #pragma once
-// References: the result list of one search. Every hit of the search's last
-// run is a record naming the value found, its site (a chain of shared site
-// segments from the project down to the component that holds the value),
-// its status and its replacement value; the list is saved into and read
-// from the references section of the search file.
-//
-// Texts (names, string values, the texts of Single, Double and Date values,
-// error texts) are held as ids of the process's value dictionary (the
-// ValueDictionary singleton); every id a record or segment holds counts one
-// reference there and is given back by Clear. Single, Double and Date values
-// are held as texts that convert back to exactly the value found, in the
-// runtime's invariant form, so saving, loading and undoing give back the very
-// value.
+// References: the result list of one search as an automation object,
+// composed of the parts of its concerns:
+//   - ResultList: the model (records, site segments, their texts, counts,
+//     view and order);
+//   - the working set (here): the references the view shows, in order,
+//     with their selection and exclusion marks;
+//   - ResultFile: the references section of the search file;
+//   - ResultCursor: the navigation to a reference's live component, and
+//     reading and writing its value;
+//   - ReplacementRun: saving and undoing replacements.
 //
 // Failure behaviour: members raise com::Error with the context line
 // "References.<member>". Add checks its arguments before changing anything:
 // a NewValue that does not fit the status raises -32751 naming "NewValue",
 // a value of a type the list does not hold -32753 with the type number, a
 // number beyond 32 bits the overflow error; no segment or record is left
-// behind. Load checks every count and string index against the bytes left
-// and the string table before it allocates or reads (error 9) and leaves
-// the list empty when it fails.
-//
-// SaveReplacements and UndoReplacements first have the owning search
-// stored as it stands and keep a replace journal beside its file: each
-// reference's outcome is recorded (flushed to the disk) before its host
-// write, so that a run cut short by a kill loads with those references
-// Completed and can be undone (ReplaceJournal.h). They never stop at a reference that
-// fails: its outcome becomes its error text. An error they do not expect
-// (a script that does not compile, a failing progress sink) ends the run:
-// the cursor is closed and the projects deactivated before it is raised;
-// statuses and error texts changed so far stay. Objects are in update mode
-// only while the cursor stands on them; closing a level puts the object
-// back to idle, disposes of the driver object and drops its scanned
-// values.
+// behind. Load fails as ResultFile says; SaveReplacements and
+// UndoReplacements as ReplacementRun says.
 //
 // Concurrency and lifetime: the user-interface thread only. The owning
 // search and its References hold each other; TearDown breaks the cycle.
 
 #include "ReferencesInterface.h"
+#include "ResultFile.h"
+#include "ResultList.h"
 
 #include <support/Dictionary.h>
 #include <support/File.h>
@@ -56,59 +41,7 @@
 
 namespace kxlib {
 
-struct ReferencesCursor;
-class ReplaceJournal;
-
-// One step of the path from a project down to the component that holds a
-// value; shared by every record of that component.
-struct SiteSegment {
-    int32_t ParentSegment = -1;
-    int32_t InterfaceName = 0;  // string id; 0 for a root
-    int32_t ClassName = 0;      // string id; 0 for a root
-    int32_t PropertyName = 0;   // string id; at depth 1 the collection name
-    int32_t ObjectName = 0;     // Named: string id; Indexed: the index; Unindexed: 0
-    int32_t NewName = 0;        // Named: string id of the name after a rename; 0 = unchanged
-    uint16_t Flags = 0;
-
-    int depth() const { return Flags & 0x000F; }
-    SegTypeConstants segType() const { return static_cast<SegTypeConstants>((Flags >> 4) & 0x3); }
-};
-
-// One hit.
-struct ReferenceRecord {
-    int32_t ParentSegment = -1;
-    int32_t PropertyName = 0;  // string id
-    int32_t Value = 0;         // the number, or the string id of its text (types 4, 5, 7, 8)
-    int32_t NewValue = 0;      // same form; 0 unless Pending or Completed
-    int32_t ErrorText = 0;     // string id; 0 = none
-    int16_t ElementIndex = -1;
-    uint16_t Flags = 0;
-    int32_t ValueText = 0;
-    int32_t NewValueText = 0;
-    int32_t ValueMask = 0;
-    int32_t NewValueMask = 0;
-
-    ReferenceStatusConstants status() const { return static_cast<ReferenceStatusConstants>(Flags & 0x3); }
-    com::VARTYPE type() const { return static_cast<com::VARTYPE>((Flags >> 2) & 0x1F); }
-    bool hasNewValue() const { return (Flags & 0x2) != 0; }
-    bool isExcluded() const { return (Flags & kExcluded) != 0; }
-    bool isSelected() const { return (Flags & kSelected) != 0; }
-
-    static constexpr uint16_t kStatusMask = 0x0003;
-    static constexpr uint16_t kHasElementIndex = 0x0080;  // in the file only
-    static constexpr uint16_t kHasErrorText = 0x0100;     // in the file only
-    static constexpr uint16_t kExcluded = 0x0200;
-    static constexpr uint16_t kSelected = 0x0400;         // never written
-};
-
-// One level of a hit's site as the search passes it to Add.
-struct SiteLevel {
-    int32_t InterfaceName = 0;
-    int32_t ClassName = 0;
-    int32_t PropertyName = 0;
-    int32_t ObjectName = 0;
-    SegTypeConstants SegType = kxSegTypeUnindexed;
-};
+class ResultCursor;
 
 class KXLIB_API References : public com::DispatchObject<References, _References> {
 public:
@@ -234,42 +167,31 @@ public:
     int32_t cursorDepth() const;
 
     // The model, read by the other parts of the result list and by tests.
-    const std::vector<SiteSegment>& segments() const { return m_segments; }
-    const std::vector<ReferenceRecord>& records() const { return m_records; }
-    zkcom::IDictionary* valueDictionary() const { return m_strings.get(); }
-    int32_t segmentCapacity() const { return m_segmentCapacity; }
-    int32_t recordCapacity() const { return m_recordCapacity; }
-    ReferenceViewConstants view() const { return m_view; }
-    bool showExcluded() const { return m_showExcluded; }
-    const std::vector<ReferenceKeyConstants>& sortKeys() const { return m_sortKeys; }
-    bool descending() const { return m_descending; }
+    const std::vector<SiteSegment>& segments() const { return m_list.segments; }
+    const std::vector<ReferenceRecord>& records() const { return m_list.records; }
+    zkcom::IDictionary* valueDictionary() const { return m_list.strings.get(); }
+    int32_t segmentCapacity() const { return m_list.segmentCapacity; }
+    int32_t recordCapacity() const { return m_list.recordCapacity; }
+    ReferenceViewConstants view() const { return m_list.view; }
+    bool showExcluded() const { return m_list.showExcluded; }
+    const std::vector<ReferenceKeyConstants>& sortKeys() const { return m_list.sortKeys; }
+    bool descending() const { return m_list.descending; }
     bool workingSetValid() const { return m_workingSetValid; }
-    int32_t reserved() const { return m_reserved; }
+    int32_t reserved() const { return m_list.reserved; }
 
     // The exact text a Single, Double or Date value is held as, and the
     // value read back from it.
-    static QString ExactText(const com::Variant& value);
-    static com::Variant FromExactText(const QString& text, com::VARTYPE type);
+    static QString ExactText(const com::Variant& value) { return ResultList::ExactText(value); }
+    static com::Variant FromExactText(const QString& text, com::VARTYPE type)
+    {
+        return ResultList::FromExactText(text, type);
+    }
 
 private:
-    // Writes the references section; `position` gives the string table
-    // position of a text by its ItemID (0: the empty text).
-    void saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position);
-    // Reads the references section, its texts by string table position
-    // from `texts` (the sources are in ReferencesFile.cpp).
-    template <class Texts>
-    void loadSection(zkcom::RecordReader& in, Texts& texts);
-    void loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held);
-    void applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
-                      _IStatusIndicator* statusIndicator);
-    void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
-                   const std::vector<int32_t>& list, ReplaceJournal& journal);
-    void trackName(int32_t record, const QString& oldName);
-    void reconstitute(_IStatusIndicator* statusIndicator);
-    ReferencesCursor& cursor();
-    void closeLevel();
-    bool openLevel(int32_t depth, int32_t segment, int32_t record, kxdrv::ModeConstants mode);
-    com::ComPtr<com::IDispatch> scriptControl();
+    // The list's result file.
+    ResultFile file();
+    friend class ReplacementRun;  // tells the owner of each reference it changed
+    ResultCursor& cursor();
     void updateWorkingSet();
     void quicksort(int32_t first, int32_t last);
     int32_t compare(int32_t a, int32_t b);
@@ -278,31 +200,12 @@ private:
     int32_t recordAt(int32_t index);
     const SiteSegment& objectSegment(int32_t record) const;
     void loadValueText(int32_t record, bool isNewValue);
-    com::Variant typedValue(int32_t held, com::VARTYPE type);
     void notifyReferencesChanged();
     void notifyReferenceChanged();
-    void release(int32_t id);
-    int32_t hold(int32_t id);
-    int32_t storeValue(const com::Variant& value, com::VARTYPE type);
-    void releaseValue(int32_t stored, com::VARTYPE type);
-    template <class T>
-    void grow(std::vector<T>& items, int32_t& capacity);
 
     com::ComPtr<com::IDispatch> m_parent;
-    com::ComPtr<zkcom::IDictionary> m_strings;
+    ResultList m_list;
 
-    std::vector<SiteSegment> m_segments;
-    int32_t m_segmentCapacity = 0;
-    std::vector<ReferenceRecord> m_records;
-    int32_t m_recordCapacity = 0;
-    std::array<int32_t, 4> m_statusCounts{};
-    int32_t m_errorCount = 0;
-    int32_t m_reserved = 0;
-
-    ReferenceViewConstants m_view = kxReferenceViewAll;
-    bool m_showExcluded = false;
-    std::vector<ReferenceKeyConstants> m_sortKeys;
-    bool m_descending = false;
     std::vector<int32_t> m_workingSet;
     int32_t m_count = 0;
     bool m_workingSetValid = true;
@@ -310,7 +213,7 @@ private:
     int32_t m_exCount = 0;
     int32_t m_selExCount = 0;
     com::Variant m_bookmark = com::Variant::null();
-    std::unique_ptr<ReferencesCursor> m_cursor;
+    std::unique_ptr<ResultCursor> m_cursor;
 };
 
 }  // namespace kxlib

@@ -6,6 +6,7 @@
 // convention (context line "References.<member>"). Concurrency: the
 // user-interface thread only.
 
+#include "../EnumTable.h"
 #include "../Kxlib.h"
 #include "../basics/InterfaceContracts.h"
 #include "../basics/StatusIndicator.h"
@@ -20,49 +21,45 @@
 namespace kxlib {
 
 // Where a reference stands on the way from found to replaced.
-enum ReferenceStatusConstants : int32_t {
-    kxReferenceStatus_Min = 0,
-    kxReferenceStatusReadonly = 0,
-    kxReferenceStatusUnmodified = 1,
-    kxReferenceStatusPending = 2,
-    kxReferenceStatusCompleted = 3,
-    kxReferenceStatus_Max = 3,
-};
-constexpr const char* automationTypeName(ReferenceStatusConstants) { return "ReferenceStatusConstants"; }
+#define KX_REFERENCE_STATUS_CONSTANTS(X)  \
+    X(kxReferenceStatus_Min, 0)           \
+    X(kxReferenceStatusReadonly, 0)       \
+    X(kxReferenceStatusUnmodified, 1)     \
+    X(kxReferenceStatusPending, 2)        \
+    X(kxReferenceStatusCompleted, 3)      \
+    X(kxReferenceStatus_Max, 3)
+KXLIB_ENUM(ReferenceStatusConstants, KX_REFERENCE_STATUS_CONSTANTS)
 
 // How a step of a site path names its component.
-enum SegTypeConstants : int32_t {
-    kxSegType_Min = 0,
-    kxSegTypeUnindexed = 0,
-    kxSegTypeIndexed = 1,
-    kxSegTypeNamed = 2,
-    kxSegType_Max = 2,
-};
-constexpr const char* automationTypeName(SegTypeConstants) { return "SegTypeConstants"; }
+#define KX_SEG_TYPE_CONSTANTS(X)  \
+    X(kxSegType_Min, 0)           \
+    X(kxSegTypeUnindexed, 0)      \
+    X(kxSegTypeIndexed, 1)        \
+    X(kxSegTypeNamed, 2)          \
+    X(kxSegType_Max, 2)
+KXLIB_ENUM(SegTypeConstants, KX_SEG_TYPE_CONSTANTS)
 
 // Which statuses the working set shows.
-enum ReferenceViewConstants : int32_t {
-    kxReferenceView_Min = 0,
-    kxReferenceViewReadonly = 0,
-    kxReferenceViewUnmodified = 1,
-    kxReferenceViewPending = 2,
-    kxReferenceViewCompleted = 3,
-    kxReferenceViewAll = 4,
-    kxReferenceView_Max = 4,
-};
-constexpr const char* automationTypeName(ReferenceViewConstants) { return "ReferenceViewConstants"; }
+#define KX_REFERENCE_VIEW_CONSTANTS(X)  \
+    X(kxReferenceView_Min, 0)           \
+    X(kxReferenceViewReadonly, 0)       \
+    X(kxReferenceViewUnmodified, 1)     \
+    X(kxReferenceViewPending, 2)        \
+    X(kxReferenceViewCompleted, 3)      \
+    X(kxReferenceViewAll, 4)            \
+    X(kxReferenceView_Max, 4)
+KXLIB_ENUM(ReferenceViewConstants, KX_REFERENCE_VIEW_CONSTANTS)
 
 // The keys the working set can be sorted by.
-enum ReferenceKeyConstants : int32_t {
-    kxReferenceKey_Min = 0,
-    kxReferenceKeySite = 0,
-    kxReferenceKeyProperty = 1,
-    kxReferenceKeyValue = 2,
-    kxReferenceKeyNewValue = 3,
-    kxReferenceKeyStatus = 4,
-    kxReferenceKey_Max = 4,
-};
-constexpr const char* automationTypeName(ReferenceKeyConstants) { return "ReferenceKeyConstants"; }
+#define KX_REFERENCE_KEY_CONSTANTS(X)  \
+    X(kxReferenceKey_Min, 0)           \
+    X(kxReferenceKeySite, 0)           \
+    X(kxReferenceKeyProperty, 1)       \
+    X(kxReferenceKeyValue, 2)          \
+    X(kxReferenceKeyNewValue, 3)       \
+    X(kxReferenceKeyStatus, 4)         \
+    X(kxReferenceKey_Max, 4)
+KXLIB_ENUM(ReferenceKeyConstants, KX_REFERENCE_KEY_CONSTANTS)
 
 // What the list tells the search that owns it: a change of the view or the
 // order (persisted in the search file), and a change of one reference.

@@ -40,12 +40,12 @@ com::ComPtr<_Property> lookUpProperty(const QString& interfaceName, const QStrin
 com::ComPtr<_Property> References::GetProperty(int32_t record)
 {
     return zkhandler::guard(kClass, u"GetProperty", [&]() -> com::ComPtr<_Property> {
-        const ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
+        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
         if (r.ParentSegment < 0) return {};
-        const SiteSegment& s = m_segments.at(static_cast<size_t>(r.ParentSegment));
+        const SiteSegment& s = m_list.segments.at(static_cast<size_t>(r.ParentSegment));
         if (!s.InterfaceName) return {};
-        return lookUpProperty(m_strings->Item(s.InterfaceName), m_strings->Item(s.ClassName),
-                              m_strings->Item(r.PropertyName));
+        return lookUpProperty(m_list.strings->Item(s.InterfaceName), m_list.strings->Item(s.ClassName),
+                              m_list.strings->Item(r.PropertyName));
     });
 }
 
@@ -53,14 +53,14 @@ QString References::GetSiteName(int32_t segment)
 {
     return zkhandler::guard(kClass, u"GetSiteName", [&] {
         QString t;
-        auto text = [&](int32_t id) { return id ? m_strings->Item(id) : QString(); };
+        auto text = [&](int32_t id) { return id ? m_list.strings->Item(id) : QString(); };
         while (segment != -1) {
-            SiteSegment& s = m_segments.at(static_cast<size_t>(segment));
+            SiteSegment& s = m_list.segments.at(static_cast<size_t>(segment));
             if (s.ParentSegment == -1) {
                 t = text(s.ObjectName) + u'.' + t;
                 break;
             }
-            const SiteSegment& p = m_segments.at(static_cast<size_t>(s.ParentSegment));
+            const SiteSegment& p = m_list.segments.at(static_cast<size_t>(s.ParentSegment));
             if (!(s.Flags & kTransparencyKnown)) {
                 bool transparent = false;
                 if (p.InterfaceName) {
@@ -71,7 +71,8 @@ QString References::GetSiteName(int32_t segment)
                 s.Flags |= kTransparencyKnown | (transparent ? kTransparent : 0);
             }
             const QString name = (s.Flags & kTransparent) ? QString() : text(s.PropertyName);
-            const QString joint = t.isEmpty() || t.startsWith(u'(') || t.startsWith(u'.') ? QString() : QStringLiteral(".");
+            const QString joint =
+                t.isEmpty() || t.startsWith(u'(') || t.startsWith(u'.') ? QString() : QStringLiteral(".");
             switch (s.segType()) {
             case kxSegTypeUnindexed:
                 t = name + joint + t;
@@ -94,9 +95,9 @@ QString References::GetSiteName(int32_t segment)
 int32_t References::CompareSiteNames(int32_t a, int32_t b)
 {
     return zkhandler::guard(kClass, u"CompareSiteNames", [&] {
-        auto depthOf = [&](int32_t s) { return s == -1 ? -1 : m_segments.at(static_cast<size_t>(s)).depth(); };
-        auto parentOf = [&](int32_t s) { return m_segments.at(static_cast<size_t>(s)).ParentSegment; };
-        std::array<int32_t, 16> pathA{}, pathB{};
+        auto depthOf = [&](int32_t s) { return s == -1 ? -1 : m_list.segments.at(static_cast<size_t>(s)).depth(); };
+        auto parentOf = [&](int32_t s) { return m_list.segments.at(static_cast<size_t>(s)).ParentSegment; };
+        std::array<int32_t, ResultList::kMaxDepth + 1> pathA{}, pathB{};
         const int dA = depthOf(a), dB = depthOf(b);
         while (a != -1 && depthOf(a) > dB) {
             pathA.at(static_cast<size_t>(depthOf(a))) = a;
@@ -114,17 +115,18 @@ int32_t References::CompareSiteNames(int32_t a, int32_t b)
         }
         int level = a == -1 ? 0 : depthOf(a) + 1;
         for (; level <= dA && level <= dB; ++level) {
-            const SiteSegment& sa = m_segments.at(static_cast<size_t>(pathA.at(static_cast<size_t>(level))));
-            const SiteSegment& sb = m_segments.at(static_cast<size_t>(pathB.at(static_cast<size_t>(level))));
+            const SiteSegment& sa = m_list.segments.at(static_cast<size_t>(pathA.at(static_cast<size_t>(level))));
+            const SiteSegment& sb = m_list.segments.at(static_cast<size_t>(pathB.at(static_cast<size_t>(level))));
             int32_t result = 0;
-            if (sa.PropertyName != sb.PropertyName) result = m_strings->CaseBlindCompare(sa.PropertyName, sb.PropertyName);
+            if (sa.PropertyName != sb.PropertyName)
+                result = m_list.strings->CaseBlindCompare(sa.PropertyName, sb.PropertyName);
             if (result == 0) {
                 if (sa.segType() != sb.segType())
                     result = sa.segType() - sb.segType();
                 else if (sa.segType() == kxSegTypeIndexed)
                     result = sa.ObjectName - sb.ObjectName;
                 else if (sa.segType() == kxSegTypeNamed && sa.ObjectName != sb.ObjectName)
-                    result = m_strings->CaseBlindCompare(sa.ObjectName, sb.ObjectName);
+                    result = m_list.strings->CaseBlindCompare(sa.ObjectName, sb.ObjectName);
             }
             if (result != 0) return result;
         }
@@ -137,16 +139,17 @@ int32_t References::CompareSiteNames(int32_t a, int32_t b)
 // The object segment (depth 1) above a record's component.
 const SiteSegment& References::objectSegment(int32_t record) const
 {
-    int32_t s = m_records.at(static_cast<size_t>(record)).ParentSegment;
-    while (m_segments.at(static_cast<size_t>(s)).depth() >= 2) s = m_segments[static_cast<size_t>(s)].ParentSegment;
-    return m_segments.at(static_cast<size_t>(s));
+    int32_t s = m_list.records.at(static_cast<size_t>(record)).ParentSegment;
+    while (m_list.segments.at(static_cast<size_t>(s)).depth() >= 2)
+        s = m_list.segments[static_cast<size_t>(s)].ParentSegment;
+    return m_list.segments.at(static_cast<size_t>(s));
 }
 
 QString References::PropertyName(int32_t Index)
 {
     return zkhandler::guard(kClass, u"PropertyName", [&] {
         const ReferenceRecord& r = at(Index);
-        QString name = r.PropertyName ? m_strings->Item(r.PropertyName) : QString();
+        QString name = r.PropertyName ? m_list.strings->Item(r.PropertyName) : QString();
         if (r.ElementIndex >= 0) name += u'(' + QString::number(r.ElementIndex) + u')';
         return name;
     });
@@ -166,8 +169,8 @@ QString References::ProjectName(int32_t Index)
 {
     return zkhandler::guard(kClass, u"ProjectName", [&] {
         const SiteSegment& o = objectSegment(recordAt(Index));
-        const SiteSegment& root = m_segments.at(static_cast<size_t>(o.ParentSegment));
-        return root.ObjectName ? m_strings->Item(root.ObjectName) : QString();
+        const SiteSegment& root = m_list.segments.at(static_cast<size_t>(o.ParentSegment));
+        return root.ObjectName ? m_list.strings->Item(root.ObjectName) : QString();
     });
 }
 
@@ -175,7 +178,7 @@ QString References::CollectionName(int32_t Index)
 {
     return zkhandler::guard(kClass, u"CollectionName", [&] {
         const SiteSegment& o = objectSegment(recordAt(Index));
-        return o.PropertyName ? m_strings->Item(o.PropertyName) : QString();
+        return o.PropertyName ? m_list.strings->Item(o.PropertyName) : QString();
     });
 }
 
@@ -183,7 +186,7 @@ QString References::ObjectName(int32_t Index)
 {
     return zkhandler::guard(kClass, u"ObjectName", [&] {
         const SiteSegment& o = objectSegment(recordAt(Index));
-        return o.ObjectName ? m_strings->Item(o.ObjectName) : QString();
+        return o.ObjectName ? m_list.strings->Item(o.ObjectName) : QString();
     });
 }
 
@@ -197,7 +200,7 @@ QString References::ObjectSpec(int32_t Index)
 int32_t References::Depth(int32_t Index)
 {
     return zkhandler::guard(kClass, u"Depth", [&] {
-        return m_segments.at(static_cast<size_t>(at(Index).ParentSegment)).depth();
+        return m_list.segments.at(static_cast<size_t>(at(Index).ParentSegment)).depth();
     });
 }
 

@@ -33,47 +33,23 @@ QString maskPart(const QString& marked) { return marked.mid(marked.size() / 2); 
 
 }  // namespace
 
-// The typed value held in one value field of a record.
-com::Variant References::typedValue(int32_t held, com::VARTYPE type)
-{
-    switch (type) {
-    case com::VT_I2:
-    case com::VT_UI2:
-        return com::Variant(static_cast<short>(held));
-    case com::VT_I4: case com::VT_UI4: case com::VT_INT: case com::VT_UINT: case com::VT_USERDEFINED:
-        return com::Variant::i4(held);
-    case com::VT_UI1:
-        return com::Variant(static_cast<unsigned char>(held));
-    case com::VT_BOOL:
-        return com::Variant(held != 0);
-    case com::VT_R4:
-    case com::VT_R8:
-    case com::VT_DATE:
-        return FromExactText(m_strings->Item(held), type);
-    case com::VT_BSTR:
-        return com::Variant(held ? m_strings->Item(held) : QString());
-    default:
-        return com::Variant();
-    }
-}
-
 com::Variant References::GetValue(int32_t record)
 {
     return zkhandler::guard(kClass, u"GetValue", [&] {
-        const ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
-        return typedValue(r.Value, r.type());
+        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
+        return m_list.TypedValue(r.Value, r.type());
     });
 }
 
 com::Variant References::GetNewValue(int32_t record)
 {
     return zkhandler::guard(kClass, u"GetNewValue", [&] {
-        const ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
+        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
         if (!r.hasNewValue()) return com::Variant::null();
         if (!isIntegerType(r.type()) && r.type() != com::VT_BOOL && r.type() != com::VT_R4 &&
             r.type() != com::VT_R8 && r.type() != com::VT_DATE && r.type() != com::VT_BSTR)
             zkhandler::RaiseInvalidCaseSelector(com::Variant(int(r.type())));
-        return typedValue(r.NewValue, r.type());
+        return m_list.TypedValue(r.NewValue, r.type());
     });
 }
 
@@ -82,21 +58,21 @@ com::Variant References::GetNewValue(int32_t record)
 void References::loadValueText(int32_t record, bool isNewValue)
 {
     zkhandler::guard(kClass, u"LoadValueText", [&] {
-        ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
+        ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
         const int32_t v = isNewValue ? r.NewValue : r.Value;
         QString text, mask;
         const com::VARTYPE type = r.type();
         if (!(isNewValue && v == 0 && !r.hasNewValue())) {
             if (isIntegerType(type)) {
                 com::ComPtr<_Property> property = GetProperty(record);
-                text = property ? property->VariantToString(typedValue(v, type)) : QString::number(v);
+                text = property ? property->VariantToString(m_list.TypedValue(v, type)) : QString::number(v);
             } else if (type == com::VT_R4 || type == com::VT_R8) {
-                text = com::format(typedValue(v, type), QStringLiteral("General Number"));
+                text = com::format(m_list.TypedValue(v, type), QStringLiteral("General Number"));
             } else if (type == com::VT_DATE) {
-                text = com::format(typedValue(v, type), QStringLiteral("General Date"));
+                text = com::format(m_list.TypedValue(v, type), QStringLiteral("General Date"));
             } else if (type == com::VT_BSTR) {
                 if (v) {
-                    const QString marked = m_strings->Item(v);
+                    const QString marked = m_list.strings->Item(v);
                     text = textPart(marked);
                     mask = maskPart(marked);
                 }
@@ -108,18 +84,18 @@ void References::loadValueText(int32_t record, bool isNewValue)
         }
         // Both ids are taken before either is stored, so a failure keeps
         // the record as it was.
-        const int32_t textId = m_strings->AddReference(text);
+        const int32_t textId = m_list.strings->AddReference(text);
         int32_t maskId = 0;
         try {
-            maskId = m_strings->AddReference(mask);
+            maskId = m_list.strings->AddReference(mask);
         } catch (...) {
-            m_strings->RemoveReference(textId);
+            m_list.strings->RemoveReference(textId);
             throw;
         }
         int32_t& storedText = isNewValue ? r.NewValueText : r.ValueText;
         int32_t& storedMask = isNewValue ? r.NewValueMask : r.ValueMask;
-        release(storedText);
-        release(storedMask);
+        m_list.Release(storedText);
+        m_list.Release(storedMask);
         storedText = textId;
         storedMask = maskId;
     });
@@ -137,10 +113,10 @@ void References::GetValueFormatted(int32_t Index, QString& Text, QString& Mask)
 {
     zkhandler::guard(kClass, u"GetValueFormatted", [&] {
         const int32_t record = recordAt(Index);
-        if (!m_records[static_cast<size_t>(record)].ValueText) loadValueText(record, false);
-        const ReferenceRecord& r = m_records[static_cast<size_t>(record)];
-        Text = m_strings->Item(r.ValueText);
-        Mask = m_strings->Item(r.ValueMask);
+        if (!m_list.records[static_cast<size_t>(record)].ValueText) loadValueText(record, false);
+        const ReferenceRecord& r = m_list.records[static_cast<size_t>(record)];
+        Text = m_list.strings->Item(r.ValueText);
+        Mask = m_list.strings->Item(r.ValueMask);
     });
 }
 
@@ -185,10 +161,10 @@ void References::GetNewValueFormatted(int32_t Index, QString& Text, QString& Mas
 {
     zkhandler::guard(kClass, u"GetNewValueFormatted", [&] {
         const int32_t record = recordAt(Index);
-        if (!m_records[static_cast<size_t>(record)].NewValueText) loadValueText(record, true);
-        const ReferenceRecord& r = m_records[static_cast<size_t>(record)];
-        Text = m_strings->Item(r.NewValueText);
-        Mask = m_strings->Item(r.NewValueMask);
+        if (!m_list.records[static_cast<size_t>(record)].NewValueText) loadValueText(record, true);
+        const ReferenceRecord& r = m_list.records[static_cast<size_t>(record)];
+        Text = m_list.strings->Item(r.NewValueText);
+        Mask = m_list.strings->Item(r.NewValueMask);
         SetToNothing = Text.isEmpty() && r.type() == com::VT_BSTR && r.status() == kxReferenceStatusPending;
     });
 }
@@ -197,7 +173,7 @@ QString References::ErrorText(int32_t Index)
 {
     return zkhandler::guard(kClass, u"ErrorText", [&] {
         const ReferenceRecord& r = at(Index);
-        return r.ErrorText ? m_strings->Item(r.ErrorText) : QString();
+        return r.ErrorText ? m_list.strings->Item(r.ErrorText) : QString();
     });
 }
 
@@ -213,7 +189,7 @@ QString References::StatusText(int32_t Index)
         if (r.isExcluded()) return QStringLiteral("Excluded");
         QString message;
         if (r.ErrorText) {
-            message = m_strings->Item(r.ErrorText);
+            message = m_list.strings->Item(r.ErrorText);
             if (!Utility::DiagnosticMode()) message = zkhandler::StripProgramContext(message);
         }
         switch (r.status()) {
@@ -233,7 +209,7 @@ void References::SetNewValueRaw(int32_t position, const com::Variant& NewValue)
 {
     zkhandler::guard(kClass, u"SetNewValueRaw", [&] {
         const int32_t record = recordAt(position);
-        ReferenceRecord& r = m_records[static_cast<size_t>(record)];
+        ReferenceRecord& r = m_list.records[static_cast<size_t>(record)];
         const com::Variant& v = NewValue.deref();
         const ReferenceStatusConstants target = v.isNull() ? kxReferenceStatusUnmodified : kxReferenceStatusPending;
         const com::VARTYPE type = r.type();
@@ -242,36 +218,55 @@ void References::SetNewValueRaw(int32_t position, const com::Variant& NewValue)
             if (isIntegerType(type) || type == com::VT_BOOL)
                 held = type == com::VT_BOOL ? (com::vb::CBool(v) ? -1 : 0) : com::vb::CLng(v);
             else if (type == com::VT_R4 || type == com::VT_R8 || type == com::VT_DATE)
-                held = m_strings->AddReference(ExactText(v.converted(type)));
+                held = m_list.strings->AddReference(ExactText(v.converted(type)));
             else if (type == com::VT_BSTR)
-                held = m_strings->AddReference(com::vb::CStr(v));
+                held = m_list.strings->AddReference(com::vb::CStr(v));
             else
                 zkhandler::RaiseInvalidCaseSelector(com::Variant(int(type)));
         }
         const ReferenceStatusConstants current = r.status();
         if (current != kxReferenceStatusUnmodified && current != kxReferenceStatusPending) {
-            releaseValue(held, type);
+            m_list.ReleaseValue(held, type);
             zkhandler::RaiseInvalidState();
         }
-        release(r.NewValueText);
-        release(r.NewValueMask);
+        m_list.Release(r.NewValueText);
+        m_list.Release(r.NewValueMask);
         r.NewValueText = r.NewValueMask = 0;
         if (r.NewValue) {
-            releaseValue(r.NewValue, type);
+            m_list.ReleaseValue(r.NewValue, type);
             r.NewValue = 0;
         }
         if (r.ErrorText) {
-            release(r.ErrorText);
+            m_list.Release(r.ErrorText);
             r.ErrorText = 0;
-            --m_errorCount;
+            --m_list.errorCount;
         }
         if (target != current) {
             r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | target);
-            --m_statusCounts[current];
-            ++m_statusCounts[target];
+            --m_list.statusCounts[current];
+            ++m_list.statusCounts[target];
         }
         if (target == kxReferenceStatusPending) r.NewValue = held;
         notifyReferenceChanged();
+    });
+}
+
+bool References::ApplyJournal(const std::vector<std::pair<int32_t, ReferenceStatusConstants>>& outcomes)
+{
+    return zkhandler::guard(kClass, u"ApplyJournal", [&] {
+        bool changed = false;
+        for (const auto& [number, status] : outcomes) {
+            if (number < 0 || number >= static_cast<int32_t>(m_list.records.size())) continue;
+            ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            const ReferenceStatusConstants was = r.status();
+            if (was == status || (was != kxReferenceStatusPending && was != kxReferenceStatusCompleted)) continue;
+            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | status);
+            --m_list.statusCounts[was];
+            ++m_list.statusCounts[status];
+            changed = true;
+        }
+        if (changed) notifyReferenceChanged();
+        return changed;
     });
 }
 

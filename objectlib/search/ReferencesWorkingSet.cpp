@@ -48,7 +48,7 @@ int32_t References::recordAt(int32_t index)
 
 ReferenceRecord& References::at(int32_t index)
 {
-    return m_records[static_cast<size_t>(recordAt(index))];
+    return m_list.records[static_cast<size_t>(recordAt(index))];
 }
 
 // Rebuilds the working set from the records: the references of the view
@@ -57,7 +57,7 @@ ReferenceRecord& References::at(int32_t index)
 void References::updateWorkingSet()
 {
     zkhandler::guard(kClass, u"UpdateWorkingSet", [&] {
-        if (m_view < kxReferenceView_Min || m_view > kxReferenceView_Max) throw com::vbError(9);
+        if (m_list.view < kxReferenceView_Min || m_list.view > kxReferenceView_Max) throw com::vbError(9);
         int32_t marked = -1;
         const bool hasBookmark = !m_bookmark.isNull();
         if (hasBookmark) {
@@ -67,14 +67,14 @@ void References::updateWorkingSet()
         }
         m_count = m_selCount = m_exCount = m_selExCount = 0;
         m_workingSet.clear();
-        m_workingSet.reserve(m_view == kxReferenceViewAll
-                                 ? m_records.size()
-                                 : static_cast<size_t>(std::max(0, m_statusCounts[m_view])));
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            const ReferenceRecord& r = m_records[i];
-            if (m_view != kxReferenceViewAll && r.status() != static_cast<int>(m_view)) continue;
+        m_workingSet.reserve(m_list.view == kxReferenceViewAll
+                                 ? m_list.records.size()
+                                 : static_cast<size_t>(std::max(0, m_list.statusCounts[m_list.view])));
+        for (size_t i = 0; i < m_list.records.size(); ++i) {
+            const ReferenceRecord& r = m_list.records[i];
+            if (m_list.view != kxReferenceViewAll && r.status() != static_cast<int>(m_list.view)) continue;
             if (r.isExcluded()) ++m_exCount;
-            if (!m_showExcluded && r.isExcluded()) continue;
+            if (!m_list.showExcluded && r.isExcluded()) continue;
             m_workingSet.push_back(static_cast<int32_t>(i));
             ++m_count;
             if (r.isSelected()) {
@@ -82,7 +82,7 @@ void References::updateWorkingSet()
                 if (r.isExcluded()) ++m_selExCount;
             }
         }
-        if (m_count > 1 && !m_sortKeys.empty()) quicksort(0, m_count - 1);
+        if (m_count > 1 && !m_list.sortKeys.empty()) quicksort(0, m_count - 1);
         if (hasBookmark) {
             const auto found = std::find(m_workingSet.begin(), m_workingSet.end(), marked);
             m_bookmark = found == m_workingSet.end()
@@ -138,13 +138,13 @@ void References::quicksort(int32_t first, int32_t last)
 int32_t References::compare(int32_t a, int32_t b)
 {
     return zkhandler::guard(kClass, u"Compare", [&] {
-        ReferenceRecord& ra = m_records[static_cast<size_t>(a)];
-        ReferenceRecord& rb = m_records[static_cast<size_t>(b)];
+        ReferenceRecord& ra = m_list.records[static_cast<size_t>(a)];
+        ReferenceRecord& rb = m_list.records[static_cast<size_t>(b)];
         int32_t result = 0;
         auto texts = [&](int32_t ia, int32_t ib) {
-            return ia == ib ? 0 : m_strings->CaseBlindCompare(ia, ib);
+            return ia == ib ? 0 : m_list.strings->CaseBlindCompare(ia, ib);
         };
-        for (ReferenceKeyConstants key : m_sortKeys) {
+        for (ReferenceKeyConstants key : m_list.sortKeys) {
             switch (key) {
             case kxReferenceKeySite:
                 if (ra.ParentSegment != rb.ParentSegment) result = CompareSiteNames(ra.ParentSegment, rb.ParentSegment);
@@ -172,20 +172,20 @@ int32_t References::compare(int32_t a, int32_t b)
             if (result != 0) break;
         }
         if (result == 0) result = b - a;
-        return m_descending ? -result : result;
+        return m_list.descending ? -result : result;
     });
 }
 
 ReferenceViewConstants References::View()
 {
-    return m_view;
+    return m_list.view;
 }
 
 void References::putView(ReferenceViewConstants value)
 {
     zkhandler::guard(kClass, u"View", [&] {
-        if (value == m_view) return;
-        m_view = value;
+        if (value == m_list.view) return;
+        m_list.view = value;
         m_workingSetValid = false;
         notifyReferencesChanged();
     });
@@ -193,14 +193,14 @@ void References::putView(ReferenceViewConstants value)
 
 bool References::ShowExcluded()
 {
-    return m_showExcluded;
+    return m_list.showExcluded;
 }
 
 void References::putShowExcluded(bool value)
 {
     zkhandler::guard(kClass, u"ShowExcluded", [&] {
-        if (value == m_showExcluded) return;
-        m_showExcluded = value;
+        if (value == m_list.showExcluded) return;
+        m_list.showExcluded = value;
         m_workingSetValid = false;
         notifyReferencesChanged();
     });
@@ -215,10 +215,11 @@ void References::SetOrder(const com::Variant& KeyList, int16_t KeyCount, bool De
             if (!list.isArray()) zkhandler::RaiseInvalidArgument(QStringLiteral("KeyList"), list);
             const auto array = list.arrayVal();
             for (int32_t i = 0; i < KeyCount; ++i)
-                keys.push_back(static_cast<ReferenceKeyConstants>(array->at({array->lbound() + i}).converted(com::VT_I4).i4Val()));
+                keys.push_back(
+                    static_cast<ReferenceKeyConstants>(array->at({array->lbound() + i}).converted(com::VT_I4).i4Val()));
         }
-        m_sortKeys = std::move(keys);
-        m_descending = Descending;
+        m_list.sortKeys = std::move(keys);
+        m_list.descending = Descending;
         m_workingSetValid = false;
         notifyReferencesChanged();
     });
@@ -251,7 +252,7 @@ int32_t References::ErrorCount()
 {
     return zkhandler::guard(kClass, u"ErrorCount", [&] {
         if (!m_workingSetValid) updateWorkingSet();
-        return m_errorCount;
+        return m_list.errorCount;
     });
 }
 
@@ -284,7 +285,7 @@ int32_t References::StatusCount(ReferenceStatusConstants Status)
     return zkhandler::guard(kClass, u"StatusCount", [&] {
         if (!m_workingSetValid) updateWorkingSet();
         if (Status < kxReferenceStatus_Min || Status > kxReferenceStatus_Max) throw com::vbError(9);
-        return m_statusCounts[Status];
+        return m_list.statusCounts[Status];
     });
 }
 
@@ -292,7 +293,8 @@ void References::ClearSelection()
 {
     zkhandler::guard(kClass, u"ClearSelection", [&] {
         for (int32_t i = 0; i < m_count; ++i)
-            m_records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags &= ~ReferenceRecord::kSelected;
+            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags &=
+                ~ReferenceRecord::kSelected;
         m_selCount = m_selExCount = 0;
     });
 }
@@ -301,9 +303,10 @@ void References::SelectAll()
 {
     zkhandler::guard(kClass, u"SelectAll", [&] {
         for (int32_t i = 0; i < m_count; ++i)
-            m_records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags |= ReferenceRecord::kSelected;
+            m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(i)])].Flags |=
+                ReferenceRecord::kSelected;
         m_selCount = m_count;
-        m_selExCount = m_showExcluded ? m_exCount : 0;
+        m_selExCount = m_list.showExcluded ? m_exCount : 0;
     });
 }
 
@@ -341,7 +344,7 @@ void References::putIsExcluded(int32_t Index, bool value)
         } else {
             r.Flags |= ReferenceRecord::kExcluded;
             ++m_exCount;
-            if (m_showExcluded) {
+            if (m_list.showExcluded) {
                 if (r.isSelected()) ++m_selExCount;
             } else {
                 // The reference leaves the view at once.
@@ -354,6 +357,22 @@ void References::putIsExcluded(int32_t Index, bool value)
             }
         }
         notifyReferenceChanged();
+    });
+}
+
+void References::GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount)
+{
+    zkhandler::guard(kClass, u"GetSelectedItems", [&] {
+        if (!m_workingSetValid) updateWorkingSet();
+        auto list = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(m_selCount) + 1);
+        ItemCount = 0;
+        for (int32_t position = 0; position < m_count; ++position) {
+            if (!m_list.records[static_cast<size_t>(m_workingSet[static_cast<size_t>(position)])].isSelected())
+                continue;
+            list->element(static_cast<uint32_t>(ItemCount)) = com::Variant(position);
+            ++ItemCount;
+        }
+        ItemList = com::Variant::array(list);
     });
 }
 

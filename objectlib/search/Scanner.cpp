@@ -1,5 +1,6 @@
 #include "Scanner.h"
 
+#include "../projects/ItemStream.h"
 #include "../projects/Object.h"
 
 #include "../TypeLibrary.h"
@@ -36,7 +37,6 @@ constexpr QStringView kClass = u"Scanner";
 constexpr QStringView kScanObject = u"ScanObject";
 constexpr QStringView kReadValue = u"ReadValue";
 constexpr int32_t kErrNoReadMethod = -32767;
-constexpr int32_t kErrUnsupportedVariant = -32735;
 const QString kCrLf = u"\r\n"_s;
 
 // A count or index held in 16 bits; beyond that the scan ends.
@@ -216,7 +216,7 @@ com::Variant variantText(const com::Variant& read)
     const com::VARTYPE vt = value.vt();
     if ((vt & com::VT_ARRAY) || vt == com::VT_DISPATCH || vt == com::VT_UNKNOWN || vt == com::VT_ERROR ||
         vt == com::VT_RECORD)
-        throw com::Error(kErrUnsupportedVariant, u"Unsupported Variant Type ("_s + QString::number(vt) + u')');
+        items::RaiseUnsupportedVariant(vt);
     return com::Variant(com::vb::CStr(value));
 }
 

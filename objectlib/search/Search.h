@@ -74,7 +74,7 @@ struct ISearchWindow {
 using SearchWindowFactory = std::function<std::unique_ptr<ISearchWindow>()>;
 // Builds the report of a search (its criteria and results).
 using SearchReportFactory = std::function<com::ComPtr<com::IDispatch>(_Search* search)>;
-// The per-object step of a run (Object::ExecuteSearch unless a test puts
+// The per-object step of a run (SearchObject unless a test puts
 // another in its place).
 using SearchObjectStep =
     std::function<void(Object* object, ISearchRun* search, PropertyFilter* propertyFilter, StringMatcher* stringMatcher,
@@ -208,7 +208,7 @@ public:
     // The slots of the workspace's service root: the window's factory,
     // stated by the windows (none: Interact raises -32750), the report's,
     // stated by the reports (none: CreateReport raises -32750), and a
-    // test's own per-object step (none: Object::ExecuteSearch).
+    // test's own per-object step (none: SearchObject).
     struct WindowSlot {
         using Value = SearchWindowFactory;
     };
@@ -229,6 +229,7 @@ private:
     void foldReplaceJournal();
     // SearchExecute.cpp
     void execute(_IStatusIndicator* sink);
+    friend class SearchRunner;
 
     void ensureHeader();
     // A torn-down search has no criteria and no result list: what needs

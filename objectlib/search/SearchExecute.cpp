@@ -9,6 +9,7 @@
 
 #include "BooleanMatcher.h"
 #include "NumericMatcher.h"
+#include "ObjectSearch.h"
 #include "../projects/Object.h"
 #include "../projects/ObjectCache.h"
 #include "References.h"
@@ -131,6 +132,244 @@ void Search::ExecuteWith(_IStatusIndicator* sink)
     zkhandler::guard(kClass, u"Execute", [&] { execute(sink); });
 }
 
+// The run of one search, in named steps: the tools (filters and matchers),
+// the start, the walk of projects, collections and objects, the end, and the
+// clean-up that both ends share.
+class SearchRunner {
+public:
+    SearchRunner(Search& search, _IStatusIndicator* sink) : m_search(search), m_sink(sink) {}
+
+    void run()
+    {
+        Search& s = m_search;
+        try {
+            if (!s.m_isHeaderLoaded) s.load(true);
+            s.m_headerFlags &= ~1;
+            prepareTools();
+            m_suppressor = zkhandler::SuppressAlerts();
+            begin();
+            const bool cancel = walkProjects();
+            if (!cancel) s.m_headerFlags |= 1;
+            m_suppressor = nullptr;
+            endRun();
+            s.m_endingTime = now();
+            s.m_elapsedTime = clampMs(tickCount() - s.m_startTick - s.m_callbackTime);
+            s.m_referenceCount = s.m_references ? s.m_references->Count() : 0;
+            s.refreshSheet();
+        } catch (...) {
+            endRun();
+            try {
+                if (auto projects = WorkspaceProjects()) projects->Deactivate();
+            } catch (...) {
+            }
+            m_suppressor = nullptr;
+            throw;
+        }
+    }
+
+private:
+    // The object and property filters compiled, and the three matchers
+    // built from the find/replace pairs.
+    void prepareTools()
+    {
+        SearchSpec& criteria = *m_search.m_criteria;
+        m_objectFilter = make<ObjectFilter>();
+        m_objectFilter->putText(criteria.ObjectFilter());
+        m_objectFilter->Compile();
+        m_propertyFilter = make<PropertyFilter>();
+        m_propertyFilter->putText(criteria.PropertyFilter());
+        m_propertyFilter->Compile();
+
+        const bool replace = m_replace = SearchSpec::IsReplace(criteria.Operation());
+        com::ComPtr<_SubstitutionList> pairs = criteria.PairList(kClass.toString(), QStringLiteral("Execute"));
+        m_strings = make<StringMatcher>();
+        m_numbers = make<NumericMatcher>();
+        m_booleans = make<BooleanMatcher>();
+        m_strings->Initialize(replace);
+        m_numbers->Initialize(replace);
+        m_booleans->Initialize(replace);
+        const int32_t pairCount = pairs ? pairs->Count() : 0;
+        for (int32_t i = 0; i < pairCount; ++i) {
+            const QString find = pairs->FindWhat(i);
+            const QString replaceText = pairs->ReplaceWith(i);
+            criteria.AddPairTo(m_strings.get(), find, replaceText);
+            m_numbers->AddSpecification(find, replaceText);
+            m_booleans->AddSpecification(find, replaceText);
+        }
+    }
+
+    // The run's state as it starts: the result list cleared, the clock
+    // started, the criteria of the run kept.
+    void begin()
+    {
+        Search& s = m_search;
+        s.ClearResults();
+        s.m_isExecuting = true;
+        s.m_startingTime = now();
+        s.m_endingTime = 0;
+        s.m_startTick = tickCount();
+        s.m_callbackTime = 0;
+        s.m_elapsedTime = 0;
+        s.m_runRefreshLevel = ProjectHost::InterfaceRefreshLevel();
+        // The definitions are kept for the run when the value dictionary is
+        // the library's own (its texts are read in place).
+        if (auto* names = dynamic_cast<zkcom::Dictionary*>(ValueDictionary().get()))
+            s.m_runDefinitions = std::make_unique<SearchDefinitions>(com::ComPtr<zkcom::Dictionary>(names));
+        s.m_isHeaderDirty = s.m_isDataDirty = true;
+        com::ComPtr<_SearchSpec> origCriteria(s.m_origCriteria.get());
+        s.m_criteria->CopyTo(origCriteria);
+        m_includeReadOnly = s.m_criteria->IncludeReadOnlyValues() && !m_replace;
+    }
+
+    // The collections the object filter selects, over every project: the
+    // divisor of the progress figure.
+    int32_t countSelectedCollections()
+    {
+        const int32_t projectCount = m_projects ? m_projects->Count() : 0;
+        int32_t selected = 0;
+        for (int32_t i = 0; i < projectCount; ++i) {
+            auto project = m_projects->Item(com::Variant(i));
+            if (!project) continue;
+            const QString projectName = project->Name();
+            if (!m_objectFilter->IncludesProject(projectName)) continue;
+            auto collections = project->GetCollections();
+            const int32_t collectionCount = collections ? collections->Count() : 0;
+            for (int32_t j = 0; j < collectionCount; ++j) {
+                auto collection = collections->Item(com::Variant(j));
+                if (collection && m_objectFilter->IncludesCollection(projectName, collection->Name())) ++selected;
+            }
+        }
+        return selected;
+    }
+
+    // Every project in turn; true when the run was cancelled. A project
+    // searched is deactivated, and its data saved when it has a file.
+    bool walkProjects()
+    {
+        m_projects = WorkspaceProjects();
+        const int32_t projectCount = m_projects ? m_projects->Count() : 0;
+        m_selected = countSelectedCollections();
+        if (m_projects) m_projects->Deactivate();
+        m_step = &objectStep();
+        bool cancel = false;
+        for (int32_t i = 0; i < projectCount && !cancel; ++i) {
+            auto project = m_projects->Item(com::Variant(i));
+            if (!project) continue;
+            project->ResetActivationFlags();
+            const QString projectName = project->Name();
+            bool searched = false;
+            if (m_objectFilter->IncludesProject(projectName)) cancel = walkCollections(*project, projectName, searched);
+            project->Deactivate();
+            if (searched && QFileInfo::exists(project->Path())) project->SaveDataOnly();
+        }
+        return cancel;
+    }
+
+    bool walkCollections(Project& project, const QString& projectName, bool& searched)
+    {
+        auto collections = project.GetCollections();
+        const int32_t collectionCount = collections ? collections->Count() : 0;
+        for (int32_t j = 0; j < collectionCount; ++j) {
+            auto collection = collections->Item(com::Variant(j));
+            if (!collection) continue;
+            const QString collectionName = collection->Name();
+            if (!m_objectFilter->IncludesCollection(projectName, collectionName)) continue;
+            const bool cancel = walkObjects(*collection, projectName, collectionName, searched);
+            ++m_done;
+            if (cancel) return true;
+        }
+        return false;
+    }
+
+    bool walkObjects(Collection& collection, const QString& projectName, const QString& collectionName,
+                     bool& searched)
+    {
+        Search& s = m_search;
+        auto objects = collection.GetObjects();
+        const int32_t n = objects ? objects->Count() : 0;
+        s.m_runHeld.Forget();  // listing the objects may have called the driver
+        for (int32_t k = 0; k < n; ++k) {
+            auto object = objects->ItemAt(k);
+            if (!object) continue;
+            const QString objectName = object->Name();
+            if (!m_objectFilter->IncludesObject(projectName, collectionName, objectName)) continue;
+            if (m_sink && reportProgress(projectName + u'.' + collectionName + u'(' + objectName + u')', k, n))
+                return true;
+            searchObject(*object);
+            searched = true;
+        }
+        return false;
+    }
+
+    // The progress sink told of the object about to be searched; true when
+    // it cancels. Its time is kept out of the run's.
+    bool reportProgress(const QString& site, int32_t k, int32_t n)
+    {
+        Search& s = m_search;
+        bool cancel = false;
+        const int64_t start = tickCount();
+        m_sink->Update(site, percentage(k, n, m_done, m_selected), cancel);
+        s.m_callbackTime += tickCount() - start;
+        s.m_runHeld.Forget();
+        if (cancel) return true;
+        // The sink may have let the user remove this search.
+        if (!s.isLive()) zkhandler::RaiseInvalidState();
+        return false;
+    }
+
+    // One object's step, its counts added to the run's, and the property
+    // sheet refreshed with them.
+    void searchObject(Object& object)
+    {
+        Search& s = m_search;
+        int32_t propertyCount = 0, cachedPropertyCount = 0;
+        if (*m_step) {
+            (*m_step)(&object, &s, m_propertyFilter.get(), m_strings.get(), m_numbers.get(), m_booleans.get(),
+                   m_includeReadOnly, propertyCount, cachedPropertyCount);
+            s.m_runHeld.Forget();  // a step of its own may do anything
+        } else {
+            SearchObject(&object, &s, m_propertyFilter.get(), m_strings.get(), m_numbers.get(), m_booleans.get(),
+                         m_includeReadOnly, propertyCount, cachedPropertyCount);
+        }
+        ++s.m_objectCount;
+        s.m_propertyCount += propertyCount;
+        s.m_cachedPropertyCount += cachedPropertyCount;
+        // The property sheet the statistics are shown in, held on the same
+        // rule as the steps' singletons (SearchRunHeld).
+        if (!m_sheet || m_sheetGeneration != s.m_runHeld.Generation) {
+            m_sheet = Utility::PropertySheet();
+            m_sheetGeneration = s.m_runHeld.Generation;
+        }
+        if (m_sheet) m_sheet->Refresh(m_self);
+    }
+
+    // The clean-up of either end: the run is over, and what it held goes.
+    void endRun()
+    {
+        m_search.m_isExecuting = false;
+        m_search.m_runHeld.Forget();
+        m_search.m_runDefinitions.reset();
+    }
+
+    Search& m_search;
+    _IStatusIndicator* const m_sink;
+    com::ComPtr<IAlertSuppressor> m_suppressor;
+    com::ComPtr<ObjectFilter> m_objectFilter;
+    com::ComPtr<PropertyFilter> m_propertyFilter;
+    com::ComPtr<StringMatcher> m_strings;
+    com::ComPtr<NumericMatcher> m_numbers;
+    com::ComPtr<BooleanMatcher> m_booleans;
+    bool m_replace = false;
+    bool m_includeReadOnly = false;
+    com::ComPtr<Projects> m_projects;
+    int32_t m_selected = 0;
+    int32_t m_done = 0;
+    const SearchObjectStep* m_step = nullptr;  // a test's step, taken as the walk starts
+    const com::ComPtr<IPropertySheet> m_self{static_cast<IPropertySheet*>(&m_search)};
+    com::ComPtr<_PropertySheet> m_sheet;
+    uint64_t m_sheetGeneration = 0;
+};
+
 void Search::execute(_IStatusIndicator* sink)
 {
     // A second run of the same search would clear the result list under
@@ -138,158 +377,7 @@ void Search::execute(_IStatusIndicator* sink)
     if (m_isExecuting) zkhandler::RaiseInvalidState();
     if (!isLive()) zkhandler::RaiseInvalidState();
     com::ComPtr<Search> hold(this);
-    com::ComPtr<IAlertSuppressor> suppressor;
-    try {
-        if (!m_isHeaderLoaded) load(true);
-        m_headerFlags &= ~1;
-
-        auto objectFilter = make<ObjectFilter>();
-        objectFilter->putText(m_criteria->ObjectFilter());
-        objectFilter->Compile();
-        auto propertyFilter = make<PropertyFilter>();
-        propertyFilter->putText(m_criteria->PropertyFilter());
-        propertyFilter->Compile();
-
-        const bool replace = SearchSpec::IsReplace(m_criteria->Operation());
-        com::ComPtr<_SubstitutionList> pairs = m_criteria->PairList(kClass.toString(), QStringLiteral("Execute"));
-        auto stringMatcher = make<StringMatcher>();
-        auto numericMatcher = make<NumericMatcher>();
-        auto booleanMatcher = make<BooleanMatcher>();
-        stringMatcher->Initialize(replace);
-        numericMatcher->Initialize(replace);
-        booleanMatcher->Initialize(replace);
-        const int32_t pairCount = pairs ? pairs->Count() : 0;
-        for (int32_t i = 0; i < pairCount; ++i) {
-            const QString find = pairs->FindWhat(i);
-            const QString replaceText = pairs->ReplaceWith(i);
-            m_criteria->AddPairTo(stringMatcher.get(), find, replaceText);
-            numericMatcher->AddSpecification(find, replaceText);
-            booleanMatcher->AddSpecification(find, replaceText);
-        }
-
-        suppressor = zkhandler::SuppressAlerts();
-        ClearResults();
-        m_isExecuting = true;
-        m_startingTime = now();
-        m_endingTime = 0;
-        m_startTick = tickCount();
-        m_callbackTime = 0;
-        m_elapsedTime = 0;
-        m_runRefreshLevel = ProjectHost::InterfaceRefreshLevel();
-        // The definitions are kept for the run when the value dictionary is
-        // the library's own (its texts are read in place).
-        if (auto* names = dynamic_cast<zkcom::Dictionary*>(ValueDictionary().get()))
-            m_runDefinitions = std::make_unique<SearchDefinitions>(com::ComPtr<zkcom::Dictionary>(names));
-        m_isHeaderDirty = m_isDataDirty = true;
-        com::ComPtr<_SearchSpec> origCriteria(m_origCriteria.get());
-        m_criteria->CopyTo(origCriteria);
-        const bool includeReadOnly = m_criteria->IncludeReadOnlyValues() && !replace;
-
-        auto projects = WorkspaceProjects();
-        const int32_t projectCount = projects ? projects->Count() : 0;
-        int32_t selected = 0;
-        for (int32_t i = 0; i < projectCount; ++i) {
-            auto project = projects->Item(com::Variant(i));
-            if (!project) continue;
-            const QString projectName = project->Name();
-            if (!objectFilter->IncludesProject(projectName)) continue;
-            auto collections = project->GetCollections();
-            const int32_t collectionCount = collections ? collections->Count() : 0;
-            for (int32_t j = 0; j < collectionCount; ++j) {
-                auto collection = collections->Item(com::Variant(j));
-                if (collection && objectFilter->IncludesCollection(projectName, collection->Name())) ++selected;
-            }
-        }
-        int32_t done = 0;
-        if (projects) projects->Deactivate();
-
-        bool cancel = false;
-        const SearchObjectStep& step = objectStep();
-        // The property sheet the statistics are shown in after each object,
-        // held on the same rule as the steps' singletons (SearchRunHeld).
-        const com::ComPtr<IPropertySheet> self(static_cast<IPropertySheet*>(this));
-        com::ComPtr<_PropertySheet> sheet;
-        uint64_t sheetGeneration = 0;
-        for (int32_t i = 0; i < projectCount && !cancel; ++i) {
-            auto project = projects->Item(com::Variant(i));
-            if (!project) continue;
-            project->ResetActivationFlags();
-            const QString projectName = project->Name();
-            bool searched = false;
-            if (objectFilter->IncludesProject(projectName)) {
-                auto collections = project->GetCollections();
-                const int32_t collectionCount = collections ? collections->Count() : 0;
-                for (int32_t j = 0; j < collectionCount; ++j) {
-                    auto collection = collections->Item(com::Variant(j));
-                    if (!collection) continue;
-                    const QString collectionName = collection->Name();
-                    if (!objectFilter->IncludesCollection(projectName, collectionName)) continue;
-                    auto objects = collection->GetObjects();
-                    const int32_t n = objects ? objects->Count() : 0;
-                    m_runHeld.Forget();  // listing the objects may have called the driver
-                    for (int32_t k = 0; k < n; ++k) {
-                        auto object = objects->ItemAt(k);
-                        if (!object) continue;
-                        const QString objectName = object->Name();
-                        if (!objectFilter->IncludesObject(projectName, collectionName, objectName)) continue;
-                        if (sink) {
-                            const int64_t start = tickCount();
-                            sink->Update(projectName + u'.' + collectionName + u'(' + objectName + u')',
-                                         percentage(k, n, done, selected), cancel);
-                            m_callbackTime += tickCount() - start;
-                            m_runHeld.Forget();
-                            if (cancel) break;
-                            // The sink may have let the user remove this search.
-                            if (!isLive()) zkhandler::RaiseInvalidState();
-                        }
-                        int32_t propertyCount = 0, cachedPropertyCount = 0;
-                        if (step) {
-                            step(object.get(), this, propertyFilter.get(), stringMatcher.get(), numericMatcher.get(),
-                                 booleanMatcher.get(), includeReadOnly, propertyCount, cachedPropertyCount);
-                            m_runHeld.Forget();  // a step of its own may do anything
-                        } else {
-                            object->ExecuteSearch(this, propertyFilter.get(), stringMatcher.get(),
-                                                  numericMatcher.get(), booleanMatcher.get(), includeReadOnly,
-                                                  propertyCount, cachedPropertyCount);
-                        }
-                        ++m_objectCount;
-                        m_propertyCount += propertyCount;
-                        m_cachedPropertyCount += cachedPropertyCount;
-                        if (!sheet || sheetGeneration != m_runHeld.Generation) {
-                            sheet = Utility::PropertySheet();
-                            sheetGeneration = m_runHeld.Generation;
-                        }
-                        if (sheet) sheet->Refresh(self);
-                        searched = true;
-                    }
-                    ++done;
-                    if (cancel) break;
-                }
-            }
-            project->Deactivate();
-            if (searched && QFileInfo::exists(project->Path())) project->SaveDataOnly();
-        }
-
-        if (!cancel) m_headerFlags |= 1;
-        suppressor = nullptr;
-        m_isExecuting = false;
-        m_runHeld.Forget();
-        m_runDefinitions.reset();
-        m_endingTime = now();
-        m_elapsedTime = clampMs(tickCount() - m_startTick - m_callbackTime);
-        m_referenceCount = m_references ? m_references->Count() : 0;
-        refreshSheet();
-    } catch (...) {
-        m_isExecuting = false;
-        m_runHeld.Forget();
-        m_runDefinitions.reset();
-        try {
-            if (auto projects = WorkspaceProjects()) projects->Deactivate();
-        } catch (...) {
-        }
-        suppressor = nullptr;
-        throw;
-    }
+    SearchRunner(*this, sink).run();
 }
 
 }  // namespace kxlib

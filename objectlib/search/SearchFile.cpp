@@ -191,7 +191,6 @@ void Search::loadData()
     // takes its references by ItemID, and what is left of the table's own is
     // given back.
     const auto dictionary = ValueDictionary();
-    auto* own = dynamic_cast<zkcom::Dictionary*>(dictionary.get());
     std::vector<int32_t> held;
     held.reserve(size_t(n));
     const auto release = [&] {
@@ -204,11 +203,7 @@ void Search::loadData()
         for (int32_t i = 0; i < n;) {
             batch.clear();
             for (; i < n && batch.size() < size_t(kBatch); ++i) batch.push_back(in.GetString());
-            if (own) {
-                own->AddReferences(batch.data(), batch.size(), held);
-            } else {
-                for (const QString& text : batch) held.push_back(dictionary->AddReference(text));
-            }
+            dictionary->AddReferences(batch.data(), batch.size(), held);
         }
         // The list adopts the table's references of the texts it uses;
         // `held` is left with the others.

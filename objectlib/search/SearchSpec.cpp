@@ -294,14 +294,8 @@ namespace {
 
 void addSearchConstants(com::TypeLibBuilder& b)
 {
-    addConstants(b, "OperationConstants", nullptr, {{"kxOperation_Min", 0}, {"kxOperationFind", 0}, {"kxOperationReplace", 1},
-                               {"kxOperationMultipleFind", 2}, {"kxOperationMultipleReplace", 3},
-                               {"kxOperationEnumerate", 4}, {"kxOperation_Max", 4}});
-    addConstants(b, "MatchTypeConstants", nullptr,
-        {{"kxMatchType_Min", 0}, {"kxMatchTypeAnyPartOfText", 0}, {"kxMatchTypeWholeWord", 1},
-         {"kxMatchTypeWholeLine", 2}, {"kxMatchTypeStartOfWord", 3}, {"kxMatchTypeStartOfLine", 4},
-         {"kxMatchTypeEndOfWord", 5}, {"kxMatchTypeEndOfLine", 6}, {"kxMatchTypePattern", 7},
-         {"kxMatchType_Max", 7}});
+    addConstants(b, automationTypeName(OperationConstants{}), nullptr, {KX_OPERATION_CONSTANTS(KXLIB_ENUM_ROW)});
+    addConstants(b, automationTypeName(MatchTypeConstants{}), nullptr, {KX_MATCH_TYPE_CONSTANTS(KXLIB_ENUM_ROW)});
 }
 
 }  // namespace

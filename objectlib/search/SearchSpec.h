@@ -15,6 +15,7 @@
 //
 // Concurrency: the user-interface thread only.
 
+#include "../EnumTable.h"
 #include "../Kxlib.h"
 #include "StringMatcher.h"
 
@@ -24,31 +25,29 @@
 namespace kxlib {
 
 // What a search does.
-enum OperationConstants : int32_t {
-    kxOperation_Min = 0,
-    kxOperationFind = 0,
-    kxOperationReplace = 1,
-    kxOperationMultipleFind = 2,
-    kxOperationMultipleReplace = 3,
-    kxOperationEnumerate = 4,
-    kxOperation_Max = 4,
-};
-constexpr const char* automationTypeName(OperationConstants) { return "OperationConstants"; }
+#define KX_OPERATION_CONSTANTS(X)     \
+    X(kxOperation_Min, 0)             \
+    X(kxOperationFind, 0)             \
+    X(kxOperationReplace, 1)          \
+    X(kxOperationMultipleFind, 2)     \
+    X(kxOperationMultipleReplace, 3)  \
+    X(kxOperationEnumerate, 4)        \
+    X(kxOperation_Max, 4)
+KXLIB_ENUM(OperationConstants, KX_OPERATION_CONSTANTS)
 
 // How each find text becomes a pattern.
-enum MatchTypeConstants : int32_t {
-    kxMatchType_Min = 0,
-    kxMatchTypeAnyPartOfText = 0,
-    kxMatchTypeWholeWord = 1,
-    kxMatchTypeWholeLine = 2,
-    kxMatchTypeStartOfWord = 3,
-    kxMatchTypeStartOfLine = 4,
-    kxMatchTypeEndOfWord = 5,
-    kxMatchTypeEndOfLine = 6,
-    kxMatchTypePattern = 7,
-    kxMatchType_Max = 7,
-};
-constexpr const char* automationTypeName(MatchTypeConstants) { return "MatchTypeConstants"; }
+#define KX_MATCH_TYPE_CONSTANTS(X)  \
+    X(kxMatchType_Min, 0)           \
+    X(kxMatchTypeAnyPartOfText, 0)  \
+    X(kxMatchTypeWholeWord, 1)      \
+    X(kxMatchTypeWholeLine, 2)      \
+    X(kxMatchTypeStartOfWord, 3)    \
+    X(kxMatchTypeStartOfLine, 4)    \
+    X(kxMatchTypeEndOfWord, 5)      \
+    X(kxMatchTypeEndOfLine, 6)      \
+    X(kxMatchTypePattern, 7)        \
+    X(kxMatchType_Max, 7)
+KXLIB_ENUM(MatchTypeConstants, KX_MATCH_TYPE_CONSTANTS)
 
 // What criteria tell the search that owns them.
 struct ISearchSpecOwner : virtual com::IUnknown {

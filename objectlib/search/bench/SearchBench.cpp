@@ -33,6 +33,7 @@
 #include <projects/Projects.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
+#include <search/ObjectSearch.h>
 #include <projects/Object.h>
 #include <search/References.h>
 #include <search/SearchRun.h>
@@ -249,8 +250,8 @@ public:
             auto objects = list->Item(com::Variant(int(c)))->GetObjects();
             for (int32_t o = 0; o < objects->Count(); ++o) {
                 int32_t count = 0, cached = 0;
-                objects->Item(com::Variant(int(o)))->ExecuteSearch(m_run.get(), nullptr, strings, m_numbers.get(),
-                                                                   m_booleans.get(), true, count, cached);
+                kxlib::SearchObject(objects->Item(com::Variant(int(o))).get(), m_run.get(), nullptr, strings,
+                                    m_numbers.get(), m_booleans.get(), true, count, cached);
                 totals.properties += count;
                 totals.cached += cached;
                 ++totals.objects;

@@ -4,6 +4,7 @@
 #include <projects/tests/BridgeFixture.h>
 
 #include <basics/WorkspaceServices.h>
+#include <projects/ItemStream.h>
 #include <projects/ObjectCache.h>
 
 #include <support/Dictionary.h>
@@ -11,6 +12,8 @@
 #include <support/GlobalUtility.h>
 #include <support/ScanBuffer.h>
 #include <documents/Singletons.h>
+
+#include <QFile>
 
 #include <random>
 
@@ -479,6 +482,94 @@ TEST_F(ObjectCacheTest, TheFileRecordComesBackUnchanged)
     EXPECT_EQ(loaded.ScriptEngineVersion, u"V1"_s);
     expectSameArrays(cache, loaded);
     loaded.Clear();
+}
+
+// What the search's walk reads back is what the sinks wrote: every type
+// code, with and without an index, updatable or not, between components of
+// each kind. A reader that takes a payload from the wrong array, or reads
+// one the writer left out, shifts every item after it.
+TEST_F(ObjectCacheTest, TheStreamReaderGivesBackWhatTheSinksWrote)
+{
+    const com::Variant values[] = {
+        com::Variant(true), com::Variant(false), com::Variant(static_cast<unsigned char>(1)),
+        com::Variant(static_cast<unsigned char>(7)), com::Variant::i2(1), com::Variant::i2(200),
+        com::Variant::i2(-300), com::Variant::i4(0), com::Variant::i4(99), com::Variant::i4(-5),
+        com::Variant::i4(70000), com::Variant(1.5f), com::Variant(2.25), com::Variant::date(45000.5),
+        com::Variant(u"Hello"_s), com::Variant(u""_s), com::Variant::null()};
+    // What the reader gives for each: the stream keeps the kind, an empty
+    // text for Null.
+    const auto expected = [](const com::Variant& v) { return v.isNull() ? com::Variant(QString()) : v; };
+    int n = 0;
+    for (const com::Variant& v : values) {
+        const auto depth = uint8_t(n % 3);
+        switch (n % 3) {
+        case 0: cache.AddNamedComponent(u"I"_s, u"C"_s, u"Forms"_s, depth, u"Form"_s + QString::number(n)); break;
+        case 1: cache.AddIndexedComponent(u"I"_s, u"C"_s, u"Parts"_s, depth, int16_t(n)); break;
+        default: cache.AddUnindexedComponent(u"I"_s, u"C"_s, u"Font"_s, depth); break;
+        }
+        com::Variant value = v;
+        cache.AddValue(u"P"_s + QString::number(n), n % 2 ? int16_t(n) : int16_t(-1), value, n % 4 < 2);
+        ++n;
+    }
+
+    const auto dictionary = kxlib::ValueDictionary();
+    kxlib::items::ItemReader reader(cache, dictionary.get(), nullptr, true);
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_FALSE(reader.atEnd());
+        const kxlib::items::Tag component = reader.tag();
+        ASSERT_TRUE(component.isComponent());
+        const auto c = reader.component(component);
+        EXPECT_EQ(c.depth, k % 3);
+        EXPECT_EQ(dictionary->Item(c.propertyName), k % 3 == 0 ? u"Forms"_s : k % 3 == 1 ? u"Parts"_s : u"Font"_s);
+        if (k % 3 == 0) {
+            EXPECT_EQ(dictionary->Item(c.objectName), u"Form"_s + QString::number(k));
+        } else if (k % 3 == 1) {
+            EXPECT_EQ(c.objectName, k);
+        }
+
+        const kxlib::items::Tag tag = reader.tag();
+        ASSERT_FALSE(tag.isComponent());
+        EXPECT_EQ(tag.isUpdatable(), k % 4 < 2);
+        const auto site = reader.valueSite(tag);
+        EXPECT_EQ(dictionary->Item(site.propertyName), u"P"_s + QString::number(k));
+        EXPECT_EQ(site.hasIndex, k % 2 == 1);
+        if (site.hasIndex) {
+            EXPECT_EQ(site.index, k);
+        }
+        const com::Variant read = reader.payload(tag, true);
+        EXPECT_EQ(read.vt(), expected(values[k]).vt());
+        EXPECT_EQ(read, expected(values[k]));
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
+// A string table that is no dictionary of the library's gets the same
+// record: the table's many-text members work through its plain members.
+TEST_F(ObjectCacheTest, ARecordWrittenThroughAPlainTableIsTheSame)
+{
+    fillAll(cache);
+    const auto write = [&](zkcom::IDictionary* table, const QString& name) {
+        table->putIgnoreCase(false);
+        cache.AddToNameSpace(table, u"v1"_s);
+        auto file = kxlib::make<zkcom::File>();
+        file->putPath(folder.path() + u"/"_s + name);
+        file->putMode(zkcom::zkFileModeWrite);
+        cache.Save(file.get(), table, u"v1"_s);
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+        QFile f(folder.path() + u"/"_s + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const auto own = kxlib::make<zkcom::Dictionary>();
+    const auto plain = com::make<PlainDictionary>();
+    const QByteArray ownRecord = write(own.get(), u"own.bin"_s);
+    EXPECT_FALSE(ownRecord.isEmpty());
+    EXPECT_EQ(write(plain.get(), u"plain.bin"_s), ownRecord);
+    EXPECT_EQ(plain->ItemCount(), own->ItemCount());
+    for (int32_t i = 0; i < own->ItemCount(); ++i)
+        EXPECT_EQ(plain->Item(plain->Find(com::Variant(i))), own->Item(own->Find(com::Variant(i))));
 }
 
 TEST_F(ObjectCacheTest, OnlyAStampedCompleteCacheIsSaved)

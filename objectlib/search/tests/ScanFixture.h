@@ -23,6 +23,7 @@
 #include <projects/Projects.h>
 #include <search/BooleanMatcher.h>
 #include <search/NumericMatcher.h>
+#include <search/ObjectSearch.h>
 #include <projects/Object.h>
 #include <search/References.h>
 #include <search/SearchRun.h>
@@ -184,8 +185,8 @@ protected:
     Counts search(kxlib::Object* object, bool includeReadOnly = true, kxlib::PropertyFilter* filter = nullptr)
     {
         Counts counts;
-        object->ExecuteSearch(run.get(), filter, strings.get(), numbers.get(), booleans.get(), includeReadOnly,
-                              counts.properties, counts.cached);
+        kxlib::SearchObject(object, run.get(), filter, strings.get(), numbers.get(), booleans.get(), includeReadOnly,
+                            counts.properties, counts.cached);
         return counts;
     }
 

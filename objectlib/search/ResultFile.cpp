@@ -1,7 +1,7 @@
 // The references section of a search file: its string table entries, and
 // writing and reading the segments and records.
 
-#include "References.h"
+#include "ResultFile.h"
 #include "../projects/StringTable.h"
 
 #include <com/VbErrors.h>
@@ -35,12 +35,12 @@ constexpr int64_t kMinRecordBytes = 5;
 // names of the segments and, per record, its property name (0 too: a record
 // without one writes the empty text), its text values and its error text.
 template <class Visit>
-void forEachText(const References& references, Visit&& visit)
+void forEachText(const ResultList& list, Visit&& visit)
 {
     const auto named = [&](int32_t id) {
         if (id) visit(id);
     };
-    for (const SiteSegment& s : references.segments()) {
+    for (const SiteSegment& s : list.segments) {
         named(s.InterfaceName);
         named(s.ClassName);
         named(s.PropertyName);
@@ -49,7 +49,7 @@ void forEachText(const References& references, Visit&& visit)
             named(s.NewName);
         }
     }
-    for (const ReferenceRecord& r : references.records()) {
+    for (const ReferenceRecord& r : list.records) {
         visit(r.PropertyName);
         if (r.type() == com::VT_BSTR) {
             named(r.Value);
@@ -61,29 +61,34 @@ void forEachText(const References& references, Visit&& visit)
 
 }  // namespace
 
-void References::AddToNameSpace(zkcom::IDictionary* strings)
+ResultFile::ResultFile(ResultList& list, std::function<void()> clear, std::function<void()> loaded)
+    : m_list(list), m_clear(std::move(clear)), m_loaded(std::move(loaded))
+{
+}
+
+void ResultFile::AddToNameSpace(zkcom::IDictionary* strings)
 {
     zkhandler::guard(kClass, u"AddToNameSpace", [&] {
-        forEachText(*this, [&](int32_t id) { strings->AddReference(id ? m_strings->Item(id) : QString()); });
+        forEachText(m_list, [&](int32_t id) { strings->AddReference(id ? m_list.strings->Item(id) : QString()); });
     });
 }
 
-void References::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
+void ResultFile::Save(zkcom::IFile* file, zkcom::IDictionary* strings)
 {
     zkhandler::guard(kClass, u"Save", [&] {
         zkcom::RecordWriter out(file);
         saveSection(out, [&](int32_t id) {
-            const QString text = id ? m_strings->Item(id) : QString();
+            const QString text = id ? m_list.strings->Item(id) : QString();
             return strings->Index(strings->Find(com::Variant(text)));
         });
         out.Flush();
     });
 }
 
-void References::SaveWithStringTable(zkcom::IFile* file)
+void ResultFile::SaveWithStringTable(zkcom::IFile* file)
 {
     zkhandler::guard(kClass, u"SaveWithStringTable", [&] {
-        if (!m_strings) zkhandler::RaiseInvalidState();
+        if (!m_list.strings) zkhandler::RaiseInvalidState();
         // Distinct ItemIDs of the value dictionary name distinct texts, so
         // the table is made by ItemID; 0 stands for the empty text, which
         // may also be the text of an ItemID (equal texts share a position).
@@ -91,7 +96,7 @@ void References::SaveWithStringTable(zkcom::IFile* file)
         std::vector<int32_t> positions;  // by ItemID
         // The texts are viewed where the value dictionary holds them (a
         // dictionary of another kind hands out copies, kept here).
-        auto* values = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+        auto* values = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get());
         std::deque<QString> copies;
         StringTable table;
         bool emptyFirst = false;  // the empty text, when the table holds it, comes first
@@ -103,13 +108,13 @@ void References::SaveWithStringTable(zkcom::IFile* file)
             if (id && values) {
                 text = values->Text(id);
             } else if (id) {
-                copies.push_back(m_strings->Item(id));
+                copies.push_back(m_list.strings->Item(id));
                 text = copies.back();
             }
             emptyFirst = emptyFirst || text.isEmpty();
             table.Add(text, id);
         };
-        forEachText(*this, note);
+        forEachText(m_list, note);
         // The table and the section are gathered and reach the file in
         // large pieces.
         zkcom::RecordWriter out(file);
@@ -124,7 +129,7 @@ void References::SaveWithStringTable(zkcom::IFile* file)
     });
 }
 
-void References::saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position)
+void ResultFile::saveSection(zkcom::RecordWriter& out, const std::function<int32_t(int32_t)>& position)
 {
     {
         auto putLong = [&](int32_t v) { out.PutLong(v); };
@@ -149,13 +154,13 @@ void References::saveSection(zkcom::RecordWriter& out, const std::function<int32
                 out.PutByte(static_cast<uint8_t>(held));
                 break;
             case com::VT_R4:
-                out.PutSingle(FromExactText(m_strings->Item(held), com::VT_R4).r4Val());
+                out.PutSingle(ResultList::FromExactText(m_list.strings->Item(held), com::VT_R4).r4Val());
                 break;
             case com::VT_R8:
-                out.PutDouble(FromExactText(m_strings->Item(held), com::VT_R8).r8Val());
+                out.PutDouble(ResultList::FromExactText(m_list.strings->Item(held), com::VT_R8).r8Val());
                 break;
             case com::VT_DATE:
-                out.PutDouble(FromExactText(m_strings->Item(held), com::VT_DATE).dateVal());
+                out.PutDouble(ResultList::FromExactText(m_list.strings->Item(held), com::VT_DATE).dateVal());
                 break;
             case com::VT_BSTR:
                 putString(held);
@@ -165,18 +170,18 @@ void References::saveSection(zkcom::RecordWriter& out, const std::function<int32
             }
         };
 
-        putLong(m_reserved);
-        putPacked(static_cast<int32_t>(m_segments.size()));
-        putPacked(static_cast<int32_t>(m_records.size()));
-        putPacked(m_errorCount);
-        putPacked(m_view);
-        putBoolean(m_showExcluded);
-        for (int32_t n : m_statusCounts) putPacked(n);
-        out.PutPackedInteger(static_cast<int16_t>(m_sortKeys.size()));
-        for (ReferenceKeyConstants key : m_sortKeys) putPacked(key);
-        putBoolean(m_descending);
+        putLong(m_list.reserved);
+        putPacked(static_cast<int32_t>(m_list.segments.size()));
+        putPacked(static_cast<int32_t>(m_list.records.size()));
+        putPacked(m_list.errorCount);
+        putPacked(m_list.view);
+        putBoolean(m_list.showExcluded);
+        for (int32_t n : m_list.statusCounts) putPacked(n);
+        out.PutPackedInteger(static_cast<int16_t>(m_list.sortKeys.size()));
+        for (ReferenceKeyConstants key : m_list.sortKeys) putPacked(key);
+        putBoolean(m_list.descending);
 
-        for (const SiteSegment& s : m_segments) {
+        for (const SiteSegment& s : m_list.segments) {
             uint16_t flags = s.Flags & ~kSegFileBits;
             const bool named = s.segType() == kxSegTypeNamed;
             if (s.segType() == kxSegTypeIndexed) flags |= kSegIndexNumber;
@@ -194,7 +199,7 @@ void References::saveSection(zkcom::RecordWriter& out, const std::function<int32
             if (flags & kSegObjectName) putString(s.ObjectName);
             if (flags & kSegNewName) putString(s.NewName);
         }
-        for (const ReferenceRecord& r : m_records) {
+        for (const ReferenceRecord& r : m_list.records) {
             uint16_t flags = r.Flags & ~(ReferenceRecord::kSelected | ReferenceRecord::kHasElementIndex |
                                          ReferenceRecord::kHasErrorText);
             if (r.ElementIndex >= 0) flags |= ReferenceRecord::kHasElementIndex;
@@ -316,18 +321,18 @@ private:
 
 }  // namespace
 
-void References::Load(zkcom::IFile* file, const QStringList& strings)
+void ResultFile::Load(zkcom::IFile* file, const QStringList& strings)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        if (!m_strings) zkhandler::RaiseInvalidState();
-        TableTexts texts(*m_strings, strings);
+        if (!m_list.strings) zkhandler::RaiseInvalidState();
+        TableTexts texts(*m_list.strings, strings);
         zkcom::RecordReader in(file);
         loadSection(in, texts);
         in.Finish();
     });
 }
 
-void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
+void ResultFile::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
 {
     zkhandler::guard(kClass, u"Load", [&] {
         zkcom::RecordReader in(file);
@@ -336,11 +341,11 @@ void References::LoadHeld(zkcom::IFile* file, const std::vector<int32_t>& held)
     });
 }
 
-void References::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& held)
+void ResultFile::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& held)
 {
     zkhandler::guard(kClass, u"Load", [&] {
-        if (!m_strings) zkhandler::RaiseInvalidState();
-        auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get());
+        if (!m_list.strings) zkhandler::RaiseInvalidState();
+        auto* own = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get());
         if (!own) return loadHeld(in, held);
         CountedTexts texts(*own, held, true);
         loadSection(in, texts);
@@ -348,29 +353,29 @@ void References::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& hel
     });
 }
 
-void References::loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held)
+void ResultFile::loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held)
 {
-    if (!m_strings) zkhandler::RaiseInvalidState();
-    if (auto* own = dynamic_cast<zkcom::Dictionary*>(m_strings.get())) {
+    if (!m_list.strings) zkhandler::RaiseInvalidState();
+    if (auto* own = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get())) {
         CountedTexts texts(*own, held, false);
         loadSection(in, texts);
     } else {
-        HeldTexts texts(*m_strings, held);
+        HeldTexts texts(*m_list.strings, held);
         loadSection(in, texts);
     }
 }
 
 template <class Texts>
-void References::loadSection(zkcom::RecordReader& in, Texts& texts)
+void ResultFile::loadSection(zkcom::RecordReader& in, Texts& texts)
 {
     {
-        if (!m_strings) zkhandler::RaiseInvalidState();
-        Clear();
-        const auto view = m_view;
-        const bool showExcluded = m_showExcluded;
-        const auto sortKeys = m_sortKeys;
-        const bool descending = m_descending;
-        const int32_t reserved = m_reserved;
+        if (!m_list.strings) zkhandler::RaiseInvalidState();
+        m_clear();
+        const auto view = m_list.view;
+        const bool showExcluded = m_list.showExcluded;
+        const auto sortKeys = m_list.sortKeys;
+        const bool descending = m_list.descending;
+        const int32_t reserved = m_list.reserved;
         // Everything read is checked before it is used: a bad section fails
         // with error 9 and leaves the list empty.
         try {
@@ -393,11 +398,11 @@ void References::loadSection(zkcom::RecordReader& in, Texts& texts)
                 case com::VT_UI1:
                     return in.GetByte();
                 case com::VT_R4:
-                    return m_strings->AddReference(ExactText(com::Variant(in.GetSingle())));
+                    return m_list.strings->AddReference(ResultList::ExactText(com::Variant(in.GetSingle())));
                 case com::VT_R8:
-                    return m_strings->AddReference(ExactText(com::Variant(in.GetDouble())));
+                    return m_list.strings->AddReference(ResultList::ExactText(com::Variant(in.GetDouble())));
                 case com::VT_DATE:
-                    return m_strings->AddReference(ExactText(com::Variant::date(in.GetDouble())));
+                    return m_list.strings->AddReference(ResultList::ExactText(com::Variant::date(in.GetDouble())));
                 case com::VT_BSTR:
                     return text();
                 default:
@@ -405,35 +410,35 @@ void References::loadSection(zkcom::RecordReader& in, Texts& texts)
                 }
             };
 
-            m_reserved = in.GetLong();
+            m_list.reserved = in.GetLong();
             const int32_t segmentCount = count(in.GetPackedLong(), 0);
             const int32_t recordCount = count(in.GetPackedLong(), 0);
             if (int64_t(segmentCount) * kMinSegmentBytes + int64_t(recordCount) * kMinRecordBytes > bytesLeft())
                 throw com::vbError(9);
-            m_errorCount = in.GetPackedLong();
-            m_view = static_cast<ReferenceViewConstants>(in.GetPackedLong());
-            m_showExcluded = in.GetBoolean();
-            for (int32_t& n : m_statusCounts) n = in.GetPackedLong();
+            m_list.errorCount = in.GetPackedLong();
+            m_list.view = static_cast<ReferenceViewConstants>(in.GetPackedLong());
+            m_list.showExcluded = in.GetBoolean();
+            for (int32_t& n : m_list.statusCounts) n = in.GetPackedLong();
             const int16_t keyCount = in.GetPackedInteger();
             count(keyCount, 1);
-            m_sortKeys.clear();
+            m_list.sortKeys.clear();
             for (int i = 0; i < keyCount; ++i)
-                m_sortKeys.push_back(static_cast<ReferenceKeyConstants>(in.GetPackedLong()));
-            m_descending = in.GetBoolean();
+                m_list.sortKeys.push_back(static_cast<ReferenceKeyConstants>(in.GetPackedLong()));
+            m_list.descending = in.GetBoolean();
 
-            m_segments.reserve(static_cast<size_t>(segmentCount));
-            m_segmentCapacity = segmentCount;
+            m_list.segments.reserve(static_cast<size_t>(segmentCount));
+            m_list.segmentCapacity = segmentCount;
             for (int32_t i = 0; i < segmentCount; ++i) {
                 SiteSegment s;
                 s.Flags = static_cast<uint16_t>(in.GetInteger());
                 // Push first, so that a failure further on gives back the
                 // texts this entry already holds.
-                m_segments.push_back(s);
-                SiteSegment& e = m_segments.back();
+                m_list.segments.push_back(s);
+                SiteSegment& e = m_list.segments.back();
                 if (e.depth() != 0) {
                     e.ParentSegment = in.GetPackedLong();
                     if (e.ParentSegment < 0 || e.ParentSegment >= i ||
-                        m_segments[static_cast<size_t>(e.ParentSegment)].depth() != e.depth() - 1)
+                        m_list.segments[static_cast<size_t>(e.ParentSegment)].depth() != e.depth() - 1)
                         throw com::vbError(9);
                 }
                 if (e.Flags & kSegInterfaceName) e.InterfaceName = text();
@@ -451,20 +456,20 @@ void References::loadSection(zkcom::RecordReader& in, Texts& texts)
                     if (e.segType() == kxSegTypeNamed) e.NewName = text(); else skipText();
                 }
             }
-            m_records.reserve(static_cast<size_t>(recordCount));
-            m_recordCapacity = recordCount;
+            m_list.records.reserve(static_cast<size_t>(recordCount));
+            m_list.recordCapacity = recordCount;
             for (int32_t i = 0; i < recordCount; ++i) {
                 ReferenceRecord r;
                 r.Flags = static_cast<uint16_t>(in.GetInteger());
-                m_records.push_back(r);
-                ReferenceRecord& e = m_records.back();
+                m_list.records.push_back(r);
+                ReferenceRecord& e = m_list.records.back();
                 // The value fields hold texts only once their type is known
                 // to be one the list holds.
                 const com::VARTYPE type = e.type();
                 e.Flags &= ~ReferenceRecord::kStatusMask;  // no new value held yet
                 e.ParentSegment = in.GetPackedLong();
                 if (e.ParentSegment < 0 || e.ParentSegment >= segmentCount ||
-                    m_segments[static_cast<size_t>(e.ParentSegment)].depth() == 0)
+                    m_list.segments[static_cast<size_t>(e.ParentSegment)].depth() == 0)
                     throw com::vbError(9);
                 e.PropertyName = text();
                 if (e.Flags & ReferenceRecord::kHasElementIndex) e.ElementIndex = in.GetPackedInteger();
@@ -477,16 +482,15 @@ void References::loadSection(zkcom::RecordReader& in, Texts& texts)
             texts.settle(true);
         } catch (...) {
             texts.settle(false);
-            Clear();
-            m_view = view;
-            m_showExcluded = showExcluded;
-            m_sortKeys = sortKeys;
-            m_descending = descending;
-            m_reserved = reserved;
+            m_clear();
+            m_list.view = view;
+            m_list.showExcluded = showExcluded;
+            m_list.sortKeys = sortKeys;
+            m_list.descending = descending;
+            m_list.reserved = reserved;
             throw;
         }
-        m_workingSetValid = false;
-        m_selCount = m_selExCount = 0;
+        m_loaded();
     }
 }
 

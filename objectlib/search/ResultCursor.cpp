@@ -3,9 +3,9 @@
 // share; and reading and writing that value by dispatch id or through the
 // property's read and write scripts.
 
-#include "References.h"
+#include "ResultCursor.h"
 
-#include "ReferencesCursor.h"
+#include "References.h"
 
 #include "../problems/DriverProblems.h"
 #include "../problems/SchemaProblems.h"
@@ -118,20 +118,9 @@ QString failureText(int32_t number, const QString& description)
 
 }  // namespace
 
-ReferencesCursor& References::cursor()
+com::ComPtr<com::IDispatch> ResultCursor::scriptControlled()
 {
-    if (!m_cursor) m_cursor = std::make_unique<ReferencesCursor>();
-    return *m_cursor;
-}
-
-int32_t References::cursorDepth() const
-{
-    return m_cursor ? m_cursor->depth : -1;
-}
-
-com::ComPtr<com::IDispatch> References::scriptControl()
-{
-    ReferencesCursor& c = cursor();
+    ResultCursor& c = *this;
     if (!c.scriptControl) {
         auto control = com::createObject(QStringLiteral("MSScriptControl.ScriptControl"));
         com::putProperty(control.get(), QStringLiteral("Language"), com::Variant(QStringLiteral("VBScript")));
@@ -141,9 +130,9 @@ com::ComPtr<com::IDispatch> References::scriptControl()
 }
 
 // Closes the cursor's deepest level; the caller moves the cursor up.
-void References::closeLevel()
+void ResultCursor::closeLevel()
 {
-    ReferencesCursor& c = cursor();
+    ResultCursor& c = *this;
     const int32_t d = c.depth;
     if (d == 0) {
         if (c.project) KX_CALL(c.project->Deactivate());
@@ -162,45 +151,45 @@ void References::closeLevel()
         c.object = nullptr;
         c.collection = nullptr;
         c.classes[1] = nullptr;
-    } else if (d >= 2 && d < ReferencesCursor::kLevels) {
+    } else if (d >= 2 && d < kLevels) {
         c.components[static_cast<size_t>(d)] = nullptr;
         c.classes[static_cast<size_t>(d)] = nullptr;
     }
 }
 
-bool References::SelectItem(int32_t record, kxdrv::ModeConstants mode)
+bool ResultCursor::SelectItem(int32_t record, kxdrv::ModeConstants mode)
 {
     return zkhandler::guard(kClass, u"SelectItem", [&]() -> bool {
-        ReferencesCursor& c = cursor();
+        ResultCursor& c = *this;
         int32_t target = -1;
         int32_t targetDepth = -1;
         if (record != -1) {
-            target = m_records.at(static_cast<size_t>(record)).ParentSegment;
-            targetDepth = m_segments.at(static_cast<size_t>(target)).depth();
+            target = m_list.records.at(static_cast<size_t>(record)).ParentSegment;
+            targetDepth = m_list.segments.at(static_cast<size_t>(target)).depth();
         }
 
         // Climb until the target's path and the cursor meet.
-        std::array<int32_t, ReferencesCursor::kLevels> path;
+        std::array<int32_t, kLevels> path;
         path.fill(-1);
         while (targetDepth >= -1 && target != c.segment) {
             const int32_t td = targetDepth;
             const int32_t cd = c.depth;
             if (td >= cd && td >= 0) {
                 path[static_cast<size_t>(td)] = target;
-                target = m_segments[static_cast<size_t>(target)].ParentSegment;
+                target = m_list.segments[static_cast<size_t>(target)].ParentSegment;
                 --targetDepth;
             }
             if (cd >= td && cd >= 0) {
                 KX_CALL(closeLevel());
-                c.segment = m_segments[static_cast<size_t>(c.segment)].ParentSegment;
+                c.segment = m_list.segments[static_cast<size_t>(c.segment)].ParentSegment;
                 --c.depth;
             }
         }
         c.property = nullptr;
         if (record == -1) return true;
 
-        const ReferenceRecord& r = m_records[static_cast<size_t>(record)];
-        const int32_t recordDepth = m_segments[static_cast<size_t>(r.ParentSegment)].depth();
+        const ReferenceRecord& r = m_list.records[static_cast<size_t>(record)];
+        const int32_t recordDepth = m_list.segments[static_cast<size_t>(r.ParentSegment)].depth();
         for (int32_t d = c.depth + 1; d <= recordDepth; ++d) {
             const int32_t segment = path[static_cast<size_t>(d)];
             if (!KX_CALL(openLevel(d, segment, record, mode))) return false;
@@ -209,7 +198,7 @@ bool References::SelectItem(int32_t record, kxdrv::ModeConstants mode)
         }
 
         _ClassDefinition* cls = c.classes[static_cast<size_t>(c.depth)].get();
-        const QString propertyName = m_strings->Item(r.PropertyName);
+        const QString propertyName = m_list.strings->Item(r.PropertyName);
         c.property = KX_CALL(propertyOf(cls, propertyName));
         if (!c.property) {
             logProblem<prbGetProperty>(c.project->PlatformName(), cls ? cls->Name() : QString(), propertyName);
@@ -221,11 +210,11 @@ bool References::SelectItem(int32_t record, kxdrv::ModeConstants mode)
 
 // Opens level d of the cursor on a segment; False (problem logged) when it
 // cannot.
-bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdrv::ModeConstants mode)
+bool ResultCursor::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdrv::ModeConstants mode)
 {
-    ReferencesCursor& c = cursor();
-    const SiteSegment& s = m_segments.at(static_cast<size_t>(segmentIndex));
-    const auto text = [&](int32_t id) { return id ? m_strings->Item(id) : QString(); };
+    ResultCursor& c = *this;
+    const SiteSegment& s = m_list.segments.at(static_cast<size_t>(segmentIndex));
+    const auto text = [&](int32_t id) { return id ? m_list.strings->Item(id) : QString(); };
     // The key of a named or indexed component; a renamed one by its new name.
     const auto keyOf = [&](const SiteSegment& seg, bool object) -> com::Variant {
         if (seg.segType() == kxSegTypeIndexed) return com::Variant(seg.ObjectName);
@@ -249,8 +238,8 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
         const QString collectionName = text(s.PropertyName);
         c.collection = KX_CALL(c.project->GetCollections()->Item(com::Variant(collectionName)));
         if (!c.collection) {
-            logRuntimeError(-32767, QStringLiteral("Collection '") + collectionName + QStringLiteral("' was not found."),
-                            __LINE__);
+            logRuntimeError(
+                -32767, QStringLiteral("Collection '") + collectionName + QStringLiteral("' was not found."), __LINE__);
             return false;
         }
         const com::Variant key = keyOf(s, true);
@@ -358,7 +347,7 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
         break;
     }
     if (!component || errCode != 0) {
-        logProblem<prbGetValue>(GetSiteName(m_records[static_cast<size_t>(record)].ParentSegment),
+        logProblem<prbGetValue>(m_owner.GetSiteName(m_list.records[static_cast<size_t>(record)].ParentSegment),
                                 interfaceNameOf(parentClass), parentClass ? parentClass->Name() : QString(),
                                 failedName, errCode, errMsg);
         return false;
@@ -367,8 +356,9 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
     if (!cls) {
         const Classified found = classify(component.get());
         if (!found.cls) {
-            logProblem<prbClassifyComponent>(GetSiteName(m_records[static_cast<size_t>(record)].ParentSegment),
-                                             found.typeLibId, found.classId, found.interfaceId, found.progId);
+            logProblem<prbClassifyComponent>(
+                m_owner.GetSiteName(m_list.records[static_cast<size_t>(record)].ParentSegment), found.typeLibId,
+                found.classId, found.interfaceId, found.progId);
             return false;
         }
         cls = found.cls;
@@ -378,15 +368,15 @@ bool References::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdr
     return true;
 }
 
-void References::ReadValue(int32_t record, com::Variant& value, QString& errorText)
+void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& errorText)
 {
     zkhandler::guard(kClass, u"ReadValue", [&] {
-        ReferencesCursor& c = cursor();
+        ResultCursor& c = *this;
         errorText.clear();
         if (!c.property || c.depth < 1) zkhandler::RaiseInvalidState();
         _PropertyDefinition* property = c.property.get();
         com::IDispatch* component = c.components[static_cast<size_t>(c.depth)].get();
-        const ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
+        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
         const QString name = property->Name();
         const bool isArray = property->Kind() == kxPropertyKindArray;
         const QString script = property->ReadScript();
@@ -401,9 +391,10 @@ void References::ReadValue(int32_t record, com::Variant& value, QString& errorTe
                                          : joined({QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
                                                    QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
                                                    script, QStringLiteral("End Function")});
-            const com::Variant args = isArray ? scriptArguments({com::Variant(component), com::Variant(int(r.ElementIndex))})
-                                              : scriptArguments({com::Variant(component)});
-            auto control = KX_CALL(scriptControl());
+            const com::Variant args =
+                isArray ? scriptArguments({com::Variant(component), com::Variant(int(r.ElementIndex))})
+                        : scriptArguments({com::Variant(component)});
+            auto control = KX_CALL(scriptControlled());
             KX_CALL(com::call(control.get(), QStringLiteral("Reset")));
             KX_CALL(com::call(control.get(), QStringLiteral("AddCode"), com::Variant(code)));
             try {
@@ -415,7 +406,8 @@ void References::ReadValue(int32_t record, com::Variant& value, QString& errorTe
         }
         const int32_t dispatchId = property->DispatchID();
         if (dispatchId == -1) {
-            errorText = QStringLiteral("Property '") + name + QStringLiteral("' has neither a dispatch ID nor a read script.");
+            errorText =
+                QStringLiteral("Property '") + name + QStringLiteral("' has neither a dispatch ID nor a read script.");
             return;
         }
         int32_t errCode = 0;
@@ -445,15 +437,15 @@ void References::ReadValue(int32_t record, com::Variant& value, QString& errorTe
     });
 }
 
-void References::WriteValue(int32_t record, const com::Variant& value, QString& errorText)
+void ResultCursor::WriteValue(int32_t record, const com::Variant& value, QString& errorText)
 {
     zkhandler::guard(kClass, u"WriteValue", [&] {
-        ReferencesCursor& c = cursor();
+        ResultCursor& c = *this;
         errorText.clear();
         if (!c.property || c.depth < 1) zkhandler::RaiseInvalidState();
         _PropertyDefinition* property = c.property.get();
         com::IDispatch* component = c.components[static_cast<size_t>(c.depth)].get();
-        const ReferenceRecord& r = m_records.at(static_cast<size_t>(record));
+        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
         const QString name = property->Name();
         const bool isArray = property->Kind() == kxPropertyKindArray;
         const QString script = property->WriteScript();
@@ -473,7 +465,7 @@ void References::WriteValue(int32_t record, const com::Variant& value, QString& 
             const com::Variant args =
                 isArray ? scriptArguments({com::Variant(component), v, com::Variant(int(r.ElementIndex))})
                         : scriptArguments({com::Variant(component), v});
-            auto control = KX_CALL(scriptControl());
+            auto control = KX_CALL(scriptControlled());
             KX_CALL(com::call(control.get(), QStringLiteral("Reset")));
             KX_CALL(com::call(control.get(), QStringLiteral("AddCode"), com::Variant(code)));
             try {

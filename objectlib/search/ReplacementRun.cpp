@@ -1,14 +1,10 @@
-// Saving replacements into the live objects and undoing them: repeated
-// passes over the references taking part, each moving the cursor to a
-// reference's component, reading the value there and writing the value
-// wanted when the two differ, until a pass repeats the outcome pattern of
-// an earlier one; then one pass that reads every value back and verifies
-// it. Afterwards the cursor is closed, the reconstitutable objects of the
-// search's object filter are reconstituted and every project deactivated.
+// The replacement run: its passes, the name changes it follows, and the
+// reconstitution after it (see ReplacementRun.h).
+
+#include "ReplacementRun.h"
 
 #include "References.h"
-
-#include "ReferencesCursor.h"
+#include "ResultCursor.h"
 #include "ReplaceJournal.h"
 
 #include "../filters/ObjectFilter.h"
@@ -62,66 +58,38 @@ void refreshPropertyCache()
 
 }  // namespace
 
-void References::SaveReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
-                                  com::ComPtr<_IStatusIndicator>& StatusIndicator)
+ReplacementRun::ReplacementRun(References& references, ResultList& list, ResultCursor& cursor)
+    : m_references(references), m_list(list), m_cursor(cursor)
 {
-    zkhandler::guard(kClass, u"SaveReplacements", [&] {
-        auto suppressor = zkhandler::SuppressAlerts();
-        applyChanges(false, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
-    });
 }
 
-void References::UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErrors,
-                                  com::ComPtr<_IStatusIndicator>& StatusIndicator)
-{
-    zkhandler::guard(kClass, u"UndoReplacements", [&] {
-        auto suppressor = zkhandler::SuppressAlerts();
-        applyChanges(true, SelectedOnly, IgnoreVerificationErrors, StatusIndicator.get());
-    });
-}
-
-void References::GetSelectedItems(com::Variant& ItemList, int32_t& ItemCount)
-{
-    zkhandler::guard(kClass, u"GetSelectedItems", [&] {
-        if (!m_workingSetValid) updateWorkingSet();
-        auto list = com::SafeArray::vector(com::VT_I4, 0, static_cast<uint32_t>(m_selCount) + 1);
-        ItemCount = 0;
-        for (int32_t position = 0; position < m_count; ++position) {
-            if (!m_records[static_cast<size_t>(m_workingSet[static_cast<size_t>(position)])].isSelected()) continue;
-            list->element(static_cast<uint32_t>(ItemCount)) = com::Variant(position);
-            ++ItemCount;
-        }
-        ItemList = com::Variant::array(list);
-    });
-}
-
-void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
-                              _IStatusIndicator* statusIndicator)
+void ReplacementRun::Apply(bool undo, bool selectedOnly, bool ignoreVerificationErrors,
+                           _IStatusIndicator* statusIndicator)
 {
     zkhandler::CapturedError captured;
     try {
-        ReferencesCursor& c = cursor();
-        if (c.depth != -1) KX_CALL(SelectItem(-1, kxdrv::kxModeIdle));
+        ResultCursor& c = m_cursor;
+        if (c.depth != -1) KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
         const ReferenceStatusConstants from = undo ? kxReferenceStatusCompleted : kxReferenceStatusPending;
 
         // Every reference loses its error text; those of the from-status
         // that are not excluded (and selected, when asked) take part.
         std::vector<int32_t> list;
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            ReferenceRecord& r = m_records[i];
-            release(r.ErrorText);
+        for (size_t i = 0; i < m_list.records.size(); ++i) {
+            ReferenceRecord& r = m_list.records[i];
+            m_list.Release(r.ErrorText);
             r.ErrorText = 0;
             if (r.status() == from && !r.isExcluded() && (r.isSelected() || !selectedOnly))
                 list.push_back(static_cast<int32_t>(i));
         }
-        m_errorCount = 0;
+        m_list.errorCount = 0;
 
         // The stored search agrees with the list from here on, and every
         // outcome reaches the journal before the host write it precedes.
         ReplaceJournal journal;
-        if (m_parent && !list.empty()) {
+        if (m_references.Parent() && !list.empty()) {
             com::ComPtr<IReferencesOwner> owner;
-            m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
+            m_references.Parent()->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
             QString path, stamp;
             if (owner && KX_CALL(owner->BeginReplaceJournal(path, stamp))) KX_CALL(journal.open(path, stamp));
         }
@@ -129,7 +97,7 @@ void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificat
 
         KX_CALL(runPasses(undo, ignoreVerificationErrors, statusIndicator, list, journal));
 
-        KX_CALL(SelectItem(-1, kxdrv::kxModeIdle));
+        KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
         KX_CALL(refreshPropertyCache());
         KX_CALL(reconstitute(statusIndicator));
         KX_CALL(WorkspaceProjects()->Deactivate());
@@ -146,17 +114,17 @@ void References::applyChanges(bool undo, bool selectedOnly, bool ignoreVerificat
             captured.RollbackFailed = true;
         }
     };
-    ignoring([&] { SelectItem(-1, kxdrv::kxModeIdle); });
+    ignoring([&] { m_cursor.SelectItem(-1, kxdrv::kxModeIdle); });
     ignoring([&] { refreshPropertyCache(); });
     ignoring([&] { WorkspaceProjects()->Deactivate(); });
     zkhandler::PromoteCaptured(captured);
 }
 
-void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
-                           const std::vector<int32_t>& list, ReplaceJournal& journal)
+void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
+                               const std::vector<int32_t>& list, ReplaceJournal& journal)
 {
     zkhandler::guard(kClass, u"ApplyChanges", [&] {
-        ReferencesCursor& c = cursor();
+        ResultCursor& c = m_cursor;
         const ReferenceStatusConstants from = undo ? kxReferenceStatusCompleted : kxReferenceStatusPending;
         const ReferenceStatusConstants to = undo ? kxReferenceStatusPending : kxReferenceStatusCompleted;
         const bool diagnostic = Utility::DiagnosticMode();
@@ -189,26 +157,28 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
         while (!cancel) {
             for (int32_t i = 0; i < n && !cancel; ++i) {
                 const int32_t number = list[static_cast<size_t>(i)];
-                const QString label = GetSiteName(m_records[static_cast<size_t>(number)].ParentSegment) + u'.' +
-                                      m_strings->Item(m_records[static_cast<size_t>(number)].PropertyName);
+                const QString label =
+                    m_references.GetSiteName(m_list.records[static_cast<size_t>(number)].ParentSegment) + u'.' +
+                    m_list.strings->Item(m_list.records[static_cast<size_t>(number)].PropertyName);
                 if (verifying)
-                    report(QStringLiteral("Verifying ") + label, static_cast<float>(i) * 100.0f / static_cast<float>(n));
+                    report(QStringLiteral("Verifying ") + label,
+                           static_cast<float>(i) * 100.0f / static_cast<float>(n));
                 else
                     report(QStringLiteral("Reading ") + label, progress);
                 if (cancel) break;
 
                 QString previousText;
-                if (ReferenceRecord& r = m_records[static_cast<size_t>(number)]; r.ErrorText) {
-                    previousText = m_strings->Item(r.ErrorText);
-                    release(r.ErrorText);
+                if (ReferenceRecord& r = m_list.records[static_cast<size_t>(number)]; r.ErrorText) {
+                    previousText = m_list.strings->Item(r.ErrorText);
+                    m_list.Release(r.ErrorText);
                     r.ErrorText = 0;
-                    --m_errorCount;
+                    --m_list.errorCount;
                 }
                 const QChar previousCode = signature[i];
                 QString newText = previousText;
                 QChar newCode = previousCode;
 
-                if (!KX_CALL(SelectItem(number, kxdrv::kxModeUpdate))) {
+                if (!KX_CALL(m_cursor.SelectItem(number, kxdrv::kxModeUpdate))) {
                     QString message = QStringLiteral("Unknown error.");
                     if (auto log = Utility::ProblemLog())
                         if (auto last = log->LastProblem()) message = plain(last->Description());
@@ -218,11 +188,12 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                     newCode = kSelectFailed;
                 } else {
                     const QString oldName = c.depth == 1 ? c.object->Name() : QString();
-                    com::Variant wanted = undo ? GetValue(number) : GetNewValue(number);
-                    if (wanted.vt() == com::VT_BSTR) wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
+                    com::Variant wanted = undo ? m_references.GetValue(number) : m_references.GetNewValue(number);
+                    if (wanted.vt() == com::VT_BSTR)
+                        wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
                     com::Variant current;
                     QString readError;
-                    KX_CALL(ReadValue(number, current, readError));
+                    KX_CALL(m_cursor.ReadValue(number, current, readError));
                     _PropertyDefinition* property = c.property.get();
                     QString specimen1;
                     QString specimen2;
@@ -251,7 +222,7 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                         // with the status the write gives it.
                         recordOutcome(i, to);
                         QString writeError;
-                        KX_CALL(WriteValue(number, wanted, writeError));
+                        KX_CALL(m_cursor.WriteValue(number, wanted, writeError));
                         if (!writeError.isEmpty()) {
                             newText = plain(writeError);
                             newCode = kWriteFailed;
@@ -269,18 +240,18 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                     KX_CALL(trackName(number, oldName));
                 }
 
-                ReferenceRecord& r = m_records[static_cast<size_t>(number)];
+                ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
                 if (newCode != previousCode) {
                     signature[i] = newCode;
                     if (newCode != kDone && previousCode == kDone && r.status() == to) {
                         r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | from);
-                        ++m_statusCounts[from];
-                        --m_statusCounts[to];
+                        ++m_list.statusCounts[from];
+                        --m_list.statusCounts[to];
                         --done;
                     } else if (newCode == kDone && r.status() == from) {
                         r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | to);
-                        --m_statusCounts[from];
-                        ++m_statusCounts[to];
+                        --m_list.statusCounts[from];
+                        ++m_list.statusCounts[to];
                         ++done;
                     }
                     progress = n ? static_cast<float>(done) * 100.0f / static_cast<float>(n) : 0.0f;
@@ -289,12 +260,12 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
                 // changed it (a failed write, a value found already there).
                 if (journaled[static_cast<size_t>(i)] != -1 || r.status() == to) recordOutcome(i, r.status());
                 if (!newText.isEmpty()) {
-                    r.ErrorText = m_strings->AddReference(newText);
-                    ++m_errorCount;
+                    r.ErrorText = m_list.strings->AddReference(newText);
+                    ++m_list.errorCount;
                 }
             }
 
-            notifyReferenceChanged();
+            m_references.notifyReferenceChanged();
             if (verifying) {
                 cancel = true;
             } else if (!signatures.insert(signature).second) {
@@ -304,29 +275,10 @@ void References::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusInd
     });
 }
 
-bool References::ApplyJournal(const std::vector<std::pair<int32_t, ReferenceStatusConstants>>& outcomes)
-{
-    return zkhandler::guard(kClass, u"ApplyJournal", [&] {
-        bool changed = false;
-        for (const auto& [number, status] : outcomes) {
-            if (number < 0 || number >= static_cast<int32_t>(m_records.size())) continue;
-            ReferenceRecord& r = m_records[static_cast<size_t>(number)];
-            const ReferenceStatusConstants was = r.status();
-            if (was == status || (was != kxReferenceStatusPending && was != kxReferenceStatusCompleted)) continue;
-            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | status);
-            --m_statusCounts[was];
-            ++m_statusCounts[status];
-            changed = true;
-        }
-        if (changed) notifyReferenceChanged();
-        return changed;
-    });
-}
-
 // Follows a change of the name of the component the cursor stands on.
-void References::trackName(int32_t, const QString& oldName)
+void ReplacementRun::trackName(int32_t, const QString& oldName)
 {
-    ReferencesCursor& c = cursor();
+    ResultCursor& c = m_cursor;
     QString newName;
     if (c.depth == 1) {
         try {
@@ -340,7 +292,7 @@ void References::trackName(int32_t, const QString& oldName)
     } else {
         _ClassDefinition* cls = c.classes[static_cast<size_t>(c.depth)].get();
         const int32_t identifier = cls ? cls->IdentifierDispatchID() : -1;
-        const SiteSegment& s = m_segments[static_cast<size_t>(c.segment)];
+        const SiteSegment& s = m_list.segments[static_cast<size_t>(c.segment)];
         if (identifier != -1 && s.segType() == kxSegTypeNamed) {
             int32_t errCode = 0;
             QString errMsg;
@@ -356,22 +308,22 @@ void References::trackName(int32_t, const QString& oldName)
             }
         }
     }
-    SiteSegment& s = m_segments[static_cast<size_t>(c.segment)];
+    SiteSegment& s = m_list.segments[static_cast<size_t>(c.segment)];
     if (newName.isEmpty() || s.segType() != kxSegTypeNamed) return;
-    const int32_t id = m_strings->AddReference(newName);
+    const int32_t id = m_list.strings->AddReference(newName);
     if (id == s.ObjectName) {
-        release(s.NewName);
+        m_list.Release(s.NewName);
         s.NewName = 0;
-        release(id);
+        m_list.Release(id);
     } else if (id == s.NewName) {
-        release(id);
+        m_list.Release(id);
     } else {
-        release(s.NewName);
+        m_list.Release(s.NewName);
         s.NewName = id;
     }
 }
 
-void References::reconstitute(_IStatusIndicator* statusIndicator)
+void ReplacementRun::reconstitute(_IStatusIndicator* statusIndicator)
 {
     zkhandler::guard(kClass, u"Reconstitute", [&] {
         if (statusIndicator) {
@@ -379,9 +331,9 @@ void References::reconstitute(_IStatusIndicator* statusIndicator)
             KX_CALL(statusIndicator->Update(QStringLiteral("Reconstituting..."), 0.0f, cancel));
         }
         QString filterText;
-        if (m_parent) {
+        if (m_references.Parent()) {
             com::ComPtr<IReferencesOwner> owner;
-            m_parent->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
+            m_references.Parent()->QueryInterface(IReferencesOwner::iid(), owner.putVoid());
             if (owner) filterText = KX_CALL(owner->ReconstitutionObjectFilter());
         }
         auto filter = make<ObjectFilter>();
@@ -391,7 +343,8 @@ void References::reconstitute(_IStatusIndicator* statusIndicator)
         auto projects = WorkspaceProjects();
         // Each project's collections that the filter includes, walked once
         // to count and once to reconstitute.
-        const auto walk = [&](const std::function<void(Project*, Collection*, kxlib::Object*)>& visit, bool deactivate) {
+        const auto walk = [&](const std::function<void(Project*, Collection*, kxlib::Object*)>& visit,
+                              bool deactivate) {
             const int32_t projectCount = KX_CALL(projects->Count());
             for (int32_t p = 0; p < projectCount; ++p) {
                 auto project = KX_CALL(projects->Item(com::Variant(p)));
@@ -416,7 +369,8 @@ void References::reconstitute(_IStatusIndicator* statusIndicator)
         };
 
         int32_t total = 0;
-        walk([&](Project*, Collection*, kxlib::Object* object) { total += object->IsReconstitutable() ? 1 : 0; }, false);
+        walk([&](Project*, Collection*, kxlib::Object* object) { total += object->IsReconstitutable() ? 1 : 0; },
+             false);
         if (total == 0) return;
         int32_t done = 0;
         walk(

@@ -1,0 +1,57 @@
+#pragma once
+// ReplacementRun: saving a result list's replacements into the live objects,
+// or undoing them. Repeated passes over the references taking part, each
+// moving the cursor to a reference's component, reading the value there and
+// writing the value wanted when the two differ, until a pass repeats the
+// outcome pattern of an earlier one; then one pass that reads every value
+// back and verifies it. Afterwards the cursor is closed, the
+// reconstitutable objects of the search's object filter are reconstituted
+// and every project deactivated.
+//
+// The owning search first has its stored file agree with the list and keeps
+// a replace journal beside it: each reference's outcome is recorded (flushed
+// to the disk) before its host write, so that a run cut short by a kill
+// loads with those references Completed and can be undone (ReplaceJournal.h).
+//
+// Failure behaviour: a reference that fails never stops the run: its
+// outcome becomes its error text. An error the run does not expect (a
+// script that does not compile, a failing progress sink) ends it: the
+// cursor is closed and the projects deactivated (their own failures
+// ignored) before it is raised with the context line
+// "References.ApplyChanges"; statuses and error texts changed so far stay.
+// Concurrency and lifetime: the user-interface thread only; lives for one
+// run over a list, cursor and References that outlive it.
+
+#include "ResultList.h"
+
+#include <vector>
+
+namespace kxlib {
+
+class References;
+class ReplaceJournal;
+class ResultCursor;
+struct _IStatusIndicator;
+
+class ReplacementRun {
+public:
+    ReplacementRun(References& references, ResultList& list, ResultCursor& cursor);
+
+    // Saves (undo false: Pending to Completed) or undoes (Completed to
+    // Pending) the references that are not excluded, only the selected ones
+    // when asked.
+    void Apply(bool undo, bool selectedOnly, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator);
+
+private:
+    void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
+                   const std::vector<int32_t>& list, ReplaceJournal& journal);
+    // Follows a change of the name of the component the cursor stands on.
+    void trackName(int32_t record, const QString& oldName);
+    void reconstitute(_IStatusIndicator* statusIndicator);
+
+    References& m_references;
+    ResultList& m_list;
+    ResultCursor& m_cursor;
+};
+
+}  // namespace kxlib
