@@ -150,6 +150,13 @@ void Dispatcher::TearDown()
     });
 }
 
+void Dispatcher::release()
+{
+    m_parent = nullptr;
+    m_project = nullptr;
+    m_workspace = nullptr;
+}
+
 void Dispatcher::Initialize2(com::IDispatch* ProblemLog)
 {
     m_guard.run([&] {

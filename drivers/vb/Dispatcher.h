@@ -103,6 +103,9 @@ public:
     com::ComPtr<com::IDispatch> GetUserControl(com::IDispatch* Project, const QString& ObjectName) override;
     com::ComPtr<com::IDispatch> GetUserDocument(com::IDispatch* Project, const QString& ObjectName) override;
 
+    // Drops what TearDown drops, without the instance check: the end of
+    // the instance, whose objects can no longer be called.
+    void release();
     // The IDE project held (null after TearDown), for C++ callers.
     com::ComPtr<vbide::VBProject> project() const { return m_project; }
 
