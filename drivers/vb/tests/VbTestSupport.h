@@ -22,6 +22,19 @@ namespace vbtest {
 
 using namespace Qt::StringLiterals;
 
+// The one QApplication of the test program (offscreen).
+inline QApplication* app()
+{
+    static QApplication* a = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "vbtest";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return a;
+}
+
 inline int vbNumber(const com::Error& e) { return int(int16_t(uint32_t(e.number()) & 0xFFFF)); }
 
 // Runs `fn` and gives the error number it raised (0 for none): a VB
@@ -44,12 +57,14 @@ class FixtureCopy {
 public:
     explicit FixtureCopy(const QString& folder)
     {
+        app();
         EXPECT_TRUE(m_dir.isValid());
-        const QString from = QStringLiteral(KXVB_FIXTURES) + u'/' + folder;
+        const QString from = folder.startsWith(u'/') ? folder : QStringLiteral(KXVB_FIXTURES) + u'/' + folder;
         QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             const QString rel = QDir(from).relativeFilePath(file);
+            if (rel.startsWith(u'.')) continue;
             QDir().mkpath(QFileInfo(path(rel)).absolutePath());
             EXPECT_TRUE(QFile::copy(file, path(rel))) << qPrintable(rel);
             QFile(path(rel)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
