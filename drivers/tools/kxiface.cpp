@@ -146,6 +146,7 @@ int main(int argc, char** argv)
 
         const auto classes = object(com::getProperty(doc.get(), u"Classes"_s), u"Classes"_s);
         std::map<QString, std::map<QString, Row>> unused = rows;
+        QStringList problems;
         QStringList classNames;
         const int classCount = com::getProperty(classes.get(), u"Count"_s).i4Val();
         for (int i = 0; i < classCount; ++i) {
@@ -154,7 +155,10 @@ int main(int argc, char** argv)
         }
         for (const QString& className : classNames) {
             const auto found = rows.find(className);
-            if (found == rows.end()) fail(u"class "_s + className + u" has no row"_s);
+            if (found == rows.end()) {
+                problems << u"class "_s + className + u" has no row"_s;
+                continue;
+            }
             const auto& props = found->second;
             const auto whole = props.find(u"*"_s);
             if (whole != props.end() && !whole->second.kept) {
@@ -172,7 +176,10 @@ int main(int argc, char** argv)
             }
             for (const QString& propName : propNames) {
                 const auto row = props.find(propName);
-                if (row == props.end()) fail(u"property "_s + className + u'.' + propName + u" has no row"_s);
+                if (row == props.end()) {
+                    problems << u"property "_s + className + u'.' + propName + u" has no row"_s;
+                    continue;
+                }
                 unused[className].erase(propName);
                 if (!row->second.kept) {
                     com::call(properties.get(), u"Remove"_s, com::Variant(propName));
@@ -189,8 +196,9 @@ int main(int argc, char** argv)
         }
         for (const auto& [className, props] : unused)
             for (const auto& [propName, row] : props)
-                fail(u"row "_s + QString::number(row.line) + u" names "_s + className + u'.' + propName
-                     + u", which the interface has not"_s);
+                problems << u"row "_s + QString::number(row.line) + u" names "_s + className + u'.' + propName
+                                + u", which the interface has not"_s;
+        if (!problems.isEmpty()) fail(problems.join(u"\nkxiface: "_s));
         com::call(doc.get(), u"Save"_s);
         const QString saved = scratch.filePath(u"interfaces/"_s + name + u".kxi"_s);
         if (!QFile::exists(saved)) fail(u"the interface was not saved as "_s + saved);
@@ -199,7 +207,6 @@ int main(int argc, char** argv)
         if (!QFile::copy(saved, target + u".kxnew"_s)) fail(u"cannot write "_s + target);
         QFile::remove(target);
         if (!QFile::rename(target + u".kxnew"_s, target)) fail(u"cannot write "_s + target);
-        com::call(interfaces.get(), u"TearDown"_s);
     } catch (const com::Error& e) {
         fail(e.description());
     }

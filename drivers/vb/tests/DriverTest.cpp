@@ -91,7 +91,10 @@ TEST_F(Dialog, OkChecksInOrderAndStoresTheTrimmedPaths)
         [&](QDialog* d) { type(d, u"txtEXEPath", u" "_s + sample(u"vb6"_s) + u" "_s); click(d, u"cmdOK"); },
     });
     const auto driver = com::make<Driver>();
-    QString parameters = u"FileName=x;Other=1"_s;
+    const auto incoming = com::make<zkcom::DataString>();
+    incoming->SetValue(u"FileName"_s, u"/old.vbp"_s, false);
+    incoming->SetValue(u"Other"_s, u"1"_s, false);
+    QString parameters = incoming->Text();
     QString description, name;
     EXPECT_TRUE(driver->GetProjectParameters(parameters, description, name));
     const QString exe = QString::fromUtf16(kBuild.exePathProperty).left(3);
@@ -117,10 +120,11 @@ TEST_F(Dialog, CancelLeavesEverythingAsItCame)
         click(d, u"cmdCancel");
     }});
     const auto driver = com::make<Driver>();
-    QString parameters = u"FileName=keep"_s, description = u"d"_s, name = u"n"_s;
+    const QString kept = parametersFor(u"/keep.vbp"_s);
+    QString parameters = kept, description = u"d"_s, name = u"n"_s;
     const QString before = Options::current()->ExePath();
     EXPECT_FALSE(driver->GetProjectParameters(parameters, description, name));
-    EXPECT_EQ(parameters, u"FileName=keep"_s);
+    EXPECT_EQ(parameters, kept);
     EXPECT_EQ(description, u"d"_s);
     EXPECT_EQ(name, u"n"_s);
     EXPECT_EQ(Options::current()->ExePath(), before);
@@ -178,7 +182,8 @@ TEST_F(Dialog, TheLayoutOfThisBuild)
         EXPECT_EQ(d->windowTitle(), QString::fromUtf16(kBuild.dialogCaption));
         QStringList order;
         QWidget* w = d->findChild<QLineEdit*>(u"txtFileName"_s);
-        for (int i = 0; i < 6 && w; ++i, w = w->nextInFocusChain()) order << w->objectName();
+        for (int i = 0; i < 20 && w && order.size() < 6; ++i, w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus) order << w->objectName();
         EXPECT_EQ(order, (QStringList{u"txtFileName"_s, u"cmdFileName"_s, u"txtEXEPath"_s, u"cmdEXEPath"_s,
                                       u"cmdOK"_s, u"cmdCancel"_s}));
         EXPECT_TRUE(d->findChild<QWidget*>(QString::fromUtf16(kBuild.exeLabelName)));
