@@ -11,6 +11,7 @@
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
+#include <registry/Registry.h>
 #include <vbide/IdeState.h>
 
 #include <QDir>
@@ -111,6 +112,11 @@ protected:
             ASSERT_TRUE(QFile::copy(file, path(QFileInfo(file).fileName())));
             QFile::setPermissions(path(QFileInfo(file).fileName()), QFile::ReadOwner | QFile::WriteOwner);
         }
+        // The designers' class ids and their ProgIDs, as VB6 registers them.
+        reg::writeString(u"HKEY_CLASSES_ROOT\\CLSID\\{90290CCD-F27D-11D0-8031-00C04FB6C701}\\ProgID"_s, {},
+                         u"DHTMLPageDesigner.DHTMLPage.1"_s);
+        reg::writeString(u"HKEY_CLASSES_ROOT\\CLSID\\{C0E45035-5775-11D0-B388-00A0C9055D8E}\\ProgID"_s, {},
+                         u"ConnectionDesigner.UserConnection"_s);
         load();
         m_scans = std::make_shared<FakeScanner::Log>();
         auto log = m_scans;
