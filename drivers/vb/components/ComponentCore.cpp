@@ -3,7 +3,7 @@
 
 #include "ComponentWrapper.h"
 
-#include "Build.h"
+#include "ComponentIds.h"
 
 #include <zkhandler.h>
 

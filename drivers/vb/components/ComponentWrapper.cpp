@@ -1,10 +1,10 @@
 #include "ComponentWrapper.h"
 
-#include "Build.h"
+#include "ComponentIds.h"
 #include "Enumerations.h"
 #include "Instance.h"
 #include "RowInterface.h"
-#include "TypeLibrarySeam.h"
+#include "../TypeLibrary.h"
 
 #include <zkhandler.h>
 
@@ -28,7 +28,7 @@ std::vector<WrapperInfo> makeInfos()
         return WrapperInfo{kind, cls, collection, refusal, controls, tearDown, rows, iid, clsid, creatable};
     };
     return {
-        info(W::Form, u"Form", u"Forms", u"form", true, kBuild == 5, formRows(),
+        info(W::Form, u"Form", u"Forms", u"form", true, kBuild.version == 5, formRows(),
              byBuild("{855C9C71-E77E-47AC-AA2B-364F1FDA5413}", "{3EA8B351-AD53-4414-A39C-E0E48AE6839D}"),
              byBuild("{F2710FAE-9608-4E99-A6C9-FC45934FECF6}", "{D27593AF-3560-4BAD-970F-DE839439FEF7}")),
         info(W::Module, u"Module", u"Modules", u"module", false, true, {},
@@ -176,7 +176,7 @@ std::span<const WrapperKind> wrapperKinds()
     static const std::vector<WrapperKind> kinds = [] {
         std::vector<WrapperKind> out{W::Form, W::Module, W::ClassModule, W::Designer, W::UserControl,
                                      W::UserDocument, W::PropertyPage};
-        if (kBuild == 6) {
+        if (kBuild.version == 6) {
             out.push_back(W::DHTMLPage);
             out.push_back(W::UserConnection);
         }
@@ -195,119 +195,119 @@ const com::InterfaceDescription& Wrapper<Kind>::dispatchTable()
 template <WrapperKind Kind>
 void Wrapper<Kind>::Initialize(com::IDispatch* Parent, vbide::VBProject* VBProject, const QString& Name)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(info().className, u"Initialize", [&] { initialize(Parent, VBProject, Name); });
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::TearDown()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(info().className, u"TearDown", [&] { releaseProject(); });
 }
 
 template <WrapperKind Kind>
 QString Wrapper<Kind>::getName()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return m_name;
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::putName(const QString& NewName)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     rename(NewName);
 }
 
 template <WrapperKind Kind>
 com::ComPtr<_Controls> Wrapper<Kind>::Controls()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(info().className, u"Controls", [&] { return controls(); });
 }
 
 template <WrapperKind Kind>
 com::ComPtr<_Procedures> Wrapper<Kind>::Procedures()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(info().className, u"Procedures", [&] { return procedures(); });
 }
 
 template <WrapperKind Kind>
 com::ComPtr<com::IDispatch> Wrapper<Kind>::Object()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return designerObject();
 }
 
 template <WrapperKind Kind>
 QString Wrapper<Kind>::BuildFile()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return designerText("BuildFile");
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::putBuildFile(const QString& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     putDesignerText("BuildFile", value);
 }
 
 template <WrapperKind Kind>
 QString Wrapper<Kind>::SourceFile()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return designerText("SourceFile");
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::putSourceFile(const QString& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     putDesignerText("SourceFile", value);
 }
 
 template <WrapperKind Kind>
 QString Wrapper<Kind>::HTML()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(info().className, u"HTML", [&] { return html(); });
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::putHTML(const QString& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(info().className, u"HTML", [&] { putHtml(value); });
 }
 
 template <WrapperKind Kind>
 com::Variant Wrapper<Kind>::getRow(int32_t row)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return readRow(row);
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::putRow(int32_t row, const com::Variant& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     writeRow(row, value);
 }
 
 template <WrapperKind Kind>
 QString Wrapper<Kind>::Name()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(info().className, u"IObject_Name", [&] { return m_name; });
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::SetMode(kxdrv::ModeConstants Mode)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(info().className, u"IObject_SetMode", [&] { setMode(Mode); });
 }
 
@@ -315,20 +315,20 @@ template <WrapperKind Kind>
 void Wrapper<Kind>::Scan(const QString& ProjectName, const QString& ObjectName, bool ObjectIsUpdatable,
                          const QString& ScanBufferName)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     scan(this, ProjectName, ObjectName, ObjectIsUpdatable, ScanBufferName);
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::Reconstitute()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
 }
 
 template <WrapperKind Kind>
 void Wrapper<Kind>::Dispose()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(info().className, u"IObject_Dispose", [&] {
         if (info().hasTearDown)
             KX_CALL(TearDown());
@@ -344,8 +344,10 @@ template class Wrapper<WrapperKind::Designer>;
 template class Wrapper<WrapperKind::UserControl>;
 template class Wrapper<WrapperKind::UserDocument>;
 template class Wrapper<WrapperKind::PropertyPage>;
+#if KXVB_HAS_VB6_ONLY
 template class Wrapper<WrapperKind::DHTMLPage>;
 template class Wrapper<WrapperKind::UserConnection>;
+#endif
 
 namespace {
 
@@ -355,18 +357,6 @@ com::ComPtr<kxdrv::IObject> make(com::IDispatch* parent, vbide::VBProject* vbPro
     auto w = com::make<Wrapper<Kind>>();
     w->Initialize(parent, vbProject, name);
     return w;
-}
-
-template <WrapperKind Kind>
-void addClass(com::TypeLibBuilder& b)
-{
-    const WrapperInfo& info = wrapperInfo(Kind);
-    const QString name = QString::fromUtf16(info.className);
-    b.addDual(Wrapper<Kind>::dispatchTable());
-    b.addCoClass(name, info.classId)
-        .flags(info.creatable ? com::TYPEFLAG_FCANCREATE : 0)
-        .implements(u"_"_s + name, com::IMPLTYPEFLAG_FDEFAULT)
-        .implements(u"IObject"_s);
 }
 
 }  // namespace
@@ -382,34 +372,20 @@ com::ComPtr<kxdrv::IObject> makeWrapper(WrapperKind kind, com::IDispatch* parent
     case W::UserControl: return make<W::UserControl>(parent, vbProject, name);
     case W::UserDocument: return make<W::UserDocument>(parent, vbProject, name);
     case W::PropertyPage: return make<W::PropertyPage>(parent, vbProject, name);
+#if KXVB_HAS_VB6_ONLY
     case W::DHTMLPage: return make<W::DHTMLPage>(parent, vbProject, name);
     case W::UserConnection: return make<W::UserConnection>(parent, vbProject, name);
+#else
+    case W::DHTMLPage:
+    case W::UserConnection: break;
+#endif
     }
     return nullptr;
 }
 
-void addComponentTypes(com::TypeLibBuilder& b)
+com::ComPtr<com::IDispatch> defaultInterface(const com::ComPtr<kxdrv::IObject>& wrapper)
 {
-    addEnumerations(b);
-    b.addDual(Procedure::dispatchTable());
-    b.addDual(Procedures::dispatchTable());
-    b.addDual(Control::dispatchTable());
-    b.addDual(Controls::dispatchTable());
-    b.addCoClass(u"Procedure"_s, Procedure::classId()).flags(0).implements(u"_Procedure"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addCoClass(u"Procedures"_s, Procedures::classId()).flags(0).implements(u"_Procedures"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addCoClass(u"Control"_s, Control::classId()).flags(0).implements(u"_Control"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addCoClass(u"Controls"_s, Controls::classId()).flags(0).implements(u"_Controls"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    addClass<W::Form>(b);
-    addClass<W::Module>(b);
-    addClass<W::ClassModule>(b);
-    addClass<W::Designer>(b);
-    addClass<W::UserControl>(b);
-    addClass<W::UserDocument>(b);
-    addClass<W::PropertyPage>(b);
-    if constexpr (kBuild == 6) {
-        addClass<W::DHTMLPage>(b);
-        addClass<W::UserConnection>(b);
-    }
+    return com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(dynamic_cast<_Component*>(wrapper.get())));
 }
 
 }  // namespace kxvb

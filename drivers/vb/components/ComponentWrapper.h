@@ -31,6 +31,8 @@
 #include "Procedures.h"
 #include "PropertyRows.h"
 
+#include "../InstanceGuard.h"
+
 #include <driverapi/DriverInterfaces.h>
 
 #include <com/DispatchObject.h>
@@ -121,6 +123,7 @@ protected:
     void scan(kxdrv::IObject* self, const QString& projectName, const QString& objectName, bool updatable,
               const QString& scanBufferName);
 
+    InstanceGuard m_guard;
     QString m_name;
 
 private:
@@ -193,9 +196,7 @@ using UserConnection = Wrapper<WrapperKind::UserConnection>;
 // are promoted by Initialize.
 com::ComPtr<kxdrv::IObject> makeWrapper(WrapperKind kind, com::IDispatch* parent, vbide::VBProject* vbProject,
                                         const QString& name);
-
-// The wrapper classes' interfaces, coclasses and enumerations, added to the
-// driver's type library.
-void addComponentTypes(com::TypeLibBuilder& builder);
+// The wrapper's default interface, as the Dispatcher hands it out.
+com::ComPtr<com::IDispatch> defaultInterface(const com::ComPtr<kxdrv::IObject>& wrapper);
 
 }  // namespace kxvb

@@ -1,10 +1,10 @@
 #include "Controls.h"
 
-#include "Build.h"
-#include "ControlNameSeam.h"
+#include "ComponentIds.h"
+#include "../Utility.h"
 #include "Instance.h"
 #include "RowInterface.h"
-#include "TypeLibrarySeam.h"
+#include "../TypeLibrary.h"
 
 #include <zkhandler.h>
 
@@ -67,7 +67,7 @@ const com::InterfaceDescription& Control::dispatchTable()
 
 void Control::Initialize(_Controls* ParentCollection, vbide::VBControl* VBControl)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Control", u"Initialize", [&] {
         m_parent = com::ComPtr<_Controls>(ParentCollection);
         m_vbControl = com::ComPtr<vbide::VBControl>(VBControl);
@@ -83,7 +83,7 @@ void Control::Initialize(_Controls* ParentCollection, vbide::VBControl* VBContro
 
 void Control::TearDown()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Control", u"TearDown", [&] {
         m_vbControl = nullptr;
         m_object = nullptr;
@@ -93,17 +93,17 @@ void Control::TearDown()
 
 QString Control::Name()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     if (!m_vbControl) throw com::vbError(91);
-    return GetControlName(m_vbControl.get());
+    return Utility::GetControlName(m_vbControl.get());
 }
 
 void Control::putName(const QString& NewName)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     if (!m_vbControl || !m_parent) throw com::vbError(91);
-    const QString oldName = GetControlName(m_vbControl.get());
-    SetControlName(m_vbControl.get(), NewName);
+    const QString oldName = Utility::GetControlName(m_vbControl.get());
+    Utility::SetControlName(m_vbControl.get(), NewName);
     m_parent->UpdateKey(oldName, NewName);
 }
 
@@ -115,7 +115,7 @@ com::IDispatch& Control::object()
 
 com::Variant Control::getRow(int32_t row)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     const ControlRow& r = controlRows()[size_t(row)];
     if (r.special != ControlSpecial::Tag && !r.readable(m_type)) zkhandler::RaiseUndefinedProperty();
     com::IDispatch& control = object();
@@ -139,7 +139,7 @@ com::Variant Control::getRow(int32_t row)
 
 void Control::putRow(int32_t row, const com::Variant& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     const ControlRow& r = controlRows()[size_t(row)];
     com::IDispatch& control = object();
     if (r.special == ControlSpecial::List) {
@@ -174,11 +174,11 @@ zkcom::IKXCollection& Controls::items()
 
 void Controls::Initialize(vbide::VBComponent* VBComponent)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Controls", u"Initialize", [&] {
         m_items = com::make<zkcom::Collection>();
         com::ComPtr<com::IDispatch> designer;
-        if constexpr (kBuild == 6) {
+        if constexpr (kBuild.version == 6) {
             // The designer is read with errors suppressed: a component
             // without one (or none bound) has no controls.
             try {
@@ -218,7 +218,7 @@ void Controls::Initialize(vbide::VBComponent* VBComponent)
 
 void Controls::TearDown()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Controls", u"TearDown", [&] {
         if (!m_items) return;
         const int32_t n = m_items->Count();
@@ -231,13 +231,13 @@ void Controls::TearDown()
 
 com::Variant Controls::Count()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Controls", u"Count", [&] { return com::Variant::i4(items().Count()); });
 }
 
 com::ComPtr<_Control> Controls::Item(const com::Variant& Index)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Controls", u"Item", [&] {
         zkcom::IKXCollection& c = items();
         return c.Item(KX_CALL(c.Find(Index.deref()))).as<_Control>();
@@ -246,13 +246,13 @@ com::ComPtr<_Control> Controls::Item(const com::Variant& Index)
 
 com::ComPtr<_Control> Controls::NewEnum()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Controls", u"NewEnum", [&] { return com::ComPtr<_Control>(); });
 }
 
 void Controls::UpdateKey(const QString& OldName, const QString& NewName)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Controls", u"UpdateKey", [&] {
         zkcom::IKXCollection& c = items();
         KX_CALL(c.putKey(c.Find(com::Variant(OldName)), NewName));

@@ -23,6 +23,8 @@
 
 #include "PropertyRows.h"
 
+#include "../InstanceGuard.h"
+
 #include <com/DispatchObject.h>
 #include <support/Collection.h>
 #include <vbide/VBIDE.h>
@@ -69,6 +71,7 @@ public:
 private:
     com::IDispatch& object();
 
+    InstanceGuard m_guard;
     com::ComPtr<_Controls> m_parent;
     com::ComPtr<vbide::VBControl> m_vbControl;
     com::ComPtr<com::IDispatch> m_object;
@@ -90,6 +93,7 @@ public:
 private:
     zkcom::IKXCollection& items();
 
+    InstanceGuard m_guard;
     com::ComPtr<zkcom::IKXCollection> m_items;
 };
 

@@ -1,6 +1,5 @@
 #include "Enumerations.h"
 
-#include "Build.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +23,6 @@ Enumeration en(const char* name, const char* members)
 std::span<const Enumeration> enumerations()
 {
     static const std::vector<Enumeration> all = [] {
-        const QByteArray lib = kBuild == 6 ? "kxvb60" : "kxvb50";
-        const QByteArray topics = lib + "Topic_Min 1, " + lib + "TopicMain 1, " + lib + "TopicObjectModel 2, " + lib
-                                  + "Topic_Max 2";
         return std::vector<Enumeration>{
             en("AlignConstants", "vbAlignNone 0, vbAlignTop 1, vbAlignBottom 2, vbAlignLeft 3, vbAlignRight 4"),
             en("AlignmentConstants", "vbLeftJustify 0, vbRightJustify 1, vbCenter 2"),
@@ -84,7 +80,6 @@ std::span<const Enumeration> enumerations()
             en("UpdateOptionsConstants", "vbOLEAutomatic 0, vbOLEFrozen 1, vbOLEManual 2"),
             en("WindowStateConstants", "vbNormal 0, vbMinimized 1, vbMaximized 2"),
             en("WorkspaceTypeConstants", "dbUseODBC 1, dbUseJet 2"),
-            en("TopicConstants", topics.constData()),
         };
     }();
     return all;

@@ -23,8 +23,8 @@ struct Enumeration {
     std::vector<EnumMember> members;
 };
 
-// In the order of the type library (TopicConstants' members begin with
-// this build's library name).
+// In the order of the type library; the help topics' enumeration, the
+// library's last, is the core's (../TypeLibrary.h).
 std::span<const Enumeration> enumerations();
 void addEnumerations(com::TypeLibBuilder& builder);
 

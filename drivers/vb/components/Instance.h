@@ -1,14 +1,20 @@
 #pragma once
-// The scope every member of the component wrappers runs in (local seam,
-// replaced by the driver core's instance guard).
+// The scope every member of the component classes runs in: the IDE
+// instance the object was made in (InstanceGuard), entered for the call;
+// 462 once that instance has ended.
+
+#include "../InstanceGuard.h"
 
 namespace kxvb {
 
-struct InstanceScope {
-    InstanceScope() {}
-    ~InstanceScope() {}
+class InstanceScope {
+public:
+    explicit InstanceScope(const InstanceGuard& guard) : m_scope((guard.check(), guard.instance())) {}
     InstanceScope(const InstanceScope&) = delete;
+    InstanceScope& operator=(const InstanceScope&) = delete;
+
+private:
+    os::HostInstanceScope m_scope;
 };
-inline InstanceScope instanceScope() { return {}; }
 
 }  // namespace kxvb

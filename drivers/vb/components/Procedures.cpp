@@ -1,8 +1,8 @@
 #include "Procedures.h"
 
-#include "Build.h"
+#include "ComponentIds.h"
 #include "Instance.h"
-#include "TypeLibrarySeam.h"
+#include "../TypeLibrary.h"
 
 #include <support/Dictionary.h>
 #include <zkhandler.h>
@@ -80,7 +80,7 @@ const com::InterfaceTable<_Procedure>& Procedure::dispatchTable()
 void Procedure::Initialize(_Procedures* ParentCollection, vbide::CodeModule* Module, const QString& ProcName,
                            int32_t ProcKind)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedure", u"Initialize", [&] {
         m_parent = com::ComPtr<_Procedures>(ParentCollection);
         m_module = com::ComPtr<vbide::CodeModule>(Module);
@@ -91,7 +91,7 @@ void Procedure::Initialize(_Procedures* ParentCollection, vbide::CodeModule* Mod
 
 void Procedure::TearDown()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedure", u"TearDown", [&] {
         m_module = nullptr;
         m_parent = nullptr;
@@ -100,7 +100,7 @@ void Procedure::TearDown()
 
 QString Procedure::Name()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return procedureEntryName(m_procName, m_procKind);
 }
 
@@ -115,7 +115,7 @@ std::pair<int32_t, int32_t> Procedure::range()
 
 QString Procedure::Text()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Procedure", u"Text", [&] {
         auto [start, count] = range();
         while (count > 0 && isBlank(KX_CALL(m_module->Lines(start, 1)))) {
@@ -128,7 +128,7 @@ QString Procedure::Text()
 
 void Procedure::putText(const QString& value)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedure", u"Text", [&] {
         // The procedures before the write, counted by kind and name.
         auto census = com::make<zkcom::Dictionary>();
@@ -225,7 +225,7 @@ zkcom::IKXCollection& Procedures::items()
 
 void Procedures::Initialize(vbide::CodeModule* Module)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedures", u"Initialize", [&] {
         m_items = com::make<zkcom::Collection>();
         if (!Module) return;
@@ -248,7 +248,7 @@ void Procedures::Initialize(vbide::CodeModule* Module)
 
 void Procedures::TearDown()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedures", u"TearDown", [&] {
         if (!m_items) return;
         const int32_t n = m_items->Count();
@@ -262,7 +262,7 @@ void Procedures::TearDown()
 
 void Procedures::UpdateKey(const QString& OldName, const QString& NewName)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedures", u"UpdateKey", [&] {
         zkcom::IKXCollection& c = items();
         KX_CALL(c.putKey(c.Find(com::Variant(OldName)), NewName));
@@ -271,13 +271,13 @@ void Procedures::UpdateKey(const QString& OldName, const QString& NewName)
 
 int32_t Procedures::Count()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Procedures", u"Count", [&] { return items().Count(); });
 }
 
 com::ComPtr<_Procedure> Procedures::Item(const com::Variant& Index)
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Procedures", u"Item", [&] {
         zkcom::IKXCollection& c = items();
         return c.Item(KX_CALL(c.Find(Index.deref()))).as<_Procedure>();
@@ -286,7 +286,7 @@ com::ComPtr<_Procedure> Procedures::Item(const com::Variant& Index)
 
 com::ComPtr<_Procedure> Procedures::NewEnum()
 {
-    const auto scope = instanceScope();
+    const InstanceScope scope(m_guard);
     return zkhandler::guard(u"Procedures", u"NewEnum", [&] { return com::ComPtr<_Procedure>(); });
 }
 

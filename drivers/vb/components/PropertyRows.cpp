@@ -1,6 +1,6 @@
 #include "PropertyRows.h"
 
-#include "Build.h"
+#include "ComponentIds.h"
 
 #include <com/VbErrors.h>
 
@@ -465,7 +465,7 @@ std::span<const ControlRow> controlRows()
     static const std::vector<ControlRow> rows = [] {
         std::vector<ControlRow> out;
         for (const ControlRow& r : allControlRows())
-            if (!r.vb6Only || kBuild == 6) out.push_back(r);
+            if (!r.vb6Only || kBuild.version == 6) out.push_back(r);
         return out;
     }();
     return rows;

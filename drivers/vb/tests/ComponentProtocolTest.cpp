@@ -28,7 +28,7 @@ std::vector<KindCase> kindCases()
         {WrapperKind::UserDocument, "docHelp", "UserDocument", "UserDocuments", "user document"},
         {WrapperKind::PropertyPage, "pagGeneral", "PropertyPage", "PropertyPages", "property page"},
     };
-    if (kxvb::kBuild == 6) {
+    if (vb6()) {
         cases.push_back({WrapperKind::DHTMLPage, "dhtStart", "DHTMLPage", "DHTMLPages", "DHTML page"});
         cases.push_back({WrapperKind::UserConnection, "ucnSales", "UserConnection", "UserConnections", "user connection"});
     }
@@ -211,7 +211,7 @@ TEST_F(Protocol, MembersThatNeedAComponentRaise91WhileIdle)
 TEST_F(Protocol, ControlsReadWhileIdleAreEmptyInVb6AndAnUnsetObjectInVb5)
 {
     auto w = wrapper(WrapperKind::Form, u"frmAll"_s);
-    if (kxvb::kBuild == 6) {
+    if (vb6()) {
         const com::Variant controls = get(w.get(), u"Controls"_s);
         EXPECT_EQ(com::vb::CLng(com::getProperty(controls.dispatchVal(), u"Count"_s)), 0);
     } else {
@@ -238,7 +238,7 @@ TEST_F(Protocol, TheVb6FormHasNoPublicTearDownTheOtherWrappersAndTheVb5FormHave)
 {
     auto form = wrapper(WrapperKind::Form, u"frmAll"_s);
     const com::Error e = errorOf([&] { com::call(form.get(), u"TearDown"_s); });
-    if (kxvb::kBuild == 6) {
+    if (vb6()) {
         EXPECT_NE(e.number(), 0);
     } else {
         EXPECT_EQ(e.number(), 0);

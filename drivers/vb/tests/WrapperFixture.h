@@ -1,11 +1,11 @@
 #pragma once
 // What the component wrapper tests share: a sandbox copy of this build's
-// fixture project (VB6: fixtures/vb6/Comp6.vbp, VB5: fixtures/vb5/Comp5.vbp)
+// fixture project (VB6: fixtures/components/vb6/Comp6.vbp, VB5: .../vb5/Comp5.vbp)
 // opened in an IDE state of the stand-in, the wrappers over it, and a
 // scanner standing in for the object library's under its class id.
 
 #include "Build.h"
-#include "ComponentWrapper.h"
+#include "components/ComponentWrapper.h"
 
 #include <zkhandler.h>
 
@@ -25,20 +25,8 @@ namespace kxvbtest {
 
 using namespace Qt::StringLiterals;
 
-inline QString libraryName() { return kxvb::kBuild == 6 ? u"kxvb60"_s : u"kxvb50"_s; }
-
-// The error module bound as the driver binds it.
-inline void bindErrorModule()
-{
-    static const bool bound = [] {
-        zkhandler::Component c;
-        c.projectName = libraryName();
-        c.major = 4;
-        zkhandler::BindComponent(c);
-        return true;
-    }();
-    (void)bound;
-}
+inline QString libraryName() { return QString::fromUtf16(kxvb::kBuild.project); }
+inline bool vb6() { return kxvb::kBuild.version == 6; }
 
 // The VB error number of an error (its low word), or the number itself
 // for the system's negative numbers.
@@ -103,9 +91,8 @@ class WrapperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bindErrorModule();
         ASSERT_TRUE(m_dir.isValid());
-        const QString from = QStringLiteral(KXVB_COMPONENT_FIXTURES) + (kxvb::kBuild == 6 ? u"/vb6"_s : u"/vb5"_s);
+        const QString from = QStringLiteral(KXVB_FIXTURES) + (vb6() ? u"/components/vb6"_s : u"/components/vb5"_s);
         QDirIterator it(from, QDir::Files);
         while (it.hasNext()) {
             const QString file = it.next();
@@ -131,8 +118,8 @@ protected:
     void load()
     {
         m_state = std::make_shared<vbide::IdeState>();
-        m_state->major = kxvb::kBuild;
-        const QString vbp = path(kxvb::kBuild == 6 ? u"Comp6.vbp"_s : u"Comp5.vbp"_s);
+        m_state->major = kxvb::kBuild.version;
+        const QString vbp = path(vb6() ? u"Comp6.vbp"_s : u"Comp5.vbp"_s);
         for (const auto& [file, fileName] : vbide::Project::projectFiles(vbp))
             m_state->projects.push_back(vbide::Project::load(file, fileName));
         m_project = vbide::makeVBProject(m_state, m_state->projects.front().get());

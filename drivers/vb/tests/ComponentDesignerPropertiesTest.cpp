@@ -21,7 +21,7 @@ std::vector<DesignerCase> designerCases()
     std::vector<DesignerCase> cases = {{WrapperKind::Form, "frmAll", 5},        {WrapperKind::Form, "mdiMain", 6},
                                        {WrapperKind::UserControl, "ctlGauge", 8}, {WrapperKind::UserDocument, "docHelp", 9},
                                        {WrapperKind::PropertyPage, "pagGeneral", 7}};
-    if (kxvb::kBuild == 6) cases.push_back({WrapperKind::UserConnection, "ucnSales", 11});
+    if (vb6()) cases.push_back({WrapperKind::UserConnection, "ucnSales", 11});
     return cases;
 }
 
@@ -174,7 +174,7 @@ TEST_F(DesignerProperties, AUserControlsSizeIsItsClientSize)
 
 TEST_F(DesignerProperties, AUserConnectionsTextsReadAsTextAndNothingCanBeWritten)
 {
-    if (kxvb::kBuild != 6) GTEST_SKIP() << "VB5 has no user connections";
+    if (!vb6()) GTEST_SKIP() << "VB5 has no user connections";
     auto w = open(WrapperKind::UserConnection, u"ucnSales"_s, kxdrv::kxModeRead);
     const com::Variant query = get(w.get(), u"QueryTimeout"_s);
     EXPECT_EQ(query.vt(), com::VT_I4);
