@@ -4,13 +4,36 @@
 
 #include "../Wrappers.h"
 
+#include "ComponentWrapper.h"
+
 namespace kxvb {
+
+namespace {
+
+template <WrapperKind Kind>
+com::ComPtr<com::IDispatch> create(com::IDispatch* parent, vbide::VBProject* project, const QString& name)
+{
+    return defaultInterface(makeWrapper(Kind, parent, project, name));
+}
+
+}  // namespace
 
 const Wrappers& wrappers()
 {
     static const Wrappers table = [] {
         Wrappers w;
-        // w.create[static_cast<int>(ComponentKind::Form)] = &Form::create;
+        const auto slot = [&w](ComponentKind kind, WrapperFactory factory) { w.create[static_cast<int>(kind)] = factory; };
+        slot(ComponentKind::Form, &create<WrapperKind::Form>);
+        slot(ComponentKind::Module, &create<WrapperKind::Module>);
+        slot(ComponentKind::ClassModule, &create<WrapperKind::ClassModule>);
+        slot(ComponentKind::Designer, &create<WrapperKind::Designer>);
+        slot(ComponentKind::UserControl, &create<WrapperKind::UserControl>);
+        slot(ComponentKind::UserDocument, &create<WrapperKind::UserDocument>);
+        slot(ComponentKind::PropertyPage, &create<WrapperKind::PropertyPage>);
+#if KXVB_HAS_VB6_ONLY
+        slot(ComponentKind::DHTMLPage, &create<WrapperKind::DHTMLPage>);
+        slot(ComponentKind::UserConnection, &create<WrapperKind::UserConnection>);
+#endif
         return w;
     }();
     return table;
