@@ -155,11 +155,9 @@ int main(int argc, char** argv)
         }
         for (const QString& className : classNames) {
             const auto found = rows.find(className);
-            if (found == rows.end()) {
-                problems << u"class "_s + className + u" has no row"_s;
-                continue;
-            }
-            const auto& props = found->second;
+            static const std::map<QString, Row> none;
+            if (found == rows.end()) problems << u"class "_s + className + u" has no row"_s;
+            const auto& props = found == rows.end() ? none : found->second;
             const auto whole = props.find(u"*"_s);
             if (whole != props.end() && !whole->second.kept) {
                 com::call(classes.get(), u"Remove"_s, com::Variant(className));
