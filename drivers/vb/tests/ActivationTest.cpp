@@ -3,6 +3,9 @@
 #include <Collections.h>
 
 #include <os/ProfileString.h>
+#include <os/Process.h>
+#include <ui/Metrics.h>
+#include <vbide/IdeHost.h>
 #include <support/GlobalUtility.h>
 
 #include <QFile>
@@ -213,6 +216,36 @@ TEST_F(Activation, AnObjectUnderThePathThatIsNoDispatcherIsATypeMismatch)
     EXPECT_TRUE(activationError(p).startsWith(u"13 "_s));
     EXPECT_FALSE(p->bound());
     utility->UnregisterFile(number);
+}
+
+}  // namespace
+
+namespace {
+
+// What the IDE does to the add-in's registrations as a user works in it.
+TEST_F(Activation, RegistrationsFollowOnlyTheProjectsAddedAfterConnection)
+{
+    // An IDE started without the add-in, which the user connects later:
+    // the project open before then gets no Dispatcher.
+    os::WritePrivateProfileString(u"Add-Ins32"_s, QString::fromUtf16(kBuild.addInKey), u"0"_s, u"vbaddin.ini"_s);
+    os::PROCESS_INFORMATION pi;
+    ASSERT_TRUE(os::CreateProcess(u"\""_s + program + u"\" "_s + os::QuoteArgument(sample(vbp())), os::SW_SHOWNORMAL, &pi));
+    os::CloseHandle(pi.hThread);
+    os::CloseHandle(pi.hProcess);
+    ui::WaitPumping(300);
+    const auto host = vbide::IdeHost::of(pi.dwProcessId);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->connectAddIn(QString::fromUtf16(kBuild.addInKey)));
+    const auto utility = com::make<zkcom::GlobalUtility>();
+    EXPECT_FALSE(utility->GetFile(sample(vbp())));
+
+    // A project saved under another path after it was added keeps its
+    // registration under the old path.
+    host->addUnsavedProject(u"Later"_s);
+    EXPECT_FALSE(utility->GetFile(QString()));
+    host->state()->projects.back()->fileName = sample(u"vb6/Later.vbp"_s);
+    host->closeProject(host->state()->projects.size() - 1);
+    EXPECT_FALSE(utility->GetFile(sample(u"vb6/Later.vbp"_s)));
 }
 
 }  // namespace
