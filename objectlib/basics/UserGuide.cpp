@@ -3,7 +3,7 @@
 #include "../TypeLibrary.h"
 
 #include <zkhandler.h>
-#include <zkwin32.h>
+#include <UserGuide.h>
 
 namespace kxlib {
 
@@ -30,12 +30,12 @@ const com::InterfaceDescription& UserGuide::dispatchTable()
 
 void UserGuide::Interact(int32_t topicId)
 {
-    zkhandler::guard(u"UserGuide", u"Interact", [&] { zkwin32::ShowHelpFile(Path(), topicId); });
+    zkhandler::guard(u"UserGuide", u"Interact", [&] { ::UserGuide::Interact(topicId); });
 }
 
 QString UserGuide::Path()
 {
-    return zkhandler::guard(u"UserGuide", u"Path", [&] { return zkwin32::LibraryHelpPath(); });
+    return zkhandler::guard(u"UserGuide", u"Path", [&] { return ::UserGuide::Path(); });
 }
 
 KXLIB_CLASS(UserGuide, kNotCreatable)

@@ -1,5 +1,6 @@
 #pragma once
-// UserGuide: opens the object library's help set at a topic.
+// UserGuide: the automation class over kxshared's UserGuide: opens the
+// object library's help set at a topic.
 
 #include "../Kxlib.h"
 

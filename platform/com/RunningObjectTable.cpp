@@ -46,7 +46,10 @@ public:
         if (FAILED(other->IsSystemMoniker(&kind)) || kind != MKSYS_FILEMONIKER ||
             FAILED(other->GetDisplayName(&name)))
             return S_FALSE;
-        return m_path.compare(name, Qt::CaseInsensitive) == 0 ? S_OK : S_FALSE;
+        // An absolute POSIX path names a file of a case-sensitive file
+        // system: two such paths that differ in case are two files.
+        return m_path.compare(name, m_path.startsWith(u'/') ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0 ? S_OK
+                                                                                                          : S_FALSE;
     }
 
     HRESULT Hash(uint32_t* hash) override

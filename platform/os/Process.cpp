@@ -277,6 +277,29 @@ DWORD GetCurrentThreadId()
     return static_cast<DWORD>(::syscall(SYS_gettid));
 }
 
+QString QuoteArgument(const QString& argument)
+{
+    QString out = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            out += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+            out += c;
+        } else {
+            out += QString(backslashes, QLatin1Char('\\'));
+            out += c;
+        }
+        backslashes = 0;
+    }
+    out += QString(backslashes * 2, QLatin1Char('\\'));
+    out += QLatin1Char('"');
+    return out;
+}
+
 QStringList CommandLineToArgv(const QString& commandLine)
 {
     QStringList out;

@@ -79,4 +79,11 @@ KXOS_API DWORD GetCurrentThreadId();
 // quotes inside a quoted part give one literal quote.
 KXOS_API QStringList CommandLineToArgv(const QString& commandLine);
 
+// One argument written so that CommandLineToArgv gives it back whole: in
+// double quotes, each quote inside escaped with a backslash and the
+// backslashes before a quote, or before the closing quote, doubled. For an
+// argument after the program name only: the program name itself takes no
+// escapes, so a program path holding a quote cannot be written at all.
+KXOS_API QString QuoteArgument(const QString& argument);
+
 }  // namespace os

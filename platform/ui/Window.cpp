@@ -581,6 +581,11 @@ LONG GetWindowLong(HWND hwnd, int index)
     return LONG(it->second.style);
 }
 
+bool AttachThreadInput(DWORD, DWORD, bool)
+{
+    return true;
+}
+
 bool ShowWindow(HWND hwnd, int command)
 {
     auto& t = table();

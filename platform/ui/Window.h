@@ -115,6 +115,11 @@ KXUI_API LONG GetWindowLong(HWND hwnd, int index);
 // Returns the thread id (equal to the process id here: one UI thread per
 // process) and stores the process id into *processId when given.
 KXUI_API DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+// Joins the input state of two threads. Every window of ours lives on the
+// one user-interface thread of the process (the instances of stand-in
+// programs included), so the threads share their input state already:
+// TRUE for any pair of thread ids, joining or detaching alike.
+KXUI_API bool AttachThreadInput(DWORD attachingThread, DWORD attachedToThread, bool attach);
 KXUI_API QString GetClassName(HWND hwnd);
 KXUI_API QString GetWindowText(HWND hwnd);
 KXUI_API bool IsWindow(HWND hwnd);

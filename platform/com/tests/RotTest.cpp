@@ -1,5 +1,6 @@
 // The running-object table: file monikers, registration numbers, look-up
-// without regard to case, revocation, references held, VB's GetObject.
+// of Windows names without regard to case (POSIX paths exactly),
+// revocation, references held, VB's GetObject.
 
 #include "com/ClassFactory.h"
 #include "com/RunningObjectTable.h"
@@ -71,11 +72,13 @@ TEST_F(RotTest, TheTableIsOneForTheProcess)
     EXPECT_EQ(second.get(), rot.get());
 }
 
-TEST_F(RotTest, FileMonikersCompareWithoutRegardToCase)
+// Windows names compare without regard to case; absolute POSIX paths name
+// files of a case-sensitive file system and compare exactly.
+TEST_F(RotTest, FileMonikersCompareWindowsNamesWithoutRegardToCase)
 {
-    ComPtr<IMoniker> a = fileMoniker(QStringLiteral("/tmp/Project1.vbp"));
-    ComPtr<IMoniker> b = fileMoniker(QStringLiteral("/TMP/project1.VBP"));
-    ComPtr<IMoniker> c = fileMoniker(QStringLiteral("/tmp/Project2.vbp"));
+    ComPtr<IMoniker> a = fileMoniker(QStringLiteral("C:\\Work\\Project1.vbp"));
+    ComPtr<IMoniker> b = fileMoniker(QStringLiteral("c:\\WORK\\project1.VBP"));
+    ComPtr<IMoniker> c = fileMoniker(QStringLiteral("C:\\Work\\Project2.vbp"));
     EXPECT_EQ(a->IsEqual(b.get()), S_OK);
     EXPECT_EQ(a->IsEqual(c.get()), S_FALSE);
     EXPECT_EQ(a->IsEqual(nullptr), S_FALSE);
@@ -83,9 +86,18 @@ TEST_F(RotTest, FileMonikersCompareWithoutRegardToCase)
     a->Hash(&ha);
     b->Hash(&hb);
     EXPECT_EQ(ha, hb);
+    ComPtr<IMoniker> posix = fileMoniker(QStringLiteral("/tmp/Project1.vbp"));
+    EXPECT_EQ(posix->IsEqual(fileMoniker(QStringLiteral("/TMP/project1.VBP")).get()), S_FALSE);
+    EXPECT_EQ(posix->IsEqual(fileMoniker(QStringLiteral("/tmp/Project1.vbp")).get()), S_OK);
+    ComPtr<Probe> upper = make<Probe>();
+    ComPtr<Probe> lower = make<Probe>();
+    reg(upper.get(), QStringLiteral("/work/App.vbp"));
+    reg(lower.get(), QStringLiteral("/work/app.vbp"));
+    EXPECT_TRUE(sameObject(lookup(QStringLiteral("/work/app.vbp")).get(), lower.get()));
+    EXPECT_TRUE(sameObject(lookup(QStringLiteral("/work/App.vbp")).get(), upper.get()));
     QString name;
     a->GetDisplayName(&name);
-    EXPECT_EQ(name, QStringLiteral("/tmp/Project1.vbp"));  // kept unchanged
+    EXPECT_EQ(name, QStringLiteral("C:\\Work\\Project1.vbp"));  // kept unchanged
 }
 
 TEST_F(RotTest, TwoObjectsUnderOneNameGetTwoNumbersAndRevokeWorksOnce)
@@ -171,7 +183,7 @@ TEST_F(RotTest, GetObjectByPathGivesTheDispatchOrAVbError)
 {
     ComPtr<Probe> object = make<Probe>();
     reg(object.get(), QStringLiteral("/home/u/Project1.vbp"));
-    ComPtr<IDispatch> found = getObject(QStringLiteral("/HOME/U/project1.vbp"));
+    ComPtr<IDispatch> found = getObject(QStringLiteral("/home/u/Project1.vbp"));
     EXPECT_TRUE(sameObject(found.get(), object.get()));
 
     try {

@@ -33,6 +33,9 @@ public:
     bool kindMatches = true;   // the extension is its kind's
     std::optional<SourceFile> source;  // for the kinds with source text
     bool openDesigner = false;
+    // Test switch: VBComponent.Designer raises 5, as the IDE does for a
+    // designer it cannot load.
+    bool designerFails = false;
     Project* project = nullptr;
     // The side file its designer references (SideFile.h); empty path: none.
     QString sidePath;

@@ -70,6 +70,7 @@ public:
     }
     com::ComPtr<com::IDispatch> Designer() override
     {
+        if (live()->designerFails) throw com::vbError(5);
         if (!live()->source || !m_c->source->root() || m_c->type == vbext_ct_StdModule || m_c->type == vbext_ct_ClassModule)
             return nullptr;
         return makeDesigner(m_state, m_c);

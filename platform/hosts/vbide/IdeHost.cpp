@@ -210,6 +210,31 @@ void IdeHost::disconnectAddIns()
         call(addIn.get(), "OnDisconnection", {com::Variant::i4(vbext_dm_UserClosed), emptyCustom()});
 }
 
+void IdeHost::saveProjectAs(size_t index, const QString& path)
+{
+    if (index >= m_state->projects.size()) return;
+    m_state->projects[index]->fileName = path;
+}
+
+bool IdeHost::connectAddIn(const QString& progId)
+{
+    com::ComPtr<com::IDispatch> addIn;
+    try {
+        os::HostInstanceScope scope(m_instance ? m_instance->processId() : 0);
+        addIn = com::createObject(progId);
+    } catch (const com::Error&) {
+        return false;
+    }
+    if (!addIn) return false;
+    m_addIns.emplace_back(progId, addIn);
+    const com::ComPtr<VBE> vbe = makeVBE(m_state);
+    call(addIn.get(), "OnConnection",
+         {com::Variant(com::ComPtr<com::IDispatch>(vbe.get())), com::Variant::i4(vbext_cm_AfterStartup),
+          com::Variant(com::ComPtr<com::IDispatch>(makeAddIn(progId).get())), emptyCustom()});
+    call(addIn.get(), "OnAddInsUpdate", {emptyCustom()});
+    return true;
+}
+
 void IdeHost::addUnsavedProject(const QString& name)
 {
     auto project = std::make_unique<Project>();

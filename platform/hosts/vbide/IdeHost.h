@@ -16,7 +16,8 @@
 // code registered go with it (os::HostInstanceScope around every call into
 // add-in code), and every object it handed out raises 462.
 //
-// The test interface (closeProject, disconnectAddIns, addUnsavedProject)
+// The test interface (closeProject, disconnectAddIns, addUnsavedProject,
+// saveProjectAs, connectAddIn)
 // does what a user would do in the IDE. Everything runs on the UI thread.
 
 #include "IdeState.h"
@@ -44,6 +45,13 @@ public:
     void disconnectAddIns();
     // Adds a new project that has no file yet (FileName "") and fires ItemAdded.
     void addUnsavedProject(const QString& name);
+    // Saves the project at `index` under another project file, as File,
+    // Save Project As does: FileName reports the new path; no event.
+    void saveProjectAs(size_t index, const QString& path);
+    // Connects an add-in by its ProgID after start-up, as the Add-In
+    // Manager does (OnConnection after startup, then OnAddInsUpdate);
+    // false when it cannot be created.
+    bool connectAddIn(const QString& progId);
 
 private:
     void startUp();

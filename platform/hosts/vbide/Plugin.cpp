@@ -49,6 +49,27 @@ extern "C" Q_DECL_EXPORT com::HRESULT DllRegisterServer()
         const com::HRESULT h = com::RegisterTypeLib(vbide::vbideLibrary(major).get(), plugin, folder());
         if (com::FAILED(h)) return h;
     }
+    // The IDE never loads projects in the background: the setting reads so
+    // unless the user has stated it.
+    for (const QString& version : {u"6.0"_s, u"5.0"_s}) {
+        const QString key = u"HKEY_CURRENT_USER\\Software\\Microsoft\\Visual Basic\\"_s + version;
+        QString value;
+        if (!reg::readString(key, u"BackgroundProjectLoad"_s, &value)
+            && reg::writeString(key, u"BackgroundProjectLoad"_s, u"0"_s) != 0)
+            return com::E_FAIL;
+    }
+    // OLE Automation, which every project references, and the designers'
+    // classes with their ProgIDs.
+    if (reg::writeString(u"HKEY_CLASSES_ROOT\\TypeLib\\{00020430-0000-0000-C000-000000000046}\\2.0"_s, QString(),
+                         u"OLE Automation"_s) != 0)
+        return com::E_FAIL;
+    for (const auto& [clsid, progId] :
+         {std::pair{u"{90290CCD-F27D-11D0-8031-00C04FB6C701}"_s, u"DHTMLPageDesigner.DHTMLPage.1"_s},
+          std::pair{u"{C0E45035-5775-11D0-B388-00A0C9055D8E}"_s, u"ConnectionDesigner.UserConnection"_s}}) {
+        if (reg::writeString(u"HKEY_CLASSES_ROOT\\CLSID\\"_s + clsid + u"\\ProgID"_s, QString(), progId) != 0
+            || reg::writeString(u"HKEY_CLASSES_ROOT\\"_s + progId + u"\\CLSID"_s, QString(), clsid) != 0)
+            return com::E_FAIL;
+    }
     return com::S_OK;
 }
 

@@ -10,6 +10,7 @@
 // Loading fails with a LoadError naming the file and line; it writes
 // nothing. Not thread-safe: a project belongs to one host instance.
 
+#include "os/FileNames.h"
 #include "Component.h"
 
 #include <QString>
@@ -37,6 +38,6 @@ public:
 
 // Resolves a reference of a project file against `folder` (rules above);
 // empty when there is no such regular file or the name is ambiguous.
-QString resolveReference(const QString& folder, const QString& reference);
+using os::resolveReference;
 
 }  // namespace vbide

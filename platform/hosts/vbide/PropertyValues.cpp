@@ -4,6 +4,10 @@
 #include "FontObject.h"
 #include "HyperlinkObject.h"
 
+#include "com/LateBound.h"
+
+#include <optional>
+
 namespace vbide {
 
 namespace {
@@ -19,12 +23,42 @@ struct Outer {
 const Outer kOuter[] = {{"Left", "ClientLeft", -60}, {"Top", "ClientTop", -345},
                         {"Width", "ClientWidth", 120}, {"Height", "ClientHeight", 405}};
 
+// The size of a user control, user document or property page: its client size.
+const Outer kClientSize[] = {{"Width", "ClientWidth", 0}, {"Height", "ClientHeight", 0}};
+
+bool hasClientSize(const QString& type)
+{
+    return same(type, u"VB.UserControl"_s) || same(type, u"VB.UserDocument"_s) || same(type, u"VB.PropertyPage"_s);
+}
+
 const Outer* outerOf(const Target& t, const QString& name)
 {
-    if (!t.isRoot() || !isForm(t.type())) return nullptr;
-    for (const Outer& o : kOuter)
-        if (same(name, QLatin1StringView(o.name))) return &o;
+    if (!t.isRoot()) return nullptr;
+    if (isForm(t.type())) {
+        for (const Outer& o : kOuter)
+            if (same(name, QLatin1StringView(o.name))) return &o;
+    } else if (hasClientSize(t.type())) {
+        for (const Outer& o : kClientSize)
+            if (same(name, QLatin1StringView(o.name))) return &o;
+    }
     return nullptr;
+}
+
+// The font members a control offers besides its Font (FontBold ...), as
+// ids of the font object.
+const std::pair<const char*, com::DISPID> kFontMembers[] = {{"FontName", 0}, {"FontSize", 2}, {"FontBold", 3},
+                                                            {"FontItalic", 4}, {"FontUnderline", 5},
+                                                            {"FontStrikethru", 6}};
+
+std::optional<com::DISPID> fontMemberOf(const Target& t, const QString& name)
+{
+    if (t.isRoot()) return std::nullopt;
+    for (const auto& [member, id] : kFontMembers) {
+        if (!same(name, QLatin1StringView(member))) continue;
+        for (const PropInfo& p : tableOf(t))
+            if (p.type == PropType::Font) return id;
+    }
+    return std::nullopt;
 }
 
 // The number a token starts with ("-1  'True" gives -1).
@@ -201,6 +235,8 @@ QStringList propertyNames(const Target& t)
     }
     for (const auto& p : t.block().properties)
         if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
+    for (const auto& [member, id] : kFontMembers)
+        if (fontMemberOf(t, QString::fromLatin1(member))) names << QString::fromLatin1(member);
     return names;
 }
 
@@ -215,6 +251,10 @@ com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& 
         const PropInfo* client = PropertyTable::find(t.type(), QLatin1StringView(o->client));
         const QByteArray token = f.hasProperty(b, client->name) ? f.token(b, client->name) : client->defaultValue.toLatin1();
         return com::Variant(float(token.toDouble() + o->delta));
+    }
+    if (const auto id = fontMemberOf(t, name)) {
+        const com::Variant v = com::getProperty(objectOf(state, t, u"Font"_s).get(), *id);
+        return *id == 2 ? v.converted(com::VT_R4) : v;
     }
     PropInfo scratch;
     const PropInfo* info = infoFor(t, name, &scratch);
@@ -266,6 +306,10 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
         com::Variant n;
         if (com::FAILED(value.deref().changeType(n, com::VT_R8))) throw com::vbError(380);
         writeProperty(state, t, QLatin1StringView(o->client), com::Variant(float(n.r8Val() - o->delta)));
+        return;
+    }
+    if (const auto id = fontMemberOf(t, name)) {
+        com::putProperty(objectOf(state, t, u"Font"_s).get(), *id, value.deref());
         return;
     }
     PropInfo scratch;

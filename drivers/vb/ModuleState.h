@@ -1,0 +1,78 @@
+#pragma once
+// The library's state, one set per process that loaded it: the product's
+// own process (the driver) and every IDE instance (the add-in), each IDE
+// being a host instance of ours (os/HostInstance.h). ModuleState::current()
+// answers the set of the calling code's instance (os::currentHostInstance()),
+// made at its first use there, which runs the library's start-up: its own
+// problem log and the profiling switch. When an IDE instance ends, its set
+// is dropped and the tear-downs entered into it run, as the death of the
+// IDE's process would end them (Connections and Dispatchers).
+//
+// The error module (zkhandler) of the library is bound to the set of the
+// current instance: its problem log, profiling switch and profiler.
+//
+// How the component wrappers plug in: they need nothing of this set but
+// through the error module; IDE-side objects wrap every member in an
+// InstanceGuard (InstanceGuard.h).
+//
+// Failures: the start-up never fails; a problem log that cannot be created
+// (the object library not registered) is tried again at its next use, and
+// problemLog() may then answer null. Concurrency: each set belongs to its
+// instance's thread.
+
+#include <contracts/ErrorInterfaces.h>
+
+#include <com/DispatchObject.h>
+#include <os/HostInstance.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace kxvb {
+
+class ModuleState {
+public:
+    ModuleState();
+    ~ModuleState();
+    ModuleState(const ModuleState&) = delete;
+    ModuleState& operator=(const ModuleState&) = delete;
+
+    static ModuleState& current();
+    static std::shared_ptr<ModuleState> currentShared();
+    // The set of an instance if it has one (never makes one).
+    static std::shared_ptr<ModuleState> find(os::DWORD pid);
+
+    os::DWORD instance() const { return m_instance; }
+
+    // The driver problem log: the library's own until replaced.
+    com::ComPtr<kxlib::IProblemLog> problemLog();
+    void setProblemLog(com::ComPtr<kxlib::IProblemLog> log);
+    // A fresh own log again (the driver's ShutDown).
+    void resetProblemLog();
+
+    bool profiling() const { return m_profiling.load(std::memory_order_relaxed); }
+    com::ComPtr<kxlib::IProfiler> profiler();
+
+    // The driver's Options object of this process (Options.h makes it).
+    com::ComPtr<com::IDispatch>& optionsSlot() { return m_options; }
+
+    // Work that ends with the instance: run in reverse order of entering
+    // when the set is dropped; removed by its number when done earlier.
+    int addTearDown(std::function<void()> fn);
+    void removeTearDown(int id);
+
+private:
+    com::ComPtr<kxlib::IProblemLog> makeOwnLog();
+
+    os::DWORD m_instance = 0;
+    com::ComPtr<kxlib::IProblemLog> m_problemLog;
+    std::atomic<bool> m_profiling{false};
+    com::ComPtr<kxlib::IProfiler> m_profiler;
+    com::ComPtr<com::IDispatch> m_options;
+    std::map<int, std::function<void()>> m_tearDowns;
+    int m_nextTearDown = 1;
+};
+
+}  // namespace kxvb

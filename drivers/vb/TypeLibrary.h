@@ -1,0 +1,43 @@
+#pragma once
+// The type library of this build (kxvb60 or kxvb50, Build.h), built in code
+// and exported by the plug-in (KX_EXPORT_TYPELIB), and the plug-in's class
+// table (KX_COM_MODULE).
+//
+// How the component wrappers plug in: components/ComponentTypes.cpp defines
+// addComponentTypes, which adds their enumerations, interfaces and classes
+// to the library being built (after the core's enumerations, before the
+// core's classes), and componentClasses, their entries of the class table
+// (the creatable ones with a ProgID "<project>.<Class>"). A wrapper's
+// interface table names the library with `t.library(&kxvb::typeLibrary)`.
+//
+// Failures: typeLibrary() throws the builder's com::Error (a fault of the
+// tables); it is built once per process and kept. Thread-safe.
+
+#include <com/ClassFactory.h>
+#include <com/Module.h>
+#include <com/TypeLibBuilder.h>
+
+#include <vector>
+
+namespace kxvb {
+
+inline constexpr uint16_t kLibraryMajor = 4;
+inline constexpr uint16_t kLibraryMinor = 0;
+
+const com::GUID& libraryId();
+com::ComPtr<com::ITypeLib> typeLibrary();
+const std::vector<com::ClassEntry>& classTable();
+
+// The help topics of the library's help set.
+enum TopicConstants : int32_t {
+    Topic_Min = 1,
+    TopicMain = 1,
+    TopicObjectModel = 2,
+    Topic_Max = 2,
+};
+
+// Defined by the component wrappers (components/ComponentTypes.cpp).
+void addComponentTypes(com::TypeLibBuilder& builder);
+std::vector<com::ClassEntry> componentClasses();
+
+}  // namespace kxvb

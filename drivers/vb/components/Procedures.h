@@ -1,0 +1,97 @@
+#pragma once
+// Procedures and Procedure: a component's code module split into one entry
+// for its declarations and one per procedure, each with its name and its
+// source text. An entry is found by its name and kind, never by line
+// numbers, so editing one procedure leaves the others valid; a write that
+// would change the set of procedures of the module is undone and refused
+// (error 5000), one that renames exactly one procedure re-keys the entry.
+//
+// Entries are keyed by their Name ("<declarations>", "Main", "Caption.Get"),
+// compared without regard to case; positions follow the ascending order of
+// the keys, so the declarations entry is always at 0.
+//
+// Failure behaviour: every member but Procedure.Name promotes its errors
+// with its class and member name. Item answers Nothing for a key or
+// position no entry has.
+//
+// Lifetime: the collection and its entries form a cycle that TearDown
+// breaks; the component wrapper tears the collection down when it returns
+// to idle. Used on the IDE's thread only.
+
+#include "../InstanceGuard.h"
+
+#include <com/DispatchObject.h>
+#include <support/Collection.h>
+#include <vbide/VBIDE.h>
+
+namespace kxvb {
+
+struct _Procedures;
+
+struct _Procedure : com::IDispatch {
+    static const com::IID& iid();
+    virtual void Initialize(_Procedures* ParentCollection, vbide::CodeModule* Module, const QString& ProcName,
+                            int32_t ProcKind) = 0;
+    virtual void TearDown() = 0;
+    virtual QString Name() = 0;
+    virtual QString Text() = 0;
+    virtual void putText(const QString& value) = 0;
+};
+
+struct _Procedures : com::IDispatch {
+    static const com::IID& iid();
+    virtual void Initialize(vbide::CodeModule* Module) = 0;
+    virtual void TearDown() = 0;
+    virtual void UpdateKey(const QString& OldName, const QString& NewName) = 0;
+    virtual int32_t Count() = 0;
+    virtual com::ComPtr<_Procedure> Item(const com::Variant& Index) = 0;
+    virtual com::ComPtr<_Procedure> NewEnum() = 0;
+};
+
+class Procedure : public com::DispatchObject<Procedure, _Procedure> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceTable<_Procedure>& dispatchTable();
+
+    void Initialize(_Procedures* ParentCollection, vbide::CodeModule* Module, const QString& ProcName,
+                    int32_t ProcKind) override;
+    void TearDown() override;
+    QString Name() override;
+    QString Text() override;
+    void putText(const QString& value) override;
+
+private:
+    // The first line and the line count of the entry's range.
+    std::pair<int32_t, int32_t> range();
+
+    InstanceGuard m_guard;
+    com::ComPtr<vbide::CodeModule> m_module;
+    com::ComPtr<_Procedures> m_parent;
+    QString m_procName;
+    int32_t m_procKind = 0;
+};
+
+class Procedures : public com::DispatchObject<Procedures, _Procedures> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceTable<_Procedures>& dispatchTable();
+
+    void Initialize(vbide::CodeModule* Module) override;
+    void TearDown() override;
+    void UpdateKey(const QString& OldName, const QString& NewName) override;
+    int32_t Count() override;
+    com::ComPtr<_Procedure> Item(const com::Variant& Index) override;
+    com::ComPtr<_Procedure> NewEnum() override;
+
+private:
+    zkcom::IKXCollection& items();
+
+    InstanceGuard m_guard;
+    com::ComPtr<zkcom::IKXCollection> m_items;
+};
+
+// The entry name of a procedure: ProcName, with ".Let", ".Set" or ".Get"
+// for the property kinds 1, 2 and 3.
+QString procedureEntryName(const QString& procName, int32_t procKind);
+
+}  // namespace kxvb
