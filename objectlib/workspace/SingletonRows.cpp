@@ -24,6 +24,7 @@
 #include "InterfaceWizard.h"
 #include "PropertyCache.h"
 #include "pending/PendingCollection.h"
+#include "pending/PendingWizards.h"
 
 #include <support/Dictionary.h>
 
@@ -77,11 +78,11 @@ std::array<SingletonRow, kSingletonCount> productRows()
          }},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), service},
-        {QStringLiteral("LiveUpdateWizard"), service},
-        {QStringLiteral("ObjectFilterBuilder"), service},
+        {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
+        {QStringLiteral("ObjectFilterBuilder"), makes<PendingObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
-        {QStringLiteral("PropertyFilterBuilder"), service},
-        {QStringLiteral("SelectiveSearchWizard"), service},
+        {QStringLiteral("PropertyFilterBuilder"), makes<PendingPropertyFilterBuilder>()},
+        {QStringLiteral("SelectiveSearchWizard"), makes<PendingSelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};
 }
