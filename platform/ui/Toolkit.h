@@ -172,7 +172,9 @@ class KXUI_API ToolBar {
 public:
     QString name() const { return m_name; }
     BarType type() const { return m_type; }
-    bool visible() const { return m_visible; }
+    // Follows the bar's widget, also when code hides it directly (the
+    // toolbar switch of ui::ToolBars' callers).
+    bool visible() const { return m_widget ? !m_widget->isHidden() : m_visible; }
     void setVisible(bool visible);
     ToolEntries* entries() const { return m_entries.get(); }
     QWidget* widget() const { return m_widget; }
