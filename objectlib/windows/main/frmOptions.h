@@ -6,7 +6,10 @@
 // validates the pending text, saves the options and has every other
 // visible window of the library bring itself up to date (Apply); Apply
 // does the same without saving; Cancel reloads the saved options. The
-// window's close box closes it without saving or reloading.
+// window's close box closes it without saving or reloading. A window
+// offers Apply its refresh as a member UpdateForm that Qt can call by name
+// (Q_INVOKABLE or a slot); a visible window without one is logged as a
+// failed refresh.
 //
 //  - Completion time: a number (banker's rounding, 32-bit) from 0 to 999,
 //    else "Please enter a number of seconds between 0 and 999." and the

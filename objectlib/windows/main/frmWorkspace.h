@@ -96,7 +96,7 @@ public:
 
     bool UnloadForm();
     void FileExit();
-    void UpdateForm();
+    Q_INVOKABLE void UpdateForm();
 
     // The change notifications.
     void OnProjectChanged(const QString& OldName, const QString& NewName) override;

@@ -46,7 +46,7 @@ public:
     static void SetPrintHook(std::function<void()> hook);
 
     void Interact();
-    void UpdateForm();
+    Q_INVOKABLE void UpdateForm();
     void RequeryErrors();
 
     // The parts, for tests.

@@ -6,6 +6,8 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <windows/main/frmWorkspace.h>
 
+#include "LoggedProblems.h"
+
 #include <basics/WorkspaceServices.h>
 #include <controls/CommandButton.h>
 #include <documents/Lifecycle.h>
@@ -116,15 +118,7 @@ protected:
     }
     bool enabled(const char* id) const { return window->toolkit()->Item(QString::fromLatin1(id))->enabled(); }
     // The descriptions of the problems logged so far.
-    QStringList logged()
-    {
-        QStringList out;
-        for (int32_t i = 0; i < log->Count(); ++i) {
-            auto entry = log->Item(com::Variant(i));
-            for (int32_t n = 0; n < entry->OccurrenceCount(); ++n) out << entry->Problem()->Description();
-        }
-        return out;
-    }
+    QStringList logged() { return kxtest::loggedProblems(log.get()); }
     // A project whose platform interface is gone.
     com::ComPtr<com::IDispatch> addOrphan(const QString& name)
     {
