@@ -50,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kxlib {
@@ -134,7 +135,8 @@ QLabel* newLabel(QWidget* parent, const char* caption, QWidget* buddy = nullptr)
 {
     auto* label = new QLabel(latin(caption), parent);
     if (buddy) label->setBuddy(buddy);
-    label->setWordWrap(true);
+    // Captions stay on one line; the long explanations wrap.
+    label->setWordWrap(std::strlen(caption) > 60);
     return label;
 }
 
@@ -143,6 +145,7 @@ CommandButton* newButton(QWidget* parent, const char* name, const char* caption,
     auto* b = new CommandButton(parent);
     b->setObjectName(latin(name));
     b->setCaption(latin(caption));
+    if (!*caption) b->setFixedSize(28, 22);  // a small picture button
     if (bitmap) {
         b->setPicture(picture(bitmap));
         b->setMaskColor(0xFF00FF);
@@ -252,10 +255,12 @@ void frmOptions::build()
         auto* l = new QGridLayout(p);
         QGroupBox* criteria = group(p, "Default Criteria");
         QComboBox* operation = newCombo(criteria, "cboOperation", false);
+        operation->setMaximumWidth(150);
         grid(criteria)->addWidget(newLabel(criteria, "Oper&ation:", operation), 0, 0);
         grid(criteria)->addWidget(operation, 0, 1, 1, 2);
         grid(criteria)->addWidget(newCheck(criteria, "chkIncludeReadonlyValues", "Incl&ude Read-Only Properties"), 0, 3, 1, 2);
         QComboBox* method = newCombo(criteria, "cboMethod", false);
+        method->setMaximumWidth(150);
         grid(criteria)->addWidget(newLabel(criteria, "Te&xt Matching:", method), 1, 0);
         grid(criteria)->addWidget(method, 1, 1, 1, 2);
         grid(criteria)->addWidget(newCheck(criteria, "chkMatchCase", "&Match Case"), 1, 3, 1, 2);
@@ -274,13 +279,16 @@ void frmOptions::build()
         grid(criteria)->addWidget(properties, 4, 1, 1, 3);
         grid(criteria)->addWidget(newButton(criteria, "cmdPropertyFilter", "", kBitmapPropertyFilter), 4, 4);
         QGroupBox* before = group(p, "Before Searching");
-        grid(before)->addWidget(newCheck(before, "chkConfirmOverwritingResults", "&Confirm Overwriting Of Previous Results"), 0, 0);
+        QCheckBox* overwrite = newCheck(before, "chkConfirmOverwritingResults", "&Confirm Overwriting Of Previous Results");
+        grid(before)->addWidget(overwrite, 0, 0);
         QGroupBox* after = group(p, "After Searching");
         grid(after)->addWidget(newCheck(after, "chkViewSearchResults", "&View Results"), 0, 0);
-        grid(after)->addWidget(newCheck(after, "chkMaximizeSearchResults", "Maximi&ze Window"), 0, 1);
+        grid(after)->addWidget(newCheck(after, "chkMaximizeSearchResults", "Maximi&ze Window"), 1, 0);
         l->addWidget(criteria, 0, 0, 1, 2);
         l->addWidget(before, 1, 0);
         l->addWidget(after, 1, 1);
+        l->setColumnStretch(0, 3);
+        l->setColumnStretch(1, 1);
     }
     // Grid.
     {
@@ -288,11 +296,12 @@ void frmOptions::build()
         auto* l = new QGridLayout(p);
         QGroupBox* text = group(p, "Text");
         QComboBox* font = newCombo(text, "GridFontName", false);
+        font->setMinimumWidth(140);
         QComboBox* size = newCombo(text, "GridFontSize", true);
         grid(text)->addWidget(newLabel(text, "&Font:", font), 0, 0);
         grid(text)->addWidget(font, 0, 1);
-        grid(text)->addWidget(newLabel(text, "&Size:", size), 0, 2);
-        grid(text)->addWidget(size, 0, 3);
+        grid(text)->addWidget(newLabel(text, "&Size:", size), 1, 0);
+        grid(text)->addWidget(size, 1, 1);
         QGroupBox* lines = group(p, "Grid Lines");
         QComboBox* h = newCombo(lines, "HorizontalGridlines", false);
         QComboBox* v = newCombo(lines, "VerticalGridlines", false);
@@ -303,6 +312,7 @@ void frmOptions::build()
         QGroupBox* sample = group(p, "Sample");
         m_grid = new ui::UnboundGrid(sample);
         m_grid->setObjectName(QStringLiteral("GridSample"));
+        m_grid->setMinimumSize(int(6060 / 15), int(1884 / 15) - 20);
         grid(sample)->addWidget(m_grid, 0, 0);
         l->addWidget(text, 0, 0);
         l->addWidget(lines, 0, 1);
@@ -315,6 +325,7 @@ void frmOptions::build()
         auto* l = new QGridLayout(p);
         QGroupBox* text = group(p, "Text");
         QComboBox* font = newCombo(text, "CellEditorFontName", false);
+        font->setMinimumWidth(140);
         QComboBox* size = newCombo(text, "CellEditorFontSize", true);
         grid(text)->addWidget(newLabel(text, "&Font:", font), 0, 0);
         grid(text)->addWidget(font, 0, 1);
@@ -643,7 +654,9 @@ void frmOptions::load()
     combo(QStringLiteral("CellEditorFontName"))
         ->setCurrentIndex(combo(QStringLiteral("CellEditorFontName"))
                               ->findText(Utility::FindFont(o->CellEditorFontName(), QStringLiteral("Arial"))));
-    m_grid->SetColumnWidth(0, std::floor((m_grid->width() * ui::TwipsPerPixelX() - 18) / 2));
+    // The sample is 6060 twips wide; its first column takes half.
+    m_grid->SetColumnWidth(0, std::floor((6060.0 - 18) / 2));
+    m_grid->SetColumnWidth(1, std::floor((6060.0 - 18) / 2));
     for (auto [name, value] : {std::pair{"HorizontalGridlines", o->HorizontalGridlines()},
                                std::pair{"VerticalGridlines", o->VerticalGridlines()}}) {
         QComboBox* box = combo(latin(name));

@@ -14,6 +14,7 @@
 #include <documents/Singletons.h>
 
 #include <TestPlatform.h>
+#include <controls/tests/ControlsTestSupport.h>
 #include <os/tests/TestSupport.h>
 
 #include <com/DispatchObject.h>
@@ -331,6 +332,25 @@ TEST_F(OptionsWindowTest, ANewDataStoreMustBeAnExistingFolderOrNothing)
         EXPECT_TRUE(w->txtNewDataStore_Validate());
         EXPECT_TRUE(options->NewDataStore().isEmpty());
         w->cmdCancel_Click();
+    });
+}
+
+// Pictures of the six pages, for looking at (KX_SHOTS).
+TEST_F(OptionsWindowTest, ShotsOfTheSixPages)
+{
+    options->putVerticalGridlines(3);
+    options->putCellEditorHighlightItalic(true);
+    open([&](kxlib::frmOptions* w) {
+        w->show();
+        for (int page = 1; page <= 6; ++page) {
+            w->tabs()->SelectTab(page);
+            QApplication::processEvents();
+            kxtest::shot(w->grab().toImage(), u"options-%1-%2"_s.arg(page).arg(w->tabs()->Key(page)));
+        }
+        EXPECT_EQ(w->gridSample()->cellText(3, 0), u"Nectarines"_s);
+        EXPECT_EQ(w->gridSample()->columnDividerStyle(), 1);  // "Black" between the columns
+        w->cmdCancel_Click();
+        w->hide();
     });
 }
 

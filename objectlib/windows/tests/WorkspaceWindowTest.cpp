@@ -16,6 +16,7 @@
 #include <interfaces/SchemaInterfaces.h>
 
 #include <TestFixture.h>
+#include <controls/tests/ControlsTestSupport.h>
 #include <os/tests/TestSupport.h>
 #include <TestPlatform.h>
 
@@ -28,6 +29,7 @@
 #include <ui/TabControl.h>
 #include <ui/Toolkit.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -610,4 +612,27 @@ TEST_F(WorkspaceWindowTest, InterfaceSupportShowsTheTextsAsText)
     EXPECT_EQ(titles[0], u"The Ghost Interface"_s);
     EXPECT_TRUE(messages[0].contains(u"Publisher: Ghost Works"_s));
     EXPECT_TRUE(messages[0].contains(u"javascript:alert(1)"_s)) << "shown, never opened";
+}
+
+// Pictures of the six tabs with rows, for looking at (KX_SHOTS).
+TEST_F(WorkspaceWindowTest, ShotsOfTheSixTabs)
+{
+    addProject(u"Northwind"_s);
+    com::putProperty(addProject(u"Sales"_s).get(), u"Description"_s, u"The sales database"_s);
+    add(Singleton::Searches, u"Search1"_s);
+    add(Singleton::Searches, u"Search2"_s);
+    com::putProperty(add(Singleton::ObjectFilters, u"Forms"_s).get(), u"Text"_s, u"{Northwind.Forms.*}"_s);
+    com::putProperty(add(Singleton::PropertyFilters, u"Captions"_s).get(), u"Text"_s, u"{*.Caption}"_s);
+    auto list = add(Singleton::SubstitutionLists, u"Names"_s);
+    com::call(list.get(), u"Add"_s, u"Northwind"_s, u"Southwind"_s);
+    auto ghost = add(Singleton::Interfaces, u"Ghost"_s);
+    com::putProperty(ghost.get(), u"Description"_s, u"An interface of nothing"_s);
+    window->show();
+    for (int type = 0; type < 6; ++type) {
+        choose(type);
+        window->list(type)->SetSelectedItem(window->list(type)->topLevelItem(0));
+        QApplication::processEvents();
+        EXPECT_GT(window->list(type)->ItemCount(), 0) << type;
+        kxtest::shot(window->grab().toImage(), u"workspace-%1-%2"_s.arg(type).arg(window->tabs()->Key(type + 1)));
+    }
 }
