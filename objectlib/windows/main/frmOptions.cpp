@@ -154,6 +154,20 @@ CommandButton* newButton(QWidget* parent, const char* name, const char* caption,
     return b;
 }
 
+// The font-name list and the size box of a "Text" group, the size below
+// the name or beside it.
+void fontBoxes(QGroupBox* group, const char* fontName, const char* sizeName, bool stacked)
+{
+    auto* layout = static_cast<QGridLayout*>(group->layout());
+    QComboBox* font = newCombo(group, fontName, false);
+    font->setMinimumWidth(140);
+    QComboBox* size = newCombo(group, sizeName, true);
+    layout->addWidget(newLabel(group, "&Font:", font), 0, 0);
+    layout->addWidget(font, 0, 1);
+    layout->addWidget(newLabel(group, "&Size:", size), stacked ? 1 : 0, stacked ? 0 : 2);
+    layout->addWidget(size, stacked ? 1 : 0, stacked ? 1 : 3);
+}
+
 // Adds the items of a sorted list and keeps them in order.
 void sortItems(QComboBox* box)
 {
@@ -295,13 +309,7 @@ void frmOptions::build()
         QWidget* p = page("Grid");
         auto* l = new QGridLayout(p);
         QGroupBox* text = group(p, "Text");
-        QComboBox* font = newCombo(text, "GridFontName", false);
-        font->setMinimumWidth(140);
-        QComboBox* size = newCombo(text, "GridFontSize", true);
-        grid(text)->addWidget(newLabel(text, "&Font:", font), 0, 0);
-        grid(text)->addWidget(font, 0, 1);
-        grid(text)->addWidget(newLabel(text, "&Size:", size), 1, 0);
-        grid(text)->addWidget(size, 1, 1);
+        fontBoxes(text, "GridFontName", "GridFontSize", true);
         QGroupBox* lines = group(p, "Grid Lines");
         QComboBox* h = newCombo(lines, "HorizontalGridlines", false);
         QComboBox* v = newCombo(lines, "VerticalGridlines", false);
@@ -324,13 +332,7 @@ void frmOptions::build()
         QWidget* p = page("Editor");
         auto* l = new QGridLayout(p);
         QGroupBox* text = group(p, "Text");
-        QComboBox* font = newCombo(text, "CellEditorFontName", false);
-        font->setMinimumWidth(140);
-        QComboBox* size = newCombo(text, "CellEditorFontSize", true);
-        grid(text)->addWidget(newLabel(text, "&Font:", font), 0, 0);
-        grid(text)->addWidget(font, 0, 1);
-        grid(text)->addWidget(newLabel(text, "&Size:", size), 0, 2);
-        grid(text)->addWidget(size, 0, 3);
+        fontBoxes(text, "CellEditorFontName", "CellEditorFontSize", false);
         m_textColor = new ui::ImageCombo(text);
         m_textColor->setObjectName(QStringLiteral("cboTextColor"));
         grid(text)->addWidget(newLabel(text, "&Color:", m_textColor), 1, 0);
