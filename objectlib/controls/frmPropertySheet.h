@@ -59,7 +59,7 @@ public:
     void EnsureVisible(bool SetFocus);
     // Rebuilds the rows from the controller and re-reads every value; only
     // while visible. Keeps the current row while it still exists.
-    void UpdateForm();
+    Q_INVOKABLE void UpdateForm();
     // The controller changed or dropped its data source: row 0 becomes the
     // current row, then UpdateForm.
     void OnNewDataSource();

@@ -23,6 +23,7 @@
 #include "InterfaceWizard.h"
 #include "PropertyCache.h"
 #include "pending/PendingCollection.h"
+#include "pending/PendingWizards.h"
 
 #include <support/Dictionary.h>
 
@@ -67,11 +68,11 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("ClassIdentifiers"), makes<kxlib::ClassIdentifiers>()},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), service},
-        {QStringLiteral("LiveUpdateWizard"), service},
-        {QStringLiteral("ObjectFilterBuilder"), service},
+        {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
+        {QStringLiteral("ObjectFilterBuilder"), makes<PendingObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
-        {QStringLiteral("PropertyFilterBuilder"), service},
-        {QStringLiteral("SelectiveSearchWizard"), service},
+        {QStringLiteral("PropertyFilterBuilder"), makes<PendingPropertyFilterBuilder>()},
+        {QStringLiteral("SelectiveSearchWizard"), makes<PendingSelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};
 }

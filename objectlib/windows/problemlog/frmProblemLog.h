@@ -52,7 +52,7 @@ public:
     };
 
     void Interact();
-    void UpdateForm();
+    Q_INVOKABLE void UpdateForm();
     void RequeryErrors();
 
     // The parts, for tests.

@@ -35,7 +35,7 @@ public:
     static frmSystemResources* instance();
 
     void Interact(ui::HWND hWndParent);
-    void UpdateForm() {}
+    Q_INVOKABLE void UpdateForm() {}
 
     ui::ListView* list() const { return m_list; }
     // One tick of the timer (tests call it directly).
