@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace kxlib {
 
@@ -190,13 +191,13 @@ void copyBack(Entry* entries, const unsigned char* moved, size_t count)
 
 // Runs job(0) ... job(jobs - 1), each once, on the calling thread and on
 // up to `threads - 1` threads started for the purpose; returns when every
-// job has run. A job is taken by whichever thread asks first, so a thread
-// that the system starts late (a busy machine) takes none and is not waited
-// for: the threads are detached and hold only the shared state of the step,
-// never the jobs, once every job is taken. A thread that cannot be started
-// leaves its share to those that run (at worst the caller runs them all).
-// The first exception a job throws is rethrown here, after the jobs not yet
-// begun are dropped and those begun have ended.
+// job has run and every thread started has ended (joined), so no thread
+// outlives the call. A job is taken by whichever thread asks first, so a
+// thread that the system starts late (a busy machine) finds none left and
+// ends at once. A thread that cannot be started leaves its share to those
+// that run (at worst the caller runs them all). The first exception a job
+// throws is rethrown here, after the jobs not yet begun are dropped and
+// those begun have ended.
 void runJobs(unsigned threads, const StringTable::StartThread& start, size_t jobs,
              const std::function<void(size_t)>& job)
 {
@@ -233,15 +234,17 @@ void runJobs(unsigned threads, const StringTable::StartThread& start, size_t job
         }
     };
     const size_t wanted = std::min<size_t>(threads, jobs);
+    std::vector<std::thread> started;
     try {
         for (size_t t = 1; t < wanted; ++t) {
             std::thread thread = start ? start(work) : std::thread(work);
-            if (thread.joinable()) thread.detach();
+            if (thread.joinable()) started.push_back(std::move(thread));
         }
     } catch (...) {
         // No thread: the threads running and the caller share the jobs.
     }
     work();
+    for (std::thread& t : started) t.join();
     std::unique_lock<std::mutex> hold(step->lock);
     step->allEnded.wait(hold, [&] { return step->ended.load() == step->jobs; });
     if (step->failure) std::rethrow_exception(step->failure);

@@ -78,10 +78,8 @@ public:
     // included (0: as many as the machine has, at most four), each started
     // by `start` (std::thread when empty). A thread that cannot be started
     // (start throws) leaves its share to the others, the caller at worst:
-    // the order is the same whatever number of threads runs. The threads
-    // are detached: a step's work is handed out piece by piece, so a thread
-    // the system starts late finds nothing left and ends by itself (it holds
-    // only its step's own counters, never the table or the texts).
+    // the order is the same whatever number of threads runs. Every thread
+    // started has ended when Sort returns.
     static void Sort(std::span<Entry> entries, unsigned threads = 0, const StartThread& start = {});
 
 private:
