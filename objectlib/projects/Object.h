@@ -85,12 +85,6 @@ public:
     com::ComPtr<com::IDispatch> dispCommands() override;
 
     ObjectCache& Cache() { return m_cache; }
-    // Asks for the wrapper's own memory ahead of a use; changes nothing.
-    void Prefetch() const noexcept
-    {
-        const char* const self = reinterpret_cast<const char*>(this);
-        for (size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(self + at);
-    }
 
     // One object's step of a search run: keeps or rebuilds the scanned-value
     // cache, runs every selected value through the matchers and adds a

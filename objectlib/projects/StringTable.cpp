@@ -160,15 +160,11 @@ void radixSort(const View& keys, const View& spare, size_t n, const Keyed& varyi
 }
 
 // Reads the keys of entries[from, to) at `depth` into keys[from, to) and
-// returns the bits in which they differ from `first`. The texts lie
-// anywhere in memory: each is asked for a few keys ahead of its turn, so
-// that their loads overlap.
+// returns the bits in which they differ from `first`.
 Keyed readKeys(const Entry* entries, Keyed* out, size_t from, size_t to, qsizetype depth, const Keyed& first)
 {
-    constexpr size_t kAhead = 16;
     Keyed varying{0, 0, 0};
     for (size_t i = from; i < to; ++i) {
-        if (i + kAhead < to) __builtin_prefetch(entries[i + kAhead].units + depth);
         const Keyed k = keyAt(entries[i], depth, uint32_t(i));
         varying.key |= k.key ^ first.key;
         varying.rest |= k.rest ^ first.rest;
@@ -420,18 +416,6 @@ private:
     static_assert(std::is_trivially_copyable_v<Keyed> && std::is_trivially_copyable_v<Entry>);
 };
 
-// Asks the memory system for the first cache lines of a text (a hint: an
-// address outside the text's lines is never read).
-void fetchText(const Entry& e)
-{
-    constexpr uintptr_t kLine = 64;
-    constexpr int kLines = 4;
-    const auto first = reinterpret_cast<uintptr_t>(e.units) & ~(kLine - 1);
-    const auto end = reinterpret_cast<uintptr_t>(e.units + e.size);
-    for (int k = 0; k < kLines && first + k * kLine < end; ++k)
-        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
-}
-
 bool sameText(const Entry& a, const Entry& b)
 {
     return a.size == b.size && (a.size == 0 || std::memcmp(a.units, b.units, size_t(a.size) * sizeof(char16_t)) == 0);
@@ -471,11 +455,9 @@ struct EncodedSlice {
 // Encodes entries[slice.from, slice.to), each text once.
 void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
 {
-    constexpr size_t kAhead = 16;
     char* at = slice.bytes.get();
     const char* const end = at + slice.room;
     for (size_t i = slice.from; i < slice.to; ++i) {
-        if (i + kAhead < count) fetchText(entries[i + kAhead]);
         const Entry& e = entries[i];
         int32_t& size = slice.sizes[i - slice.from];
         if (i > 0 && sameText(e, entries[i - 1])) {
@@ -528,12 +510,7 @@ std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out, unsigned threa
         places[i] = count - 1;
     }
     out.PutPackedLong(count);
-    // The texts lie anywhere in memory: each is asked for (up to a few of
-    // its cache lines) a number of texts ahead of its turn, so that their
-    // loads overlap.
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (i + kAhead < m_entries.size()) fetchText(m_entries[i + kAhead]);
         if (i > 0 && places[i] == places[i - 1]) continue;
         out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
     }
