@@ -21,7 +21,10 @@
 // large table are then encoded by the same number of threads, a slice of
 // the sorted entries each, into buffers of the slice's own; the caller
 // hands the stored forms to the writer in order, each as PutString would
-// have gathered its text.
+// have gathered its text. The threads are the one speed-up of this module:
+// kxsearchbench's save of 100,000 references took 0.242 s with them and
+// 0.392 s on one thread in the median of three paired runs on a busy
+// machine (whose best runs, 0.229 s and 0.098 s, did not agree).
 //
 // Failure behaviour: errors are com::Error from the writer (as the file's
 // Put members raise them); nothing is reported placed when the writer
