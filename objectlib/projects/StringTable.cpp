@@ -453,7 +453,7 @@ struct EncodedSlice {
 };
 
 // Encodes entries[slice.from, slice.to), each text once.
-void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
+void encodeSlice(const Entry* entries, EncodedSlice& slice)
 {
     char* at = slice.bytes.get();
     const char* const end = at + slice.room;
@@ -542,7 +542,7 @@ std::vector<int32_t> StringTable::writeShared(zkcom::RecordWriter& out, unsigned
         slice.sizes.reset(new int32_t[slice.to - slice.from]);
         slice.bytes.reset(new char[slice.room]);
     }
-    runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), count, slices[s]); });
+    runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), slices[s]); });
     int32_t distinct = 0;
     for (const EncodedSlice& slice : slices) distinct += slice.distinct;
     out.PutPackedLong(distinct);
