@@ -35,6 +35,7 @@ set(KX_ALLOWED
   "shared:contracts"
   "driverapi:shared"
   "objectlib:driverapi"
+  "testsupport/testdriver:driverapi"
   "objectlib/resources:objectlib"
   "objectlib/basics:objectlib"
   "objectlib/sheet:objectlib"
@@ -53,8 +54,9 @@ set(KX_ALLOWED
   "drivers:objectlib/registration"
   "launcher:drivers"
   "diagnostics:drivers")
-# The test support may be included only by code of a tests/ or bench/
-# folder (and by itself). Such code may include, besides the test support,
+# The test support (testsupport/ and its folders, the test driver among
+# them) may be included only by code of a tests/ or bench/ folder (and by
+# itself). Such code may include, besides the test support,
 # whatever the top folder of its layer may: platform tests drive the
 # platform's parts together, the object library's tests its parts.
 set(KX_TEST_SUPPORT "testsupport")
@@ -201,7 +203,7 @@ foreach(file ${files})
     endif()
     if(targetRelative MATCHES "/(tests|bench)/" AND NOT isTest)
       list(APPEND violations "${relative}: includes ${targetRelative}, test code, outside a test")
-    elseif(targetFolder STREQUAL KX_TEST_SUPPORT)
+    elseif(targetFolder MATCHES "^${KX_TEST_SUPPORT}(/|$)")
       if(NOT isTest)
         list(APPEND violations "${relative}: includes the test support ${targetRelative} outside a test")
       endif()

@@ -19,7 +19,8 @@ set(KX_PLANTED
   "objectlib/unplaced/Planted.cpp|#include \"../Kxlib.h\"|a folder of the object library that the map does not place"
   "objectlib/Planted.cpp|#include \"errors/ProblemLog.h\"|the library's root files include a folder"
   "platform/os/Planted.cpp|#include <com/Unknown.h>|a platform part includes a part above it"
-  "support/Planted.cpp|#include <testsupport/TestEnvironment.h>|library code includes the test support")
+  "support/Planted.cpp|#include <testsupport/TestEnvironment.h>|library code includes the test support"
+  "driverapi/Planted.cpp|#include <testsupport/testdriver/TestDriver.h>|the driver contract includes the test driver")
 
 if(NOT SOURCE_DIR OR NOT SCRATCH)
   message(FATAL_ERROR "SOURCE_DIR and SCRATCH must be set")

@@ -40,14 +40,16 @@ endfunction()
 # Builds one GoogleTest executable and lets CTest discover its cases. The
 # executable links kx_testsupport, whose main runs every test headless in a
 # temporary registry root, HOME and XDG folders of its own and fails a test
-# that leaves a modal dialog unanswered.
+# that leaves a modal dialog unanswered. Each test carries the executable's
+# name as its label (`ctest -L`, and KX_TEST_TARGETS of ./kx test).
 function(kx_add_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gtest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS ${name}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "KX_BIN_DIR=set:${CMAKE_BINARY_DIR}/bin")
 endfunction()
 

@@ -111,10 +111,6 @@ com::IDispatch* Collection::ItemAtPosition(int32_t position) noexcept
     if (position < 0 || position >= count) return nullptr;
     if (m_inOrder.empty() && ++m_lookUpsSinceChange >= std::max(count / 8, 8)) listInOrder();
     if (m_inOrder.empty()) return stepTo(position)->payload.get();
-    // The object a few places on is asked for from memory: a walk reaches
-    // it soon, and the objects lie in memory in no particular order.
-    constexpr int32_t kAhead = 4;
-    if (position + kAhead < count) __builtin_prefetch(m_inOrder[size_t(position + kAhead)]);
     return m_inOrder[size_t(position)];
 }
 
@@ -127,16 +123,13 @@ void Collection::listInOrder() noexcept
         return;
     }
     // In order with a stack of the entries whose left side is being listed.
-    // Each entry's right child is asked for from memory as the entry goes on
-    // the stack: it is reached only after the whole left subtree, so its
-    // wait overlaps the listing of that subtree. The stack holds one entry
-    // per level, and a tree balanced by height has fewer than 64 levels.
+    // The stack holds one entry per level, and a tree balanced by height has
+    // fewer than 64 levels.
     std::array<Tree::Node*, 64> stack;
     size_t depth = 0;
     Tree::Node* n = m_tree.root();
     for (;;) {
         for (; n; n = n->left) {
-            if (n->right) __builtin_prefetch(n->right);
             stack[depth++] = n;
         }
         if (!depth) break;

@@ -12,12 +12,6 @@
 #include <limits>
 #include <memory>
 
-#include <sys/mman.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zkcom {
 
 namespace {
@@ -103,54 +97,6 @@ struct Words {
     uint64_t low, high;
 };
 
-#if defined(__SSE2__)
-inline __m128i foldUnits(__m128i v)
-{
-    // A unit is a capital when (unit - 'A') < 26 unsigned: the compare is
-    // signed, so both sides are moved down by 0x8000.
-    const __m128i fromA = _mm_sub_epi16(v, _mm_set1_epi16(0x41));
-    const __m128i capital = _mm_cmplt_epi16(_mm_xor_si128(fromA, _mm_set1_epi16(short(0x8000))),
-                                            _mm_set1_epi16(short(0x8000 + 26)));
-    return _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(0x20)));
-}
-
-inline __m128i unitsAt(const QChar* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-inline __m128i twoWords(uint64_t low, uint64_t high)
-{
-    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(low)), _mm_cvtsi64_si128(int64_t(high)));
-}
-
-inline Words toWords(__m128i v)
-{
-    return {uint64_t(_mm_cvtsi128_si64(v)), uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
-}
-
-template <bool Fold>
-inline Words blockAt(const QChar* p)
-{
-    const __m128i v = unitsAt(p);
-    return toWords(Fold ? foldUnits(v) : v);
-}
-
-template <bool Fold>
-inline Words blockOf(uint64_t low, uint64_t high)
-{
-    if constexpr (Fold) return toWords(foldUnits(twoWords(low, high)));
-    return {low, high};
-}
-
-// The same eight units, also when folded (when asked).
-inline bool sameBlock(const QChar* a, const QChar* b, bool fold)
-{
-    const __m128i x = unitsAt(a), y = unitsAt(b);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)) == 0xFFFF) return true;
-    return fold && _mm_movemask_epi8(_mm_cmpeq_epi16(foldUnits(x), foldUnits(y))) == 0xFFFF;
-}
-#else
 template <bool Fold>
 inline Words blockOf(uint64_t low, uint64_t high)
 {
@@ -169,7 +115,6 @@ inline bool sameBlock(const QChar* a, const QChar* b, bool fold)
     if (std::memcmp(a, b, 8 * sizeof(QChar)) == 0) return true;
     return fold && foldWord(load64(a)) == foldWord(load64(b)) && foldWord(load64(a + 4)) == foldWord(load64(b + 4));
 }
-#endif
 
 inline uint64_t finish(uint64_t h)
 {
@@ -267,24 +212,11 @@ void Dictionary::IndexFree::operator()(IndexSlot* index) const noexcept
     std::free(index);
 }
 
-// An index of 2 MB or more lies in memory aligned to 2 MB and asks the
-// kernel for huge pages. A look-up reads one slot at random, so on 4 KB
-// pages nearly every look-up of a large index also misses the TLB, and
-// each of its 4 KB pages costs a fault the first time it is written. The
-// advice is a hint: where huge pages are off it does nothing and the index
-// lies on plain pages, as any other block. Every slot starts empty (zero).
+// Every slot starts empty (zero).
 Dictionary::HashIndex Dictionary::allocateIndex(size_t count)
 {
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (count > std::numeric_limits<size_t>::max() / sizeof(IndexSlot)) throw std::bad_alloc();
-    const size_t bytes = count * sizeof(IndexSlot);
-    const bool huge = bytes >= kHugePage && bytes % kHugePage == 0;
-    void* block = huge ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes);
+    void* block = std::calloc(count, sizeof(IndexSlot));
     if (!block) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    if (huge) madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(block, 0, bytes);
     return HashIndex(static_cast<IndexSlot*>(block));
 }
 
@@ -548,22 +480,6 @@ int32_t Dictionary::AddReference(const QString& item)
     return guard(kClass, named(u"AddReference"), [&] { return add(item, hashOf(item.constData(), item.size())); });
 }
 
-void Dictionary::prefetch(uint32_t hash, int stage) const
-{
-    if (!m_index) return;
-    size_t i = hash & m_indexMask;
-    // The run of slots up to the first empty one; a slot of the same hash
-    // names the entry a look-up will compare.
-    for (; m_index[i].id != 0; i = (i + 1) & m_indexMask) {
-        if (m_index[i].hash != hash) continue;
-        const Entry& e = at(m_index[i].id);
-        if (stage == 1)
-            __builtin_prefetch(&e);
-        else
-            __builtin_prefetch(e.text);
-    }
-}
-
 void Dictionary::AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids)
 {
     addAll(texts, count, ids);
@@ -579,68 +495,19 @@ void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& 
 {
     guard(kClass, named(u"AddReference"), [&] {
         ids.reserve(ids.size() + count);
-        if (count > kFewTexts) {
-            addRun(texts, count, ids);
-            return;
-        }
-        // A few texts: all index slots are asked for before the first
-        // look-up, which is as far ahead as they can be.
-        uint32_t hashes[kFewTexts];
-        for (size_t i = 0; i < count; ++i) {
-            hashes[i] = hashOf(texts[i].constData(), texts[i].size());
-            prefetchSlot(hashes[i]);
-        }
-        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashes[i]));
+        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashOf(texts[i].constData(), texts[i].size())));
     });
-}
-
-template <class Texts>
-void Dictionary::addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids)
-{
-    // Text i is added while text i + kStep has its entries' texts fetched,
-    // text i + 2 kStep its entries and text i + 3 kStep its index slot;
-    // hashes are kept for the texts in flight.
-    constexpr size_t kStep = kFewTexts;
-    constexpr size_t kRing = 4 * kStep;
-    uint32_t hashes[kRing];
-    const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
-    for (size_t i = 0; i < std::min(count, 3 * kStep); ++i) {
-        hashAt(i) = hashOf(texts[i].constData(), texts[i].size());
-        prefetchSlot(hashAt(i));
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (const size_t j = i + 3 * kStep; j < count) {
-            hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
-            prefetchSlot(hashAt(j));
-        }
-        if (i + 2 * kStep < count) prefetch(hashAt(i + 2 * kStep), 1);
-        if (i + kStep < count) prefetch(hashAt(i + kStep), 2);
-        // A text not here yet takes the next retired ItemID: its entry is
-        // written soon, if the texts ahead are new too.
-        if (m_freeIds.size() > kStep) __builtin_prefetch(&at(m_freeIds[m_freeIds.size() - 1 - kStep]), 1);
-        ids.push_back(add(texts[i], hashAt(i)));
-    }
 }
 
 void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
 {
     guard(kClass, named(u"AddSecondaryReference"), [&] {
-        constexpr size_t kAhead = 8;
-        const auto ahead = [&](size_t k) {
-            if (k < n && ids[k] > 0 && ids[k] <= m_issued) __builtin_prefetch(&at(ids[k]), 1);
-        };
-        for (size_t k = 0; k < std::min(n, kAhead); ++k) ahead(k);
         for (size_t k = 0; k < n; ++k) {
-            ahead(k + kAhead);
             entry(ids[k]);
             if (counts[k] < 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
         }
         // Nothing below can fail.
-        for (size_t k = 0; k < std::min(n, kAhead); ++k) ahead(k);
-        for (size_t k = 0; k < n; ++k) {
-            ahead(k + kAhead);
-            at(ids[k]).references += counts[k];
-        }
+        for (size_t k = 0; k < n; ++k) at(ids[k]).references += counts[k];
     });
 }
 
@@ -805,13 +672,7 @@ int32_t Dictionary::IndexFrom(IDictionary& source, int32_t sourceId)
 void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
 {
     guard(kClass, named(u"RemoveReference"), [&] {
-        constexpr size_t kAhead = 8;
-        const auto fetch = [&](size_t i) {
-            if (i < count && ids[i] > 0 && ids[i] <= m_issued) __builtin_prefetch(&at(ids[i]));
-        };
-        for (size_t i = 0; i < kAhead; ++i) fetch(i);
         for (size_t i = 0; i < count; ++i) {
-            fetch(i + kAhead);
             Entry* e = entry(ids[i]);
             if (e->references > 1) {
                 --e->references;
@@ -822,42 +683,26 @@ void Dictionary::RemoveReferences(const int32_t* ids, size_t count)
     });
 }
 
-// Many texts with guesses: in windows of texts, whether each guess holds
-// is judged and the index slot of every text without one is asked for
-// first, so that the waits of the window overlap; then the texts are taken
-// in order, the entries of those a few places on asked for meanwhile. A
-// guess that holds keeps holding while texts are added (an addition
-// removes nothing), and one that does not can only come to name the entry
-// a look-up finds; so the ItemIDs and counts are those of taking each text
-// in turn. A failure leaves the texts before the failing one added.
+// Many texts with guesses, taken in turn. A guess that holds keeps holding
+// while texts are added (an addition removes nothing), and one that does
+// not can only come to name the entry a look-up finds; so the ItemIDs and
+// counts are those of taking each text in turn. A failure leaves the texts
+// before the failing one added.
 template <class Holds>
 void Dictionary::addGuessed(const QStringView* texts, const int32_t* guesses, size_t count,
                             std::vector<int32_t>& ids, const Holds& holds)
 {
-    constexpr size_t kWindow = 32;
-    uint32_t hashes[kWindow];
-    bool held[kWindow];
-    for (size_t first = 0; first < count; first += kWindow) {
-        const size_t n = std::min(kWindow, count - first);
-        for (size_t k = 0; k < n; ++k) {
-            held[k] = holds(guesses[first + k], texts[first + k]);
-            if (held[k]) continue;
-            hashes[k] = hashOf(texts[first + k].constData(), texts[first + k].size());
-            prefetchSlot(hashes[k]);
-        }
-        guard(kClass, named(u"AddReference"), [&] {
-            for (size_t k = 0; k < n; ++k) {
-                if (const size_t j = k + kFewTexts; j < n && !held[j]) prefetch(hashes[j], 1);
-                if (held[k]) {
-                    // What add does for a text it finds.
-                    ++at(guesses[first + k]).references;
-                    ids.push_back(guesses[first + k]);
-                } else {
-                    ids.push_back(add(texts[first + k], hashes[k]));
-                }
+    guard(kClass, named(u"AddReference"), [&] {
+        for (size_t k = 0; k < count; ++k) {
+            if (holds(guesses[k], texts[k])) {
+                // What add does for a text it finds.
+                ++at(guesses[k]).references;
+                ids.push_back(guesses[k]);
+            } else {
+                ids.push_back(add(texts[k], hashOf(texts[k].constData(), texts[k].size())));
             }
-        });
-    }
+        }
+    });
 }
 
 void Dictionary::ReserveAdditions(size_t texts, size_t units)

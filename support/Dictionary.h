@@ -119,18 +119,15 @@ public:
     void AddReferencesFrom(IDictionary& source, const int32_t* sourceIds, size_t count) override;
     int32_t IndexFrom(IDictionary& source, int32_t sourceId) override;
     // C++ only: AddReference of each text in turn, its ItemID appended to
-    // ids (room for all of them is made first). The look-ups of the texts a
-    // few places further on are started early (their index slots, entries
-    // and stored texts fetched ahead), so that the memory waits of a run of
-    // texts overlap. A failure leaves the texts before the failing one added
-    // (their ItemIDs in ids) and the failing one not.
+    // ids (room for all of them is made first). A failure leaves the texts
+    // before the failing one added (their ItemIDs in ids) and the failing
+    // one not.
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids) override;
     // The same for texts given as views (a null view is a null text).
     void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
     // 0 adds none). Every ItemID and count is checked first (Item's failure,
-    // also for a negative count; nothing changes); the entries are fetched
-    // ahead, so that their memory waits overlap.
+    // also for a negative count; nothing changes).
     void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
     // C++ only: the text of an ItemID without a copy (Item's failures). The
     // view is valid until the next removal of an entry or Clear (additions
@@ -149,14 +146,19 @@ public:
     // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
     // stage 1 after it: their waits then overlap). An ItemID that names no
     // text is ignored; nothing is raised and nothing changes.
+    // The one prefetch of the library kept, because it earns its keep: a
+    // repeated search reads every cached text of an object through its
+    // entry, and neither is in the processor's cache by then. Asking for
+    // them first took kxsearchbench's repeated search (2) from 0.121 s to
+    // 0.082 s of processor time at best, 0.125 s to 0.109 s in the median
+    // (a busy machine, three paired runs); no other prefetch showed 10 %.
     // (Out of line: inlined into a caller's loop, the compiler may drop a
     // prefetch whose address is read from memory.)
     void PrefetchText(int32_t itemId, int stage) const noexcept;
 
-    // C++ only: RemoveReference of each ItemID in turn, with the entries a
-    // few places on fetched ahead so that their memory waits overlap. The
-    // same failure at the first ItemID that names no text, after those
-    // before it were given back; entries go and ItemIDs are retired in the
+    // C++ only: RemoveReference of each ItemID in turn. The same failure
+    // at the first ItemID that names no text, after those before it were
+    // given back; entries go and ItemIDs are retired in the
     // order of one call after the other.
     void RemoveReferences(const int32_t* ids, size_t count) override;
 
@@ -259,27 +261,16 @@ private:
     Q_DECL_HIDDEN Room roomFor(QStringView text);
     // Copies the text into its room.
     Q_DECL_HIDDEN const char16_t* take(const Room& room, QStringView text);
-    // AddReferences over texts of either kind; a run of more than
-    // kFewTexts texts is added by addRun, out of line, so that the common
-    // short call sets up no more than it needs.
+    // AddReferences over texts of either kind; with guesses, more than
+    // kFewTexts texts are added by addGuessed.
     static constexpr size_t kFewTexts = 4;
     template <class Texts>
     Q_DECL_HIDDEN void addAll(const Texts* texts, size_t count, std::vector<int32_t>& ids);
-    template <class Texts>
-    [[gnu::noinline]] Q_DECL_HIDDEN void addRun(const Texts* texts, size_t count, std::vector<int32_t>& ids);
     template <class Holds>
     Q_DECL_HIDDEN void addGuessed(const QStringView* texts, const int32_t* guesses, size_t count,
                                   std::vector<int32_t>& ids, const Holds& holds);
     // Copies the live texts together, in ItemID order.
     void compact();
-    // Fetches ahead what a look-up of the hash will read: its index slot.
-    void prefetchSlot(uint32_t hash) const
-    {
-        if (m_index) __builtin_prefetch(&m_index[hash & m_indexMask]);
-    }
-    // And once that is there: the entries of slots holding the hash (stage
-    // 1), their texts (2).
-    Q_DECL_HIDDEN void prefetch(uint32_t hash, int stage) const;
     int32_t count() const { return m_count; }
     void remove(int32_t itemId);
     void removeAll();

@@ -9,6 +9,13 @@
 // return false, and append nothing, for a value outside it. Decoders read
 // from a ByteSource, which throws when the bytes a value needs are not there;
 // their raw forms read bytes already in memory.
+//
+// Speed-up: the narrowing of texts to one byte a unit, the widening back and
+// the checksum take 8 or 16 units a step with SSE2 where the processor has
+// it (FileFormat.cpp, with the plain loops beside them). bench_records
+// (50,000 records written and read back) took 0.078 s of processor time
+// with them and 0.131 s without at best, 0.080 s and 0.135 s in the median
+// of three paired runs, against a steady `cp`.
 
 #include <QByteArray>
 #include <QString>

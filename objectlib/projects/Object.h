@@ -84,12 +84,6 @@ public:
     // parent); reading the platform name may load the project's header.
     QString ProjectName() const;
     QString PlatformName() const;
-    // Asks for the wrapper's own memory ahead of a use; changes nothing.
-    void Prefetch() const noexcept
-    {
-        const char* const self = reinterpret_cast<const char*>(this);
-        for (size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(self + at);
-    }
 
     // The project file's object record.
     void AddToNameSpace(ObjectCacheStrings& table);

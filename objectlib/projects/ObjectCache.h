@@ -133,20 +133,6 @@ public:
     void Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table, const QString& version);
     // Reads them; `strings` is the file's string table.
     void Load(zkcom::IFile* file, const QStringList& strings);
-    // Hints that the save's walks reach this cache soon: its string ItemIDs
-    // (stage 0, what the name space reads) or every array its record holds
-    // (stage 1) are asked for from memory, so that the waits of several
-    // objects overlap. Nothing is read or changed; the cache itself should
-    // already be at hand (asked for a few objects earlier).
-    void PrefetchForSave(int stage) const noexcept
-    {
-        __builtin_prefetch(StringIDs.data());
-        if (stage == 0) return;
-        __builtin_prefetch(Bytes.data());
-        __builtin_prefetch(Integers.data());
-        __builtin_prefetch(Interfaces.data());
-    }
-
     void SaveScanBuffer(zkcom::IScanBuffer* buffer);
     // `regionSize` bounds what the buffer can hold.
     void LoadScanBuffer(zkcom::IScanBuffer* buffer, int64_t regionSize);

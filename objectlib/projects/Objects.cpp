@@ -14,12 +14,7 @@
 #include <QSet>
 
 #include <array>
-#include <bit>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace kxlib {
 
@@ -83,19 +78,9 @@ bool infoFlag(QStringView field)
 using InfoFields = std::array<QStringView, kInfoFields>;
 
 // The place of the first TAB or CR at or after `from` (`size` for none).
-// Eight units are looked at together where the processor can.
 qsizetype nextTabOrCr(const char16_t* units, qsizetype from, qsizetype size)
 {
     qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i tab = _mm_set1_epi16(short(u'\t'));
-    const __m128i cr = _mm_set1_epi16(short(u'\r'));
-    for (; size - i >= 8; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const unsigned hits = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, cr))));
-        if (hits) return i + std::countr_zero(hits) / 2;
-    }
-#endif
     for (; i < size; ++i)
         if (units[i] == u'\t' || units[i] == u'\r') return i;
     return size;
@@ -190,9 +175,6 @@ com::ComPtr<kxlib::Object> Objects::ItemAt(int32_t position)
 {
     return zkhandler::guard(u"Objects", u"Item", [&] {
         KX_CALL(doRefresh());
-        // A walk by position uses most of each wrapper, and the wrappers lie
-        // in memory in no particular order: the next one is asked for whole.
-        if (com::IDispatch* next = m_items->ListedAt(position + 1)) wrapperOf(next)->Prefetch();
         return com::ComPtr<kxlib::Object>(wrapperOf(m_items->ItemAtPosition(position)));
     });
 }
@@ -307,23 +289,10 @@ void Objects::doRefresh()
     m_isFresh = true;
 }
 
-// The two walks of a save borrow each object from the list: neither the
-// name space nor the record of an object can change the list, so no
-// reference is taken (each would be a write to the object's own, cold,
-// memory). The list asks for each object a few places ahead; the cache
-// arrays of the object two places on are asked for here, so that the walk
-// waits for several objects' memory at once rather than one after another.
-namespace {
-constexpr int32_t kCacheAhead = 2;
-}
-
 void Objects::AddToNameSpace(ObjectCacheStrings& table)
 {
     const int32_t count = LoadedCount();
-    for (int32_t i = 0; i < count; ++i) {
-        if (i + kCacheAhead < count) wrapperOf(m_items->ItemAtPosition(i + kCacheAhead))->Cache().PrefetchForSave(0);
-        wrapperOf(m_items->ItemAtPosition(i))->AddToNameSpace(table);
-    }
+    for (int32_t i = 0; i < count; ++i) LoadedItem(i)->AddToNameSpace(table);
 }
 
 void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
@@ -331,10 +300,7 @@ void Objects::Save(zkcom::RecordWriter& out, const ObjectCacheStrings& table)
     zkhandler::guard(u"Objects", u"Save", [&] {
         const int32_t count = LoadedCount();
         out.PutPackedLong(count);
-        for (int32_t i = 0; i < count; ++i) {
-            if (i + kCacheAhead < count) wrapperOf(m_items->ItemAtPosition(i + kCacheAhead))->Cache().PrefetchForSave(1);
-            KX_CALL(wrapperOf(m_items->ItemAtPosition(i))->Save(out, table));
-        }
+        for (int32_t i = 0; i < count; ++i) KX_CALL(LoadedItem(i)->Save(out, table));
     });
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace kxlib {
 
@@ -159,15 +160,11 @@ void radixSort(const View& keys, const View& spare, size_t n, const Keyed& varyi
 }
 
 // Reads the keys of entries[from, to) at `depth` into keys[from, to) and
-// returns the bits in which they differ from `first`. The texts lie
-// anywhere in memory: each is asked for a few keys ahead of its turn, so
-// that their loads overlap.
+// returns the bits in which they differ from `first`.
 Keyed readKeys(const Entry* entries, Keyed* out, size_t from, size_t to, qsizetype depth, const Keyed& first)
 {
-    constexpr size_t kAhead = 16;
     Keyed varying{0, 0, 0};
     for (size_t i = from; i < to; ++i) {
-        if (i + kAhead < to) __builtin_prefetch(entries[i + kAhead].units + depth);
         const Keyed k = keyAt(entries[i], depth, uint32_t(i));
         varying.key |= k.key ^ first.key;
         varying.rest |= k.rest ^ first.rest;
@@ -190,13 +187,13 @@ void copyBack(Entry* entries, const unsigned char* moved, size_t count)
 
 // Runs job(0) ... job(jobs - 1), each once, on the calling thread and on
 // up to `threads - 1` threads started for the purpose; returns when every
-// job has run. A job is taken by whichever thread asks first, so a thread
-// that the system starts late (a busy machine) takes none and is not waited
-// for: the threads are detached and hold only the shared state of the step,
-// never the jobs, once every job is taken. A thread that cannot be started
-// leaves its share to those that run (at worst the caller runs them all).
-// The first exception a job throws is rethrown here, after the jobs not yet
-// begun are dropped and those begun have ended.
+// job has run and every thread started has ended (joined), so no thread
+// outlives the call. A job is taken by whichever thread asks first, so a
+// thread that the system starts late (a busy machine) finds none left and
+// ends at once. A thread that cannot be started leaves its share to those
+// that run (at worst the caller runs them all). The first exception a job
+// throws is rethrown here, after the jobs not yet begun are dropped and
+// those begun have ended.
 void runJobs(unsigned threads, const StringTable::StartThread& start, size_t jobs,
              const std::function<void(size_t)>& job)
 {
@@ -233,15 +230,17 @@ void runJobs(unsigned threads, const StringTable::StartThread& start, size_t job
         }
     };
     const size_t wanted = std::min<size_t>(threads, jobs);
+    std::vector<std::thread> started;
     try {
         for (size_t t = 1; t < wanted; ++t) {
             std::thread thread = start ? start(work) : std::thread(work);
-            if (thread.joinable()) thread.detach();
+            if (thread.joinable()) started.push_back(std::move(thread));
         }
     } catch (...) {
         // No thread: the threads running and the caller share the jobs.
     }
     work();
+    for (std::thread& t : started) t.join();
     std::unique_lock<std::mutex> hold(step->lock);
     step->allEnded.wait(hold, [&] { return step->ended.load() == step->jobs; });
     if (step->failure) std::rethrow_exception(step->failure);
@@ -417,18 +416,6 @@ private:
     static_assert(std::is_trivially_copyable_v<Keyed> && std::is_trivially_copyable_v<Entry>);
 };
 
-// Asks the memory system for the first cache lines of a text (a hint: an
-// address outside the text's lines is never read).
-void fetchText(const Entry& e)
-{
-    constexpr uintptr_t kLine = 64;
-    constexpr int kLines = 4;
-    const auto first = reinterpret_cast<uintptr_t>(e.units) & ~(kLine - 1);
-    const auto end = reinterpret_cast<uintptr_t>(e.units + e.size);
-    for (int k = 0; k < kLines && first + k * kLine < end; ++k)
-        __builtin_prefetch(reinterpret_cast<const void*>(first + k * kLine));
-}
-
 bool sameText(const Entry& a, const Entry& b)
 {
     return a.size == b.size && (a.size == 0 || std::memcmp(a.units, b.units, size_t(a.size) * sizeof(char16_t)) == 0);
@@ -466,13 +453,11 @@ struct EncodedSlice {
 };
 
 // Encodes entries[slice.from, slice.to), each text once.
-void encodeSlice(const Entry* entries, size_t count, EncodedSlice& slice)
+void encodeSlice(const Entry* entries, EncodedSlice& slice)
 {
-    constexpr size_t kAhead = 16;
     char* at = slice.bytes.get();
     const char* const end = at + slice.room;
     for (size_t i = slice.from; i < slice.to; ++i) {
-        if (i + kAhead < count) fetchText(entries[i + kAhead]);
         const Entry& e = entries[i];
         int32_t& size = slice.sizes[i - slice.from];
         if (i > 0 && sameText(e, entries[i - 1])) {
@@ -525,12 +510,7 @@ std::vector<int32_t> StringTable::write(zkcom::RecordWriter& out, unsigned threa
         places[i] = count - 1;
     }
     out.PutPackedLong(count);
-    // The texts lie anywhere in memory: each is asked for (up to a few of
-    // its cache lines) a number of texts ahead of its turn, so that their
-    // loads overlap.
-    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (i + kAhead < m_entries.size()) fetchText(m_entries[i + kAhead]);
         if (i > 0 && places[i] == places[i - 1]) continue;
         out.PutString(QStringView(m_entries[i].units, m_entries[i].size));
     }
@@ -562,7 +542,7 @@ std::vector<int32_t> StringTable::writeShared(zkcom::RecordWriter& out, unsigned
         slice.sizes.reset(new int32_t[slice.to - slice.from]);
         slice.bytes.reset(new char[slice.room]);
     }
-    runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), count, slices[s]); });
+    runJobs(threads, {}, slices.size(), [&](size_t s) { encodeSlice(m_entries.data(), slices[s]); });
     int32_t distinct = 0;
     for (const EncodedSlice& slice : slices) distinct += slice.distinct;
     out.PutPackedLong(distinct);

@@ -657,15 +657,6 @@ void SearchObject(Object* object, ISearchRun* search, PropertyFilter* propertyFi
                   NumericMatcher* numericMatcher, BooleanMatcher* booleanMatcher, bool includeReadOnly,
                   int32_t& propertyCount, int32_t& cachedPropertyCount)
 {
-    // The arrays of the cache are asked for from memory at once, so that
-    // their waits overlap each other and the set-up below (each is read
-    // only after the one before, otherwise).
-    if (object) {
-        const ObjectCache& cache = object->Cache();
-        __builtin_prefetch(cache.Bytes.data());
-        __builtin_prefetch(cache.StringIDs.data());
-        __builtin_prefetch(cache.Integers.data());
-    }
     zkhandler::guard(u"Object", u"ExecuteSearch", [&] {
         propertyCount = 0;
         cachedPropertyCount = 0;

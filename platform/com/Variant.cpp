@@ -9,55 +9,6 @@
 
 namespace com {
 
-namespace {
-
-// The memory of dropped value records that a thread keeps: a record is made
-// and dropped for nearly every value that crosses a late-bound call, most
-// of them within a few calls of each other, so each thread keeps some
-// dropped records' memory for the next ones. The list is trivially
-// destructible, so it can be read until the thread's storage goes; the
-// closer, set up by the first record kept, hands the memory back to the
-// heap when the thread ends, and from then on every record goes straight
-// back. Under AddressSanitizer nothing is kept, so that every record's own
-// lifetime is checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kKeptRecords = 0;
-#else
-constexpr int kKeptRecords = 256;
-#endif
-
-struct KeptRecords {
-    void* items[kKeptRecords > 0 ? kKeptRecords : 1];
-    int count;
-    bool armed;   // the closer is set up for this thread
-    bool closed;  // the thread is ending
-};
-constinit thread_local KeptRecords kept{};
-
-struct KeptRecordsCloser {
-    bool ready = true;
-    ~KeptRecordsCloser()
-    {
-        kept.closed = true;
-        while (kept.count > 0) ::operator delete(kept.items[--kept.count]);
-    }
-};
-thread_local KeptRecordsCloser closer;
-
-// Reading the closer sets it up (once per thread).
-[[gnu::noinline]] void armCloser(KeptRecords& k) { k.armed = closer.ready; }
-
-// The thread's list, its address found once per call: the compiler would
-// otherwise ask the thread-local storage again for each use.
-inline KeptRecords& keptRecords()
-{
-    KeptRecords* k = &kept;
-    asm("" : "+r"(k));
-    return *k;
-}
-
-}  // namespace
-
 // One record holds every kind of value; only the members that belong to `vt`
 // are meaningful. Integers of all widths (and BOOL, ERROR, CY) share `i`,
 // floating values (R4, R8, DATE) share `r`.
@@ -79,26 +30,6 @@ struct Variant::Data {
         std::unique_ptr<Data> d(new Data);
         d->vt = type;
         return d;
-    }
-
-    // Records come from the thread's kept list when it has one (defined
-    // here so that every maker and dropper in this file calls them directly).
-    static void* operator new(std::size_t size)
-    {
-        KeptRecords& k = keptRecords();
-        if (size == sizeof(Data) && k.count > 0) return k.items[--k.count];
-        return ::operator new(size);
-    }
-    static void operator delete(void* p, std::size_t size) noexcept
-    {
-        KeptRecords& k = keptRecords();
-        if (size == sizeof(Data) && k.count < kKeptRecords && !k.closed) {
-            if (!k.armed) [[unlikely]]
-                armCloser(k);
-            k.items[k.count++] = p;
-            return;
-        }
-        ::operator delete(p);
     }
 };
 

@@ -14,7 +14,6 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +23,42 @@ namespace os {
 
 namespace {
 
+// The real children whose last handle went while they ran: each call into
+// this file reaps those that have ended since, so that no thread waits for
+// them and none outlives the call that closed the handle.
+struct Orphans {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+// Never destroyed: handles may be closed during the process's exit.
+Orphans& orphans()
+{
+    static auto* o = new Orphans;
+    return *o;
+}
+
+void adoptOrphan(pid_t pid)
+{
+    Orphans& o = orphans();
+    std::lock_guard lock(o.mutex);
+    o.pids.push_back(pid);
+}
+
+void reapOrphans()
+{
+    Orphans& o = orphans();
+    std::lock_guard lock(o.mutex);
+    std::erase_if(o.pids, [](pid_t pid) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(pid, &status, WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        return r != 0;  // reaped, or no longer a child of ours
+    });
+}
+
 // A started process: a real child or a stand-in host instance.
 class ProcessObject {
 public:
@@ -32,15 +67,9 @@ public:
 
     ~ProcessObject()
     {
-        // A child that still runs when the last handle goes is reaped in the
-        // background, so it leaves no zombie behind.
-        if (m_pid > 0 && !m_exited) {
-            const pid_t pid = m_pid;
-            std::thread([pid] {
-                int status = 0;
-                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-            }).detach();
-        }
+        // A child that still runs when the last handle goes is reaped by a
+        // later call into this file once it has ended (see Orphans).
+        if (m_pid > 0 && !m_exited) adoptOrphan(m_pid);
     }
 
     DWORD id() const { return m_instance ? m_instance->processId() : static_cast<DWORD>(m_pid); }
@@ -124,7 +153,7 @@ struct HandleTable {
     }
 };
 
-// Never destroyed: closing process objects at exit would start reapers.
+// Never destroyed: process objects closed at exit would only be adopted.
 HandleTable& handleTable()
 {
     static auto* t = new HandleTable;
@@ -197,6 +226,7 @@ bool spawn(const QString& path, const QStringList& args, const QString& folder, 
 bool CreateProcess(const QString& commandLine, int showState, PROCESS_INFORMATION* info,
                    const QString& currentDirectory)
 {
+    reapOrphans();
     if (!info) return fail(ERROR_INVALID_PARAMETER);
     *info = PROCESS_INFORMATION{};
     const QStringList args = CommandLineToArgv(commandLine);
@@ -228,6 +258,7 @@ bool CreateProcess(const QString& commandLine, int showState, PROCESS_INFORMATIO
 
 bool GetExitCodeProcess(HANDLE process, DWORD* exitCode)
 {
+    reapOrphans();
     auto obj = handleTable().process(process);
     if (!obj) return fail(ERROR_INVALID_HANDLE);
     if (!exitCode) return fail(ERROR_INVALID_PARAMETER);
@@ -237,6 +268,7 @@ bool GetExitCodeProcess(HANDLE process, DWORD* exitCode)
 
 bool CloseHandle(HANDLE handle)
 {
+    reapOrphans();
     std::shared_ptr<ProcessObject> last;  // released outside the lock
     {
         auto& t = handleTable();
@@ -251,6 +283,7 @@ bool CloseHandle(HANDLE handle)
 
 bool TerminateProcess(HANDLE process, DWORD exitCode)
 {
+    reapOrphans();
     auto obj = handleTable().process(process);
     if (!obj) return fail(ERROR_INVALID_HANDLE);
     const DWORD error = obj->terminate(exitCode);

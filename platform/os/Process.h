@@ -51,7 +51,9 @@ KXOS_API bool GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
 // Closes a process or thread handle (ERROR_INVALID_HANDLE for anything
 // else). Closing does not end the process; a real process that ends later
-// is reaped in the background.
+// is reaped by the next call of this file's functions after its end (no
+// thread waits for it), and one still unreaped when our process exits goes
+// with it.
 KXOS_API bool CloseHandle(HANDLE handle);
 
 // Ends the process with `exitCode` (a real one by SIGKILL; its status then

@@ -1,6 +1,7 @@
 #include "ModalBroker.h"
 
 #include <com/Error.h>
+#include "os/UiThread.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,8 +13,10 @@ namespace ui {
 
 namespace {
 
+// The broker's state is unguarded: only the user-interface thread asks.
 ModalResponder& responder()
 {
+    os::AssertUiThread("ModalBroker");
     static ModalResponder r;
     return r;
 }

@@ -7,6 +7,7 @@
 #include "os/HostInstance.h"
 #include "os/PeekRecords.h"
 #include "os/Process.h"
+#include "os/UiThread.h"
 
 #include <QtEndian>
 
@@ -62,8 +63,10 @@ struct Table {
 };
 
 // Never destroyed: window handlers may hold objects of host instances.
+// Unguarded: windows live on the user-interface thread only.
 Table& table()
 {
+    os::AssertUiThread("the window table");
     static auto* t = new Table;
     return *t;
 }

@@ -69,6 +69,17 @@ int main(int argc, char** argv)
             for (const QString& k : keys) sink += d->Find(com::Variant(k));
         });
         zkbench::report("Dictionary add+find, " + order, dict, "std::map", peer);
+        const double dictCpu = zkbench::median(runs, [&] {
+            auto d = com::make<Dictionary>();
+            for (const QString& k : keys) d->AddReference(k);
+            for (const QString& k : keys) sink += d->Find(com::Variant(k));
+        }, {}, true);
+        const double collectionCpu = zkbench::median(runs, [&] {
+            auto c = com::make<Collection>();
+            for (const QString& k : keys) c->Add(nullptr, k);
+            for (const QString& k : keys) sink += c->Find(com::Variant(k));
+        }, {}, true);
+        zkbench::report("  the same in processor time, " + order, dictCpu, "Collection", collectionCpu);
         if (sink == 42) std::printf(" ");
     }
 

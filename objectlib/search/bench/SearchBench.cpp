@@ -9,6 +9,8 @@
 //       (exit 1 otherwise);
 //   (3) the best of three runs of `rg -c -i -F` over the same values dumped
 //       one per line, whose count must equal the number of references;
+// each of (1), (2) and of the save and load also in processor time (a
+// steadier figure than the wall clock on a busy machine);
 // the ratios (1)/(3) and (2)/(3) with their targets (10 and 1.5), and the
 // peak resident memory (target: below 500 MB).
 //
@@ -78,11 +80,26 @@ namespace {
 const QString kNeedle = u"needleword"_s;
 constexpr int kCollections = 10;
 
+// Processor time (user and system, every thread) of this process.
+double processorSeconds()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of the last call of seconds(): on a busy machine a
+// steadier figure than the wall clock.
+double lastProcessorSeconds = 0;
+
 double seconds(const std::function<void()>& f)
 {
+    const double cpu = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lastProcessorSeconds = processorSeconds() - cpu;
+    return wall;
 }
 
 double peakMegabytes()
@@ -134,13 +151,17 @@ struct Totals {
 
 #ifdef KXSEARCHBENCH_DOCUMENT
 
+// The least wall time of three runs; the least processor time of them in
+// lastProcessorSeconds.
 double bestOf3(const std::function<void()>& f, const std::function<void()>& prepare = {})
 {
-    double best = 1e9;
+    double best = 1e9, bestCpu = 1e9;
     for (int i = 0; i < 3; ++i) {
         if (prepare) prepare();
         best = std::min(best, seconds(f));
+        bestCpu = std::min(bestCpu, lastProcessorSeconds);
     }
+    lastProcessorSeconds = bestCpu;
     return best;
 }
 
@@ -172,16 +193,20 @@ public:
         m_search->Execute(com::Variant());
         const int32_t references = m_search->ReferenceCount();
         const double save = bestOf3([&] { m_search->Save(); }, [&] { m_search->putIsDirty(true); });
+        const double saveCpu = lastProcessorSeconds;
         const QString path = m_search->Path();
         const QString copyPath = folder + u"/copy.kxs"_s;
         const double copy = bestOf3([&] { QFile::copy(path, copyPath); }, [&] { QFile::remove(copyPath); });
         int32_t loaded = 0;
         const double load = bestOf3([&] { loaded = m_search->GetReferences()->Count(); },
                                     [&] { m_search->Unload(kxlib::kxUnloadSaveNo); });
+        const double loadCpu = lastProcessorSeconds;
         std::printf("(4) save %d references %9.3f s   ratio to a copy %7.2f (target 5), file %lld bytes\n", references,
                     save, save / copy, (long long)QFileInfo(path).size());
         std::printf("(5) load them again       %9.3f s   ratio to a copy %7.2f (target 5), copy %.3f s\n", load,
                     load / copy, copy);
+        std::printf("(4) save, processor time  %9.3f s\n", saveCpu);
+        std::printf("(5) load, processor time  %9.3f s\n", loadCpu);
         if (loaded != references) {
             std::fprintf(stderr, "kxsearchbench: saved %d references, loaded %d\n", references, loaded);
             return 1;
@@ -365,8 +390,10 @@ int main(int argc, char** argv)
 
     Totals first, second;
     const double full = seconds([&] { first = runner.find(); });
+    const double fullCpu = lastProcessorSeconds;
     const int32_t references = first.references;
     const double again = seconds([&] { second = runner.find(); });
+    const double againCpu = lastProcessorSeconds;
     // For a profiler: KXSEARCHBENCH_REPEAT=n runs the second search n more
     // times (not timed).
     for (int i = qEnvironmentVariableIntValue("KXSEARCHBENCH_REPEAT"); i > 0; --i) runner.find();
@@ -389,6 +416,8 @@ int main(int argc, char** argv)
     std::printf("(2) same search again      %9.3f s   ratio to rg %7.2f (target 1.5), values from caches %lld\n",
                 again, again / rgBest, (long long)second.cached);
     std::printf("(3) rg -c -i -F, best of 3 %9.3f s   count %lld\n", rgBest, (long long)rgCount);
+    std::printf("(1) full, processor time   %9.3f s\n", fullCpu);
+    std::printf("(2) again, processor time  %9.3f s\n", againCpu);
     std::printf("peak resident memory       %9.1f MB  (target 500)\n", peakMegabytes());
 
     int status = 0;

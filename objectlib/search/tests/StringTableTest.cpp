@@ -19,7 +19,6 @@
 #include <map>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -189,31 +188,26 @@ TEST(StringTableTest, AThreadThatCannotStartLeavesItsShareToTheOthers)
     }
 }
 
-TEST(StringTableTest, AThreadTheSystemStartsLateIsNotWaitedFor)
+TEST(StringTableTest, AThreadTheSystemStartsLateHasEndedWhenTheSortReturns)
 {
     const QStringList texts = randomWalk(40000, u""_s, 12);
     const QStringList expected = sortedByComparison(texts);
-    // Every thread started waits to be released (at most ten seconds) before
-    // it asks for work: the sort must be done by the caller meanwhile.
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    const auto state = std::make_shared<std::atomic<int>>(0);  // threads past the wait
+    // Every thread started waits a while before it asks for work, as one
+    // the system starts late: the caller does the work meanwhile, and the
+    // thread, finding none left, must still have ended when Sort returns.
+    const auto ended = std::make_shared<std::atomic<int>>(0);
     int startedThreads = 0;
     const auto start = [&](std::function<void()> work) {
         ++startedThreads;
-        return std::thread([work = std::move(work), released, state] {
-            released.wait_for(std::chrono::seconds(10));
-            state->fetch_add(1);
+        return std::thread([work = std::move(work), ended] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             work();
+            ended->fetch_add(1);
         });
     };
     EXPECT_EQ(sortedByTable(texts, 4, start), expected);
-    EXPECT_EQ(state->load(), 0) << "the sort waited for a thread that had not started its work";
     EXPECT_GT(startedThreads, 0);
-    release.set_value();
-    // The late threads find nothing left to do and end by themselves.
-    for (int i = 0; i < 1000 && state->load() < startedThreads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(state->load(), startedThreads);
+    EXPECT_EQ(ended->load(), startedThreads) << "a thread of the sort outlived it";
 }
 
 class StringTableWriteTest : public ::testing::Test {

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+
 using namespace os;
 
 namespace {
@@ -179,6 +183,33 @@ TEST_F(CreateProcessTest, HandlesAreCheckedAndClosedOnce)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(GetExitCodeProcess(pi.hProcess, &code));
     EXPECT_FALSE(CloseHandle(0));
+}
+
+// The threads of this process, as the kernel lists them.
+static int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A child whose handles are closed while it runs starts no thread to wait
+// for it, and the next call after its end reaps it (no zombie is left).
+TEST_F(CreateProcessTest, ClosingARunningChildStartsNoThreadAndTheNextCallReapsIt)
+{
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(CreateProcess(QStringLiteral("sleep 30"), SW_SHOWNORMAL, &pi));
+    const pid_t pid = pid_t(pi.dwProcessId);
+    const int threads = threadCount();
+    EXPECT_TRUE(CloseHandle(pi.hThread));
+    EXPECT_TRUE(CloseHandle(pi.hProcess));
+    EXPECT_EQ(threadCount(), threads);
+    // Still a child of ours: ended, but not yet reaped (WNOWAIT keeps it).
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(CloseHandle(0));  // any call of the process functions
+    errno = 0;
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(CreateProcessTest, OurOwnProcessId)
