@@ -6,10 +6,12 @@
 #include "../documents/Options.h"
 #include "../documents/Singletons.h"
 #include "../errors/Utility.h"
+#include "../windows/main/frmSplash.h"
 
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
+#include <ui/WindowProc.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
 
@@ -171,7 +173,6 @@ bool Workspace::IsVisible()
 void Workspace::Interact(int32_t hWndParent)
 {
     zkhandler::guard(kClass, u"Interact", [&] {
-        Q_UNUSED(hWndParent);
         // Before the start-up questions: they lead to a window.
         ui::requireWindows();
         if (QWidget* shown = Utility::MainForm()) {
@@ -179,9 +180,11 @@ void Workspace::Interact(int32_t hWndParent)
             shown->activateWindow();
             return;
         }
-        // The start-up dialog is not built yet: shown or not, it answers
-        // at once as if the user went on.
         com::ComPtr<_Options> settings = options();
+        if (settings && settings->ShowStartupDialog()) {
+            frmSplash splash;
+            if (!KX_CALL(splash.Interact())) return;
+        }
         if (settings && settings->EnableDiagnosticMode()) {
             const int32_t answer = Utility::MessageBox(modeQuestion(QStringLiteral("diagnostic")),
                                                        kYesNoCancelExclamation);
@@ -209,8 +212,11 @@ void Workspace::Interact(int32_t hWndParent)
         QWidget* window = Utility::WorkspaceWindow();
         Utility::SetMainForm(window);
         const ui::HWND handle = ui::handleOf(window);
+        // The window restores its placement and shows itself modeless,
+        // owned by the caller's window.
         Utility::RestoreAppWindow(QStringLiteral("Workspace Window"), 0, 0, handle);
         window->show();
+        ui::SetWindowOwner(handle, static_cast<ui::HWND>(static_cast<uint32_t>(hWndParent)));
     });
 }
 
