@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
 #include "../TypeLibrary.h"
-#include "pending/PendingAboutBox.h"
+#include "../windows/main/frmAbout.h"
 
 #include <zkhandler.h>
 
@@ -30,7 +30,7 @@ const com::InterfaceDescription& AboutDialog::dispatchTable()
 void AboutDialog::Interact(int32_t hWndParent)
 {
     zkhandler::guard(u"AboutDialog", u"Interact",
-                     [&] { KX_CALL(ShowPendingAboutBox(static_cast<ui::HWND>(static_cast<uint32_t>(hWndParent)))); });
+                     [&] { KX_CALL(frmAbout::instance()->Interact(static_cast<ui::HWND>(static_cast<uint32_t>(hWndParent)))); });
 }
 
 KXLIB_CLASS(AboutDialog, kNotCreatable)

@@ -8,10 +8,12 @@
 #include "../documents/Options.h"
 #include "../documents/Singletons.h"
 #include "../errors/Utility.h"
+#include "../windows/main/frmSplash.h"
 
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
+#include <ui/WindowProc.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
 
@@ -173,7 +175,6 @@ bool Workspace::IsVisible()
 void Workspace::Interact(int32_t hWndParent)
 {
     zkhandler::guard(kClass, u"Interact", [&] {
-        Q_UNUSED(hWndParent);
         // Before the start-up questions: they lead to a window.
         ui::requireWindows();
         if (QWidget* shown = Utility::MainForm()) {
@@ -181,9 +182,11 @@ void Workspace::Interact(int32_t hWndParent)
             shown->activateWindow();
             return;
         }
-        // The start-up dialog is not built yet: shown or not, it answers
-        // at once as if the user went on.
         com::ComPtr<_Options> settings = options();
+        if (settings && settings->ShowStartupDialog()) {
+            frmSplash splash;
+            if (!KX_CALL(splash.Interact())) return;
+        }
         if (settings && settings->EnableDiagnosticMode()) {
             const int32_t answer = Utility::MessageBox(modeQuestion(QStringLiteral("diagnostic")),
                                                        kYesNoCancelExclamation);

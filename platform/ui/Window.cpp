@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include "Keyboard.h"
+#include "TopLevelWindows.h"
 #include "WindowHook.h"
 #include "os/Ansi.h"
 #include "os/EventPump.h"
@@ -52,6 +53,7 @@ struct Record {
     RECT rect;
     UINT id = 0;
     std::deque<Posted> posted;  // a record's messages not delivered yet
+    detail::RemoteCommand remote;  // set for a window of another process
 };
 
 struct Table {
@@ -591,6 +593,35 @@ bool AttachThreadInput(DWORD, DWORD, bool)
 
 bool ShowWindow(HWND hwnd, int command)
 {
+    if (QWidget* w = liveWidget(hwnd)) {
+        if (!w->isWindow() || (command != SW_RESTORE && command != SW_SHOWNORMAL)) {
+            os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
+            return false;
+        }
+        const bool wasVisible = w->isVisible();
+        if (w->isMinimized() || w->isMaximized() || w->isFullScreen())
+            w->showNormal();
+        else
+            w->show();
+        return wasVisible;
+    }
+    detail::RemoteCommand remote;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        auto it = t.windows.find(hwnd);
+        if (it != t.windows.end() && it->second.remote) remote = it->second.remote;
+    }
+    // A window of another process is restored there; the record keeps the
+    // state that process reported.
+    if (remote && (command == SW_RESTORE || command == SW_SHOWNORMAL)) {
+        const bool wasVisible = (DWORD(GetWindowLong(hwnd, GWL_STYLE)) & WS_VISIBLE) != 0;
+        if (!remote(detail::RemoteVerb::Restore)) return false;
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        if (Record* r = recordOf(t, hwnd)) r->style = (r->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | WS_VISIBLE;
+        return wasVisible;
+    }
     auto& t = table();
     std::lock_guard lock(t.mutex);
     auto it = t.windows.find(hwnd);
@@ -661,6 +692,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     DWORD pid = 0;
     bool isQt = false;
+    detail::RemoteCommand remote;
     {
         auto& t = table();
         std::lock_guard lock(t.mutex);
@@ -669,12 +701,23 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             os::SetLastError(os::ERROR_INVALID_WINDOW_HANDLE);
             return false;
         }
+        remote = it->second.remote;
         isQt = it->second.isQt;
-        // A message to an instance's window is dropped if the instance ends first.
-        if (!isQt && os::findHostInstance(it->second.pid)) pid = it->second.pid;
-        // A record's messages wait in its own queue, so that a modal loop
-        // (runPostedMessages) can run them before the pump does.
-        if (!isQt) it->second.posted.push_back(Posted{msg, wParam, lParam});
+        if (!remote) {
+            // A message to an instance's window is dropped if the instance ends first.
+            if (!isQt && os::findHostInstance(it->second.pid)) pid = it->second.pid;
+            // A record's messages wait in its own queue, so that a modal loop
+            // (runPostedMessages) can run them before the pump does.
+            if (!isQt) it->second.posted.push_back(Posted{msg, wParam, lParam});
+        }
+    }
+    // A window of another process takes WM_CLOSE only, delivered there.
+    if (remote) {
+        if (msg != WM_CLOSE) {
+            os::SetLastError(os::ERROR_ACCESS_DENIED);
+            return false;
+        }
+        return remote(detail::RemoteVerb::Close);
     }
     if (!isQt) {
         os::postDelayed(pid, 0, [hwnd] { deliverPosted(hwnd); });
@@ -756,5 +799,77 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (flags & SWP_HIDEWINDOW) r->style &= ~WS_VISIBLE;
     return true;
 }
+
+HWND FindWindow(const QString& className, const QString& windowName)
+{
+    syncQtTopLevels();
+    std::vector<HWND> tops;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        tops = t.topLevels;
+    }
+    const auto matches = [](const QString& wanted, const QString& actual) {
+        return wanted.isNull() || QString::compare(wanted, actual, Qt::CaseInsensitive) == 0;
+    };
+    for (HWND h : tops) {
+        if (!IsWindow(h)) continue;
+        bool remote = false;
+        {
+            auto& t = table();
+            std::lock_guard lock(t.mutex);
+            auto it = t.windows.find(h);
+            remote = it != t.windows.end() && it->second.remote;
+        }
+        // Windows of other processes are looked at afresh below.
+        if (remote) continue;
+        if (matches(className, GetClassName(h)) && matches(windowName, GetWindowText(h))) return h;
+    }
+    return detail::findPublishedWindow(className, windowName);
+}
+
+bool SetForegroundWindow(HWND hwnd)
+{
+    if (QWidget* w = liveWidget(hwnd)) {
+        QWidget* top = w->window();
+        top->raise();
+        top->activateWindow();
+        return true;
+    }
+    detail::RemoteCommand remote;
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        Record* r = namedRecord(t, hwnd);
+        if (!r) return false;
+        remote = r->remote;
+    }
+    if (remote) return remote(detail::RemoteVerb::Raise);
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+namespace detail {
+
+HWND createRemoteWindow(const WindowDescription& description, RemoteCommand remote)
+{
+    const HWND h = createWindow(description);
+    if (!h) return 0;
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    if (Record* r = recordOf(t, h)) r->remote = std::move(remote);
+    return h;
+}
+
+void updateRemoteWindow(HWND hwnd, const QString& text, DWORD style)
+{
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    Record* r = recordOf(t, hwnd);
+    if (!r || !r->remote) return;
+    r->text = text;
+    r->style = style;
+}
+
+}  // namespace detail
 
 }  // namespace ui

@@ -128,10 +128,30 @@ KXUI_API bool IsWindow(HWND hwnd);
 // WS_MINIMIZE, SW_SHOWMAXIMIZED sets WS_MAXIMIZE (each clearing the other);
 // all but SW_HIDE set WS_VISIBLE, SW_HIDE clears it. Returns whether the
 // window was visible before; false with ERROR_INVALID_WINDOW_HANDLE for a
-// handle that names no record (Qt widgets are left alone).
+// handle that names no window. A Qt top-level widget takes SW_RESTORE and
+// SW_SHOWNORMAL only (shown, un-minimised and un-maximised; other commands
+// leave it alone and give false); a window of another process is restored
+// there (false when it did not answer).
 KXUI_API bool ShowWindow(HWND hwnd, int command);
 // Queues a message for the window (see above); false for no window.
+// A window of another process (below) takes only WM_CLOSE, which is
+// delivered there; any other message is refused (ERROR_ACCESS_DENIED).
 KXUI_API bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The first top-level window whose class name and text equal the given
+// ones without regard to case (a null text matches any), hidden windows
+// included: first the windows of this process in the desktop's order, then
+// the visible top-level windows that other processes of the user publish
+// (TopLevelWindows.h). A window of another process gets a local handle (a
+// window record of that process id, kept while it is published): restore
+// (ShowWindow SW_RESTORE), raise (SetForegroundWindow) and WM_CLOSE reach
+// it through its process; nothing else does. 0 when none matches.
+KXUI_API HWND FindWindow(const QString& className, const QString& windowName);
+// Brings a top-level window to the front and activates it: a widget's
+// window is raised and activated, a window of another process is raised
+// there, a record goes first among its siblings. False for no window or
+// when the other process did not answer.
+KXUI_API bool SetForegroundWindow(HWND hwnd);
 
 // Geometry. GetWindowRect gives a record's rectangle, or a Qt window's
 // frame; IsIconic and IsZoomed whether it is minimised or maximised (a

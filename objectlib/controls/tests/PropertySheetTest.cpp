@@ -91,9 +91,12 @@ protected:
         ControlTest::SetUp();
         workspaceWindow = std::make_unique<QWidget>();
         Utility::SetMainForm(workspaceWindow.get());
-        // Help pages can be opened (a browser is at hand), so help requests
-        // go on to look for their help set.
-        services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });
+        // Help pages can be opened (a browser is at hand); the pages asked
+        // for are noted.
+        services->set<kxlib::Utility::UrlOpenerSlot>([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
     }
     void TearDown() override
     {
@@ -124,12 +127,7 @@ protected:
 
     // Help requests here end in the missing-file message: the library's
     // help set is not installed beside it.
-    static ::testing::AssertionResult noHelpSetInstalled()
-    {
-        const QString guide = make<UserGuide>()->Path();
-        if (!QFileInfo::exists(guide)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "a help set lies at " << guide.toStdString();
-    }
+    QStringList opened;
     // The alerts shown so far, for a failure's message.
     std::string shown() const { return alerts.join(QLatin1Char('\n')).toStdString(); }
 
@@ -422,17 +420,17 @@ TEST_F(PropertySheetTest, F1OpensTheRowsHelpOrTheLibrarysOwn)
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(noHelpSetInstalled());
     window()->valueEditor(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window()->valueEditor(0), Qt::Key_F1);
-    // The row names no help file: the library's own help set, which is not
-    // installed here.
-    ASSERT_EQ(alerts.size(), 1) << shown();
-    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Couldn't find help file /"))) << alerts[0].toStdString();
-    EXPECT_TRUE(alerts[0].endsWith(QStringLiteral("/kxlib40.chm."))) << alerts[0].toStdString();
+    // The row names no help file: the library's own help set beside it, at
+    // the row's topic.
+    EXPECT_TRUE(alerts.isEmpty()) << shown();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(make<UserGuide>()->Path() + QLatin1Char('/'))) << opened[0].toStdString();
     // F1 elsewhere in the window opens the user's guide, the same help set.
     QTest::keyClick(window(), Qt::Key_F1);
-    EXPECT_EQ(alerts.size(), 2) << shown();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(alerts.isEmpty()) << shown();
 }
 
 TEST_F(PropertySheetTest, TheMenuCommands)
@@ -449,9 +447,9 @@ TEST_F(PropertySheetTest, TheMenuCommands)
     window()->ToolClick(QStringLiteral("Print"));
     EXPECT_EQ(printed, window());
     services->set<kxlib::frmPropertySheet::PrintSlot>(nullptr);
-    ASSERT_TRUE(noHelpSetInstalled());
     window()->tool(QStringLiteral("UsersGuide"))->trigger();
-    EXPECT_EQ(alerts.size(), 1) << shown();  // the guide is not installed here
+    EXPECT_EQ(opened.size(), 1) << "the guide beside the library";
+    EXPECT_TRUE(alerts.isEmpty()) << shown();
     window()->tool(QStringLiteral("Close"))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(sheet->ExistingWindow(), nullptr);

@@ -255,10 +255,14 @@ TEST_F(ZoomBoxTest, TheKeyboardReachesTheButtons)
 
 TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
 {
-    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });  // a browser is at hand
+    QStringList opened;
+    services->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {  // a browser is at hand
+        opened << url.fileName();
+        return true;
+    });
     int before = -1;
     answer([&](frmZoom* z) {
-        before = int(asked.size());
+        before = int(opened.size());
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(z->textBox(), &f1);
         kxtest::click(z->cancelButton());
@@ -266,10 +270,10 @@ TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
     QString text;
     interact(false, text);
     ASSERT_EQ(before, 0);
-    // No help set is installed beside the test library: the guide says so.
     services->set<kxlib::Utility::UrlOpenerSlot>({});
-    ASSERT_EQ(asked.size(), 1) << asked.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Couldn't find help file "))) << asked[0].toStdString();
+    // The help set beside the library, at its first topic.
+    EXPECT_EQ(opened, QStringList{QStringLiteral("topic1.html")}) << asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST(ZoomLayout, TheTextBoxNeverGetsANegativeSize)

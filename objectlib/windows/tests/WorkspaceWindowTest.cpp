@@ -582,7 +582,8 @@ TEST_F(WorkspaceWindowTest, HelpButtonsAndF1OpenTheirTopics)
     }
     reg::writeString(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\HTML Help"_s, u"kxlib40.chm"_s, place.path());
     QStringList opened;
-    kxlib::Utility::SetUrlOpener([&](const QUrl& url) {
+    kxlib::WorkspaceServices::Scoped ownRoot;  // the opener below lives as long as the test
+    ownRoot->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {
         opened << url.fileName();
         return true;
     });
@@ -596,7 +597,6 @@ TEST_F(WorkspaceWindowTest, HelpButtonsAndF1OpenTheirTopics)
     opened.clear();
     window->Toolkit_ToolClick(u"UsersGuide"_s);
     EXPECT_EQ(opened, QStringList{u"topic8.html"_s});
-    kxlib::Utility::SetUrlOpener({});
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -239,7 +239,11 @@ TEST_F(SaveAsDialog, TheCloseBoxAnswersLikeCancel)
 
 TEST_F(SaveAsDialog, TheWindowIsItsFrameAboveTheStatusBarAndF1OpensTheGuide)
 {
-    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });  // a browser is at hand
+    QStringList opened;
+    services->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {  // a browser is at hand
+        opened << url.fileName();
+        return true;
+    });
     ui::ModalBroker::Scoped responder([&](const ui::ModalQuestion& q) {
         if (q.kind != ui::ModalKind::Window) {
             messages << q.text;
@@ -254,14 +258,14 @@ TEST_F(SaveAsDialog, TheWindowIsItsFrameAboveTheStatusBarAndF1OpensTheGuide)
             EXPECT_TRUE(dialog->button(QString::fromLatin1(name))) << name;
         EXPECT_EQ(dialog->button(u"cmdSave"_s)->toolTip(), u"Continue"_s);
 
-        // F1 with Ctrl does nothing; plain F1 opens the guide (missing here).
+        // F1 with Ctrl does nothing; plain F1 opens the guide at its first topic.
         QKeyEvent ctrlF1(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
         QApplication::sendEvent(dialog, &ctrlF1);
-        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(opened.isEmpty());
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(dialog, &f1);
-        EXPECT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.value(0).startsWith(u"Couldn't find help file "_s));
+        EXPECT_EQ(opened, QStringList{u"topic1.html"_s});
+        EXPECT_TRUE(messages.isEmpty());
         return ui::ModalAnswer{QDialog::Rejected, {}, 0};
     });
     QString name = u"Search1"_s;

@@ -1,12 +1,10 @@
-// The interface wizard's remembered texts and entry point, and the about
-// box entry point.
+// The interface wizard's remembered texts and entry point.
 
 #include "GlobalObjectFixture.h"
 
 #include <basics/WorkspaceServices.h>
 #include <workspace/AboutDialog.h>
 #include <workspace/InterfaceWizard.h>
-#include <workspace/pending/PendingAboutBox.h>
 #include <workspace/pending/PendingWizards.h>
 #include <documents/Singletons.h>
 
@@ -137,46 +135,6 @@ TEST_F(InterfaceWizardTest, TheInterfaceNamesItsMembersInOrder)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(com::dispIdOf(wizard.get(), QString::fromLatin1(names[i])), i + 1);
     com::putProperty(wizard.get(), u"PublisherName"_s, com::Variant(u"Late"_s));
     EXPECT_EQ(com::getProperty(wizard.get(), u"PublisherName"_s).bstrVal(), u"Late"_s);
-}
-
-TEST(AboutDialogTest, InteractShowsOneModelessBoxOwnedByTheCallerAndReturns)
-{
-    kxtest::app();
-    QWidget owner;
-    owner.show();
-    const ui::HWND ownerHandle = ui::handleOf(&owner);
-    auto about = kxlib::make<kxlib::AboutDialog>();
-    about->Interact(static_cast<int32_t>(ownerHandle));
-    QWidget* box = kxlib::PendingAboutBox();
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(box->isVisible()) << "Interact returned while the box is open";
-    EXPECT_EQ(box->windowTitle(), kxlib::Utility::ProductInfo()->Title());
-    EXPECT_EQ(ui::GetWindowOwner(ui::handleOf(box)), ownerHandle);
-    EXPECT_LE(box->width(), 750);
-    EXPECT_LE(box->height(), 500);
-
-    about->Interact(0);
-    EXPECT_EQ(kxlib::PendingAboutBox(), box) << "one about box per process";
-    box->close();
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(kxlib::PendingAboutBox());
-
-    // Enter and Escape close it, as its Close button does.
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        SCOPED_TRACE(key);
-        about->Interact(0);
-        box = kxlib::PendingAboutBox();
-        ASSERT_TRUE(box);
-        box->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
-        EXPECT_FALSE(box->isVisible());
-        box->close();
-        QTest::qWait(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(kxlib::PendingAboutBox());
-    }
 }
 
 // The wizards whose windows are not built yet answer as a user who

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -82,12 +83,22 @@ TEST_F(WorkspaceServices, TheUserGuideLiesBesideTheLibrary)
         shown << q.text;
         return ui::ModalAnswer{ui::vbOK, {}, 0};
     });
-    // A browser is at hand (the opener), so the missing set is reported.
-    services->set<kxlib::Utility::UrlOpenerSlot>([](const QUrl&) { return true; });
-    EXPECT_NO_THROW(guide->Interact(15));
+    // A browser is at hand (the opener): the set's page of each topic it
+    // has, its contents for any other.
+    QStringList opened;
+    services->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    for (int topic : {1, 8, 11, 14, 25, 31, 37, 148, 15, 0}) EXPECT_NO_THROW(guide->Interact(topic));
     services->set<kxlib::Utility::UrlOpenerSlot>({});
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], u"Couldn't find help file "_s + guide->Path() + u"."_s);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u" | "_s).toStdString();
+    QStringList expected;
+    for (const char* page : {"topic1", "topic8", "topic11", "topic14", "topic25", "topic31", "topic37", "topic148",
+                             "index", "index"})
+        expected << guide->Path() + u'/' + QString::fromLatin1(page) + u".html"_s;
+    EXPECT_EQ(opened, expected);
+    for (const QString& page : expected) EXPECT_TRUE(QFileInfo::exists(page)) << page.toStdString();
 }
 
 TEST_F(WorkspaceServices, TheProblemLogIsCreatedOnUseAndReplaceable)

@@ -12,6 +12,8 @@
 #include <errors/Utility.h>
 #include <documents/UtilitySheet.h>
 #include <workspace/Workspace.h>
+#include <windows/main/frmSplash.h>
+#include <controls/CommandButton.h>
 #include <workspace/pending/PendingCollection.h>
 #include <errors/ProblemAlert.h>
 #include <errors/ProblemLog.h>
@@ -23,11 +25,14 @@
 #include <os/tests/TestSupport.h>
 #include <ui/MessageBox.h>
 #include <ui/Forms.h>
+#include <ui/WindowProc.h>
 #include <ui/ModalBroker.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <registry/Registry.h>
+#include <QCheckBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -110,6 +115,9 @@ protected:
         qputenv("HOME", home.path().toLocal8Bit());
         zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
         g_trace = &calls;
+        // The start-up dialog has tests of its own; here Interact goes
+        // straight to the questions and the window.
+        reg::writeDword(u"HKEY_CURRENT_USER\\SOFTWARE\\Dravonix\\Kestrix\\4.0\\Options"_s, u"ShowStartupDialog"_s, 0);
     }
     void TearDown() override
     {
@@ -557,4 +565,46 @@ TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndN
     const auto interfaces = kxlib::Utility::SingletonAs<kxlib::_Interfaces>(Singleton::Interfaces);
     ASSERT_NE(interfaces, nullptr) << "the start-up makes the workspace's interfaces";
     EXPECT_EQ(kxlib::SolutionHost::Interfaces().get(), interfaces.get());
+}
+
+TEST_F(WorkspaceTest, InteractShowsTheStartupDialogFirstAndItsCancelEndsTheStart)
+{
+    reg::writeDword(u"HKEY_CURRENT_USER\\SOFTWARE\\Dravonix\\Kestrix\\4.0\\Options"_s, u"ShowStartupDialog"_s, 1);
+    QWidget owner;
+    const auto ownerHandle = int32_t(ui::handleOf(&owner));
+    int dialogs = 0;
+    QString ending;
+    bool dontShow = false;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+        auto* splash = qobject_cast<kxlib::frmSplash*>(q.dialog);
+        EXPECT_TRUE(splash) << q.text.toStdString();
+        if (!splash) return ui::ModalAnswer{q.defaultResult, {}, 0};
+        ++dialogs;
+        EXPECT_FALSE(splash->tips().isEmpty()) << "the tips beside the library";
+        if (dontShow) splash->findChild<QCheckBox*>(u"chkDontShow"_s)->setChecked(true);
+        splash->findChild<kxlib::CommandButton*>(ending)->Click();
+        return ui::ModalAnswer{splash->result(), {}, 0};
+    });
+    auto workspace = newWorkspace();
+    ending = u"cmdCancel"_s;
+    workspace->Interact(ownerHandle);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(workspace->IsVisible()) << "Cancel: no workspace window";
+
+    ending = u"cmdStart"_s;
+    dontShow = true;
+    workspace->Interact(ownerHandle);
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_TRUE(workspace->IsVisible());
+    QWidget* window = kxlib::Utility::MainForm();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ui::GetWindowOwner(ui::handleOf(window)), ui::HWND(ownerHandle)) << "owned by the caller's window";
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(workspace->IsVisible());
+
+    // The box was checked: the next start goes straight to the window.
+    workspace->Interact(ownerHandle);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(workspace->IsVisible());
+    kxlib::Utility::MainForm()->close();
 }
