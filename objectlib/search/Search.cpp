@@ -26,22 +26,14 @@ namespace {
 
 constexpr QStringView kClass = u"Search";
 
-// The slots of the workspace's service root that hold the factories.
-struct WindowSlot {
-    using Value = SearchWindowFactory;
-};
-struct ReportSlot {
-    using Value = SearchReportFactory;
-};
-
 SearchWindowFactory& windowFactory()
 {
-    return WorkspaceServices::Current().get<WindowSlot>();
+    return WorkspaceServices::Current().get<SearchWindowSlot>();
 }
 
 SearchReportFactory& reportFactory()
 {
-    return WorkspaceServices::Current().get<ReportSlot>();
+    return WorkspaceServices::Current().get<SearchReportSlot>();
 }
 
 }  // namespace

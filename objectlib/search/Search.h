@@ -74,6 +74,14 @@ struct ISearchWindow {
 using SearchWindowFactory = std::function<std::unique_ptr<ISearchWindow>()>;
 // Builds the report of a search (its criteria and results).
 using SearchReportFactory = std::function<com::ComPtr<com::IDispatch>(_Search* search)>;
+// The slots of the workspace's service root that hold them: the product
+// states the window's and the report's when the library is loaded.
+struct SearchWindowSlot {
+    using Value = SearchWindowFactory;
+};
+struct SearchReportSlot {
+    using Value = SearchReportFactory;
+};
 // The per-object step of a run (Object::ExecuteSearch unless a test puts
 // another in its place).
 using SearchObjectStep =

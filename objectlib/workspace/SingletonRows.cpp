@@ -19,6 +19,7 @@
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
+#include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
 #include "InterfaceWizard.h"
@@ -81,7 +82,7 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("ObjectFilterBuilder"), service},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
         {QStringLiteral("PropertyFilterBuilder"), service},
-        {QStringLiteral("SelectiveSearchWizard"), service},
+        {QStringLiteral("SelectiveSearchWizard"), makes<kxlib::SelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};
 }
