@@ -28,6 +28,7 @@ namespace kxtest::searchwin {
 
 using namespace Qt::StringLiterals;
 using kxtest::scan::item;
+namespace fx = kxtestdrv::fixture;
 
 inline QApplication* app()
 {
@@ -52,6 +53,10 @@ protected:
     {
         app();
         ScanTest::SetUp();
+        // Parts holds a Variant array, which a cache cannot hold.
+        for (const QString& cls : {u"TestObject"_s, u"TestComponent"_s})
+            kxtestInterface->Classes()->Item(com::Variant(cls))->Properties()->Remove(com::Variant(u"Parts"_s));
+        kxtestInterface->Save();
         using kxlib::Utility::Singleton;
         for (auto type : {kxlib::kxObjectTypeSearch, kxlib::kxObjectTypeObjectFilter, kxlib::kxObjectTypePropertyFilter,
                           kxlib::kxObjectTypeSubstitutionList})

@@ -12,6 +12,8 @@
 #include <support/RegistryKey.h>
 #include <ui/MessageBox.h>
 
+#include <documents/Options.h>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
