@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -175,6 +176,10 @@ void frmSearch::buildCriteria(QWidget* page)
 {
     m_criteriaBlock = new QWidget(page);
     m_criteriaBlock->setObjectName(QStringLiteral("fraCriteria"));
+    // The block is laid out in twips for the dialog font of its design.
+    QFont dialogFont = m_criteriaBlock->font();
+    dialogFont.setPointSizeF(std::min<qreal>(dialogFont.pointSizeF() > 0 ? dialogFont.pointSizeF() : 8, 8));
+    m_criteriaBlock->setFont(dialogFont);
     auto frame = [&](const QString& name, int top, int height) {
         auto* f = new QFrame(m_criteriaBlock);
         f->setObjectName(name);
@@ -244,7 +249,7 @@ void frmSearch::buildCriteria(QWidget* page)
         box->setGeometry(checks[i].place);
         m_checks[i] = box;
         connect(box, &QCheckBox::stateChanged, this, [this, i, name = box->objectName()] {
-            handle(name + QStringLiteral("_Click"), [&] { criteriaChanged(); });
+            handle(name + QStringLiteral("_Click"), [&] { criteriaChanged(2 + i); });
         });
     }
     label(words, QStringLiteral("lblWordElements"), QStringLiteral("Word Elements:"), 144, 144);
@@ -253,11 +258,11 @@ void frmSearch::buildCriteria(QWidget* page)
     m_wordChars->setObjectName(QStringLiteral("txtWordChars"));
     m_wordChars->setGeometry(tw(3816, 108, 2352, 288));
     connect(m_wordChars, &QLineEdit::textChanged, this,
-            [this] { handle(QStringLiteral("txtWordChars_Change"), [&] { criteriaChanged(); }); });
+            [this] { handle(QStringLiteral("txtWordChars_Change"), [&] { criteriaChanged(6); }); });
     connect(m_operation, &QComboBox::currentIndexChanged, this,
-            [this] { handle(QStringLiteral("cboOperation_Click"), [&] { criteriaChanged(); }); });
+            [this] { handle(QStringLiteral("cboOperation_Click"), [&] { criteriaChanged(0); }); });
     connect(m_method, &QComboBox::currentIndexChanged, this,
-            [this] { handle(QStringLiteral("cboMethod_Click"), [&] { criteriaChanged(); }); });
+            [this] { handle(QStringLiteral("cboMethod_Click"), [&] { criteriaChanged(1); }); });
     label(filters, QStringLiteral("lblObjectFilter"), QStringLiteral("&Object Filter:"), 144, 144);
     label(filters, QStringLiteral("lblPropertyFilter"), QStringLiteral("&Property Filter:"), 144, 504);
     for (int i = 0; i < 2; ++i) {
@@ -512,9 +517,13 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         } catch (const com::Error&) {
         }
         InitializeTools();
-        for (int i = 0; i <= kxOperation_Max; ++i) m_operation->addItem(Utility::GetOperationName(i), i);
-        for (int i = 0; i <= kxMatchType_Max; ++i) m_method->addItem(Utility::GetMethodName(i), i);
         com::ComPtr<SearchSpec> criteria = m_search->GetCriteria();
+        {
+            // Filling the lists is no choice of the user's.
+            const QSignalBlocker blockOperation(m_operation), blockMethod(m_method);
+            for (int i = 0; i <= kxOperation_Max; ++i) m_operation->addItem(Utility::GetOperationName(i), i);
+            for (int i = 0; i <= kxMatchType_Max; ++i) m_method->addItem(Utility::GetMethodName(i), i);
+        }
         m_operation->setCurrentIndex(criteria->Operation());
         m_method->setCurrentIndex(criteria->TextMatching());
         m_note->setStyleSheet(QStringLiteral("color: %1;").arg(system(13).name()));
@@ -531,7 +540,7 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         resize(m_minWidth, m_minHeight);
         const QFont editorFont(Utility::FindFont(options()->CellEditorFontName(), QStringLiteral("Arial")),
                                options()->CellEditorFontSize());
-        setFont(editorFont);
+        m_windowFont = editorFont;
         m_cellEditorHeight = int32_t(3 * QFontMetrics(editorFont).height() * ui::TwipsPerPixelY()) + 16;
         m_grid->setColumns({QStringLiteral("Site"), QStringLiteral("Property"), QStringLiteral("Value"),
                             QStringLiteral("New Value"), QStringLiteral("Status")});
@@ -545,6 +554,7 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         UpdateForm();
         UpdateStatusBar();
         show();
+        Resize();
         if (QWidget* owner = ui::widgetOf(ui::HWND(hWndParent))) Q_UNUSED(owner);
         if (criteria->Operation() == kxOperationEnumerate) m_operation->setFocus();
         else m_combos[0]->setFocus();
@@ -1089,33 +1099,49 @@ void frmSearch::UpdateForm()
     });
 }
 
-void frmSearch::criteriaChanged()
+void frmSearch::criteriaChanged(int which)
 {
+    // Each control writes its own criterion, and only a real change.
     if (!m_search) return;
     com::ComPtr<SearchSpec> c = m_search->GetCriteria();
-    bool changed = false;
-    auto store = [&](auto current, auto wanted, auto put) {
-        if (current != wanted) {
-            put(wanted);
-            changed = true;
-        }
-    };
-    const int operation = m_operation->currentIndex();
-    if (operation >= 0)
-        store(int(c->Operation()), operation, [&](int v) { c->putOperation(static_cast<OperationConstants>(v)); });
-    const int method = m_method->currentIndex();
-    if (method >= 0)
-        store(int(c->TextMatching()), method, [&](int v) { c->putTextMatching(static_cast<MatchTypeConstants>(v)); });
-    store(c->IncludeReadOnlyValues(), m_checks[0]->isChecked(), [&](bool v) { c->putIncludeReadOnlyValues(v); });
-    store(c->MatchCase(), m_checks[1]->isChecked(), [&](bool v) { c->putMatchCase(v); });
-    store(c->WordLetters(), m_checks[2]->isChecked(), [&](bool v) { c->putWordLetters(v); });
-    store(c->WordDigits(), m_checks[3]->isChecked(), [&](bool v) { c->putWordDigits(v); });
-    store(c->WordChars(), m_wordChars->text(), [&](const QString& v) { c->putWordChars(v); });
-    if (!changed) return;
+    switch (which) {
+    case 0: {
+        const int operation = m_operation->currentIndex();
+        if (operation < 0 || operation == c->Operation()) return;
+        c->putOperation(static_cast<OperationConstants>(operation));
+        break;
+    }
+    case 1: {
+        const int method = m_method->currentIndex();
+        if (method < 0 || method == c->TextMatching()) return;
+        c->putTextMatching(static_cast<MatchTypeConstants>(method));
+        break;
+    }
+    case 2:
+        if (m_checks[0]->isChecked() == c->IncludeReadOnlyValues()) return;
+        c->putIncludeReadOnlyValues(m_checks[0]->isChecked());
+        break;
+    case 3:
+        if (m_checks[1]->isChecked() == c->MatchCase()) return;
+        c->putMatchCase(m_checks[1]->isChecked());
+        break;
+    case 4:
+        if (m_checks[2]->isChecked() == c->WordLetters()) return;
+        c->putWordLetters(m_checks[2]->isChecked());
+        break;
+    case 5:
+        if (m_checks[3]->isChecked() == c->WordDigits()) return;
+        c->putWordDigits(m_checks[3]->isChecked());
+        break;
+    default:
+        if (m_wordChars->text() == c->WordChars()) return;
+        c->putWordChars(m_wordChars->text());
+        break;
+    }
     UpdateForm();
     UpdateNote();
     UpdateStatusBar();
-    if (sender() == m_operation && m_combos[0]->isEnabled()) m_combos[0]->setFocus();
+    if (which == 0 && m_combos[0]->isEnabled()) m_combos[0]->setFocus();
 }
 
 void frmSearch::UpdateNote()
@@ -1163,13 +1189,14 @@ void frmSearch::Resize()
         m_note->setGeometry(2, 2, std::max(0, m_noteStrip->width() - 22), 18);
         m_pencil->setGeometry(std::max(0, m_noteStrip->width() - 18), 3, 16, 16);
         m_noteStrip->raise();
-        QWidget* page = m_tabs->widget(0);
-        const int CW = page->width(), CH = page->height();
+        // The tab control's client area: below its tabs, inside its frame.
+        const int CW = std::max(0, m_tabs->width() - 4);
+        const int CH = std::max(0, m_tabs->height() - m_tabs->tabBar()->sizeHint().height() - 4);
         const int w = px(6312) + 2, A = py(1596 + 516 + 876 + 1200 + 360) + 2;
         m_criteriaBlock->setGeometry((CW - w) / 2 - 1, (CH - A) / 2 - 1, w + 2, A + 2);
         // Results panel.
         const int J = std::max(0, CW - 6);
-        const int least = QFontMetrics(font()).height() + 14;
+        const int least = QFontMetrics(m_windowFont).height() + 14;
         const int wanted = py(m_cellEditorHeight);
         const int E = wanted < least ? least : std::min(wanted, std::max(0, H - 100));
         m_cellEditor->setGeometry(3, 3, J, E);

@@ -183,7 +183,7 @@ private:
     void buildResults(QWidget* page);
     void copyCriteriaToControls();
     void progress(const QString& siteName, float percent, bool& cancel);
-    void criteriaChanged();
+    void criteriaChanged(int which);
     void comboChanged(int which, bool fromList);
     void requeryCombo(int which);
     QStringList constantNames();
@@ -237,6 +237,7 @@ private:
     com::Variant m_rowBufferBookmark = com::Variant::null();
     std::array<int32_t, 5> m_columnWidths{};
     int32_t m_cellEditorHeight = 0;
+    QFont m_windowFont;  // the font the window measures texts in
     int32_t m_minWidth = 0, m_minHeight = 0;
     uint32_t m_lastYieldTick = 0;
     int m_yields = 0;

@@ -346,7 +346,7 @@ void frmSearch::SizeColumnsToFit()
         } else {
             com::ComPtr<_Options> o = Utility::CurrentOptions();
             const QFont gridFont(Utility::FindFont(o->GridFontName(), QStringLiteral("Arial")), o->GridFontSize());
-            setFont(gridFont);
+            m_windowFont = gridFont;
             const QFontMetrics metrics(gridFont);
             std::array<int, 5> least{}, wanted{};
             const QStringList captions = {QStringLiteral("Site"), QStringLiteral("Property"), QStringLiteral("Value"),
