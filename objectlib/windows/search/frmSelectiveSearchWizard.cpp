@@ -293,6 +293,7 @@ void frmSelectiveSearchWizard::setAll(ui::ListView* list, bool checked)
 bool frmSelectiveSearchWizard::eventFilter(QObject* watched, QEvent* event)
 {
     for (ui::ListView* list : {m_projects, m_collections}) {
+        if (!list) continue;  // still being built
         if (watched == list->viewport() &&
             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
             auto* mouse = static_cast<QMouseEvent*>(event);

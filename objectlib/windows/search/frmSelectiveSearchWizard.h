@@ -86,8 +86,8 @@ private:
 
     com::ComPtr<_SelectiveSearchWizard> m_keeper;
     QStackedWidget* m_pages;
-    ui::ListView* m_projects;
-    ui::ListView* m_collections;
+    ui::ListView* m_projects = nullptr;
+    ui::ListView* m_collections = nullptr;
     CommandButton* m_selectAllProjects;
     CommandButton* m_deselectAllProjects;
     CommandButton* m_newProject;
