@@ -761,7 +761,7 @@ void frmSearch::progress(const QString& siteName, float percent, bool& cancel)
         if (m_stopRequested) cancel = true;
         m_lastYieldTick = now;
     }
-    m_bar1->Update(QStringLiteral("Inspecting ") + siteName, percent);
+    m_bar1->UpdateLater(QStringLiteral("Inspecting ") + siteName, percent);
 }
 
 void frmSearch::PauseSearch()
@@ -812,8 +812,8 @@ void frmSearch::drawStatistic(int row, const QString& value)
     QLabel* label = m_statValues[row];
     const QFontMetrics metrics(label->font());
     const double tpp = ui::TwipsPerPixelX();
-    label->setText(Leader(label->width() * tpp, metrics.horizontalAdvance(t) * tpp, metrics.horizontalAdvance(kLeader) * tpp) + t);
-    label->update();
+    if (m_leaderWidth <= 0) m_leaderWidth = metrics.horizontalAdvance(kLeader) * tpp;
+    label->setText(Leader(label->width() * tpp, metrics.horizontalAdvance(t) * tpp, m_leaderWidth) + t);
 }
 
 void frmSearch::UpdateStats()
@@ -892,6 +892,16 @@ void frmSearch::UpdateStatusBar()
 }
 
 // ---- form update -------------------------------------------------------
+
+QString frmSearch::installedFont(const QString& preferred)
+{
+    // The installed fonts are asked once per name: the form update runs
+    // after every movement in the grid.
+    auto it = m_installedFonts.find(preferred);
+    if (it == m_installedFonts.end())
+        it = m_installedFonts.emplace(preferred, Utility::FindFont(preferred, QStringLiteral("Arial"))).first;
+    return it->second;
+}
 
 int frmSearch::SelectedTab() const { return m_tabs->currentIndex() + 1; }
 
@@ -1012,7 +1022,7 @@ void frmSearch::UpdateForm()
             setBackground(m_grid, updatable ? 5 : 15);
             if (!m_isDraggingSplitter) {
                 com::ComPtr<_Options> o = options();
-                QFont cells(Utility::FindFont(o->GridFontName(), QStringLiteral("Arial")), o->GridFontSize());
+                QFont cells(installedFont(o->GridFontName()), o->GridFontSize());
                 if (m_grid->font() != cells) m_grid->setGridFont(cells);
                 const int divider[] = {0, 6, 2, 1};
                 const int h = o->HorizontalGridlines(), v = o->VerticalGridlines();
@@ -1025,7 +1035,7 @@ void frmSearch::UpdateForm()
                 if (m_grid->AllowUpdate() != allow) m_grid->setAllowUpdate(allow);
                 const QString editorFont = o->CellEditorFontName();
                 if (m_cellEditor->FontName() != editorFont)
-                    m_cellEditor->setFontName(Utility::FindFont(editorFont, QStringLiteral("Arial")));
+                    m_cellEditor->setFontName(installedFont(editorFont));
                 if (m_cellEditor->FontSize() != o->CellEditorFontSize()) m_cellEditor->setFontSize(o->CellEditorFontSize());
                 if (m_cellEditor->HighlightBold() != o->CellEditorHighlightBold())
                     m_cellEditor->setHighlightBold(o->CellEditorHighlightBold());

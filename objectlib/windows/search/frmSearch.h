@@ -216,6 +216,7 @@ private:
     void cellEditorKeyDown(int* keyCode, int* shift);
     void showPopup(const QStringList& keys, const QPoint& at);
     void drawStatistic(int row, const QString& text);
+    QString installedFont(const QString& preferred);
 
     com::ComPtr<Search> m_search;
     com::ComPtr<_References> m_refs;
@@ -238,6 +239,8 @@ private:
     std::array<int32_t, 5> m_columnWidths{};
     int32_t m_cellEditorHeight = 0;
     QFont m_windowFont;  // the font the window measures texts in
+    double m_leaderWidth = 0;
+    std::map<QString, QString> m_installedFonts;
     int32_t m_minWidth = 0, m_minHeight = 0;
     uint32_t m_lastYieldTick = 0;
     int m_yields = 0;

@@ -345,7 +345,7 @@ void frmSearch::SizeColumnsToFit()
             widths.fill(usable / 5);
         } else {
             com::ComPtr<_Options> o = Utility::CurrentOptions();
-            const QFont gridFont(Utility::FindFont(o->GridFontName(), QStringLiteral("Arial")), o->GridFontSize());
+            const QFont gridFont(installedFont(o->GridFontName()), o->GridFontSize());
             m_windowFont = gridFont;
             const QFontMetrics metrics(gridFont);
             std::array<int, 5> least{}, wanted{};
