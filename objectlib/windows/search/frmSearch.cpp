@@ -117,6 +117,20 @@ void setBackground(QWidget* w, int systemColor)
 
 }  // namespace
 
+void FigureLabel::setText(const QString& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    update();
+}
+
+void FigureLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, m_text);
+}
+
 void DropDownCombo::showPopup()
 {
     emit DropDown();
@@ -290,9 +304,9 @@ void frmSearch::buildCriteria(QWidget* page)
             const int i = half * 4 + r;
             m_statCaptions[i] = new QLabel(QString::fromUtf16(captions[i]), f);
             m_statCaptions[i]->setGeometry(tw(144, 108 + 252 * r, 2856, 228));
-            m_statValues[i] = new QLabel(QStringLiteral("0"), f);
+            m_statValues[i] = new FigureLabel(f);
+            m_statValues[i]->setText(QStringLiteral("0"));
             m_statValues[i]->setObjectName(QString::fromUtf16(values[i]));
-            m_statValues[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_statValues[i]->setGeometry(tw(144, 108 + 252 * r, 2856, 228));
         }
     }
@@ -809,11 +823,20 @@ QString frmSearch::statisticText(int row) const { return m_statValues[row]->text
 void frmSearch::drawStatistic(int row, const QString& value)
 {
     const QString t = QStringLiteral("  ") + value;
-    QLabel* label = m_statValues[row];
-    const QFontMetrics metrics(label->font());
+    FigureLabel* label = m_statValues[row];
     const double tpp = ui::TwipsPerPixelX();
-    if (m_leaderWidth <= 0) m_leaderWidth = metrics.horizontalAdvance(kLeader) * tpp;
-    label->setText(Leader(label->width() * tpp, metrics.horizontalAdvance(t) * tpp, m_leaderWidth) + t);
+    if (m_leaderWidth <= 0) m_leaderWidth = QFontMetrics(label->font()).horizontalAdvance(kLeader) * tpp;
+    // Digits share one width in the fonts of the figures: a text is measured
+    // once per shape (its digits as 0), not on every call of a run.
+    QString shape = t;
+    for (QChar& c : shape)
+        if (c.isDigit()) c = QLatin1Char('0');
+    auto it = m_textWidths.find(shape);
+    if (it == m_textWidths.end()) {
+        if (m_textWidths.size() > 256) m_textWidths.clear();
+        it = m_textWidths.emplace(shape, QFontMetrics(label->font()).horizontalAdvance(t)).first;
+    }
+    label->setText(Leader(label->width() * tpp, it->second * tpp, m_leaderWidth) + t);
 }
 
 void frmSearch::UpdateStats()

@@ -85,6 +85,22 @@ signals:
     void DropDown();
 };
 
+// The value of a statistic: right-aligned text that a run sets on every
+// object and that is drawn when the window next paints.
+class KXLIB_API FigureLabel : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
 class KXLIB_API frmSearch : public QMainWindow, public ISearchWindow {
     Q_OBJECT
 public:
@@ -240,6 +256,7 @@ private:
     int32_t m_cellEditorHeight = 0;
     QFont m_windowFont;  // the font the window measures texts in
     double m_leaderWidth = 0;
+    std::map<QString, int> m_textWidths;
     std::map<QString, QString> m_installedFonts;
     int32_t m_minWidth = 0, m_minHeight = 0;
     uint32_t m_lastYieldTick = 0;
@@ -262,7 +279,7 @@ private:
     std::map<QString, QWidget*> m_labels;
     std::array<CommandButton*, 2> m_builders{};
     std::array<QLabel*, 8> m_statCaptions{};
-    std::array<QLabel*, 8> m_statValues{};
+    std::array<FigureLabel*, 8> m_statValues{};
     StatusBar* m_bar1 = nullptr;
     StatusBar* m_bar2 = nullptr;
     CommandButton* m_start = nullptr;
