@@ -21,6 +21,7 @@ const char* kindName(ui::ModalKind kind)
     case ui::ModalKind::SaveFile: return "save-file dialog";
     case ui::ModalKind::Window: return "modal window";
     case ui::ModalKind::Folder: return "folder dialog";
+    case ui::ModalKind::Menu: return "pop-up menu";
     }
     return "dialog";
 }

@@ -2,10 +2,34 @@
 
 #include <os/SystemFacts.h>
 
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
 #include <cmath>
 #include <optional>
 
 namespace kxlib::Utility {
+
+QString FormatGeneralDate(double date)
+{
+    if (!std::isfinite(date)) return QString();
+    double whole = std::trunc(date);
+    int64_t seconds = std::llround(std::fabs(date - whole) * 86400.0);
+    if (seconds >= 86400) {  // rounds up to the next midnight
+        seconds = 0;
+        whole += date < 0 ? -1 : 1;
+    }
+    const QLocale locale;
+    // The long time without the time zone that Qt's long format carries.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\b"))).remove(QRegularExpression(QStringLiteral("\\bt+\\s*")));
+    const QString time = locale.toString(QTime(0, 0).addSecs(int(seconds)), timeFormat.trimmed());
+    if (whole == 0) return time;
+    const QString day = locale.toString(QDate(1899, 12, 30).addDays(int64_t(whole)), QLocale::ShortFormat);
+    return seconds == 0 ? day : day + QLatin1Char(' ') + time;
+}
 
 QString FormatElapsedTime(int32_t milliseconds)
 {

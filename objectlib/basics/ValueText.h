@@ -16,6 +16,12 @@ namespace kxlib::Utility {
 // zero) before the split into hours and minutes, so 119,600 ms is "2:00".
 KXLIB_API QString FormatElapsedTime(int32_t milliseconds);
 
+// A date (days since 30 December 1899, the time as the fraction) as the
+// general date format shows it in the user's locale (QLocale()): the short
+// date and the long time; a value below one day as the time alone, a value
+// exactly on a midnight after that as the date alone.
+KXLIB_API QString FormatGeneralDate(double date);
+
 // 0..35: 27 for the user's primary language, else 18 for the system's,
 // else 9 for the neutral language; +6 for the reference sublanguage (else
 // +3 for neutral); +2 for the reference sort (else +1 for 0).

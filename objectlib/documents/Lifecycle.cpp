@@ -26,28 +26,6 @@ namespace kxlib::Utility {
 
 namespace {
 
-// The pending workspace window: empty, titled with the product's title;
-// closing it runs the unload path, which may cancel the closing.
-class PendingWorkspaceWindow : public QWidget {
-public:
-    PendingWorkspaceWindow() : QWidget(ui::requireWindows())
-    {
-        setWindowTitle(ProductInfo()->Title());
-        ui::Forms::join(this);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        bool unloaded = false;
-        zkhandler::guard(u"frmWorkspace", u"Form_QueryUnload", [&] { unloaded = UnloadForm(); });
-        if (unloaded)
-            event->accept();
-        else
-            event->ignore();
-    }
-};
-
 struct Lifecycle {
     int32_t workspaceCount = 0;
     QPointer<QWidget> mainForm;
@@ -274,7 +252,11 @@ int32_t HelpCookie()
 QWidget* WorkspaceWindow()
 {
     Lifecycle& l = life();
-    if (!l.workspaceWindow) l.workspaceWindow = new PendingWorkspaceWindow();
+    if (!l.workspaceWindow) {
+        const auto& make = WorkspaceServices::Current().get<WorkspaceWindowSlot>();
+        if (!make) zkhandler::RaiseInvalidState();
+        l.workspaceWindow = make();
+    }
     return l.workspaceWindow;
 }
 

@@ -16,6 +16,8 @@
 // not a lock.
 
 #include "../Kxlib.h"
+
+#include <functional>
 #include "Documents.h"
 
 #include <QPointer>
@@ -44,8 +46,14 @@ KXLIB_API int32_t HelpCookie();
 // The per-user settings key used before the product information exists.
 KXLIB_API QString FixedPerUserSettingsKey();
 
-// The workspace window (created on first use, kept until the last
-// workspace is released). Its close runs UnloadForm.
+// What makes the workspace window: the workspace part states the product's
+// window (the window part's frmWorkspace) when the library is loaded.
+struct WorkspaceWindowSlot {
+    using Value = std::function<QWidget*()>;
+};
+// The workspace window (created on first use through WorkspaceWindowSlot,
+// kept until the last workspace is released); raises -32750 when nothing
+// makes it.
 KXLIB_API QWidget* WorkspaceWindow();
 // The workspace window's unload path: GlobalUnload with the prompt; False
 // cancels the closing. Otherwise clears MainForm.

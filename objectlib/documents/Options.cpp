@@ -3,6 +3,7 @@
 #include "../Object.h"
 #include "../TypeLibrary.h"
 #include "../basics/DataStore.h"
+#include "OptionsWindow.h"
 #include "Singletons.h"
 #include "../errors/Utility.h"
 
@@ -200,7 +201,11 @@ void Options::Reload()
 
 void Options::Interact()
 {
-    zkhandler::guard(kClass, u"Interact", [] {});
+    zkhandler::guard(kClass, u"Interact", [] {
+        const auto& window = WorkspaceServices::Current().get<OptionsWindowSlot>();
+        if (!window) zkhandler::RaiseInvalidState();
+        window();
+    });
 }
 
 KXLIB_CLASS(Options, kNotCreatable)

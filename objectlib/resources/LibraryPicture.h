@@ -12,10 +12,22 @@
 namespace kxlib {
 
 // Bitmap ids of the library.
+constexpr int kBitmapSystemResources = 3;
 constexpr int kBitmapClear = 14;
 constexpr int kBitmapHelp = 23;
+constexpr int kBitmapInterface = 24;
+constexpr int kBitmapNew = 41;
+constexpr int kBitmapObjectFilter = 42;
+constexpr int kBitmapOpen = 44;
 constexpr int kBitmapPrint = 47;
+constexpr int kBitmapProject = 52;
+constexpr int kBitmapProperties = 54;
+constexpr int kBitmapPropertyFilter = 55;
+constexpr int kBitmapRefreshCache = 57;
 constexpr int kBitmapSaveAs = 61;
+constexpr int kBitmapSearch = 63;
+constexpr int kBitmapSubstitutionList = 69;
+constexpr int kBitmapLiveUpdate = 112;
 constexpr int kBitmapProblemsLit = 87;
 constexpr int kBitmapProblemsUnlit = 88;
 // The search windows' pictures.

@@ -25,6 +25,7 @@
 #include "InterfaceWizard.h"
 #include "PropertyCache.h"
 #include "pending/PendingCollection.h"
+#include "pending/PendingWizards.h"
 
 #include <support/Dictionary.h>
 
@@ -78,10 +79,10 @@ std::array<SingletonRow, kSingletonCount> productRows()
          }},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), service},
-        {QStringLiteral("LiveUpdateWizard"), service},
-        {QStringLiteral("ObjectFilterBuilder"), service},
+        {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
+        {QStringLiteral("ObjectFilterBuilder"), makes<PendingObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
-        {QStringLiteral("PropertyFilterBuilder"), service},
+        {QStringLiteral("PropertyFilterBuilder"), makes<PendingPropertyFilterBuilder>()},
         {QStringLiteral("SelectiveSearchWizard"), makes<kxlib::SelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};

@@ -1,5 +1,7 @@
 #include "Workspace.h"
 
+#include "../windows/main/frmWorkspace.h"
+
 #include "../TypeLibrary.h"
 #include "../basics/DataStore.h"
 #include "../documents/Lifecycle.h"
@@ -208,9 +210,12 @@ void Workspace::Interact(int32_t hWndParent)
         }
         QWidget* window = Utility::WorkspaceWindow();
         Utility::SetMainForm(window);
-        const ui::HWND handle = ui::handleOf(window);
-        Utility::RestoreAppWindow(QStringLiteral("Workspace Window"), 0, 0, handle);
-        window->show();
+        if (auto* workspace = dynamic_cast<frmWorkspace*>(window)) {
+            workspace->Interact(hWndParent);
+        } else {
+            Utility::RestoreAppWindow(QStringLiteral("Workspace Window"), 0, 0, ui::handleOf(window));
+            window->show();
+        }
     });
 }
 

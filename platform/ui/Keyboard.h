@@ -8,6 +8,8 @@
 
 #include "UiGlobal.h"
 
+class QKeyEvent;
+
 namespace ui {
 
 // Presses (flags without KEYEVENTF_KEYUP) or releases (KEYEVENTF_KEYUP) the
@@ -18,5 +20,10 @@ KXUI_API void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo);
 KXUI_API SHORT GetAsyncKeyState(int vk);
 // As GetAsyncKeyState, and the low bit (1) toggles with every press.
 KXUI_API SHORT GetKeyState(int vk);
+
+// The platform's key code of a Qt key event (letters and digits their
+// upper-case characters, function and editing keys their VK codes), as
+// controls raise it in their KeyDown and KeyUp events.
+KXUI_API int vbKeyCode(const QKeyEvent* event);
 
 }  // namespace ui

@@ -1,11 +1,17 @@
 #include "ListView.h"
+#include "ImageList.h"
+#include "Keyboard.h"
 #include "Metrics.h"
 #include "UserControl.h"
 
 #include <com/VbErrors.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -14,6 +20,20 @@ namespace ui {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 71;
+constexpr int kIconRole = Qt::UserRole + 72;
+
+// A row ordered by the text of the list's last column.
+class Row : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = treeWidget() ? treeWidget()->columnCount() - 1 : 0;
+        const QString a = text(c), b = other.text(c);
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    }
+};
 
 int pixels(double twips)
 {
@@ -21,6 +41,23 @@ int pixels(double twips)
 }
 
 }  // namespace
+
+// Hands the text of an ended label edit to the list instead of the model.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    explicit LabelDelegate(ListView* list) : QStyledItemDelegate(list), m_list(list) {}
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || !m_list->m_editing) return;
+        m_list->m_editing = false;
+        const QString key = index.sibling(index.row(), 0).data(kKeyRole).toString();
+        m_list->labelEdited(key, line->text());
+    }
+
+private:
+    ListView* m_list;
+};
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -31,7 +68,17 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(true);
     header()->setMinimumSectionSize(0);  // widths are the caller's, however small
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setItemDelegate(new LabelDelegate(this));
+    header()->setSectionsClickable(true);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { emit ItemClick(item); });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) { emit ColumnClick(logical + 1); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int) {
+        if (m_sortByLast) resort();
+    });
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { m_editing = false; });
 }
 
 ListView::~ListView() = default;
@@ -43,6 +90,19 @@ void ListView::AddColumn(const QString& text, double widthTwips)
     headerItem()->setText(n, text);
     m_widths.push_back(widthTwips);
     setColumnWidth(n, pixels(widthTwips));
+}
+
+void ListView::AddColumn(const QString& text, double widthTwips, Qt::Alignment alignment)
+{
+    AddColumn(text, widthTwips);
+    headerItem()->setTextAlignment(columnCount() - 1, alignment | Qt::AlignVCenter);
+}
+
+void ListView::ClearColumns()
+{
+    clear();
+    setColumnCount(0);
+    m_widths.clear();
 }
 
 double ListView::ColumnWidth(int index) const
@@ -71,10 +131,153 @@ int ListView::Position(int index) const
 QTreeWidgetItem* ListView::AddItem(const QString& key, const QStringList& texts)
 {
     if (!key.isEmpty() && Item(key)) throw com::Error(com::vbErrorHResult(35602), QStringLiteral("Key is not unique in collection"));
-    auto* item = new QTreeWidgetItem(texts);
+    auto* item = new Row(texts);
     item->setData(0, kKeyRole, key);
-    addTopLevelItem(item);
+    for (int c = 0; c < columnCount(); ++c)
+        item->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
+    {
+        const QSignalBlocker quiet(this);
+        addTopLevelItem(item);
+    }
+    if (m_sortByLast) resort();
     return item;
+}
+
+QTreeWidgetItem* ListView::AddItem(const QString& key, const QStringList& texts, const QString& smallIcon)
+{
+    QTreeWidgetItem* item = AddItem(key, texts);
+    SetSmallIcon(item, smallIcon);
+    return item;
+}
+
+QString ListView::Text(QTreeWidgetItem* item, int column) const
+{
+    if (column < 1 || column > columnCount()) throw com::vbError(9);
+    return item->text(column - 1);
+}
+
+void ListView::SetText(QTreeWidgetItem* item, int column, const QString& text)
+{
+    if (column < 1 || column > columnCount()) throw com::vbError(9);
+    item->setText(column - 1, text);  // itemChanged keeps the order
+}
+
+void ListView::SetForeColor(QTreeWidgetItem* item, const QColor& color, int column)
+{
+    if (column == 0) {
+        for (int c = 0; c < columnCount(); ++c) item->setForeground(c, color);
+    } else {
+        if (column < 1 || column > columnCount()) throw com::vbError(9);
+        item->setForeground(column - 1, color);
+    }
+}
+
+int ListView::IndexOf(const QTreeWidgetItem* item) const
+{
+    return indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) + 1;
+}
+
+void ListView::setImageList(ImageList* images)
+{
+    if (m_images) disconnect(m_images, nullptr, this, nullptr);
+    m_images = images;
+    if (images) connect(images, &ImageList::changed, this, &ListView::refreshIcons);
+    refreshIcons();
+}
+
+QString ListView::SmallIcon(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kIconRole).toString() : QString();
+}
+
+void ListView::SetSmallIcon(QTreeWidgetItem* item, const QString& key)
+{
+    const QSignalBlocker quiet(this);
+    item->setData(0, kIconRole, key);
+    item->setIcon(0, m_images ? m_images->icon(key) : QIcon());
+}
+
+void ListView::refreshIcons()
+{
+    const QSignalBlocker quiet(this);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        item->setIcon(0, m_images ? m_images->icon(SmallIcon(item)) : QIcon());
+    }
+}
+
+void ListView::setSortByLastColumn(bool on)
+{
+    m_sortByLast = on;
+    if (on) resort();
+}
+
+void ListView::resort()
+{
+    if (columnCount() == 0) return;
+    const QSignalBlocker quiet(this);
+    // sortItems would show a sort indicator; the order is the rows' own.
+    model()->sort(columnCount() - 1, Qt::AscendingOrder);
+}
+
+QTreeWidgetItem* ListView::SelectedItem() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? nullptr : items.front();
+}
+
+void ListView::SetSelectedItem(QTreeWidgetItem* item)
+{
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void ListView::setHideSelection(bool hide)
+{
+    m_hideSelection = hide;
+    QPalette p = palette();
+    const QPalette base = QApplication::palette(this);
+    if (hide) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, base.color(QPalette::Inactive, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Inactive, QPalette::HighlightedText));
+    } else {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, base.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    setPalette(p);
+}
+
+void ListView::StartLabelEdit(QTreeWidgetItem* item)
+{
+    if (!item || item->treeWidget() != this) return;
+    {
+        const QSignalBlocker quiet(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    m_editing = true;
+    editItem(item, 0);
+}
+
+bool ListView::isEditingLabel() const { return m_editing; }
+
+void ListView::labelEdited(const QString& key, const QString& text)
+{
+    bool cancel = false;
+    QString newText = text;
+    emit AfterLabelEdit(cancel, newText);
+    if (cancel) return;
+    // The handler may have removed or replaced the row.
+    if (QTreeWidgetItem* row = Item(key)) row->setText(0, newText);
+}
+
+QTreeWidgetItem* ListView::HitTest(float xTwips, float yTwips) const
+{
+    const QPoint p(int(std::lround(xTwips / TwipsPerPixelX())), int(std::lround(yTwips / TwipsPerPixelY())));
+    return itemAt(p);
 }
 
 QTreeWidgetItem* ListView::Item(const QString& key) const
@@ -122,6 +325,18 @@ double ListView::Width() const
 double ListView::Height() const
 {
     return height() * TwipsPerPixelY();
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(vbKeyCode(event), UserControl::vbShift(event->modifiers()));
+    QTreeWidget::keyPressEvent(event);
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent* event)

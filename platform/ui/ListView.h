@@ -8,11 +8,31 @@
 //  - Position: a column's display position (1-based), which follows columns
 //    the user dragged into another order.
 //  - Width/Height: the outer size in twips. ItemHeight: one row in twips.
-//  - Events: ItemClick(item) and MouseUp(button, shift, x, y) in twips.
+//  - Small icons: row pictures by key from an image list (setImageList);
+//    a key the list lacks shows no picture and keeps the row.
+//  - Order: with setSortByLastColumn the rows stay sorted ascending by the
+//    text of the last column (letter case ignored, then exact), also when
+//    rows are added or their cells change. The user's header clicks never
+//    sort; they raise ColumnClick(index from 1).
+//  - Label edits start only by code (StartLabelEdit). Ending one with
+//    Enter or by leaving the editor raises AfterLabelEdit(cancel, text);
+//    unless the handler cancels, the row (looked up again by its key, so
+//    that the handler may remove and add rows meanwhile) takes the text.
+//    Escape ends it without the event.
+//  - Selection: SelectedItem / SetSelectedItem; HideSelection false keeps
+//    the selection drawn in the active colours while the list has no focus.
+//    Rows are selected whole (full-row select).
+//  - Colours: a row's or a cell's fore colour (SetForeColor).
+//  - HitTest(x, y) in twips: the row there, or null.
+//  - Events: ItemClick(item), DblClick(), KeyDown(keyCode, shift) (the
+//    platform's key codes, ui::vbKeyCode), ColumnClick(index) and
+//    MouseUp(button, shift, x, y) in twips.
 // UI thread only.
 
+#include "ImageList.h"
 #include "UiGlobal.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -20,6 +40,7 @@
 #include <vector>
 
 namespace ui {
+
 
 class KXUI_API ListView : public QTreeWidget {
     Q_OBJECT
@@ -30,6 +51,8 @@ public:
     // Columns.
     int ColumnCount() const { return columnCount(); }
     void AddColumn(const QString& text, double widthTwips);
+    void AddColumn(const QString& text, double widthTwips, Qt::Alignment alignment);
+    void ClearColumns();
     double ColumnWidth(int index) const;  // index from 1
     void SetColumnWidth(int index, double widthTwips);
     int Position(int index) const;        // display position of column `index`, from 1
@@ -38,6 +61,34 @@ public:
 
     // Items.
     QTreeWidgetItem* AddItem(const QString& key, const QStringList& texts);
+    QTreeWidgetItem* AddItem(const QString& key, const QStringList& texts, const QString& smallIcon);
+    // A cell's text (column from 1); sets keep the order when sorting is on.
+    QString Text(QTreeWidgetItem* item, int column) const;
+    void SetText(QTreeWidgetItem* item, int column, const QString& text);
+    void SetForeColor(QTreeWidgetItem* item, const QColor& color, int column = 0);  // 0: every cell
+    int IndexOf(const QTreeWidgetItem* item) const;  // 1-based; 0 when not in the list
+
+    // Pictures.
+    void setImageList(ImageList* images);
+    ImageList* imageList() const { return m_images; }
+    QString SmallIcon(const QTreeWidgetItem* item) const;
+    void SetSmallIcon(QTreeWidgetItem* item, const QString& key);
+
+    // Order by the last column.
+    bool sortByLastColumn() const { return m_sortByLast; }
+    void setSortByLastColumn(bool on);
+
+    // Selection.
+    QTreeWidgetItem* SelectedItem() const;
+    void SetSelectedItem(QTreeWidgetItem* item);  // null clears it
+    bool HideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool hide);
+
+    // Label editing.
+    void StartLabelEdit(QTreeWidgetItem* item);
+    bool isEditingLabel() const;
+
+    QTreeWidgetItem* HitTest(float xTwips, float yTwips) const;
     QTreeWidgetItem* Item(const QString& key) const;
     QString KeyOf(const QTreeWidgetItem* item) const;
     int ItemCount() const { return topLevelItemCount(); }
@@ -53,12 +104,27 @@ public:
 signals:
     void ItemClick(QTreeWidgetItem* item);
     void MouseUp(int button, int shift, float x, float y);
+    void DblClick();
+    void KeyDown(int keyCode, int shift);
+    void ColumnClick(int index);
+    void AfterLabelEdit(bool& cancel, QString& text);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class LabelDelegate;
+    void labelEdited(const QString& key, const QString& text);
+    void resort();
+    void refreshIcons();
+
     std::vector<double> m_widths;  // twips as last set
+    QPointer<ImageList> m_images;
+    bool m_sortByLast = false;
+    bool m_hideSelection = true;
+    bool m_editing = false;
 };
 
 }  // namespace ui

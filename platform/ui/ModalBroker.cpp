@@ -39,6 +39,7 @@ const char* kindName(ModalKind k)
     case ModalKind::SaveFile: return "save-file dialog";
     case ModalKind::Window: return "modal window";
     case ModalKind::Folder: return "folder browser";
+    case ModalKind::Menu: return "pop-up menu";
     }
     return "dialog";
 }
@@ -95,6 +96,8 @@ bool ModalBroker::tryAnswer(const ModalQuestion& question, ModalAnswer* answer)
     case ModalKind::Window:
         a.result = QDialog::Rejected;
         break;
+    case ModalKind::Menu:
+        break;  // no entry chosen
     }
     *answer = a;
     if (unansweredHandler())

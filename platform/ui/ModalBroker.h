@@ -9,7 +9,7 @@
 //  - Without one and without a screen (no QApplication, or the Qt platform
 //    "offscreen" or "minimal"), it answers by itself: a message box or input
 //    box with its default button, a file dialog and a modal window with
-//    Cancel (so nothing is written or chosen unasked). It reports that to the
+//    Cancel, a menu with no choice (so nothing is written or chosen unasked). It reports that to the
 //    unanswered handler when one is installed (test programs install one
 //    that fails the running test), otherwise it logs a warning.
 //  - A process with no QApplication (a console client with only a
@@ -34,7 +34,10 @@ namespace ui {
 
 struct FileDialogRequest;
 
-enum class ModalKind { MessageBox, InputBox, OpenFile, SaveFile, Window, Folder };
+// Menu: a pop-up menu shown modally (ui::Toolkit::popup); buttons are the
+// captions of its entries, ids their tool ids, and the answer's text is the
+// id chosen (empty: the menu was dismissed).
+enum class ModalKind { MessageBox, InputBox, OpenFile, SaveFile, Window, Folder, Menu };
 
 struct ModalQuestion {
     ModalKind kind = ModalKind::MessageBox;
@@ -53,6 +56,7 @@ struct ModalQuestion {
     int helpContext = 0;
     FileDialogRequest* fileRequest = nullptr;  // a file dialog's settings
     QDialog* dialog = nullptr;                 // a modal window (execModal)
+    QStringList ids;           // a menu's tool ids, one per entry of buttons
 };
 
 struct ModalAnswer {

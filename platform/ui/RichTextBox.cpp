@@ -12,41 +12,6 @@
 
 namespace ui {
 
-namespace {
-
-// The platform's key code of a Qt key: letters and digits are their
-// upper-case characters; function and editing keys the VK codes.
-int keyCode(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 0x70 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return k & 0xFFFF;
-    }
-}
-
-}  // namespace
-
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
     setUndoRedoEnabled(false);
@@ -188,14 +153,14 @@ void RichTextBox::setBackColor(uint32_t oleColor)
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    emit KeyDown(keyCode(event), UserControl::vbShift(event->modifiers()));
+    emit KeyDown(vbKeyCode(event), UserControl::vbShift(event->modifiers()));
     if (!event->text().isEmpty() && event->text().at(0).unicode() >= 32) emit KeyPress(event->text().at(0).unicode());
     QTextEdit::keyPressEvent(event);
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent* event)
 {
-    emit KeyUp(keyCode(event), UserControl::vbShift(event->modifiers()));
+    emit KeyUp(vbKeyCode(event), UserControl::vbShift(event->modifiers()));
     QTextEdit::keyReleaseEvent(event);
 }
 

@@ -6,6 +6,8 @@
 #include <workspace/AboutDialog.h>
 #include <workspace/InterfaceWizard.h>
 #include <workspace/pending/PendingAboutBox.h>
+#include <workspace/pending/PendingWizards.h>
+#include <documents/Singletons.h>
 
 #include <com/LateBound.h>
 #include <support/RegistryKey.h>
@@ -180,4 +182,34 @@ TEST(AboutDialogTest, InteractShowsOneModelessBoxOwnedByTheCallerAndReturns)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(kxlib::PendingAboutBox());
     }
+}
+
+// The wizards whose windows are not built yet answer as a user who
+// cancelled at once, late-bound as well as through their contracts.
+TEST(PendingWizards, EachAnswersCancelledAndLeavesTheTextAlone)
+{
+    using kxlib::Utility::Singleton;
+    using kxlib::Utility::SingletonRowOf;
+    auto live = SingletonRowOf(Singleton::LiveUpdateWizard).factory();
+    auto objects = SingletonRowOf(Singleton::ObjectFilterBuilder).factory();
+    auto properties = SingletonRowOf(Singleton::PropertyFilterBuilder).factory();
+    auto selective = SingletonRowOf(Singleton::SelectiveSearchWizard).factory();
+
+    EXPECT_EQ(com::call(live.get(), u"Interact"_s).boolVal(), com::VARIANT_FALSE);
+    for (const auto& builder : {objects, properties}) {
+        com::Variant text(u"{Northwind.*.*}"_s);
+        EXPECT_EQ(com::call(builder.get(), u"Interact"_s, u"Other"_s, com::Variant::byRef(&text)).boolVal(),
+                  com::VARIANT_FALSE);
+        EXPECT_EQ(text.bstrVal(), u"{Northwind.*.*}"_s);
+    }
+    const com::Variant none = com::call(selective.get(), u"Interact"_s, 0);
+    EXPECT_TRUE(none.isObject());
+    EXPECT_EQ(none.dispatchVal(), nullptr);
+
+    QString text = u"x"_s;
+    EXPECT_FALSE(objects.as<kxlib::_ObjectFilterBuilder>()->Interact(QString(), text));
+    EXPECT_EQ(text, u"x"_s);
+    EXPECT_FALSE(properties.as<kxlib::_PropertyFilterBuilder>()->Interact(QString(), text));
+    EXPECT_FALSE(live.as<kxlib::_LiveUpdateWizard>()->Interact());
+    EXPECT_FALSE(selective.as<kxlib::_SelectiveSearchWizard>()->Interact(0));
 }
