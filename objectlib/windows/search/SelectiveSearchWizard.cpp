@@ -25,12 +25,6 @@ com::ComPtr<zkcom::IRegistryKey> openKey(zkcom::KeyModeConstants mode)
 
 }  // namespace
 
-const com::IID& _SelectiveSearchWizard::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{6B1D3E52-8F0A-4C77-9B2E-3A5C1D7E9F40}"));
-    return id;
-}
-
 const com::CLSID& SelectiveSearchWizard::classId()
 {
     static const com::CLSID id = com::GUID::fromString(QStringLiteral("{0E4F8A21-5C3B-4D9E-A6F7-2B8C9D1E3F52}"));
@@ -50,7 +44,7 @@ const com::InterfaceDescription& SelectiveSearchWizard::dispatchTable()
                                   .propput(QStringLiteral("SelProjects"), 4, &W::putSelProjects)
                                   .propget(QStringLiteral("SelCollections"), 5, &W::SelCollections)
                                   .propput(QStringLiteral("SelCollections"), 5, &W::putSelCollections)
-                                  .propput(QStringLiteral("TextMatching"), 6, &W::putTextMatching)
+                                  .propput(QStringLiteral("TextMatching"), 6, &W::putTextMatching, {"TextMatching"})
                                   .propget(QStringLiteral("TextMatching"), 6, &W::TextMatching);
     return table;
 }
@@ -73,11 +67,11 @@ void SelectiveSearchWizard::load()
     m_loaded = true;
 }
 
-com::ComPtr<_Search> SelectiveSearchWizard::Interact(int32_t hWndParent)
+com::ComPtr<com::IDispatch> SelectiveSearchWizard::Interact(int32_t hWndParent)
 {
     return zkhandler::guard(kClass, u"Interact", [&] {
         frmSelectiveSearchWizard window(this);
-        return window.Interact(hWndParent);
+        return com::ComPtr<com::IDispatch>(window.Interact(hWndParent).get());
     });
 }
 
@@ -133,19 +127,19 @@ void SelectiveSearchWizard::putSelCollections(const QString& value)
     });
 }
 
-void SelectiveSearchWizard::putTextMatching(MatchTypeConstants value)
+void SelectiveSearchWizard::putTextMatching(int32_t value)
 {
     zkhandler::guard(kClass, u"TextMatching", [&] {
         load();
-        m_textMatching = value;
+        m_textMatching = static_cast<MatchTypeConstants>(value);
     });
 }
 
-MatchTypeConstants SelectiveSearchWizard::TextMatching()
+int32_t SelectiveSearchWizard::TextMatching()
 {
     return zkhandler::guard(kClass, u"TextMatching", [&] {
         load();
-        return m_textMatching;
+        return int32_t(m_textMatching);
     });
 }
 

@@ -21,6 +21,7 @@
 // lists through the properties only.
 
 #include "../../Kxlib.h"
+#include "../../basics/WizardContracts.h"
 #include "../../search/Search.h"
 #include "../../search/SearchSpec.h"
 
@@ -32,34 +33,21 @@
 
 namespace kxlib {
 
-struct _SelectiveSearchWizard : com::IDispatch {
-    static const com::IID& iid();
-    // The new search made by Finish, or no object.
-    virtual com::ComPtr<_Search> Interact(int32_t hWndParent) = 0;
-    virtual void Reload() = 0;
-    virtual void Save() = 0;
-    virtual QString SelProjects() = 0;
-    virtual void putSelProjects(const QString& value) = 0;
-    virtual QString SelCollections() = 0;
-    virtual void putSelCollections(const QString& value) = 0;
-    virtual void putTextMatching(MatchTypeConstants value) = 0;
-    virtual MatchTypeConstants TextMatching() = 0;
-};
 
 class KXLIB_API SelectiveSearchWizard : public com::DispatchObject<SelectiveSearchWizard, _SelectiveSearchWizard> {
 public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
-    com::ComPtr<_Search> Interact(int32_t hWndParent) override;
+    com::ComPtr<com::IDispatch> Interact(int32_t hWndParent) override;
     void Reload() override;
     void Save() override;
     QString SelProjects() override;
     void putSelProjects(const QString& value) override;
     QString SelCollections() override;
     void putSelCollections(const QString& value) override;
-    void putTextMatching(MatchTypeConstants value) override;
-    MatchTypeConstants TextMatching() override;
+    void putTextMatching(int32_t value) override;
+    int32_t TextMatching() override;
 
     // The registry key of the remembered lists.
     static QString KeyName();

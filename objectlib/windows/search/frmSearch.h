@@ -19,9 +19,10 @@
 // sorting, refreshing) and closing commit a typed edit first; only Esc
 // discards it.
 //
-// Reached through the workspace's service root: the filter builders
-// (FilterBuilderSlot; none answers Cancel) and the print sequence
-// (PrintSequenceSlot). The search's report comes from Search.CreateReport.
+// The filter builders are the workspace's (their rows answer Cancel until
+// they are built); the print sequence is reached through the service root
+// (PrintDialogSlot, none: -32750), the search's report from
+// Search.CreateReport.
 //
 // Failure: every event handler opens a problem-log context and logs its
 // error; the window stays as the failing step left it. Other procedures
@@ -64,16 +65,6 @@ class ResultsGrid;
 class StatusBar;
 class TextHighlighter;
 struct IEventContext;
-
-// The filter builders: (filter name to leave out, text in and out) ->
-// confirmed. Index 0 the object-filter builder, 1 the property-filter one.
-struct FilterBuilderSlot {
-    using Value = std::function<bool(int which, const QString& name, QString& text)>;
-};
-// The print sequence of a report (set-up, progress, preview).
-struct PrintSequenceSlot {
-    using Value = std::function<void(com::IDispatch* report)>;
-};
 
 // A combo box that tells when its list is about to open.
 class KXLIB_API DropDownCombo : public QComboBox {

@@ -8,6 +8,9 @@
 #include "frmSearch_Export.h"
 #include "frmSearch_Replace.h"
 
+#include "../main/frmWorkspace.h"
+#include "../../basics/WizardContracts.h"
+
 #include "../../basics/UserGuide.h"
 #include "../../basics/WorkspaceServices.h"
 #include "../../controls/RecordIndex.h"
@@ -393,7 +396,7 @@ void frmSearch::TabClick(int newTab)
 void frmSearch::PrintFile()
 {
     com::ComPtr<com::IDispatch> report = m_search->CreateReport();
-    auto& sequence = WorkspaceServices::Current().get<PrintSequenceSlot>();
+    auto& sequence = WorkspaceServices::Current().get<PrintDialogSlot>();
     if (!sequence) zkhandler::RaiseInvalidState();
     sequence(report.get());
 }
@@ -871,12 +874,16 @@ QStringList frmSearch::constantNames()
 
 void frmSearch::builderClick(int which)
 {
-    auto& builder = WorkspaceServices::Current().get<FilterBuilderSlot>();
     DropDownCombo* combo = m_combos[which == 0 ? 2 : 3];
     QString text = combo->currentText();
-    // Without a builder the answer is Cancel.
-    if (!builder || !builder(which, QString(), text)) return;
-    combo->setEditText(text);
+    bool confirmed = false;
+    if (which == 0) {
+        if (auto builder = Utility::SingletonAs<_ObjectFilterBuilder>(Utility::Singleton::ObjectFilterBuilder))
+            confirmed = builder->Interact(QString(), text);
+    } else if (auto builder = Utility::SingletonAs<_PropertyFilterBuilder>(Utility::Singleton::PropertyFilterBuilder)) {
+        confirmed = builder->Interact(QString(), text);
+    }
+    if (confirmed) combo->setEditText(text);
 }
 
 }  // namespace kxlib

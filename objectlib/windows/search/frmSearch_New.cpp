@@ -5,6 +5,8 @@
 #include "../../controls/WizardGraphic.h"
 #include "../../resources/LibraryPicture.h"
 #include "../../TypeLibrary.h"
+#include "../../basics/WorkspaceServices.h"
+#include "../main/frmWorkspace.h"
 
 #include <zkhandler.h>
 
@@ -36,19 +38,26 @@ void addNewSearchConstants(com::TypeLibBuilder& builder)
                   {"kxNewSearch_Max", kxNewSearch_Max}});
 }
 
+// The workspace window asks this dialog how a new search is made.
+[[maybe_unused]] const bool kInstalled = (WorkspaceServices::StateProduct<NewSearchDialogSlot>([](int32_t& method) {
+                                              frmSearch_New dialog;
+                                              return dialog.Interact(method);
+                                          }),
+                                          true);
+
 }  // namespace
 
 frmSearch_New::frmSearch_New()
     : WorkspaceDialog(QStringLiteral("frmSearch_New"), QStringLiteral("New Search"), kTopicPerformingSearches)
 {
     Frame* frame = mainFrame();
-    frame->resize(372, 140);
+    frame->resize(400, 216);
     m_graphic = new WizardGraphic(frame);
     m_graphic->setObjectName(QStringLiteral("WizardGraphic1"));
-    m_graphic->setGeometry(8, 8, 124, 124);
+    m_graphic->setGeometry(8, 8, 150, 200);
     m_options = new QListWidget(frame);
     m_options->setObjectName(QStringLiteral("lstOptions"));
-    m_options->setGeometry(140, 8, 224, 124);
+    m_options->setGeometry(166, 8, 226, 200);
     connect(m_options, &QListWidget::currentRowChanged, this,
             [this] { handle(QStringLiteral("lstOptions_Click"), [this] { lstOptions_Click(); }); });
     connect(m_options, &QListWidget::itemDoubleClicked, this,

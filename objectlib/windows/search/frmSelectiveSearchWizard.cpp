@@ -2,6 +2,8 @@
 
 #include "SelectiveSearchWizard.h"
 
+#include "../main/frmWorkspace.h"
+
 #include "../../basics/WorkspaceServices.h"
 #include "../../controls/CommandButton.h"
 #include "../../controls/Frame.h"
@@ -327,7 +329,7 @@ QString frmSelectiveSearchWizard::ConstructObjectFilter()
 
 void frmSelectiveSearchWizard::cmdNewProject_Click()
 {
-    auto& newProject = WorkspaceServices::Current().get<ProjectNewSlot>();
+    auto& newProject = WorkspaceServices::Current().get<NewProjectDialogSlot>();
     if (!newProject) zkhandler::RaiseInvalidState();
     com::ComPtr<_Interface> platform = newProject();
     if (!platform) return;

@@ -11,7 +11,7 @@
 // the search, Cancel and the close box reload the stored ones.
 //
 // New... creates a project: the interface from the "New Project" dialog
-// (reached through ProjectNewSlot; without one the click fails with -32750
+// (reached through NewProjectDialogSlot; without one the click fails with -32750
 // and is logged), its driver's parameters dialog, then Projects.Add.
 //
 // Failure: handler errors are logged and the window stays as it was;
@@ -38,12 +38,6 @@ namespace kxlib {
 
 class CommandButton;
 struct _SelectiveSearchWizard;
-
-// The "New Project" dialog as the wizard reaches it: the chosen platform
-// interface, or no object when the user cancelled.
-struct ProjectNewSlot {
-    using Value = std::function<com::ComPtr<_Interface>()>;
-};
 
 class KXLIB_API frmSelectiveSearchWizard : public WorkspaceDialog {
     Q_OBJECT

@@ -32,6 +32,7 @@
 #include <projects/Project.h>
 #include <projects/ProjectHost.h>
 #include <projects/Projects.h>
+#include <basics/StatusIndicator.h>
 #include <search/References.h>
 #include <search/Search.h>
 #include <search/SearchSpec.h>
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
     auto small = kxlib::Searches::Global()->AddSearch(u"Small"_s);
     fill(small.get(), 100);
     const GridFigures smallFigures = showResults(small.get());
+    small->Unload(kxlib::kxUnloadSaveNo);
     const GridFigures bigFigures = showResults(big.get());
 
     // The peer: every text in a model, under a table.
@@ -222,7 +224,6 @@ int main(int argc, char** argv)
         status = 1;
     }
     big->Unload(kxlib::kxUnloadSaveNo);
-    small->Unload(kxlib::kxUnloadSaveNo);
 
     // The find with the window as its progress sink against none.
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
@@ -252,16 +253,20 @@ int main(int argc, char** argv)
     find->GetCriteria()->putFindWhat(u"needle"_s);
     find->Interact(0);
     kxlib::frmSearch* window = windowOf();
-    double none = 1e9, withWindow = 1e9;
+    auto idle = kxlib::make<kxlib::IStatusIndicator>();
+    double none = 1e9, withWindow = 1e9, withIdle = 1e9;
     // Each run scans every object afresh (the caches are refreshed before it).
     for (int i = 0; i < 2; ++i) {
         project->RefreshCache();
         none = std::min(none, seconds([&] { find->ExecuteWith(nullptr); }));
         project->RefreshCache();
         withWindow = std::min(withWindow, seconds([&] { find->ExecuteWith(window->statusIndicator()); }));
+        project->RefreshCache();
+        withIdle = std::min(withIdle, seconds([&] { find->ExecuteWith(idle.get()); }));
     }
     std::printf("(5) find over %d objects: no sink %8.3f s, the window as sink %8.3f s, ratio %5.2f (target 1.25)\n",
                 10 * perCollection, none, withWindow, withWindow / none);
+    std::printf("    a sink that shows nothing %8.3f s, ratio %5.2f\n", withIdle, withIdle / none);
     find->Unload(kxlib::kxUnloadSaveNo);
     find = nullptr;
     big = nullptr;

@@ -144,7 +144,7 @@ TEST_F(SearchDialogsTest, TheWizardBuildsTheSearchOfTheCheckedProjectsAndObjectT
         shot(d, u"wizard-collections"_s);
         emit d->button(u"cmdNext"_s)->Click();
     });
-    com::ComPtr<_Search> made = wizard->Interact(0);
+    com::ComPtr<_Search> made = wizard->Interact(0).as<_Search>();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->dispCriteria()->ObjectFilter(), u"{Shop.Tables.*} + {Store.Tables.*}"_s);
     EXPECT_TRUE(made->IsNew());
@@ -168,7 +168,7 @@ TEST_F(SearchDialogsTest, RememberedNamesWithoutARowNeverMakeAPartialChoiceCount
         emit d->button(u"cmdNext"_s)->Click();
         emit d->button(u"cmdNext"_s)->Click();
     });
-    com::ComPtr<_Search> made = wizard->Interact(0);
+    com::ComPtr<_Search> made = wizard->Interact(0).as<_Search>();
     ASSERT_TRUE(made);
     // Without rewriting the lists this was the empty filter: every project.
     EXPECT_EQ(made->dispCriteria()->ObjectFilter(), u"{Shop.*.*}"_s);
