@@ -1,5 +1,7 @@
 #include "SearchWindowTexts.h"
 
+#include "../../resources/LibraryPicture.h"
+
 #include <ui/MessageBox.h>
 
 #include <QStringEncoder>
@@ -38,6 +40,19 @@ Report ReplacementReport(int32_t errorCount, int32_t problemCount, bool stopped,
         return {QStringLiteral("Operation terminated. Some replacements may not have been completed and/or verified."),
                 notice, false};
     return {QStringLiteral("All replacements were successfully ") + done, notice, false};
+}
+
+QImage TransparentPicture(int bitmapId)
+{
+    try {
+        QImage image = LoadLibraryPicture(bitmapId).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) image.setPixel(x, y, 0);
+        return image;
+    } catch (const com::Error&) {
+        return QImage();
+    }
 }
 
 QByteArray EncodeExportText(const QString& text)

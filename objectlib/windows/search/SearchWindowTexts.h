@@ -9,6 +9,7 @@
 #include "../../Kxlib.h"
 #include "../../basics/StatusIndicator.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,10 @@ inline int32_t ElapsedSeconds(uint32_t start, uint32_t now) { return int32_t((no
 // The text of a delimited export file in the user's encoding: what the
 // encoding cannot hold becomes "?"; no byte-order mark.
 KXLIB_API QByteArray EncodeExportText(const QString& text);
+
+// A library bitmap with its magenta ground made transparent; a null
+// picture when it cannot be read.
+KXLIB_API QImage TransparentPicture(int bitmapId);
 
 // A progress sink that hands every Update to a function.
 class KXLIB_API ForwardingSink : public com::DispatchObject<ForwardingSink, _IStatusIndicator> {

@@ -1151,21 +1151,22 @@ void frmSearch::criteriaChanged(int which)
         break;
     }
     case 2:
-        if (m_checks[0]->isChecked() == c->IncludeReadOnlyValues()) return;
-        c->putIncludeReadOnlyValues(m_checks[0]->isChecked());
-        break;
     case 3:
-        if (m_checks[1]->isChecked() == c->MatchCase()) return;
-        c->putMatchCase(m_checks[1]->isChecked());
-        break;
     case 4:
-        if (m_checks[2]->isChecked() == c->WordLetters()) return;
-        c->putWordLetters(m_checks[2]->isChecked());
+    case 5: {
+        // The four check boxes and the flags they stand for.
+        static constexpr std::pair<bool (SearchSpec::*)(), void (SearchSpec::*)(bool)> flags[] = {
+            {&SearchSpec::IncludeReadOnlyValues, &SearchSpec::putIncludeReadOnlyValues},
+            {&SearchSpec::MatchCase, &SearchSpec::putMatchCase},
+            {&SearchSpec::WordLetters, &SearchSpec::putWordLetters},
+            {&SearchSpec::WordDigits, &SearchSpec::putWordDigits},
+        };
+        const auto [get, put] = flags[which - 2];
+        const bool checked = m_checks[which - 2]->isChecked();
+        if (checked == ((*c).*get)()) return;
+        ((*c).*put)(checked);
         break;
-    case 5:
-        if (m_checks[3]->isChecked() == c->WordDigits()) return;
-        c->putWordDigits(m_checks[3]->isChecked());
-        break;
+    }
     default:
         if (m_wordChars->text() == c->WordChars()) return;
         c->putWordChars(m_wordChars->text());
@@ -1195,16 +1196,8 @@ void frmSearch::UpdateNote()
         }
         if (m_note->text() != note) m_note->setText(note);
         m_pencilShown = pencil;
-        if (pencil) {
-            try {
-                QImage image = LoadLibraryPicture(kBitmapPencil).convertToFormat(QImage::Format_ARGB32);
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) image.setPixel(x, y, 0);
-                m_pencil->setPixmap(QPixmap::fromImage(image));
-            } catch (const com::Error&) {
-            }
-        }
+        if (pencil && m_pencil->pixmap().isNull())
+            m_pencil->setPixmap(QPixmap::fromImage(SearchWindowTexts::TransparentPicture(kBitmapPencil)));
         m_pencil->setVisible(pencil);
     });
 }

@@ -214,6 +214,7 @@ private:
     void gridRowColChange(int lastColumn);
     void gridChange();
     void gridComboSelect();
+    void takeGridEdit(bool typed);
     void gridKeyDown(int* keyCode, int* shift);
     void gridMouseDown(int* button, int shift, int x, int y);
     void gridMouseMove(int button, int shift, int x, int y);

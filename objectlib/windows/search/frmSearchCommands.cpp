@@ -109,16 +109,8 @@ const char16_t* const kViewKeys[] = {u"ViewReadOnly", u"ViewUnmodified", u"ViewP
 
 QIcon picture(int id)
 {
-    if (id == 0) return QIcon();
-    try {
-        QImage image = LoadLibraryPicture(id).convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) image.setPixel(x, y, 0);
-        return QIcon(QPixmap::fromImage(image));
-    } catch (const com::Error&) {
-        return QIcon();
-    }
+    const QImage image = id == 0 ? QImage() : SearchWindowTexts::TransparentPicture(id);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 // A list of texts as its terms joined by " +" and CR LF.

@@ -162,33 +162,28 @@ void frmSearch::gridRowColChange(int lastColumn)
     UpdateStatusBar();
 }
 
-void frmSearch::gridChange()
-{
-    if (!m_isCellEditable) {
-        QApplication::beep();
-        m_grid->CancelEdit();
-        return;
-    }
-    m_rowBufferText = m_grid->CellText();
-    m_rowBufferMask = QString(m_rowBufferText.size(), QLatin1Char('*'));
-    m_rowBufferSetToNothing = false;
-    UpdateCellEditor();
-    m_cellEditor->box()->setFocus();
-    m_cellEditor->setSelStart(1);
-    m_grid->setCellText(m_cellEditor->Text());
-}
+void frmSearch::gridChange() { takeGridEdit(true); }
 
-void frmSearch::gridComboSelect()
+void frmSearch::gridComboSelect() { takeGridEdit(false); }
+
+void frmSearch::takeGridEdit(bool typed)
 {
+    // The grid's own edit moves to the row buffer and the cell editor: a
+    // typed text marked as changed throughout (and edited on in the cell
+    // editor), a value chosen from the list plain.
     if (!m_isCellEditable) {
         QApplication::beep();
         m_grid->CancelEdit();
         return;
     }
     m_rowBufferText = m_grid->CellText();
-    m_rowBufferMask = QString(m_rowBufferText.size(), QLatin1Char(' '));
+    m_rowBufferMask = QString(m_rowBufferText.size(), typed ? QLatin1Char('*') : QLatin1Char(' '));
     m_rowBufferSetToNothing = false;
     UpdateCellEditor();
+    if (typed) {
+        m_cellEditor->box()->setFocus();
+        m_cellEditor->setSelStart(1);
+    }
     m_grid->setCellText(m_cellEditor->Text());
 }
 

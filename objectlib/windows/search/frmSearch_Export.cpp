@@ -61,12 +61,8 @@ QString setFileExtension(const QString& path, const QString& extension)
 }  // namespace
 
 frmSearch_Export::frmSearch_Export()
-    : WorkspaceDialog(QStringLiteral("frmSearch_Export"), QStringLiteral("Export References"), kTopicKestrix)
+    : SearchTaskDialog(QStringLiteral("frmSearch_Export"), QStringLiteral("Export References"), kTopicKestrix)
 {
-    try {
-        setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconSearch, ui::vbResIcon))));
-    } catch (const com::Error&) {
-    }
     Frame* frame = mainFrame();
     frame->resize(400, 196);
     auto* pathLabel = new QLabel(QStringLiteral("Export to File:"), frame);
@@ -108,14 +104,6 @@ frmSearch_Export::frmSearch_Export()
     m_fieldNames->setObjectName(QStringLiteral("chkIncludeFieldNames"));
     m_fieldNames->setGeometry(12, 152, 376, 22);
 
-    m_start = addPictureButton(QStringLiteral("cmdStart"), kBitmapStart, QStringLiteral(">"), QStringLiteral("Start"),
-                               [this] { cmdStart_Click(); });
-    m_pause = addPictureButton(QStringLiteral("cmdPause"), kBitmapPause, QStringLiteral("||"), QStringLiteral("Pause"),
-                               [this] { cmdPause_Click(); });
-    m_stop = addPictureButton(QStringLiteral("cmdStop"), kBitmapStop, QStringLiteral("[]"), QStringLiteral("Stop"),
-                              [this] { cmdStop_Click(); });
-    m_pause->setEnabledFlag(false);
-    m_stop->setEnabledFlag(false);
     connect(m_selectFile, &CommandButton::Click, this,
             [this] { handle(QStringLiteral("cmdSelectFile_Click"), [this] { cmdSelectFile_Click(); }); });
     connect(m_path, &QLineEdit::textChanged, this, [this] {

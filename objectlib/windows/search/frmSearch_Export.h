@@ -21,7 +21,7 @@
 // Interact promotes its own.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include "SearchTaskDialog.h"
 #include "../../search/Search.h"
 
 class QCheckBox;
@@ -35,7 +35,7 @@ namespace kxlib {
 
 class CommandButton;
 
-class KXLIB_API frmSearch_Export : public WorkspaceDialog {
+class KXLIB_API frmSearch_Export : public SearchTaskDialog {
     Q_OBJECT
 public:
     frmSearch_Export();
@@ -57,10 +57,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void cmdStart_Click();
+    void cmdStart_Click() override;
     void runExport();
-    void cmdPause_Click();
-    void cmdStop_Click();
+    void cmdPause_Click() override;
+    void cmdStop_Click() override;
     void cmdSelectFile_Click();
     QString personalFolder() const;
     QString line(const QStringList& fields) const;
@@ -73,9 +73,6 @@ private:
     QComboBox* m_delimiter;
     QComboBox* m_qualifier;
     QCheckBox* m_fieldNames;
-    CommandButton* m_start;
-    CommandButton* m_pause;
-    CommandButton* m_stop;
     QChar m_delimiterChar;
     QChar m_qualifierChar;
     bool m_paused = false;

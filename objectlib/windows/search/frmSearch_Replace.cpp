@@ -29,12 +29,8 @@ constexpr int32_t kTopicKestrix = 1;
 }  // namespace
 
 frmSearch_Replace::frmSearch_Replace()
-    : WorkspaceDialog(QStringLiteral("frmSearch_Replace"), QStringLiteral("Save Replacements"), kTopicKestrix)
+    : SearchTaskDialog(QStringLiteral("frmSearch_Replace"), QStringLiteral("Save Replacements"), kTopicKestrix)
 {
-    try {
-        setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconSearch, ui::vbResIcon))));
-    } catch (const com::Error&) {
-    }
     Frame* frame = mainFrame();
     frame->resize(360, 128);
     m_scope = new QGroupBox(QStringLiteral("Save"), frame);
@@ -49,14 +45,6 @@ frmSearch_Replace::frmSearch_Replace()
     m_ignore = new QCheckBox(QStringLiteral("Ignore &Verification Errors"), frame);
     m_ignore->setObjectName(QStringLiteral("chkIgnoreVerificationErrors"));
     m_ignore->setGeometry(12, 96, 336, 22);
-    m_start = addPictureButton(QStringLiteral("cmdStart"), kBitmapStart, QStringLiteral(">"), QStringLiteral("Start"),
-                               [this] { cmdStart_Click(); });
-    m_pause = addPictureButton(QStringLiteral("cmdPause"), kBitmapPause, QStringLiteral("||"), QStringLiteral("Pause"),
-                               [this] { cmdPause_Click(); });
-    m_stop = addPictureButton(QStringLiteral("cmdStop"), kBitmapStop, QStringLiteral("[]"), QStringLiteral("Stop"),
-                              [this] { cmdStop_Click(); });
-    m_pause->setEnabledFlag(false);
-    m_stop->setEnabledFlag(false);
 }
 
 frmSearch_Replace::~frmSearch_Replace() = default;

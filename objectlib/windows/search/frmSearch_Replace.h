@@ -15,7 +15,7 @@
 // failures.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include "SearchTaskDialog.h"
 #include "../../search/Search.h"
 
 class QCheckBox;
@@ -26,7 +26,7 @@ namespace kxlib {
 
 class CommandButton;
 
-class KXLIB_API frmSearch_Replace : public WorkspaceDialog {
+class KXLIB_API frmSearch_Replace : public SearchTaskDialog {
     Q_OBJECT
 public:
     frmSearch_Replace();
@@ -44,9 +44,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void cmdStart_Click();
-    void cmdPause_Click();
-    void cmdStop_Click();
+    void cmdStart_Click() override;
+    void cmdPause_Click() override;
+    void cmdStop_Click() override;
     void progress(const QString& siteName, float percent, bool& cancel);
 
     com::ComPtr<_Search> m_search;
@@ -55,9 +55,6 @@ private:
     QRadioButton* m_all;
     QRadioButton* m_selected;
     QCheckBox* m_ignore;
-    CommandButton* m_start;
-    CommandButton* m_pause;
-    CommandButton* m_stop;
     bool m_paused = false;
     bool m_stopped = false;
     bool m_running = false;

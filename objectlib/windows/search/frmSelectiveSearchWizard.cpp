@@ -1,5 +1,6 @@
 #include "frmSelectiveSearchWizard.h"
 
+#include "SearchWindowTexts.h"
 #include "SelectiveSearchWizard.h"
 
 #include "../main/frmWorkspace.h"
@@ -40,15 +41,8 @@ const QString kUnchecked = QStringLiteral("Unchecked");
 
 QIcon checkIcon(bool checked)
 {
-    try {
-        QImage image = LoadLibraryPicture(checked ? kBitmapChecked : kBitmapUnchecked).convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) image.setPixel(x, y, 0);
-        return QIcon(QPixmap::fromImage(image));
-    } catch (const com::Error&) {
-        return QIcon();
-    }
+    const QImage image = SearchWindowTexts::TransparentPicture(checked ? kBitmapChecked : kBitmapUnchecked);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 int twipsToPixelsX(double twips) { return int(twips / ui::TwipsPerPixelX() + 0.5); }

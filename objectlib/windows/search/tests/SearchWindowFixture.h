@@ -5,6 +5,7 @@
 // window. Every question goes through the modal broker to `answer`, which
 // the test sets; each one is recorded.
 
+#include <os/tests/TestSupport.h>
 #include <search/tests/ScanFixture.h>
 
 #include <documents/Options.h>
@@ -29,18 +30,6 @@ namespace kxtest::searchwin {
 using namespace Qt::StringLiterals;
 using kxtest::scan::item;
 namespace fx = kxtestdrv::fixture;
-
-inline QApplication* app()
-{
-    static QApplication* a = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kxtest";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return a;
-}
 
 inline QJsonObject text(const QString& name, const QString& value)
 {

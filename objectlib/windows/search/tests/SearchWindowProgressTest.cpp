@@ -5,12 +5,15 @@
 
 #include <controls/CommandButton.h>
 #include <controls/StatusBar.h>
+#include <controls/TextHighlighter.h>
+#include <ui/RichTextBox.h>
 #include <projects/Object.h>
 
 #include <ui/Metrics.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -177,6 +180,44 @@ TEST_F(SearchWindowViewTest, AViewOutsideTheListFailsAndTheDropDownSkipsEmptyVie
         },
         com::Error);
     EXPECT_EQ(window->View(), kxReferenceViewPending);
+}
+
+TEST_F(SearchWindowViewTest, ATypedNewValueSurvivesTheReloadsThatFollow)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
+    ASSERT_EQ(window->SelectedTab(), 2);
+    auto refs = search->GetReferences();
+    const struct {
+        const char* reload;
+        std::function<void()> run;
+    } reloads[] = {
+        {"view", [&] { window->putView(kxReferenceViewPending); }},
+        {"refresh", [&] { window->ToolClick(u"RefreshView"_s); }},
+        {"sort", [&] { window->Sort(false); }},
+        {"show excluded", [&] { window->putShowExcludedRecords(!window->ShowExcludedRecords()); }},
+    };
+    int n = 0;
+    for (const auto& r : reloads) {
+        window->putView(kxReferenceViewAll);
+        window->grid()->setBookmark(com::Variant::i4(0));
+        window->grid()->setCol(3);
+        ASSERT_TRUE(window->isCellEditable()) << r.reload;
+        const QString typed = u"typed %1"_s.arg(++n);
+        window->cellEditor()->box()->setFocus();
+        window->cellEditor()->box()->selectAll();
+        QTest::keyClicks(window->cellEditor()->box(), typed);
+        r.run();
+        // Whatever row now stands first, the typed value reached its reference.
+        bool stored = false;
+        for (int i = 0; i < refs->Count(); ++i) {
+            com::Variant raw;
+            refs->GetNewValueRaw(i, raw);
+            stored |= raw.vt() == com::VT_BSTR && raw.bstrVal() == typed + QString(typed.size(), u'*');
+        }
+        EXPECT_TRUE(stored) << r.reload;
+    }
 }
 
 TEST_F(SearchWindowViewTest, TheResultsStatusLineCountsSelectedAndExcludedRecords)

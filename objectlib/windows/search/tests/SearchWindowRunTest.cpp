@@ -88,6 +88,8 @@ TEST_F(SearchWindowRunTest, TheWholeRoadFromCriteriaToUndoneReplacements)
         EXPECT_TRUE(window->grid()->model()->index(r, 4).data(Qt::FontRole).value<QFont>().bold());
         EXPECT_FALSE(window->grid()->model()->index(r, 2).data(Qt::FontRole).value<QFont>().bold());
     }
+    window->resize(900, 520);
+    window->SizeColumnsToFit();
     shot(window, u"search-results"_s);
 
     // A criterion changed after the run shows the note; undone it clears.
