@@ -35,10 +35,21 @@ struct _PropertyFilterBuilder : com::IDispatch {
 };
 
 // The selective search wizard owned by hWndParent: the new search (a
-// Search object), or null when the user cancels.
+// Search object), or null when the user cancels; and the keeper of its
+// remembered choices (the checked projects and object types, each a list
+// of names joined by ";"), stored by Save and read again by Reload.
 struct _SelectiveSearchWizard : com::IDispatch {
     KXLIB_DECLARE_IID("{3A90D6B2-5E17-4F8C-8D43-B21C6E7F9A05}")
     virtual com::ComPtr<com::IDispatch> Interact(int32_t hWndParent) = 0;
+    virtual void Reload() = 0;
+    virtual void Save() = 0;
+    virtual QString SelProjects() = 0;
+    virtual void putSelProjects(const QString& value) = 0;
+    virtual QString SelCollections() = 0;
+    virtual void putSelCollections(const QString& value) = 0;
+    // A MatchTypeConstants value.
+    virtual void putTextMatching(int32_t value) = 0;
+    virtual int32_t TextMatching() = 0;
 };
 
 }  // namespace kxlib

@@ -107,6 +107,26 @@ void StatusBar::Update(const QString& text, float percentComplete)
     });
 }
 
+void StatusBar::UpdateLater(const QString& text, float percentComplete)
+{
+    m_text = text;
+    m_percent = clamp(percentComplete);
+    m_alignment = kxAlignmentLeft;
+    if (!m_paintPending) {
+        m_paintPending = true;
+        update();
+    }
+}
+
+void StatusBar::paintEvent(QPaintEvent* event)
+{
+    if (m_paintPending) {
+        m_paintPending = false;
+        handle(u"Paint", [this] { PaintTextArea(false); });
+    }
+    ui::UserControl::paintEvent(event);
+}
+
 int32_t StatusBar::GetControlWidth(QWidget* child) const
 {
     if (auto* button = qobject_cast<CommandButton*>(child)) {

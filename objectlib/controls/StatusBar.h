@@ -45,6 +45,10 @@ public:
     void setPercentComplete(float percent);
     void Refresh();
     void Update(const QString& text, float percentComplete);
+    // The same, drawn only when the bar is next painted (update()): a long
+    // task's progress sets the bar on every step while the screen follows
+    // when the task lets the message loop run.
+    void UpdateLater(const QString& text, float percentComplete);
 
     // What the text area showed last (for the window and tests).
     struct Shown {
@@ -66,6 +70,7 @@ protected:
     void WriteProperties(ui::PropertyBag& bag) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void handle(QStringView name, const std::function<void()>& body);
@@ -86,6 +91,7 @@ private:
     Shown m_last;
     int m_textAreaPaints = 0;
     bool m_inLayout = false;
+    bool m_paintPending = false;
 };
 
 }  // namespace kxlib

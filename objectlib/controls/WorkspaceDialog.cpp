@@ -103,6 +103,31 @@ CommandButton* WorkspaceDialog::addButton(const QString& name, const QString& ca
     return b;
 }
 
+CommandButton* WorkspaceDialog::addPictureButton(const QString& name, int bitmapId, const QString& fallbackCaption,
+                                                 const QString& toolTip, std::function<void()> onClick)
+{
+    CommandButton* b = addButton(name, QString(), toolTip, std::move(onClick));
+    b->setProperty("kxSquare", true);
+    b->setMaskColor(0xFF00FF);
+    b->setUseMaskColor(true);
+    try {
+        b->setPicture(LoadLibraryPicture(bitmapId));
+    } catch (const com::Error&) {
+        b->setCaption(fallbackCaption);
+    }
+    return b;
+}
+
+void WorkspaceDialog::placeButtons(int width)
+{
+    int right = width;
+    for (qsizetype i = m_buttons.size() - 1; i >= 0; --i) {
+        const int w = m_buttons[i]->property("kxSquare").toBool() ? pixelsX(kSquare) : pixelsX(kButtonWidth);
+        right -= w;
+        m_buttons[i]->setGeometry(right, 3, w, pixelsY(kSquare));
+    }
+}
+
 void WorkspaceDialog::setDefaultButton(CommandButton* button)
 {
     if (m_default) m_default->setAmbientDisplayAsDefault(false);
@@ -120,9 +145,7 @@ void WorkspaceDialog::showModally()
     // The status bar places its children by their design positions: the
     // buttons right of the middle, in the order they were added.
     const int width = m_frame->width();
-    const int buttonWidth = pixelsX(kButtonWidth);
-    for (qsizetype i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setGeometry(width - int(m_buttons.size() - i) * buttonWidth, 3, buttonWidth, pixelsY(kSquare));
+    placeButtons(width);
     // The bar takes its height from its font when it is laid out.
     m_bar->setGeometry(0, 0, width, m_bar->height());
     m_bar->Refresh();
@@ -145,13 +168,11 @@ void WorkspaceDialog::makeResizable()
 
 void WorkspaceDialog::layOut(QSize inside)
 {
-    const int buttonWidth = pixelsX(kButtonWidth);
     const int width = inside.width();
     // The bar takes its height from its font when it is laid out.
     m_bar->setGeometry(0, 0, width, m_bar->height());
     m_bar->Refresh();
-    for (qsizetype i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setGeometry(width - int(m_buttons.size() - i) * buttonWidth, 3, buttonWidth, pixelsY(kSquare));
+    placeButtons(width);
     const int barHeight = m_bar->BarHeight();
     m_frame->setGeometry(0, 0, width, std::max(0, inside.height() - barHeight));
     m_bar->setGeometry(0, std::max(0, inside.height() - barHeight), width, barHeight);

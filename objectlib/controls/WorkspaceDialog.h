@@ -43,6 +43,10 @@ protected:
     // before; its Click runs `onClick` as the handler <name>_Click.
     CommandButton* addButton(const QString& name, const QString& caption, const QString& toolTip,
                              std::function<void()> onClick);
+    // The same for a square picture button (a library bitmap on magenta);
+    // the caption stands in when the picture cannot be read.
+    CommandButton* addPictureButton(const QString& name, int bitmapId, const QString& fallbackCaption,
+                                    const QString& toolTip, std::function<void()> onClick);
     // The buttons Enter and Escape click (null: none); the default one is
     // drawn as default.
     void setDefaultButton(CommandButton* button);
@@ -65,6 +69,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Places the status bar's own buttons from its right end.
+    void placeButtons(int width);
+
     QString m_formName;
     int32_t m_topic;
     Frame* m_frame;

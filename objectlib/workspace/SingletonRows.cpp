@@ -18,6 +18,7 @@
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
+#include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
 #include "InterfaceWizard.h"
@@ -72,7 +73,7 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("ObjectFilterBuilder"), makes<PendingObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
         {QStringLiteral("PropertyFilterBuilder"), makes<PendingPropertyFilterBuilder>()},
-        {QStringLiteral("SelectiveSearchWizard"), makes<PendingSelectiveSearchWizard>()},
+        {QStringLiteral("SelectiveSearchWizard"), makes<kxlib::SelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};
 }

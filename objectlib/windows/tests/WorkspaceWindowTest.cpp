@@ -434,6 +434,7 @@ TEST_F(WorkspaceWindowTest, WindowsNotBuiltYetAreLoggedAsNotInProperState)
     select(2, u"Forms"_s);
     window->Toolkit_ToolClick(u"Print"_s);  // the filter has no report yet
     choose(1);
+    kxlib::WorkspaceServices::Current().set<kxlib::NewSearchDialogSlot>({});
     window->Toolkit_ToolClick(u"New"_s);  // no new-search dialog in this root
     const QStringList problems = logged();
     ASSERT_EQ(problems.size(), 2);

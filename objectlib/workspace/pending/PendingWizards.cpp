@@ -26,12 +26,4 @@ const com::InterfaceDescription& PendingPropertyFilterBuilder::dispatchTable()
     return table;
 }
 
-const com::InterfaceDescription& PendingSelectiveSearchWizard::dispatchTable()
-{
-    static const auto table =
-        com::InterfaceTable<_SelectiveSearchWizard>(QStringLiteral("_SelectiveSearchWizard"))
-            .method(QStringLiteral("Interact"), 1, &_SelectiveSearchWizard::Interact, {"hWndParent"});
-    return table;
-}
-
 }  // namespace kxlib

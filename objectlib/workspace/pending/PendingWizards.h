@@ -31,11 +31,4 @@ public:
     bool Interact(const QString&, QString&) override { return false; }
 };
 
-class KXLIB_API PendingSelectiveSearchWizard
-    : public com::DispatchObject<PendingSelectiveSearchWizard, _SelectiveSearchWizard> {
-public:
-    static const com::InterfaceDescription& dispatchTable();
-    com::ComPtr<com::IDispatch> Interact(int32_t) override { return {}; }
-};
-
 }  // namespace kxlib

@@ -146,7 +146,6 @@ TEST(PendingWizards, EachAnswersCancelledAndLeavesTheTextAlone)
     auto live = SingletonRowOf(Singleton::LiveUpdateWizard).factory();
     auto objects = SingletonRowOf(Singleton::ObjectFilterBuilder).factory();
     auto properties = SingletonRowOf(Singleton::PropertyFilterBuilder).factory();
-    auto selective = SingletonRowOf(Singleton::SelectiveSearchWizard).factory();
 
     EXPECT_EQ(com::call(live.get(), u"Interact"_s).boolVal(), com::VARIANT_FALSE);
     for (const auto& builder : {objects, properties}) {
@@ -155,14 +154,10 @@ TEST(PendingWizards, EachAnswersCancelledAndLeavesTheTextAlone)
                   com::VARIANT_FALSE);
         EXPECT_EQ(text.bstrVal(), u"{Northwind.*.*}"_s);
     }
-    const com::Variant none = com::call(selective.get(), u"Interact"_s, 0);
-    EXPECT_TRUE(none.isObject());
-    EXPECT_EQ(none.dispatchVal(), nullptr);
 
     QString text = u"x"_s;
     EXPECT_FALSE(objects.as<kxlib::_ObjectFilterBuilder>()->Interact(QString(), text));
     EXPECT_EQ(text, u"x"_s);
     EXPECT_FALSE(properties.as<kxlib::_PropertyFilterBuilder>()->Interact(QString(), text));
     EXPECT_FALSE(live.as<kxlib::_LiveUpdateWizard>()->Interact());
-    EXPECT_FALSE(selective.as<kxlib::_SelectiveSearchWizard>()->Interact(0));
 }

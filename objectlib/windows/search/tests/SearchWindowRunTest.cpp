@@ -1,0 +1,188 @@
+// The search window driven through its controls and tools over the test
+// driver: criteria typed into the controls, a run filling the Results tab,
+// an edit in the cell editor, saving, exporting and undoing replacements,
+// and the documents made from the results.
+#include "SearchWindowFixture.h"
+
+#include <controls/StatusBar.h>
+#include <controls/CommandButton.h>
+#include <controls/TextHighlighter.h>
+#include <windows/search/frmSearch_Export.h>
+#include <windows/search/frmSearch_Replace.h>
+
+#include <ui/RichTextBox.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using namespace kxtest::searchwin;
+using namespace kxlib;
+
+class SearchWindowRunTest : public SearchWindowTest {
+protected:
+    void SetUp() override
+    {
+        SearchWindowTest::SetUp();
+        start({fx::collection(u"Forms"_s, {text(u"frmOrders"_s, u"an apple\r\ntwo apples"_s),
+                                           text(u"frmOther"_s, u"no fruit"_s)}),
+               fx::collection(u"Tables"_s, {text(u"tblFruit"_s, u"apple pie"_s)})});
+    }
+    template <class W>
+    W* child(QWidget* window, const char* name)
+    {
+        return window->findChild<W*>(QString::fromLatin1(name));
+    }
+    // Runs a modal dialog of type D: `drive` acts on it while it is shown;
+    // every other question is recorded and answered with its default.
+    template <class D>
+    void whenShown(std::function<void(D*)> drive)
+    {
+        answer = [this, drive](const ui::ModalQuestion& q) {
+            if (q.kind == ui::ModalKind::Window)
+                if (auto* d = dynamic_cast<D*>(q.dialog)) {
+                    drive(d);
+                    return ui::ModalAnswer{d->result(), {}, 0};
+                }
+            return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
+        };
+    }
+    QStringList texts()
+    {
+        QStringList out;
+        for (const auto& q : asked)
+            if (q.kind == ui::ModalKind::MessageBox) out << q.text;
+        return out;
+    }
+};
+
+TEST_F(SearchWindowRunTest, TheWholeRoadFromCriteriaToUndoneReplacements)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    shot(window, u"search-empty"_s);
+    // Criteria typed into the controls reach the search's criteria.
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+    auto criteria = search->GetCriteria();
+    EXPECT_EQ(criteria->Operation(), kxOperationReplace);
+    EXPECT_EQ(criteria->FindWhat(), u"apple"_s);
+    EXPECT_EQ(criteria->ReplaceWith(), u"cherry"_s);
+    EXPECT_TRUE(search->IsDirty());
+
+    // Start fills the Results tab.
+    emit child<CommandButton>(window, "cmdStart")->Click();
+    EXPECT_TRUE(texts().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
+    EXPECT_EQ(window->SelectedTab(), 2);
+    EXPECT_EQ(rows(window), (QStringList{
+                                u"Shop.Forms(\"frmOrders\") | StringValue | an apple\r\ntwo apples | an cherry\r\ntwo cherrys | Pending"_s,
+                                u"Shop.Tables(\"tblFruit\") | StringValue | apple pie | cherry pie | Pending"_s}));
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_TRUE(window->grid()->model()->index(r, 4).data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_FALSE(window->grid()->model()->index(r, 2).data(Qt::FontRole).value<QFont>().bold());
+    }
+    window->resize(900, 520);
+    window->SizeColumnsToFit();
+    shot(window, u"search-results"_s);
+
+    // A criterion changed after the run shows the note; undone it clears.
+    window->TabClick(1);
+    child<QCheckBox>(window, "chkMatchCase")->setChecked(true);
+    EXPECT_EQ(window->noteLabel()->text(), u"The criteria were modified after the search was executed."_s);
+    EXPECT_TRUE(window->notePencilShown());
+    child<QCheckBox>(window, "chkMatchCase")->setChecked(false);
+    EXPECT_EQ(window->noteLabel()->text(), QString());
+    EXPECT_FALSE(window->notePencilShown());
+    window->TabClick(2);
+
+    // "cherry tart" typed over row 2's new value, Enter.
+    window->grid()->setBookmark(com::Variant::i4(1));
+    window->grid()->setCol(3);
+    EXPECT_TRUE(window->isCellEditable());
+    ui::RichTextBox* box = window->cellEditor()->box();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, u"cherry tart"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    auto refs = search->GetReferences();
+    com::Variant raw;
+    refs->GetNewValueRaw(1, raw);
+    EXPECT_EQ(raw.bstrVal(), u"cherry tart***********"_s);
+
+    // Save Replacements.
+    const QByteArray before = [&] {
+        QFile f(fixturePath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    whenShown<frmSearch_Replace>([](frmSearch_Replace* d) { emit d->button(u"cmdStart"_s)->Click(); });
+    window->ToolClick(u"SaveReplacements"_s);
+    EXPECT_EQ(texts(), QStringList{u"All replacements were successfully saved."_s});
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
+    EXPECT_EQ(refs->Status(1), kxReferenceStatusCompleted);
+    EXPECT_EQ(stored(u"Forms"_s, u"frmOrders"_s), u"an cherry\r\ntwo cherrys"_s);
+    EXPECT_EQ(stored(u"Tables"_s, u"tblFruit"_s), u"cherry tart"_s);
+    shot(window, u"search-replaced"_s);
+
+    // Export: {tab}, a double quote, field names.
+    const QString out = platform->root() + u"/Fruit.txt"_s;
+    whenShown<frmSearch_Export>([&](frmSearch_Export* d) {
+        EXPECT_EQ(d->delimiterBox()->currentText(), u"{tab}"_s);
+        EXPECT_EQ(d->qualifierBox()->currentText(), u"\""_s);
+        EXPECT_TRUE(d->fieldNamesBox()->isChecked());
+        d->pathBox()->setText(out);
+        emit d->button(u"cmdStart"_s)->Click();
+    });
+    window->ToolClick(u"ExportResults"_s);
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "Site\tProperty\tValue\tNewValue\tStatus\r\n"
+        "\"Shop.Forms(\"\"frmOrders\"\")\"\tStringValue\t\"an apple\r\ntwo apples\"\t\"an cherry\r\ntwo cherrys\"\tCompleted\r\n"
+        "\"Shop.Tables(\"\"tblFruit\"\")\"\tStringValue\tapple pie\tcherry tart\tCompleted\r\n";
+    EXPECT_EQ(expected.size(), 209);
+    EXPECT_EQ(exported.readAll(), expected);
+
+    // Undo Replacements: the hosts hold their old values again.
+    asked.clear();
+    whenShown<frmSearch_Replace>([](frmSearch_Replace* d) {
+        EXPECT_EQ(d->windowTitle(), u"Undo Replacements"_s);
+        emit d->button(u"cmdStart"_s)->Click();
+    });
+    window->ToolClick(u"UndoReplacements"_s);
+    EXPECT_EQ(texts(), QStringList{u"All replacements were successfully undone."_s});
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusPending);
+    EXPECT_EQ(refs->Status(1), kxReferenceStatusPending);
+    QFile after(fixturePath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    // The documents made from the results (their editors are not built:
+    // each opening is logged, the document stays filled).
+    window->ToolClick(u"MakeObjectFilter"_s);
+    window->ToolClick(u"MakePropertyFilter"_s);
+    window->ToolClick(u"MakeSubstitutionList"_s);
+    auto objectFilter = ObjectFilters::Global()->Item(com::Variant::i4(0));
+    ASSERT_TRUE(objectFilter);
+    EXPECT_EQ(objectFilter->Text(), u"{Shop.Forms.frmOrders} +\r\n{Shop.Tables.tblFruit}"_s);
+    auto propertyFilter = PropertyFilters::Global()->Item(com::Variant::i4(0));
+    ASSERT_TRUE(propertyFilter);
+    EXPECT_EQ(propertyFilter->Text(), u"{kxtest.TestObject.StringValue}"_s);
+    auto list = SubstitutionLists::Global()->Item(com::Variant::i4(0));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 3);
+    const QStringList finds{u"an apple"_s, u"apple pie"_s, u"two apples"_s};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->FindWhat(i), finds[i]);
+        EXPECT_EQ(list->ReplaceWith(i), QString());
+    }
+}
+
+}  // namespace
