@@ -14,6 +14,7 @@
 #include "../../controls/RecordIndex.h"
 #include "../../controls/StatusBar.h"
 #include "../../controls/TextHighlighter.h"
+#include "../../documents/UtilitySheet.h"
 #include "../../documents/GlobalObjectInterface.h"
 #include "../../documents/ObjectTypes.h"
 #include "../../documents/Options.h"
@@ -111,7 +112,7 @@ void setBackground(QWidget* w, int systemColor)
 }
 
 // The library's search windows are installed when the library loads.
-[[maybe_unused]] const bool kInstalled = (WorkspaceServices::StateProduct<SearchWindowSlot>(
+[[maybe_unused]] const bool kInstalled = (WorkspaceServices::StateProduct<Search::WindowSlot>(
                                               [] { return std::unique_ptr<ISearchWindow>(new frmSearch()); }),
                                           true);
 

@@ -16,6 +16,7 @@
 #include "../../controls/RecordIndex.h"
 #include "../../controls/StatusBar.h"
 #include "../../controls/TextHighlighter.h"
+#include "../../documents/UtilitySheet.h"
 #include "../../documents/Options.h"
 #include "../../documents/PropertyCacheInterface.h"
 #include "../../documents/Singletons.h"

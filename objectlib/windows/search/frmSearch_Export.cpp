@@ -2,7 +2,7 @@
 
 #include "SearchWindowTexts.h"
 
-#include "../../basics/DataStore.h"
+#include "../../documents/DataStore.h"
 #include "../../controls/CommandButton.h"
 #include "../../controls/Frame.h"
 #include "../../controls/StatusBar.h"

@@ -229,12 +229,17 @@ TEST_F(WorkspaceWindowTest, RowsStandInTheOrderOfTheirSortKeys)
     }
     choose(5);
     window->List_ColumnClick(5, 2);  // Version: 9 before 10
-    QStringList order = rowNames(5);
-    order.removeAll(platform->interfaceName());
+    // Only the rows added here: the test driver's and the system-defined
+    // interfaces beside the library stand in the list too.
+    const auto added = [&] {
+        QStringList order = rowNames(5);
+        order.removeIf([](const QString& n) { return n != u"Nine"_s && n != u"Ten"_s && n != u"Eleven"_s; });
+        return order;
+    };
+    QStringList order = added();
     EXPECT_EQ(order, (QStringList{u"Nine"_s, u"Ten"_s, u"Eleven"_s}));
     window->List_ColumnClick(5, 2);  // a second click keeps the order
-    order = rowNames(5);
-    order.removeAll(platform->interfaceName());
+    order = added();
     EXPECT_EQ(order, (QStringList{u"Nine"_s, u"Ten"_s, u"Eleven"_s}));
     EXPECT_EQ(window->list(5)->SelectedItem(), nullptr);
 

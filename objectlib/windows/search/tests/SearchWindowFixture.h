@@ -5,6 +5,7 @@
 // window. Every question goes through the modal broker to `answer`, which
 // the test sets; each one is recorded.
 
+#include <documents/UtilitySheet.h>
 #include <os/tests/TestSupport.h>
 #include <search/tests/ScanFixture.h>
 
@@ -69,6 +70,9 @@ protected:
         for (auto s : {Singleton::Searches, Singleton::ObjectFilters, Singleton::PropertyFilters,
                        Singleton::SubstitutionLists})
             kxlib::Utility::ReleaseSingleton(s);
+        // The window claimed the property sheet when it was activated; the
+        // sheet's window goes with the test, not after the application.
+        kxlib::Utility::ReleaseGlobalSheet();
         ScanTest::TearDown();
     }
 
