@@ -130,7 +130,7 @@ void References::Initialize(com::IDispatch* parent)
             !strings)
             zkhandler::RaiseInvalidState();
         m_list.strings = strings;
-        m_parent = com::ComPtr<com::IDispatch>(parent);
+        m_parent = parent;
         m_list.view = kxReferenceViewAll;
         m_list.showExcluded = false;
         m_list.sortKeys.clear();
@@ -153,7 +153,7 @@ void References::TearDown()
 
 com::ComPtr<com::IDispatch> References::Parent()
 {
-    return m_parent;
+    return com::ComPtr<com::IDispatch>(m_parent);
 }
 
 void References::Add(const com::Variant& InterfaceName, const com::Variant& ClassName,

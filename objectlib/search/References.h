@@ -103,8 +103,12 @@ public:
 
     // Library-internal. Initialize is called once on a new list with the
     // owning search; it takes the process's value dictionary.
+    // The search that owns the list becomes its parent. The list does not
+    // hold it (the search holds the list): the search calls ForgetParent as
+    // it goes, and Parent answers Nothing from then on.
     void Initialize(com::IDispatch* parent);
     void TearDown();
+    void ForgetParent() { m_parent = nullptr; }
     void Clear();
     // The same as the dispatch Add, for the search's own C++ calls: levels
     // holds Depth + 1 entries.
@@ -203,7 +207,7 @@ private:
     void notifyReferencesChanged();
     void notifyReferenceChanged();
 
-    com::ComPtr<com::IDispatch> m_parent;
+    com::IDispatch* m_parent = nullptr;  // not held; see Initialize
     ResultList m_list;
 
     std::vector<int32_t> m_workingSet;

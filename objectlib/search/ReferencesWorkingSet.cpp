@@ -31,12 +31,12 @@ com::ComPtr<IReferencesOwner> ownerOf(com::IDispatch* parent)
 
 void References::notifyReferencesChanged()
 {
-    if (auto owner = ownerOf(m_parent.get())) owner->OnReferencesChanged();
+    if (auto owner = ownerOf(m_parent)) owner->OnReferencesChanged();
 }
 
 void References::notifyReferenceChanged()
 {
-    if (auto owner = ownerOf(m_parent.get())) owner->OnReferenceChanged();
+    if (auto owner = ownerOf(m_parent)) owner->OnReferenceChanged();
 }
 
 int32_t References::recordAt(int32_t index)

@@ -103,7 +103,11 @@ Search::Search()
     newReferences();
 }
 
-Search::~Search() = default;
+Search::~Search()
+{
+    // The list outlives the search only where a caller still holds it.
+    if (m_references) m_references->ForgetParent();
+}
 
 void Search::newReferences()
 {
