@@ -105,8 +105,11 @@ Search::Search()
 
 Search::~Search()
 {
-    // The list outlives the search only where a caller still holds it.
+    // The list and the criteria outlive the search only where a caller
+    // still holds them; they do not hold it.
     if (m_references) m_references->ForgetParent();
+    if (m_criteria) m_criteria->ForgetOwner();
+    if (m_origCriteria) m_origCriteria->ForgetOwner();
 }
 
 void Search::newReferences()

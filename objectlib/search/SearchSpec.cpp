@@ -70,7 +70,7 @@ const com::InterfaceDescription& SearchSpec::dispatchTable()
 
 void SearchSpec::Initialize(com::IDispatch* owner)
 {
-    m_owner = com::ComPtr<com::IDispatch>(owner);
+    m_owner = owner;
 }
 
 void SearchSpec::TearDown()

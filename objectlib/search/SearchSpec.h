@@ -93,7 +93,10 @@ public:
     static const com::InterfaceDescription& dispatchTable();
 
     // Library-internal.
+    // The owner (the search) is not held: it holds the criteria, and calls
+    // ForgetOwner as it goes.
     void Initialize(com::IDispatch* owner);
+    void ForgetOwner() { m_owner = nullptr; }
     void TearDown();
     void Save(zkcom::IFile* file);
     void Load(zkcom::IFile* file);
@@ -153,7 +156,7 @@ private:
     template <class T>
     void set(T& field, const T& value);
 
-    com::ComPtr<com::IDispatch> m_owner;
+    com::IDispatch* m_owner = nullptr;  // not held; see Initialize
     int32_t m_flags = 0;
     OperationConstants m_operation = kxOperationFind;
     QString m_findWhat;

@@ -383,6 +383,9 @@ frmWorkspace::frmWorkspace() : QMainWindow(ui::requireWindows())
 frmWorkspace::~frmWorkspace()
 {
     if (qApp) qApp->removeEventFilter(this);
+    // The base class's destructor still sends the window messages; the
+    // window's own procedure must not receive them as this class.
+    zkhook::DisableWindowProc(ui::handleOf(this));
 }
 
 int32_t frmWorkspace::ownHandle() { return static_cast<int32_t>(ui::handleOf(this)); }
