@@ -31,6 +31,15 @@ QString FormatGeneralDate(double date)
     return seconds == 0 ? day : day + QLatin1Char(' ') + time;
 }
 
+QString FormatWholeNumber(double value)
+{
+    if (!std::isfinite(value)) return QString();
+    const double rounded = std::round(value);  // halves away from zero
+    if (std::fabs(rounded) < 9.0e18) return QLocale().toString(qlonglong(rounded));
+    // Beyond 64 bits: Qt groups a double's digits the same way.
+    return QLocale().toString(rounded, 'f', 0);
+}
+
 QString FormatElapsedTime(int32_t milliseconds)
 {
     const auto totalSeconds = static_cast<int64_t>(std::llround(static_cast<double>(milliseconds) / 1000.0));

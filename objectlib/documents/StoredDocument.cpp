@@ -4,6 +4,7 @@
 #include "UtilitySheet.h"
 #include "Documents.h"
 #include "../basics/ProductInfo.h"
+#include "../basics/ValueText.h"
 #include "StoredDocuments.h"
 #include "Singletons.h"
 #include "../basics/UserGuide.h"
@@ -13,7 +14,6 @@
 #include "../sheet/SheetProperties.h"
 #include "../problems/DocumentProblems.h"
 
-#include <com/Format.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
 
@@ -306,11 +306,11 @@ void StoredDocument::sheetValue(const QString& PropertyName, Qt::CaseSensitivity
         else if (is(QStringLiteral("Format")))
             Value = com::Variant(format());
         else if (is(QStringLiteral("Size")))
-            Value = com::Variant(com::format(com::Variant(size()), QStringLiteral("#,0")));
+            Value = com::Variant(Utility::FormatWholeNumber(size()));
         else if (is(QStringLiteral("Created")))
-            Value = com::Variant(com::format(com::Variant(creationTime()), QStringLiteral("General Date")));
+            Value = com::Variant(Utility::FormatGeneralDate(creationTime().value));
         else if (is(QStringLiteral("Modified")))
-            Value = com::Variant(com::format(com::Variant(modificationTime()), QStringLiteral("General Date")));
+            Value = com::Variant(Utility::FormatGeneralDate(modificationTime().value));
         else if (is(QStringLiteral("Updatable")))
             Value = com::Variant(isUpdatable() ? QStringLiteral("Yes") : QStringLiteral("No"));
         else if (is(QStringLiteral("Checksum")))

@@ -13,10 +13,10 @@
 #include "SheetRows.h"
 
 #include "../basics/ProductInfo.h"
+#include "../basics/ValueText.h"
 #include "../errors/Utility.h"
 #include "../documents/StoredDocuments.h"
 
-#include <com/Format.h>
 #include <zkhandler.h>
 #include <zkwin32.h>
 
@@ -475,12 +475,12 @@ void Project::GetValue(const QString& PropertyName, com::Variant& Value)
         else if (PropertyName == u"Description") text = Description();
         else if (PropertyName == u"Type") text = typeText();
         else if (PropertyName == u"Parameters") text = Parameters();
-        else if (PropertyName == u"Size") text = com::format(com::Variant(Size()), QStringLiteral("#,0"));
+        else if (PropertyName == u"Size") text = Utility::FormatWholeNumber(Size());
         else if (PropertyName == u"Format") text = Format();
         else if (PropertyName == u"Created")
-            text = com::format(com::Variant(CreationTime()), QStringLiteral("General Date"));
+            text = Utility::FormatGeneralDate(CreationTime().value);
         else if (PropertyName == u"Modified")
-            text = com::format(com::Variant(ModificationTime()), QStringLiteral("General Date"));
+            text = Utility::FormatGeneralDate(ModificationTime().value);
         else if (PropertyName == u"Updatable") text = IsUpdatable() ? QStringLiteral("Yes") : QStringLiteral("No");
         else if (PropertyName == u"Checksum") text = QString::number(Checksum());
         else zkhandler::RaiseInvalidCaseSelector(PropertyName);

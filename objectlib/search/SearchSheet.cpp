@@ -65,12 +65,6 @@ void addFilterNames(_SheetProperty* row, const com::ComPtr<Collection>& filters)
     row->putHasBuilder(true);
 }
 
-// "#,0": a whole number with thousands separated.
-QString wholeNumber(double value)
-{
-    return com::format(com::Variant(value), QStringLiteral("#,0"));
-}
-
 }  // namespace
 
 bool Search::sheetLocked()
@@ -230,7 +224,7 @@ void Search::GetValue(const QString& PropertyName, com::Variant& Value)
         else if (n == u"ObjectFilter") Value = com::Variant(criteria()->ObjectFilter());
         else if (n == u"PropertyFilter") Value = com::Variant(criteria()->PropertyFilter());
         else if (n == u"StartingTime")
-            Value = com::Variant(com::format(com::Variant(StartingTime()), QStringLiteral("General Date")));
+            Value = com::Variant(Utility::FormatGeneralDate(StartingTime().value));
         else if (n == u"ObjectCount") Value = com::Variant(ObjectCount());
         else if (n == u"PropertyCount") Value = com::Variant(PropertyCount());
         else if (n == u"ReferenceCount") Value = com::Variant(ReferenceCount());
@@ -243,7 +237,7 @@ void Search::GetValue(const QString& PropertyName, com::Variant& Value)
             } else {
                 const float count = float(perMinute ? ObjectCount() : PropertyCount());
                 const float rate = count / (float(elapsed) / (perMinute ? 60000.0f : 1000.0f));
-                Value = com::Variant(wholeNumber(double(rate)));
+                Value = com::Variant(Utility::FormatWholeNumber(double(rate)));
             }
         } else if (n == u"CacheHitRate") {
             const int32_t properties = PropertyCount();
@@ -254,11 +248,11 @@ void Search::GetValue(const QString& PropertyName, com::Variant& Value)
                 Value = com::Variant(com::format(com::Variant(rate), QStringLiteral("#0")) + u'%');
             }
         } else if (n == u"Format") Value = com::Variant(Format());
-        else if (n == u"Size") Value = com::Variant(wholeNumber(double(Size())));
+        else if (n == u"Size") Value = com::Variant(Utility::FormatWholeNumber(double(Size())));
         else if (n == u"Created")
-            Value = com::Variant(com::format(com::Variant(CreationTime()), QStringLiteral("General Date")));
+            Value = com::Variant(Utility::FormatGeneralDate(CreationTime().value));
         else if (n == u"Modified")
-            Value = com::Variant(com::format(com::Variant(ModificationTime()), QStringLiteral("General Date")));
+            Value = com::Variant(Utility::FormatGeneralDate(ModificationTime().value));
         else if (n == u"Updatable") Value = com::Variant(IsUpdatable() ? QStringLiteral("Yes") : QStringLiteral("No"));
         else if (n == u"Checksum") Value = com::Variant(QString::number(Checksum()));
         else zkhandler::RaiseInvalidCaseSelector(com::Variant(n));

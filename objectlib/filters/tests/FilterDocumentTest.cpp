@@ -4,6 +4,7 @@
 // and named terms resolved through the workspace collection.
 
 #include <testsupport/Raised.h>
+#include <testsupport/ScopedLocale.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <sheet/SheetProperties.h>
 #include <filters/ObjectFilters.h>
@@ -410,6 +411,7 @@ TYPED_TEST(FilterDocumentTest, NamedTermsAreFoundInTheWorkspaceAndLoadedOnDemand
 TYPED_TEST(FilterDocumentTest, ThePropertySheetShowsTheFileFacts)
 {
     using K = TypeParam;
+    const kxtest::ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     auto f = this->filters()->Add(QStringLiteral("Sheet"));
     f->putText(QString(1200, u'x'));
     f->Save();

@@ -3,6 +3,8 @@
 #include "BridgeFixture.h"
 
 #include <sheet/SheetProperties.h>
+#include <basics/ValueText.h>
+#include <testsupport/ScopedLocale.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Objects.h>
@@ -58,7 +60,11 @@ TEST_F(SheetTest, AProjectShowsTenLockedRows)
     EXPECT_EQ(value(project.get(), u"Format"_s), u"4.0"_s);
     EXPECT_EQ(value(project.get(), u"Updatable"_s), u"Yes"_s);
     EXPECT_EQ(value(project.get(), u"Checksum"_s), QString::number(project->Checksum()));
-    EXPECT_EQ(value(project.get(), u"Size"_s).remove(u','), QString::number(project->Size()));
+    for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        const kxtest::ScopedLocale locale(l);
+        EXPECT_EQ(value(project.get(), u"Size"_s), l.toString(project->Size())) << "grouped as the user's locale";
+        EXPECT_EQ(value(project.get(), u"Created"_s), kxlib::Utility::FormatGeneralDate(project->CreationTime().value));
+    }
     try {
         value(project.get(), u"Colour"_s);
         ADD_FAILURE();

@@ -8,6 +8,8 @@
 #include <filters/ObjectFilters.h>
 
 #include <errors/Utility.h>
+#include <basics/ValueText.h>
+#include <testsupport/ScopedLocale.h>
 
 #include <com/Format.h>
 
@@ -196,8 +198,69 @@ TEST_F(SearchSheetTest, AfterARunTheStatisticsAndRatesAppear)
     EXPECT_EQ(text(search.get(), u"CacheHitRate"_s), u"25%"_s);
     EXPECT_EQ(value(search.get(), u"ObjectCount"_s).converted(com::VT_I4).i4Val(), 120);
     EXPECT_EQ(value(search.get(), u"ReferenceCount"_s).converted(com::VT_I4).i4Val(), 12);
-    EXPECT_EQ(text(search.get(), u"StartingTime"_s),
-              com::format(com::Variant(com::Date(46000.5)), u"General Date"_s));
+    EXPECT_EQ(text(search.get(), u"StartingTime"_s), kxlib::Utility::FormatGeneralDate(46000.5));
+}
+
+// The shown whole numbers and dates of every sheet follow the user's locale:
+// the search's rates and times, and the file facts of a search and of a
+// stored document (the filters and lists share it).
+TEST_F(SearchSheetTest, ShownNumbersAndDatesFollowTheUserLocale)
+{
+    Header h;
+    h.startingTime = 46000.5;  // 9 December 2025, noon
+    h.endingTime = 46000.6;
+    h.elapsed = 60000;
+    h.objects = 1234567;
+    h.properties = 1234567;
+    craft(u"Big"_s, u"Search"_s, u"4.0"_s, h);
+    relist();
+    auto search = searches()->ItemSearch(com::Variant(u"Big"_s));
+    ASSERT_TRUE(search);
+    QDir(store.path()).mkpath(u"Object Filters"_s);
+    Utility::CreateSingleton(Utility::Singleton::ObjectFilters);
+    auto filter = ObjectFilters::Global()->Add(u"Sized"_s);
+    filter->putText(QString(1234, u'x'));
+    filter->Save();
+    auto filterSheet = filter.as<IPropertySheet>();
+    ASSERT_TRUE(filterSheet);
+
+    const struct {
+        QLocale locale;
+        QString rate, perSecond, size, dateMark;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), u"1,234,567"_s, u"20,576"_s, u"1,2"_s, u"12/9/"_s},
+        {QLocale(QLocale::German, QLocale::Germany), u"1.234.567"_s, u"20.576"_s, u"1.2"_s, u"09.12."_s},
+        {QLocale::c(), u"1234567"_s, u"20576"_s, u"126"_s, u"2025"_s},
+    };
+    for (const auto& c : cases) {
+        const kxtest::ScopedLocale locale(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(text(search.get(), u"ObjectRate"_s), c.rate);
+        EXPECT_EQ(text(search.get(), u"PropertyRate"_s), c.perSecond);
+        const QString started = text(search.get(), u"StartingTime"_s);
+        EXPECT_TRUE(started.contains(c.dateMark)) << started.toStdString();
+        EXPECT_EQ(started, kxlib::Utility::FormatGeneralDate(46000.5));
+        EXPECT_EQ(text(search.get(), u"Size"_s), QLocale().toString(search->Size()));
+        EXPECT_EQ(text(search.get(), u"Created"_s), kxlib::Utility::FormatGeneralDate(search->CreationTime().value));
+        com::Variant shown;
+        filterSheet->GetValue(u"Size"_s, shown);
+        EXPECT_EQ(shown.bstrVal().left(3), c.size) << shown.bstrVal().toStdString();
+    }
+    ObjectFilters::Global()->TearDown();
+    Utility::ReleaseSingleton(Utility::Singleton::ObjectFilters);
+}
+
+TEST(WholeNumberText, RoundsHalvesAwayFromZeroAndGroupsInTheLocale)
+{
+    const kxtest::ScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {{0, "0"},          {2.5, "3"},        {-2.5, "-3"},     {-0.4, "0"},
+                 {999.5, "1,000"},  {1234567, "1,234,567"},              {-1234567.49, "-1,234,567"},
+                 {std::nan(""), ""}, {2147483648.0, "2,147,483,648"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kxlib::Utility::FormatWholeNumber(c.value), QString::fromLatin1(c.shown)) << c.value;
 }
 
 TEST_F(SearchSheetTest, RatesOfAnEmptyRunAreZero)
