@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -276,6 +277,59 @@ TEST_F(WorkspaceWindowTest, PicturesComeFromTheDriverOrTheLibraryAndEveryRowIsAd
     EXPECT_EQ(images->image(u"Interface_Ghost"_s), images->image(u"Interface"_s));
     // The platform's key was made by the project row first and is shared.
     EXPECT_EQ(window->list(5)->SmallIcon(window->list(5)->Item(platform->interfaceName())), kxtestKey);
+}
+
+// A driver whose file cannot be read as pictures keeps its rows: the
+// project shows the library's project picture, the interface the library's
+// interface picture.
+TEST_F(WorkspaceWindowTest, ADriverFileThatCannotBePicturedKeepsItsRows)
+{
+    auto iface = objectOf(com::call(collection(Singleton::Interfaces).get(), u"Item"_s, platform->interfaceName()));
+    ASSERT_TRUE(iface);
+    auto typeLib = objectOf(com::getProperty(iface.get(), u"TypeLib"_s));
+    ASSERT_TRUE(typeLib);
+    // A copy of the test driver's file without the resources appended to it:
+    // the same type library, no pictures. The trailer (the file's last 16
+    // bytes) gives the size of the container before it.
+    QTemporaryDir dir;
+    const QString pictureless = dir.filePath(u"libkxtestdrv.so"_s);
+    {
+        QFile source(kxtestdrv::TestPlatform::libraryPath(u"kxtestdrv"_s));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        ASSERT_GT(bytes.size(), 16);
+        ASSERT_EQ(bytes.mid(bytes.size() - 8), QByteArray("KXRCEND", 8)) << "the driver carries resources";
+        quint64 container = 0;
+        std::memcpy(&container, bytes.constData() + bytes.size() - 16, sizeof container);
+        ASSERT_LT(container + 16, quint64(bytes.size()));
+        bytes.truncate(bytes.size() - qsizetype(container) - 16);
+        QFile copy(pictureless);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+    }
+    com::putProperty(typeLib.get(), u"Path"_s, pictureless);
+    auto now = objectOf(com::getProperty(iface.get(), u"TypeLib"_s));
+    ASSERT_TRUE(now) << "the library still loads";
+    ASSERT_EQ(com::vb::CStr(com::getProperty(now.get(), u"Path"_s)), pictureless);
+    // A window made now pictures the rows over the unreadable file.
+    kxlib::Utility::SetMainForm(nullptr);
+    delete window;
+    window = new kxlib::frmWorkspace();
+    kxlib::Utility::SetMainForm(window);
+    window->Interact(0);
+    addProject(u"Northwind"_s);
+    choose(0);
+    EXPECT_EQ(rowNames(0), QStringList{u"Northwind"_s});
+    ui::ImageList* images = window->images();
+    const QString key = u"Interface_"_s + platform->interfaceName();
+    EXPECT_EQ(window->list(0)->SmallIcon(window->list(0)->Item(u"Northwind"_s)), key);
+    EXPECT_TRUE(images->contains(key));
+    const QImage shown = images->image(key);
+    EXPECT_TRUE(shown == images->image(u"Project"_s) || shown == images->image(u"Interface"_s))
+        << "a picture of the library's stands in";
+    choose(5);
+    EXPECT_TRUE(window->list(5)->Item(platform->interfaceName())) << "the interface keeps its row";
+    EXPECT_TRUE(logged().isEmpty()) << logged().join(u"; "_s).toStdString();
 }
 
 // ---- Upkeep -------------------------------------------------------------
