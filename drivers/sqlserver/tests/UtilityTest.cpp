@@ -1,0 +1,95 @@
+// The driver's names: how an identifier is written into T-SQL, how a dotted
+// name is taken apart, and the names of the storage types.
+#include <Utility.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+namespace Utility = kxsq70::Utility;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+TEST(SqlNames, QuoteNameBracketsWhatIsNoBareIdentifier)
+{
+    const struct {
+        QString name, quoted;
+    } cases[] = {
+        {u"Orders"_s, u"Orders"_s},
+        {u"Order Details"_s, u"[Order Details]"_s},
+        {u"_x"_s, u"[_x]"_s},
+        {u"@x"_s, u"[@x]"_s},
+        {u"#tmp"_s, u"[#tmp]"_s},
+        {u"1st"_s, u"[1st]"_s},
+        {u"x$1"_s, u"x$1"_s},
+        {u"a_b#"_s, u"a_b#"_s},
+        {u"a@b"_s, u"a@b"_s},
+        {u"a]b"_s, u"[a]]b]"_s},
+        {u"a]]b"_s, u"[a]]]]b]"_s},
+        {u"Order"_s, u"Order"_s},
+        {QString(), QString()},
+        {u"\u00dcberweisung"_s, u"\u00dcberweisung"_s},
+        {u"na\u00efve"_s, u"na\u00efve"_s},
+        {u"O'Brien"_s, u"[O'Brien]"_s},
+        {u"dbo.Orders"_s, u"[dbo.Orders]"_s},
+        {u"x-y"_s, u"[x-y]"_s},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utility::QuoteName(c.name), c.quoted) << c.name.toStdString();
+}
+
+TEST(SqlNames, ParseNameSplitsAtPointsOutsideBrackets)
+{
+    const struct {
+        QString name;
+        QStringList parts;
+    } cases[] = {
+        {u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
+        {u"[my.owner].[Order Details]"_s, {u"my.owner"_s, u"Order Details"_s}},
+        {u"[a]]b].c"_s, {u"a]b"_s, u"c"_s}},
+        {u"dbo."_s, {u"dbo"_s}},
+        {u"Orders"_s, {u"Orders"_s}},
+        {QString(), {QString()}},
+        {u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
+        {u"[dbo.Orders"_s, {u"dbo.Orders"_s}},
+        {u"[a]b.c"_s, {u"ab"_s, u"c"_s}},
+        {u"a]b.c"_s, {u"a]b"_s, u"c"_s}},
+        {u"\"dbo\".\"x\""_s, {u"\"dbo\""_s, u"\"x\""_s}},
+        {u".x"_s, {QString(), u"x"_s}},
+        {u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
+        {u"[[x]].y"_s, {u"[x].y"_s}},  // "]]" is one "]": the bracket never closes
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utility::ParseName(c.name), c.parts) << c.name.toStdString();
+}
+
+// What QuoteName writes, ParseName reads back: the names the collections
+// hand out come back to GetObject as they were.
+TEST(SqlNames, ParseNameReadsBackQuotedNames)
+{
+    const QStringList names = {u"dbo"_s, u"sales team"_s, u"O'Brien"_s, u"a]b"_s, u"x.y"_s, u"[z]"_s};
+    for (const QString& owner : names)
+        for (const QString& name : names)
+            EXPECT_EQ(Utility::ParseName(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(name)),
+                      (QStringList{owner, name}));
+}
+
+TEST(SqlNames, BaseTypeNames)
+{
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {{0, "unknown"},     {34, "image"},    {35, "text"},     {37, "varbinary"},
+                 {39, "varchar"},    {45, "binary"},   {47, "char"},     {48, "tinyint"},
+                 {50, "bit"},        {52, "smallint"}, {56, "int"},      {58, "smalldatetime"},
+                 {59, "real"},       {60, "money"},    {61, "datetime"}, {62, "float"},
+                 {122, "smallmoney"}, {38, "Base type 38"}, {-1, "Base type -1"}, {231, "Base type 231"}};
+    for (const auto& c : cases) EXPECT_EQ(Utility::GetBaseTypeName(c.code), QString::fromLatin1(c.name)) << c.code;
+}
+
+TEST(SqlNames, CatalogueStatements)
+{
+    EXPECT_EQ(Utility::ColumnNamesStatement(u"Shop"_s, u"O'Brien"_s),
+              u"USE Shop\r\nSELECT col.name\r\nFROM syscolumns AS col INNER JOIN sysobjects AS tbl ON col.id=tbl.id\r\n"
+              "AND tbl.name='O''Brien'\r\nORDER BY col.colid"_s);
+    EXPECT_EQ(Utility::TextStatement(u"My Shop"_s, 1977058079),
+              u"USE [My Shop]\r\nSELECT number, colid, text, texttype FROM syscomments WHERE id=1977058079\r\n"
+              "ORDER BY number, colid"_s);
+}
