@@ -1,0 +1,70 @@
+#pragma once
+// A test's own SQL Server stand-in: a private registry root, the ODBC driver
+// list naming the stand-in's driver, and a 7.00 server "Alpha" made with
+// kxsqladmin, holding the databases the test's script creates. The test's
+// Unix user is its administrator over a trusted connection.
+#include <projects/ODBCConnection.h>
+#include <errors/Utility.h>
+
+#include <os/tests/TestSupport.h>
+#include <zkhandler.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kxsq70test {
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
+        qputenv("KESTRIX_SQLSERVER", (dir.path() + QLatin1String("/servers")).toLocal8Bit());
+        // The driver manager keeps the driver list it read for the life of
+        // the process, so the list lives as long as the process too.
+        static QTemporaryDir drivers;
+        ASSERT_TRUE(drivers.isValid());
+        qputenv("ODBCSYSINI", drivers.path().toLocal8Bit());
+        qputenv("ODBCINI", (drivers.path() + QLatin1String("/odbc.ini")).toLocal8Bit());
+        QFile ini(drivers.path() + QLatin1String("/odbcinst.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[SQL Server]\nDriver=" + qgetenv("KX_BIN_DIR") + "/libkxsqlsrv.so\n");
+        ini.close();
+        QFile odbc(drivers.path() + QLatin1String("/odbc.ini"));
+        ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
+        odbc.close();
+        admin({QStringLiteral("create"), QStringLiteral("Alpha"), QStringLiteral("--version"), QStringLiteral("7.00")});
+    }
+
+    // Runs kxsqladmin with the arguments; the test fails when it does.
+    void admin(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QString::fromLocal8Bit(qgetenv("KX_BIN_DIR")) + QStringLiteral("/kxsqladmin"), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+    // Runs a T-SQL script (batches ended by "GO" lines) as the administrator.
+    void run(const QByteArray& script)
+    {
+        QFile file(dir.path() + QStringLiteral("/script.sql"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        file.close();
+        admin({QStringLiteral("run"), QStringLiteral("Alpha"), file.fileName()});
+    }
+    com::ComPtr<kxlib::ODBCConnection> connect()
+    {
+        auto c = com::make<kxlib::ODBCConnection>();
+        c->Activate(QStringLiteral("DRIVER=SQL Server;SERVER=Alpha;UID=;PWD=;Trusted_Connection=Yes"));
+        return c;
+    }
+
+    QTemporaryDir dir;
+    kxtest::RegistryRoot registry;
+};
+
+}  // namespace kxsq70test
