@@ -1,12 +1,17 @@
 #pragma once
-// A test's own SQL Server stand-in: a private registry root, the ODBC driver
-// list naming the stand-in's driver, and a 7.00 server "Alpha" made with
+// A test's own SQL Server stand-in: the object library's error fixture (a
+// private registry root and problem log, alerts answered), the driver
+// registered and its error module bound back to it, the ODBC driver list
+// naming the stand-in's driver, and a 7.00 server "Alpha" made with
 // kxsqladmin, holding the databases the test's script creates. The test's
 // Unix user is its administrator over a trusted connection.
+#include <ModuleState.h>
+
 #include <projects/ODBCConnection.h>
 #include <errors/Utility.h>
+#include <errors/tests/ErrorsFixture.h>
 
-#include <os/tests/TestSupport.h>
+#include <TestPlatform.h>
 #include <zkhandler.h>
 
 #include <QFile>
@@ -16,12 +21,23 @@
 
 namespace kxsq70test {
 
-class ServerTest : public ::testing::Test {
+// The driver's plug-in registered in the test's registry, with what it
+// needs: the problem log copies a problem by creating its class.
+inline void registerDriver()
+{
+    for (const char* component : {"zkcom10", "kxdrv40", "kxlib40", "kxsq7040"})
+        kxtestdrv::TestPlatform::registerLibrary(kxtestdrv::TestPlatform::libraryPath(QString::fromLatin1(component)));
+}
+
+
+class ServerTest : public kxtest::ErrorsTest {
 protected:
     void SetUp() override
     {
+        ErrorsTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
+        registerDriver();
+        zkhandler::BindComponent(kxsq70::ModuleState::errorModuleBinding());
         qputenv("KESTRIX_SQLSERVER", (dir.path() + QLatin1String("/servers")).toLocal8Bit());
         // The driver manager keeps the driver list it read for the life of
         // the process, so the list lives as long as the process too.
@@ -64,7 +80,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    kxtest::RegistryRoot registry;
 };
 
 }  // namespace kxsq70test

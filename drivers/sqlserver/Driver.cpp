@@ -1,0 +1,96 @@
+#include "Driver.h"
+
+#include "Build.h"
+#include "ModuleState.h"
+#include "Problems.h"
+
+#include <projects/ODBCConnection.h>
+
+#include <os/Process.h>
+#include <ui/Window.h>
+#include <zkhandler.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+namespace {
+
+constexpr int32_t kErrNotAvailable = -32767;
+
+}  // namespace
+
+const com::IID& _Driver::iid()
+{
+    static const com::IID id = com::GUID::fromString(QString::fromUtf16(kBuild.driver.iid));
+    return id;
+}
+
+const com::CLSID& Driver::classId()
+{
+    static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(kBuild.driver.clsid));
+    return id;
+}
+
+const com::InterfaceDescription& Driver::dispatchTable()
+{
+    static const auto table = [] {
+        com::InterfaceTable<_Driver> t(u"_Driver"_s);
+        t.library(&typeLibrary);
+        t.method(u"VerifySystemRequirements"_s, 0x60030007, &_Driver::VerifySystemRequirements);
+        return t;
+    }();
+    return table;
+}
+
+bool Driver::VerifySystemRequirements()
+{
+    return zkhandler::guard(u"Driver", u"VerifySystemRequirements", [&] {
+        if (m_verified) return true;
+        // Only whether the driver manager reaches the SQL Server driver at
+        // all counts; the browse text is not used.
+        try {
+            const auto probe = com::make<kxlib::ODBCConnection>();
+            probe->BrowseConnect(u"DRIVER=SQL Server"_s);
+            m_verified = true;
+        } catch (const com::Error& e) {
+            const auto problem = com::make<prbVerifySystemRequirements>();
+            problem->Initialize(e.number(), zkhandler::StripProgramContext(e.description()));
+            bool retry = false;
+            zkhandler::LogProblem(problem.as<kxlib::IProblem>().get(), QString::fromUtf16(kBuild.project), u"Driver"_s,
+                                  u"VerifySystemRequirements"_s, false, retry);
+        }
+        return m_verified;
+    });
+}
+
+void Driver::Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog)
+{
+    ui::AttachThreadInput(os::GetCurrentThreadId(), os::DWORD(ThreadID), true);
+    com::ComPtr<kxlib::IProblemLog> log;
+    if (ProblemLog) ProblemLog->QueryInterface(kxlib::IProblemLog::iid(), log.putVoid());
+    if (!log) throw com::vbError(13);  // no problem log: a type mismatch, as an assignment of it would raise
+    ModuleState::setProblemLog(log);
+}
+
+void Driver::ShutDown()
+{
+    if (const auto profiler = ModuleState::profiler()) profiler->Save();
+    ModuleState::resetProblemLog();
+}
+
+bool Driver::GetProjectParameters(QString&, QString&, QString&)
+{
+    return zkhandler::guard(u"Driver", u"IDriver_GetProjectParameters", [&]() -> bool {
+        throw com::Error(kErrNotAvailable, u"Not available."_s);
+    });
+}
+
+com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString&, const QString&)
+{
+    return zkhandler::guard(u"Driver", u"IDriver_GetProject", [&]() -> com::ComPtr<kxdrv::IProject> {
+        throw com::Error(kErrNotAvailable, u"Not available."_s);
+    });
+}
+
+}  // namespace kxsq70

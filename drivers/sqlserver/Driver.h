@@ -1,0 +1,42 @@
+#pragma once
+// Driver: the SQL Server driver's entry object (kxsq70.Driver, creatable;
+// default interface _Driver with VerifySystemRequirements, then IDriver).
+// It takes the object library's problem log at Initialize and a new own log
+// at ShutDown, and checks once per Driver that ODBC reaches its SQL Server
+// driver (VerifySystemRequirements: a failed probe is logged as
+// prbVerifySystemRequirements every time and never raised).
+//
+// GetProjectParameters and GetProject need the project and its parameters
+// dialog, which this build does not hold yet: both raise -32767
+// "Not available." with the driver's context line.
+//
+// Concurrency: the object library's thread; no locks.
+
+#include "Library.h"
+
+#include <driverapi/DriverInterfaces.h>
+
+namespace kxsq70 {
+
+struct _Driver : com::IDispatch {
+    static const com::IID& iid();
+    virtual bool VerifySystemRequirements() = 0;
+};
+
+class Driver : public com::DispatchObject<Driver, _Driver, kxdrv::IDriver> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+
+    bool VerifySystemRequirements() override;
+
+    void Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog) override;
+    void ShutDown() override;
+    bool GetProjectParameters(QString& Parameters, QString& Description, QString& DefaultName) override;
+    com::ComPtr<kxdrv::IProject> GetProject(const QString& ProjectName, const QString& Parameters) override;
+
+private:
+    bool m_verified = false;
+};
+
+}  // namespace kxsq70

@@ -1,0 +1,24 @@
+#pragma once
+// The driver's type library (kxsq70, built in code and exported by the
+// plug-in with KX_EXPORT_TYPELIB) and the plug-in's class table
+// (KX_COM_MODULE): Driver and the four problems, creatable.
+//
+// Failures: typeLibrary() throws the builder's com::Error (a fault of the
+// tables); it is built once per process and kept. Thread-safe.
+
+#include <com/ClassFactory.h>
+#include <com/Module.h>
+#include <com/TypeLibBuilder.h>
+
+#include <vector>
+
+namespace kxsq70 {
+
+inline constexpr uint16_t kLibraryMajor = 4;
+inline constexpr uint16_t kLibraryMinor = 0;
+
+const com::GUID& libraryId();
+com::ComPtr<com::ITypeLib> typeLibrary();
+const std::vector<com::ClassEntry>& classTable();
+
+}  // namespace kxsq70
