@@ -23,7 +23,7 @@
 #include <vbide/IdeHost.h>
 
 #include <com/LateBound.h>
-#include <com/VbConvert.h>
+#include <com/Variant.h>
 #include <os/HostInstance.h>
 #include <os/Process.h>
 #include <os/ProfileString.h>
@@ -37,8 +37,11 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -118,6 +121,7 @@ protected:
             out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         }
         original = filesOf(copy.path());
+        if (qEnvironmentVariableIsSet("KXDBG")) { copy.setAutoRemove(false); fprintf(stderr, "COPY %s\n", qPrintable(copy.path())); }
 
         context = zkhandler::CreateContext(u"kxlib"_s, u"OrdersEndToEnd"_s, u"Run"_s, true, true);
         workspace = com::createObject(u"kxlib.Workspace"_s);
@@ -175,13 +179,15 @@ protected:
         }
     }
 
-    // A search of every project for "Customer" (a replacement with "Client").
+    // A search of every project for "Customer" (a replacement with
+    // "Client"), read-only values included.
     com::ComPtr<kxlib::Search> search(const QString& name, bool replace)
     {
         auto s = kxlib::Searches::Global()->AddSearch(name);
         auto criteria = s->GetCriteria();
         criteria->putOperation(replace ? kxlib::kxOperationReplace : kxlib::kxOperationFind);
         criteria->putFindWhat(u"Customer"_s);
+        criteria->putIncludeReadOnlyValues(true);
         if (replace) criteria->putReplaceWith(u"Client"_s);
         s->ExecuteWith(nullptr);
         searches.push_back(s);
@@ -260,41 +266,43 @@ TEST_F(OrdersEndToEnd, ReplacingAndUndoingEveryHitGivesBackEveryFile)
     ASSERT_EQ(group->state()->projects.size(), 2u);
     addProjects();
     const std::vector<Hit> hits = manifest();
-    size_t readOnly = 0;
-    for (const Hit& h : hits) readOnly += h.readOnly;
+    std::vector<Hit> updatable, readOnly;
+    for (const Hit& h : hits) (h.readOnly ? readOnly : updatable).push_back(h);
 
     // The search: exactly the manifest's hits; the group's projects are
     // served by the IDE the user opened, Reports by one the driver started.
+    auto find = search(u"Customer"_s, false);
+    expectManifest(find->GetReferences().get(), hits);
+    EXPECT_EQ(find->GetReferences()->StatusCount(kxlib::kxReferenceStatusReadonly), int32_t(readOnly.size()));
+    EXPECT_EQ(os::runningHostInstances().size(), 2u);
+
+    // The replacement lists the updatable hits, all pending.
     auto replace = search(u"Customer to Client"_s, true);
     auto refs = replace->GetReferences();
-    expectManifest(refs.get(), hits);
-    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), int32_t(hits.size() - readOnly));
-    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusReadonly), int32_t(readOnly));
-    EXPECT_EQ(os::runningHostInstances().size(), 2u);
+    expectManifest(refs.get(), updatable);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), int32_t(updatable.size()));
 
     // Replaced: every updatable reference Completed, the files changed.
     com::ComPtr<kxlib::_IStatusIndicator> none;
     refs->SaveReplacements(false, false, none);
     EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    for (int32_t i = 0; i < refs->Count(); ++i)
-        EXPECT_TRUE(refs->Status(i) == kxlib::kxReferenceStatusCompleted
-                    || refs->Status(i) == kxlib::kxReferenceStatusReadonly)
-            << qPrintable(refs->SiteName(i) + u'.' + refs->PropertyName(i));
-    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), int32_t(hits.size() - readOnly));
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), int32_t(updatable.size()));
     EXPECT_FALSE(changedFiles().isEmpty());
+    if (qEnvironmentVariableIsSet("KXDBG")) { auto* c = group->state()->projects[0]->find(u"mdiMain"_s); fprintf(stderr, "AFTER SAVE dirty=%d %s\n", c->isDirty(), c->source->bytes().mid(40,80).constData()); }
 
     // A new search finds only the read-only values.
     auto again = search(u"Customer again"_s, false);
-    std::vector<Hit> left;
-    for (const Hit& h : hits)
-        if (h.readOnly) left.push_back(h);
-    expectManifest(again->GetReferences().get(), left);
+    expectManifest(again->GetReferences().get(), readOnly);
+    if (qEnvironmentVariableIsSet("KXDBG")) { auto* c = group->state()->projects[0]->find(u"mdiMain"_s); fprintf(stderr, "AFTER FIND dirty=%d %s\n", c->isDirty(), c->source->bytes().mid(40,80).constData()); }
 
     // Undone: every updatable reference Pending again, every file as it was.
     refs->UndoReplacements(false, false, none);
     EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), int32_t(hits.size() - readOnly));
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), int32_t(updatable.size()));
     EXPECT_EQ(changedFiles(), QStringList());
+    if (qEnvironmentVariableIsSet("KXDBG")) {
+        for (auto& c : group->state()->projects[0]->components) fprintf(stderr, "C %s dirty=%d %s\n", qPrintable(c->name()), c->isDirty(), c->source ? c->source->bytes().left(200).constData() : "");
+    }
     // No second IDE for the group, no problem on the way.
     EXPECT_EQ(os::runningHostInstances().size(), 2u);
     EXPECT_EQ(group->state()->projects.size(), 2u);
@@ -314,7 +322,10 @@ TEST_F(OrdersEndToEnd, AComponentEditedInTheIdeMeanwhileKeepsTheEditAndAnUnsaved
     addProjects();
     auto replace = search(u"Customer to Client"_s, true);
     auto refs = replace->GetReferences();
-    expectManifest(refs.get(), manifest());  // modDraft is not among them
+    std::vector<Hit> updatable;
+    for (const Hit& h : manifest())
+        if (!h.readOnly) updatable.push_back(h);
+    expectManifest(refs.get(), updatable);  // modDraft is not among them
 
     group->editComponent(0, u"modOrders"_s, 1, u"' typed by the user"_s);
     com::ComPtr<kxlib::_IStatusIndicator> none;
