@@ -121,7 +121,6 @@ protected:
             out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         }
         original = filesOf(copy.path());
-        if (qEnvironmentVariableIsSet("KXDBG")) { copy.setAutoRemove(false); fprintf(stderr, "COPY %s\n", qPrintable(copy.path())); }
 
         context = zkhandler::CreateContext(u"kxlib"_s, u"OrdersEndToEnd"_s, u"Run"_s, true, true);
         workspace = com::createObject(u"kxlib.Workspace"_s);
@@ -222,17 +221,20 @@ protected:
         EXPECT_EQ(size_t(refs->Count()), hits.size());
     }
 
-    QStringList problemNames()
+    // The problems of the log the workspace reports to.
+    static QStringList problemNames()
     {
+        const auto current = kxlib::Utility::ProblemLog();
         QStringList names;
-        for (int32_t i = 0; i < log->Count(); ++i)
-            names << zkhandler::TypeName(log->Item(com::Variant(i))->Problem().get());
+        for (int32_t i = 0; current && i < current->Count(); ++i)
+            names << zkhandler::TypeName(current->Item(com::Variant(i))->Problem().get());
         return names;
     }
-    QStringList descriptions()
+    static QStringList descriptions()
     {
+        const auto current = kxlib::Utility::ProblemLog();
         QStringList texts;
-        for (int32_t i = 0; i < log->Count(); ++i) texts << log->Item(com::Variant(i))->Description();
+        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(com::Variant(i))->Description();
         return texts;
     }
     // The files that differ from the original copy (changed, made or gone).
@@ -288,25 +290,20 @@ TEST_F(OrdersEndToEnd, ReplacingAndUndoingEveryHitGivesBackEveryFile)
     EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), int32_t(updatable.size()));
     EXPECT_FALSE(changedFiles().isEmpty());
-    if (qEnvironmentVariableIsSet("KXDBG")) { auto* c = group->state()->projects[0]->find(u"mdiMain"_s); fprintf(stderr, "AFTER SAVE dirty=%d %s\n", c->isDirty(), c->source->bytes().mid(40,80).constData()); }
 
     // A new search finds only the read-only values.
     auto again = search(u"Customer again"_s, false);
     expectManifest(again->GetReferences().get(), readOnly);
-    if (qEnvironmentVariableIsSet("KXDBG")) { auto* c = group->state()->projects[0]->find(u"mdiMain"_s); fprintf(stderr, "AFTER FIND dirty=%d %s\n", c->isDirty(), c->source->bytes().mid(40,80).constData()); }
 
     // Undone: every updatable reference Pending again, every file as it was.
     refs->UndoReplacements(false, false, none);
     EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), int32_t(updatable.size()));
     EXPECT_EQ(changedFiles(), QStringList());
-    if (qEnvironmentVariableIsSet("KXDBG")) {
-        for (auto& c : group->state()->projects[0]->components) fprintf(stderr, "C %s dirty=%d %s\n", qPrintable(c->name()), c->isDirty(), c->source ? c->source->bytes().left(200).constData() : "");
-    }
     // No second IDE for the group, no problem on the way.
     EXPECT_EQ(os::runningHostInstances().size(), 2u);
     EXPECT_EQ(group->state()->projects.size(), 2u);
-    EXPECT_EQ(log->Count(), 0) << qPrintable(descriptions().join(u"\n"_s));
+    EXPECT_EQ(problemNames(), QStringList()) << qPrintable(descriptions().join(u"\n"_s));
 }
 
 // What the user does in the IDE meanwhile: a component typed into after the
