@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace kxvb {
 
@@ -58,6 +59,12 @@ public:
     // The driver's Options object of this process (Options.h makes it).
     com::ComPtr<com::IDispatch>& optionsSlot() { return m_options; }
 
+    // The components of this instance (project file and name) whose update
+    // was refused for the user's pending changes: what the object library
+    // read of them before the edit is stale, so their updates stay refused
+    // until they are read again.
+    std::set<QString>& staleComponents() { return m_staleComponents; }
+
     // Work that ends with the instance: run in reverse order of entering
     // when the set is dropped; removed by its number when done earlier.
     int addTearDown(std::function<void()> fn);
@@ -71,6 +78,7 @@ private:
     std::atomic<bool> m_profiling{false};
     com::ComPtr<kxlib::IProfiler> m_profiler;
     com::ComPtr<com::IDispatch> m_options;
+    std::set<QString> m_staleComponents;
     std::map<int, std::function<void()>> m_tearDowns;
     int m_nextTearDown = 1;
 };

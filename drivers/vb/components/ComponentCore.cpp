@@ -4,6 +4,7 @@
 #include "ComponentWrapper.h"
 
 #include "ComponentIds.h"
+#include "ModuleState.h"
 
 #include <zkhandler.h>
 
@@ -175,10 +176,19 @@ void ComponentCore::setMode(int32_t mode)
             const com::ComPtr<vbide::VBComponents> components = KX_CALL(m_vbProject->GetVBComponents());
             m_component = KX_CALL(components->Item(com::Variant(m_name)));
             if (!m_component) throw com::vbError(91);
-            if (mode == kxdrv::kxModeUpdate && KX_CALL(m_component->IsDirty()))
+            // A refusal saves the user's pending changes (the roll-back), so
+            // the next update would write values read before the edit over
+            // it: the component stays refused until it is read again.
+            auto& stale = ModuleState::current().staleComponents();
+            const QString key = KX_CALL(m_vbProject->FileName()) + u'\n' + m_name.toLower();
+            if (mode == kxdrv::kxModeRead) {
+                stale.erase(key);
+            } else if (KX_CALL(m_component->IsDirty()) || stale.count(key)) {
+                stale.insert(key);
                 throw com::Error(kErrRefused, u"Couldn't save changes safely because the "_s
-                                                                + QString::fromUtf16(m_info.refusalKind)
-                                                                + u" is already open and has pending changes."_s);
+                                                  + QString::fromUtf16(m_info.refusalKind)
+                                                  + u" is already open and has pending changes."_s);
+            }
             break;
         }
         case kxdrv::kxModeIdle: release(false); break;

@@ -145,6 +145,18 @@ void Control::putRow(int32_t row, const com::Variant& value)
     if (r.special == ControlSpecial::List) {
         const QString text = com::vb::CStr(value);
         const QStringList items = text.isEmpty() ? QStringList() : text.split(u"\r\n"_s);
+        // As many items as before: each changed item is set in its place,
+        // so every item keeps its ItemData (Clear would drop all of them,
+        // and a replacement undone could not give the list back).
+        const int32_t count = com::vb::CLng(com::getProperty(&control, u"ListCount"_s));
+        if (count == items.size() && count > 0) {
+            for (int32_t i = 0; i < count; ++i) {
+                const com::Variant index = com::Variant::i4(i);
+                if (com::vb::CStr(com::getProperty(&control, u"List"_s, index)) != items[i])
+                    com::putProperty(&control, u"List"_s, index, com::Variant(items[i]));
+            }
+            return;
+        }
         com::call(&control, u"Clear"_s);
         for (const QString& item : items) com::call(&control, u"AddItem"_s, com::Variant(item));
         return;

@@ -261,6 +261,38 @@ TEST_F(Controls, ListReadsAndWritesTheItemsAndRoundTripsThroughTheSideFile)
               u"eins\r\nzwei\r\n"_s);
 }
 
+// A list whose items keep their number changes them in place: each item
+// keeps its ItemData, and writing the old list back gives the side file's
+// bytes back.
+TEST_F(Controls, AListWithAsManyItemsKeepsEveryItemsDataAndItsBytes)
+{
+    auto controls = controlsOf(u"frmAll"_s);
+    const auto list = item(controls, com::Variant(u"List1"_s));
+    com::putProperty(list.get(), u"List"_s, com::Variant(u"Retail\r\nCustomer\r\nTrade"_s));
+    const auto designer = vbComponent(u"frmAll"_s)->Designer();
+    const com::Variant ideList = com::getProperty(
+        com::getProperty(com::getProperty(designer.get(), u"VBControls"_s).dispatchVal(), u"Item"_s, u"List1"_s)
+            .dispatchVal(),
+        u"ControlObject"_s);
+    for (int32_t i = 0; i < 3; ++i) com::putProperty(ideList.dispatchVal(), u"ItemData"_s, i, (i + 1) * 10);
+    m_form->SetMode(kxdrv::kxModeIdle);
+    const QByteArray frx = bytes(u"frmAll.frx"_s);
+
+    controls = controlsOf(u"frmAll"_s);
+    com::putProperty(item(controls, com::Variant(u"List1"_s)).get(), u"List"_s,
+                     com::Variant(u"Retail\r\nClient\r\nTrade"_s));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(com::vb::CLng(com::getProperty(ideList.dispatchVal(), u"ItemData"_s, i)), (i + 1) * 10) << i;
+    m_form->SetMode(kxdrv::kxModeIdle);
+    EXPECT_NE(bytes(u"frmAll.frx"_s), frx);
+
+    controls = controlsOf(u"frmAll"_s);
+    com::putProperty(item(controls, com::Variant(u"List1"_s)).get(), u"List"_s,
+                     com::Variant(u"Retail\r\nCustomer\r\nTrade"_s));
+    m_form->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(bytes(u"frmAll.frx"_s), frx);
+}
+
 TEST_F(Controls, AControlTornDownRaises91ButItsTypeCheckStillAnswers)
 {
     auto controls = controlsOf(u"frmAll"_s);

@@ -80,6 +80,25 @@ TEST_F(Protocol, AnUpdateOfAComponentTheUserEditedIsRefusedAfterSavingTheEditAnd
     }
 }
 
+// The refusal saved the user's edit: an update that follows (the object
+// library's next pass) would write values read before it over the edit, so
+// it is refused too until the component is read again.
+TEST_F(Protocol, AComponentRefusedForTheUsersEditStaysRefusedUntilReadAgain)
+{
+    const QString name = u"modMain"_s;
+    vbComponent(name)->GetCodeModule()->InsertLines(1, u"' edited by hand"_s);
+    EXPECT_EQ(numberOf(errorOf([&] { wrapper(WrapperKind::Module, name)->SetMode(kxdrv::kxModeUpdate); })), -32767);
+    ASSERT_FALSE(component(name)->isDirty());
+    EXPECT_EQ(numberOf(errorOf([&] { wrapper(WrapperKind::Module, name)->SetMode(kxdrv::kxModeUpdate); })), -32767);
+    // Another component is not concerned; read again, this one updates.
+    EXPECT_EQ(numberOf(errorOf([&] { wrapper(WrapperKind::ClassModule, u"clsThing"_s)->SetMode(kxdrv::kxModeUpdate); })), 0);
+    auto w = wrapper(WrapperKind::Module, name);
+    w->SetMode(kxdrv::kxModeRead);
+    w->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(numberOf(errorOf([&] { w->SetMode(kxdrv::kxModeUpdate); })), 0);
+    EXPECT_TRUE(bytes(u"modMain.bas"_s).contains("' edited by hand"));
+}
+
 TEST_F(Protocol, AScanTellsTheScannerTheKindsCollectionAndEndsIdleAlsoWhenTheScannerFails)
 {
     for (const bool fail : {false, true}) {

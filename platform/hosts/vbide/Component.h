@@ -48,7 +48,11 @@ public:
 
     QString name() const;
     QString designerId() const;
-    bool isDirty() const { return (source && source->isDirty()) || sideBytes != sideOriginal; }
+    // A component that was never saved (no file yet) has unsaved changes.
+    bool isDirty() const
+    {
+        return (source && (source->isDirty() || path.isEmpty())) || sideBytes != sideOriginal;
+    }
     // Renames (identifier rules, unique in the project without regard to
     // case; else 380).
     void rename(const QString& newName);

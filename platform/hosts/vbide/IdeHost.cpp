@@ -7,6 +7,7 @@
 
 #include "com/ClassFactory.h"
 #include "com/LateBound.h"
+#include "com/VbErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -241,6 +242,39 @@ void IdeHost::addUnsavedProject(const QString& name)
     project->name = name;
     m_state->projects.push_back(std::move(project));
     fireProjectEvent(DISPID_ItemAdded, m_state->projects.back().get());
+}
+
+Component* IdeHost::addUnsavedComponent(size_t index, const QString& kind, const QByteArray& text)
+{
+    m_state->check();
+    if (index >= m_state->projects.size()) throw com::vbError(9);
+    Project* project = m_state->projects[index].get();
+    auto source = SourceFile::parse(QString(), text, kind);
+    if (project->find(source.name())) throw com::vbError(380);
+    auto c = std::make_unique<Component>();
+    static const std::pair<const char16_t*, ComponentType> kinds[] = {
+        {u"bas", vbext_ct_StdModule}, {u"cls", vbext_ct_ClassModule}, {u"frm", vbext_ct_VBForm},
+        {u"ctl", vbext_ct_UserControl}, {u"pag", vbext_ct_PropPage}, {u"dob", vbext_ct_DocObject},
+        {u"dsr", vbext_ct_ActiveXDesigner}};
+    c->type = vbext_ct_StdModule;
+    for (const auto& [k, type] : kinds)
+        if (kind.compare(QStringView(k), Qt::CaseInsensitive) == 0) c->type = type;
+    if (c->type == vbext_ct_VBForm && source.root() && source.root()->type.compare(u"VB.MDIForm"_s, Qt::CaseInsensitive) == 0)
+        c->type = vbext_ct_VBMDIForm;
+    c->project = project;
+    c->source = std::move(source);
+    c->loadedSource = std::make_shared<const SourceFile>(*c->source);
+    project->components.push_back(std::move(c));
+    return project->components.back().get();
+}
+
+void IdeHost::editComponent(size_t index, const QString& name, int line, const QString& text)
+{
+    m_state->check();
+    if (index >= m_state->projects.size()) throw com::vbError(9);
+    Component* c = m_state->projects[index]->find(name);
+    if (!c || !c->source) throw com::vbError(9);
+    c->source->insertCodeLines(line, text);
 }
 
 }  // namespace vbide

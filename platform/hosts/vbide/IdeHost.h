@@ -17,8 +17,10 @@
 // add-in code), and every object it handed out raises 462.
 //
 // The test interface (closeProject, disconnectAddIns, addUnsavedProject,
-// saveProjectAs, connectAddIn)
-// does what a user would do in the IDE. Everything runs on the UI thread.
+// saveProjectAs, connectAddIn, addUnsavedComponent, editComponent) does
+// what a user would do in the IDE; on an ended instance each raises 462,
+// and a project index or component name the IDE does not hold raises 9.
+// Everything runs on the UI thread.
 
 #include "IdeState.h"
 #include "os/HostInstance.h"
@@ -52,6 +54,19 @@ public:
     // Manager does (OnConnection after startup, then OnAddInsUpdate);
     // false when it cannot be created.
     bool connectAddIn(const QString& progId);
+    // Adds to the project at `index` a component that has no file yet, as
+    // Project, Add Module (Add Class Module, ...) does before the first
+    // save: `text` is its source as VB would write it (its VB_Name line
+    // names it; `kind` the file kind, "bas", "cls", "frm" ...). FileNames(1)
+    // reports "" and IsDirty true; no file is written and no event fires.
+    // A text that does not parse raises the LoadError; a name the project
+    // already holds (without regard to case) raises 380.
+    Component* addUnsavedComponent(size_t index, const QString& kind, const QByteArray& text);
+    // Types `text` (lines joined by CR LF) into the code window of the
+    // component `name` of the project at `index`, before its code line
+    // `line` (1-based; the line after the last appends), as a user would:
+    // the component has unsaved changes and nothing is saved.
+    void editComponent(size_t index, const QString& name, int line, const QString& text);
 
 private:
     void startUp();

@@ -91,7 +91,12 @@ public:
     // The whole file as it would be written now.
     QByteArray bytes() const;
     bool isDirty() const { return m_dirty; }
-    void markSaved() { m_dirty = false; m_original = bytes(); }
+    // What is in the file now: the content as it stands, not dirty.
+    void markSaved()
+    {
+        m_original = bytes();
+        m_dirty = false;
+    }
 
     // All blocks in file order (the root first).
     std::vector<const Block*> blocks() const;

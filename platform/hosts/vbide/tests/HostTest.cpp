@@ -13,6 +13,7 @@
 
 #include <testsupport/StartedPrograms.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -251,3 +252,50 @@ TEST_F(Host, ArgumentsBeyondOneProjectAreRefused)
     os::CloseHandle(none.hProcess);
     os::CloseHandle(none.hThread);
 }
+
+namespace {
+
+// What a user does to components in a running IDE: a new module not saved
+// yet, and typing into a component's code window.
+TEST_F(Host, AUsersUnsavedComponentAndEditStayInTheIdeUntilSaved)
+{
+    const QString vbp = box.path(u"vb6/Project1.vbp"_s);
+    auto pi = start(u"VB6.EXE"_s, vbp);
+    ASSERT_TRUE(kxtest::waitForRunning(vbp));
+    auto ide = IdeHost::of(pi.dwProcessId);
+    ASSERT_TRUE(ide);
+    const QStringList before = QDir(box.path(u"vb6"_s)).entryList(QDir::Files);
+    const QByteArray module1 = box.bytes(u"vb6/Module1.bas"_s);
+
+    Component* added = ide->addUnsavedComponent(0, u"bas"_s, "Attribute VB_Name = \"Module9\"\r\nOption Explicit\r\n");
+    ASSERT_TRUE(added);
+    Variant project = com::getProperty(com::getProperty(ide->vbe().get(), u"VBProjects"_s).dispatchVal(), u"Item"_s, 1);
+    Variant components = com::getProperty(project.deref().dispatchVal(), u"VBComponents"_s);
+    Variant module9 = com::getProperty(components.deref().dispatchVal(), u"Item"_s, u"Module9"_s);
+    EXPECT_EQ(com::getProperty(module9.deref().dispatchVal(), u"Type"_s).i4Val(), int32_t(vbext_ct_StdModule));
+    EXPECT_EQ(com::getProperty(module9.deref().dispatchVal(), u"FileNames"_s, 1).bstrVal(), QString());
+    EXPECT_TRUE(com::getProperty(module9.deref().dispatchVal(), u"IsDirty"_s).boolVal());
+    // A second component of that name, without regard to case, is refused.
+    EXPECT_EQ(errorOf([&] { ide->addUnsavedComponent(0, u"bas"_s, "Attribute VB_Name = \"MODULE9\"\r\n"); }), 380);
+
+    // The user's typing: the component has unsaved changes, its file is as it was.
+    ide->editComponent(0, u"Module1"_s, 1, u"' typed by the user"_s);
+    Variant module1Object = com::getProperty(components.deref().dispatchVal(), u"Item"_s, u"Module1"_s);
+    EXPECT_TRUE(com::getProperty(module1Object.deref().dispatchVal(), u"IsDirty"_s).boolVal());
+    Variant code = com::getProperty(module1Object.deref().dispatchVal(), u"CodeModule"_s);
+    EXPECT_EQ(com::getProperty(code.deref().dispatchVal(), u"Lines"_s, 1, 1).bstrVal(), u"' typed by the user"_s);
+    EXPECT_EQ(box.bytes(u"vb6/Module1.bas"_s), module1);
+    EXPECT_EQ(QDir(box.path(u"vb6"_s)).entryList(QDir::Files), before);  // nothing written
+
+    // What the IDE does not hold, and an ended IDE.
+    EXPECT_EQ(errorOf([&] { ide->editComponent(0, u"NoSuch"_s, 1, u"x"_s); }), 9);
+    EXPECT_EQ(errorOf([&] { ide->editComponent(3, u"Module1"_s, 1, u"x"_s); }), 9);
+    ASSERT_TRUE(os::TerminateProcess(pi.hProcess, 0));
+    EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
+    EXPECT_EQ(errorOf([&] { ide->editComponent(0, u"Module1"_s, 1, u"x"_s); }), 462);
+    EXPECT_EQ(errorOf([&] { ide->addUnsavedComponent(0, u"bas"_s, "Attribute VB_Name = \"M\"\r\n"); }), 462);
+    os::CloseHandle(pi.hProcess);
+    os::CloseHandle(pi.hThread);
+}
+
+}  // namespace

@@ -282,6 +282,26 @@ TEST_F(Model, ListsAndMultiLineTextLiveInTheSideFile)
     EXPECT_EQ(com::getProperty(disp(list), u"ListCount"_s).i4Val(), 0);
 }
 
+// After a save the IDE holds what it saved: a change back to the value
+// before is a change again, and saving it gives the first bytes back.
+TEST_F(Model, ASavedComponentHoldsWhatItSavedAndAChangeBackIsSavedAgain)
+{
+    const QString frm = box.path(u"vb6/MDIForm1.frm"_s);
+    const QByteArray before = box.bytes(u"vb6/MDIForm1.frm"_s);
+    Component* mdi = c(u"MDIForm1"_s);
+    com::putProperty(disp(property(u"MDIForm1"_s, u"Caption"_s)), u"Value"_s, u"Saved once"_s);
+    mdi->saveAs(frm);
+    EXPECT_FALSE(mdi->isDirty());
+    EXPECT_TRUE(box.bytes(u"vb6/MDIForm1.frm"_s).contains("\"Saved once\""));
+    EXPECT_EQ(mdi->source->bytes(), box.bytes(u"vb6/MDIForm1.frm"_s));
+    EXPECT_EQ(com::getProperty(disp(property(u"MDIForm1"_s, u"Caption"_s)), u"Value"_s).bstrVal(), u"Saved once"_s);
+
+    com::putProperty(disp(property(u"MDIForm1"_s, u"Caption"_s)), u"Value"_s, u"MDIForm1"_s);
+    EXPECT_TRUE(mdi->isDirty());
+    mdi->saveAs(frm);
+    EXPECT_EQ(box.bytes(u"vb6/MDIForm1.frm"_s), before);
+}
+
 TEST_F(Model, SaveAsOfAnUnchangedComponentWritesNothing)
 {
     const QString frm = box.path(u"vb6/Form1.frm"_s);
