@@ -499,6 +499,16 @@ void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& 
     });
 }
 
+void IDictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        ReferenceCount(ids[k]);
+        if (counts[k] < 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
+    }
+    for (size_t k = 0; k < n; ++k)
+        for (int32_t c = 0; c < counts[k]; ++c) AddSecondaryReference(ids[k]);
+}
+
 void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
 {
     guard(kClass, named(u"AddSecondaryReference"), [&] {
@@ -565,6 +575,12 @@ void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
         __builtin_prefetch(&e);
     else
         __builtin_prefetch(e.text);
+}
+
+void Dictionary::PrefetchTexts(const int32_t* ids, size_t count) noexcept
+{
+    for (size_t k = 0; k < count; ++k) PrefetchText(ids[k], 0);
+    for (size_t k = 0; k < count; ++k) PrefetchText(ids[k], 1);
 }
 
 QStringView Dictionary::refusedText(int32_t itemId)
@@ -705,7 +721,7 @@ void Dictionary::addGuessed(const QStringView* texts, const int32_t* guesses, si
     });
 }
 
-void Dictionary::ReserveAdditions(size_t texts, size_t units)
+bool Dictionary::ReserveAdditions(size_t texts, size_t units)
 {
     guard(kClass, named(u"AddReference"), [&] {
         if (texts == 0) return;
@@ -730,6 +746,7 @@ void Dictionary::ReserveAdditions(size_t texts, size_t units)
             m_nextChunkUnits = std::min(capacity * 2, kMaxChunkUnits);
         }
     });
+    return true;
 }
 
 void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses, size_t count,
