@@ -495,7 +495,30 @@ void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& 
 {
     guard(kClass, named(u"AddReference"), [&] {
         ids.reserve(ids.size() + count);
-        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashOf(texts[i].constData(), texts[i].size())));
+        // Text i is added while text i + kStep has the entries of its hash
+        // asked for and text i + 2 kStep its index slot; hashes are kept
+        // for the texts in flight.
+        constexpr size_t kStep = 4;
+        constexpr size_t kRing = 4 * kStep;
+        uint32_t hashes[kRing];
+        const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
+        const auto slotAhead = [&](size_t j) {
+            hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
+            if (m_index) __builtin_prefetch(&m_index[hashAt(j) & m_indexMask]);
+        };
+        // The texts of the entries whose slots hold the hash (the run of
+        // slots up to the first empty one), which the look-up compares.
+        const auto entriesAhead = [&](uint32_t hash) {
+            if (!m_index) return;
+            for (size_t k = hash & m_indexMask; m_index[k].id != 0; k = (k + 1) & m_indexMask)
+                if (m_index[k].hash == hash) __builtin_prefetch(at(m_index[k].id).text);
+        };
+        for (size_t j = 0; j < std::min(count, 2 * kStep); ++j) slotAhead(j);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kStep < count) slotAhead(i + 2 * kStep);
+            if (i + kStep < count) entriesAhead(hashAt(i + kStep));
+            ids.push_back(add(texts[i], hashAt(i)));
+        }
     });
 }
 

@@ -165,6 +165,16 @@ public:
     // ids (room for all of them is made first). A failure leaves the texts
     // before the failing one added (their ItemIDs in ids) and the failing
     // one not.
+    // A prefetch kept because it earns its keep: the look-up of each text
+    // reads an index slot and the texts of the entries it names, none of
+    // them in the processor's cache when many texts come at once (a search
+    // file's string table); they are asked for a few texts ahead. With it,
+    // kxsearchbench's load (5) took 0.052 s of processor time in the median
+    // instead of 0.068 s (-24 %; best 0.046 s instead of 0.065 s) and the
+    // full search (1) 1.98 s instead of 2.28 s (-13 %), five interleaved
+    // runs each of one optimised build on a busy machine. (The batched
+    // references of the load, AddSecondaryReferences, gained nothing from
+    // a prefetch of their own: 0.070 s against 0.068 s.)
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids) override;
     // The same for texts given as views (a null view is a null text).
     void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
