@@ -495,8 +495,41 @@ void Dictionary::addAll(const Texts* texts, size_t count, std::vector<int32_t>& 
 {
     guard(kClass, named(u"AddReference"), [&] {
         ids.reserve(ids.size() + count);
-        for (size_t i = 0; i < count; ++i) ids.push_back(add(texts[i], hashOf(texts[i].constData(), texts[i].size())));
+        // Text i is added while text i + kStep has the entries of its hash
+        // asked for and text i + 2 kStep its index slot; hashes are kept
+        // for the texts in flight.
+        constexpr size_t kStep = 4;
+        constexpr size_t kRing = 4 * kStep;
+        uint32_t hashes[kRing];
+        const auto hashAt = [&](size_t i) -> uint32_t& { return hashes[i % kRing]; };
+        const auto slotAhead = [&](size_t j) {
+            hashAt(j) = hashOf(texts[j].constData(), texts[j].size());
+            if (m_index) __builtin_prefetch(&m_index[hashAt(j) & m_indexMask]);
+        };
+        // The texts of the entries whose slots hold the hash (the run of
+        // slots up to the first empty one), which the look-up compares.
+        const auto entriesAhead = [&](uint32_t hash) {
+            if (!m_index) return;
+            for (size_t k = hash & m_indexMask; m_index[k].id != 0; k = (k + 1) & m_indexMask)
+                if (m_index[k].hash == hash) __builtin_prefetch(at(m_index[k].id).text);
+        };
+        for (size_t j = 0; j < std::min(count, 2 * kStep); ++j) slotAhead(j);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 2 * kStep < count) slotAhead(i + 2 * kStep);
+            if (i + kStep < count) entriesAhead(hashAt(i + kStep));
+            ids.push_back(add(texts[i], hashAt(i)));
+        }
     });
+}
+
+void IDictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        ReferenceCount(ids[k]);
+        if (counts[k] < 0) ZK_RAISE(IDS_INVALID_ARGUMENT);
+    }
+    for (size_t k = 0; k < n; ++k)
+        for (int32_t c = 0; c < counts[k]; ++c) AddSecondaryReference(ids[k]);
 }
 
 void Dictionary::AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n)
@@ -565,6 +598,12 @@ void Dictionary::PrefetchText(int32_t itemId, int stage) const noexcept
         __builtin_prefetch(&e);
     else
         __builtin_prefetch(e.text);
+}
+
+void Dictionary::PrefetchTexts(const int32_t* ids, size_t count) noexcept
+{
+    for (size_t k = 0; k < count; ++k) PrefetchText(ids[k], 0);
+    for (size_t k = 0; k < count; ++k) PrefetchText(ids[k], 1);
 }
 
 QStringView Dictionary::refusedText(int32_t itemId)
@@ -705,7 +744,7 @@ void Dictionary::addGuessed(const QStringView* texts, const int32_t* guesses, si
     });
 }
 
-void Dictionary::ReserveAdditions(size_t texts, size_t units)
+bool Dictionary::ReserveAdditions(size_t texts, size_t units)
 {
     guard(kClass, named(u"AddReference"), [&] {
         if (texts == 0) return;
@@ -730,6 +769,7 @@ void Dictionary::ReserveAdditions(size_t texts, size_t units)
             m_nextChunkUnits = std::min(capacity * 2, kMaxChunkUnits);
         }
     });
+    return true;
 }
 
 void Dictionary::AddReferences(const QStringView* texts, const int32_t* guesses, size_t count,

@@ -85,6 +85,49 @@ struct ZKCOM_API IDictionary : com::IDispatch {
     {
         for (size_t i = 0; i < count; ++i) RemoveReference(ids[i]);
     }
+    // Text: the text of an ItemID as a view, with Item's failures. Here it
+    // is Item's copy, put in `copy` and viewed there (valid while `copy` is
+    // unchanged); the support library's Dictionary views the text where it
+    // holds it, leaving `copy` alone (valid until its next removal or Clear).
+    virtual QStringView Text(int32_t itemId, QString& copy)
+    {
+        copy = Item(itemId);
+        return copy;
+    }
+    // AddSecondaryReferences: counts[k] more references to ids[k] for each
+    // k (0 adds none). Every ItemID is checked first (ReferenceCount's
+    // failure) and every count (a negative one fails with "Invalid
+    // argument."), so a failure changes nothing; then AddSecondaryReference
+    // as often as each count says.
+    virtual void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
+    // AddReferences of texts given as views, each with a guess: guesses[k]
+    // an ItemID that may hold texts[k] (0: none). ItemIDs, counts, order and
+    // failures are those of AddReference of each text in turn (a null view
+    // a null text), which is what this form does, ignoring the guesses.
+    virtual void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count,
+                               std::vector<int32_t>& ids)
+    {
+        static_cast<void>(guesses);
+        for (size_t i = 0; i < count; ++i) ids.push_back(AddReference(texts[i].toString()));
+    }
+    // ReserveAdditions: makes sure that the next `texts` additions of new
+    // texts, with `units` code units in all, cannot fail on memory, and
+    // says whether it did (ReserveAdditions(0, 0) only asks whether it
+    // makes such room at all). Here it cannot and answers false, changing
+    // nothing; a caller that would defer additions on that promise adds at
+    // once instead.
+    virtual bool ReserveAdditions(size_t texts, size_t units)
+    {
+        static_cast<void>(texts), static_cast<void>(units);
+        return false;
+    }
+    // PrefetchTexts: a hint that the texts of these ItemIDs will be read
+    // soon (Text or Item). It changes nothing and raises nothing; here it
+    // does nothing at all.
+    virtual void PrefetchTexts(const int32_t* ids, size_t count) noexcept
+    {
+        static_cast<void>(ids), static_cast<void>(count);
+    }
 };
 
 class ZKCOM_API Dictionary : public SupportObject<Dictionary, IDictionary> {
@@ -122,13 +165,23 @@ public:
     // ids (room for all of them is made first). A failure leaves the texts
     // before the failing one added (their ItemIDs in ids) and the failing
     // one not.
+    // A prefetch kept because it earns its keep: the look-up of each text
+    // reads an index slot and the texts of the entries it names, none of
+    // them in the processor's cache when many texts come at once (a search
+    // file's string table); they are asked for a few texts ahead. With it,
+    // kxsearchbench's load (5) took 0.052 s of processor time in the median
+    // instead of 0.068 s (-24 %; best 0.046 s instead of 0.065 s) and the
+    // full search (1) 1.98 s instead of 2.28 s (-13 %), five interleaved
+    // runs each of one optimised build on a busy machine. (The batched
+    // references of the load, AddSecondaryReferences, gained nothing from
+    // a prefetch of their own: 0.070 s against 0.068 s.)
     void AddReferences(const QString* texts, size_t count, std::vector<int32_t>& ids) override;
     // The same for texts given as views (a null view is a null text).
     void AddReferences(const QStringView* texts, size_t count, std::vector<int32_t>& ids);
     // C++ only: counts[k] more references to ids[k] for each k (a count of
     // 0 adds none). Every ItemID and count is checked first (Item's failure,
     // also for a negative count; nothing changes).
-    void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n);
+    void AddSecondaryReferences(const int32_t* ids, const int32_t* counts, size_t n) override;
     // C++ only: the text of an ItemID without a copy (Item's failures). The
     // view is valid until the next removal of an entry or Clear (additions
     // do not move texts); a caller that keeps the text longer copies it.
@@ -141,20 +194,28 @@ public:
         }
         return refusedText(itemId);
     }
+    // The interface's form: the view above; `copy` is not touched.
+    QStringView Text(int32_t itemId, QString& copy) final
+    {
+        static_cast<void>(copy);
+        return Text(itemId);
+    }
     // C++ only: a hint that Text(itemId) will be asked for soon. Stage 0
     // asks the memory system for the entry, stage 1 for its characters
     // (which reads the entry, so ask stage 0 for a run of ItemIDs first and
     // stage 1 after it: their waits then overlap). An ItemID that names no
     // text is ignored; nothing is raised and nothing changes.
-    // The one prefetch of the library kept, because it earns its keep: a
-    // repeated search reads every cached text of an object through its
-    // entry, and neither is in the processor's cache by then. Asking for
-    // them first took kxsearchbench's repeated search (2) from 0.121 s to
-    // 0.082 s of processor time at best, 0.125 s to 0.109 s in the median
-    // (a busy machine, three paired runs); no other prefetch showed 10 %.
     // (Out of line: inlined into a caller's loop, the compiler may drop a
     // prefetch whose address is read from memory.)
     void PrefetchText(int32_t itemId, int stage) const noexcept;
+    // The interface's hint: stage 0 for every ItemID, then stage 1.
+    // A prefetch kept because it earns its keep: a repeated search reads
+    // every cached text of an object through its entry, and neither is in
+    // the processor's cache by then. Asking for them first took
+    // kxsearchbench's repeated search (2) from 0.121 s to 0.082 s of
+    // processor time at best, 0.125 s to 0.109 s in the median (a busy
+    // machine, three paired runs).
+    void PrefetchTexts(const int32_t* ids, size_t count) noexcept override;
 
     // C++ only: RemoveReference of each ItemID in turn. The same failure
     // at the first ItemID that names no text, after those before it were
@@ -171,14 +232,15 @@ public:
     // text is added as AddReferences adds it. ItemIDs, reference counts,
     // order and failures are those of AddReferences(texts, count, ids);
     // nothing is kept between calls.
-    void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count, std::vector<int32_t>& ids);
+    void AddReferences(const QStringView* texts, const int32_t* guesses, size_t count,
+                       std::vector<int32_t>& ids) override;
     // C++ only: makes sure that the next `texts` additions of new texts,
     // with `units` code units in all, need no memory: the index, the
     // entries and the arena get their room now (an addition of a text that
-    // is present needs none anyway). It fails as AddReference fails on
-    // memory, and changes nothing a caller can see. The room lasts until
-    // the next removal or Clear.
-    void ReserveAdditions(size_t texts, size_t units);
+    // is present needs none anyway), and answers true. It fails as
+    // AddReference fails on memory, and changes nothing a caller can see.
+    // The room lasts until the next removal or Clear.
+    bool ReserveAdditions(size_t texts, size_t units) override;
 
 private:
     // The members of the look-up and the addition are hidden from other

@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace kxlib {
 
 struct _Interface;
@@ -73,6 +75,12 @@ struct _Interface : com::IDispatch {
     // request; no object for an interface without a driver or when binding
     // failed (the next request tries again).
     virtual com::ComPtr<_Driver> Driver() = 0;
+    // C++ only (not in the dispatch table): true when Classes answers
+    // without reading a file or logging anything (the document's data is
+    // loaded, or it has no file), so that what a look-up through it found
+    // may be kept and answered again. An interface that cannot tell answers
+    // false, as here, and is looked up through each time.
+    virtual bool ClassesAtHand() { return false; }
 };
 
 // The library's wrapper of one loaded driver: the pictures of the driver's
@@ -116,6 +124,12 @@ struct _Properties : com::IDispatch {
     // in either case marks the interface's data as changed and makes the
     // class index rebuild. Raises -32750 while the interface is locked.
     virtual void Remove(const com::Variant& index) = 0;
+    // C++ only (not in the dispatch table): appends to `items` what Item
+    // answers for the positions 0 to Count - 1 in turn, leaving out a
+    // position that answers no object (with their failures), as here; the
+    // library's own list hands over the list it keeps, with no look-up per
+    // position.
+    virtual void AppendInOrder(std::vector<com::ComPtr<_Property>>& items);
 };
 
 // One property definition.
@@ -149,6 +163,13 @@ struct _ClassIdentifiers : com::IDispatch {
     // class identifier, or no object when nothing matches.
     virtual com::ComPtr<com::IDispatch> Item(const com::Variant& index) = 0;
 };
+
+inline void _Properties::AppendInOrder(std::vector<com::ComPtr<_Property>>& items)
+{
+    const int32_t count = Count();
+    for (int32_t i = 0; i < count; ++i)
+        if (auto item = Item(com::Variant(int(i)))) items.push_back(std::move(item));
+}
 
 #undef KXLIB_CONTRACT_IID
 

@@ -119,7 +119,7 @@ public:
     // True when Classes answers without reading the file (its data is
     // loaded, or there is no file), so that a look-up through it changes
     // nothing and logs nothing.
-    bool ClassesAtHand() const { return !m_file || m_dataLoaded; }
+    bool ClassesAtHand() override { return !m_file || m_dataLoaded; }
     int32_t PasswordHashValue() const { return m_passwordHash; }
 
     // The publisher texts, in file order.

@@ -215,6 +215,13 @@ const std::vector<Property*>& Properties::InOrder()
     return m_inOrder;
 }
 
+void Properties::AppendInOrder(std::vector<com::ComPtr<_Property>>& items)
+{
+    const std::vector<Property*>& inOrder = InOrder();
+    items.reserve(items.size() + inOrder.size());
+    for (Property* item : inOrder) items.push_back(com::ComPtr<_Property>(static_cast<_Property*>(item)));
+}
+
 void Properties::TearDown()
 {
     zkhandler::guard(u"Properties", u"TearDown", [&] {

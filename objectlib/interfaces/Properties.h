@@ -55,6 +55,8 @@ public:
     // every change of this list (an addition, removal, rename, load or
     // teardown) raises it, and the list holds each item it gives meanwhile.
     const std::vector<Property*>& InOrder();
+    // The interface's form: InOrder's definitions.
+    void AppendInOrder(std::vector<com::ComPtr<_Property>>& items) override;
     // Adds a definition read from a file under its name.
     void AddLoaded(const com::ComPtr<Property>& property);
 

@@ -108,19 +108,12 @@ public:
         QString countScript, readScript, writeScript, limitations, notes, ignoredChars;
     };
     const Stored& stored() const { return m_stored; }
-    // What Kind, VarType, DispatchID and HasPropertyPut answer, read without
-    // the procedure guard for a reader that asks once per value; empty until
-    // derived (the getters then derive, and raise what deriving raises).
-    struct Derived {
-        int32_t kind;
-        int32_t varType;
-        int32_t dispatchId;
-        bool hasPut;
-    };
-    std::optional<Derived> derived() const
+    // The facts once derived (the getters derive them first).
+    std::optional<FactsAtHand> KnownFacts() override
     {
         if (!m_loaded) return std::nullopt;
-        return Derived{m_kind, m_varType, m_dispatchId, m_hasPut};
+        return FactsAtHand{m_kind, m_varType, m_dispatchId, m_hasPut,
+                           (m_stored.flags & kPropertyIsUpdatable) != 0 && m_hasPut};
     }
     // A property read from a file: every stored field as given, no name rule.
     void Load(Class* parent, const Stored& fields);

@@ -19,6 +19,8 @@
 #include <support/TypeInfo.h>
 #include <support/TypeLib.h>
 
+#include <optional>
+
 namespace kxlib {
 
 #define KX_PROPERTY_KIND_CONSTANTS(X)  \
@@ -132,6 +134,21 @@ struct _PropertyDefinition : _Property {
     // Similarity: SimilarityConstants.
     virtual bool Compare(const com::Variant& Value1, const com::Variant& Value2, int32_t Similarity,
                          bool ReturnSpecimins, QString& Specimin1, QString& Specimin2, int32_t& LineNo) = 0;
+
+    // C++ only (not in the dispatch table): what Kind, VarType, DispatchID,
+    // HasPropertyPut and IsUpdatable answer, when the definition has them
+    // at hand (derived already from its type library): then read without a
+    // procedure guard or a failure, for a reader that asks once per value.
+    // Without them (as here) the reader asks the getters, which derive and
+    // raise what deriving raises.
+    struct FactsAtHand {
+        int32_t kind;
+        int32_t varType;
+        int32_t dispatchId;
+        bool hasPut;
+        bool isUpdatable;
+    };
+    virtual std::optional<FactsAtHand> KnownFacts() { return std::nullopt; }
 };
 
 // One class definition.

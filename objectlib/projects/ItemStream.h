@@ -144,21 +144,9 @@ KXLIB_API EncodedValue EncodeValue(com::Variant& value);
 // The walk of a cache's item stream: one read position per array.
 class ItemReader {
 public:
-    // `texts`: the dictionary as the library's own, when it is known (then
-    // text values are read in place). `fresh`: the cache was built just
-    // now, its texts touched in doing so.
-    ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary, zkcom::Dictionary* texts, bool fresh)
-        : m_cache(cache), m_dictionary(dictionary), m_texts(texts ? texts : dynamic_cast<zkcom::Dictionary*>(dictionary))
+    explicit ItemReader(const ObjectCache& cache, zkcom::IDictionary* dictionary)
+        : m_cache(cache), m_dictionary(dictionary)
     {
-        // The walk reaches each text of an object's cache through its entry,
-        // and neither is likely to be in the processor's cache unless the
-        // cache was just built: all of them are asked for before the walk
-        // starts, so that their waits overlap instead of coming one after
-        // another.
-        if (m_texts && !fresh) {
-            for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 0);
-            for (int32_t id : m_cache.StringIDs) m_texts->PrefetchText(id, 1);
-        }
     }
 
     // The names of a component item, after its tag.
@@ -198,16 +186,13 @@ public:
         return s;
     }
 
-    // Whether text values can be read in place (the value dictionary is the
-    // library's own).
-    bool readsTextsInPlace() const { return m_texts != nullptr; }
     // The ItemID of a String payload, without reading its text.
     int32_t textId() { return string(); }
-    // The text of a string item's ItemID without a copy (a copy writes the
-    // text's reference count, on a line the walk has not touched yet). The
-    // reference lasts until the value dictionary changes. Raises as
-    // decoding the item does for an ItemID that names no text.
-    QStringView text(int32_t id) const { return m_texts->Text(id); }
+    // The text of a string item's ItemID (IDictionary::Text: a view where
+    // the dictionary holds it, else of a copy kept here until the next
+    // call). A view of the dictionary's own lasts until it changes. Raises
+    // as decoding the item does for an ItemID that names no text.
+    QStringView text(int32_t id) { return m_dictionary->Text(id, m_copy); }
 
     // The payload of a value item: decoded when `decode`, else skipped (a
     // skipped String payload gives an empty variant).
@@ -248,7 +233,7 @@ private:
 
     const ObjectCache& m_cache;
     zkcom::IDictionary* m_dictionary;
-    zkcom::Dictionary* m_texts;
+    QString m_copy;  // the last text of a dictionary that hands out copies
     size_t m_byte = 0, m_integer = 0, m_long = 0, m_single = 0, m_double = 0, m_string = 0;
 };
 

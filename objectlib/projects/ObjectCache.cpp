@@ -3,7 +3,6 @@
 #include "ItemStream.h"
 
 #include "ProjectHost.h"
-#include "../basics/KnownClass.h"
 #include "../documents/Singletons.h"
 
 #include <com/VbErrors.h>
@@ -109,7 +108,12 @@ static_assert(kKeptNames == size_t(1) << (64 - 57));
 // name each one updates. User-interface thread only, as the cache.
 struct Queue {
     ObjectCache* cache = nullptr;  // the batch's cache; null: no batch
-    com::ComPtr<com::IDispatch> dictionary;  // the dictionary of the queued texts
+    com::ComPtr<com::IDispatch> instance;        // the value dictionary of the queued texts
+    com::ComPtr<zkcom::IDictionary> dictionary;  // its interface (null: none)
+    // Whether it makes room for additions ahead (IDictionary::
+    // ReserveAdditions), on which the queue relies; texts for one that does
+    // not are added at once.
+    bool defers = false;
     std::vector<QString> texts;
     std::vector<int32_t> guesses;
     std::vector<size_t> positions;
@@ -121,9 +125,9 @@ struct Queue {
     // Queues one text after the dictionary made room for it. The text is
     // held as a copy that shares the caller's units, so a name keeps the
     // place its guess is kept by.
-    void push(zkcom::Dictionary& d, const QString& text, int32_t guess, KeptName* keptName, size_t position)
+    void push(const QString& text, int32_t guess, KeptName* keptName, size_t position)
     {
-        d.ReserveAdditions(texts.size() + 1, units + size_t(text.size()));
+        dictionary->ReserveAdditions(texts.size() + 1, units + size_t(text.size()));
         // The queue's own memory, as the cache's arrays; settling needs
         // no more.
         const size_t n = texts.size() + 1;
@@ -134,6 +138,13 @@ struct Queue {
         positions.push_back(position);
         kept.push_back(keptName);
         units += size_t(text.size());
+    }
+    // The value dictionary the texts are queued for from now on.
+    void use(com::IDispatch* value)
+    {
+        instance = com::ComPtr<com::IDispatch>(value);
+        dictionary = instance ? instance.as<zkcom::IDictionary>() : nullptr;
+        defers = dictionary && dictionary->ReserveAdditions(0, 0);
     }
     // Forgets the queued texts (the capacity stays for the next batch).
     void clear()
@@ -154,10 +165,9 @@ void settle()
 {
     if (queue.texts.empty()) return;
     std::vector<int32_t>& stringIds = queue.cache->StringIDs;
-    auto* d = static_cast<zkcom::Dictionary*>(queue.dictionary.get());
     queue.views.assign(queue.texts.begin(), queue.texts.end());
     queue.ids.clear();
-    d->AddReferences(queue.views.data(), queue.guesses.data(), queue.views.size(), queue.ids);
+    queue.dictionary->AddReferences(queue.views.data(), queue.guesses.data(), queue.views.size(), queue.ids);
     for (size_t i = 0; i < queue.ids.size(); ++i) {
         stringIds[queue.positions[i]] = queue.ids[i];
         if (queue.kept[i]) *queue.kept[i] = {queue.views[i].data(), queue.views[i].size(), queue.ids[i]};
@@ -175,20 +185,19 @@ void closeBatch() noexcept
     }
     queue.clear();
     queue.cache = nullptr;
-    queue.dictionary = nullptr;
+    queue.use(nullptr);
 }
 
 // Takes one reference to each name, then to the text (when given), in the
 // value dictionary, in order, and appends their ItemIDs to `ids`; a failure
 // leaves the strings before the failing one added and appended, as adding
-// them one by one does. The library's own dictionary takes them in one
-// call, with the ItemIDs the names led to last as guesses, and fetches the
+// them one by one does. They go in one call (IDictionary::AddReferences),
+// with the ItemIDs the names led to last as guesses: the library's own
+// dictionary takes a guess that holds without a look-up, and fetches the
 // index slots of the later texts while the earlier ones are added (a new
-// text's slot is a cold line). The dictionary's class is told from its
-// type, kept per class: a cast across libraries compares type names on
-// every call; the library's own is reached from the instance directly, so
-// no interface is asked for. While the cache's string batch is open, the
-// texts are queued instead (see ObjectCache::StringBatch).
+// text's slot is a cold line). While the cache's string batch is open, the
+// texts are queued instead (see ObjectCache::StringBatch), when the
+// dictionary makes room ahead.
 void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper<const QString>> names,
                 const QString* text)
 {
@@ -198,45 +207,46 @@ void addStrings(ObjectCache& cache, std::initializer_list<std::reference_wrapper
     const size_t count = names.size() + (text ? 1 : 0);
     com::IDispatch* const instance = valueDictionaryPointer();
     if (ids.size() + count > ids.capacity()) ids.reserve(stringsGrowth.next(ids.capacity(), ids.size(), count));
-    if (instance && IsOfClass<zkcom::Dictionary>(instance)) {
-        auto& d = *static_cast<zkcom::Dictionary*>(instance);
-        if (queue.cache == &cache) {
-            // A dictionary replaced while the batch is open: what was
-            // queued goes to the one it was queued for.
-            if (queue.dictionary.get() != instance) {
-                settle();
-                queue.dictionary = com::ComPtr<com::IDispatch>(instance);
-            }
-            for (const QString& name : names) {
-                KeptName& k = keptNameOf(name);
-                queue.push(d, name, k.data == name.data() && k.size == name.size() ? k.id : 0, &k, ids.size());
-                ids.push_back(0);
-            }
-            if (text) {
-                queue.push(d, *text, 0, nullptr, ids.size());
-                ids.push_back(0);
-            }
-            return;
-        }
-        QStringView texts[kMost + 1];
-        int32_t guesses[kMost + 1];
-        KeptName* kept[kMost];
-        size_t n = 0;
+    const bool batched = queue.cache == &cache;
+    if (batched && queue.instance.get() != instance) {
+        // A dictionary replaced while the batch is open: what was queued
+        // goes to the one it was queued for.
+        settle();
+        queue.use(instance);
+    }
+    com::ComPtr<zkcom::IDictionary> asked;  // outside a batch
+    zkcom::IDictionary* d = batched ? queue.dictionary.get() : nullptr;
+    if (!batched && instance) d = (asked = com::ComPtr<com::IDispatch>(instance).as<zkcom::IDictionary>()).get();
+    if (!d) zkhandler::RaiseInvalidState();
+    const auto guessOf = [](const KeptName& k, const QString& name) {
+        return k.data == name.data() && k.size == name.size() ? k.id : 0;
+    };
+    if (batched && queue.defers) {
         for (const QString& name : names) {
             KeptName& k = keptNameOf(name);
-            kept[n] = &k;
-            guesses[n] = k.data == name.data() && k.size == name.size() ? k.id : 0;
-            texts[n++] = name;
+            queue.push(name, guessOf(k, name), &k, ids.size());
+            ids.push_back(0);
         }
-        if (text) texts[n] = *text, guesses[n] = 0;
-        const size_t before = ids.size();
-        d.AddReferences(texts, guesses, count, ids);
-        for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
+        if (text) {
+            queue.push(*text, 0, nullptr, ids.size());
+            ids.push_back(0);
+        }
         return;
     }
-    const auto dictionary = com::ComPtr<com::IDispatch>(instance).as<zkcom::IDictionary>();
-    for (const QString& name : names) ids.push_back(dictionary->AddReference(name));
-    if (text) ids.push_back(dictionary->AddReference(*text));
+    QStringView texts[kMost + 1];
+    int32_t guesses[kMost + 1];
+    KeptName* kept[kMost];
+    size_t n = 0;
+    for (const QString& name : names) {
+        KeptName& k = keptNameOf(name);
+        kept[n] = &k;
+        guesses[n] = guessOf(k, name);
+        texts[n++] = name;
+    }
+    if (text) texts[n] = *text, guesses[n] = 0;
+    const size_t before = ids.size();
+    d->AddReferences(texts, guesses, count, ids);
+    for (size_t i = 0; i < names.size(); ++i) *kept[i] = {texts[i].data(), texts[i].size(), ids[before + i]};
 }
 
 // A count read from a stored form, checked against the bytes that can still
@@ -258,7 +268,7 @@ ObjectCache::StringBatch::StringBatch(ObjectCache& cache) : m_cache(cache)
 {
     // One batch at a time: one still open is closed first.
     if (queue.cache) closeBatch();
-    queue.dictionary = valueDictionaryInstance();
+    queue.use(valueDictionaryPointer());
     queue.cache = &cache;
 }
 

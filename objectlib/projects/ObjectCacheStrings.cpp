@@ -8,17 +8,18 @@
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 namespace kxlib {
 
 ObjectCacheStrings::ObjectCacheStrings(com::ComPtr<zkcom::IDictionary> dictionary)
     : m_dictionary(std::move(dictionary))
 {
-    // The library's own dictionary issues its free ItemIDs first, so its
-    // ItemIDs rarely exceed its count: the places are made once, at that
-    // size, rather than grown step by step (each step a new array to fill).
-    if (auto* values = dynamic_cast<zkcom::Dictionary*>(m_dictionary.get()))
-        m_expectedIds = size_t(values->ItemCount()) + 1;
+    // A dictionary that issues its free ItemIDs first (as the library's
+    // own does) rarely hands out an ItemID above its count: the places are
+    // made once, at that size, rather than grown step by step (each step a
+    // new array to fill). For another dictionary it is only a first size.
+    m_expectedIds = size_t(std::max(m_dictionary->ItemCount(), 0)) + 1;
 }
 
 void ObjectCacheStrings::addOutside(int32_t itemId)
@@ -49,24 +50,22 @@ void ObjectCacheStrings::Write(zkcom::IFile* file)
 void ObjectCacheStrings::Write(zkcom::RecordWriter& out)
 {
     if (m_written) zkhandler::RaiseInvalidState();
-    // The texts are viewed where the value dictionary holds them: a copy
-    // would write each one's reference count on a cold cache line. A
-    // dictionary of another kind hands out copies, which are kept here.
-    auto* values = dynamic_cast<zkcom::Dictionary*>(m_dictionary.get());
+    // The texts are viewed where the value dictionary holds them, when it
+    // does (IDictionary::Text): a copy would write each one's reference
+    // count on a cold cache line. The copies a dictionary of another kind
+    // hands out are kept here until the table is written.
+    // (A QString moved keeps its units where they are, so a view of it
+    // stays valid.)
     std::vector<QString> copies;
-    if (!values) copies.reserve(m_noted);
     StringTable table;
     table.Reserve(m_noted);
     // The noted ItemIDs are taken in their own order, which is the order of
     // the dictionary's entries and mostly that of its texts in memory.
     for (size_t id = 1; id < m_positions.size(); ++id) {
         if (m_positions[id] == kUnseen) continue;
-        if (values) {
-            table.Add(values->Text(int32_t(id)), int32_t(id));
-        } else {
-            copies.push_back(m_dictionary->Item(int32_t(id)));
-            table.Add(copies.back(), int32_t(id));
-        }
+        QString copy;
+        table.Add(m_dictionary->Text(int32_t(id), copy), int32_t(id));
+        if (!copy.isNull()) copies.push_back(std::move(copy));
     }
     // Places are reported only once the whole table is written, so a
     // failing file leaves a table that was never written.

@@ -372,8 +372,7 @@ private:
         m_interfaces = borrowed ? m_held->Interfaces.get() : m_ownInterfaces.get();
         m_projectText.dictionary = m_dictionary;
         m_definitions = KX_CALL(m_search.RunDefinitions());
-        if (m_definitions && static_cast<zkcom::IDictionary*>(m_definitions->NameDictionary()) != m_dictionary)
-            m_definitions = nullptr;
+        if (m_definitions && m_definitions->NameDictionary() != m_dictionary) m_definitions = nullptr;
         // The property filter's answers are kept per site for the run when
         // they depend on the names alone: an unnamed filter has no file (its
         // load reads nothing) and then only its compiled terms decide.
@@ -388,9 +387,10 @@ private:
     void walk(bool reused)
     {
         m_levels[0].SegType = kxSegTypeNamed;
-        // The run's definitions read the same dictionary (checked above).
-        ItemReader reader(m_site.object.Cache(), m_dictionary,
-                          m_definitions ? m_definitions->NameDictionary() : nullptr, !reused);
+        const ObjectCache& cache = m_site.object.Cache();
+        // A reused cache's texts are read cold (a fresh one touched them).
+        if (reused) m_dictionary->PrefetchTexts(cache.StringIDs.data(), cache.StringIDs.size());
+        ItemReader reader(cache, m_dictionary);
         while (!reader.atEnd()) {
             const Tag tag = reader.tag();
             if (tag.isComponent()) enterComponent(reader.component(tag));
@@ -438,9 +438,9 @@ private:
         const bool selected = leaf <= kDeepestRecorded && (m_matchers.includeReadOnly || isUpdatable) &&
                               passesFilter(names);
 
-        // A text value is read in place: it becomes a variant only when
+        // A text value is read as a view: it becomes a variant only when
         // the matcher may hit it or the run lists it.
-        const bool textInPlace = tag.code() == items::ValueCode::String && reader.readsTextsInPlace();
+        const bool textInPlace = tag.code() == items::ValueCode::String;
         int32_t textId = 0;
         com::Variant value;
         if (textInPlace) {

@@ -9,7 +9,7 @@
 #include <zkhandler.h>
 
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 namespace kxlib {
 
@@ -94,10 +94,11 @@ void ResultFile::SaveWithStringTable(zkcom::IFile* file)
         // may also be the text of an ItemID (equal texts share a position).
         constexpr int32_t kUnseen = -1;
         std::vector<int32_t> positions;  // by ItemID
-        // The texts are viewed where the value dictionary holds them (a
-        // dictionary of another kind hands out copies, kept here).
-        auto* values = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get());
-        std::deque<QString> copies;
+        // The texts are viewed where the value dictionary holds them, when
+        // it does (IDictionary::Text); the copies a dictionary of another
+        // kind hands out are kept here (a QString moved keeps its units
+        // where they are).
+        std::vector<QString> copies;
         StringTable table;
         bool emptyFirst = false;  // the empty text, when the table holds it, comes first
         const auto note = [&](int32_t id) {
@@ -105,11 +106,10 @@ void ResultFile::SaveWithStringTable(zkcom::IFile* file)
             if (positions[size_t(id)] != kUnseen) return;
             positions[size_t(id)] = 0;
             QStringView text;
-            if (id && values) {
-                text = values->Text(id);
-            } else if (id) {
-                copies.push_back(m_list.strings->Item(id));
-                text = copies.back();
+            if (id) {
+                QString copy;
+                text = m_list.strings->Text(id, copy);
+                if (!copy.isNull()) copies.push_back(std::move(copy));
             }
             emptyFirst = emptyFirst || text.isEmpty();
             table.Add(text, id);
@@ -248,32 +248,18 @@ size_t heldPosition(const std::vector<int32_t>& held, int32_t index)
     return size_t(index);
 }
 
-// Texts the caller holds, by position, in a dictionary of another kind: a
-// reference by ItemID at each use.
-class HeldTexts {
-public:
-    HeldTexts(zkcom::IDictionary& strings, const std::vector<int32_t>& held) : m_strings(strings), m_held(held) {}
-    int32_t take(int32_t index) { return m_strings.AddSecondaryReference(m_held[heldPosition(m_held, index)]); }
-    void skip(int32_t index) { m_strings.RemoveReference(take(index)); }
-    void settle(bool) {}
-
-private:
-    zkcom::IDictionary& m_strings;
-    const std::vector<int32_t>& m_held;
-};
-
-// Texts the caller holds, by position, in the library's own dictionary. The
-// list's uses are counted per position while the section is read and added
-// in one pass at settle: the held entries keep every text alive until then,
-// and one pass over them waits on memory far less than a reference taken at
-// each use. A text read but not kept is then no change at all. When the
+// Texts the caller holds, by position, in the value dictionary. The list's
+// uses are counted per position while the section is read and added in one
+// call at settle (IDictionary::AddSecondaryReferences): the held entries
+// keep every text alive until then, and one pass over them waits on memory
+// far less than a reference taken at each use. A text read but not kept is then no change at all. When the
 // list adopts the caller's references, a successful load turns each used
 // position's reference into the list's first use of its text, so only
 // further uses are added.
 class CountedTexts {
 public:
-    CountedTexts(zkcom::Dictionary& own, const std::vector<int32_t>& held, bool adopt)
-        : m_own(own), m_held(held), m_adopt(adopt), m_uses(held.size(), 0) {}
+    CountedTexts(zkcom::IDictionary& strings, const std::vector<int32_t>& held, bool adopt)
+        : m_strings(strings), m_held(held), m_adopt(adopt), m_uses(held.size(), 0) {}
     int32_t take(int32_t index)
     {
         const size_t at = heldPosition(m_held, index);
@@ -292,9 +278,9 @@ public:
                     more.push_back(m_uses[k] - 1);
                 }
             }
-            m_own.AddSecondaryReferences(ids.data(), more.data(), ids.size());
+            m_strings.AddSecondaryReferences(ids.data(), more.data(), ids.size());
         } else {
-            m_own.AddSecondaryReferences(m_held.data(), m_uses.data(), m_held.size());
+            m_strings.AddSecondaryReferences(m_held.data(), m_uses.data(), m_held.size());
         }
         // Only once the references are there: a failing add changes
         // nothing, and the failure's settle then adds them all.
@@ -312,7 +298,7 @@ public:
     }
 
 private:
-    zkcom::Dictionary& m_own;
+    zkcom::IDictionary& m_strings;
     const std::vector<int32_t>& m_held;
     const bool m_adopt;
     std::vector<int32_t> m_uses;
@@ -345,9 +331,7 @@ void ResultFile::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& hel
 {
     zkhandler::guard(kClass, u"Load", [&] {
         if (!m_list.strings) zkhandler::RaiseInvalidState();
-        auto* own = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get());
-        if (!own) return loadHeld(in, held);
-        CountedTexts texts(*own, held, true);
+        CountedTexts texts(*m_list.strings, held, true);
         loadSection(in, texts);
         texts.keepUnused(held);
     });
@@ -356,13 +340,8 @@ void ResultFile::LoadAdopting(zkcom::RecordReader& in, std::vector<int32_t>& hel
 void ResultFile::loadHeld(zkcom::RecordReader& in, const std::vector<int32_t>& held)
 {
     if (!m_list.strings) zkhandler::RaiseInvalidState();
-    if (auto* own = dynamic_cast<zkcom::Dictionary*>(m_list.strings.get())) {
-        CountedTexts texts(*own, held, false);
-        loadSection(in, texts);
-    } else {
-        HeldTexts texts(*m_list.strings, held);
-        loadSection(in, texts);
-    }
+    CountedTexts texts(*m_list.strings, held, false);
+    loadSection(in, texts);
 }
 
 template <class Texts>

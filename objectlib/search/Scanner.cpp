@@ -5,14 +5,11 @@
 
 #include "../TypeLibrary.h"
 #include "../interfaces/Interfaces.h"
-#include "../interfaces/Properties.h"
-#include "../interfaces/Property.h"
 #include "../interfaces/SchemaInterfaces.h"
 #include "../problems/SchemaProblems.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
 #include "../documents/GlobalObjectInterface.h"
-#include "../basics/KnownClass.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -59,74 +56,47 @@ com::ComPtr<_ClassDefinition> ownerOf(_PropertyDefinition* property)
     return parent ? parent.as<_ClassDefinition>() : nullptr;
 }
 
-// A property definition of a scanned class, with the library's own form
-// when it is one: that form answers what the scan asks for per value
-// without the procedure guard of each getter.
-struct Definition {
-    com::ComPtr<_PropertyDefinition> def;
-    Property* own = nullptr;
-};
-
 // The property definitions of a class and their kinds: few per class, so
 // kept in the scanning frame.
-using Definitions = QVarLengthArray<Definition, 16>;
+using Definitions = QVarLengthArray<com::ComPtr<_PropertyDefinition>, 16>;
 using Kinds = QVarLengthArray<int32_t, 16>;
 
 // The property definitions of a class, in list order, into `list` (empty).
-// The library's own list gives its own definitions in that order directly
-// (what Item gives for each position).
 void propertiesOf(_ClassDefinition* cls, Definitions& list)
 {
     const auto properties = cls->Properties();
     if (!properties) return;
-    if (IsOfClass<Properties>(properties.get())) {
-        auto* own = static_cast<Properties*>(properties.get());
-        const std::vector<Property*>& items = own->InOrder();
-        list.reserve(qsizetype(items.size()));
-        for (Property* item : items)
-            list.push_back({com::ComPtr<_PropertyDefinition>(static_cast<_PropertyDefinition*>(item)), item});
-        return;
-    }
-    const int32_t count = properties->Count();
-    list.reserve(std::max(count, 0));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto item = properties->Item(com::Variant(int(i)));
-        if (!item) continue;
-        Definition d{item.as<_PropertyDefinition>()};
-        d.own = dynamic_cast<Property*>(d.def.get());
-        list.push_back(std::move(d));
-    }
+    std::vector<com::ComPtr<_Property>> items;
+    properties->AppendInOrder(items);
+    list.reserve(qsizetype(items.size()));
+    for (const auto& item : items) list.push_back(item.as<_PropertyDefinition>());
 }
 
-// The derived facts of a definition: from the library's own definition
-// once derived, else through the getter (which derives, and raises what
-// deriving raises).
-int32_t kindOf(_PropertyDefinition* property, Property* own)
+// The facts of a definition that the scan reads per value: those it has at
+// hand (_PropertyDefinition::KnownFacts), else through the getter (which
+// derives, and raises what deriving raises).
+int32_t kindOf(_PropertyDefinition* property)
 {
-    if (own)
-        if (const auto d = own->derived()) return d->kind;
+    if (const auto facts = property->KnownFacts()) return facts->kind;
     return property->Kind();
 }
 
-int32_t dispatchIdOf(_PropertyDefinition* property, Property* own)
+int32_t dispatchIdOf(_PropertyDefinition* property)
 {
-    if (own)
-        if (const auto d = own->derived()) return d->dispatchId;
+    if (const auto facts = property->KnownFacts()) return facts->dispatchId;
     return property->DispatchID();
 }
 
-int32_t varTypeOf(_PropertyDefinition* property, Property* own)
+int32_t varTypeOf(_PropertyDefinition* property)
 {
-    if (own)
-        if (const auto d = own->derived()) return d->varType;
+    if (const auto facts = property->KnownFacts()) return facts->varType;
     return property->VarType();
 }
 
 // HasPropertyPut and IsUpdatable together.
-bool isWritable(_PropertyDefinition* property, Property* own)
+bool isWritable(_PropertyDefinition* property)
 {
-    if (own)
-        if (const auto d = own->derived()) return d->hasPut && (own->stored().flags & kPropertyIsUpdatable) != 0;
+    if (const auto facts = property->KnownFacts()) return facts->hasPut && facts->isUpdatable;
     return property->HasPropertyPut() && property->IsUpdatable();
 }
 
@@ -377,18 +347,17 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
         KX_CALL(propertiesOf(cls, properties));
         Kinds kinds;
         kinds.reserve(properties.size());
-        for (const auto& property : properties) kinds.push_back(KX_CALL(kindOf(property.def.get(), property.own)));
+        for (const auto& property : properties) kinds.push_back(KX_CALL(kindOf(property.get())));
         // Values first, then objects, then collections, so that every value
         // item follows its own component.
         for (int32_t pass : {kxPropertyKindValue, kxPropertyKindArray, kxPropertyKindObject,
                              kxPropertyKindObjectArray, kxPropertyKindCollection}) {
             for (qsizetype p = 0; p < properties.size(); ++p) {
                 if (kinds[p] != pass) continue;
-                _PropertyDefinition* property = properties[p].def.get();
-                Property* own = properties[p].own;
+                _PropertyDefinition* property = properties[p].get();
                 switch (pass) {
                 case kxPropertyKindValue:
-                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, own, pass, depth, component, -1)); break;
+                case kxPropertyKindObject: KX_CALL(ReadValue(site, property, pass, depth, component, -1)); break;
                 case kxPropertyKindArray:
                 case kxPropertyKindObjectArray: {
                     const int16_t n = narrow(KX_CALL(ReadCount(property, component)));
@@ -396,7 +365,7 @@ void Scanner::ScanObject(const Site& siteName, const QString& propertyName, cons
                     const int base = KX_CALL(property->IsOneBased()) ? 1 : 0;
                     narrow(int64_t(base) + n - 1);
                     for (int i = base; i <= base + n - 1; ++i)
-                        KX_CALL(ReadValue(site, property, own, pass, depth, component, i));
+                        KX_CALL(ReadValue(site, property, pass, depth, component, i));
                     break;
                 }
                 default: KX_CALL(ScanCollection(site, property, depth, component)); break;
@@ -436,8 +405,8 @@ com::Variant Scanner::runScript(const QString& functionName, const QString& clas
     return com::call(control.get(), u"Run"_s, com::Variant(functionName), com::Variant::array(arguments));
 }
 
-void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Property* own, int32_t kind,
-                        int depth, com::IDispatch* component, int index)
+void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, int32_t kind, int depth,
+                        com::IDispatch* component, int index)
 {
     zkhandler::guard(kClass, kReadValue, [&] {
         const QString propertyName = KX_CALL(property->Name());
@@ -481,7 +450,7 @@ void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Pro
                 errMsg = e.description();
             }
         } else {
-            const int32_t dispatchId = KX_CALL(dispatchIdOf(property, own));
+            const int32_t dispatchId = KX_CALL(dispatchIdOf(property));
             if (dispatchId == -1) {
                 errCode = kErrNoReadMethod;
                 errMsg = u"The property has neither a ReadScript nor a DispatchID."_s;
@@ -538,10 +507,10 @@ void Scanner::ReadValue(const Site& siteName, _PropertyDefinition* property, Pro
             return;
         }
 
-        const bool updatable = m_objectIsUpdatable && KX_CALL(isWritable(property, own));
+        const bool updatable = m_objectIsUpdatable && KX_CALL(isWritable(property));
         try {
             // A text held by value is its own text form.
-            if (KX_CALL(varTypeOf(property, own)) == com::VT_VARIANT && value.vt() != com::VT_BSTR)
+            if (KX_CALL(varTypeOf(property)) == com::VT_VARIANT && value.vt() != com::VT_BSTR)
                 value = variantText(value);
             m_target->Cache().AddValue(propertyName, int16_t(index), value, updatable);
         } catch (const com::Error& e) {

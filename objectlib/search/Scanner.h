@@ -39,7 +39,6 @@ namespace kxlib {
 
 class Object;
 class Project;
-class Property;
 struct _ClassDefinition;
 struct _PropertyDefinition;
 
@@ -75,9 +74,8 @@ private:
               const QString& objectName, com::IDispatch* component);
     void ScanObject(const Site& siteName, const QString& propertyName, const QString& elementName, int depth,
                     int index, _ClassDefinition* cls, com::IDispatch* component);
-    // `kind` is the property's Kind, which the caller has read; `own` is
-    // the property as the library's own definition (null for another kind).
-    void ReadValue(const Site& siteName, _PropertyDefinition* property, Property* own, int32_t kind, int depth,
+    // `kind` is the property's Kind, which the caller has read.
+    void ReadValue(const Site& siteName, _PropertyDefinition* property, int32_t kind, int depth,
                    com::IDispatch* component, int index);
     int32_t ReadCount(_PropertyDefinition* property, com::IDispatch* component);
     void ScanCollection(const Site& siteName, _PropertyDefinition* property, int depth,

@@ -8,7 +8,7 @@
 
 namespace kxlib {
 
-SearchDefinitions::SearchDefinitions(com::ComPtr<zkcom::Dictionary> names)
+SearchDefinitions::SearchDefinitions(com::ComPtr<zkcom::IDictionary> names)
     : m_names(std::move(names)), m_generation(SchemaServices::DefinitionsGeneration())
 {
 }
@@ -97,7 +97,8 @@ SearchDefinitions::Entry& SearchDefinitions::makeEntry(const Site& names)
 {
     if (Entry* e = entryOf(names)) return *e;
     // The ItemIDs are checked first, so that a failure holds nothing.
-    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id));
+    QString copy;
+    for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) static_cast<void>(m_names->Text(id, copy));
     Entry& e = m_entries[names];
     for (int32_t id : {names.interfaceId, names.classId, names.propertyId}) m_names->AddSecondaryReference(id);
     m_recent[recentSlot(names)] = {names, &e};
@@ -124,8 +125,8 @@ void SearchDefinitions::Keep(const Site& names, _Interfaces* interfaces, const F
     m_letGo = {};
     checkGeneration();
     if (!interfaces || !found.interface || !found.klass || !found.property) return;
-    auto* document = dynamic_cast<Interface*>(found.interface.get());
-    if (!document) return;
+    _Interface* const document = found.interface.get();
+    if (!document->ClassesAtHand()) return;
     if (interfaces != m_interfaces.get()) {
         dropDefinitions();
         m_interfaces = com::ComPtr<_Interfaces>(interfaces);

@@ -12,7 +12,7 @@
 //   everything kept is dropped;
 // - the interfaces collection asked is the one it was found through;
 // - its interface answers its classes without reading its file
-//   (Interface::ClassesAtHand): a look-up that would load the file, or log
+//   (_Interface::ClassesAtHand): a look-up that would load the file, or log
 //   that it cannot, is made again;
 // - each ItemID names the text it named when kept: a kept definition holds
 //   a reference on the ItemIDs of its three names in the value dictionary,
@@ -58,7 +58,7 @@
 #include <unordered_map>
 
 namespace zkcom {
-class Dictionary;
+struct IDictionary;
 }
 
 namespace kxlib {
@@ -81,10 +81,10 @@ public:
     };
 
     // Reads the names' texts in `names` (the value dictionary of the run).
-    explicit SearchDefinitions(com::ComPtr<zkcom::Dictionary> names);
+    explicit SearchDefinitions(com::ComPtr<zkcom::IDictionary> names);
     ~SearchDefinitions();
     // The dictionary whose ItemIDs it takes.
-    zkcom::Dictionary* NameDictionary() const { return m_names.get(); }
+    zkcom::IDictionary* NameDictionary() const { return m_names.get(); }
 
     // What was kept for these names, or null when nothing is kept or it may
     // no longer hold. The answer may be read until the next Find or Keep
@@ -105,8 +105,8 @@ public:
         return findOrDrop(names, interfaces);
     }
     // Keeps what a complete look-up through `interfaces` found for these
-    // names. Nothing is kept for an interface that is not the library's own
-    // document (it cannot tell whether its classes are at hand).
+    // names. Nothing is kept while the interface's classes are not at hand
+    // (_Interface::ClassesAtHand), as for one that cannot tell.
     void Keep(const Site& names, _Interfaces* interfaces, const Found& found);
 
     // The filter whose answers are kept from now on (null: none); drops
@@ -125,7 +125,7 @@ public:
 private:
     struct Entry {
         Found found;
-        Interface* document = nullptr;  // null: no definitions kept
+        _Interface* document = nullptr;  // found.interface; null: no definitions kept
         int8_t filterAnswer = -1;       // -1: none kept
     };
     struct Hash {
@@ -167,7 +167,7 @@ private:
     void dropAll() noexcept;
     void dropDefinitions() noexcept;
 
-    com::ComPtr<zkcom::Dictionary> m_names;
+    com::ComPtr<zkcom::IDictionary> m_names;
     uint64_t m_generation = 0;
     com::ComPtr<_Interfaces> m_interfaces;
     Entries m_entries;

@@ -211,10 +211,9 @@ private:
         s.m_callbackTime = 0;
         s.m_elapsedTime = 0;
         s.m_runRefreshLevel = ProjectHost::InterfaceRefreshLevel();
-        // The definitions are kept for the run when the value dictionary is
-        // the library's own (its texts are read in place).
-        if (auto* names = dynamic_cast<zkcom::Dictionary*>(ValueDictionary().get()))
-            s.m_runDefinitions = std::make_unique<SearchDefinitions>(com::ComPtr<zkcom::Dictionary>(names));
+        // The definitions found are kept for the run, by the value
+        // dictionary's ItemIDs of their names.
+        if (auto names = ValueDictionary()) s.m_runDefinitions = std::make_unique<SearchDefinitions>(names);
         s.m_isHeaderDirty = s.m_isDataDirty = true;
         com::ComPtr<_SearchSpec> origCriteria(s.m_origCriteria.get());
         s.m_criteria->CopyTo(origCriteria);

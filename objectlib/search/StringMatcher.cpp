@@ -1,5 +1,7 @@
 #include "StringMatcher.h"
 
+#include "FoldedScreen.h"
+
 #include "../TypeLibrary.h"
 #include "../problems/DocumentProblems.h"
 
@@ -106,34 +108,6 @@ QString screenLiteralOf(const StringMatcher::MatchSpecification& spec)
         folded += c.toCaseFolded();
     }
     return folded;
-}
-
-enum class Screen { Found, Absent, Unknown };
-
-// Looks for `folded` (a screen literal of a case-blind pair) in a text,
-// place by place, folding "A".."Z" as the case-blind test does. Every answer
-// rests on comparisons of ASCII code units, whose folding is exact here; a
-// code unit above 127 that would have to be compared makes the answer
-// Unknown.
-Screen findFoldedEachPlace(QStringView text, QStringView folded)
-{
-    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    const char16_t* h = text.utf16();
-    const char16_t* f = folded.utf16();
-    const qsizetype n = text.size();
-    const qsizetype m = folded.size();
-    for (qsizetype i = 0; i + m <= n; ++i) {
-        if (h[i] >= 0x80) return Screen::Unknown;
-        if (fold(h[i]) != f[0]) continue;
-        qsizetype k = 1;
-        for (; k < m; ++k) {
-            const char16_t c = h[i + k];
-            if (c >= 0x80) return Screen::Unknown;
-            if (fold(c) != f[k]) break;
-        }
-        if (k == m) return Screen::Found;
-    }
-    return Screen::Absent;
 }
 
 bool hasSurrogate(QStringView text)
@@ -487,10 +461,10 @@ bool StringMatcher::CannotHit(QStringView text) const
             if (text.contains(spec.screenLiteral, Qt::CaseSensitive)) return false;
             continue;
         }
-        switch (findFoldedEachPlace(text, spec.screenLiteral)) {
-        case Screen::Found: return false;
-        case Screen::Absent: continue;
-        case Screen::Unknown:
+        switch (screenFolded(text, spec.screenLiteral)) {
+        case FoldedScreen::Found: return false;
+        case FoldedScreen::Absent: continue;
+        case FoldedScreen::Unknown:
             // The piece test itself over the whole text; a piece may start
             // between the halves of a surrogate pair and fold them apart.
             if (hasSurrogate(text) || text.contains(spec.literal, Qt::CaseInsensitive)) return false;

@@ -7,6 +7,7 @@
 #include <support/Frame.h>
 
 #include <com/LateBound.h>
+#include <com/NoDispatch.h>
 
 #include <random>
 
@@ -201,9 +202,34 @@ TEST_F(ClassTest, KeysAreCaseBlindAndPositionsFollowThem)
     EXPECT_FALSE(classes->Item(com::Variant(u"Gamma"_s)));
 }
 
+// A list of another class that hands Count, Item and Remove to a list of
+// the library's: its AppendInOrder is the interface's own form.
+class ForwardingProperties : public com::Object, public com::NoDispatch<_Properties> {
+public:
+    explicit ForwardingProperties(_Properties* inner) : m_inner(inner) {}
+    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
+    com::ULONG AddRef() override { return Object::AddRef(); }
+    com::ULONG Release() override { return Object::Release(); }
+    int32_t Count() override { return m_inner->Count(); }
+    com::ComPtr<_Property> Item(const com::Variant& index) override { return m_inner->Item(index); }
+    void Remove(const com::Variant& index) override { m_inner->Remove(index); }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == _Properties::iid() || iid == com::IDispatch::iid()) return static_cast<_Properties*>(this);
+        return Object::queryInterface(iid);
+    }
+
+private:
+    _Properties* m_inner;
+};
+
 // The list a reader walks per object is the positional list at every
 // step: through additions, removals and renames of its own definitions,
 // changes to another class's list in between, and the list's teardown.
+// The interface's AppendInOrder gives the same, from the list and from a
+// list of another class over it.
 TEST_F(ClassTest, ThePropertiesInOrderAreThePositionalListAfterEveryChange)
 {
     auto widget = added(u"Widget"_s);
@@ -213,6 +239,14 @@ TEST_F(ClassTest, ThePropertiesInOrderAreThePositionalListAfterEveryChange)
         std::vector<Property*> items;
         for (int32_t i = 0; i < list->Count(); ++i) items.push_back(list->At(i));
         return items;
+    };
+    auto forwarding = com::make<ForwardingProperties>(static_cast<_Properties*>(list));
+    const auto appended = [](_Properties& properties) {
+        std::vector<com::ComPtr<_Property>> items;
+        properties.AppendInOrder(items);
+        std::vector<Property*> own;
+        for (const auto& item : items) own.push_back(static_cast<Property*>(item.as<_PropertyDefinition>().get()));
+        return own;
     };
     const QStringList names = {u"Caption"_s, u"alpha"_s, u"Beta"_s, u"gamma"_s, u"Delta"_s, u"epsilon"_s, u"Zeta"_s};
     std::mt19937 random(21);
@@ -237,6 +271,10 @@ TEST_F(ClassTest, ThePropertiesInOrderAreThePositionalListAfterEveryChange)
             // A duplicate name: nothing changes.
         }
         EXPECT_EQ(list->InOrder(), positional());
+        if (step % 10 == 0) {
+            EXPECT_EQ(appended(*list), positional());
+            EXPECT_EQ(appended(*forwarding), positional());
+        }
     }
     EXPECT_FALSE(list->InOrder().empty());
     list->TearDown();

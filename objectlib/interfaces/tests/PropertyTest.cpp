@@ -71,18 +71,17 @@ TEST_F(PropertyTest, TheDerivedFactsReadWithoutTheGuardAreTheGettersAnswers)
         for (const char* name : names) {
             SCOPED_TRACE(std::string(name) + (typeLibrary ? "" : " without type information"));
             auto p = property(typeLibrary ? u"Widget"_s : u"Anything"_s, QString::fromLatin1(name));
-            auto* own = static_cast<Property*>(p.get());
             for (int round = 0; round < 2; ++round) {
-                EXPECT_FALSE(own->derived()) << "round " << round;
+                EXPECT_FALSE(p->KnownFacts()) << "round " << round;
                 const int32_t kind = p->Kind();
-                const auto d = own->derived();
+                const auto d = p->KnownFacts();
                 ASSERT_TRUE(d);
                 EXPECT_EQ(d->kind, kind);
                 EXPECT_EQ(d->varType, p->VarType());
                 EXPECT_EQ(d->dispatchId, p->DispatchID());
                 EXPECT_EQ(d->hasPut, p->HasPropertyPut());
-                EXPECT_EQ(d->hasPut && (own->stored().flags & kPropertyIsUpdatable), p->IsUpdatable());
-                own->Refresh();
+                EXPECT_EQ(d->isUpdatable, p->IsUpdatable());
+                static_cast<Property*>(p.get())->Refresh();
             }
         }
     }

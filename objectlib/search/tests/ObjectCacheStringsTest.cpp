@@ -7,6 +7,7 @@
 #include <projects/ObjectCacheStrings.h>
 
 #include <support/File.h>
+#include "PlainDictionary.h"
 #include "WrittenFiles.h"
 
 #include <QFile>
@@ -63,9 +64,13 @@ protected:
         for (size_t i = 0; i < caches.size(); ++i) caches[i].Save(file.get(), table.get(), versions[i]);
         return close(file.get());
     }
-    QByteArray withItemIds()
+    // The table by ItemID; `plain`: read through a plain dictionary over
+    // the value dictionary (its texts copied out, not viewed in place).
+    QByteArray withItemIds(bool plain = false)
     {
-        kxlib::ObjectCacheStrings table(kxlib::ValueDictionary());
+        kxlib::ObjectCacheStrings table(plain ? com::make<kxtest::PlainDictionary>(kxlib::ValueDictionary())
+                                                    .as<zkcom::IDictionary>()
+                                              : kxlib::ValueDictionary());
         for (size_t i = 0; i < caches.size(); ++i) caches[i].AddToNameSpace(table, versions[i]);
         auto file = openFile(u"items.bin"_s);
         table.Write(file.get());
@@ -99,9 +104,11 @@ TEST_F(ObjectCacheStringsTest, TheTableByItemIdWritesTheSameBytesAsTheDictionary
     caches[4].IsCached = false;
 
     const QByteArray expected = withDictionary();
-    const QByteArray actual = withItemIds();
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(actual.toHex(' '), expected.toHex(' '));
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "through a plain dictionary" : "through the value dictionary");
+        EXPECT_EQ(withItemIds(plain).toHex(' '), expected.toHex(' '));
+    }
 }
 
 TEST_F(ObjectCacheStringsTest, NoCacheGivesAnEmptyTable)

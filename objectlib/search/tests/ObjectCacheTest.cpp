@@ -2,6 +2,7 @@
 // item stream, and its two stored forms (the project file's object record
 // and the scan buffer), including stored forms that lie about their counts.
 #include <projects/tests/BridgeFixture.h>
+#include "PlainDictionary.h"
 
 #include <basics/WorkspaceServices.h>
 #include <projects/ItemStream.h>
@@ -182,28 +183,7 @@ TEST_F(ObjectCacheTest, ClearingGivesBackEveryStringReference)
 }
 
 namespace {
-// A dictionary of another class, which hands its calls to the library's:
-// the cache adds its texts through the interface, one call per text, as it
-// does for any dictionary that is not the library's own.
-class PlainDictionary : public com::DispatchObject<PlainDictionary, zkcom::IDictionary> {
-public:
-    static const com::InterfaceDescription& dispatchTable() { return zkcom::Dictionary::dispatchTable(); }
-    void Clear() override { inner->Clear(); }
-    bool IgnoreCase() override { return inner->IgnoreCase(); }
-    void putIgnoreCase(bool value) override { inner->putIgnoreCase(value); }
-    int32_t AddReference(const QString& item) override { return inner->AddReference(item); }
-    int32_t ItemCount() override { return inner->ItemCount(); }
-    int32_t Find(const com::Variant& index) override { return inner->Find(index); }
-    int32_t ReferenceCount(int32_t itemId) override { return inner->ReferenceCount(itemId); }
-    void RemoveReference(int32_t itemId) override { inner->RemoveReference(itemId); }
-    QString Item(int32_t itemId) override { return inner->Item(itemId); }
-    int32_t Index(int32_t itemId) override { return inner->Index(itemId); }
-    int32_t AddSecondaryReference(int32_t itemId) override { return inner->AddSecondaryReference(itemId); }
-    int32_t CaseBlindCompare(int32_t a, int32_t b) override { return inner->CaseBlindCompare(a, b); }
-
-private:
-    com::ComPtr<zkcom::Dictionary> inner = com::make<zkcom::Dictionary>();
-};
+using kxtest::PlainDictionary;
 
 // What a cache holds after a seeded walk of scan calls, with the texts and
 // reference counts of its strings in the value dictionary.
@@ -513,7 +493,7 @@ TEST_F(ObjectCacheTest, TheStreamReaderGivesBackWhatTheSinksWrote)
     }
 
     const auto dictionary = kxlib::ValueDictionary();
-    kxlib::items::ItemReader reader(cache, dictionary.get(), nullptr, true);
+    kxlib::items::ItemReader reader(cache, dictionary.get());
     for (int k = 0; k < n; ++k) {
         SCOPED_TRACE(k);
         ASSERT_FALSE(reader.atEnd());

@@ -1,13 +1,18 @@
 // The per-object step of a search run over the test driver: when the cache
 // is reused or rebuilt, what a failed scan leaves, which values are
 // selected and matched, and the references it adds.
+#include "PlainDictionary.h"
 #include "ScanFixture.h"
+
+#include <search/SearchDefinitions.h>
 
 #include <sys/stat.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -326,6 +331,66 @@ TEST_F(ObjectSearchTest, ReferencesCarryTheirPathsThroughTheComponents)
                                    u"P.Forms(\"frmA\").Components(3).StringValue|cat3|Null"_s,
                                    deep + u".StringValue|deep cat|Null"_s,
                                    u"P.Forms(\"frmA\").Components(\"c9\").StringValue|cat again|Null"_s}));
+    EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
+}
+
+// The step over the library's own value dictionary and over a plain one
+// (PlainDictionary.h), whose text reads, hints and many-text members are
+// the interface's own forms, with the run's definitions kept: the same
+// hits and counts, on the scan and again from the caches.
+class ObjectSearchOverDictionariesTest : public ObjectSearchTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            plain.emplace(kxlib::Utility::Singleton::ValueDictionary, &kxtest::PlainDictionary::MakeValueDictionary);
+        ObjectSearchTest::SetUp();
+    }
+    void TearDown() override
+    {
+        definitions.reset();
+        ObjectSearchTest::TearDown();
+        plain.reset();
+    }
+    std::optional<kxlib::Utility::OverrideSingleton> plain;
+    std::unique_ptr<kxlib::SearchDefinitions> definitions;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dictionaries, ObjectSearchOverDictionariesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Plain" : "Own"; });
+
+TEST_P(ObjectSearchOverDictionariesTest, TheHitsAreTheSameOnTheScanAndFromTheCaches)
+{
+    const auto values = [](const QString& text, const QString& variant) {
+        return QJsonObject{{u"StringValue"_s, text},
+                           {u"VariantValue"_s, QJsonObject{{u"type"_s, u"String"_s}, {u"value"_s, variant}}}};
+    };
+    objectOf({item(u"frmA"_s, {{u"values"_s, values(u"a cat"_s, u"no"_s)}, {u"readOnlyText"_s, u"cat food"_s}}),
+              item(u"frmB"_s, {{u"values"_s, values(u"dog"_s, u"black CAT"_s)}}),
+              item(u"frmC"_s, {{u"values"_s, values(QString(), u"caterpillar"_s)}})},
+             u"frmA"_s);
+    ASSERT_EQ(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()) == nullptr, GetParam());
+    const QStringList expected = {u"P.Forms(\"frmA\").ReadOnlyText|cat food|Null"_s,
+                                  u"P.Forms(\"frmA\").StringValue|a cat|Null"_s,
+                                  u"P.Forms(\"frmB\").VariantValue|black CAT|Null"_s,
+                                  u"P.Forms(\"frmC\").VariantValue|caterpillar|Null"_s};
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "from the caches" : "on the scan");
+        prepare(kxlib::kxOperationFind, u"cat"_s);
+        definitions = std::make_unique<kxlib::SearchDefinitions>(kxlib::ValueDictionary());
+        run->definitions = definitions.get();
+        int32_t properties = 0, cached = 0;
+        for (const QString& name : {u"frmA"_s, u"frmB"_s, u"frmC"_s}) {
+            const Counts counts = search(other(name).get());
+            properties += counts.properties;
+            cached += counts.cached;
+        }
+        EXPECT_EQ(hits(), expected);
+        EXPECT_GT(properties, 6);
+        EXPECT_EQ(cached, reused ? properties : 0);
+        run->definitions = nullptr;
+        definitions.reset();
+    }
     EXPECT_TRUE(problems().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
 }
 

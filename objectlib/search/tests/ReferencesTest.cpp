@@ -2,6 +2,7 @@
 // segments, what Add refuses, and the references section of the search file.
 
 #include "ReferencesFixture.h"
+#include "PlainDictionary.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -17,11 +18,40 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace kxlib;
 using namespace Qt::StringLiterals;
 using kxtest::ReferencesTest;
+
+namespace {
+
+// The result file's writing and reading, over the library's own value
+// dictionary and over a plain one (PlainDictionary.h), whose many-text
+// members are the interface's own forms: both give the same bytes,
+// records, reference counts and failures.
+class ResultFileTest : public ReferencesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            plain.emplace(Utility::Singleton::ValueDictionary, &kxtest::PlainDictionary::MakeValueDictionary);
+        ReferencesTest::SetUp();
+        ASSERT_EQ(dynamic_cast<zkcom::Dictionary*>(dict.get()) == nullptr, GetParam());
+    }
+    void TearDown() override
+    {
+        ReferencesTest::TearDown();
+        plain.reset();
+    }
+    std::optional<Utility::OverrideSingleton> plain;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dictionaries, ResultFileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Plain" : "Own"; });
+
+}  // namespace
 
 
 TEST_F(ReferencesTest, AddRefusesValuesThatDoNotFitAndLeavesNothingBehind)
@@ -245,7 +275,7 @@ TEST_F(ReferencesTest, TheSectionUsesTheFileEncodingsOfEachType)
 // order, and Save give: capitals sort before small letters, a name shared
 // by many sites is written once, the empty text (held by an ItemID, and
 // standing for a missing property name) once, numbers stay out of it.
-TEST_F(ReferencesTest, TheOnePassStringTableWritesTheSameBytes)
+TEST_P(ResultFileTest, TheOnePassStringTableWritesTheSameBytes)
 {
     add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("banana\tmask"),
         com::Variant("Cherry\tmask"));
@@ -385,7 +415,7 @@ TEST_F(ReferencesTest, AddWorksLateBoundWithArraysByReference)
 // same records; a name the list does not keep (an object name on a segment
 // that is not Named) costs nothing; a section cut short at any byte leaves
 // nothing in the list and every held text with the caller's reference alone.
-TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
+TEST_P(ResultFileTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
 {
     add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
         com::Variant("Purchase\tmask"));
@@ -499,7 +529,7 @@ TEST_F(ReferencesTest, ALoadWithHeldTextsTakesWhatALoadFromTheTextsTakes)
 // whole section, for every cut of it, for a count beyond the file and for a
 // position outside the string table, whether the texts are taken from the
 // table or already held.
-TEST_F(ReferencesTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
+TEST_P(ResultFileTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
 {
     add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
         com::Variant("Purchase\tmask"));
@@ -591,7 +621,7 @@ TEST_F(ReferencesTest, ABufferedLoadGivesWhatALoadThroughTheFilesMembersGives)
 // counts, and the texts only the table held retired in the same order (so
 // the dictionary hands out the same ItemIDs next). After a failure the
 // caller still holds every reference.
-TEST_F(ReferencesTest, AnAdoptingLoadEndsAsALoadWithHeldTextsAndTheirGivingBack)
+TEST_P(ResultFileTest, AnAdoptingLoadEndsAsALoadWithHeldTextsAndTheirGivingBack)
 {
     add(site("Shop", "Forms", "Orders", {"Header"}, "Caption"), 0, com::Variant("Order\tmask"),
         com::Variant("Order\tmask"));

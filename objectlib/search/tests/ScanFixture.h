@@ -53,9 +53,11 @@ class FakeRun : public com::Object, public com::NoDispatch<com::IDispatch>, publ
 public:
     kxlib::References* RunReferences() override { return references.get(); }
     kxlib::SearchSpec* RunCriteria() override { return criteria.get(); }
+    kxlib::SearchDefinitions* RunDefinitions() override { return definitions; }
 
     com::ComPtr<kxlib::References> references;
     com::ComPtr<kxlib::SearchSpec> criteria;
+    kxlib::SearchDefinitions* definitions = nullptr;  // the run's kept definitions, when a test gives them
 
 protected:
     void* queryInterface(const com::IID& iid) override

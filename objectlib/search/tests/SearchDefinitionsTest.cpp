@@ -7,6 +7,7 @@
 #include <projects/ObjectCache.h>
 #include <filters/FilterLanguage.h>
 #include <search/SearchDefinitions.h>
+#include <com/NoDispatch.h>
 #include <support/Dictionary.h>
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         ScanTest::SetUp();
-        names = com::ComPtr<zkcom::Dictionary>(dynamic_cast<zkcom::Dictionary*>(kxlib::ValueDictionary().get()));
+        names = kxlib::ValueDictionary();
         ASSERT_TRUE(names);
         site = {names->AddReference(u"kxtest"_s), names->AddReference(u"TestObject"_s),
                 names->AddReference(u"StringValue"_s)};
@@ -39,7 +40,7 @@ protected:
         names = nullptr;
         ScanTest::TearDown();
     }
-    com::ComPtr<zkcom::Dictionary> names;
+    com::ComPtr<zkcom::IDictionary> names;
     SearchDefinitions::Site site;
     SearchDefinitions::Found found;
     com::ComPtr<kxlib::_Interfaces> all;
@@ -89,6 +90,53 @@ TEST_F(SearchDefinitionsTest, AnInterfaceWhoseClassesAreNoLongerAtHandIsLookedUp
 {
     ASSERT_TRUE(kxtestInterface->Unload(kxlib::kxUnloadSaveNo));
     EXPECT_FALSE(kept->Find(site, all.get()));
+}
+
+// An interface of another class, which hands every member to the kxtest
+// document but does not say whether its classes are at hand.
+class UntellingInterface : public com::Object, public com::NoDispatch<kxlib::_Interface> {
+public:
+    explicit UntellingInterface(com::ComPtr<kxlib::_Interface> inner) : m_inner(std::move(inner)) {}
+    com::HRESULT QueryInterface(const com::IID& iid, void** ppv) override { return Object::QueryInterface(iid, ppv); }
+    com::ULONG AddRef() override { return Object::AddRef(); }
+    com::ULONG Release() override { return Object::Release(); }
+    QString Name() override { return m_inner->Name(); }
+    com::ComPtr<kxlib::_Classes> Classes() override { return m_inner->Classes(); }
+    bool IsLocked() override { return m_inner->IsLocked(); }
+    QString GUID() override { return m_inner->GUID(); }
+    void putGUID(const QString& value) override { m_inner->putGUID(value); }
+    void Save() override { m_inner->Save(); }
+    QString SupportURL() override { return m_inner->SupportURL(); }
+    QString SupportEmail() override { return m_inner->SupportEmail(); }
+    void Interact(int32_t hWndParent) override { m_inner->Interact(hWndParent); }
+    com::ComPtr<kxlib::_Driver> Driver() override { return m_inner->Driver(); }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == kxlib::_Interface::iid() || iid == com::IDispatch::iid()) return static_cast<kxlib::_Interface*>(this);
+        return Object::queryInterface(iid);
+    }
+
+private:
+    com::ComPtr<kxlib::_Interface> m_inner;
+};
+
+// What was found through an interface that cannot tell whether its classes
+// are at hand is never kept: each value looks it up again, as the walk
+// does without kept definitions.
+TEST_F(SearchDefinitionsTest, AnInterfaceThatCannotTellIsNeverAnsweredFromWhatWasKept)
+{
+    auto untelling = com::make<UntellingInterface>(found.interface);
+    EXPECT_FALSE(untelling->ClassesAtHand());
+    SearchDefinitions fresh(names);
+    SearchDefinitions::Found through = found;
+    through.interface = com::ComPtr<kxlib::_Interface>(static_cast<kxlib::_Interface*>(untelling.get()));
+    fresh.Keep(site, all.get(), through);
+    EXPECT_FALSE(fresh.Find(site, all.get()));
+    // The library's document tells, and is kept.
+    fresh.Keep(site, all.get(), found);
+    EXPECT_TRUE(fresh.Find(site, all.get()));
 }
 
 TEST_F(SearchDefinitionsTest, AnotherInterfacesCollectionIsNeverAnsweredFromWhatWasKept)
