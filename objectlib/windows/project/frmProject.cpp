@@ -120,6 +120,15 @@ const MenuRow kMenus[] = {
     {"Help", "&Help", {"UsersGuide", "|", "About"}},
 };
 
+// The user's guide at the window's topic (the workspace's guide, or one of
+// its own outside a workspace).
+void openGuide()
+{
+    com::ComPtr<_UserGuide> guide = Utility::SingletonAs<_UserGuide>(Singleton::UserGuide);
+    if (!guide) guide = com::ComPtr<_UserGuide>(make<UserGuide>().get());
+    guide->Interact(kTopicAddingProjects);
+}
+
 QString commandTool(const QString& level, int i) { return level + QStringLiteral("Command") + QString::number(i); }
 
 // The interface document of a platform interface (null for none).
@@ -280,7 +289,7 @@ void frmProject::build()
     m_cmdHelp->setGeometry(2, 2, 19, 19);
     connect(m_cmdHelp, &CommandButton::Click, this, [this] {
         handle(u"cmdHelp_Click",
-               [] { Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicAddingProjects); });
+               [] { openGuide(); });
     });
     m_indicator = new ProblemIndicator(m_status);
     m_indicator->setObjectName(QStringLiteral("ProblemIndicator"));
@@ -635,7 +644,7 @@ void frmProject::Form_KeyDown(int keyCode, int shift)
 {
     handle(u"Form_KeyDown", [&] {
         if (keyCode != vbKeyF1) return;
-        if (shift == 0) Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicAddingProjects);
+        if (shift == 0) openGuide();
         else if (shift == 1) Utility::ProblemLog()->Interact();
     });
 }
@@ -844,7 +853,7 @@ void frmProject::Toolkit_ToolClick(const QString& id)
         } else if (id == u"Options") call(Singleton::Options, "Interact");
         else if (id == u"WhereUsed") WhereUsed();
         else if (id == u"Rename") Rename();
-        else if (id == u"UsersGuide") Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicAddingProjects);
+        else if (id == u"UsersGuide") openGuide();
         else if (id == u"About") call(Singleton::AboutDialog, "Interact", ownHandle());
         else {
             for (int i = 0; i < kCommandSlots; ++i) {
@@ -954,7 +963,9 @@ void frmProject::SelectProject()
 
 bool frmProject::savedForSearch()
 {
+    // A project still new after Save is one whose naming was cancelled.
     Save();
+    if (m_project->IsNew()) return false;
     const QString path = m_project->Path();
     return !path.isEmpty() && QFileInfo::exists(path);
 }

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace kxlib {
 
 namespace {
@@ -27,14 +29,16 @@ frmProject_New::frmProject_New()
     } catch (const com::Error&) {
     }
     Frame* frame = mainFrame();
-    frame->resize(277, 68);
     m_label = new QLabel(QStringLiteral("What type of project do you wish to create?"), frame);
     m_label->setObjectName(QStringLiteral("lblPlatform"));
-    m_label->setGeometry(10, 10, 255, 14);
+    // The caption keeps its whole text in the window's font.
+    const int width = std::max(255, m_label->sizeHint().width());
+    m_label->setGeometry(10, 10, width, std::max(14, m_label->sizeHint().height()));
     m_platforms = new QComboBox(frame);
     m_platforms->setObjectName(QStringLiteral("cboPlatform"));
     m_platforms->setEditable(false);
-    m_platforms->setGeometry(10, 28, 258, 24);
+    m_platforms->setGeometry(10, m_label->geometry().bottom() + 6, width + 3, 24);
+    frame->resize(width + 22, m_platforms->geometry().bottom() + 14);
     setDefaultButton(addButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), QStringLiteral("Continue"),
                                [this] { cmdOK_Click(); }));
     setCancelButton(

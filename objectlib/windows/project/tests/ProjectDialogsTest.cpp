@@ -8,6 +8,7 @@
 #include <windows/main/frmWorkspace.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -173,11 +174,14 @@ TEST_F(ProjectDialogsTest, WindowsDrawTheirControls)
     shot(window, u"project-expanded"_s);
     EXPECT_FALSE(window->grab().isNull());
 
-    QSize newSize, renameSize;
+    QSize renameSize;
+    bool captionFits = false;
     whenShown<kxlib::frmProject_New>([&](kxlib::frmProject_New* d) {
         d->show();
         QApplication::processEvents();
-        newSize = d->size();
+        auto* caption = d->findChild<QLabel*>(u"lblPlatform"_s);
+        captionFits = caption && caption->sizeHint().width() <= caption->width() &&
+                      caption->geometry().right() < d->width();
         shot(d, u"new-project"_s);
         d->reject();
     });
@@ -193,9 +197,8 @@ TEST_F(ProjectDialogsTest, WindowsDrawTheirControls)
     QString name;
     bool all = false;
     kxlib::frmProject_RenameObject().Interact(u"frmA"_s, name, all);
-    // Each dialog is its frame and its status bar.
-    EXPECT_EQ(newSize.width(), 277);
-    EXPECT_EQ(renameSize.width(), 354);
+    EXPECT_TRUE(captionFits) << "the question is shown whole";
+    EXPECT_EQ(renameSize.width(), 354) << "the window is its frame's width";
 }
 
 }  // namespace
