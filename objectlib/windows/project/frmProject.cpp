@@ -978,33 +978,47 @@ com::ComPtr<SearchSpec> frmProject::newSearch(com::ComPtr<kxlib::Search>& search
     return search->GetCriteria();
 }
 
+// A new search for the selected object's name as a whole word, case
+// blind, over every property, opened in the search window; not run.
+void frmProject::openObjectSearch(OperationConstants operation, const QString& findWhat, const QString& replaceWith,
+                                  const QString& objectFilter)
+{
+    com::ComPtr<kxlib::Search> search;
+    {
+        kxshared::MousePtr pointer(ui::vbHourglass);
+        com::ComPtr<SearchSpec> criteria = newSearch(search);
+        com::ComPtr<_Options> options = Utility::CurrentOptions();
+        criteria->putOperation(operation);
+        criteria->putIncludeReadOnlyValues(true);
+        criteria->putFindWhat(findWhat);
+        if (operation == kxOperationReplace) criteria->putReplaceWith(replaceWith);
+        criteria->putTextMatching(kxMatchTypeWholeWord);
+        criteria->putMatchCase(false);
+        criteria->putWordLetters(options->WordLetters());
+        criteria->putWordDigits(options->WordDigits());
+        criteria->putWordChars(options->WordChars());
+        criteria->putObjectFilter(objectFilter);
+        criteria->putPropertyFilter(QString());
+    }
+    search->putIsDirty(false);
+    search->Interact(ownHandle());
+}
+
+QString frmProject::selectedObjectName()
+{
+    QString collectionName, objectName;
+    com::ComPtr<Collection> collection;
+    com::ComPtr<Object> object;
+    GetSelection(collectionName, objectName, collection, object);
+    return object ? object->Name() : QString();
+}
+
 void frmProject::WhereUsed()
 {
     zkhandler::guard(kClass, u"WhereUsed", [&] {
         if (!savedForSearch()) return;
-        QString collectionName, objectName;
-        com::ComPtr<Collection> collection;
-        com::ComPtr<Object> object;
-        GetSelection(collectionName, objectName, collection, object);
-        const QString findWhat = object ? object->Name() : QString();
-        com::ComPtr<kxlib::Search> search;
-        {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            com::ComPtr<SearchSpec> criteria = newSearch(search);
-            com::ComPtr<_Options> options = Utility::CurrentOptions();
-            criteria->putOperation(kxOperationFind);
-            criteria->putIncludeReadOnlyValues(true);
-            criteria->putFindWhat(findWhat);
-            criteria->putTextMatching(kxMatchTypeWholeWord);
-            criteria->putMatchCase(false);
-            criteria->putWordLetters(options->WordLetters());
-            criteria->putWordDigits(options->WordDigits());
-            criteria->putWordChars(options->WordChars());
-            criteria->putObjectFilter(u'{' + m_project->Name() + QStringLiteral(".*.*}"));
-            criteria->putPropertyFilter(QString());
-        }
-        search->putIsDirty(false);
-        search->Interact(ownHandle());
+        openObjectSearch(kxOperationFind, selectedObjectName(), QString(),
+                         u'{' + m_project->Name() + QStringLiteral(".*.*}"));
     });
 }
 
@@ -1012,36 +1026,15 @@ void frmProject::Rename()
 {
     zkhandler::guard(kClass, u"Rename", [&] {
         if (!savedForSearch()) return;
-        QString collectionName, objectName;
-        com::ComPtr<Collection> collection;
-        com::ComPtr<Object> object;
-        GetSelection(collectionName, objectName, collection, object);
-        const QString findWhat = object ? object->Name() : QString();
+        const QString findWhat = selectedObjectName();
         QString newName;
         bool allProjects = false;
         {
             frmProject_RenameObject dialog;
             if (!dialog.Interact(findWhat, newName, allProjects)) return;
         }
-        com::ComPtr<kxlib::Search> search;
-        {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            com::ComPtr<SearchSpec> criteria = newSearch(search);
-            com::ComPtr<_Options> options = Utility::CurrentOptions();
-            criteria->putOperation(kxOperationReplace);
-            criteria->putIncludeReadOnlyValues(true);
-            criteria->putFindWhat(findWhat);
-            criteria->putReplaceWith(newName);
-            criteria->putTextMatching(kxMatchTypeWholeWord);
-            criteria->putMatchCase(false);
-            criteria->putWordLetters(options->WordLetters());
-            criteria->putWordDigits(options->WordDigits());
-            criteria->putWordChars(options->WordChars());
-            criteria->putObjectFilter(allProjects ? QString() : u'{' + m_project->Name() + QStringLiteral(".*.*}"));
-            criteria->putPropertyFilter(QString());
-        }
-        search->putIsDirty(false);
-        search->Interact(ownHandle());
+        openObjectSearch(kxOperationReplace, findWhat, newName,
+                         allProjects ? QString() : u'{' + m_project->Name() + QStringLiteral(".*.*}"));
     });
 }
 

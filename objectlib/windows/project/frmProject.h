@@ -36,6 +36,7 @@
 #include "../../Kxlib.h"
 #include "../../projects/Project.h"
 #include "../../projects/ProjectHost.h"
+#include "../../search/SearchSpec.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -149,6 +150,9 @@ private:
     void runCommand(class Commands* commands, int index);
     com::ComPtr<class SearchSpec> newSearch(com::ComPtr<class Search>& search);
     bool savedForSearch();
+    void openObjectSearch(OperationConstants operation, const QString& findWhat, const QString& replaceWith,
+                          const QString& objectFilter);
+    QString selectedObjectName();
     int32_t ownHandle() const;
 
     com::ComPtr<Project> m_project;
