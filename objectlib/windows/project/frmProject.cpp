@@ -596,13 +596,16 @@ bool frmProject::UnloadForm(int32_t save)
 void frmProject::closeEvent(QCloseEvent* event)
 {
     bool unloaded = true;
+    // The project drops (and so deletes) its window when the unload
+    // completes: nothing of the window is touched after that.
+    const QPointer<frmProject> self(this);
     handle(u"Form_QueryUnload", [&] {
         if (!m_project || m_unloading) return;
         com::ComPtr<Project> project = m_project;
         unloaded = project->Unload(kxUnloadSavePrompt);
     });
     // A close that did not complete, also through an error, is given up.
-    if (unloaded && !m_project) event->accept();
+    if (!self || (unloaded && !m_project)) event->accept();
     else event->ignore();
 }
 

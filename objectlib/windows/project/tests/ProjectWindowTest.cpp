@@ -517,8 +517,10 @@ TEST_F(ProjectWindowTest, ClosingAsksAndAFailedSaveKeepsTheWindowOpen)
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(QDir(path).removeRecursively());
     answer = [&](const ui::ModalQuestion&) { return ui::ModalAnswer{ui::vbYes, {}, 0}; };
+    const QPointer<kxlib::frmProject> closing(window);
     window->close();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(closing) << "the project let its window go";
+    EXPECT_FALSE(project->IsVisible());
     EXPECT_FALSE(project->IsDirty());
     EXPECT_TRUE(QFileInfo(path).isFile());
     window = nullptr;
@@ -536,9 +538,10 @@ TEST_F(ProjectWindowTest, NoToANeverSavedProjectRemovesIt)
         texts << q.text;
         return ui::ModalAnswer{ui::vbNo, {}, 0};
     };
+    const QPointer<kxlib::frmProject> closing(window);
     window->close();
     EXPECT_EQ(texts, QStringList{u"Do you wish to save the new project 'Draft'?"_s});
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(closing);
     EXPECT_FALSE(kxlib::WorkspaceProjects()->Item(com::Variant(u"Draft"_s)));
     project = nullptr;
     window = nullptr;
