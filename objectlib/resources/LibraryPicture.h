@@ -14,6 +14,8 @@ namespace kxlib {
 // Bitmap ids of the library.
 constexpr int kBitmapSystemResources = 3;
 constexpr int kBitmapClear = 14;
+constexpr int kBitmapTextPage = 16;
+constexpr int kBitmapFolder = 20;
 constexpr int kBitmapHelp = 23;
 constexpr int kBitmapInterface = 24;
 constexpr int kBitmapNew = 41;
@@ -24,6 +26,7 @@ constexpr int kBitmapProject = 52;
 constexpr int kBitmapProperties = 54;
 constexpr int kBitmapPropertyFilter = 55;
 constexpr int kBitmapRefreshCache = 57;
+constexpr int kBitmapRename = 60;
 constexpr int kBitmapSaveAs = 61;
 constexpr int kBitmapSearch = 63;
 constexpr int kBitmapSubstitutionList = 69;
@@ -59,6 +62,7 @@ constexpr int kBitmapNewSearchDesignView = 120;  // 96 x 96
 constexpr int kBitmapNewSearchWizard = 121;      // 96 x 96
 // Icon ids.
 constexpr int kIconAuthor = 2;
+constexpr int kIconProject = 4;
 constexpr int kIconSearch = 6;
 // Cursor ids (32 x 32, black on white; white is transparent).
 constexpr int kCursorSplitter = 1;

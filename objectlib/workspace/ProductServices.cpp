@@ -15,6 +15,10 @@
 #include "../errors/ProblemLog.h"
 #include "../interfaces/SchemaServices.h"
 #include "../problems/SolutionHost.h"
+#include "../projects/ProjectHost.h"
+#include "../windows/main/frmWorkspace.h"
+#include "../windows/project/frmProject.h"
+#include "../windows/project/frmProject_New.h"
 #include "../windows/problemalert/frmProblemAlert.h"
 #include "../windows/problemlog/frmProblemLog.h"
 
@@ -78,6 +82,15 @@ void stateProductServices()
     Root::StateProduct<SchemaServices::HooksSlot>(schemaHooks());
     Root::StateProduct<Utility::DirectNotificationsSlot>(
         [](com::IDispatch* global) { return IsOfClass<GlobalObject>(global); });
+    // The project window and the New Project dialog (the workspace window
+    // and the selective search wizard ask it for a new project's platform).
+    ProjectHost::Services projects = Root::Current().get<ProjectHost::ServicesSlot>();
+    projects.windowFactory = [] { return std::unique_ptr<ProjectWindow>(new frmProject()); };
+    Root::StateProduct<ProjectHost::ServicesSlot>(projects);
+    Root::StateProduct<NewProjectDialogSlot>([] {
+        frmProject_New dialog;
+        return dialog.Interact();
+    });
 }
 
 [[maybe_unused]] const bool kStated = (stateProductServices(), true);

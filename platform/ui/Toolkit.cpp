@@ -81,6 +81,7 @@ void ToolEntry::refresh()
     m_action->setIcon(iconOf(m_tool->picture()));
     m_action->setShortcut(m_tool->shortcut());
     m_action->setEnabled(m_tool->enabled());
+    m_action->setVisible(m_tool->visible());
     if (m_action->isCheckable()) m_action->setChecked(m_tool->checked());
     if (m_owner->m_toolbar) {
         if (auto* bar = qobject_cast<QToolBar*>(m_owner->m_host.data()))
@@ -242,6 +243,13 @@ void Tool::setEnabled(bool enabled)
     refreshEntries();
 }
 
+void Tool::setVisible(bool visible)
+{
+    if (visible == m_visible) return;
+    m_visible = visible;
+    refreshEntries();
+}
+
 void Tool::setChecked(bool checked)
 {
     if (checked == m_checked) return;
@@ -385,6 +393,7 @@ QString Toolkit::popup(const QString& menuId, QPoint globalPos)
     q.title = QString(menuTool->caption()).remove(QLatin1Char('&'));
     for (int i = 1; i <= menuTool->menu()->Count(); ++i) {
         ToolEntry* e = menuTool->menu()->at(i);
+        if (!e->tool()->visible()) continue;
         q.buttons << e->caption();
         q.ids << e->id();
     }
@@ -401,7 +410,7 @@ QString Toolkit::popup(const QString& menuId, QPoint globalPos)
     }
     if (chosen.isEmpty() || chosen == kSeparatorId) return QString();
     ToolEntry* entry = menuTool->menu()->find(chosen);
-    if (!entry || !entry->tool()->enabled()) return QString();
+    if (!entry || !entry->tool()->enabled() || !entry->tool()->visible()) return QString();
     clicked(entry->tool());
     return chosen;
 }

@@ -7,7 +7,8 @@
 //    buttons (2: a click raises ToolClick, the arrow ToolDropDown), menus
 //    (7: a tool that opens a menu of entries) and separators (8). A tool
 //    carries a caption ("&" marks the access key), a tool tip, a shortcut,
-//    a picture (drawn with magenta transparent) and an enabled flag.
+//    a picture (drawn with magenta transparent), an enabled flag and a
+//    visible flag (a hidden tool's entries are not shown anywhere).
 //  - Bars are the menu bar (type 1; one per window, the window's QMenuBar)
 //    and toolbars (type 0; QToolBars through ui::ToolBars).
 //  - An entry is one placement of a tool on a bar or in a menu tool's menu.
@@ -19,8 +20,8 @@
 //  - A click on an entry, or the tool's shortcut, raises ToolClick(tool)
 //    while the tool is enabled.
 //  - popup() shows a menu tool's menu modally through the modal broker (a
-//    ModalKind::Menu question answered with the tool id chosen) and raises
-//    ToolClick for the choice.
+//    ModalKind::Menu question over the visible entries, answered with the
+//    tool id chosen) and raises ToolClick for the choice.
 //  - The tool-tip switch is ui::ToolBars'. The inactive flag records that
 //    the window's frame is drawn inactive (the bars draw as Qt draws an
 //    inactive window's).
@@ -135,6 +136,8 @@ public:
     void setPicture(const QImage& picture);  // magenta becomes transparent
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible);
     // State buttons.
     bool checked() const { return m_checked; }
     void setChecked(bool checked);
@@ -161,6 +164,7 @@ private:
     QKeySequence m_shortcut;
     QImage m_picture;
     bool m_enabled = true;
+    bool m_visible = true;
     bool m_checked = false;
     QString m_group;
     QPointer<QMenu> m_qmenu;

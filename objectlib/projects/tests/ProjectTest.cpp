@@ -442,6 +442,8 @@ TEST_F(ProjectTest, UnloadIsRefusedWhileTheSheetCannotCommit)
 
 TEST_F(ProjectTest, TheWindowAndTheReportWaitForTheirFactories)
 {
+    // A root without the product's project window.
+    root().get<kxlib::ProjectHost::ServicesSlot>().windowFactory = nullptr;
     auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
     for (auto call : std::vector<std::function<void()>>{[&] { project->Interact(0); },
                                                          [&] { project->CreateReport(); }}) {

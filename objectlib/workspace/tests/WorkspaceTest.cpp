@@ -13,6 +13,7 @@
 #include <documents/UtilitySheet.h>
 #include <workspace/Workspace.h>
 #include <windows/main/frmSplash.h>
+#include <windows/project/frmProject.h>
 #include <controls/CommandButton.h>
 #include <workspace/pending/PendingCollection.h>
 #include <errors/ProblemAlert.h>
@@ -556,7 +557,8 @@ TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndN
     auto next = newWorkspace();
     EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 7);
     EXPECT_FALSE(WorkspaceServices::Current().get<TrialSlot>());
-    EXPECT_EQ(kxtest::errorOf([] { kxlib::ProjectHost::CreateWindow(); }), zkhandler::kErrInvalidState);
+    EXPECT_NE(dynamic_cast<kxlib::frmProject*>(kxlib::ProjectHost::CreateWindow().get()), nullptr)
+        << "the product's project window is back";
     // The product's own windows and sources are back.
     EXPECT_FALSE(WorkspaceServices::Current().get<kxlib::ProblemAlert::FactorySlot>());
     EXPECT_NE(dynamic_cast<kxlib::frmProblemAlert*>(kxlib::ProblemAlert::Create().get()), nullptr);

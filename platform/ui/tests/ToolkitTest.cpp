@@ -167,6 +167,37 @@ TEST(Toolkit, APopupAsksTheBrokerAndClicksTheToolChosen)
     }
 }
 
+TEST(Toolkit, AHiddenToolLeavesEveryBarAndMenuUntilShownAgain)
+{
+    kxtest::app();
+    Kit k;
+    ui::ToolBar* bar = k.kit.addBar(u"Menu"_s, ui::BarType::MenuBar);
+    ui::Tool* file = k.kit.add(u"File"_s, ui::ToolType::Menu);
+    bar->entries()->add(u"File"_s);
+    for (const QString& id : {u"New"_s, u"Open"_s, u"Exit"_s}) file->menu()->add(id);
+    ui::Tool* open = k.kit.Item(u"Open"_s);
+    open->setVisible(false);
+    EXPECT_FALSE(file->menu()->Item(u"Open"_s)->action()->isVisible());
+    EXPECT_TRUE(file->menu()->Item(u"New"_s)->action()->isVisible());
+
+    QStringList offered;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+        offered = q.ids;
+        ui::ModalAnswer a;
+        a.text = u"Open"_s;  // a stale choice of the hidden tool
+        return a;
+    });
+    EXPECT_EQ(k.kit.popup(u"File"_s), QString());
+    EXPECT_EQ(offered, (QStringList{u"New"_s, u"Exit"_s}));
+    EXPECT_TRUE(k.clicks.isEmpty());
+
+    open->setVisible(true);
+    EXPECT_TRUE(file->menu()->Item(u"Open"_s)->action()->isVisible());
+    EXPECT_EQ(k.kit.popup(u"File"_s), u"Open"_s);
+    EXPECT_EQ(offered, (QStringList{u"New"_s, u"Open"_s, u"Exit"_s}));
+    EXPECT_EQ(k.clicks, QStringList{u"Open"_s});
+}
+
 TEST(Toolkit, StateButtonsOfAGroupExcludeEachOther)
 {
     kxtest::app();
