@@ -25,14 +25,23 @@ bool isNumberType(com::VARTYPE vt)
     }
 }
 
-// Converts a text into the property's type; false when the property
-// reports a reason.
-bool convert(com::IDispatch* property, const QString& text, com::Variant& out)
+// Converts a text into the property's type, once per property: false when
+// the property reports a reason. The property's conversion reads its type
+// library (enumeration names), far dearer than a comparison.
+bool convert(NumericMatcher::Conversions& known, com::IDispatch* property, const QString& text, com::Variant& out)
 {
-    com::Variant value(text);
-    com::Variant errorText(QString{});
-    out = com::call(property, u"StringToVariant"_s, com::Variant::byRef(&value), com::Variant::byRef(&errorText));
-    return com::vb::CStr(errorText).isEmpty();
+    auto found = known.find(property);
+    if (found == known.end()) {
+        NumericMatcher::Conversion c;
+        c.property = com::ComPtr<com::IDispatch>(property);
+        com::Variant value(text);
+        com::Variant errorText(QString{});
+        c.value = com::call(property, u"StringToVariant"_s, com::Variant::byRef(&value), com::Variant::byRef(&errorText));
+        c.converts = com::vb::CStr(errorText).isEmpty();
+        found = known.emplace(property, std::move(c)).first;
+    }
+    out = found->second.value;
+    return found->second.converts;
 }
 
 }  // namespace
@@ -91,19 +100,19 @@ bool NumericMatcher::Match(com::IDispatch* property, bool isUpdatable, const com
                            com::Variant& newValue)
 {
     return zkhandler::guard(u"NumericMatcher", u"Match", [&] {
-        for (const NumericSpecification& spec : m_specifications) {
+        for (NumericSpecification& spec : m_specifications) {
             bool hit = false;
             if (spec.findIsNumeric) {
                 hit = VariantsEqual(spec.findValue, value);
             } else {
                 com::Variant converted;
-                hit = convert(property, spec.findWhat, converted) && VariantsEqual(converted, value);
+                hit = convert(spec.findConversions, property, spec.findWhat, converted) && VariantsEqual(converted, value);
             }
             newValue = com::Variant::null();
             if (!hit) continue;
             if (m_replace && isUpdatable) {
                 com::Variant replacement;
-                if (!convert(property, spec.replaceWith, replacement)) continue;
+                if (!convert(spec.replaceConversions, property, spec.replaceWith, replacement)) continue;
                 newValue = replacement;
             }
             return true;

@@ -11,8 +11,11 @@
 // Failure behaviour: texts that do not convert are no hit, never an error;
 // a value with no truth value in the comparison (Null) raises 94 with the
 // member's context line, as do failures of the property.
-// Concurrency: user-interface thread, one call at a time; nothing is kept
-// between Match calls.
+// Concurrency: user-interface thread, one call at a time. What a text
+// converts to in each property's type is kept for the matcher's life (one
+// search run, over which the property definitions do not change): a find
+// text is converted once per property, not once per value, and each kept
+// property is held until the matcher goes.
 
 #include "../Kxlib.h"
 #include "../errors/ErrorInterfaces.h"
@@ -38,11 +41,20 @@ public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
+    // A text converted into one property's type: the value, or none when
+    // the property gave a reason.
+    struct Conversion {
+        com::ComPtr<com::IDispatch> property;  // held, so its address names it for the run
+        bool converts = false;
+        com::Variant value;
+    };
+    using Conversions = std::unordered_map<const com::IDispatch*, Conversion>;
     struct NumericSpecification {
         QString findWhat;
         QString replaceWith;
         bool findIsNumeric = false;
         com::Variant findValue;  // a double when findIsNumeric, else Empty
+        Conversions findConversions, replaceConversions;
     };
 
     void Initialize(bool replace) override;

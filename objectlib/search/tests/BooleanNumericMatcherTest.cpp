@@ -151,6 +151,27 @@ TEST_F(NumericMatcherTest, OtherFindTextsAreConvertedByTheProperty)
     EXPECT_EQ(com::vb::CLng(newValue), 0);
 }
 
+// A run matches many values of one property: its find and replace texts are
+// converted once for each property, and each property keeps its own answer.
+TEST_F(NumericMatcherTest, ATextIsConvertedOncePerProperty)
+{
+    auto m = matcher(true, {{u"acDialog"_s, u"acNormal"_s}});
+    auto windowMode = kxlib::make<FakeProperty>();
+    windowMode->enumeration = true;
+    int hits = 0;
+    for (int i = 0; i < 100; ++i) {
+        Variant newValue;
+        if (m->Match(windowMode.get(), true, Variant::i2(int16_t(i % 4)), newValue)) {
+            ++hits;
+            EXPECT_EQ(com::vb::CLng(newValue), 0);
+        }
+        EXPECT_FALSE(m->Match(integer.get(), true, Variant::i2(3), newValue)) << "the integer's own answer";
+    }
+    EXPECT_EQ(hits, 25);
+    EXPECT_EQ(windowMode->calls, 2) << "the find text once, the replacement once";
+    EXPECT_EQ(integer->calls, 1) << "the find text once; it never hit, so the replacement was never asked";
+}
+
 TEST_F(NumericMatcherTest, TheFirstHitWinsUnlessItsReplacementDoesNotConvert)
 {
     auto m = matcher(true, {{u"7"_s, u"not a number"_s}, {u"7.0"_s, u"8"_s}, {u"7"_s, u"9"_s}});
