@@ -26,6 +26,26 @@
 #error "KXVB_BUILD must be 6 or 5"
 #endif
 
+// The kinds of component of this build, each as X(<collection>, <component>)
+// ("Forms", "Form"), in the order of the project's collection list, which
+// is also the order of their members in the interfaces: the classes name
+// their per-kind members from this one list.
+#if KXVB_HAS_VB6_ONLY
+#define KXVB_VB6_KIND(X, Collection, Component) X(Collection, Component)
+#else
+#define KXVB_VB6_KIND(X, Collection, Component)
+#endif
+#define KXVB_FOR_EACH_KIND(X)                              \
+    X(ClassModules, ClassModule)                           \
+    X(Designers, Designer)                                 \
+    KXVB_VB6_KIND(X, DHTMLPages, DHTMLPage)                \
+    X(Forms, Form)                                         \
+    X(Modules, Module)                                     \
+    X(PropertyPages, PropertyPage)                         \
+    KXVB_VB6_KIND(X, UserConnections, UserConnection)      \
+    X(UserControls, UserControl)                           \
+    X(UserDocuments, UserDocument)
+
 namespace kxvb {
 
 // Class id and interface id of one class of the type library.
