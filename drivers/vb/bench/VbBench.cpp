@@ -11,12 +11,14 @@
 // that ripgrep's count of lines is the search's count of references.
 //
 // The program prints the time of
-//   (1) the first search while the IDE does not run: it starts the IDE,
-//       lists each collection from the project file (no version stamps) and
-//       scans every object;
-//   (2) the same search again: the IDE lists the components with their
-//       stamps, which no cache holds yet, so every object is scanned again;
-//   (3) once more: the stamps are those of the caches, nothing is scanned
+//   (1) the first search while the IDE does not run: the first collection
+//       is listed from the project file (no version stamps), its first
+//       object starts the IDE, the other collections are listed by the IDE
+//       (with stamps), and every object is scanned;
+//   (2) the same search again: every collection is listed by the IDE, so
+//       the objects listed without stamps in (1) are scanned again and the
+//       others are taken from their caches;
+//   (3) once more: every stamp is that of its cache, nothing is scanned
 //       (exit 1 otherwise);
 //   (4) the best of three runs of `rg -c -i -F` over the project's files,
 //       whose summed count must equal the references (exit 1 otherwise);
@@ -359,12 +361,12 @@ int main(int argc, char** argv)
     std::printf("objects %d, values %d, references %d (seeded %d), IDE instances %d, problems %d\n", runs[0].objects,
                 runs[0].properties, runs[0].references, writer.seeded(), ides,
                 kxlib::Utility::ProblemLog()->Count());
-    static const char* what[] = {"first search, IDE started", "again, stamps new: rescan", "once more, all cached"};
+    static const char* what[] = {"first search, IDE started", "again, all listed with stamps", "once more, all cached"};
     for (int i = 0; i < 3; ++i)
-        std::printf("(%d) %-27s %8.3f s  processor %8.3f s  ratio to rg %8.2f  values from caches %d\n", i + 1,
+        std::printf("(%d) %-29s %8.3f s  processor %8.3f s  ratio to rg %8.2f  values from caches %d\n", i + 1,
                     what[i], times[i].wall, times[i].cpu, times[i].wall / rgBest.wall, runs[i].cached);
-    std::printf("(4) rg -c -i -F, best of 3     %8.3f s  count %lld\n", rgBest.wall, (long long)rgCount);
-    std::printf("peak resident memory           %8.1f MB\n", peakMegabytes());
+    std::printf("(4) rg -c -i -F, best of 3        %8.3f s  count %lld\n", rgBest.wall, (long long)rgCount);
+    std::printf("peak resident memory              %8.1f MB\n", peakMegabytes());
 
     int status = 0;
     if (runs[2].cached != runs[2].properties) {
