@@ -71,17 +71,8 @@ FileInfo fileInfo(const QString& path)
     return info;
 }
 
-const com::IID& _Dispatcher::iid()
-{
-    static const com::IID id = com::GUID::fromString(QString::fromUtf16(kBuild.dispatcher.iid));
-    return id;
-}
-
-const com::CLSID& Dispatcher::classId()
-{
-    static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(kBuild.dispatcher.clsid));
-    return id;
-}
+const com::IID& _Dispatcher::iid() { return interfaceIdOf<&BuildFacts::dispatcher>(); }
+const com::CLSID& Dispatcher::classId() { return classIdOf<&BuildFacts::dispatcher>(); }
 
 const com::InterfaceDescription& Dispatcher::dispatchTable()
 {
@@ -93,33 +84,16 @@ const com::InterfaceDescription& Dispatcher::dispatchTable()
         t.method(u"TearDown"_s, next++, &_Dispatcher::TearDown);
         t.method(u"Initialize2"_s, next++, &_Dispatcher::Initialize2, {u"ProblemLog"_s});
         t.propget(u"VBProject"_s, 0x68030000, &_Dispatcher::VBProject);
-        t.method(u"EnumClassModules"_s, next++, &_Dispatcher::EnumClassModules);
-        t.method(u"EnumDesigners"_s, next++, &_Dispatcher::EnumDesigners);
-#if KXVB_HAS_VB6_ONLY
-        t.method(u"EnumDHTMLPages"_s, next++, &_Dispatcher::EnumDHTMLPages);
-#endif
-        t.method(u"EnumForms"_s, next++, &_Dispatcher::EnumForms);
-        t.method(u"EnumModules"_s, next++, &_Dispatcher::EnumModules);
-        t.method(u"EnumPropertyPages"_s, next++, &_Dispatcher::EnumPropertyPages);
-#if KXVB_HAS_VB6_ONLY
-        t.method(u"EnumUserConnections"_s, next++, &_Dispatcher::EnumUserConnections);
-#endif
-        t.method(u"EnumUserControls"_s, next++, &_Dispatcher::EnumUserControls);
-        t.method(u"EnumUserDocuments"_s, next++, &_Dispatcher::EnumUserDocuments);
+        // The per-kind members: every Enum member, then every Get member.
+#define KXVB_ENUM_ROW(Collection, Component) \
+    t.method(u"Enum" #Collection ""_s, next++, &_Dispatcher::Enum##Collection);
+        KXVB_FOR_EACH_KIND(KXVB_ENUM_ROW)
+#undef KXVB_ENUM_ROW
         const std::vector<com::Param> args{u"Project"_s, u"ObjectName"_s};
-        t.method(u"GetClassModule"_s, next++, &_Dispatcher::GetClassModule, args);
-        t.method(u"GetDesigner"_s, next++, &_Dispatcher::GetDesigner, args);
-#if KXVB_HAS_VB6_ONLY
-        t.method(u"GetDHTMLPage"_s, next++, &_Dispatcher::GetDHTMLPage, args);
-#endif
-        t.method(u"GetForm"_s, next++, &_Dispatcher::GetForm, args);
-        t.method(u"GetModule"_s, next++, &_Dispatcher::GetModule, args);
-        t.method(u"GetPropertyPage"_s, next++, &_Dispatcher::GetPropertyPage, args);
-#if KXVB_HAS_VB6_ONLY
-        t.method(u"GetUserConnection"_s, next++, &_Dispatcher::GetUserConnection, args);
-#endif
-        t.method(u"GetUserControl"_s, next++, &_Dispatcher::GetUserControl, args);
-        t.method(u"GetUserDocument"_s, next++, &_Dispatcher::GetUserDocument, args);
+#define KXVB_GET_ROW(Collection, Component) \
+    t.method(u"Get" #Component ""_s, next++, &_Dispatcher::Get##Component, args);
+        KXVB_FOR_EACH_KIND(KXVB_GET_ROW)
+#undef KXVB_GET_ROW
         return t;
     }();
     return table;
@@ -212,55 +186,14 @@ com::ComPtr<com::IDispatch> Dispatcher::get(const char16_t* member, ComponentKin
     });
 }
 
-QString Dispatcher::EnumClassModules() { return enumerate(u"EnumClassModules", ComponentKind::ClassModule); }
-QString Dispatcher::EnumDesigners() { return enumerate(u"EnumDesigners", ComponentKind::Designer); }
-QString Dispatcher::EnumForms() { return enumerate(u"EnumForms", ComponentKind::Form); }
-QString Dispatcher::EnumModules() { return enumerate(u"EnumModules", ComponentKind::Module); }
-QString Dispatcher::EnumPropertyPages() { return enumerate(u"EnumPropertyPages", ComponentKind::PropertyPage); }
-QString Dispatcher::EnumUserControls() { return enumerate(u"EnumUserControls", ComponentKind::UserControl); }
-QString Dispatcher::EnumUserDocuments() { return enumerate(u"EnumUserDocuments", ComponentKind::UserDocument); }
-#if KXVB_HAS_VB6_ONLY
-QString Dispatcher::EnumDHTMLPages() { return enumerate(u"EnumDHTMLPages", ComponentKind::DHTMLPage); }
-QString Dispatcher::EnumUserConnections() { return enumerate(u"EnumUserConnections", ComponentKind::UserConnection); }
-#endif
-
-com::ComPtr<com::IDispatch> Dispatcher::GetClassModule(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetClassModule", ComponentKind::ClassModule, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetDesigner(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetDesigner", ComponentKind::Designer, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetForm(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetForm", ComponentKind::Form, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetModule(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetModule", ComponentKind::Module, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetPropertyPage(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetPropertyPage", ComponentKind::PropertyPage, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetUserControl(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetUserControl", ComponentKind::UserControl, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetUserDocument(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetUserDocument", ComponentKind::UserDocument, Project, ObjectName);
-}
-#if KXVB_HAS_VB6_ONLY
-com::ComPtr<com::IDispatch> Dispatcher::GetDHTMLPage(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetDHTMLPage", ComponentKind::DHTMLPage, Project, ObjectName);
-}
-com::ComPtr<com::IDispatch> Dispatcher::GetUserConnection(com::IDispatch* Project, const QString& ObjectName)
-{
-    return get(u"GetUserConnection", ComponentKind::UserConnection, Project, ObjectName);
-}
-#endif
+// The members of each kind: the listing and the wrapper factory.
+#define KXVB_KIND_MEMBERS(Collection, Component)                                                                \
+    QString Dispatcher::Enum##Collection() { return enumerate(u"Enum" #Collection, ComponentKind::Component); } \
+    com::ComPtr<com::IDispatch> Dispatcher::Get##Component(com::IDispatch* Project, const QString& ObjectName)    \
+    {                                                                                                           \
+        return get(u"Get" #Component, ComponentKind::Component, Project, ObjectName);                           \
+    }
+KXVB_FOR_EACH_KIND(KXVB_KIND_MEMBERS)
+#undef KXVB_KIND_MEMBERS
 
 }  // namespace kxvb

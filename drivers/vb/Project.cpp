@@ -92,19 +92,19 @@ bool typeLibRegistered(const QString& guid)
     return key->Exists();
 }
 
+// The IDE project of a Dispatcher, null when it hands out none.
+com::ComPtr<vbide::VBProject> ideProjectOf(_Dispatcher* dispatcher)
+{
+    const auto object = dispatcher->VBProject();
+    com::ComPtr<vbide::VBProject> project;
+    if (object) object->QueryInterface(vbide::VBProject::iid(), project.putVoid());
+    return project;
+}
+
 }  // namespace
 
-const com::IID& _Project::iid()
-{
-    static const com::IID id = com::GUID::fromString(QString::fromUtf16(kBuild.projectClass.iid));
-    return id;
-}
-
-const com::CLSID& Project::classId()
-{
-    static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(kBuild.projectClass.clsid));
-    return id;
-}
+const com::IID& _Project::iid() { return interfaceIdOf<&BuildFacts::projectClass>(); }
+const com::CLSID& Project::classId() { return classIdOf<&BuildFacts::projectClass>(); }
 
 const com::InterfaceDescription& Project::dispatchTable()
 {
@@ -116,19 +116,9 @@ const com::InterfaceDescription& Project::dispatchTable()
         t.method(u"Initialize"_s, method++, &_Project::Initialize, {u"ProjectName"_s, u"Parameters"_s});
         t.method(u"TearDown"_s, method++, &_Project::TearDown);
         t.propget(u"FileName"_s, property++, &_Project::FileName);
-        t.propget(u"ClassModules"_s, property++, &_Project::ClassModules);
-        t.propget(u"Designers"_s, property++, &_Project::Designers);
-#if KXVB_HAS_VB6_ONLY
-        t.propget(u"DHTMLPages"_s, property++, &_Project::DHTMLPages);
-#endif
-        t.propget(u"Forms"_s, property++, &_Project::Forms);
-        t.propget(u"Modules"_s, property++, &_Project::Modules);
-        t.propget(u"PropertyPages"_s, property++, &_Project::PropertyPages);
-#if KXVB_HAS_VB6_ONLY
-        t.propget(u"UserConnections"_s, property++, &_Project::UserConnections);
-#endif
-        t.propget(u"UserControls"_s, property++, &_Project::UserControls);
-        t.propget(u"UserDocuments"_s, property++, &_Project::UserDocuments);
+#define KXVB_COLLECTION_ROW(Collection, Component) t.propget(u"" #Collection ""_s, property++, &_Project::Collection);
+        KXVB_FOR_EACH_KIND(KXVB_COLLECTION_ROW)
+#undef KXVB_COLLECTION_ROW
         t.propget(u"IsActive"_s, property++, &_Project::IsActive);
         t.propget(u"Dispatcher"_s, property++, &_Project::Dispatcher);
         t.method(u"EnumObjects"_s, method++, &_Project::EnumObjects, {u"ClassName"_s, u"BitmapID"_s});
@@ -175,17 +165,7 @@ com::ComPtr<com::IDispatch> Project::collection(ComponentKind kind)
     {                                                                                          \
         return zkhandler::guard(u"Project", u"" #Name, [&] { return collection(ComponentKind::Kind); }); \
     }
-KXVB_COLLECTION_GET(ClassModules, ClassModule)
-KXVB_COLLECTION_GET(Designers, Designer)
-KXVB_COLLECTION_GET(Forms, Form)
-KXVB_COLLECTION_GET(Modules, Module)
-KXVB_COLLECTION_GET(PropertyPages, PropertyPage)
-KXVB_COLLECTION_GET(UserControls, UserControl)
-KXVB_COLLECTION_GET(UserDocuments, UserDocument)
-#if KXVB_HAS_VB6_ONLY
-KXVB_COLLECTION_GET(DHTMLPages, DHTMLPage)
-KXVB_COLLECTION_GET(UserConnections, UserConnection)
-#endif
+KXVB_FOR_EACH_KIND(KXVB_COLLECTION_GET)
 #undef KXVB_COLLECTION_GET
 
 bool Project::IsActive()
@@ -209,9 +189,7 @@ bool Project::alive()
 {
     if (!m_dispatcher) return false;
     try {
-        const auto p = m_dispatcher->VBProject();
-        com::ComPtr<vbide::VBProject> project;
-        if (p) p->QueryInterface(vbide::VBProject::iid(), project.putVoid());
+        const auto project = ideProjectOf(m_dispatcher.get());
         if (!project) return false;
         project->FileName();
         return true;
@@ -270,9 +248,7 @@ void Project::activate()
         }
         if (!started) raiseRefusal(QString::fromUtf16(kBuild.unableToStart));
         bind(started);
-        const auto vbProjectObject = KX_CALL(m_dispatcher->VBProject());
-        com::ComPtr<vbide::VBProject> vbProject;
-        if (vbProjectObject) vbProjectObject->QueryInterface(vbide::VBProject::iid(), vbProject.putVoid());
+        const auto vbProject = KX_CALL(ideProjectOf(m_dispatcher.get()));
         if (!vbProject) throw com::vbError(91);
         KX_CALL(vbProject->GetVBE()->MainWindow()->SetWindowState(vbide::vbext_ws_Minimize));
         m_ideStarted = true;
@@ -500,9 +476,7 @@ void Project::Deactivate()
             return;
         }
         try {
-            const auto p = m_dispatcher->VBProject();
-            com::ComPtr<vbide::VBProject> project;
-            if (p) p->QueryInterface(vbide::VBProject::iid(), project.putVoid());
+            const auto project = ideProjectOf(m_dispatcher.get());
             if (!project) throw com::vbError(91);
             project->GetVBComponents();
         } catch (const com::Error& e) {

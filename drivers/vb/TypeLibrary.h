@@ -13,6 +13,8 @@
 // Failures: typeLibrary() throws the builder's com::Error (a fault of the
 // tables); it is built once per process and kept. Thread-safe.
 
+#include "Build.h"
+
 #include <com/ClassFactory.h>
 #include <com/Module.h>
 #include <com/TypeLibBuilder.h>
@@ -27,6 +29,21 @@ inline constexpr uint16_t kLibraryMinor = 0;
 const com::GUID& libraryId();
 com::ComPtr<com::ITypeLib> typeLibrary();
 const std::vector<com::ClassEntry>& classTable();
+
+// The interface id and the class id of a class of the build table
+// (Build.h), each parsed once.
+template <ClassIds BuildFacts::*Ids>
+const com::IID& interfaceIdOf()
+{
+    static const com::IID id = com::GUID::fromString(QString::fromUtf16((kBuild.*Ids).iid));
+    return id;
+}
+template <ClassIds BuildFacts::*Ids>
+const com::CLSID& classIdOf()
+{
+    static const com::CLSID id = com::GUID::fromString(QString::fromUtf16((kBuild.*Ids).clsid));
+    return id;
+}
 
 // The help topics of the library's help set.
 enum TopicConstants : int32_t {

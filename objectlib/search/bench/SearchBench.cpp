@@ -18,6 +18,7 @@
 // KXSEARCHBENCH_REPEAT=n repeats the second search n more times, untimed,
 // so that a profiler sees mostly the search over cached values.
 
+#include <BenchMeasure.h>
 #include <TestFixture.h>
 #include <TestPlatform.h>
 
@@ -66,27 +67,19 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <random>
 
 using namespace Qt::StringLiterals;
 namespace fx = kxtestdrv::fixture;
+using kxtestdrv::peakMegabytes;
+using kxtestdrv::processorSeconds;
 
 namespace {
 
 const QString kNeedle = u"needleword"_s;
 constexpr int kCollections = 10;
-
-// Processor time (user and system, every thread) of this process.
-double processorSeconds()
-{
-    struct rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The processor time of the last call of seconds(): on a busy machine a
 // steadier figure than the wall clock.
@@ -100,13 +93,6 @@ double seconds(const std::function<void()>& f)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lastProcessorSeconds = processorSeconds() - cpu;
     return wall;
-}
-
-double peakMegabytes()
-{
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 [[noreturn]] void fail(const QString& text)
