@@ -2,6 +2,7 @@
 // by code (rows changed inside the event), header clicks, keys, pictures,
 // selection and hit tests.
 
+#include <com/Error.h>
 #include <ui/ImageList.h>
 #include <ui/ListView.h>
 #include <ui/Metrics.h>
