@@ -97,7 +97,9 @@ frmInterface_AddItems::frmInterface_AddItems(Configuration configuration)
     frame->resize(px(5232), py(4332));
     m_label = new QLabel(QString::fromLatin1(d.prompt), frame);
     m_label->setObjectName(QString::fromLatin1(d.labelName));
-    m_label->setGeometry(placed(144, 144, 3648, 228));
+    // As wide as the list: the prompt of Add Properties does not fit the
+    // narrower design width in every font.
+    m_label->setGeometry(placed(144, 144, 4944, 228));
     m_list = new ui::ListView(frame);
     m_list->setObjectName(QString::fromLatin1(d.listName));
     m_list->setGeometry(placed(144, 360, 4944, 2316));
@@ -416,6 +418,8 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name, QRect place)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*" (not the style's own mark).
+    edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     // A typed password is not offered for copying out of the box.
     edit->setContextMenuPolicy(Qt::NoContextMenu);

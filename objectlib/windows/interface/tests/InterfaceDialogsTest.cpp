@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 
 using namespace kxtest::ifaceed;
 using namespace Qt::StringLiterals;
@@ -271,6 +272,9 @@ protected:
             if (auto* d = qobject_cast<kxlib::frmInterface_Login*>(q.dialog)) {
                 if (prompt) *prompt = d->promptLabel()->text();
                 EXPECT_EQ(d->passwordBox()->echoMode(), QLineEdit::Password);
+                EXPECT_EQ(d->passwordBox()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                               d->passwordBox()),
+                          int(u'*'));
                 EXPECT_TRUE(d->passwordBox()->text().isEmpty());
                 for (const QString& t : tries) {
                     if (d->result() == QDialog::Accepted) break;

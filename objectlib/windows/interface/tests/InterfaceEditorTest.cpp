@@ -64,6 +64,30 @@ TEST_F(InterfaceEditorTest, OpeningListsClassesByNameAndSelectsTheFirstClassAndI
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
     shot(w, u"interface-editor"_s);
+    // A second Interact brings the same window forward.
+    doc->Interact(0);
+    int editors = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        editors += qobject_cast<kxlib::frmInterface*>(top) && top->isVisible();
+    EXPECT_EQ(editors, 1);
+}
+
+// The class whose properties are listed stays marked while the properties
+// list has the focus; otherwise the classes list shows its selection only
+// with the focus. Each change of focus brings the commands up to date.
+TEST_F(InterfaceEditorTest, TheSelectedClassStaysMarkedWhileThePropertiesListHasTheFocus)
+{
+    auto doc = make(u"Widgets"_s, {u"Widget:Caption"_s});
+    kxlib::frmInterface* w = open(doc);
+    ASSERT_TRUE(w);
+    emit w->propertyList()->GotFocus();
+    EXPECT_FALSE(w->classList()->HideSelection());
+    emit w->propertyList()->LostFocus();
+    EXPECT_TRUE(w->classList()->HideSelection());
+    w->propertyList()->SetSelectedItem(nullptr);
+    emit w->classList()->GotFocus();
+    EXPECT_EQ(w->toolkit()->Item(u"RemoveProperty"_s)->caption(), u"&Remove Property"_s);
+    EXPECT_FALSE(enabled(w, u"RemoveProperty"_s));
 }
 
 TEST_F(InterfaceEditorTest, PropertyPicturesFollowTheirKind)
