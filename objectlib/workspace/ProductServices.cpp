@@ -1,5 +1,6 @@
 // The product's values of the workspace's service root, stated when the
-// library is loaded: the error windows, and the sources through which the
+// library is loaded: the error windows, the interface editor and its login
+// dialog, and the sources through which the
 // parts below reach the workspace's singletons. Each source goes through
 // the singleton row at every call, so that an instance that replaced
 // another (a new start-up after one made on demand) takes over without a
@@ -19,6 +20,7 @@
 #include "../windows/main/frmWorkspace.h"
 #include "../windows/project/frmProject.h"
 #include "../windows/project/frmProject_New.h"
+#include "../windows/interface/InterfaceDialogs.h"
 #include "../windows/problemalert/frmProblemAlert.h"
 #include "../windows/problemlog/frmProblemLog.h"
 
@@ -80,6 +82,9 @@ void stateProductServices()
         return g ? g->hWnd() : 0;
     });
     Root::StateProduct<SchemaServices::HooksSlot>(schemaHooks());
+    // The interface editor window and the publisher login of the solutions.
+    Root::StateProduct<InterfaceEditor::FactorySlot>([] { return MakeInterfaceEditor(); });
+    Root::StateProduct<InterfaceLoginDialog::FactorySlot>([] { return MakeInterfaceLoginDialog(); });
     Root::StateProduct<Utility::DirectNotificationsSlot>(
         [](com::IDispatch* global) { return IsOfClass<GlobalObject>(global); });
     // The project window and the New Project dialog (the workspace window

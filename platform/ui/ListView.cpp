@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -22,13 +23,14 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 71;
 constexpr int kIconRole = Qt::UserRole + 72;
 
-// A row ordered by the text of the list's last column.
+// A row ordered by the text of the list's sort column.
 class Row : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        const int c = treeWidget() ? treeWidget()->columnCount() - 1 : 0;
+        const auto* list = static_cast<const ListView*>(treeWidget());
+        const int c = list ? std::max(0, list->sortColumnIndex()) : 0;
         const QString a = text(c), b = other.text(c);
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
@@ -76,7 +78,7 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { emit ItemClick(item); });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) { emit ColumnClick(logical + 1); });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int) {
-        if (m_sortByLast) resort();
+        if (sortColumnIndex() >= 0) resort();
     });
     connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { m_editing = false; });
 }
@@ -139,7 +141,7 @@ QTreeWidgetItem* ListView::AddItem(const QString& key, const QStringList& texts)
         const QSignalBlocker quiet(this);
         addTopLevelItem(item);
     }
-    if (m_sortByLast) resort();
+    if (sortColumnIndex() >= 0) resort();
     return item;
 }
 
@@ -160,6 +162,13 @@ void ListView::SetText(QTreeWidgetItem* item, int column, const QString& text)
 {
     if (column < 1 || column > columnCount()) throw com::vbError(9);
     item->setText(column - 1, text);  // itemChanged keeps the order
+}
+
+QColor ListView::ForeColor(const QTreeWidgetItem* item, int column) const
+{
+    if (column < 1 || column > columnCount()) throw com::vbError(9);
+    const QVariant brush = item->data(column - 1, Qt::ForegroundRole);
+    return brush.isValid() ? brush.value<QBrush>().color() : QColor();
 }
 
 void ListView::SetForeColor(QTreeWidgetItem* item, const QColor& color, int column)
@@ -212,12 +221,39 @@ void ListView::setSortByLastColumn(bool on)
     if (on) resort();
 }
 
+void ListView::setSorted(bool on)
+{
+    m_sorted = on;
+    if (on) resort();
+}
+
+void ListView::setSortKey(int column)
+{
+    m_sortKey = std::max(0, column);
+    if (m_sorted) resort();
+}
+
+void ListView::setSortOrder(Qt::SortOrder order)
+{
+    m_sortOrder = order;
+    if (m_sorted) resort();
+}
+
+int ListView::sortColumnIndex() const
+{
+    if (columnCount() == 0) return -1;
+    if (m_sortByLast) return columnCount() - 1;
+    if (m_sorted) return m_sortKey < columnCount() ? m_sortKey : 0;
+    return -1;
+}
+
 void ListView::resort()
 {
-    if (columnCount() == 0) return;
+    const int c = sortColumnIndex();
+    if (c < 0) return;
     const QSignalBlocker quiet(this);
     // sortItems would show a sort indicator; the order is the rows' own.
-    model()->sort(columnCount() - 1, Qt::AscendingOrder);
+    model()->sort(c, m_sortByLast ? Qt::AscendingOrder : m_sortOrder);
 }
 
 QTreeWidgetItem* ListView::SelectedItem() const
@@ -232,8 +268,14 @@ void ListView::SetSelectedItem(QTreeWidgetItem* item)
         clearSelection();
         return;
     }
-    setCurrentItem(item);
-    item->setSelected(true);
+    if (m_fullRow) {
+        setCurrentItem(item);
+        item->setSelected(true);
+    } else {
+        clearSelection();
+        setCurrentItem(item, 0);
+        selectionModel()->select(indexFromItem(item, 0), QItemSelectionModel::Select);
+    }
 }
 
 void ListView::setHideSelection(bool hide)
@@ -249,6 +291,20 @@ void ListView::setHideSelection(bool hide)
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Active, QPalette::HighlightedText));
     }
     setPalette(p);
+}
+
+void ListView::setFullRowSelect(bool on)
+{
+    m_fullRow = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setAllColumnsShowFocus(on);
+    // A selected row keeps its selection in the new form.
+    if (QTreeWidgetItem* item = SelectedItem()) SetSelectedItem(item);
+}
+
+void ListView::EnsureVisible(QTreeWidgetItem* item)
+{
+    if (item && item->treeWidget() == this) scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
 void ListView::StartLabelEdit(QTreeWidgetItem* item)
@@ -337,6 +393,26 @@ void ListView::keyPressEvent(QKeyEvent* event)
 {
     emit KeyDown(vbKeyCode(event), UserControl::vbShift(event->modifiers()));
     QTreeWidget::keyPressEvent(event);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit MouseDown(UserControl::vbButton(event->button()), UserControl::vbShift(event->modifiers()),
+                   float(p.x() * TwipsPerPixelX()), float(p.y() * TwipsPerPixelY()));
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ListView::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    emit GotFocus();
+}
+
+void ListView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    emit LostFocus();
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent* event)

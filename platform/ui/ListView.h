@@ -12,8 +12,11 @@
 //    a key the list lacks shows no picture and keeps the row.
 //  - Order: with setSortByLastColumn the rows stay sorted ascending by the
 //    text of the last column (letter case ignored, then exact), also when
-//    rows are added or their cells change. The user's header clicks never
-//    sort; they raise ColumnClick(index from 1).
+//    rows are added or their cells change. setSorted with SortKey (the
+//    0-based column, as the control's SortKey counts) and SortOrder keeps
+//    them sorted by any column the same way; a SortKey past the last column
+//    sorts by the first. The user's header clicks never sort; they raise
+//    ColumnClick(index from 1).
 //  - Label edits start only by code (StartLabelEdit). Ending one with
 //    Enter or by leaving the editor raises AfterLabelEdit(cancel, text);
 //    unless the handler cancels, the row (looked up again by its key, so
@@ -21,12 +24,16 @@
 //    Escape ends it without the event.
 //  - Selection: SelectedItem / SetSelectedItem; HideSelection false keeps
 //    the selection drawn in the active colours while the list has no focus.
-//    Rows are selected whole (full-row select).
-//  - Colours: a row's or a cell's fore colour (SetForeColor).
+//    Rows are selected whole (full-row select) unless setFullRowSelect(false),
+//    which selects and draws the first cell only. EnsureVisible scrolls the
+//    row into view.
+//  - Colours: a row's or a cell's fore colour (SetForeColor; a sub-item is a
+//    column from 2), read back by ForeColor (an invalid colour: never set).
 //  - HitTest(x, y) in twips: the row there, or null.
 //  - Events: ItemClick(item), DblClick(), KeyDown(keyCode, shift) (the
-//    platform's key codes, ui::vbKeyCode), ColumnClick(index) and
-//    MouseUp(button, shift, x, y) in twips.
+//    platform's key codes, ui::vbKeyCode), ColumnClick(index),
+//    MouseDown(button, shift, x, y) before the list acts on the press and
+//    MouseUp(button, shift, x, y) after it, in twips; GotFocus and LostFocus.
 // UI thread only.
 
 #include "ImageList.h"
@@ -66,6 +73,7 @@ public:
     QString Text(QTreeWidgetItem* item, int column) const;
     void SetText(QTreeWidgetItem* item, int column, const QString& text);
     void SetForeColor(QTreeWidgetItem* item, const QColor& color, int column = 0);  // 0: every cell
+    QColor ForeColor(const QTreeWidgetItem* item, int column = 1) const;          // column from 1
     int IndexOf(const QTreeWidgetItem* item) const;  // 1-based; 0 when not in the list
 
     // Pictures.
@@ -77,12 +85,24 @@ public:
     // Order by the last column.
     bool sortByLastColumn() const { return m_sortByLast; }
     void setSortByLastColumn(bool on);
+    // Order by any column (SortKey from 0).
+    bool Sorted() const { return m_sorted; }
+    void setSorted(bool on);
+    int SortKey() const { return m_sortKey; }
+    void setSortKey(int column);
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+    void setSortOrder(Qt::SortOrder order);
+    // The 0-based column the rows are ordered by; -1 when unsorted.
+    int sortColumnIndex() const;
 
     // Selection.
     QTreeWidgetItem* SelectedItem() const;
     void SetSelectedItem(QTreeWidgetItem* item);  // null clears it
     bool HideSelection() const { return m_hideSelection; }
     void setHideSelection(bool hide);
+    bool FullRowSelect() const { return m_fullRow; }
+    void setFullRowSelect(bool on);
+    void EnsureVisible(QTreeWidgetItem* item);
 
     // Label editing.
     void StartLabelEdit(QTreeWidgetItem* item);
@@ -103,14 +123,20 @@ public:
 
 signals:
     void ItemClick(QTreeWidgetItem* item);
+    void MouseDown(int button, int shift, float x, float y);
     void MouseUp(int button, int shift, float x, float y);
+    void GotFocus();
+    void LostFocus();
     void DblClick();
     void KeyDown(int keyCode, int shift);
     void ColumnClick(int index);
     void AfterLabelEdit(bool& cancel, QString& text);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -123,6 +149,10 @@ private:
     std::vector<double> m_widths;  // twips as last set
     QPointer<ImageList> m_images;
     bool m_sortByLast = false;
+    bool m_sorted = false;
+    int m_sortKey = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_fullRow = true;
     bool m_hideSelection = true;
     bool m_editing = false;
 };

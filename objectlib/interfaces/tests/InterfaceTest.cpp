@@ -414,6 +414,8 @@ struct FakeEditor : InterfaceEditor {
 TEST_F(InterfaceTest, TheEditorAndReportsComeThroughTheirFactories)
 {
     auto doc = added(u"Edited"_s);
+    // A root without an editor (the product states its window).
+    root().set<kxlib::InterfaceEditor::FactorySlot>({});
     EXPECT_EQ(errorOf([&] { doc->Interact(0); }), kInvalidState);
     EXPECT_EQ(errorOf([&] { doc->CreateReport(); }), kInvalidState);
     EXPECT_FALSE(doc->IsVisible());

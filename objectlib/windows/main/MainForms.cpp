@@ -4,6 +4,7 @@
 #include "../../basics/UserGuide.h"
 #include "../../errors/Utility.h"
 
+#include <ui/Toolkit.h>
 #include <zkhandler.h>
 
 #include <QKeyEvent>
@@ -27,6 +28,21 @@ bool HelpKey(const QString& form, QKeyEvent* event, int32_t topic)
             Utility::ProblemLog()->Interact();
     });
     return true;
+}
+
+void FillToolEntries(ui::ToolEntries* entries, const std::vector<const char*>& row)
+{
+    std::vector<QString> after;
+    QString last;
+    for (const char* id : row) {
+        if (QLatin1StringView(id) == QLatin1StringView("|")) {
+            after.push_back(last);
+            continue;
+        }
+        last = QString::fromLatin1(id);
+        entries->add(last);
+    }
+    for (const QString& id : after) entries->add(QStringLiteral("separator"), entries->Item(id)->Position() + 1);
 }
 
 }  // namespace kxlib::MainForms

@@ -1,5 +1,7 @@
 #include "frmWorkspace.h"
 
+#include "MainForms.h"
+
 #include "../../IPropertySheet.h"
 #include "../../basics/ProductInfo.h"
 #include "../../basics/UserGuide.h"
@@ -185,24 +187,6 @@ const std::vector<const char*>& contextEntries(int type)
     static const std::vector<const char*> others = {"New", "Open", "|", "Rename", "Delete", "|", "Print", "|",
                                                     "Properties"};
     return type == 0 ? projects : type == 5 ? interfaces : others;
-}
-
-// Fills a menu's entries from a row with "|" for separators: the entries
-// first, then each separator after the entry before it, reading that
-// entry's position afresh.
-void fillEntries(ui::ToolEntries* entries, const std::vector<const char*>& row)
-{
-    std::vector<QString> after;
-    QString last;
-    for (const char* id : row) {
-        if (QLatin1StringView(id) == QLatin1StringView("|")) {
-            after.push_back(last);
-            continue;
-        }
-        last = QString::fromLatin1(id);
-        entries->add(last);
-    }
-    for (const QString& id : after) entries->add(QStringLiteral("separator"), entries->Item(id)->Position() + 1);
 }
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
@@ -520,13 +504,13 @@ void frmWorkspace::InitializeTools()
             ui::Tool* tool = m_toolkit->add(latin(menu.id), ui::ToolType::Menu);
             tool->setCaption(latin(menu.caption));
             menuBar->entries()->add(latin(menu.id));
-            fillEntries(tool->menu(), menu.entries);
+            MainForms::FillToolEntries(tool->menu(), menu.entries);
         }
         m_fileDeleteMenu = QStringLiteral("File");
         ui::ToolBar* standard = m_toolkit->addBar(QStringLiteral("Standard"), ui::BarType::ToolBar);
         std::vector<const char*> ids;
         for (const BarEntry& e : kStandard) ids.push_back(e.id);
-        fillEntries(standard->entries(), ids);
+        MainForms::FillToolEntries(standard->entries(), ids);
         for (const BarEntry& e : kStandard) {
             if (QLatin1StringView(e.id) == QLatin1StringView("|")) continue;
             ui::ToolEntry* entry = standard->entries()->Item(latin(e.id));
@@ -1057,7 +1041,7 @@ void frmWorkspace::List_MouseUp(int type, int button, int shift)
         ui::Tool* popup = m_toolkit->find(id);
         if (!popup) popup = m_toolkit->add(id, ui::ToolType::Menu);
         popup->menu()->clear();
-        if (!text.isEmpty()) fillEntries(popup->menu(), contextEntries(type));
+        if (!text.isEmpty()) MainForms::FillToolEntries(popup->menu(), contextEntries(type));
         else popup->menu()->add(QStringLiteral("New"));
         m_toolkit->popup(id);
         if (m_toolkit->find(id)) m_toolkit->remove(id);

@@ -2,6 +2,7 @@
 // by code (rows changed inside the event), header clicks, keys, pictures,
 // selection and hit tests.
 
+#include <com/Error.h>
 #include <ui/ImageList.h>
 #include <ui/ListView.h>
 #include <ui/Metrics.h>
@@ -193,4 +194,134 @@ TEST(ListView, SelectionPicturesAndColoursAreSetByCode)
     l.list.setHideSelection(false);
     const QPalette p = l.list.palette();
     EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
+}
+
+// Sorting by any column: (SortKey, order, first names after adding, after a
+// cell change). The rows carry (name, count, sort text).
+TEST(ListView, RowsStaySortedByTheSortKeyColumnInEitherOrder)
+{
+    kxtest::app();
+    struct Case {
+        int sortKey;
+        Qt::SortOrder order;
+        QStringList added;
+        QStringList changed;  // after "b" takes the count "0"
+    };
+    const Case cases[] = {
+        {0, Qt::AscendingOrder, {u"a"_s, u"B"_s, u"c"_s}, {u"a"_s, u"B"_s, u"c"_s}},
+        {0, Qt::DescendingOrder, {u"c"_s, u"B"_s, u"a"_s}, {u"c"_s, u"B"_s, u"a"_s}},
+        {1, Qt::AscendingOrder, {u"c"_s, u"a"_s, u"B"_s}, {u"B"_s, u"c"_s, u"a"_s}},
+        {2, Qt::AscendingOrder, {u"B"_s, u"c"_s, u"a"_s}, {u"B"_s, u"c"_s, u"a"_s}},
+        {7, Qt::AscendingOrder, {u"a"_s, u"B"_s, u"c"_s}, {u"a"_s, u"B"_s, u"c"_s}},  // past the last: the first
+    };
+    for (const Case& c : cases) {
+        ui::ListView list;
+        list.AddColumn(u"Name"_s, 1440);
+        list.AddColumn(u"Count"_s, 1440);
+        list.AddColumn(u"Key"_s, 1440);
+        list.setSortKey(c.sortKey);
+        list.setSortOrder(c.order);
+        list.setSorted(true);
+        list.AddItem(u"a"_s, {u"a"_s, u"3"_s, u"z"_s});
+        list.AddItem(u"c"_s, {u"c"_s, u"1"_s, u"y"_s});
+        list.AddItem(u"B"_s, {u"B"_s, u"4"_s, u"x"_s});
+        EXPECT_EQ(names(list), c.added) << c.sortKey;
+        list.SetText(list.Item(u"B"_s), 2, u"0"_s);
+        EXPECT_EQ(names(list), c.changed) << c.sortKey;
+    }
+    ui::ListView unsorted;
+    unsorted.AddColumn(u"Name"_s, 1440);
+    unsorted.AddItem(u"b"_s, {u"b"_s});
+    unsorted.AddItem(u"a"_s, {u"a"_s});
+    EXPECT_EQ(names(unsorted), (QStringList{u"b"_s, u"a"_s}));  // the order of adding
+    EXPECT_EQ(unsorted.sortColumnIndex(), -1);
+}
+
+TEST(ListView, FullRowSelectionSubItemColoursAndEnsureVisible)
+{
+    kxtest::app();
+    ui::ListView list;
+    list.AddColumn(u"Name"_s, 1440);
+    list.AddColumn(u"Detail"_s, 1440);
+    for (int i = 0; i < 60; ++i) list.AddItem(u"K%1"_s.arg(i), {u"Row %1"_s.arg(i), u"d"_s});
+    list.resize(300, 120);
+    list.show();
+    QApplication::processEvents();
+    QTreeWidgetItem* last = list.Item(u"K59"_s);
+
+    list.SetSelectedItem(last);
+    const QModelIndex detail = list.model()->index(59, 1);
+    EXPECT_TRUE(list.selectionModel()->isSelected(detail));  // full row by default
+    list.setFullRowSelect(false);
+    EXPECT_FALSE(list.FullRowSelect());
+    EXPECT_EQ(list.SelectedItem(), last);                     // kept
+    EXPECT_FALSE(list.selectionModel()->isSelected(detail));  // the first cell only
+    list.SetSelectedItem(list.Item(u"K3"_s));
+    EXPECT_EQ(list.SelectedItem(), list.Item(u"K3"_s));
+    EXPECT_EQ(list.selectedItems().size(), 1);
+
+    EXPECT_FALSE(list.viewport()->rect().intersects(list.visualItemRect(last)));
+    list.EnsureVisible(last);
+    QApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(last).center()));
+
+    EXPECT_FALSE(list.ForeColor(last, 2).isValid());
+    list.SetForeColor(last, QColor(128, 128, 128), 2);
+    EXPECT_EQ(list.ForeColor(last, 2), QColor(128, 128, 128));
+    EXPECT_FALSE(list.ForeColor(last, 1).isValid());
+    EXPECT_THROW(list.ForeColor(last, 3), com::Error);
+}
+
+// MouseDown comes before the list acts on the press (the selection is the
+// old one then), in twips with the button and shift state; focus changes
+// raise GotFocus and LostFocus.
+TEST(ListView, MouseDownPrecedesThePressAndFocusChangesAreReported)
+{
+    kxtest::app();
+    QWidget host;
+    auto* list = new ui::ListView(&host);
+    auto* other = new QLineEdit(&host);
+    list->AddColumn(u"Name"_s, 1440);
+    list->AddItem(u"A"_s, {u"A"_s});
+    list->AddItem(u"B"_s, {u"B"_s});
+    list->setGeometry(0, 0, 200, 150);
+    other->setGeometry(0, 160, 200, 20);
+    host.resize(200, 200);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    struct Down {
+        int button, shift;
+        float x, y;
+        QString selected;
+    };
+    std::vector<Down> downs;
+    QObject::connect(list, &ui::ListView::MouseDown, list, [&](int b, int s, float x, float y) {
+        QTreeWidgetItem* sel = list->SelectedItem();
+        downs.push_back({b, s, x, y, sel ? sel->text(0) : QString()});
+    });
+    const QPoint b = list->visualItemRect(list->Item(u"B"_s)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, b);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::ShiftModifier, b);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].button, 1);
+    EXPECT_EQ(downs[0].shift, 0);
+    EXPECT_EQ(downs[0].selected, QString());  // not yet selected
+    EXPECT_FLOAT_EQ(downs[0].x, float(b.x() * ui::TwipsPerPixelX()));
+    EXPECT_FLOAT_EQ(downs[0].y, float(b.y() * ui::TwipsPerPixelY()));
+    EXPECT_EQ(downs[1].button, 2);
+    EXPECT_EQ(downs[1].shift, 1);
+    EXPECT_EQ(downs[1].selected, u"B"_s);
+
+    QSignalSpy got(list, &ui::ListView::GotFocus);
+    QSignalSpy lost(list, &ui::ListView::LostFocus);
+    other->setFocus();
+    QApplication::processEvents();
+    list->setFocus();
+    QApplication::processEvents();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_GE(lost.count(), 1);
 }
