@@ -46,14 +46,19 @@
 #include <functional>
 #include <map>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTabWidget;
-class QToolBar;
+
+namespace ui {
+class TabControl;
+class Tool;
+class Toolkit;
+class UnboundGrid;
+struct GridRowBuffer;
+}  // namespace ui
 
 namespace kxlib {
 
@@ -61,7 +66,6 @@ class CommandButton;
 class Label;
 class ProblemIndicator;
 class RecordIndex;
-class ResultsGrid;
 class StatusBar;
 class TextHighlighter;
 struct IEventContext;
@@ -143,16 +147,18 @@ public:
     void Sort(bool descending);
     void SizeColumnsToFit();
     void Resize();
+    int standardBarHeight() const;
 
     // A click of the tool of that key, as the menus and the tool bar give it.
     void ToolClick(const QString& key);
-    QAction* tool(const QString& key) const;
+    ui::Tool* tool(const QString& key) const;
+    ui::Toolkit* toolkit() const { return m_toolkit; }
     // The tab (1 Criteria, 2 Results), chosen as a click chooses it.
     int SelectedTab() const;
     void TabClick(int newTab);
 
     // Controls by their names, for tests.
-    ResultsGrid* grid() const { return m_grid; }
+    ui::UnboundGrid* grid() const { return m_grid; }
     TextHighlighter* cellEditor() const { return m_cellEditor; }
     StatusBar* criteriaBar() const { return m_bar1; }
     StatusBar* resultsBar() const { return m_bar2; }
@@ -164,7 +170,7 @@ public:
     bool isPaused() const { return m_isPaused; }
     bool isCellEditable() const { return m_isCellEditable; }
     int32_t selectionAnchor() const { return m_selectionAnchor; }
-    QTabWidget* tabs() const { return m_tabs; }
+    ui::TabControl* tabs() const { return m_tabs; }
     // How often the progress callback let the message loop run.
     int yieldCount() const { return m_yields; }
     // The progress sink handed to the run.
@@ -209,8 +215,8 @@ private:
     void UpdateColumnAttributes();
     com::Variant currentRow() const;
     QString cellText(int32_t row, int column, bool diagnostic);
-    void gridRead(void* buffer, const com::Variant& start, int32_t offset, int32_t& approximate);
-    void gridWrite(void* buffer, const com::Variant& location);
+    void gridRead(ui::GridRowBuffer& buffer, const QVariant& start, int offset, int& approximate);
+    void gridWrite(ui::GridRowBuffer& buffer, const com::Variant& location);
     void gridRowColChange(int lastColumn);
     void gridChange();
     void gridComboSelect();
@@ -261,7 +267,7 @@ private:
     QFrame* m_noteStrip = nullptr;
     QLabel* m_note = nullptr;
     QLabel* m_pencil = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    ui::TabControl* m_tabs = nullptr;
     QWidget* m_criteriaBlock = nullptr;
     QComboBox* m_operation = nullptr;
     QComboBox* m_method = nullptr;
@@ -284,13 +290,12 @@ private:
     ProblemIndicator* m_indicator1 = nullptr;
     ProblemIndicator* m_indicator2 = nullptr;
     TextHighlighter* m_cellEditor = nullptr;
-    ResultsGrid* m_grid = nullptr;
+    ui::UnboundGrid* m_grid = nullptr;
     QFrame* m_gridBorder = nullptr;
     RecordIndex* m_recordIndex = nullptr;
     QWidget* m_resultsPage = nullptr;
-    std::map<QString, QAction*> m_tools;
-    std::map<QString, QMenu*> m_menus;
-    QToolBar* m_toolBar = nullptr;
+    ui::Toolkit* m_toolkit = nullptr;
+    int m_dropDownView = -1;  // the view the drop-down tool shows
 };
 
 }  // namespace kxlib

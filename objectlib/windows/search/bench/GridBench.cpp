@@ -38,7 +38,7 @@
 #include <search/Search.h>
 #include <search/SearchSpec.h>
 #include <search/Searches.h>
-#include <windows/search/ResultsGrid.h>
+#include <ui/UnboundGrid.h>
 #include <windows/search/frmSearch.h>
 #include <workspace/GlobalObject.h>
 
@@ -52,7 +52,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardItemModel>
-#include <QTabWidget>
+#include <ui/TabControl.h>
 #include <QTableView>
 
 #include <chrono>
