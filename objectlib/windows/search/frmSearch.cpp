@@ -790,7 +790,14 @@ void frmSearch::StartSearch(IEventContext* context)
 
 void frmSearch::progress(const QString& siteName, float percent, bool& cancel)
 {
-    UpdateStats();
+    // The figures follow every object; they are formatted when they are
+    // next shown or read (formatting eight figures on every call would cost
+    // a large search more than its scanning).
+    if (!m_figuresStale) {
+        m_figuresStale = true;
+        QMetaObject::invokeMethod(
+            this, [this] { if (m_figuresStale) UpdateStats(); }, Qt::QueuedConnection);
+    }
     const uint32_t now = ui::GetTickCount();
     if (now - m_lastYieldTick >= kYieldEvery || m_lastYieldTick == 0) {
         ++m_yields;
@@ -842,7 +849,11 @@ QString frmSearch::Leader(double labelWidth, double valueWidth, double leaderWid
     return count >= kLeader.size() ? kLeader : kLeader.right(count);
 }
 
-QString frmSearch::statisticText(int row) const { return m_statValues[row]->text(); }
+QString frmSearch::statisticText(int row)
+{
+    if (m_figuresStale) UpdateStats();
+    return m_statValues[row]->text();
+}
 
 void frmSearch::drawStatistic(int row, const QString& value)
 {
@@ -865,6 +876,7 @@ void frmSearch::drawStatistic(int row, const QString& value)
 
 void frmSearch::UpdateStats()
 {
+    m_figuresStale = false;
     if (!m_search) return;
     const double start = m_search->StartingTime().value;
     const int64_t counts[4] = {m_search->ObjectCount(), m_search->PropertyCount(), m_search->ReferenceCount(),

@@ -8,10 +8,11 @@
 // The search drives it through ISearchWindow: Interact opens it (modeless),
 // UpdateForm brings every control and tool into line with the search,
 // CommitChanges and UnloadForm close it (with the save prompt). It runs the
-// search inside the Start click as the search's progress sink: the figures
-// and status text are set at every call and painted with update(), the
-// message loop runs at most every 250 ms (and waits for events while the
-// run is paused); Stop answers Cancel at the next yield.
+// search inside the Start click as the search's progress sink: the status
+// text is set at every call and the figures follow every call (formatted
+// when next painted or read), both painted with update(); the message loop
+// runs at most every 250 ms (and waits for events while the run is
+// paused); Stop answers Cancel at the next yield.
 //
 // The grid holds no copy of the results; only the current row's new value
 // is kept outside the result list, in the row buffer, until the grid
@@ -165,7 +166,8 @@ public:
     RecordIndex* recordIndex() const { return m_recordIndex; }
     QLabel* noteLabel() const { return m_note; }
     bool notePencilShown() const { return m_pencilShown; }
-    QString statisticText(int row) const;
+    // The text of a figure as it stands now.
+    QString statisticText(int row);
     bool isSearching() const { return m_isSearching; }
     bool isPaused() const { return m_isPaused; }
     bool isCellEditable() const { return m_isCellEditable; }
@@ -263,6 +265,7 @@ private:
     double m_shownStart = -1;
     std::array<int64_t, 4> m_shownCounts{-1, -1, -1, -1};
     std::array<double, 3> m_shownRates{-1, -1, -1};
+    bool m_figuresStale = false;  // the run moved on since they were formatted
 
     QFrame* m_noteStrip = nullptr;
     QLabel* m_note = nullptr;
