@@ -317,7 +317,9 @@ private:
     }
 
     // One object's step, its counts added to the run's, and the property
-    // sheet refreshed with them.
+    // sheet refreshed with them: a sheet fetched anew at once, the same
+    // sheet at most every kSheetEvery ms (formatting the sheet costs more
+    // than an object's step; the run's end refreshes it again).
     void searchObject(Object& object)
     {
         Search& s = m_search;
@@ -335,11 +337,19 @@ private:
         s.m_cachedPropertyCount += cachedPropertyCount;
         // The property sheet the statistics are shown in, held on the same
         // rule as the steps' singletons (SearchRunHeld).
+        bool due = false;
         if (!m_sheet || m_sheetGeneration != s.m_runHeld.Generation) {
-            m_sheet = Utility::PropertySheet();
+            com::ComPtr<_PropertySheet> sheet = Utility::PropertySheet();
+            due = sheet.get() != m_sheet.get();
+            m_sheet = sheet;
             m_sheetGeneration = s.m_runHeld.Generation;
         }
-        if (m_sheet) m_sheet->Refresh(m_self);
+        if (!m_sheet) return;
+        const int64_t tick = tickCount();
+        if (!due && m_sheetRefreshed && tick - m_sheetTick < kSheetEvery) return;
+        m_sheet->Refresh(m_self);
+        m_sheetRefreshed = true;
+        m_sheetTick = tick;
     }
 
     // The clean-up of either end: the run is over, and what it held goes.
@@ -367,6 +377,9 @@ private:
     const com::ComPtr<IPropertySheet> m_self{static_cast<IPropertySheet*>(&m_search)};
     com::ComPtr<_PropertySheet> m_sheet;
     uint64_t m_sheetGeneration = 0;
+    static constexpr int64_t kSheetEvery = 250;
+    bool m_sheetRefreshed = false;
+    int64_t m_sheetTick = 0;
 };
 
 void Search::execute(_IStatusIndicator* sink)

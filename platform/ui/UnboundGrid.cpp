@@ -1,18 +1,46 @@
 #include "UnboundGrid.h"
 
+#include "Keyboard.h"
 #include "Metrics.h"
+#include "UserControl.h"
+
+#include <com/Error.h>
+#include <com/VbErrors.h>
 
 #include <QAbstractTableModel>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 #include <exception>
-#include <map>
 
 namespace ui {
+
+namespace {
+
+constexpr int32_t kBadBookmark = 6149;
+constexpr int kMaxListRows = 10;
+
+int vbButton(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4;
+}
+
+int vbButtons(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton) ? 1 : (buttons & Qt::RightButton) ? 2 : 0;
+}
+
+}  // namespace
 
 void GridRowBuffer::setBookmark(int row, const QVariant& bookmark)
 {
@@ -59,25 +87,41 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         if (!index.isValid()) return Qt::NoItemFlags;
-        return m_grid->m_displayOnly ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (m_grid->m_displayOnly) return Qt::ItemIsEnabled;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() == m_grid->m_editableColumn && m_grid->m_allowUpdate) f |= Qt::ItemIsEditable;
+        return f;
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid()) return {};
+        const int r = index.row(), c = index.column();
         switch (role) {
-        case Qt::DisplayRole: {
-            const auto* cells = row(index.row());
-            return cells && size_t(index.column()) < cells->size() ? (*cells)[size_t(index.column())] : QVariant();
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            if (m_grid->m_edit && r == m_grid->m_editRow && c == m_grid->m_editableColumn) return *m_grid->m_edit;
+            const QVariant value = cell(r, c);
+            if (role == Qt::EditRole || value.typeId() != QMetaType::QString) return value;
+            // Merged runs show once; a text shows its first line.
+            if (r > 0 && m_grid->Merge(c) && m_grid->DisplayPosition(c) == 0 && cell(r - 1, c) == value) return QString();
+            QString text = value.toString();
+            if (const qsizetype br = text.indexOf(QLatin1Char('\r')); br >= 0) text = text.left(br) + QStringLiteral(" ...");
+            return text;
         }
         case Qt::ForegroundRole:
         case Qt::BackgroundRole:
         case Qt::FontRole: {
-            if (!m_style) return {};
             GridCellStyle style;
-            m_style(index.row(), index.column(), style);
+            if (m_rowStyle) m_rowStyle(r, style);
+            if (m_style) m_style(r, c, style);
             if (role == Qt::ForegroundRole) return style.foreColor.isValid() ? QVariant(style.foreColor) : QVariant();
-            if (role == Qt::BackgroundRole) return style.backColor.isValid() ? QVariant(style.backColor) : QVariant();
+            if (role == Qt::BackgroundRole) {
+                if (style.backColor.isValid()) return style.backColor;
+                const QModelIndex current = m_grid->currentIndex();
+                if (m_grid->m_highlight.isValid() && current.isValid() && current.row() == r) return m_grid->m_highlight;
+                return {};
+            }
             if (!style.bold && !style.italic) return {};
             QFont f = m_grid->font();
             f.setBold(style.bold);
@@ -88,9 +132,18 @@ public:
         }
     }
 
+    bool setData(const QModelIndex&, const QVariant&, int) override { return false; }
+
+    QVariant cell(int r, int c) const
+    {
+        const auto* cells = row(r);
+        return cells && c >= 0 && size_t(c) < cells->size() ? (*cells)[size_t(c)] : QVariant();
+    }
+
     // The cells of a row, read with its block when not held.
     const std::vector<QVariant>* row(int r) const
     {
+        if (r < 0 || r >= m_count) return nullptr;
         auto it = m_rows.find(r);
         if (it == m_rows.end()) {
             read(r);
@@ -101,11 +154,12 @@ public:
 
     void read(int first) const
     {
+        // Only what is on screen is kept: a grid never scrolled or resized
+        // still lets go of what it read before.
+        const int visible = m_grid->isVisible() ? m_grid->VisibleRows() + 1 : 0;
+        if (int(m_rows.size()) > 4 * std::max(visible, m_bufferRows) + 8) m_rows.clear();
         GridRowBuffer buffer;
-        const int visible = m_grid->isVisible()
-                                ? m_grid->viewport()->height() / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1
-                                : 0;
-        buffer.RowCount = std::max(m_bufferRows, visible);
+        buffer.RowCount = std::max(1, std::min(std::max(m_bufferRows, visible), m_count - first));
         buffer.ColumnCount = int(m_captions.size());
         int approximate = first;
         const int capacity = buffer.RowCount;
@@ -120,6 +174,7 @@ public:
             buffer.RowCount = 0;
         }
         const int filled = std::clamp(buffer.RowCount, 0, capacity);
+        m_rowsRead += filled;
         for (int i = 0; i < filled; ++i) {
             const QVariant bookmark = buffer.Bookmark(i);
             const int at = bookmark.isValid() ? bookmark.toInt() : first + i;
@@ -163,38 +218,67 @@ public:
         endResetModel();
     }
 
+    void rowChanged(int r)
+    {
+        if (r >= 0 && r < m_count && !m_captions.empty())
+            emit dataChanged(index(r, 0), index(r, int(m_captions.size()) - 1));
+    }
+
     UnboundGrid* m_grid;
     std::vector<QString> m_captions;
     GridReadHandler m_read;
+    GridRowStyleHandler m_rowStyle;
     GridStyleHandler m_style;
     int m_count = 0;
     int m_bufferRows = 10;
+    mutable qint64 m_rowsRead = 0;
     mutable std::map<int, std::vector<QVariant>> m_rows;
 };
 
 namespace {
 
-// Draws the dividers in their styles below and right of every cell.
-class DividerDelegate : public QStyledItemDelegate {
+// Draws the dividers in their styles below and right of every cell, and
+// gives the editable column its value-list combo.
+class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit DividerDelegate(UnboundGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit GridDelegate(UnboundGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
         const QRect r = option.rect;
-        painter->save();
         const QColor row = UnboundGrid::dividerColor(m_grid->rowDividerStyle());
+        const QColor column = UnboundGrid::dividerColor(m_grid->columnDividerStyle());
+        if (!row.isValid() && !column.isValid()) return;
+        painter->save();
         if (row.isValid()) {
             painter->setPen(row);
             painter->drawLine(r.bottomLeft(), r.bottomRight());
         }
-        const QColor column = UnboundGrid::dividerColor(m_grid->columnDividerStyle());
         if (column.isValid()) {
             painter->setPen(column);
             painter->drawLine(r.topRight(), r.bottomRight());
         }
         painter->restore();
     }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const QStringList names = m_grid->ValueList(index.column());
+        if (names.isEmpty()) return nullptr;
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("gridValueList"));
+        combo->addItems(names);
+        combo->setMaxVisibleItems(m_grid->ValueListVisibleRows());
+        QObject::connect(combo, &QComboBox::activated, m_grid, [grid = m_grid, combo] {
+            grid->setCellText(combo->currentText());
+            emit grid->ComboSelect();
+        });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
 private:
     UnboundGrid* m_grid;
@@ -202,28 +286,50 @@ private:
 
 }  // namespace
 
-UnboundGrid::UnboundGrid(QWidget* parent) : QTableView(parent), m_model(new UnboundGridModel(this))
+UnboundGrid::UnboundGrid(QWidget* parent)
+    : QTableView(parent), m_model(new UnboundGridModel(this)), m_tipTimer(new QTimer(this))
 {
     setModel(m_model);
     setShowGrid(false);
-    setItemDelegate(new DividerDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(16);
+    verticalHeader()->viewport()->installEventFilter(this);
+    viewport()->setMouseTracking(true);
+    m_tipTimer->setObjectName(QStringLiteral("tipTimer"));
+    m_tipTimer->setSingleShot(true);
+    m_tipTimer->setInterval(tipDelay());
+    connect(m_tipTimer, &QTimer::timeout, this, &UnboundGrid::showTip);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) { emit ColResize(column); });
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int logical) {
+        // A heading selects its column; Shift extends the run of columns.
+        const int pos = horizontalHeader()->visualIndex(logical);
+        if ((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && m_headerPressed >= 0) m_colSelEnd = pos;
+        else m_colSelStart = m_colSelEnd = pos;
+        m_headerPressed = pos;
+        viewport()->update();
+        emit SelChange();
+    });
 }
 
 UnboundGrid::~UnboundGrid() = default;
+
+// ---- columns -------------------------------------------------------------
 
 void UnboundGrid::AddColumn(const QString& caption, double widthTwips)
 {
     const int n = int(m_model->m_captions.size());
     m_model->addColumn(caption);
     m_widths.push_back(widthTwips);
+    m_merge.push_back(false);
     setColumnWidth(n, int(std::lround(widthTwips / TwipsPerPixelX())));
 }
 
@@ -245,10 +351,55 @@ void UnboundGrid::SetColumnWidth(int index, double widthTwips)
     setColumnWidth(index, int(std::lround(widthTwips / TwipsPerPixelX())));
 }
 
+int UnboundGrid::DisplayPosition(int column) const { return horizontalHeader()->visualIndex(column); }
+
+int UnboundGrid::ColumnAtDisplayPosition(int position) const { return horizontalHeader()->logicalIndex(position); }
+
+void UnboundGrid::setMerge(int column, bool merge)
+{
+    if (column < 0 || column >= int(m_merge.size()) || m_merge[size_t(column)] == merge) return;
+    m_merge[size_t(column)] = merge;
+    viewport()->update();
+}
+
+bool UnboundGrid::Merge(int column) const { return column >= 0 && column < int(m_merge.size()) && m_merge[size_t(column)]; }
+
+int UnboundGrid::LeftColumn() const
+{
+    const int pos = horizontalHeader()->visualIndexAt(0);
+    return pos < 0 ? 0 : horizontalHeader()->logicalIndex(pos);
+}
+
+void UnboundGrid::setLeftColumn(int column)
+{
+    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(column));
+}
+
+int UnboundGrid::SelStartCol() const { return m_colSelStart < 0 ? -1 : std::min(m_colSelStart, m_colSelEnd); }
+
+int UnboundGrid::SelEndCol() const { return m_colSelStart < 0 ? -1 : std::max(m_colSelStart, m_colSelEnd); }
+
+void UnboundGrid::ClearSelCols()
+{
+    if (m_colSelStart < 0) return;
+    m_colSelStart = m_colSelEnd = m_headerPressed = -1;
+    viewport()->update();
+}
+
+// ---- handlers ------------------------------------------------------------
+
 void UnboundGrid::setReadHandler(GridReadHandler handler)
 {
     m_model->m_read = std::move(handler);
     m_model->reset();
+}
+
+void UnboundGrid::setWriteHandler(GridWriteHandler handler) { m_write = std::move(handler); }
+
+void UnboundGrid::setRowStyleHandler(GridRowStyleHandler handler)
+{
+    m_model->m_rowStyle = std::move(handler);
+    viewport()->update();
 }
 
 void UnboundGrid::setStyleHandler(GridStyleHandler handler)
@@ -257,9 +408,16 @@ void UnboundGrid::setStyleHandler(GridStyleHandler handler)
     viewport()->update();
 }
 
+void UnboundGrid::setTipHandler(GridTipHandler handler) { m_tip = std::move(handler); }
+
+// ---- rows ----------------------------------------------------------------
+
 void UnboundGrid::setApproximateCount(int rows)
 {
+    if (std::max(0, rows) == m_model->m_count) return;
+    const QModelIndex current = currentIndex();
     m_model->setCount(rows);
+    if (current.isValid() && current.row() < m_model->m_count) setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
 int UnboundGrid::approximateCount() const { return m_model->m_count; }
@@ -268,7 +426,162 @@ void UnboundGrid::setBufferRows(int rows) { m_model->m_bufferRows = std::max(1, 
 
 int UnboundGrid::bufferRows() const { return m_model->m_bufferRows; }
 
-void UnboundGrid::Refresh() { m_model->reset(); }
+void UnboundGrid::Refresh()
+{
+    m_model->m_rows.clear();
+    viewport()->update();
+}
+
+void UnboundGrid::ReBind()
+{
+    const int col = Col();
+    m_model->reset();
+    m_lastCol = col;
+}
+
+void UnboundGrid::RefetchRow(int bookmark)
+{
+    m_model->m_rows.erase(bookmark);
+    m_model->rowChanged(bookmark);
+}
+
+com::Variant UnboundGrid::Bookmark() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? com::Variant::i4(current.row()) : com::Variant::null();
+}
+
+void UnboundGrid::setBookmark(const com::Variant& bookmark)
+{
+    if (bookmark.isNull() || bookmark.isEmpty()) {
+        m_lastCol = Col();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const int row = bookmark.converted(com::VT_I4).i4Val();
+    if (row < 0 || row >= m_model->m_count)
+        throw com::Error(com::vbErrorHResult(kBadBookmark), QStringLiteral("Invalid bookmark"));
+    setCurrentIndex(m_model->index(row, std::max(0, Col())));
+}
+
+int UnboundGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : m_lastCol;
+}
+
+void UnboundGrid::setCol(int column)
+{
+    m_lastCol = column;
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) setCurrentIndex(m_model->index(current.row(), column));
+}
+
+com::Variant UnboundGrid::FirstRow() const
+{
+    const int row = rowAt(0);
+    return row < 0 ? com::Variant::null() : com::Variant::i4(row);
+}
+
+void UnboundGrid::setFirstRow(const com::Variant& bookmark)
+{
+    if (bookmark.isNull() || bookmark.isEmpty()) return;
+    const int row = bookmark.converted(com::VT_I4).i4Val();
+    if (row < 0 || row >= m_model->m_count) return;
+    verticalScrollBar()->setValue(row);
+}
+
+int UnboundGrid::VisibleRows() const
+{
+    const int height = verticalHeader()->defaultSectionSize();
+    return height > 0 ? std::max(1, (viewport()->height() + height - 1) / height) : 1;
+}
+
+com::Variant UnboundGrid::RowBookmark(int visibleRow) const
+{
+    const int first = rowAt(0);
+    if (first < 0) return com::Variant::null();
+    const int row = first + visibleRow;
+    return row >= 0 && row < m_model->m_count ? com::Variant::i4(row) : com::Variant::null();
+}
+
+int UnboundGrid::RowContaining(int y) const
+{
+    const int row = rowAt(y);
+    const int first = rowAt(0);
+    return row < 0 || first < 0 ? -1 : row - first;
+}
+
+int UnboundGrid::ColContaining(int x) const { return columnAt(x); }
+
+// ---- editing -------------------------------------------------------------
+
+void UnboundGrid::setEditableColumn(int column) { m_editableColumn = column; }
+
+QString UnboundGrid::CellText() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return QString();
+    if (m_edit && current.row() == m_editRow && current.column() == m_editableColumn) return *m_edit;
+    return m_model->cell(current.row(), current.column()).toString();
+}
+
+void UnboundGrid::setCellText(const QString& text)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.column() != m_editableColumn) return;
+    m_edit = text;
+    m_editRow = current.row();
+    m_model->rowChanged(m_editRow);
+}
+
+bool UnboundGrid::Update()
+{
+    if (!m_edit || !m_write) return true;
+    const int row = m_editRow;
+    GridRowBuffer buffer;
+    buffer.RowCount = 1;
+    buffer.ColumnCount = ColumnCount();
+    buffer.setBookmark(0, row);
+    for (int c = 0; c < buffer.ColumnCount; ++c)
+        buffer.setValue(0, c, c == m_editableColumn ? QVariant(*m_edit) : m_model->cell(row, c));
+    m_write(buffer, row);
+    if (buffer.RowCount == 0) return false;  // refused: the edit stays
+    m_edit.reset();
+    m_editRow = -1;
+    RefetchRow(row);
+    return true;
+}
+
+void UnboundGrid::CancelEdit()
+{
+    if (state() == QAbstractItemView::EditingState) closePersistentEditor(currentIndex());
+    if (!m_edit) return;
+    const int row = m_editRow;
+    m_edit.reset();
+    m_editRow = -1;
+    RefetchRow(row);
+}
+
+void UnboundGrid::setValueList(int column, const QStringList& names)
+{
+    if (names.isEmpty()) m_valueLists.erase(column);
+    else m_valueLists[column] = names;
+}
+
+QStringList UnboundGrid::ValueList(int column) const
+{
+    auto it = m_valueLists.find(column);
+    return it == m_valueLists.end() ? QStringList() : it->second;
+}
+
+int UnboundGrid::ValueListVisibleRows() const
+{
+    auto it = m_valueLists.find(m_editableColumn);
+    return it == m_valueLists.end() ? 0 : std::min(kMaxListRows, int(it->second.size()));
+}
+
+// ---- looks ---------------------------------------------------------------
 
 void UnboundGrid::setRowDividerStyle(int style)
 {
@@ -290,6 +603,12 @@ QColor UnboundGrid::dividerColor(int style)
     case 6: return QColor(192, 192, 192);
     default: return QColor();
     }
+}
+
+void UnboundGrid::setHighlightRowBack(const QColor& color)
+{
+    m_highlight = color;
+    viewport()->update();
 }
 
 bool UnboundGrid::recordSelectors() const { return !verticalHeader()->isHidden(); }
@@ -318,17 +637,33 @@ void UnboundGrid::setGridFont(const QFont& font)
     applyRowHeight();
 }
 
+void UnboundGrid::setHeadFont(const QFont& font) { horizontalHeader()->setFont(font); }
+
 void UnboundGrid::applyRowHeight()
 {
     const int px = m_rowHeight > 0 ? int(std::lround(m_rowHeight / TwipsPerPixelY())) : fontMetrics().height() + 4;
     verticalHeader()->setDefaultSectionSize(std::max(1, px));
 }
 
-QString UnboundGrid::cellText(int row, int column)
+// ---- tips and reading ----------------------------------------------------
+
+QString UnboundGrid::tipAt(const QPoint& point) const
 {
-    const auto* cells = m_model->row(row);
-    return cells && column >= 0 && size_t(column) < cells->size() ? (*cells)[size_t(column)].toString() : QString();
+    if (!m_tip) return QString();
+    const QModelIndex index = indexAt(point);
+    const int first = rowAt(0);
+    return index.isValid() && first >= 0 ? m_tip(index.column(), index.row() - first) : QString();
 }
+
+void UnboundGrid::showTip()
+{
+    if (!m_tip || !viewport()->underMouse()) return;
+    const QString tip = tipAt(m_tipPoint);
+    if (tip.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(viewport()->mapToGlobal(m_tipPoint), tip, viewport());
+}
+
+QString UnboundGrid::cellText(int row, int column) { return m_model->cell(row, column).toString(); }
 
 int UnboundGrid::heldRows() const
 {
@@ -337,6 +672,8 @@ int UnboundGrid::heldRows() const
         if (!cells.empty()) ++n;
     return n;
 }
+
+qint64 UnboundGrid::RowsRead() const { return m_model->m_rowsRead; }
 
 void UnboundGrid::dropHidden()
 {
@@ -347,16 +684,146 @@ void UnboundGrid::dropHidden()
     m_model->dropOutside(top, std::max(bottom, top + m_model->m_bufferRows - 1));
 }
 
+// ---- events --------------------------------------------------------------
+
 void UnboundGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     if (dy) dropHidden();
+    const int first = rowAt(0);
+    if (first != m_lastFirstRow) {
+        m_lastFirstRow = first;
+        emit FirstRowChange();
+    }
+    const int left = LeftColumn();
+    if (left != m_lastLeftColumn) {
+        m_lastLeftColumn = left;
+        emit LeftColChange();
+    }
 }
 
 void UnboundGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     dropHidden();
+}
+
+bool UnboundGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The record selectors: presses there reach the handlers with a
+    // position left of the cells (x below 0).
+    if (watched == verticalHeader()->viewport())
+        if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+            const int x = int(mouse->position().x()) - verticalHeader()->width();
+            const int y = int(mouse->position().y());
+            const int shift = UserControl::vbShift(mouse->modifiers());
+            int button = vbButton(mouse->button());
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                emit MouseDown(&button, shift, x, y);
+                if (button == 0 || m_displayOnly) return true;
+                if (const int row = rowAt(y); row >= 0) setCurrentIndex(m_model->index(row, std::max(0, Col())));
+                return true;
+            case QEvent::MouseMove: emit MouseMove(vbButtons(mouse->buttons()), shift, x, y); return true;
+            case QEvent::MouseButtonRelease: emit MouseUp(&button, shift, x, y); return true;
+            case QEvent::MouseButtonDblClick: emit DblClick(); return true;
+            default: break;
+            }
+        }
+    return QTableView::eventFilter(watched, event);
+}
+
+void UnboundGrid::keyPressEvent(QKeyEvent* event)
+{
+    int code = event->key() == Qt::Key_Apostrophe ? 222 : event->key() == Qt::Key_Backtab ? 0x09 : vbKeyCode(event);
+    int shift = UserControl::vbShift(event->modifiers()) | (event->key() == Qt::Key_Backtab ? 1 : 0);
+    emit KeyDown(&code, &shift);
+    if (code == 0) return;
+    const QModelIndex current = currentIndex();
+    const QString typed = event->text();
+    if (current.isValid() && !typed.isEmpty() && typed.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        bool cancel = false;
+        emit BeforeColEdit(current.column(), typed.at(0).unicode(), &cancel);
+        if (cancel) return;
+        if (current.column() == m_editableColumn && m_allowUpdate) setCellText(typed);
+        emit Change();
+        return;
+    }
+    if (code == 0x0D || code == 0x1B) return;
+    QTableView::keyPressEvent(event);
+}
+
+void UnboundGrid::mousePressEvent(QMouseEvent* event)
+{
+    int button = vbButton(event->button());
+    emit MouseDown(&button, UserControl::vbShift(event->modifiers()), int(event->position().x()),
+                   int(event->position().y()));
+    if (button == 0) return;
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == m_editableColumn && m_allowUpdate &&
+        !ValueList(index.column()).isEmpty()) {
+        bool cancel = false;
+        emit BeforeColEdit(index.column(), 0, &cancel);
+        if (!cancel) edit(index);
+    }
+}
+
+void UnboundGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_tip) {
+        m_tipPoint = event->position().toPoint();
+        m_tipTimer->start();
+    }
+    emit MouseMove(vbButtons(event->buttons()), UserControl::vbShift(event->modifiers()), int(event->position().x()),
+                   int(event->position().y()));
+}
+
+void UnboundGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    int button = vbButton(event->button());
+    emit MouseUp(&button, UserControl::vbShift(event->modifiers()), int(event->position().x()),
+                 int(event->position().y()));
+    if (button == 0) return;
+    QTableView::mouseReleaseEvent(event);
+}
+
+void UnboundGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit DblClick();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void UnboundGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    emit GotFocus();
+}
+
+void UnboundGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    emit LostFocus();
+}
+
+void UnboundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) m_lastCol = current.column();
+    if (previous.isValid()) m_model->rowChanged(previous.row());
+    if (current.isValid()) m_model->rowChanged(current.row());
+    if (current.row() != previous.row() || current.column() != previous.column())
+        emit RowColChange(previous.isValid() ? previous.column() : m_lastCol);
+}
+
+bool UnboundGrid::viewportEvent(QEvent* event)
+{
+    // Tips come from the tip handler after the pointer rests; Qt's own
+    // (sooner) tip event is not used.
+    if (event->type() == QEvent::ToolTip && m_tip) return true;
+    if (event->type() == QEvent::Leave) m_tipTimer->stop();
+    return QTableView::viewportEvent(event);
 }
 
 }  // namespace ui

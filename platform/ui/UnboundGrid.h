@@ -3,31 +3,64 @@
 // grid asks the read handler for blocks of rows as they come on screen and
 // keeps only the rows on screen (and the last block read).
 //  - A read gets a row buffer whose RowCount is its capacity (bufferRows,
-//    10 unless set, at least the rows on screen), the start bookmark (null:
-//    before the first row), the offset from it (1 = the row after the
-//    start) and the approximate position to set. The handler fills rows
-//    0..n-1 (a bookmark and a value per column each) and sets RowCount to
-//    n; fewer rows than asked end the data there.
+//    10 unless set, at least the rows on screen, at most the rows left),
+//    the start bookmark (null: before the first row), the offset from it
+//    (1 = the row after the start) and the approximate position to set.
+//    The handler fills rows 0..n-1 (a bookmark and a value per column
+//    each) and sets RowCount to n; fewer rows than asked end the data there.
 //  - Bookmarks are row positions (0-based integers); the row count shown is
 //    the approximate count given (setApproximateCount).
+//  - A text cell shows its first line (" ..." marks the rest); the
+//    EditRole holds the whole value.
 //  - Record selectors are the vertical header.
-//  - Per-cell looks come from the style handler (fore and back colour,
-//    bold, italic) when one is set.
+//  - Looks: the row style handler, then the cell style handler (fore and
+//    back colour, bold, italic); the current row takes the highlight colour
+//    (HighlightRow) where the handlers set no back colour.
 //  - Row and column dividers: 0 none, 1 black, 2 dark grey, 6 light grey.
-//  - Row height in twips; 0 fits the font.
+//  - Row height in twips; 0 fits the font. setGridFont sets the cells' and
+//    the headings' font, setHeadFont the headings' alone.
 //  - Display-only: no current cell, no selection, no editing.
-// Failure: a handler's exception ends that read: the rows asked show blank
-// and the exception is logged (qWarning), never raised into the paint.
+//  - The current row and column (Bookmark, Col); the first visible row
+//    (FirstRow, read and set); the visible rows and their bookmarks; the
+//    row under a vertical position and the row and column under a point;
+//    ReBind re-reads every row keeping the column layout and the column.
+//  - Editing: only the current row's pending edit of the editable column
+//    lives in the grid (setCellText). Update runs the write handler with it;
+//    the handler refuses by setting the buffer's RowCount to 0, and the
+//    edit is then kept. CancelEdit drops it.
+//  - Merge: equal adjacent text cells of a merged column at display
+//    position 0 show once (painted blank below the first; no spans).
+//  - Cell tips: the tip handler's text for the cell under the pointer,
+//    shown once the pointer rests tipDelay() (1000) ms.
+//  - Columns are selected by their headings (Shift extends the run), as
+//    display positions (-1 = none); headings move (display positions).
+//  - A value list on the editable column gives it a combo (at most 10
+//    entries shown) opened by a click in the cell.
+//  - Key and mouse handlers (KeyDown, MouseDown, MouseUp) withhold a key or
+//    button from the grid by zeroing its code. Presses on the record
+//    selectors reach MouseDown with x below 0.
+// Failure: a read handler's exception ends that read: the rows asked show
+// blank and the exception is logged (qWarning), never raised into the
+// paint. setBookmark raises com::Error 6149 for a bookmark outside the rows
+// (setFirstRow ignores one); the write handler's errors pass to the caller
+// of Update.
 // Concurrency: user-interface thread only.
 
 #include "UiGlobal.h"
 
+#include <com/Variant.h>
+
 #include <QColor>
+#include <QStringList>
 #include <QTableView>
 #include <QVariant>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
+
+class QTimer;
 
 namespace ui {
 
@@ -54,7 +87,13 @@ struct GridCellStyle {
 
 using GridReadHandler = std::function<void(GridRowBuffer& buffer, const QVariant& startLocation, int offset,
                                            int& approximatePosition)>;
+// The row of the pending edit (RowCount 1; its bookmark and values, the
+// edited column holding the edit) and the bookmark it goes to.
+using GridWriteHandler = std::function<void(GridRowBuffer& buffer, const QVariant& writeLocation)>;
+using GridRowStyleHandler = std::function<void(int bookmark, GridCellStyle& style)>;
 using GridStyleHandler = std::function<void(int bookmark, int column, GridCellStyle& style)>;
+// The tip of a cell: its column and its row counted from the first visible.
+using GridTipHandler = std::function<QString(int column, int visibleRow)>;
 
 class KXUI_API UnboundGrid : public QTableView {
     Q_OBJECT
@@ -62,25 +101,77 @@ public:
     explicit UnboundGrid(QWidget* parent = nullptr);
     ~UnboundGrid() override;
 
+    // Columns.
     void AddColumn(const QString& caption, double widthTwips = 1440);
     int ColumnCount() const;
     double ColumnWidth(int index) const;  // from 0
     void SetColumnWidth(int index, double widthTwips);
+    int DisplayPosition(int column) const;
+    int ColumnAtDisplayPosition(int position) const;
+    void setMerge(int column, bool merge);
+    bool Merge(int column) const;
+    int LeftColumn() const;
+    void setLeftColumn(int column);
+    // The run of columns selected by their headings (display positions).
+    int SelStartCol() const;
+    int SelEndCol() const;
+    void ClearSelCols();
 
+    // Handlers.
     void setReadHandler(GridReadHandler handler);
+    void setWriteHandler(GridWriteHandler handler);
+    void setRowStyleHandler(GridRowStyleHandler handler);
     void setStyleHandler(GridStyleHandler handler);
+    void setTipHandler(GridTipHandler handler);
+
+    // Rows.
     void setApproximateCount(int rows);
     int approximateCount() const;
     void setBufferRows(int rows);
     int bufferRows() const;
-    // Forgets every row read and asks again for the rows on screen.
+    // Forgets every row read and asks again for the rows on screen; the
+    // current row stays.
     void Refresh();
+    // Re-reads every row keeping the column layout and the current column.
+    void ReBind();
+    // Reads one row again.
+    void RefetchRow(int bookmark);
+    // The current row (null: none) and column.
+    com::Variant Bookmark() const;
+    void setBookmark(const com::Variant& bookmark);
+    int Col() const;
+    void setCol(int column);
+    com::Variant FirstRow() const;
+    void setFirstRow(const com::Variant& bookmark);
+    int VisibleRows() const;
+    com::Variant RowBookmark(int visibleRow) const;  // null outside the rows
+    // The visible row under a vertical position in pixels, -1 for none.
+    int RowContaining(int y) const;
+    int ColContaining(int x) const;
 
+    // Editing.
+    void setEditableColumn(int column);
+    int editableColumn() const { return m_editableColumn; }
+    void setAllowUpdate(bool allow) { m_allowUpdate = allow; }
+    bool AllowUpdate() const { return m_allowUpdate; }
+    QString CellText() const;  // the current cell as it stands (with the edit)
+    void setCellText(const QString& text);
+    bool DataChanged() const { return m_edit.has_value(); }
+    // Runs the write handler with the edit; false when it refused.
+    bool Update();
+    void CancelEdit();
+    void setValueList(int column, const QStringList& names);
+    QStringList ValueList(int column) const;
+    int ValueListVisibleRows() const;
+
+    // Looks.
     int rowDividerStyle() const { return m_rowDivider; }
     void setRowDividerStyle(int style);
     int columnDividerStyle() const { return m_columnDivider; }
     void setColumnDividerStyle(int style);
     static QColor dividerColor(int style);  // invalid for 0 (none)
+    void setHighlightRowBack(const QColor& color);
+    QColor HighlightRowBack() const { return m_highlight; }
 
     bool recordSelectors() const;
     void setRecordSelectors(bool shown);
@@ -89,28 +180,81 @@ public:
     double rowHeightTwips() const { return m_rowHeight; }
     void setRowHeightTwips(double twips);
     void setGridFont(const QFont& font);
+    void setHeadFont(const QFont& font);
+
+    // Tips.
+    static constexpr int tipDelay() { return 1000; }
+    // The tip of the cell at a point of the viewport (empty: none).
+    QString tipAt(const QPoint& point) const;
 
     // The text shown in a cell (row and column from 0), reading it when it
     // is not held; for tests and reports.
     QString cellText(int row, int column);
     // The rows held now.
     int heldRows() const;
+    // Rows delivered by the read handler since the grid was made.
+    qint64 RowsRead() const;
+
+signals:
+    void KeyDown(int* KeyCode, int* Shift);
+    void MouseDown(int* Button, int Shift, int X, int Y);
+    void MouseMove(int Button, int Shift, int X, int Y);
+    void MouseUp(int* Button, int Shift, int X, int Y);
+    void DblClick();
+    void RowColChange(int lastColumn);
+    void Change();       // the user typed into a cell
+    void ComboSelect();  // the user chose from the value list
+    void BeforeColEdit(int column, int keyAscii, bool* cancel);
+    void SelChange();
+    void ColResize(int column);
+    void FirstRowChange();
+    void LeftColChange();
+    void GotFocus();
+    void LostFocus();
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class UnboundGridModel;
     void applyRowHeight();
     void dropHidden();
+    void showTip();
 
     UnboundGridModel* m_model;
+    GridTipHandler m_tip;
+    GridWriteHandler m_write;
     int m_rowDivider = 6;
     int m_columnDivider = 6;
     bool m_displayOnly = false;
     double m_rowHeight = 0;
     std::vector<double> m_widths;
+    std::vector<bool> m_merge;
+    std::optional<QString> m_edit;
+    int m_editRow = -1;
+    int m_editableColumn = -1;
+    bool m_allowUpdate = false;
+    std::map<int, QStringList> m_valueLists;
+    QColor m_highlight;
+    int m_lastFirstRow = -1;
+    int m_lastLeftColumn = -1;
+    int m_headerPressed = -1;
+    int m_colSelStart = -1;
+    int m_colSelEnd = -1;
+    int m_lastCol = 0;
+    QTimer* m_tipTimer;
+    QPoint m_tipPoint;
 };
 
 }  // namespace ui

@@ -1,6 +1,5 @@
 #include "frmSearch.h"
 
-#include "ResultsGrid.h"
 #include "SearchWindowTexts.h"
 
 #include "../../basics/UserGuide.h"
@@ -32,6 +31,9 @@
 #include <ui/Cursor.h>
 #include <ui/MessageBox.h>
 #include <ui/Metrics.h>
+#include <ui/TabControl.h>
+#include <ui/Toolkit.h>
+#include <ui/UnboundGrid.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
@@ -49,8 +51,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QToolBar>
 
 #include <cmath>
@@ -146,14 +148,14 @@ frmSearch::frmSearch() : QMainWindow(ui::requireWindows())
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("fraMain"));
     setCentralWidget(central);
-    m_tabs = new QTabWidget(central);
+    m_toolkit = new ui::Toolkit(this);
+    m_toolkit->setObjectName(QStringLiteral("Toolkit"));
+    m_tabs = new ui::TabControl(central);
     m_tabs->setObjectName(QStringLiteral("TabCtrl"));
-    auto* criteria = new QWidget;
+    QWidget* criteria = m_tabs->AddTab(QStringLiteral("Criteria"), QStringLiteral("&Criteria"));
     criteria->setObjectName(QStringLiteral("fraCriteriaPanel"));
-    m_resultsPage = new QWidget;
+    m_resultsPage = m_tabs->AddTab(QStringLiteral("Results"), QStringLiteral("&Results"));
     m_resultsPage->setObjectName(QStringLiteral("fraResultsPanel"));
-    m_tabs->addTab(criteria, QStringLiteral("&Criteria"));
-    m_tabs->addTab(m_resultsPage, QStringLiteral("&Results"));
     m_noteStrip = new QFrame(central);
     m_noteStrip->setObjectName(QStringLiteral("fraNote"));
     m_note = new QLabel(m_noteStrip);
@@ -164,8 +166,16 @@ frmSearch::frmSearch() : QMainWindow(ui::requireWindows())
     m_pencil->hide();
     buildCriteria(criteria);
     buildResults(m_resultsPage);
-    connect(m_tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
-        handle(QStringLiteral("TabCtrl_TabClick"), [&] { TabClick(index + 1); });
+    connect(m_tabs, &ui::TabControl::TabClick, this,
+            [this](int index) { handle(QStringLiteral("TabCtrl_TabClick"), [&] { TabClick(index); }); });
+    connect(m_toolkit, &ui::Toolkit::ToolClick, this, [this](ui::Tool* t) { ToolClick(t->ID()); });
+    connect(m_toolkit, &ui::Toolkit::ToolDropDown, this, [this](ui::Tool*) {
+        handle(QStringLiteral("Toolkit_ToolDropDown"), [&] {
+            QStringList keys;
+            for (const char16_t* key : {u"ViewReadOnly", u"ViewUnmodified", u"ViewPending", u"ViewCompleted", u"ViewAll"})
+                keys << QString::fromUtf16(key);
+            showPopup(keys, QCursor::pos());
+        });
     });
     m_sink = com::ComPtr<_IStatusIndicator>(
         com::make<SearchWindowTexts::ForwardingSink>(
@@ -351,7 +361,7 @@ void frmSearch::buildCriteria(QWidget* page)
     });
     connect(m_pause, &CommandButton::Click, this, [this] {
         handle(QStringLiteral("cmdPause_Click"), [this] {
-            if (QAction* t = tool(QStringLiteral("Pause"))) t->setChecked(!t->isChecked());
+            if (ui::Tool* t = tool(QStringLiteral("Pause"))) t->setChecked(!t->checked());
             PauseSearch();
         });
     });
@@ -367,8 +377,14 @@ void frmSearch::buildResults(QWidget* page)
     m_gridBorder = new QFrame(page);
     m_gridBorder->setObjectName(QStringLiteral("imgGridBorder"));
     m_gridBorder->setFrameShape(QFrame::Box);
-    m_grid = new ResultsGrid(page);
+    m_grid = new ui::UnboundGrid(page);
     m_grid->setObjectName(QStringLiteral("lstReferences"));
+    // A current cell without a selection; headings move and select columns.
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->horizontalHeader()->setHighlightSections(true);
+    m_grid->verticalHeader()->setFixedWidth(14);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_bar2 = new StatusBar(page);
     m_bar2->setObjectName(QStringLiteral("StatusBar2"));
@@ -411,22 +427,25 @@ void frmSearch::buildResults(QWidget* page)
     });
     page->installEventFilter(this);
     // The grid's events.
-    m_grid->setReadHandler([this](ResultsGrid::RowBuffer& b, const com::Variant& start, int32_t offset, int32_t& approx) {
-        gridRead(&b, start, offset, approx);
+    m_grid->setReadHandler([this](ui::GridRowBuffer& b, const QVariant& start, int offset, int& approx) {
+        gridRead(b, start, offset, approx);
     });
-    m_grid->setWriteHandler([this](ResultsGrid::RowBuffer& b, const com::Variant& location) { gridWrite(&b, location); });
-    m_grid->setRowStyleHandler([this](int32_t row, ResultsGrid::Look& look) {
+    m_grid->setWriteHandler([this](ui::GridRowBuffer& b, const QVariant& location) {
+        gridWrite(b, com::Variant::i4(location.toInt()));
+    });
+    m_grid->setRowStyleHandler([this](int row, ui::GridCellStyle& look) {
         if (!m_refs || row >= m_refs->Count()) return;
         if (m_refs->IsSelected(row)) {
-            look.back = system(13);
-            look.fore = system(14);
+            look.backColor = system(13);
+            look.foreColor = system(14);
         } else if (m_refs->IsExcluded(row)) {
-            look.back = system(15);
-            look.fore = system(16);
+            look.backColor = system(15);
+            look.foreColor = system(16);
         }
     });
-    m_grid->setCellStyleHandler([this](int32_t, int32_t row, ResultsGrid::Look& look) {
-        if (!m_refs || row >= m_refs->Count()) return;
+    // The Status column shows a pending replacement in bold.
+    m_grid->setStyleHandler([this](int row, int column, ui::GridCellStyle& look) {
+        if (column != 4 || !m_refs || row >= m_refs->Count()) return;
         if (!m_refs->IsExcluded(row) && m_refs->Status(row) == kxReferenceStatusPending) look.bold = true;
     });
     m_grid->setTipHandler([this](int32_t column, int32_t rowOffset) -> QString {
@@ -450,60 +469,60 @@ void frmSearch::buildResults(QWidget* page)
         });
         return tip;
     });
-    connect(m_grid, &ResultsGrid::RowColChange, this,
+    connect(m_grid, &ui::UnboundGrid::RowColChange, this,
             [this](int last) { handle(QStringLiteral("lstReferences_RowColChange"), [&] { gridRowColChange(last); }); });
-    connect(m_grid, &ResultsGrid::Change, this, [this] { handle(QStringLiteral("lstReferences_Change"), [&] { gridChange(); }); });
-    connect(m_grid, &ResultsGrid::ComboSelect, this,
+    connect(m_grid, &ui::UnboundGrid::Change, this, [this] { handle(QStringLiteral("lstReferences_Change"), [&] { gridChange(); }); });
+    connect(m_grid, &ui::UnboundGrid::ComboSelect, this,
             [this] { handle(QStringLiteral("lstReferences_ComboSelect"), [&] { gridComboSelect(); }); });
-    connect(m_grid, &ResultsGrid::BeforeColEdit, this, [this](int column, int keyAscii, bool* cancel) {
+    connect(m_grid, &ui::UnboundGrid::BeforeColEdit, this, [this](int column, int keyAscii, bool* cancel) {
         handle(QStringLiteral("lstReferences_BeforeColEdit"), [&] {
             if (keyAscii == 0 && m_grid->ValueList(column).isEmpty()) *cancel = true;
         });
     });
-    connect(m_grid, &ResultsGrid::KeyDown, this,
+    connect(m_grid, &ui::UnboundGrid::KeyDown, this,
             [this](int* k, int* s) { handle(QStringLiteral("lstReferences_KeyDown"), [&] { gridKeyDown(k, s); }); });
-    connect(m_grid, &ResultsGrid::MouseDown, this, [this](int* b, int s, int x, int y) {
+    connect(m_grid, &ui::UnboundGrid::MouseDown, this, [this](int* b, int s, int x, int y) {
         handle(QStringLiteral("lstReferences_MouseDown"), [&] { gridMouseDown(b, s, x, y); });
     });
-    connect(m_grid, &ResultsGrid::MouseMove, this, [this](int b, int s, int x, int y) {
+    connect(m_grid, &ui::UnboundGrid::MouseMove, this, [this](int b, int s, int x, int y) {
         if (m_mouseMoveBusy) return;
         m_mouseMoveBusy = true;
         handle(QStringLiteral("lstReferences_MouseMove"), [&] { gridMouseMove(b, s, x, y); });
         m_mouseMoveBusy = false;
     });
-    connect(m_grid, &ResultsGrid::MouseUp, this, [this](int* b, int s, int x, int y) {
+    connect(m_grid, &ui::UnboundGrid::MouseUp, this, [this](int* b, int s, int x, int y) {
         handle(QStringLiteral("lstReferences_MouseUp"), [&] { gridMouseUp(b, s, x, y); });
     });
-    connect(m_grid, &ResultsGrid::DblClick, this, [this] { handle(QStringLiteral("lstReferences_DblClick"), [&] { gridDblClick(); }); });
-    connect(m_grid, &ResultsGrid::GotFocus, this, [this] {
+    connect(m_grid, &ui::UnboundGrid::DblClick, this, [this] { handle(QStringLiteral("lstReferences_DblClick"), [&] { gridDblClick(); }); });
+    connect(m_grid, &ui::UnboundGrid::GotFocus, this, [this] {
         handle(QStringLiteral("lstReferences_GotFocus"), [&] {
             UpdateRowBuffer(false);
             m_grid->setHighlightRowBack(system(13));
         });
     });
-    connect(m_grid, &ResultsGrid::LostFocus, this,
+    connect(m_grid, &ui::UnboundGrid::LostFocus, this,
             [this] { handle(QStringLiteral("lstReferences_LostFocus"), [&] { m_grid->setHighlightRowBack(system(16)); }); });
-    connect(m_grid, &ResultsGrid::SelChange, this, [this] {
+    connect(m_grid, &ui::UnboundGrid::SelChange, this, [this] {
         handle(QStringLiteral("lstReferences_SelChange"), [&] {
             if (m_grid->SelStartCol() >= 0) m_grid->setCol(m_grid->ColumnAtDisplayPosition(m_grid->SelStartCol()));
             UpdateForm();
             UpdateStatusBar();
         });
     });
-    connect(m_grid, &ResultsGrid::ColResize, this, [this](int column) {
+    connect(m_grid, &ui::UnboundGrid::ColResize, this, [this](int column) {
         handle(QStringLiteral("lstReferences_ColResize"), [&] {
             if (column >= 0 && column < 5) m_columnWidths[column] = int32_t(std::lround(m_grid->columnWidth(column) * ui::TwipsPerPixelX()));
             UpdateForm();
             UpdateStatusBar();
         });
     });
-    connect(m_grid, &ResultsGrid::FirstRowChange, this, [this] {
+    connect(m_grid, &ui::UnboundGrid::FirstRowChange, this, [this] {
         handle(QStringLiteral("lstReferences_FirstRowChange"), [&] {
             UpdateForm();
             UpdateStatusBar();
         });
     });
-    connect(m_grid, &ResultsGrid::LeftColChange, this,
+    connect(m_grid, &ui::UnboundGrid::LeftColChange, this,
             [this] { handle(QStringLiteral("lstReferences_LeftColChange"), [&] { UpdateColumnAttributes(); }); });
     connect(m_cellEditor, &TextHighlighter::Change, this,
             [this] { handle(QStringLiteral("txtCellEditor_Change"), [&] { cellEditorChange(); }); });
@@ -550,17 +569,18 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         // The least size: the criteria block with the tabs and the frame.
         m_minWidth = px(6312) + 18 + 8;
         m_minHeight = py(1596 + 516 + 876 + 1200 + 360) + 20 + 8 + m_tabs->tabBar()->sizeHint().height() +
-                      (menuBar() ? menuBar()->sizeHint().height() : 0) + (m_toolBar ? m_toolBar->sizeHint().height() : 0);
+                      (menuBar() ? menuBar()->sizeHint().height() : 0) + standardBarHeight();
         setMinimumSize(m_minWidth, m_minHeight);
         resize(m_minWidth, m_minHeight);
         const QFont editorFont(Utility::FindFont(options()->CellEditorFontName(), QStringLiteral("Arial")),
                                options()->CellEditorFontSize());
         m_windowFont = editorFont;
         m_cellEditorHeight = int32_t(3 * QFontMetrics(editorFont).height() * ui::TwipsPerPixelY()) + 16;
-        m_grid->setColumns({QStringLiteral("Site"), QStringLiteral("Property"), QStringLiteral("Value"),
-                            QStringLiteral("New Value"), QStringLiteral("Status")});
+        if (m_grid->ColumnCount() == 0)
+            for (const QString& caption : {QStringLiteral("Site"), QStringLiteral("Property"), QStringLiteral("Value"),
+                                           QStringLiteral("New Value"), QStringLiteral("Status")})
+                m_grid->AddColumn(caption);
         m_grid->setEditableColumn(3);
-        m_grid->setCellStyleColumn(4);
         m_grid->setHighlightRowBack(system(15));
         UpdateColumnAttributes();
         putView(m_refs->View());
@@ -727,7 +747,10 @@ void frmSearch::StartSearch(IEventContext* context)
         UpdateStatusBar();
         update();
         if (m_search->WasCompleted() && m_refs->Count() > 0 && options()->ViewSearchResults()) {
-            m_tabs->setCurrentIndex(1);
+            {
+                const QSignalBlocker quiet(m_tabs);  // the click follows
+                m_tabs->setCurrentIndex(1);
+            }
             TabClick(2);
             RequeryReferences();
             if (options()->MaximizeSearchResults()) showMaximized();
@@ -767,7 +790,14 @@ void frmSearch::StartSearch(IEventContext* context)
 
 void frmSearch::progress(const QString& siteName, float percent, bool& cancel)
 {
-    UpdateStats();
+    // The figures follow every object; they are formatted when they are
+    // next shown or read (formatting eight figures on every call would cost
+    // a large search more than its scanning).
+    if (!m_figuresStale) {
+        m_figuresStale = true;
+        QMetaObject::invokeMethod(
+            this, [this] { if (m_figuresStale) UpdateStats(); }, Qt::QueuedConnection);
+    }
     const uint32_t now = ui::GetTickCount();
     if (now - m_lastYieldTick >= kYieldEvery || m_lastYieldTick == 0) {
         ++m_yields;
@@ -790,7 +820,7 @@ void frmSearch::StopSearch()
 {
     if (!m_isSearching) return;
     if (m_isPaused)
-        if (QAction* t = tool(QStringLiteral("Pause")); t && t->isChecked()) t->setChecked(false);
+        if (ui::Tool* t = tool(QStringLiteral("Pause")); t && t->checked()) t->setChecked(false);
     m_isPaused = false;
     m_stopRequested = true;
 }
@@ -819,7 +849,11 @@ QString frmSearch::Leader(double labelWidth, double valueWidth, double leaderWid
     return count >= kLeader.size() ? kLeader : kLeader.right(count);
 }
 
-QString frmSearch::statisticText(int row) const { return m_statValues[row]->text(); }
+QString frmSearch::statisticText(int row)
+{
+    if (m_figuresStale) UpdateStats();
+    return m_statValues[row]->text();
+}
 
 void frmSearch::drawStatistic(int row, const QString& value)
 {
@@ -842,6 +876,7 @@ void frmSearch::drawStatistic(int row, const QString& value)
 
 void frmSearch::UpdateStats()
 {
+    m_figuresStale = false;
     if (!m_search) return;
     const double start = m_search->StartingTime().value;
     const int64_t counts[4] = {m_search->ObjectCount(), m_search->PropertyCount(), m_search->ReferenceCount(),
@@ -1052,8 +1087,8 @@ void frmSearch::UpdateForm()
                 const int h = o->HorizontalGridlines(), v = o->VerticalGridlines();
                 const int rowStyle = h >= 0 && h <= 3 ? divider[h] : 0;
                 const int colStyle = v >= 0 && v <= 3 ? divider[v] : 0;
-                if (m_grid->RowDividerStyle() != rowStyle) m_grid->setRowDividerStyle(rowStyle);
-                if (m_grid->ColumnDividerStyle() != colStyle) m_grid->setColumnDividerStyle(colStyle);
+                if (m_grid->rowDividerStyle() != rowStyle) m_grid->setRowDividerStyle(rowStyle);
+                if (m_grid->columnDividerStyle() != colStyle) m_grid->setColumnDividerStyle(colStyle);
                 m_grid->setHeadFont(QFont(o->GridFontName(), o->GridFontSize()));
                 const bool allow = m_grid->Col() == 3;
                 if (m_grid->AllowUpdate() != allow) m_grid->setAllowUpdate(allow);
@@ -1076,10 +1111,12 @@ void frmSearch::UpdateForm()
             // 9. The view drop-down shows the current view.
             const char16_t* viewKeys[] = {u"ViewReadOnly", u"ViewUnmodified", u"ViewPending", u"ViewCompleted", u"ViewAll"};
             const int view = m_refs->View();
-            if (QAction* shown = tool(QString::fromUtf16(viewKeys[std::clamp(view, 0, 4)])))
-                if (QAction* drop = tool(QStringLiteral("ViewDropDown"))) {
-                    if (drop->text() != shown->text()) drop->setText(shown->text());
-                    drop->setIcon(shown->icon());
+            if (ui::Tool* shown = tool(QString::fromUtf16(viewKeys[std::clamp(view, 0, 4)])))
+                if (ui::Tool* drop = tool(QStringLiteral("ViewDropDown")); drop && m_dropDownView != view) {
+                    drop->setCaption(shown->caption());
+                    drop->setPicture(shown->picture());
+                    for (ui::ToolEntry* entry : drop->entries()) entry->setCaption(shown->caption());
+                    m_dropDownView = view;
                 }
         }
         // 10. Tools and run buttons.
@@ -1125,7 +1162,7 @@ void frmSearch::UpdateForm()
             {u"About", available},
         };
         for (const auto& [key, on] : rules)
-            if (QAction* t = tool(QString::fromUtf16(key)); t && t->isEnabled() != on) t->setEnabled(on);
+            if (ui::Tool* t = tool(QString::fromUtf16(key)); t && t->enabled() != on) t->setEnabled(on);
         if (m_refresh1->Enabled() != (onCriteria && idle)) m_refresh1->setEnabledFlag(onCriteria && idle);
         if (m_start->Enabled() != (onCriteria && idle)) m_start->setEnabledFlag(onCriteria && idle);
         if (m_pause->Enabled() != m_isSearching) m_pause->setEnabledFlag(m_isSearching);

@@ -8,10 +8,11 @@
 // The search drives it through ISearchWindow: Interact opens it (modeless),
 // UpdateForm brings every control and tool into line with the search,
 // CommitChanges and UnloadForm close it (with the save prompt). It runs the
-// search inside the Start click as the search's progress sink: the figures
-// and status text are set at every call and painted with update(), the
-// message loop runs at most every 250 ms (and waits for events while the
-// run is paused); Stop answers Cancel at the next yield.
+// search inside the Start click as the search's progress sink: the status
+// text is set at every call and the figures follow every call (formatted
+// when next painted or read), both painted with update(); the message loop
+// runs at most every 250 ms (and waits for events while the run is
+// paused); Stop answers Cancel at the next yield.
 //
 // The grid holds no copy of the results; only the current row's new value
 // is kept outside the result list, in the row buffer, until the grid
@@ -46,14 +47,19 @@
 #include <functional>
 #include <map>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTabWidget;
-class QToolBar;
+
+namespace ui {
+class TabControl;
+class Tool;
+class Toolkit;
+class UnboundGrid;
+struct GridRowBuffer;
+}  // namespace ui
 
 namespace kxlib {
 
@@ -61,7 +67,6 @@ class CommandButton;
 class Label;
 class ProblemIndicator;
 class RecordIndex;
-class ResultsGrid;
 class StatusBar;
 class TextHighlighter;
 struct IEventContext;
@@ -143,28 +148,31 @@ public:
     void Sort(bool descending);
     void SizeColumnsToFit();
     void Resize();
+    int standardBarHeight() const;
 
     // A click of the tool of that key, as the menus and the tool bar give it.
     void ToolClick(const QString& key);
-    QAction* tool(const QString& key) const;
+    ui::Tool* tool(const QString& key) const;
+    ui::Toolkit* toolkit() const { return m_toolkit; }
     // The tab (1 Criteria, 2 Results), chosen as a click chooses it.
     int SelectedTab() const;
     void TabClick(int newTab);
 
     // Controls by their names, for tests.
-    ResultsGrid* grid() const { return m_grid; }
+    ui::UnboundGrid* grid() const { return m_grid; }
     TextHighlighter* cellEditor() const { return m_cellEditor; }
     StatusBar* criteriaBar() const { return m_bar1; }
     StatusBar* resultsBar() const { return m_bar2; }
     RecordIndex* recordIndex() const { return m_recordIndex; }
     QLabel* noteLabel() const { return m_note; }
     bool notePencilShown() const { return m_pencilShown; }
-    QString statisticText(int row) const;
+    // The text of a figure as it stands now.
+    QString statisticText(int row);
     bool isSearching() const { return m_isSearching; }
     bool isPaused() const { return m_isPaused; }
     bool isCellEditable() const { return m_isCellEditable; }
     int32_t selectionAnchor() const { return m_selectionAnchor; }
-    QTabWidget* tabs() const { return m_tabs; }
+    ui::TabControl* tabs() const { return m_tabs; }
     // How often the progress callback let the message loop run.
     int yieldCount() const { return m_yields; }
     // The progress sink handed to the run.
@@ -209,8 +217,8 @@ private:
     void UpdateColumnAttributes();
     com::Variant currentRow() const;
     QString cellText(int32_t row, int column, bool diagnostic);
-    void gridRead(void* buffer, const com::Variant& start, int32_t offset, int32_t& approximate);
-    void gridWrite(void* buffer, const com::Variant& location);
+    void gridRead(ui::GridRowBuffer& buffer, const QVariant& start, int offset, int& approximate);
+    void gridWrite(ui::GridRowBuffer& buffer, const com::Variant& location);
     void gridRowColChange(int lastColumn);
     void gridChange();
     void gridComboSelect();
@@ -257,11 +265,12 @@ private:
     double m_shownStart = -1;
     std::array<int64_t, 4> m_shownCounts{-1, -1, -1, -1};
     std::array<double, 3> m_shownRates{-1, -1, -1};
+    bool m_figuresStale = false;  // the run moved on since they were formatted
 
     QFrame* m_noteStrip = nullptr;
     QLabel* m_note = nullptr;
     QLabel* m_pencil = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    ui::TabControl* m_tabs = nullptr;
     QWidget* m_criteriaBlock = nullptr;
     QComboBox* m_operation = nullptr;
     QComboBox* m_method = nullptr;
@@ -284,13 +293,12 @@ private:
     ProblemIndicator* m_indicator1 = nullptr;
     ProblemIndicator* m_indicator2 = nullptr;
     TextHighlighter* m_cellEditor = nullptr;
-    ResultsGrid* m_grid = nullptr;
+    ui::UnboundGrid* m_grid = nullptr;
     QFrame* m_gridBorder = nullptr;
     RecordIndex* m_recordIndex = nullptr;
     QWidget* m_resultsPage = nullptr;
-    std::map<QString, QAction*> m_tools;
-    std::map<QString, QMenu*> m_menus;
-    QToolBar* m_toolBar = nullptr;
+    ui::Toolkit* m_toolkit = nullptr;
+    int m_dropDownView = -1;  // the view the drop-down tool shows
 };
 
 }  // namespace kxlib

@@ -3,7 +3,6 @@
 // documents made from the results.
 #include "frmSearch.h"
 
-#include "ResultsGrid.h"
 #include "SearchWindowTexts.h"
 #include "frmSearch_Export.h"
 #include "frmSearch_Replace.h"
@@ -34,23 +33,22 @@
 
 #include <MousePtr.h>
 #include <ui/RichTextBox.h>
+#include <ui/TabControl.h>
+#include <ui/Toolkit.h>
 #include <com/LateBound.h>
 #include <support/Dictionary.h>
 #include <ui/Cursor.h>
 #include <ui/Metrics.h>
+#include <ui/UnboundGrid.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <zkhandler.h>
 
-#include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace kxlib {
 
@@ -108,10 +106,12 @@ constexpr ToolRow kTools[] = {
 
 const char16_t* const kViewKeys[] = {u"ViewReadOnly", u"ViewUnmodified", u"ViewPending", u"ViewCompleted", u"ViewAll"};
 
-QIcon picture(int id)
+// A caption as a tip: without its access key and closing ellipsis.
+QString tipOf(QString caption)
 {
-    const QImage image = id == 0 ? QImage() : SearchWindowTexts::TransparentPicture(id);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QStringLiteral("..."))) caption.chop(3);
+    return caption;
 }
 
 // A list of texts as its terms joined by " +" and CR LF.
@@ -126,45 +126,27 @@ QStringList sortedDistinct(zkcom::Dictionary* set)
 
 }  // namespace
 
-QAction* frmSearch::tool(const QString& key) const
-{
-    auto it = m_tools.find(key);
-    return it == m_tools.end() ? nullptr : it->second;
-}
+ui::Tool* frmSearch::tool(const QString& key) const { return m_toolkit ? m_toolkit->find(key) : nullptr; }
 
 void frmSearch::InitializeTools()
 {
-    for (auto& [key, action] : m_tools) delete action;
-    m_tools.clear();
-    menuBar()->clear();
-    if (m_toolBar) delete m_toolBar;
-    std::map<QString, QActionGroup*> groups;
+    // The tools, bars and menus are made once; a second Interact keeps them.
+    if (m_toolkit->ToolCount() > 0) return;
     for (const ToolRow& row : kTools) {
         const QString key = QString::fromUtf16(row.key);
         QString caption = QString::fromUtf16(row.caption);
         if (key == QStringLiteral("About")) caption = QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("...");
-        auto* action = new QAction(caption, this);
-        action->setObjectName(key);
-        if (row.kind == 1) action->setCheckable(true);
-        if (row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setIcon(picture(row.image));
-        if (key == QStringLiteral("UndoReplacements")) action->setToolTip(QStringLiteral("Undo Replacements"));
-        if (row.group) {
-            QActionGroup*& group = groups[QString::fromUtf16(row.group)];
-            if (!group) group = new QActionGroup(this);
-            group->addAction(action);
-        }
-        connect(action, &QAction::triggered, this, [this, key] { ToolClick(key); });
-        m_tools[key] = action;
-        addAction(action);
+        ui::Tool* t = m_toolkit->add(key, row.kind == 1 ? ui::ToolType::StateButton : ui::ToolType::Button);
+        t->setCaption(caption);
+        t->setToolTip(key == QStringLiteral("UndoReplacements") ? QStringLiteral("Undo Replacements") : tipOf(caption));
+        if (row.shortcut) t->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.image) t->setPicture(SearchWindowTexts::TransparentPicture(row.image));
+        if (row.group) t->setGroup(QString::fromUtf16(row.group));
     }
-    auto* drop = new QAction(tool(QStringLiteral("ViewAll"))->text(), this);
-    drop->setObjectName(QStringLiteral("ViewDropDown"));
-    drop->setIcon(tool(QStringLiteral("ViewAll"))->icon());
+    ui::Tool* drop = m_toolkit->add(QStringLiteral("ViewDropDown"), ui::ToolType::DropDown);
+    drop->setCaption(tool(QStringLiteral("ViewAll"))->caption());
+    drop->setPicture(tool(QStringLiteral("ViewAll"))->picture());
     drop->setToolTip(QStringLiteral("Current View"));
-    connect(drop, &QAction::triggered, this, [this] { ToolClick(QStringLiteral("ViewDropDown")); });
-    m_tools[QStringLiteral("ViewDropDown")] = drop;
     const struct {
         const char16_t* key;
         const char16_t* caption;
@@ -178,44 +160,38 @@ void frmSearch::InitializeTools()
         {u"Tools", u"&Tools", u"RefreshCache|MakeObjectFilter,MakePropertyFilter,MakeSubstitutionList"},
         {u"Help", u"&Help", u"UsersGuide|About"},
     };
+    // Entries of "a,b|c": "|" is a separator.
+    const auto fill = [](ui::ToolEntries* entries, const QString& items) {
+        const QStringList groups = items.split(QLatin1Char('|'));
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (g > 0) entries->add(QStringLiteral("separator"));
+            for (const QString& key : groups[g].split(QLatin1Char(','))) entries->add(key);
+        }
+    };
+    ui::ToolBar* menuBar = m_toolkit->addBar(QStringLiteral("Menu"), ui::BarType::MenuBar);
     for (const auto& m : menus) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf16(m.caption));
-        menu->setObjectName(QString::fromUtf16(m.key));
-        m_menus[QString::fromUtf16(m.key)] = menu;
-        const QStringList groupsOfItems = QString::fromUtf16(m.items).split(QLatin1Char('|'));
-        for (qsizetype g = 0; g < groupsOfItems.size(); ++g) {
-            if (g > 0) menu->addSeparator();
-            for (const QString& key : groupsOfItems[g].split(QLatin1Char(','))) menu->addAction(tool(key));
-        }
+        ui::Tool* menu = m_toolkit->add(QString::fromUtf16(m.key), ui::ToolType::Menu);
+        menu->setCaption(QString::fromUtf16(m.caption));
+        menuBar->entries()->add(menu->ID());
+        fill(menu->menu(), QString::fromUtf16(m.items));
     }
-    m_toolBar = new QToolBar(QStringLiteral("Standard"), this);
-    m_toolBar->setObjectName(QStringLiteral("Standard"));
-    m_toolBar->setMovable(false);
-    addToolBar(m_toolBar);
-    const QStringList bar = QStringLiteral("Save,Print|ViewDropDown|ShowExcluded|RefreshView|SortAscending,"
-                                           "SortDescending|GroupLikeValues,SizeColumnsToFit|SaveReplacements,UndoReplacements")
-                                .split(QLatin1Char('|'));
-    for (qsizetype g = 0; g < bar.size(); ++g) {
-        if (g > 0) m_toolBar->addSeparator();
-        for (const QString& key : bar[g].split(QLatin1Char(','))) {
-            m_toolBar->addAction(tool(key));
-            QWidget* button = m_toolBar->widgetForAction(tool(key));
-            auto* toolButton = qobject_cast<QToolButton*>(button);
-            if (!toolButton) continue;
-            if (key == QStringLiteral("SaveReplacements") || key == QStringLiteral("UndoReplacements") ||
-                key == QStringLiteral("ViewDropDown")) {
-                toolButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-                if (key == QStringLiteral("SaveReplacements")) toolButton->setText(QStringLiteral("Save Replacements"));
-                if (key == QStringLiteral("UndoReplacements")) toolButton->setText(QStringLiteral("Undo"));
-            }
-            if (key == QStringLiteral("ViewDropDown")) {
-                auto* popup = new QMenu(toolButton);
-                for (const char16_t* v : kViewKeys) popup->addAction(tool(QString::fromUtf16(v)));
-                toolButton->setMenu(popup);
-                toolButton->setPopupMode(QToolButton::MenuButtonPopup);
-            }
-        }
+    ui::ToolBar* standard = m_toolkit->addBar(QStringLiteral("Standard"), ui::BarType::ToolBar);
+    if (auto* bar = qobject_cast<QToolBar*>(standard->widget())) bar->setMovable(false);
+    fill(standard->entries(), QStringLiteral("Save,Print|ViewDropDown|ShowExcluded|RefreshView|SortAscending,"
+                                             "SortDescending|GroupLikeValues,SizeColumnsToFit|SaveReplacements,UndoReplacements"));
+    const std::pair<const char16_t*, const char16_t*> captioned[] = {
+        {u"SaveReplacements", u"Save Replacements"}, {u"UndoReplacements", u"Undo"}, {u"ViewDropDown", nullptr}};
+    for (const auto& [key, caption] : captioned) {
+        ui::ToolEntry* entry = standard->entries()->Item(QString::fromUtf16(key));
+        if (caption) entry->setCaption(QString::fromUtf16(caption));
+        entry->setStyle(ui::EntryStyle::PictureAndCaption);
     }
+}
+
+int frmSearch::standardBarHeight() const
+{
+    ui::ToolBar* bar = m_toolkit ? m_toolkit->bar(QStringLiteral("Standard")) : nullptr;
+    return bar && bar->widget() ? bar->widget()->sizeHint().height() : 0;
 }
 
 void frmSearch::ToolClick(const QString& key)
@@ -252,7 +228,7 @@ void frmSearch::ToolClick(const QString& key)
             {QStringLiteral("ViewCompleted"), [](frmSearch* w) { w->putView(kxReferenceViewCompleted); }},
             {QStringLiteral("ViewAll"), [](frmSearch* w) { w->putView(kxReferenceViewAll); }},
             {QStringLiteral("ShowExcluded"),
-             [](frmSearch* w) { w->putShowExcludedRecords(w->tool(QStringLiteral("ShowExcluded"))->isChecked()); }},
+             [](frmSearch* w) { w->putShowExcludedRecords(w->tool(QStringLiteral("ShowExcluded"))->checked()); }},
             {QStringLiteral("RefreshView"),
              [](frmSearch* w) {
                  w->m_refs->InvalidateWorkingSet();
@@ -295,23 +271,19 @@ void frmSearch::ToolClick(const QString& key)
 
 void frmSearch::showPopup(const QStringList& keys, const QPoint& at)
 {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("PopupMenu"));
-    for (const QString& key : keys) {
-        if (key == QStringLiteral("|")) menu.addSeparator();
-        else menu.addAction(tool(key));
+    // A menu tool of the moment: the toolkit shows it through the broker
+    // and raises the click of the entry chosen.
+    const QString id = QStringLiteral("PopupMenu");
+    if (m_toolkit->find(id)) m_toolkit->remove(id);
+    ui::Tool* popup = m_toolkit->add(id, ui::ToolType::Menu);
+    for (const QString& key : keys) popup->menu()->add(key == QStringLiteral("|") ? QStringLiteral("separator") : key);
+    try {
+        m_toolkit->popup(id, at);
+    } catch (...) {
+        if (m_toolkit->find(id)) m_toolkit->remove(id);
+        throw;
     }
-    ui::ModalQuestion question;
-    question.kind = ui::ModalKind::Window;
-    question.title = QStringLiteral("PopupMenu");
-    question.text = keys.join(QLatin1Char(','));
-    ui::ModalAnswer answer;
-    if (ui::ModalBroker::tryAnswer(question, &answer)) {
-        if (!answer.text.isEmpty())
-            if (QAction* chosen = tool(answer.text)) chosen->trigger();
-        return;
-    }
-    menu.exec(at);
+    if (m_toolkit->find(id)) m_toolkit->remove(id);
 }
 
 ReferenceViewConstants frmSearch::View() { return m_refs->View(); }
@@ -321,7 +293,7 @@ void frmSearch::putView(int32_t value)
     zkhandler::guard(u"frmSearch", u"View", [&] {
         if (value < kxReferenceView_Min || value > kxReferenceView_Max)
             zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(value));
-        if (QAction* t = tool(QString::fromUtf16(kViewKeys[value])); t && !t->isChecked()) t->setChecked(true);
+        if (ui::Tool* t = tool(QString::fromUtf16(kViewKeys[value])); t && !t->checked()) t->setChecked(true);
         if (value != m_refs->View()) {
             commitPendingEdit();
             m_refs->ClearSelection();
@@ -338,7 +310,7 @@ bool frmSearch::ShowExcludedRecords() { return m_refs->ShowExcluded(); }
 void frmSearch::putShowExcludedRecords(bool value)
 {
     zkhandler::guard(u"frmSearch", u"ShowExcludedRecords", [&] {
-        if (QAction* t = tool(QStringLiteral("ShowExcluded")); t && t->isChecked() != value) t->setChecked(value);
+        if (ui::Tool* t = tool(QStringLiteral("ShowExcluded")); t && t->checked() != value) t->setChecked(value);
         if (value != m_refs->ShowExcluded()) {
             commitPendingEdit();
             m_refs->ClearSelection();
@@ -366,6 +338,7 @@ void frmSearch::TabClick(int newTab)
     if (newTab < 1 || newTab > 2) zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(newTab));
     if (m_tabs->currentIndex() != newTab - 1) {
         if (!m_tabs->isTabEnabled(newTab - 1)) return;
+        const QSignalBlocker quiet(m_tabs);  // this is the click
         m_tabs->setCurrentIndex(newTab - 1);
     }
     if (newTab == 2 && m_grid->Bookmark().isNull()) RequeryReferences();
@@ -446,7 +419,7 @@ void frmSearch::Copy()
     for (int c = 0; c < 5; ++c) {
         const int p = m_grid->DisplayPosition(c);
         if (p < 0) continue;
-        if (m_grid->ColumnVisible(c)) {
+        if (!m_grid->isColumnHidden(c)) {
             if (p >= int(at.size())) at.resize(p + 1, -1);
             at[p] = c;
             highest = std::max(highest, p);
@@ -591,7 +564,7 @@ void frmSearch::Exclude()
         commitPendingEdit();
         m_grid->ReBind();
         const int32_t n = m_refs->Count();
-        m_grid->setApproxCount(n);
+        m_grid->setApproximateCount(n);
         if (n > 0) {
             int32_t target = std::min(rows.front(), n - 1);
             if (target < first) first = target;

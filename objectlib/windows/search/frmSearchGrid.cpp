@@ -3,7 +3,6 @@
 // editor, and the grid's keys and mouse.
 #include "frmSearch.h"
 
-#include "ResultsGrid.h"
 
 #include "../../controls/KeyCodes.h"
 #include "../../controls/RecordIndex.h"
@@ -19,6 +18,8 @@
 #include <ui/Cursor.h>
 #include <ui/MessageBox.h>
 #include <ui/Metrics.h>
+#include <ui/Toolkit.h>
+#include <ui/UnboundGrid.h>
 #include <zkhandler.h>
 
 #include <QApplication>
@@ -66,33 +67,30 @@ QString frmSearch::cellText(int32_t row, int column, bool diagnostic)
     }
 }
 
-void frmSearch::gridRead(void* raw, const com::Variant& start, int32_t offset, int32_t& approximate)
+void frmSearch::gridRead(ui::GridRowBuffer& buffer, const QVariant& start, int offset, int& approximate)
 {
-    auto& buffer = *static_cast<ResultsGrid::RowBuffer*>(raw);
-    if (!m_search || SelectedTab() != 2) return;
+    if (!m_search || SelectedTab() != 2) {
+        buffer.RowCount = 0;
+        return;
+    }
     const int32_t n = m_refs->Count();
     const int32_t last = n - 1;
     int32_t position = 0;
-    if (start.isNull() || start.isEmpty()) position = offset <= 0 ? n + offset : offset - 1;
-    else position = rowOf(start) + offset;
+    if (!start.isValid() || start.isNull()) position = offset <= 0 ? n + offset : offset - 1;
+    else position = start.toInt() + offset;
     approximate = position + 1;
     const bool diagnostic = Utility::CurrentOptions()->EnableDiagnosticMode();
-    buffer.bookmarks.clear();
-    buffer.texts.clear();
     int delivered = 0;
-    for (int i = 0; i < buffer.Rows && position >= 0 && position <= last; ++i, ++position) {
-        QStringList texts;
-        for (int c = 0; c < buffer.Columns; ++c) texts << cellText(position, c, diagnostic);
-        buffer.bookmarks.push_back(position);
-        buffer.texts.push_back(texts);
+    for (int i = 0; i < buffer.RowCount && position >= 0 && position <= last; ++i, ++position) {
+        buffer.setBookmark(i, position);
+        for (int c = 0; c < buffer.ColumnCount; ++c) buffer.setValue(i, c, cellText(position, c, diagnostic));
         ++delivered;
     }
-    buffer.Rows = delivered;
+    buffer.RowCount = delivered;
 }
 
-void frmSearch::gridWrite(void* raw, const com::Variant& location)
+void frmSearch::gridWrite(ui::GridRowBuffer& buffer, const com::Variant& location)
 {
-    auto& buffer = *static_cast<ResultsGrid::RowBuffer*>(raw);
     if (location.isNull() || location.isEmpty() || !m_isCellEditable) return;
     const int32_t row = rowOf(location);
     com::Variant value;
@@ -109,7 +107,7 @@ void frmSearch::gridWrite(void* raw, const com::Variant& location)
             value = definition->StringToVariant(m_rowBufferText, error);
             if (!error.isEmpty()) {
                 Utility::MessageBox(error, ui::vbOKOnly | ui::vbExclamation);
-                buffer.Rows = 0;
+                buffer.RowCount = 0;
                 return;
             }
         }
@@ -269,7 +267,7 @@ void frmSearch::setGridRequery(bool)
     m_grid->ReBind();
     const int32_t n = m_refs->Count();
     const com::Variant tracked = m_refs->Bookmark();
-    m_grid->setApproxCount(n);
+    m_grid->setApproximateCount(n);
     if (!first.isNull() && !current.isNull() && !tracked.isNull())
         m_grid->setFirstRow(com::Variant::i4(std::max(0, rowOf(tracked) - (rowOf(current) - rowOf(first)))));
     else if (!first.isNull())
@@ -313,7 +311,7 @@ void frmSearch::Sort(bool descending)
         m_refs->ClearSelection();
         m_refs->SetOrder(com::Variant::array(array), int16_t(keys.size()), descending);
         m_grid->ReBind();
-        m_grid->setApproxCount(m_refs->Count());
+        m_grid->setApproximateCount(m_refs->Count());
         m_grid->setFirstRow(com::Variant::i4(0));
         UpdateForm();
         UpdateStatusBar();
@@ -322,8 +320,8 @@ void frmSearch::Sort(bool descending)
 
 void frmSearch::UpdateColumnAttributes()
 {
-    QAction* group = tool(QStringLiteral("GroupLikeValues"));
-    const bool down = group && group->isChecked();
+    ui::Tool* group = tool(QStringLiteral("GroupLikeValues"));
+    const bool down = group && group->checked();
     for (int c = 0; c < m_grid->ColumnCount(); ++c) m_grid->setMerge(c, down && m_grid->DisplayPosition(c) == 0);
 }
 

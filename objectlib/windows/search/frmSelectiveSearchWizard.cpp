@@ -35,15 +35,8 @@ namespace kxlib {
 namespace {
 
 constexpr int32_t kTopicPerformingSearches = 14;
-constexpr int kIconRole = Qt::UserRole + 7;  // the row's small-icon key
 const QString kChecked = QStringLiteral("Checked");
 const QString kUnchecked = QStringLiteral("Unchecked");
-
-QIcon checkIcon(bool checked)
-{
-    const QImage image = SearchWindowTexts::TransparentPicture(checked ? kBitmapChecked : kBitmapUnchecked);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
 
 int twipsToPixelsX(double twips) { return int(twips / ui::TwipsPerPixelX() + 0.5); }
 int twipsToPixelsY(double twips) { return int(twips / ui::TwipsPerPixelY() + 0.5); }
@@ -93,6 +86,10 @@ frmSelectiveSearchWizard::frmSelectiveSearchWizard(_SelectiveSearchWizard* keepe
         const char16_t* prompt;
     } pages[] = {{u"Projects", u"Projects", u"Select the &projects you wish to search:"},
                  {u"Collections", u"Object Types", u"Select the types of &objects you wish to search:"}};
+    // The check pictures of the rows, by key.
+    m_images = new ui::ImageList(this);
+    m_images->add(kChecked, SearchWindowTexts::TransparentPicture(kBitmapChecked));
+    m_images->add(kUnchecked, SearchWindowTexts::TransparentPicture(kBitmapUnchecked));
     ui::ListView* lists[2] = {};
     for (int p = 0; p < 2; ++p) {
         auto* page = new QWidget(m_pages);
@@ -111,6 +108,7 @@ frmSelectiveSearchWizard::frmSelectiveSearchWizard(_SelectiveSearchWizard* keepe
         list->setGeometry(twips(0, 720, 5124, 3648));
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setRootIsDecorated(false);
+        list->setImageList(m_images);
         prompt->setBuddy(list);
         list->viewport()->installEventFilter(this);
         list->installEventFilter(this);
@@ -149,7 +147,8 @@ frmSelectiveSearchWizard::~frmSelectiveSearchWizard() = default;
 
 bool frmSelectiveSearchWizard::IsChecked(const QTreeWidgetItem* row)
 {
-    return row && row->data(0, kIconRole).toString() == kChecked;
+    const auto* list = row ? dynamic_cast<const ui::ListView*>(row->treeWidget()) : nullptr;
+    return list && list->SmallIcon(row) == kChecked;
 }
 
 frmSelectiveSearchWizard::Page frmSelectiveSearchWizard::CurrentPage() const
@@ -187,8 +186,7 @@ com::ComPtr<_Search> frmSelectiveSearchWizard::Interact(int32_t)
 
 void frmSelectiveSearchWizard::setChecked(QTreeWidgetItem* row, bool checked)
 {
-    row->setData(0, kIconRole, checked ? kChecked : kUnchecked);
-    row->setIcon(0, checkIcon(checked));
+    if (auto* list = dynamic_cast<ui::ListView*>(row->treeWidget())) list->SetSmallIcon(row, checked ? kChecked : kUnchecked);
 }
 
 void frmSelectiveSearchWizard::RequeryProjects()

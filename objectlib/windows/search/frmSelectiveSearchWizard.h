@@ -31,6 +31,7 @@ class QStackedWidget;
 class QTreeWidgetItem;
 
 namespace ui {
+class ImageList;
 class ListView;
 }
 
@@ -82,6 +83,7 @@ private:
     QStackedWidget* m_pages;
     ui::ListView* m_projects = nullptr;
     ui::ListView* m_collections = nullptr;
+    ui::ImageList* m_images = nullptr;
     CommandButton* m_selectAllProjects;
     CommandButton* m_deselectAllProjects;
     CommandButton* m_newProject;

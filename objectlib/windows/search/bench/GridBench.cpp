@@ -38,7 +38,7 @@
 #include <search/Search.h>
 #include <search/SearchSpec.h>
 #include <search/Searches.h>
-#include <windows/search/ResultsGrid.h>
+#include <ui/UnboundGrid.h>
 #include <windows/search/frmSearch.h>
 #include <workspace/GlobalObject.h>
 
@@ -52,11 +52,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardItemModel>
-#include <QTabWidget>
+#include <ui/TabControl.h>
 #include <QTableView>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,20 @@ double seconds(const std::function<void()>& f)
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time this thread spends in f: the find runs on this thread
+// alone, and its figure does not move with the load of the machine.
+double cpuSeconds(const std::function<void()>& f)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    f();
+    return now() - start;
 }
 
 // Resident memory now, in megabytes.
@@ -259,16 +274,17 @@ int main(int argc, char** argv)
     kxlib::frmSearch* window = windowOf();
     auto idle = kxlib::make<kxlib::IStatusIndicator>();
     double none = 1e9, withWindow = 1e9, withIdle = 1e9;
-    // Each run scans every object afresh (the caches are refreshed before it).
-    for (int i = 0; i < 2; ++i) {
+    // Each run scans every object afresh (the caches are refreshed before it);
+    // the least of five runs of each, on a machine other work shares.
+    for (int i = 0; i < 5; ++i) {
         project->RefreshCache();
-        none = std::min(none, seconds([&] { find->ExecuteWith(nullptr); }));
+        none = std::min(none, cpuSeconds([&] { find->ExecuteWith(nullptr); }));
         project->RefreshCache();
-        withWindow = std::min(withWindow, seconds([&] { find->ExecuteWith(window->statusIndicator()); }));
+        withWindow = std::min(withWindow, cpuSeconds([&] { find->ExecuteWith(window->statusIndicator()); }));
         project->RefreshCache();
-        withIdle = std::min(withIdle, seconds([&] { find->ExecuteWith(idle.get()); }));
+        withIdle = std::min(withIdle, cpuSeconds([&] { find->ExecuteWith(idle.get()); }));
     }
-    std::printf("(5) find over %d objects: no sink %8.3f s, the window as sink %8.3f s, ratio %5.2f (target 1.25)\n",
+    std::printf("(5) find over %d objects (processor time): no sink %8.3f s, the window as sink %8.3f s, ratio %5.2f (target 1.25)\n",
                 10 * perCollection, none, withWindow, withWindow / none);
     std::printf("    a sink that shows nothing %8.3f s, ratio %5.2f\n", withIdle, withIdle / none);
     find->Unload(kxlib::kxUnloadSaveNo);

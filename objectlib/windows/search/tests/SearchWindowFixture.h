@@ -17,7 +17,7 @@
 #include <search/Search.h>
 #include <search/Searches.h>
 #include <substitution/SubstitutionLists.h>
-#include <windows/search/ResultsGrid.h>
+#include <ui/UnboundGrid.h>
 #include <windows/search/frmSearch.h>
 
 #include <QApplication>
@@ -98,7 +98,7 @@ protected:
     QStringList rows(kxlib::frmSearch* window)
     {
         QStringList out;
-        kxlib::ResultsGrid* grid = window->grid();
+        ui::UnboundGrid* grid = window->grid();
         for (int r = 0; r < grid->model()->rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < 5; ++c) cells << grid->model()->index(r, c).data(Qt::EditRole).toString();

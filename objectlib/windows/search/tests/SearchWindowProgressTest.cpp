@@ -12,7 +12,7 @@
 
 #include <ui/Metrics.h>
 
-#include <QAction>
+#include <ui/Toolkit.h>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
@@ -100,7 +100,7 @@ TEST_F(SearchWindowProgressTest, PauseThenStopCancelsAndReleasesPause)
         emit window->findChild<CommandButton*>(u"cmdPause"_s)->Click();
         QTimer::singleShot(0, window, [&] {
             sawPaused = window->isPaused() && window->criteriaBar()->Text() == u"Search suspended..."_s &&
-                        window->tool(u"Pause"_s)->isChecked();
+                        window->tool(u"Pause"_s)->checked();
             shot(window, u"search-running-paused"_s);
             emit window->findChild<CommandButton*>(u"cmdStop"_s)->Click();
         });
@@ -109,7 +109,7 @@ TEST_F(SearchWindowProgressTest, PauseThenStopCancelsAndReleasesPause)
     EXPECT_TRUE(sawPaused);
     EXPECT_FALSE(window->isPaused());
     EXPECT_FALSE(window->isSearching());
-    EXPECT_FALSE(window->tool(u"Pause"_s)->isChecked());
+    EXPECT_FALSE(window->tool(u"Pause"_s)->checked());
     EXPECT_FALSE(search->WasCompleted());
     EXPECT_LT(search->ObjectCount(), 40);
 }
@@ -163,7 +163,7 @@ TEST_F(SearchWindowViewTest, AViewOutsideTheListFailsAndTheDropDownSkipsEmptyVie
     EXPECT_EQ(window->View(), kxReferenceViewAll);
     window->AdvanceView();
     EXPECT_EQ(window->View(), kxReferenceViewPending);
-    EXPECT_TRUE(window->tool(u"ViewPending"_s)->isChecked());
+    EXPECT_TRUE(window->tool(u"ViewPending"_s)->checked());
     // 5 is no view: logged by the tool's handler, nothing changes.
     EXPECT_THROW(
         {

@@ -7,12 +7,13 @@
 #include <controls/StatusBar.h>
 #include <controls/CommandButton.h>
 #include <controls/TextHighlighter.h>
+#include <search/ReplaceJournal.h>
 #include <windows/search/frmSearch_Export.h>
 #include <windows/search/frmSearch_Replace.h>
 
 #include <ui/RichTextBox.h>
 
-#include <QAction>
+#include <ui/Toolkit.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -183,6 +184,48 @@ TEST_F(SearchWindowRunTest, TheWholeRoadFromCriteriaToUndoneReplacements)
         EXPECT_EQ(list->FindWhat(i), finds[i]);
         EXPECT_EQ(list->ReplaceWith(i), QString());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save whose reconstitution fails after the hosts took the new values:
+// the search's own file holds what the run did (Completed), not only the
+// run's journal, and the failure reaches the problem log.
+TEST_F(SearchWindowRunTest, AFailureAfterTheWritesLeavesTheirStatusesInTheSearchFileAndIsLogged)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+    emit child<CommandButton>(window, "cmdStart")->Click();
+    ASSERT_EQ(search->GetReferences()->Count(), 2);
+    // The object filter typed after the run cannot be read: the run fails
+    // as it reconstitutes, after both values were written.
+    search->GetCriteria()->putObjectFilter(u"{Shop.Forms"_s);
+    log->Clear();
+    whenShown<frmSearch_Replace>([](frmSearch_Replace* d) { emit d->button(u"cmdStart"_s)->Click(); });
+    window->ToolClick(u"SaveReplacements"_s);
+
+    EXPECT_EQ(stored(u"Forms"_s, u"frmOrders"_s), u"an cherry\r\ntwo cherrys"_s);
+    EXPECT_EQ(stored(u"Tables"_s, u"tblFruit"_s), u"cherry pie"_s);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u"One or more problems were encountered while attempting to save replacements."_s));
+    EXPECT_TRUE(descriptions().join(u"\n"_s).contains(u"Couldn't compile the object filter."_s))
+        << descriptions().join(u"\n"_s).toStdString();
+    EXPECT_FALSE(search->IsDirty());
+
+    // What the search's own file holds, read back without the copy in
+    // memory and without the journal of the run.
+    window->close();
+    QFile::remove(ReplaceJournal::pathOf(search->Path()));
+    ASSERT_TRUE(search->Unload(kxUnloadSaveNo));
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 2);
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
+    EXPECT_EQ(refs->Status(1), kxReferenceStatusCompleted);
 }
 
 }  // namespace
