@@ -14,7 +14,25 @@
 namespace kxlib {
 
 Collection::Collection() = default;
-Collection::~Collection() = default;
+Collection::~Collection()
+{
+    // The object list and the commands outlive the collection only where a
+    // caller still holds them; neither holds it.
+    if (m_objects) m_objects->Forget(this);
+    if (m_commands) m_commands->Forget(this);
+}
+
+void Collection::Forget(const void* gone)
+{
+    // Without its project the driver's collection is out of reach, as after
+    // TearDown.
+    if (m_parent.points(gone)) {
+        m_parent.reset();
+        m_inner = nullptr;
+    }
+    if (m_objects) m_objects->Forget(gone);
+    if (m_commands) m_commands->Forget(gone);
+}
 
 com::ComPtr<Objects> Collection::ExistingObjects() const { return m_objects; }
 
@@ -22,7 +40,7 @@ void Collection::Initialize(Project* parent, const QString& name)
 {
     zkhandler::guard(u"Collection", u"Initialize", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_parent = com::ComPtr<Project>(parent);
+        m_parent.reset(parent);
         m_name = name;
     });
 }
@@ -35,7 +53,7 @@ void Collection::TearDown()
         m_inner = nullptr;
         if (m_commands) m_commands->TearDown();
         m_commands = nullptr;
-        m_parent = nullptr;
+        m_parent.reset();
     });
 }
 
@@ -56,11 +74,12 @@ com::ComPtr<kxdrv::ICollection> Collection::InnerCollection()
     return zkhandler::guard(u"Collection", u"InnerCollection", [&]() -> com::ComPtr<kxdrv::ICollection> {
         if (m_inner) return m_inner;
         if (!m_parent) zkhandler::RaiseInvalidState();
-        const QString projectName = m_parent->Name();
-        const QString platform = m_parent->PlatformName();
+        const com::ComPtr<Project> parent(m_parent.get());  // held across the driver's calls
+        const QString projectName = parent->Name();
+        const QString platform = parent->PlatformName();
         com::ComPtr<kxdrv::ICollection> inner;
         try {
-            const auto project = m_parent->InnerProject();
+            const auto project = parent->InnerProject();
             if (!project)
                 throw com::Error(zkhandler::kErrProblemLog,
                                  QStringLiteral("Project '") + projectName + QStringLiteral("' has no driver project."));
@@ -90,7 +109,9 @@ com::ComPtr<Commands> Collection::GetCommands()
         m_commands = make<Commands>();
         const auto inner = InnerCollection();
         if (!inner) return m_commands;
-        const QString platform = m_parent->PlatformName();
+        const com::ComPtr<Project> parent(m_parent.get());  // held across the driver's call
+        if (!parent) return m_commands;  // the project went
+        const QString platform = parent->PlatformName();
         QString info;
         try {
             info = DriverTrace::run(platform, QStringLiteral("ICollection.EnumCommands"), {},
@@ -101,7 +122,7 @@ com::ComPtr<Commands> Collection::GetCommands()
                                        QStringLiteral("Commands"), __LINE__);
             return m_commands;
         }
-        KX_CALL(m_commands->Initialize(m_parent.get(), this, platform, m_parent->Name(), m_name, QString(), info));
+        KX_CALL(m_commands->Initialize(parent.get(), this, platform, parent->Name(), m_name, QString(), info));
         return m_commands;
     });
 }
@@ -140,7 +161,7 @@ void Collection::Load(Project* parent, zkcom::IFile* file, const QStringList& st
 {
     zkhandler::guard(u"Collection", u"Load", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_parent = com::ComPtr<Project>(parent);
+        m_parent.reset(parent);
         m_name = file->GetString();
         if (!m_objects) {
             auto list = make<Objects>();

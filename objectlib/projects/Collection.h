@@ -7,12 +7,16 @@
 // prbGetCollection each time it is asked for (nothing is stored); a failed
 // EnumCommands is logged as a run-time error and leaves an empty list that
 // is kept. Other errors are promoted.
-// Concurrency: user-interface thread only. Lifetime: owned by Collections;
-// TearDown breaks the back references.
+// Concurrency: user-interface thread only. Lifetime: owned by Collections.
+// It points back to its project without holding it (Parent is Nothing once
+// the project went: the project clears the pointer as it goes); it holds its
+// object list and commands, which point back to it, and clears their
+// pointers as it goes. TearDown lets go of all of them.
 
 #include "../Kxlib.h"
 #include "../IPropertySheet.h"
 #include "ProjectInterfaces.h"
+#include "../basics/Borrowed.h"
 
 #include <com/DispatchObject.h>
 
@@ -51,6 +55,10 @@ public:
     // Raises -32751 for "Parent" without a project.
     void Initialize(Project* parent, const QString& name);
     void TearDown();
+    // Clears every pointer to `gone` (a project as it goes) here and below.
+    void Forget(const void* gone);
+    // What points back to the collection without holding it watches this.
+    const Lender& lender() const { return m_lender; }
 
     Project* Parent() const { return m_parent.get(); }
     QString Name() override { return m_name; }
@@ -76,7 +84,8 @@ public:
     void Load(Project* parent, zkcom::IFile* file, const QStringList& strings);
 
 private:
-    com::ComPtr<Project> m_parent;
+    Lender m_lender;  // first: it goes last
+    Borrowed<Project> m_parent{"Collection::Parent"};
     QString m_name;
     com::ComPtr<Objects> m_objects;
     com::ComPtr<kxdrv::ICollection> m_inner;

@@ -30,7 +30,7 @@ bool validCollectionName(const QString& name)
 
 void Collections::Initialize(Project* parent)
 {
-    m_project = com::ComPtr<Project>(parent);
+    m_project.reset(parent);
     m_items = make<zkcom::Collection>();
     m_isFresh = false;
 }
@@ -43,8 +43,16 @@ void Collections::TearDown()
                 if (auto wrapper = LoadedItem(i)) wrapper->TearDown();
         }
         m_items = nullptr;
-        m_project = nullptr;
+        m_project.reset();
     });
+}
+
+void Collections::Forget(const void* gone)
+{
+    if (m_project.points(gone)) m_project.reset();
+    if (!m_items) return;
+    for (int32_t i = 0; i < m_items->Count(); ++i)
+        if (auto wrapper = LoadedItem(i)) wrapper->Forget(gone);
 }
 
 void Collections::ensureList()
@@ -90,10 +98,11 @@ void Collections::doRefresh()
     if (m_isFresh) return;
     ensureList();
     if (!m_project) zkhandler::RaiseInvalidState();
-    const QString projectName = m_project->Name();
+    const com::ComPtr<Project> project(m_project.get());  // held across the driver's calls
+    const QString projectName = project->Name();
     QStringList names;
-    if (const auto inner = m_project->InnerProject()) {
-        const QString platform = m_project->PlatformName();
+    if (const auto inner = project->InnerProject()) {
+        const QString platform = project->PlatformName();
         try {
             const QString text = DriverTrace::run(platform, QStringLiteral("IProject.EnumCollections"), {},
                                                   [&] { return inner->EnumCollections(); });
@@ -111,7 +120,7 @@ void Collections::doRefresh()
     for (const QString& name : names) {
         if (!validCollectionName(name)) {
             auto problem = make<prbVerifyCollectionName>();
-            problem->Initialize(projectName, name, m_project->PlatformName());
+            problem->Initialize(projectName, name, project->PlatformName());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Collections"),
                                   QStringLiteral("Refresh"), false, retry);
@@ -123,7 +132,7 @@ void Collections::doRefresh()
             wrapper = com::ComPtr<Collection>(dynamic_cast<Collection*>(m_items->Item(id).get()));
         if (!wrapper) {
             wrapper = make<Collection>();
-            wrapper->Initialize(m_project.get(), name);
+            wrapper->Initialize(project.get(), name);
             m_items->Add(static_cast<_Collection*>(wrapper.get()), name);
         }
         wrapper->GetObjects()->Refresh();
@@ -158,7 +167,7 @@ void Collections::Load(Project* project, zkcom::IFile* file, const QStringList& 
 {
     zkhandler::guard(u"Collections", u"Load", [&] {
         if (!project) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_project = com::ComPtr<Project>(project);
+        m_project.reset(project);
         for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->TearDown();
         m_items = make<zkcom::Collection>();
         if (file->Exists()) {

@@ -10,11 +10,14 @@
 // Failure behaviour: driver failures are logged (prbEnumCollections,
 // prbVerifyCollectionName) and leave the list fresh; other errors are
 // promoted. Concurrency: user-interface thread only. Lifetime: owned by its
-// project; TearDown breaks the back references.
+// project, to which it and its wrappers point back without holding it;
+// the project clears those pointers as it goes (Forget). TearDown tears
+// the wrappers down and lets go of the project.
 
 #include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../basics/Borrowed.h"
 
 #include <com/Variant.h>
 #include <support/Collection.h>
@@ -41,6 +44,8 @@ public:
 
     void Initialize(Project* parent);
     void TearDown();
+    // Clears every pointer to `gone` (a project as it goes) here and below.
+    void Forget(const void* gone);
 
     int32_t Count() override;
     // A name (case ignored) or a 0-based position; null when none.
@@ -64,7 +69,7 @@ private:
     void doRefresh();
     void ensureList();
 
-    com::ComPtr<Project> m_project;
+    Borrowed<Project> m_project{"Collections::Project"};
     com::ComPtr<zkcom::IKXCollection> m_items;
     bool m_isFresh = false;
 };

@@ -18,8 +18,8 @@ void Command::Initialize(Project* project, Collection* collection, const QString
                          int32_t index, const QString& name, int32_t bitmapId, bool newGroup,
                          const QString& toolTipText)
 {
-    m_project = com::ComPtr<Project>(project);
-    m_collection = com::ComPtr<Collection>(collection);
+    m_project.reset(project);
+    m_collection.reset(collection);
     m_interfaceName = interfaceName;
     m_projectName = projectName;
     m_collectionName = collectionName;
@@ -33,8 +33,14 @@ void Command::Initialize(Project* project, Collection* collection, const QString
 
 void Command::TearDown()
 {
-    m_project = nullptr;
-    m_collection = nullptr;
+    m_project.reset();
+    m_collection.reset();
+}
+
+void Command::Forget(const void* gone)
+{
+    if (m_project.points(gone)) m_project.reset();
+    if (m_collection.points(gone)) m_collection.reset();
 }
 
 // One attempt: the driver's error is left to Execute.
@@ -42,7 +48,8 @@ void Command::runOnce()
 {
     const QString index = QString::number(m_index);
     if (!m_objectName.isEmpty() || !m_collectionName.isEmpty()) {
-        const auto inner = m_collection ? m_collection->InnerCollection() : nullptr;
+        const com::ComPtr<Collection> collection(m_collection.get());  // held across the driver's calls
+        const auto inner = collection ? collection->InnerCollection() : nullptr;
         if (!inner) return;
         if (!m_objectName.isEmpty()) {
             DriverTrace::run(m_interfaceName, QStringLiteral("ICollection.ExecuteObjectCommand"),
@@ -65,7 +72,8 @@ bool Command::Execute()
     return zkhandler::guard(u"Command", u"Execute", [&] {
         for (;;) {
             if (!m_project) zkhandler::RaiseInvalidState();
-            m_project->ResetActivationFlags();
+            const com::ComPtr<Project> project(m_project.get());  // held across the run
+            project->ResetActivationFlags();
             try {
                 runOnce();
                 return true;

@@ -4,9 +4,10 @@
 // it through the driver.
 //
 // A command reaches its project and collection through the owner that built
-// its list (held from Initialize until that owner's TearDown), not by name:
-// a project renamed since the list was built still runs its commands. After
-// TearDown, Execute raises -32750.
+// its list, not by name: a project renamed since the list was built still
+// runs its commands. It points to them without holding them (the owner holds
+// the list); each clears the pointer as it goes (Forget). After TearDown, or
+// once its project or collection went, Execute raises -32750.
 //
 // Failure behaviour: a failing driver call is logged as prbExecuteCommand
 // with a Retry choice; other errors are promoted to the caller.
@@ -15,6 +16,7 @@
 #include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../basics/Borrowed.h"
 
 #include <QString>
 
@@ -39,6 +41,9 @@ public:
                     int32_t index, const QString& name, int32_t bitmapId, bool newGroup, const QString& toolTipText);
     // Library-internal: drops the owner references.
     void TearDown();
+    // Library-internal: clears its pointer to `gone` (its project or its
+    // collection as it goes).
+    void Forget(const void* gone);
 
     QString Name() override { return m_name; }
     int32_t BitmapID() override { return m_bitmapId; }
@@ -58,8 +63,8 @@ public:
 private:
     void runOnce();
 
-    com::ComPtr<Project> m_project;
-    com::ComPtr<Collection> m_collection;
+    Borrowed<Project> m_project{"Command::Project"};
+    Borrowed<Collection> m_collection{"Command::Collection"};
     QString m_interfaceName;
     QString m_projectName;
     QString m_collectionName;

@@ -40,6 +40,12 @@ void Commands::TearDown()
         if (command) command->TearDown();
 }
 
+void Commands::Forget(const void* gone)
+{
+    for (const auto& command : m_items)
+        if (command) command->Forget(gone);
+}
+
 int32_t Commands::Count() { return static_cast<int32_t>(m_items.size()); }
 
 com::ComPtr<Command> Commands::Item(int32_t index)

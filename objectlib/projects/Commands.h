@@ -40,6 +40,9 @@ public:
                     const QString& commandInfo);
     // Library-internal: the commands let go of their owners.
     void TearDown();
+    // Library-internal: the commands clear their pointers to `gone` (a
+    // project or a collection as it goes).
+    void Forget(const void* gone);
 
     int32_t Count() override;
     com::ComPtr<Command> Item(int32_t index);

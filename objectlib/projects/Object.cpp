@@ -18,14 +18,14 @@ Object::~Object() { m_cache.ReleaseStrings(); }
 
 void Object::Initialize(Collection* parent, const QString& name)
 {
-    m_parent = com::ComPtr<Collection>(parent);
+    m_parent.reset(parent);
     m_name = name;
     m_version.clear();
 }
 
 void Object::InitializeForScan(const QString& name)
 {
-    m_parent = nullptr;
+    m_parent.reset();
     m_name = name;
 }
 
@@ -69,7 +69,13 @@ void Object::TearDown()
 {
     m_cache.ReleaseStrings();
     Deactivate();
-    m_parent = nullptr;
+    m_parent.reset();
+}
+
+void Object::Forget(const void* gone)
+{
+    if (m_parent.points(gone)) m_parent.reset();
+    if (m_commands) m_commands->Forget(gone);
 }
 
 QString Object::ProjectName() const
@@ -94,11 +100,12 @@ com::ComPtr<kxdrv::IObject> Object::innerObject(const QString* platformNameRead)
     return zkhandler::guard(u"Object", u"InnerObject", [&]() -> com::ComPtr<kxdrv::IObject> {
         if (!m_parent) zkhandler::RaiseInvalidState();
         // Held for the driver's call, which may run anything.
-        com::ComPtr<kxdrv::ICollection> inner(m_parent->KeptInnerCollection());
+        const com::ComPtr<Collection> parent(m_parent.get());
+        com::ComPtr<kxdrv::ICollection> inner(parent->KeptInnerCollection());
         const bool kept = bool(inner);
-        if (!inner) inner = m_parent->InnerCollection();
+        if (!inner) inner = parent->InnerCollection();
         if (!inner) return nullptr;
-        const Project* project = m_parent->Parent();
+        const Project* project = parent->Parent();
         const bool readAgain = !platformNameRead || !kept || !project || !project->HeaderLoaded();
         const QString platform = readAgain ? PlatformName() : *platformNameRead;
         try {
@@ -108,7 +115,7 @@ com::ComPtr<kxdrv::IObject> Object::innerObject(const QString* platformNameRead)
             return object ? object.as<kxdrv::IObject>() : nullptr;
         } catch (const com::Error& e) {
             auto problem = make<prbGetObject>();
-            problem->Initialize(ProjectName(), m_parent->Name(), m_name, PlatformName(), e.number(), e.description());
+            problem->Initialize(ProjectName(), parent->Name(), m_name, PlatformName(), e.number(), e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Object"),
                                   QStringLiteral("InnerObject"), false, retry);
@@ -123,7 +130,8 @@ com::ComPtr<Commands> Object::GetCommands()
         if (m_commands) return m_commands;
         m_commands = make<Commands>();
         if (!m_parent) return m_commands;
-        const auto inner = m_parent->InnerCollection();
+        const com::ComPtr<Collection> parent(m_parent.get());  // held across the driver's calls
+        const auto inner = parent->InnerCollection();
         if (!inner) return m_commands;
         QString info;
         try {
@@ -136,8 +144,8 @@ com::ComPtr<Commands> Object::GetCommands()
                                        __LINE__);
             return m_commands;
         }
-        KX_CALL(m_commands->Initialize(m_parent->Parent(), m_parent.get(), PlatformName(), ProjectName(),
-                                       m_parent->Name(), m_name, info));
+        KX_CALL(m_commands->Initialize(parent->Parent(), parent.get(), PlatformName(), ProjectName(),
+                                       parent->Name(), m_name, info));
         return m_commands;
     });
 }
@@ -152,7 +160,8 @@ void Object::Reconstitute()
             DriverTrace::run(platform, QStringLiteral("IObject.Reconstitute"), {}, [&] { inner->Reconstitute(); });
         } catch (const com::Error& e) {
             auto problem = make<prbReconstituteObject>();
-            problem->Initialize(platform, ProjectName(), m_parent->Name(), m_name, e.number(), e.description());
+            problem->Initialize(platform, ProjectName(), m_parent ? m_parent->Name() : QString(), m_name, e.number(),
+                                e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Object"),
                                   QStringLiteral("Reconstitute"), false, retry);
@@ -194,7 +203,7 @@ QString Object::Load(Collection* parent, zkcom::IFile* file, const QStringList& 
 {
     return zkhandler::guard(u"Object", u"Load", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_parent = com::ComPtr<Collection>(parent);
+        m_parent.reset(parent);
         m_name = file->GetString();
         m_version = file->GetString();
         KX_CALL(m_cache.Load(file, strings));

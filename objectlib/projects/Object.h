@@ -7,14 +7,17 @@
 // Failure behaviour: failures of the driver calls are logged as problems
 // (prbGetObject, prbReconstituteObject, run-time errors) and the caller
 // sees none; other errors are promoted. Concurrency: user-interface thread
-// only. Lifetime: owned by its object list; TearDown gives back the cache's
-// dictionary references and drops the parent.
+// only. Lifetime: owned by its object list. It points back to its collection
+// without holding it (Parent is Nothing once the collection went: the
+// collection clears the pointer as it goes). TearDown gives back the
+// cache's dictionary references and drops the parent.
 
 #include "ObjectCache.h"
 
 #include "../Kxlib.h"
 #include "../IPropertySheet.h"
 #include "ProjectInterfaces.h"
+#include "../basics/Borrowed.h"
 
 #include <com/DispatchObject.h>
 
@@ -53,6 +56,9 @@ public:
     bool SearchRequiresInspection();
     void Deactivate();
     void TearDown();
+    // Clears every pointer to `gone` (a collection or a project as it goes)
+    // here and in the object's commands.
+    void Forget(const void* gone);
 
     Collection* Parent() const { return m_parent.get(); }
     QString Name() override { return m_name; }
@@ -97,7 +103,7 @@ public:
 private:
     com::ComPtr<kxdrv::IObject> innerObject(const QString* platformNameRead);
 
-    com::ComPtr<Collection> m_parent;
+    Borrowed<Collection> m_parent{"Object::Parent"};
     com::ComPtr<Commands> m_commands;
     QString m_name;
     int32_t m_bitmapId = 0;

@@ -125,7 +125,7 @@ void Objects::Initialize(Collection* parent)
 {
     zkhandler::guard(u"Objects", u"Initialize", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_collection = com::ComPtr<Collection>(parent);
+        m_collection.reset(parent);
         m_isFresh = false;
     });
 }
@@ -136,8 +136,15 @@ void Objects::TearDown()
         for (int32_t i = 0; i < LoadedCount(); ++i)
             if (auto object = LoadedItem(i)) object->TearDown();
         m_items = nullptr;
-        m_collection = nullptr;
+        m_collection.reset();
     });
+}
+
+void Objects::Forget(const void* gone)
+{
+    if (m_collection.points(gone)) m_collection.reset();
+    for (int32_t i = 0; i < LoadedCount(); ++i)
+        if (auto object = LoadedItem(i)) object->Forget(gone);
 }
 
 com::ComPtr<kxlib::Object> Objects::Add(const QString& objectName)
@@ -210,16 +217,17 @@ void Objects::doRefresh()
     if (m_isFresh) return;
     if (!m_items) m_items = make<zkcom::Collection>();
     if (!m_collection) zkhandler::RaiseInvalidState();
+    const com::ComPtr<Collection> collection(m_collection.get());  // held across the driver's calls
     QString text;
-    if (const auto inner = m_collection->InnerCollection()) {
-        Project* project = m_collection->Parent();
+    if (const auto inner = collection->InnerCollection()) {
+        Project* project = collection->Parent();
         const QString platform = project->PlatformName();
         try {
             text = DriverTrace::run(platform, QStringLiteral("ICollection.EnumObjects"), {},
                                     [&] { return inner->EnumObjects(); });
         } catch (const com::Error& e) {
             auto problem = make<prbEnumObjects>();
-            problem->Initialize(project->Name(), m_collection->Name(), platform, e.number(), e.description());
+            problem->Initialize(project->Name(), collection->Name(), platform, e.number(), e.description());
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QStringLiteral("kxlib"), QStringLiteral("Objects"),
                                   QStringLiteral("Refresh"), false, retry);
@@ -308,7 +316,7 @@ void Objects::Load(Collection* parent, zkcom::IFile* file, const QStringList& st
 {
     zkhandler::guard(u"Objects", u"Load", [&] {
         if (!parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
-        m_collection = com::ComPtr<Collection>(parent);
+        m_collection.reset(parent);
         if (m_items)
             for (int32_t i = 0; i < LoadedCount(); ++i) LoadedItem(i)->TearDown();
         m_items = make<zkcom::Collection>();

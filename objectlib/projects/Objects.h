@@ -13,11 +13,14 @@
 // does not convert raises the conversion error: the lines before it are
 // applied, nothing is removed and the list stays stale.
 // Concurrency: user-interface thread only. Lifetime: owned by its
-// collection; TearDown breaks the back references.
+// collection, to which it and its objects point back without holding it;
+// the collection clears those pointers as it goes (Forget). TearDown tears
+// the objects down and lets go of the collection.
 
 #include "ProjectInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../basics/Borrowed.h"
 
 #include <com/Variant.h>
 #include <support/Collection.h>
@@ -45,6 +48,9 @@ public:
     // Raises -32751 for "Parent" without a collection.
     void Initialize(Collection* parent);
     void TearDown();
+    // Clears every pointer to `gone` (a collection or a project as it goes)
+    // here and below.
+    void Forget(const void* gone);
 
     // Adds a wrapper without asking the driver; raises -32750 before the
     // list was ever loaded or refreshed.
@@ -70,7 +76,7 @@ public:
 private:
     void doRefresh();
 
-    com::ComPtr<Collection> m_collection;
+    Borrowed<Collection> m_collection{"Objects::Collection"};
     com::ComPtr<zkcom::Collection> m_items;
     bool m_isFresh = false;
 };

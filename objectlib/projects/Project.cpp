@@ -46,7 +46,13 @@ void logRuntimeError(const com::Error& e, const QString& method, int line)
 }  // namespace
 
 Project::Project() = default;
-Project::~Project() = default;
+Project::~Project()
+{
+    // The collections, the commands and what is below them outlive the
+    // project only where a caller still holds them; none of them holds it.
+    if (m_collections) m_collections->Forget(this);
+    if (m_commands) m_commands->Forget(this);
+}
 
 QString Project::Name() { return m_name; }
 bool Project::IsNew() { return m_isNew; }

@@ -17,12 +17,16 @@
 // saving or loading leave the file and the change flags as they were and
 // are raised; driver failures are logged (prbGetInterface,
 // prbDeactivateProject, run-time errors). Other errors are promoted.
-// Concurrency: user-interface thread only. Lifetime: held by Projects;
-// TearDown breaks the cycles with its collections and commands.
+// Concurrency: user-interface thread only. Lifetime: held by Projects. The
+// project holds its collections and commands; they point back without
+// holding it, and the project clears those pointers, down its whole tree, as
+// it goes (a project let go without TearDown frees every node). TearDown
+// lets go of the tree at once.
 
 #include "../Kxlib.h"
 #include "../IPropertySheet.h"
 #include "ProjectInterfaces.h"
+#include "../basics/Borrowed.h"
 #include "../basics/InterfaceContracts.h"
 #include "../documents/Documents.h"
 
@@ -99,6 +103,8 @@ public:
     void InitializeNew(const QString& name, const QString& platformName);
     bool InitializeExisting(const QString& name);
     void TearDown();
+    // What points back to the project without holding it watches this.
+    const Lender& lender() const { return m_lender; }
     void OnObjectChanged(const QString& collectionName, const QString& oldName, const QString& newName);
     void SaveDataOnly();
     bool HeaderLoaded() const { return m_headerLoaded; }
@@ -120,6 +126,7 @@ private:
     void setFileIdle();
     void setTextField(QString& field, const QString& value);
 
+    Lender m_lender;  // first: it goes last
     QString m_name;
     bool m_headerLoaded = false;
     bool m_isDirty = false;

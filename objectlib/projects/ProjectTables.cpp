@@ -95,7 +95,7 @@ const com::InterfaceDescription& Object::dispatchTable()
     return table;
 }
 
-com::ComPtr<com::IDispatch> Object::dispParent() { return dispatchOf(m_parent); }
+com::ComPtr<com::IDispatch> Object::dispParent() { return dispatchOf(com::ComPtr<Collection>(m_parent.get())); }
 com::ComPtr<com::IDispatch> Object::dispCommands() { return dispatchOf(GetCommands()); }
 
 const com::InterfaceDescription& Objects::dispatchTable()
@@ -123,7 +123,7 @@ const com::InterfaceDescription& Collection::dispatchTable()
     return table;
 }
 
-com::ComPtr<com::IDispatch> Collection::dispParent() { return dispatchOf(m_parent); }
+com::ComPtr<com::IDispatch> Collection::dispParent() { return dispatchOf(com::ComPtr<Project>(m_parent.get())); }
 com::ComPtr<com::IDispatch> Collection::dispObjects() { return dispatchOf(GetObjects()); }
 com::ComPtr<com::IDispatch> Collection::dispCommands() { return dispatchOf(GetCommands()); }
 

@@ -121,7 +121,7 @@ References::~References()
     }
 }
 
-void References::Initialize(com::IDispatch* parent)
+void References::Initialize(com::IDispatch* parent, const Lender* parentLender)
 {
     zkhandler::guard(kClass, u"Initialize", [&] {
         com::ComPtr<com::IDispatch> dictionary = Utility::SingletonInstance(Utility::Singleton::ValueDictionary);
@@ -130,7 +130,7 @@ void References::Initialize(com::IDispatch* parent)
             !strings)
             zkhandler::RaiseInvalidState();
         m_list.strings = strings;
-        m_parent = parent;
+        m_parent.reset(parent, parentLender);
         m_list.view = kxReferenceViewAll;
         m_list.showExcluded = false;
         m_list.sortKeys.clear();
@@ -138,8 +138,6 @@ void References::Initialize(com::IDispatch* parent)
         m_list.records.clear();
         m_list.segments.clear();
         m_workingSet.clear();
-        m_count = 0;
-        m_workingSetValid = true;
     });
 }
 
@@ -147,13 +145,13 @@ void References::TearDown()
 {
     zkhandler::guard(kClass, u"TearDown", [&] {
         Clear();
-        m_parent = nullptr;
+        m_parent.reset();
     });
 }
 
 com::ComPtr<com::IDispatch> References::Parent()
 {
-    return com::ComPtr<com::IDispatch>(m_parent);
+    return com::ComPtr<com::IDispatch>(m_parent.get());
 }
 
 void References::Add(const com::Variant& InterfaceName, const com::Variant& ClassName,
@@ -270,12 +268,7 @@ void References::AddHit(const SiteLevel* levels, int32_t Depth, int32_t MinDepth
         r.Flags = static_cast<uint16_t>(status + 4 * type);
         ResultList::Grow(m_list.records, m_list.recordCapacity);
         m_list.records.push_back(r);
-        if (m_workingSet.capacity() < m_list.records.capacity()) m_workingSet.reserve(m_list.records.capacity());
-
-        const int32_t number = static_cast<int32_t>(m_list.records.size()) - 1;
-        m_workingSet.resize(static_cast<size_t>(number));
-        m_workingSet.push_back(number);
-        m_count = number + 1;
+        m_workingSet.showAdded(static_cast<int32_t>(m_list.records.size()) - 1);
         ++m_list.statusCounts[status];
     });
 }
@@ -325,10 +318,7 @@ void References::UndoReplacements(bool SelectedOnly, bool IgnoreVerificationErro
 
 ResultFile References::file()
 {
-    return ResultFile(m_list, [this] { Clear(); }, [this] {
-        m_workingSetValid = false;
-        m_selCount = m_selExCount = 0;
-    });
+    return ResultFile(m_list, [this] { Clear(); }, [this] { m_workingSet.forgetSelection(); });
 }
 
 void References::AddToNameSpace(zkcom::IDictionary* strings) { file().AddToNameSpace(strings); }
@@ -347,9 +337,7 @@ void References::Clear()
 {
     zkhandler::guard(kClass, u"Clear", [&] {
         m_list.ClearEntries();
-        m_workingSet = {};
-        m_count = m_selCount = m_exCount = m_selExCount = 0;
-        m_workingSetValid = true;
+        m_workingSet.clear();
     });
 }
 

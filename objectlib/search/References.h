@@ -3,8 +3,8 @@
 // composed of the parts of its concerns:
 //   - ResultList: the model (records, site segments, their texts, counts,
 //     view and order);
-//   - the working set (here): the references the view shows, in order,
-//     with their selection and exclusion marks;
+//   - WorkingSet: the references the view shows, in order, with the counts
+//     of their selection and exclusion marks, and the bookmark;
 //   - ResultFile: the references section of the search file;
 //   - ResultCursor: the navigation to a reference's live component, and
 //     reading and writing its value;
@@ -19,11 +19,15 @@
 // UndoReplacements as ReplacementRun says.
 //
 // Concurrency and lifetime: the user-interface thread only. The owning
-// search and its References hold each other; TearDown breaks the cycle.
+// search holds its References; the list points back to it without holding
+// it, and the search lets go of that pointer as it goes (ForgetParent).
 
 #include "ReferencesInterface.h"
 #include "ResultFile.h"
 #include "ResultList.h"
+#include "WorkingSet.h"
+
+#include "../basics/Borrowed.h"
 
 #include <support/Dictionary.h>
 #include <support/File.h>
@@ -105,10 +109,11 @@ public:
     // owning search; it takes the process's value dictionary.
     // The search that owns the list becomes its parent. The list does not
     // hold it (the search holds the list): the search calls ForgetParent as
-    // it goes, and Parent answers Nothing from then on.
-    void Initialize(com::IDispatch* parent);
+    // it goes, and Parent answers Nothing from then on. With the parent's
+    // Lender a debug build checks each use of the pointer (Borrowed.h).
+    void Initialize(com::IDispatch* parent, const Lender* parentLender = nullptr);
     void TearDown();
-    void ForgetParent() { m_parent = nullptr; }
+    void ForgetParent() { m_parent.reset(); }
     void Clear();
     // The same as the dispatch Add, for the search's own C++ calls: levels
     // holds Depth + 1 entries.
@@ -180,7 +185,7 @@ public:
     bool showExcluded() const { return m_list.showExcluded; }
     const std::vector<ReferenceKeyConstants>& sortKeys() const { return m_list.sortKeys; }
     bool descending() const { return m_list.descending; }
-    bool workingSetValid() const { return m_workingSetValid; }
+    bool workingSetValid() const { return m_workingSet.valid(); }
     int32_t reserved() const { return m_list.reserved; }
 
     // The exact text a Single, Double or Date value is held as, and the
@@ -195,10 +200,8 @@ private:
     // The list's result file.
     ResultFile file();
     friend class ReplacementRun;  // tells the owner of each reference it changed
+    friend class WorkingSet;      // its sort reads the value texts
     ResultCursor& cursor();
-    void updateWorkingSet();
-    void quicksort(int32_t first, int32_t last);
-    int32_t compare(int32_t a, int32_t b);
     // The record at a working-set position, after a rebuild of a stale set.
     ReferenceRecord& at(int32_t index);
     int32_t recordAt(int32_t index);
@@ -207,16 +210,9 @@ private:
     void notifyReferencesChanged();
     void notifyReferenceChanged();
 
-    com::IDispatch* m_parent = nullptr;  // not held; see Initialize
+    Borrowed<com::IDispatch> m_parent{"References::Parent"};  // not held; see Initialize
     ResultList m_list;
-
-    std::vector<int32_t> m_workingSet;
-    int32_t m_count = 0;
-    bool m_workingSetValid = true;
-    int32_t m_selCount = 0;
-    int32_t m_exCount = 0;
-    int32_t m_selExCount = 0;
-    com::Variant m_bookmark = com::Variant::null();
+    WorkingSet m_workingSet{m_list, *this};
     std::unique_ptr<ResultCursor> m_cursor;
 };
 

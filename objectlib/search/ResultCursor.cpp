@@ -94,21 +94,6 @@ QString interfaceNameOf(_ClassDefinition* cls)
     return parent ? parent->Name() : QString();
 }
 
-// The lines of a script joined as one text.
-QString joined(std::initializer_list<QString> lines)
-{
-    return QStringList(lines).join(kCrLf);
-}
-
-// The one argument a script procedure receives: the array p().
-com::Variant scriptArguments(std::initializer_list<com::Variant> values)
-{
-    auto p = com::SafeArray::vector(com::VT_VARIANT, 0, static_cast<uint32_t>(values.size()));
-    uint32_t i = 0;
-    for (const com::Variant& v : values) p->element(i++) = v;
-    return com::Variant::array(p);
-}
-
 // The text of a failed read or write: its description, or "Error " and its
 // number when it brings none (an empty text would read as success).
 QString failureText(int32_t number, const QString& description)
@@ -368,6 +353,35 @@ bool ResultCursor::openLevel(int32_t d, int32_t segmentIndex, int32_t record, kx
     return true;
 }
 
+// One read or write script of the selected property, run on the component
+// the cursor stands on as the procedure `procedure` of the list's script
+// control: the head line, the component as p(0) under its class's name, the
+// assigned lines, the script and the tail line. The procedure receives the
+// component and then `values` in p(). What the run answers goes to
+// `answer` (when given); a failure of the run becomes errorText and leaves
+// `answer` as it was.
+void ResultCursor::runScript(const QString& head, const QString& tail, const QString& procedure,
+                             const QStringList& assigned, const QString& script,
+                             const std::vector<com::Variant>& values, com::Variant* answer, QString& errorText)
+{
+    const QString className = classes[static_cast<size_t>(depth)]->Name();
+    QStringList lines{head, QStringLiteral("Set ") + className + QStringLiteral("=p(0)")};
+    lines << assigned << script << tail;
+    auto p = com::SafeArray::vector(com::VT_VARIANT, 0, static_cast<uint32_t>(values.size() + 1));
+    p->element(0) = com::Variant(components[static_cast<size_t>(depth)].get());
+    for (size_t i = 0; i < values.size(); ++i) p->element(static_cast<uint32_t>(i + 1)) = values[i];
+    auto control = scriptControlled();
+    com::call(control.get(), QStringLiteral("Reset"));
+    com::call(control.get(), QStringLiteral("AddCode"), com::Variant(lines.join(kCrLf)));
+    try {
+        com::Variant answered =
+            com::call(control.get(), QStringLiteral("Run"), com::Variant(procedure), com::Variant::array(p));
+        if (answer) *answer = std::move(answered);
+    } catch (const com::Error& e) {
+        errorText = failureText(e.number(), e.description());
+    }
+}
+
 void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& errorText)
 {
     zkhandler::guard(kClass, u"ReadValue", [&] {
@@ -383,25 +397,12 @@ void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& error
         if (!script.isEmpty()) {
             // An element of an array property gets its index, as the
             // scanner's read scripts do.
-            const QString className = c.classes[static_cast<size_t>(c.depth)]->Name();
-            const QString code = isArray ? joined({QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
-                                                   QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
-                                                   QStringLiteral("Index=p(1)"), script,
-                                                   QStringLiteral("End Function")})
-                                         : joined({QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
-                                                   QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
-                                                   script, QStringLiteral("End Function")});
-            const com::Variant args =
-                isArray ? scriptArguments({com::Variant(component), com::Variant(int(r.ElementIndex))})
-                        : scriptArguments({com::Variant(component)});
-            auto control = KX_CALL(scriptControlled());
-            KX_CALL(com::call(control.get(), QStringLiteral("Reset")));
-            KX_CALL(com::call(control.get(), QStringLiteral("AddCode"), com::Variant(code)));
-            try {
-                value = com::call(control.get(), QStringLiteral("Run"), com::Variant(name), args);
-            } catch (const com::Error& e) {
-                errorText = failureText(e.number(), e.description());
-            }
+            KX_CALL(runScript(QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
+                              QStringLiteral("End Function"), name,
+                              isArray ? QStringList{QStringLiteral("Index=p(1)")} : QStringList{}, script,
+                              isArray ? std::vector<com::Variant>{com::Variant(int(r.ElementIndex))}
+                                      : std::vector<com::Variant>{},
+                              &value, errorText));
             return;
         }
         const int32_t dispatchId = property->DispatchID();
@@ -452,27 +453,15 @@ void ResultCursor::WriteValue(int32_t record, const com::Variant& value, QString
         if (!script.isEmpty()) {
             // An element of an array property gets its index, so the script
             // writes the element the value was found in.
-            const QString className = c.classes[static_cast<size_t>(c.depth)]->Name();
-            const QString code = isArray ? joined({QStringLiteral("Sub SetValue(p())"),
-                                                   QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
-                                                   name + QStringLiteral("=p(1)"), QStringLiteral("Index=p(2)"),
-                                                   script, QStringLiteral("End Sub")})
-                                         : joined({QStringLiteral("Sub SetValue(p())"),
-                                                   QStringLiteral("Set ") + className + QStringLiteral("=p(0)"),
-                                                   name + QStringLiteral("=p(1)"), script,
-                                                   QStringLiteral("End Sub")});
             const com::Variant v = value.deref();
-            const com::Variant args =
-                isArray ? scriptArguments({com::Variant(component), v, com::Variant(int(r.ElementIndex))})
-                        : scriptArguments({com::Variant(component), v});
-            auto control = KX_CALL(scriptControlled());
-            KX_CALL(com::call(control.get(), QStringLiteral("Reset")));
-            KX_CALL(com::call(control.get(), QStringLiteral("AddCode"), com::Variant(code)));
-            try {
-                com::call(control.get(), QStringLiteral("Run"), com::Variant(QStringLiteral("SetValue")), args);
-            } catch (const com::Error& e) {
-                errorText = failureText(e.number(), e.description());
-            }
+            KX_CALL(runScript(QStringLiteral("Sub SetValue(p())"), QStringLiteral("End Sub"),
+                              QStringLiteral("SetValue"),
+                              isArray ? QStringList{name + QStringLiteral("=p(1)"), QStringLiteral("Index=p(2)")}
+                                      : QStringList{name + QStringLiteral("=p(1)")},
+                              script,
+                              isArray ? std::vector<com::Variant>{v, com::Variant(int(r.ElementIndex))}
+                                      : std::vector<com::Variant>{v},
+                              nullptr, errorText));
             return;
         }
         const int32_t dispatchId = property->DispatchID();

@@ -29,7 +29,10 @@
 
 #include <support/GlobalUtility.h>
 
+#include <QStringList>
+
 #include <array>
+#include <vector>
 
 namespace kxlib {
 
@@ -64,6 +67,9 @@ private:
     void closeLevel();
     bool openLevel(int32_t d, int32_t segmentIndex, int32_t record, kxdrv::ModeConstants mode);
     com::ComPtr<com::IDispatch> scriptControlled();
+    void runScript(const QString& head, const QString& tail, const QString& procedure, const QStringList& assigned,
+                   const QString& script, const std::vector<com::Variant>& values, com::Variant* answer,
+                   QString& errorText);
 
     ResultList& m_list;
     References& m_owner;

@@ -14,9 +14,9 @@
 // so saving, loading and undoing give back the very value.
 //
 // The fields are the model's own and are read and written by the parts of
-// References (the automation object): its working set, its result file
-// (ResultFile), its cursor (ResultCursor) and its replacement run
-// (ReplacementRun). Failure behaviour: StoreValue raises the overflow error
+// References (the automation object): its working set (WorkingSet), its
+// result file (ResultFile), its cursor (ResultCursor) and its replacement
+// run (ReplacementRun). Failure behaviour: StoreValue raises the overflow error
 // for a number beyond 32 bits and what the dictionary raises; nothing else
 // here raises but the dictionary. Concurrency and lifetime: the
 // user-interface thread only; owned by its References.

@@ -97,9 +97,9 @@ Search::Search()
 {
     m_objectType = Utility::ObjectTypeOf(kxObjectTypeSearch);
     m_criteria = make<SearchSpec>();
-    m_criteria->Initialize(static_cast<_Search*>(this));
+    m_criteria->Initialize(static_cast<_Search*>(this), &m_lender);
     m_origCriteria = make<SearchSpec>();
-    m_origCriteria->Initialize(static_cast<_Search*>(this));
+    m_origCriteria->Initialize(static_cast<_Search*>(this), &m_lender);
     newReferences();
 }
 
@@ -116,7 +116,7 @@ void Search::newReferences()
 {
     ValueDictionary();  // the process's value dictionary, made on first use
     m_references = make<References>();
-    m_references->Initialize(static_cast<_Search*>(this));
+    m_references->Initialize(static_cast<_Search*>(this), &m_lender);
 }
 
 void Search::refreshSheet()
@@ -161,7 +161,7 @@ void Search::InitializeNew(const QString& Name)
             m_criteria->putObjectFilter(options->ObjectFilter());
             m_criteria->putPropertyFilter(options->PropertyFilter());
         }
-        m_criteria->Initialize(static_cast<_Search*>(this));
+        m_criteria->Initialize(static_cast<_Search*>(this), &m_lender);
         m_isHeaderLoaded = m_isHeaderDirty = m_isDataLoaded = m_isDataDirty = true;
         Save();
         m_isNew = true;

@@ -30,8 +30,10 @@
 // Concurrency: the user-interface thread only; a progress sink may pump
 // events during a run, so live statistics can be read then.
 //
-// Lifetime: owned by Searches. The search, its two criteria and its result
-// list hold one another; TearDown breaks those cycles.
+// Lifetime: owned by Searches. The search holds its two criteria and its
+// result list; they point back to it without holding it (through its
+// Lender, checked in debug builds) and the search clears those pointers as
+// it goes.
 
 #include "ReferencesInterface.h"
 #include "SearchRun.h"
@@ -136,6 +138,8 @@ public:
     void InitializeNew(const QString& Name);
     bool InitializeExisting(const QString& Name);
     void TearDown();
+    // What points back to the search without holding it watches this.
+    const Lender& lender() const { return m_lender; }
 
     // _Search
     void putIsDirty(bool value) override;
@@ -241,6 +245,7 @@ private:
     bool sheetLocked();
     void newReferences();
 
+    Lender m_lender;  // first: it goes last
     QString m_name;
     com::ComPtr<zkcom::File> m_file;
     com::ComPtr<_ObjectType> m_objectType;

@@ -68,14 +68,14 @@ const com::InterfaceDescription& SearchSpec::dispatchTable()
     return table;
 }
 
-void SearchSpec::Initialize(com::IDispatch* owner)
+void SearchSpec::Initialize(com::IDispatch* owner, const Lender* ownerLender)
 {
-    m_owner = owner;
+    m_owner.reset(owner, ownerLender);
 }
 
 void SearchSpec::TearDown()
 {
-    m_owner = nullptr;
+    m_owner.reset();
 }
 
 void SearchSpec::changed()

@@ -17,6 +17,7 @@
 
 #include "../EnumTable.h"
 #include "../Kxlib.h"
+#include "../basics/Borrowed.h"
 #include "StringMatcher.h"
 
 #include <com/DispatchObject.h>
@@ -94,9 +95,10 @@ public:
 
     // Library-internal.
     // The owner (the search) is not held: it holds the criteria, and calls
-    // ForgetOwner as it goes.
-    void Initialize(com::IDispatch* owner);
-    void ForgetOwner() { m_owner = nullptr; }
+    // ForgetOwner as it goes. With the owner's Lender a debug build checks
+    // each use of the pointer (Borrowed.h).
+    void Initialize(com::IDispatch* owner, const Lender* ownerLender = nullptr);
+    void ForgetOwner() { m_owner.reset(); }
     void TearDown();
     void Save(zkcom::IFile* file);
     void Load(zkcom::IFile* file);
@@ -156,7 +158,7 @@ private:
     template <class T>
     void set(T& field, const T& value);
 
-    com::IDispatch* m_owner = nullptr;  // not held; see Initialize
+    Borrowed<com::IDispatch> m_owner{"SearchSpec::Owner"};  // not held; see Initialize
     int32_t m_flags = 0;
     OperationConstants m_operation = kxOperationFind;
     QString m_findWhat;

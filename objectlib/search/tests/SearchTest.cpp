@@ -7,6 +7,8 @@
 
 #include <basics/WorkspaceServices.h>
 #include <projects/Project.h>
+#include <search/References.h>
+#include <search/SearchSpec.h>
 #include <documents/Lifecycle.h>
 #include <TypeLibrary.h>
 
@@ -319,5 +321,27 @@ TEST_F(SearchTest, TheCollectionAndTheSearchAnswerLateBoundCalls)
         EXPECT_EQ(lib->GetTypeInfoOfGuid(id, info.put()), com::S_OK) << id.toString().toStdString();
     }
 }
+
+#ifndef NDEBUG
+// A pointer back to a search that the search never cleared (a list and
+// criteria it does not own) is caught at its first use after the search
+// went, instead of reading freed memory.
+TEST_F(SearchTest, AStalePointerBackToASearchEndsADebugBuildAtItsUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto search = make<Search>();
+    auto list = make<References>();
+    list->Initialize(static_cast<_Search*>(search.get()), &search->lender());
+    auto criteria = make<SearchSpec>();
+    criteria->Initialize(static_cast<_Search*>(search.get()), &search->lender());
+    EXPECT_TRUE(list->Parent());
+    search->TearDown();
+    search = nullptr;
+    EXPECT_DEATH(list->Parent(), "References::Parent: borrowed pointer used after its pointee went");
+    EXPECT_DEATH(criteria->putFindWhat(u"after"_s), "SearchSpec::Owner: borrowed pointer used after its pointee went");
+    list->TearDown();
+    criteria->TearDown();
+}
+#endif
 
 }  // namespace
