@@ -73,7 +73,7 @@ TEST_F(InterfaceWizardTest, ARunThroughThePagesMakesTheInterfaceAndRemembersTheP
         fileName = w->libraries()->fileName()->text();
         language = w->libraries()->language()->text();
         frameTitle = w->libraries()->details()->title();
-        click(w->libraries()->showAll());
+        w->libraries()->showAll()->click();
         listedAll = fixtureRowsOf(list);
         for (int i = 0; i < list->ItemCount(); ++i)
             if (list->topLevelItem(i)->foreground(0).color() == TypeLibraryList::GreyedColor())
@@ -152,7 +152,7 @@ TEST_F(InterfaceWizardTest, ALibraryOutsideTheRuleIsChosenOnlyWithShowAll)
         click(w->nextButton());
         selectedBefore = selectedName(w->libraries()->list());
         nextBefore = w->nextButton()->Enabled();
-        click(w->libraries()->showAll());
+        w->libraries()->showAll()->click();
         selectedAfter = selectedName(w->libraries()->list());
         nextAfter = w->nextButton()->Enabled();
         click(w->backButton());

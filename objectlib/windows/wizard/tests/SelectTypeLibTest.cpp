@@ -60,7 +60,7 @@ TEST_F(SelectTypeLibTest, LockedCanOnlyBeLookedAtAndCancelled)
         okEnabled = w->button(u"cmdOK"_s)->Enabled();
         emit list->DblClick();  // does nothing
         EXPECT_FALSE(w->result() == QDialog::Accepted);
-        click(w->libraries()->showAll());
+        w->libraries()->showAll()->click();
         EXPECT_GT(list->ItemCount(), 3) << "the check box still works";
         click(w->button(u"cmdCancel"_s));
     };
@@ -99,7 +99,7 @@ TEST_F(SelectTypeLibTest, ShowAllListsTheCurrentLibraryGreyedAndADoubleClickAcce
         auto* w = qobject_cast<frmInterface_SelectTypeLib*>(d);
         ui::ListView* list = w->libraries()->list();
         listedBefore = list->Item(current) != nullptr;
-        click(w->libraries()->showAll());
+        w->libraries()->showAll()->click();
         EXPECT_TRUE(w->ShowAllLibraries());
         QTreeWidgetItem* item = list->Item(current);
         ASSERT_TRUE(item);

@@ -35,15 +35,17 @@ TEST_F(SheetPicturesTest, TheSheetShowsAnInterfaceAClassAndAProperty)
         {first.get(), "sheet-property", u"Property: "_s + first->Name()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
         com::ComPtr<IPropertySheet> source;
         ASSERT_EQ(c.source->QueryInterface(IPropertySheet::iid(), source.putVoid()), com::S_OK) << c.picture;
         sheet->Capture(int32_t(ui::handleOf(&client)), source);
+        sheet->SelectObject(int32_t(ui::handleOf(&client)), source);
         sheet->Show(false);
         EXPECT_EQ(sheet->Title(), c.title);
         sheet->Window()->resize(360, 420);
         shot(sheet->Window()->grab().toImage(), QString::fromLatin1(c.picture));
-        sheet->Release(int32_t(ui::handleOf(&client)));
     }
+    sheet->Release(int32_t(ui::handleOf(&client)));
 }
 
 }  // namespace

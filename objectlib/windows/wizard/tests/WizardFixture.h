@@ -15,6 +15,7 @@
 #include <ui/ModalBroker.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTreeWidgetItem>
 
 namespace kxtest::wizard {
