@@ -145,24 +145,37 @@ TEST_F(InterfaceWizardTest, CancelReturnsNothingAndRemembersNothing)
 
 TEST_F(InterfaceWizardTest, ALibraryOutsideTheRuleIsChosenOnlyWithShowAll)
 {
-    bool nextBefore = true, nextAfter = false;
-    QString selectedBefore, selectedAfter;
+    bool nextBefore = true, nextAfter = false, backOnAbout = true, nextOnAbout = false;
+    QString selectedBefore, selectedAfter, pageAfterBack, derived;
     act = [&](QDialog* d) {
         auto* w = qobject_cast<frmInterfaceWizard*>(d);
         click(w->nextButton());
         selectedBefore = selectedName(w->libraries()->list());
         nextBefore = w->nextButton()->Enabled();
+        click(w->backButton());
+        pageAfterBack = page(w);
+        backOnAbout = w->backButton()->Enabled();
+        nextOnAbout = w->nextButton()->Enabled();
+        click(w->nextButton());
         w->libraries()->showAll()->click();
         selectedAfter = selectedName(w->libraries()->list());
         nextAfter = w->nextButton()->Enabled();
-        click(w->backButton());
-        click(w->cancelButton());
+        click(w->nextButton());
+        derived = w->description()->text();
+        click(w->nextButton());
+        click(w->nextButton());  // Finish
     };
-    run(libGuid(2));
+    com::ComPtr<_Interface> made = run(libGuid(2));
     EXPECT_EQ(selectedBefore, QString());
     EXPECT_FALSE(nextBefore);
+    EXPECT_EQ(pageAfterBack, u"About"_s);
+    EXPECT_FALSE(backOnAbout);
+    EXPECT_TRUE(nextOnAbout);
     EXPECT_EQ(selectedAfter, u"kxifh"_s);
     EXPECT_TRUE(nextAfter);
+    EXPECT_EQ(derived, u"Hidden fixture"_s);
+    ASSERT_TRUE(made) << "a greyed library makes an interface too";
+    EXPECT_EQ(made->Name(), u"kxifh21"_s);
 }
 
 TEST_F(InterfaceWizardTest, AnotherLibraryEmptiesTheDescriptionAndAReturnKeepsIt)
