@@ -4,7 +4,7 @@
 #include "../errors/Utility.h"
 #include "CommandButton.h"
 #include "Frame.h"
-#include "IWindowProc.h"
+#include "MinimumSizeSink.h"
 #include "zkhook.h"
 
 #include <support/GlobalUtility.h>
@@ -25,29 +25,6 @@ namespace {
 
 constexpr int kMinWidth = 300, kMinHeight = 150;
 constexpr int32_t kTopicKestrix = 1;
-
-// Keeps the dragged frame at the minimum size; removes itself when the
-// window is destroyed.
-class ZoomSink : public com::DispatchObject<ZoomSink, _IWindowProc> {
-public:
-    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
-    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
-    {
-        if (iMsg == int32_t(ui::WM_SIZING)) {
-            QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-            if (!r) return 0;
-            int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-            if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
-                Processed = true;
-                return 1;
-            }
-        } else if (iMsg == int32_t(ui::WM_NCDESTROY)) {
-            zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd)));
-        }
-        return 0;
-    }
-};
 
 }  // namespace
 
@@ -114,7 +91,9 @@ bool frmZoom::Interact(const QString& Caption, bool Locked, QString& Text)
         m_ok->setEnabledFlag(!Locked);
         m_accepted = false;
         const ui::HWND self = ui::handleOf(this);
-        zkhook::EnableWindowProc(self, com::ComPtr<_IWindowProc>(com::make<ZoomSink>().get()));
+        auto sink = com::make<MinimumSizeSink>();
+        sink->setMinimum(kMinWidth, kMinHeight);
+        zkhook::EnableWindowProc(self, com::ComPtr<_IWindowProc>(sink.get()));
         layOut(size());
         m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
         m_text->setFocus();

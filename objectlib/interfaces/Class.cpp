@@ -135,6 +135,7 @@ void Class::OnPropertyChanged(const QString& oldName, const QString& newName)
         if (!oldName.isEmpty() && !newName.isEmpty() && oldName != newName && m_properties)
             KX_CALL(m_properties->UpdateKey(oldName, newName));
         if (m_owner) KX_CALL(m_owner->OnPropertyChanged(oldName, newName));
+        if (SchemaServices::WorkspaceVisible()) SchemaServices::RefreshSheet(static_cast<IPropertySheet*>(this));
     });
 }
 
@@ -146,6 +147,7 @@ void Class::CheckNotLocked()
 void Class::Changed()
 {
     if (m_owner) KX_CALL(m_owner->OnClassChanged(m_name, m_name));
+    SchemaServices::RefreshSheet(static_cast<IPropertySheet*>(this));
 }
 
 QString Class::Name()

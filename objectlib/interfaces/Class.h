@@ -19,6 +19,7 @@
 #include "SchemaInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../IPropertySheet.h"
 
 #include <com/DispatchObject.h>
 
@@ -26,11 +27,17 @@ namespace kxlib {
 
 class Properties;
 
-class KXLIB_API Class : public com::DispatchObject<Class, _ClassDefinition> {
+class KXLIB_API Class : public com::DispatchObject<Class, _ClassDefinition, IPropertySheet> {
 public:
     Class();
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
+    // IPropertySheet: the rows the property sheet shows for it.
+    static const com::InterfaceDescription& extraTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     // _Class
     QString Name() override;

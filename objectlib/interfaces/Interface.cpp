@@ -169,6 +169,7 @@ void Interface::CheckNotLocked()
 void Interface::Notify()
 {
     SchemaServices::OnInterfaceChanged(m_name, m_name);
+    SchemaServices::RefreshSheet(static_cast<IPropertySheet*>(this));
 }
 
 void Interface::LoadHeaderIfNeeded()
@@ -243,6 +244,7 @@ void Interface::putName(const QString& value)
         if (com::ComPtr<_Interfaces> all = SolutionHost::Interfaces())
             if (auto* mine = dynamic_cast<kxlib::Interfaces*>(all.get())) KX_CALL(mine->UpdateKey(old, value));
         SchemaServices::OnInterfaceChanged(old, value);
+        SchemaServices::RefreshSheet(static_cast<IPropertySheet*>(this));
         if (m_editor) m_editor->UpdateForm();
     });
 }

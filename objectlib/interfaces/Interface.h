@@ -22,6 +22,7 @@
 #include "SchemaInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../IPropertySheet.h"
 #include "../documents/Documents.h"
 
 #include <com/DispatchObject.h>
@@ -34,13 +35,19 @@ namespace kxlib {
 class Classes;
 class InterfaceEditor;
 
-class KXLIB_API Interface : public com::DispatchObject<Interface, _InterfaceDocument, ISchemaOwner>,
+class KXLIB_API Interface : public com::DispatchObject<Interface, _InterfaceDocument, ISchemaOwner, IPropertySheet>,
                             public IDocument {
 public:
     Interface();
     ~Interface() override;
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
+    // IPropertySheet: the rows the property sheet shows for it.
+    static const com::InterfaceDescription& extraTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     // _Interface
     QString Name() override;

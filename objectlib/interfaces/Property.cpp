@@ -1,4 +1,5 @@
 #include "Property.h"
+#include "SchemaServices.h"
 
 #include "Class.h"
 #include "Properties.h"
@@ -242,6 +243,7 @@ void Property::CheckNotLocked()
 void Property::Notify(const QString& oldName, const QString& newName)
 {
     if (m_parent) KX_CALL(m_parent->OnPropertyChanged(oldName, newName));
+    SchemaServices::RefreshSheet(static_cast<IPropertySheet*>(this));
 }
 
 void Property::LetText(QString Stored::*field, const QString& value, bool)

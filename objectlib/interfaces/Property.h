@@ -18,6 +18,7 @@
 #include "SchemaInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../IPropertySheet.h"
 
 #include <com/DispatchObject.h>
 #include <support/Member.h>
@@ -29,10 +30,16 @@ namespace kxlib {
 
 class Class;
 
-class KXLIB_API Property : public com::DispatchObject<Property, _PropertyDefinition> {
+class KXLIB_API Property : public com::DispatchObject<Property, _PropertyDefinition, IPropertySheet> {
 public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
+    // IPropertySheet: the rows the property sheet shows for it.
+    static const com::InterfaceDescription& extraTable() { return PropertySheetContractTable(); }
+    void Format(QString& Title, com::ComPtr<_SheetProperties>& SheetProperties) override;
+    void GetValue(const QString& PropertyName, com::Variant& Value) override;
+    void InvokeBuilder(const QString& PropertyName, bool Locked, com::Variant& Value) override;
+    void SetValue(const QString& PropertyName, com::Variant Value, QString& ErrMsg) override;
 
     // _Property
     QString Name() override;

@@ -1,6 +1,7 @@
 #include "SchemaServices.h"
 
 #include "../basics/WorkspaceServices.h"
+#include "../documents/Singletons.h"
 
 #include <com/Module.h>
 #include <zkhandler.h>
@@ -92,12 +93,42 @@ QString ApplicationFolder()
     return QFileInfo(com::modulePath(reinterpret_cast<const void*>(&ApplicationFolder))).absolutePath();
 }
 
+void RefreshSheet(IPropertySheet* source)
+{
+    if (hooks().sheetRefresh) {
+        hooks().sheetRefresh(source);
+        return;
+    }
+    if (auto sheet = Utility::SingletonAs<_PropertySheet>(Utility::Singleton::PropertySheet))
+        sheet->Refresh(com::ComPtr<IPropertySheet>(source));
+}
+
+bool WorkspaceVisible()
+{
+    return hooks().workspaceVisible ? hooks().workspaceVisible() : false;
+}
+
 bool ValidateScript(int32_t scriptType, const QString& script)
 {
-    return hooks().validateScript ? hooks().validateScript(scriptType, script) : true;
+    ScriptError ignored;
+    return ValidateScript(scriptType, script, ignored);
+}
+
+bool ValidateScript(int32_t scriptType, const QString& script, ScriptError& error)
+{
+    error = {};
+    return hooks().validateScript ? hooks().validateScript(scriptType, script, error) : true;
 }
 
 }  // namespace SchemaServices
+
+ScriptEditor::~ScriptEditor() = default;
+
+std::unique_ptr<ScriptEditor> ScriptEditor::Create()
+{
+    const auto& factory = WorkspaceServices::Current().get<ScriptEditor::FactorySlot>();
+    return factory ? factory() : nullptr;
+}
 
 InterfaceEditor::~InterfaceEditor() = default;
 

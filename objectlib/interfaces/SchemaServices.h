@@ -17,6 +17,7 @@
 #include "SchemaInterfaces.h"
 
 #include "../Kxlib.h"
+#include "../IPropertySheet.h"
 
 #include <QDate>
 
@@ -28,6 +29,15 @@ namespace kxlib {
 class Interface;
 
 namespace SchemaServices {
+
+// A compile error of a property script: the engine's message, the line
+// (counted from 1 within the script), the column and the offending text.
+struct ScriptError {
+    QString message;
+    int32_t line = 0;
+    int32_t column = 0;
+    QString text;
+};
 
 struct Hooks {
     // GlobalObject.OnInterfaceChanged / OnClassChanged / OnPropertyChanged:
@@ -47,8 +57,14 @@ struct Hooks {
     // folder unless a test says otherwise.
     std::function<QString()> applicationFolder;
     // GlobalObject.ValidateScript: True when the script compiles in the
-    // frame of its kind (ScriptTypeConstants: 0 read, 1 write, 2 count).
-    std::function<bool(int32_t scriptType, const QString& script)> validateScript;
+    // frame of its kind (ScriptTypeConstants: 0 read, 1 write, 2 count);
+    // on False `error` describes the first compile error.
+    std::function<bool(int32_t scriptType, const QString& script, ScriptError& error)> validateScript;
+    // PropertySheet.Refresh with a definition that changed; empty: the
+    // process's sheet, when there is one.
+    std::function<void(IPropertySheet* source)> sheetRefresh;
+    // GlobalObject.IsVisible (the workspace window is shown); empty: False.
+    std::function<bool()> workspaceVisible;
 };
 
 // The slot that holds the hooks (empty ones take their default).
@@ -64,8 +80,11 @@ KXLIB_API void RefreshTypeLibs();
 KXLIB_API QDate Today();
 KXLIB_API int32_t InterfaceRefreshLevel();
 KXLIB_API QString ApplicationFolder();
+KXLIB_API void RefreshSheet(IPropertySheet* source);
+KXLIB_API bool WorkspaceVisible();
 // True when no validator is stated (nothing to check the script with).
 KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script);
+KXLIB_API bool ValidateScript(int32_t scriptType, const QString& script, ScriptError& error);
 
 // The generation of the definitions' look-ups: raised whenever the object
 // that a name leads to through Interfaces.Item, an interface's Classes,
@@ -100,6 +119,23 @@ public:
     };
     // Raises -32750 when the root in use holds no editor.
     static std::unique_ptr<InterfaceEditor> Create();
+};
+
+// The modal script editor of one of a property definition's three scripts
+// (ScriptTypeConstants): True when the user closed it with OK on a body
+// that compiles, `script` then holding the body; False with `script`
+// unchanged otherwise (also when the root in use holds no editor).
+class KXLIB_API ScriptEditor {
+public:
+    virtual ~ScriptEditor();
+    virtual bool Interact(_PropertyDefinition* property, int32_t scriptType, bool locked, QString& script) = 0;
+
+    using Factory = std::function<std::unique_ptr<ScriptEditor>()>;
+    struct FactorySlot {
+        using Value = Factory;
+    };
+    // Null when the root in use holds no editor.
+    static std::unique_ptr<ScriptEditor> Create();
 };
 
 // The "Interface Report" and "Interface Diagnostics Report" of an interface.

@@ -5,7 +5,8 @@
 //
 // Each lives in a slot of the workspace's service root (WorkspaceServices)
 // in use: the product states its own at load (the workspace core, the
-// interface editor, the live-update wizard); a test puts fakes in a root of
+// interface editor, the Select Type Library dialog, the interface wizard,
+// the live-update wizard); a test puts fakes in a root of
 // its own. Where a slot is empty the service answers with no object, and
 // every dialog and wizard answers as cancelled (False, an empty GUID, no
 // interface).

@@ -7,6 +7,7 @@
 // gap, and a call while there is none answers as without the service.
 
 #include "GlobalObject.h"
+#include "InterfaceWizard.h"
 
 #include "../basics/KnownClass.h"
 #include "../basics/WorkspaceServices.h"
@@ -23,6 +24,11 @@
 #include "../windows/interface/InterfaceDialogs.h"
 #include "../windows/problemalert/frmProblemAlert.h"
 #include "../windows/problemlog/frmProblemLog.h"
+#include "../windows/wizard/frmInterfaceWizard.h"
+#include "../windows/wizard/frmInterface_SelectTypeLib.h"
+#include "../windows/wizard/frmScript.h"
+
+#include "../Object.h"
 
 namespace kxlib {
 
@@ -58,15 +64,81 @@ SchemaServices::Hooks schemaHooks()
         auto g = liveGlobalObject();
         return g ? g->InterfaceRefreshLevel() : 0;
     };
-    hooks.validateScript = [](int32_t type, const QString& script) {
+    hooks.validateScript = [](int32_t type, const QString& script, SchemaServices::ScriptError& error) {
         auto g = liveGlobalObject();
         if (!g) return true;
-        QString message, text;
-        int32_t line = 0, column = 0;
-        return g->ValidateScript(static_cast<ScriptTypeConstants>(type), script, message, line, column, text);
+        return g->ValidateScript(static_cast<ScriptTypeConstants>(type), script, error.message, error.line,
+                                 error.column, error.text);
+    };
+    hooks.workspaceVisible = [] {
+        auto g = liveGlobalObject();
+        return g && g->IsVisible();
     };
     return hooks;
 }
+
+// The wizard's publisher texts are the InterfaceWizard singleton's.
+class PublisherSettings : public WizardPublisherSettings {
+public:
+    PublisherSettings()
+    {
+        m_settings = Utility::SingletonAs<_InterfaceWizard>(Utility::Singleton::InterfaceWizard);
+        if (!m_settings) m_settings = make<InterfaceWizard>();
+    }
+    QString text(Text which) override
+    {
+        switch (which) {
+        case kPublisherName: return m_settings->PublisherName();
+        case kPublisherURL: return m_settings->PublisherURL();
+        case kSupportURL: return m_settings->SupportURL();
+        case kSupportEmail: return m_settings->SupportEmail();
+        case kSupportPhone: return m_settings->SupportPhone();
+        case kSupportPolicy: return m_settings->SupportPolicy();
+        default: return m_settings->CopyrightNotice();
+        }
+    }
+    void putText(Text which, const QString& value) override
+    {
+        switch (which) {
+        case kPublisherName: m_settings->putPublisherName(value); break;
+        case kPublisherURL: m_settings->putPublisherURL(value); break;
+        case kSupportURL: m_settings->putSupportURL(value); break;
+        case kSupportEmail: m_settings->putSupportEmail(value); break;
+        case kSupportPhone: m_settings->putSupportPhone(value); break;
+        case kSupportPolicy: m_settings->putSupportPolicy(value); break;
+        default: m_settings->putCopyrightNotice(value); break;
+        }
+    }
+    void Save() override { m_settings->Save(); }
+
+private:
+    com::ComPtr<_InterfaceWizard> m_settings;
+};
+
+struct WizardWindow : InterfaceWizardDialog {
+    com::ComPtr<_Interface> Interact(int32_t hWndParent, const QString& guid) override
+    {
+        PublisherSettings settings;
+        frmInterfaceWizard window(settings);
+        return window.Interact(hWndParent, guid);
+    }
+};
+
+struct TypeLibWindow : TypeLibChooser {
+    bool Interact(bool locked, QString& guid) override
+    {
+        frmInterface_SelectTypeLib window;
+        return window.Interact(locked, guid);
+    }
+};
+
+struct ScriptWindow : ScriptEditor {
+    bool Interact(_PropertyDefinition* property, int32_t scriptType, bool locked, QString& script) override
+    {
+        frmScript window;
+        return window.Interact(property, scriptType, locked, script);
+    }
+};
 
 void stateProductServices()
 {
@@ -85,6 +157,10 @@ void stateProductServices()
     // The interface editor window and the publisher login of the solutions.
     Root::StateProduct<InterfaceEditor::FactorySlot>([] { return MakeInterfaceEditor(); });
     Root::StateProduct<InterfaceLoginDialog::FactorySlot>([] { return MakeInterfaceLoginDialog(); });
+    Root::StateProduct<InterfaceWizardDialog::FactorySlot>(
+        [] { return std::unique_ptr<InterfaceWizardDialog>(new WizardWindow()); });
+    Root::StateProduct<TypeLibChooser::FactorySlot>([] { return std::unique_ptr<TypeLibChooser>(new TypeLibWindow()); });
+    Root::StateProduct<ScriptEditor::FactorySlot>([] { return std::unique_ptr<ScriptEditor>(new ScriptWindow()); });
     Root::StateProduct<Utility::DirectNotificationsSlot>(
         [](com::IDispatch* global) { return IsOfClass<GlobalObject>(global); });
     // The project window and the New Project dialog (the workspace window

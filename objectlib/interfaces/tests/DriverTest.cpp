@@ -180,7 +180,7 @@ protected:
             auto it = libraries.find(guid.toUpper());
             return it == libraries.end() ? nullptr : it->second;
         };
-        hooks.validateScript = [](int32_t, const QString& text) { return !text.contains(u"bad"_s); };
+        hooks.validateScript = [](int32_t, const QString& text, kxlib::SchemaServices::ScriptError&) { return !text.contains(u"bad"_s); };
         root().set<kxlib::SchemaServices::HooksSlot>(hooks);
     }
     QStringList findings()

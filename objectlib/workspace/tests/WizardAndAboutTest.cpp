@@ -101,6 +101,7 @@ TEST_F(InterfaceWizardTest, TheRegistryIsReadOnceAndTheDefaultNoticeFixedThen)
 TEST_F(InterfaceWizardTest, InteractOpensTheWizardWindowWithTheChosenLibrary)
 {
     auto wizard = fresh();
+    root().set<kxlib::InterfaceWizardDialog::FactorySlot>({});
     EXPECT_FALSE(wizard->Interact(0, QString())) << "without a wizard window: cancelled";
 
     struct Recorded {
