@@ -12,6 +12,7 @@
 #include "../Object.h"
 #include "../basics/ProductInfo.h"
 #include "../basics/UserGuide.h"
+#include "../basics/ValueText.h"
 #include "../documents/UtilitySheet.h"
 #include "../errors/Utility.h"
 #include "../problems/SolutionHost.h"
@@ -227,9 +228,9 @@ void Interface::GetValue(const QString& PropertyName, com::Variant& Value)
         else if (n == u"CopyrightNotice") Value = com::Variant(CopyrightNotice());
         else if (n == u"Notes") Value = com::Variant(Notes());
         else if (n == u"Format") Value = com::Variant(Format());
-        else if (n == u"Size") Value = com::Variant::i4(Size());
-        else if (n == u"Created") Value = com::Variant(CreationTime());
-        else if (n == u"Modified") Value = com::Variant(ModificationTime());
+        else if (n == u"Size") Value = com::Variant(Utility::FormatWholeNumber(Size()));
+        else if (n == u"Created") Value = com::Variant(Utility::FormatGeneralDate(CreationTime().value));
+        else if (n == u"Modified") Value = com::Variant(Utility::FormatGeneralDate(ModificationTime().value));
         else if (n == u"Updatable") Value = com::Variant(IsUpdatable() ? u"Yes"_s : u"No"_s);
         else if (n == u"Checksum") Value = com::Variant(QString::number(Checksum()));
         else zkhandler::RaiseInvalidCaseSelector(com::Variant(PropertyName));

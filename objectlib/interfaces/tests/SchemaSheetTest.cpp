@@ -4,6 +4,9 @@
 
 #include "DocumentFixture.h"
 
+#include <basics/ValueText.h>
+#include <testsupport/ScopedLocale.h>
+
 #include <IPropertySheet.h>
 #include <documents/GlobalObjectInterface.h>
 #include <sheet/SheetProperties.h>
@@ -362,11 +365,13 @@ TEST_F(SchemaSheetTest, TheInterfaceShowsTypedValues)
     com::Variant v;
     shown->GetValue(u"Type"_s, v);
     EXPECT_EQ(v.converted(com::VT_I4).i4Val(), kxInterfaceTypePlatform);
-    shown->GetValue(u"Size"_s, v);
-    EXPECT_EQ(v.vt(), com::VT_I4) << "a number, which the sheet shows in the user's locale";
-    EXPECT_EQ(v.i4Val(), doc->Size());
-    shown->GetValue(u"Created"_s, v);
-    EXPECT_EQ(v.vt(), com::VT_DATE);
+    for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        const kxtest::ScopedLocale locale(l);
+        shown->GetValue(u"Size"_s, v);
+        EXPECT_EQ(v.bstrVal(), l.toString(doc->Size())) << "grouped as the user's locale groups";
+        shown->GetValue(u"Created"_s, v);
+        EXPECT_EQ(v.bstrVal(), kxlib::Utility::FormatGeneralDate(doc->CreationTime().value));
+    }
     shown->GetValue(u"TypeLibPath"_s, v);
     EXPECT_EQ(v.bstrVal(), doc->TypeLib()->Path());
     shown->GetValue(u"Updatable"_s, v);
