@@ -14,6 +14,7 @@
 #include <filters/PropertyFilter.h>
 #include <interfaces/Interfaces.h>
 #include <interfaces/SchemaInterfaces.h>
+#include <interfaces/SchemaServices.h>
 #include <problems/SolutionHost.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
@@ -90,6 +91,9 @@ protected:
         root().get<kxlib::ProjectHost::ServicesSlot>().searchEngineVersion = [] { return u"4.0.1"_s; };
         root().get<kxlib::ProjectHost::ServicesSlot>().scriptEngineVersion = [] { return u"5.8.1"_s; };
         root().get<kxlib::ProjectHost::ServicesSlot>().interfaceRefreshLevel = [this] { return refreshLevel; };
+        // The system's own interfaces (MSVB50/MSVB60 beside the library) stay
+        // out of the test's world: its application folder holds none.
+        root().get<kxlib::SchemaServices::HooksSlot>().applicationFolder = [this] { return platform->root(); };
         global = kxlib::Utility::GlobalObject();
         using kxlib::Utility::Singleton;
         kxlib::Utility::CreateSingleton(Singleton::Interfaces);
