@@ -281,7 +281,8 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
         m_objectType = Utility::ObjectTypeOf(kxObjectTypeInterface);
         kxshared::MousePtr pointer(ui::vbHourglass);
         m_interface = com::ComPtr<Interface>(target);
-        m_sheetObject = sheetOf(static_cast<_InterfaceDocument*>(target));
+        _InterfaceDocument& document = *target;  // not null: checked above
+        m_sheetObject = sheetOf(&document);
         const QImage icon = picture(kIconInterfaceEditor, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
         build();
