@@ -690,21 +690,26 @@ bool frmSearch::UnloadForm(int32_t saveMode)
 
 void frmSearch::closeEvent(QCloseEvent* event)
 {
+    // A close that does not complete, also through an error, is given up:
+    // the window stays with what it shows. The search may drop (and so
+    // delete) its window when the unload completes, so nothing of the window
+    // is touched after the handler.
+    bool closes = false;
     handle(QStringLiteral("Form_QueryUnload"), [&] {
         if (m_isSearching) {
             QApplication::beep();
             Utility::MessageBox(QStringLiteral("Can't close search window while search is paused or executing."),
                                 ui::vbOKOnly | ui::vbInformation);
-            event->ignore();
             return;
         }
         if (!m_search || m_isUnloading) {
-            event->accept();
+            closes = true;
             return;
         }
-        if (!m_search->Unload(kxUnloadSavePrompt)) event->ignore();
-        else event->accept();
+        closes = m_search->Unload(kxUnloadSavePrompt);
     });
+    if (closes) event->accept();
+    else event->ignore();
 }
 
 void frmSearch::SetToNothing()

@@ -229,3 +229,42 @@ TEST_F(SearchWindowRunTest, AFailureAfterTheWritesLeavesTheirStatusesInTheSearch
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchWindowRunTest, AFailedSaveOnCloseKeepsTheWindowOpen)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    search->putIsDirty(true);
+    search->Save();
+    ASSERT_FALSE(search->IsNew());
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"pear"_s);
+    ASSERT_TRUE(search->IsDirty());
+    // The search's file cannot be written: a folder stands in its place.
+    const QString path = search->Path();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    int prompts = 0;
+    answer = [&](const ui::ModalQuestion& q) {
+        if (q.kind == ui::ModalKind::MessageBox && q.text.startsWith(u"Do you wish"_s)) {
+            ++prompts;
+            return ui::ModalAnswer{ui::vbYes, {}, 0};
+        }
+        return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
+    };
+    window->close();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(window->isVisible()) << "the close is given up";
+    EXPECT_TRUE(search->IsDirty()) << "nothing lost";
+    EXPECT_EQ(child<QComboBox>(window, "cboFindWhat")->currentText(), u"pear"_s);
+
+    // Once the file can be written, the same close saves and closes.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    window->close();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(search->IsDirty());
+}
+
+}  // namespace
