@@ -78,9 +78,19 @@ void ReplaceJournal::open(const QString& path, const QString& stamp)
     m_path = path;
 }
 
+namespace {
+long g_failingRecord = 0;  // the record that fails, counted down; 0: none
+}  // namespace
+
+void ReplaceJournal::failRecordAt(long n)
+{
+    g_failingRecord = n > 0 ? n : 0;
+}
+
 void ReplaceJournal::record(int32_t reference, ReferenceStatusConstants status)
 {
     if (m_fd < 0) return;
+    if (g_failingRecord > 0 && --g_failingRecord == 0) raiseUnwritable(m_path);
     const QByteArray line = QByteArray::number(reference) + '\t' + QByteArray::number(int(status)) + '\n';
     // One write of one short line: a kill leaves it whole or cut short.
     if (!writeAll(m_fd, line) || ::fdatasync(m_fd) != 0) raiseUnwritable(m_path);

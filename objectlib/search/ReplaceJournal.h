@@ -53,6 +53,11 @@ public:
     static std::vector<std::pair<int32_t, ReferenceStatusConstants>> read(const QString& path, const QString& stamp);
     static void remove(const QString& path);
 
+    // Test seam for runs cut short after their first host writes: armed with
+    // n > 0, the n-th record from now fails as a write the disk refused
+    // (raising as record does); 0 disarms. One thread, as the journal.
+    static void failRecordAt(long n);
+
 private:
     int m_fd = -1;
     QString m_path;

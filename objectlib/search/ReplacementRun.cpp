@@ -114,6 +114,9 @@ void ReplacementRun::Apply(bool undo, bool selectedOnly, bool ignoreVerification
             captured.RollbackFailed = true;
         }
     };
+    // The statuses changed before the failure stay, so the search learns of
+    // them (a pass cut short has not told it yet) and a save keeps them.
+    ignoring([&] { m_references.notifyReferenceChanged(); });
     ignoring([&] { m_cursor.SelectItem(-1, kxdrv::kxModeIdle); });
     ignoring([&] { refreshPropertyCache(); });
     ignoring([&] { WorkspaceProjects()->Deactivate(); });

@@ -268,3 +268,45 @@ TEST_F(SearchWindowRunTest, AFailedSaveOnCloseKeepsTheWindowOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// A save cut short by an error after its first host write: the run raises
+// out of SaveReplacements, and the search's own file still holds what the
+// run did (the written reference Completed, the other Pending), not only the
+// run's journal.
+TEST_F(SearchWindowRunTest, ASaveThatRaisesAfterAWriteLeavesItsStatusInTheSearchFile)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+    emit child<CommandButton>(window, "cmdStart")->Click();
+    ASSERT_EQ(search->GetReferences()->Count(), 2);
+    // The journal refuses its second line: the first reference's value is in
+    // its host, the second reference's write never starts.
+    struct Disarm {
+        ~Disarm() { ReplaceJournal::failRecordAt(0); }
+    } disarm;
+    ReplaceJournal::failRecordAt(2);
+    log->Clear();
+    whenShown<frmSearch_Replace>([](frmSearch_Replace* d) { emit d->button(u"cmdStart"_s)->Click(); });
+    window->ToolClick(u"SaveReplacements"_s);
+    ReplaceJournal::failRecordAt(0);
+
+    EXPECT_EQ(stored(u"Forms"_s, u"frmOrders"_s), u"an cherry\r\ntwo cherrys"_s);
+    EXPECT_EQ(stored(u"Tables"_s, u"tblFruit"_s), u"apple pie"_s);
+    EXPECT_GE(log->Count(), 1) << "the failure reaches the problem log";
+    EXPECT_FALSE(search->IsDirty());
+
+    window->close();
+    QFile::remove(ReplaceJournal::pathOf(search->Path()));
+    ASSERT_TRUE(search->Unload(kxUnloadSaveNo));
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 2);
+    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
+    EXPECT_EQ(refs->Status(1), kxReferenceStatusPending);
+}
+
+}  // namespace
