@@ -382,17 +382,20 @@ void ResultCursor::runScript(const QString& head, const QString& tail, const QSt
     }
 }
 
+ResultCursor::Site ResultCursor::currentSite(int32_t record) const
+{
+    if (!property || depth < 1) zkhandler::RaiseInvalidState();
+    const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
+    return {property.get(), components[static_cast<size_t>(depth)].get(), property->Name(),
+            property->Kind() == kxPropertyKindArray, int32_t(r.ElementIndex)};
+}
+
 void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& errorText)
 {
     zkhandler::guard(kClass, u"ReadValue", [&] {
         ResultCursor& c = *this;
         errorText.clear();
-        if (!c.property || c.depth < 1) zkhandler::RaiseInvalidState();
-        _PropertyDefinition* property = c.property.get();
-        com::IDispatch* component = c.components[static_cast<size_t>(c.depth)].get();
-        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
-        const QString name = property->Name();
-        const bool isArray = property->Kind() == kxPropertyKindArray;
+        const auto [property, component, name, isArray, elementIndex] = currentSite(record);
         const QString script = property->ReadScript();
         if (!script.isEmpty()) {
             // An element of an array property gets its index, as the
@@ -400,7 +403,7 @@ void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& error
             KX_CALL(runScript(QStringLiteral("Function ") + name + QStringLiteral(" (p())"),
                               QStringLiteral("End Function"), name,
                               isArray ? QStringList{QStringLiteral("Index=p(1)")} : QStringList{}, script,
-                              isArray ? std::vector<com::Variant>{com::Variant(int(r.ElementIndex))}
+                              isArray ? std::vector<com::Variant>{com::Variant(int(elementIndex))}
                                       : std::vector<com::Variant>{},
                               &value, errorText));
             return;
@@ -425,7 +428,7 @@ void ResultCursor::ReadValue(int32_t record, com::Variant& value, QString& error
         case kxPropertyKindArray:
             // The indexed read raises the host's failure.
             try {
-                value = c.utility->GetIndexedProperty(component, dispatchId, com::Variant(int(r.ElementIndex)),
+                value = c.utility->GetIndexedProperty(component, dispatchId, com::Variant(int(elementIndex)),
                                                       errCode, errMsg);
                 if (errCode != 0) errorText = failureText(errCode, errMsg);
             } catch (const com::Error& e) {
@@ -443,12 +446,7 @@ void ResultCursor::WriteValue(int32_t record, const com::Variant& value, QString
     zkhandler::guard(kClass, u"WriteValue", [&] {
         ResultCursor& c = *this;
         errorText.clear();
-        if (!c.property || c.depth < 1) zkhandler::RaiseInvalidState();
-        _PropertyDefinition* property = c.property.get();
-        com::IDispatch* component = c.components[static_cast<size_t>(c.depth)].get();
-        const ReferenceRecord& r = m_list.records.at(static_cast<size_t>(record));
-        const QString name = property->Name();
-        const bool isArray = property->Kind() == kxPropertyKindArray;
+        const auto [property, component, name, isArray, elementIndex] = currentSite(record);
         const QString script = property->WriteScript();
         if (!script.isEmpty()) {
             // An element of an array property gets its index, so the script
@@ -459,7 +457,7 @@ void ResultCursor::WriteValue(int32_t record, const com::Variant& value, QString
                               isArray ? QStringList{name + QStringLiteral("=p(1)"), QStringLiteral("Index=p(2)")}
                                       : QStringList{name + QStringLiteral("=p(1)")},
                               script,
-                              isArray ? std::vector<com::Variant>{v, com::Variant(int(r.ElementIndex))}
+                              isArray ? std::vector<com::Variant>{v, com::Variant(int(elementIndex))}
                                       : std::vector<com::Variant>{v},
                               nullptr, errorText));
             return;
@@ -477,7 +475,7 @@ void ResultCursor::WriteValue(int32_t record, const com::Variant& value, QString
             if (kind == kxPropertyKindValue)
                 c.utility->PutProperty(component, dispatchId, value.deref());
             else
-                c.utility->PutIndexedProperty(component, dispatchId, com::Variant(int(r.ElementIndex)), value.deref());
+                c.utility->PutIndexedProperty(component, dispatchId, com::Variant(int(elementIndex)), value.deref());
         } catch (const com::Error& e) {
             errorText = failureText(e.number(), e.description());
         }

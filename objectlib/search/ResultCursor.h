@@ -62,6 +62,18 @@ public:
     com::ComPtr<zkcom::GlobalUtility> utility = com::make<zkcom::GlobalUtility>();
 
 private:
+    // What a read or a write of a record at the cursor acts on: the property
+    // of the record last selected, the component at the cursor's depth, the
+    // element the value was found in. Raises the invalid-state error when no
+    // property is selected.
+    struct Site {
+        _PropertyDefinition* property;
+        com::IDispatch* component;
+        QString name;
+        bool isArray;
+        int32_t elementIndex;
+    };
+    Site currentSite(int32_t record) const;
     // Closes the deepest level (the caller moves the cursor up); opens level
     // d on a segment, false (problem logged) when it cannot.
     void closeLevel();
