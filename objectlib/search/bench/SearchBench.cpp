@@ -18,6 +18,8 @@
 // KXSEARCHBENCH_REPEAT=n repeats the second search n more times, untimed,
 // so that a profiler sees mostly the search over cached values.
 
+#include "BenchSession.h"
+
 #include <BenchMeasure.h>
 #include <TestFixture.h>
 #include <TestPlatform.h>
@@ -299,25 +301,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    kxtestdrv::TestPlatform platform;
-    qputenv("HOME", platform.root().toLocal8Bit());
-    ui::ModalBroker::Scoped answers([](const ui::ModalQuestion& q) { return ui::ModalAnswer{q.defaultResult, {}, 0}; });
-    zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
-    auto log = kxlib::make<kxlib::ProblemLog>();
-    kxlib::Utility::SetProblemLog(log);
-    auto context = zkhandler::CreateContext(u"kxlib"_s, u"kxsearchbench"_s, u"Run"_s, true, true);
-    auto quiet = zkhandler::SuppressAlerts();
-    // The engines' versions of the bench's own service root.
-    kxlib::WorkspaceServices::Scoped services;
-    auto& host = services->get<kxlib::ProjectHost::ServicesSlot>();
-    host.searchEngineVersion = [] { return u"4.0"_s; };
-    host.scriptEngineVersion = [] { return u"5.8"_s; };
+    kxbench::BenchSession session(u"kxsearchbench"_s);
+    kxtestdrv::TestPlatform& platform = session.platform;
+    const auto& global = session.global;
+    using kxlib::Utility::Singleton;
 
     // The interface of the test driver, reduced to the five texts.
-    auto global = kxlib::Utility::GlobalObject();
-    using kxlib::Utility::Singleton;
-    kxlib::Utility::CreateSingleton(Singleton::Interfaces);
-    kxlib::Utility::CreateSingleton(Singleton::ClassIdentifiers);
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
     auto kxtest = interfaces->Add(u"kxtest"_s).as<kxlib::_InterfaceDocument>();
     const QString guid = u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s;
@@ -397,7 +386,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("objects %lld, values %lld, references %d, problems %d\n", (long long)first.objects,
-                (long long)first.properties, references, log->Count());
+                (long long)first.properties, references, session.log->Count());
     std::printf("(1) full search            %9.3f s   ratio to rg %7.2f (target 10)\n", full, full / rgBest);
     std::printf("(2) same search again      %9.3f s   ratio to rg %7.2f (target 1.5), values from caches %lld\n",
                 again, again / rgBest, (long long)second.cached);
@@ -425,12 +414,5 @@ int main(int argc, char** argv)
     if (auto* documents = dynamic_cast<kxlib::Interfaces*>(interfaces.get())) documents->TearDown();
     kxtest = nullptr;
     interfaces = nullptr;
-    kxlib::Utility::ReleaseSingleton(Singleton::ClassIdentifiers);
-    kxlib::Utility::ReleaseSingleton(Singleton::Interfaces);
-    global = nullptr;
-    kxlib::Utility::ReleaseSingleton(Singleton::GlobalObject);
-    quiet = nullptr;
-    context = nullptr;
-    kxlib::Utility::SetProblemLog(nullptr);
     return status;
 }

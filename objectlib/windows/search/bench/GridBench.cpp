@@ -17,6 +17,7 @@
 //
 // Usage: kxgridbench [objects per collection of the find]   (default 10000)
 
+#include <search/bench/BenchSession.h>
 #include <basics/WorkspaceServices.h>
 #include <TestFixture.h>
 #include <TestPlatform.h>
@@ -171,23 +172,9 @@ int main(int argc, char** argv)
     const int perCollection = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kxtestdrv::TestPlatform platform;
-    qputenv("HOME", platform.root().toLocal8Bit());
-    ui::ModalBroker::Scoped answers([](const ui::ModalQuestion& q) { return ui::ModalAnswer{q.defaultResult, {}, 0}; });
-    zkhandler::BindComponent(kxlib::Utility::ErrorModuleBinding());
-    auto log = kxlib::make<kxlib::ProblemLog>();
-    kxlib::Utility::SetProblemLog(log);
-    auto context = zkhandler::CreateContext(u"kxlib"_s, u"kxgridbench"_s, u"Run"_s, true, true);
-    auto quiet = zkhandler::SuppressAlerts();
-    // The engines' versions of the bench's own service root.
-    kxlib::WorkspaceServices::Scoped services;
-    auto& host = services->get<kxlib::ProjectHost::ServicesSlot>();
-    host.searchEngineVersion = [] { return u"4.0"_s; };
-    host.scriptEngineVersion = [] { return u"5.8"_s; };
+    kxbench::BenchSession session(u"kxgridbench"_s);
+    kxtestdrv::TestPlatform& platform = session.platform;
     using kxlib::Utility::Singleton;
-    auto global = kxlib::Utility::GlobalObject();
-    kxlib::Utility::CreateSingleton(Singleton::Interfaces);
-    kxlib::Utility::CreateSingleton(Singleton::ClassIdentifiers);
     QDir(platform.dataStore()).mkpath(u"Searches"_s);
     kxlib::Utility::CreateSingleton(Singleton::Searches);
     kxlib::ValueDictionary();
@@ -249,7 +236,7 @@ int main(int argc, char** argv)
     auto kxtest = interfaces->Add(u"kxtest"_s).as<kxlib::_InterfaceDocument>();
     const QString guid = u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s;
     kxtest->putGUID(guid);
-    kxtest->AutoConfigure(global->GetTypeLib(com::Variant(guid)).get());
+    kxtest->AutoConfigure(session.global->GetTypeLib(com::Variant(guid)).get());
     auto properties = kxtest->Classes()->Item(com::Variant(u"TestObject"_s))->Properties();
     for (int32_t i = properties->Count() - 1; i >= 0; --i)
         if (properties->Item(com::Variant(int(i)))->Name() != u"StringValue"_s) properties->Remove(com::Variant(int(i)));
@@ -292,5 +279,11 @@ int main(int argc, char** argv)
     big = nullptr;
     small = nullptr;
     if (auto searches = kxlib::Searches::Global()) searches->TearDown();
+    project = nullptr;
+    if (auto projects = kxlib::WorkspaceProjects()) projects->TearDown();
+    kxlib::Utility::ReleaseSingleton(Singleton::Projects);
+    if (auto* documents = dynamic_cast<kxlib::Interfaces*>(interfaces.get())) documents->TearDown();
+    kxtest = nullptr;
+    interfaces = nullptr;
     return status;
 }
