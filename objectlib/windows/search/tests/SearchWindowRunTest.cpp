@@ -54,6 +54,30 @@ protected:
             return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
         };
     }
+    // Opens the window and runs "replace apple with cherry": two references,
+    // frmOrders then tblFruit; null when the run did not give them.
+    frmSearch* runReplaceAppleWithCherry()
+    {
+        frmSearch* window = open();
+        if (!window) return nullptr;
+        child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+        child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+        child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+        emit child<CommandButton>(window, "cmdStart")->Click();
+        return search->GetReferences()->Count() == 2 ? window : nullptr;
+    }
+    // The statuses the search's own file holds, read back without the copy
+    // in memory and without the journal of the run (the window is closed).
+    std::vector<int> storedStatuses(frmSearch* window)
+    {
+        window->close();
+        QFile::remove(ReplaceJournal::pathOf(search->Path()));
+        std::vector<int> out;
+        if (!search->Unload(kxUnloadSaveNo)) return out;
+        auto refs = search->GetReferences();
+        for (int32_t i = 0; i < refs->Count(); ++i) out.push_back(refs->Status(i));
+        return out;
+    }
     QStringList texts()
     {
         QStringList out;
@@ -195,13 +219,8 @@ namespace {
 // run's journal, and the failure reaches the problem log.
 TEST_F(SearchWindowRunTest, AFailureAfterTheWritesLeavesTheirStatusesInTheSearchFileAndIsLogged)
 {
-    frmSearch* window = open();
+    frmSearch* window = runReplaceAppleWithCherry();
     ASSERT_TRUE(window);
-    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
-    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
-    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
-    emit child<CommandButton>(window, "cmdStart")->Click();
-    ASSERT_EQ(search->GetReferences()->Count(), 2);
     // The object filter typed after the run cannot be read: the run fails
     // as it reconstitutes, after both values were written.
     search->GetCriteria()->putObjectFilter(u"{Shop.Forms"_s);
@@ -219,13 +238,7 @@ TEST_F(SearchWindowRunTest, AFailureAfterTheWritesLeavesTheirStatusesInTheSearch
 
     // What the search's own file holds, read back without the copy in
     // memory and without the journal of the run.
-    window->close();
-    QFile::remove(ReplaceJournal::pathOf(search->Path()));
-    ASSERT_TRUE(search->Unload(kxUnloadSaveNo));
-    auto refs = search->GetReferences();
-    ASSERT_EQ(refs->Count(), 2);
-    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
-    EXPECT_EQ(refs->Status(1), kxReferenceStatusCompleted);
+    EXPECT_EQ(storedStatuses(window), (std::vector<int>{kxReferenceStatusCompleted, kxReferenceStatusCompleted}));
 }
 
 }  // namespace
@@ -277,13 +290,8 @@ namespace {
 // run's journal.
 TEST_F(SearchWindowRunTest, ASaveThatRaisesAfterAWriteLeavesItsStatusInTheSearchFile)
 {
-    frmSearch* window = open();
+    frmSearch* window = runReplaceAppleWithCherry();
     ASSERT_TRUE(window);
-    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
-    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
-    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
-    emit child<CommandButton>(window, "cmdStart")->Click();
-    ASSERT_EQ(search->GetReferences()->Count(), 2);
     // The journal refuses its second line: the first reference's value is in
     // its host, the second reference's write never starts.
     struct Disarm {
@@ -300,13 +308,7 @@ TEST_F(SearchWindowRunTest, ASaveThatRaisesAfterAWriteLeavesItsStatusInTheSearch
     EXPECT_GE(log->Count(), 1) << "the failure reaches the problem log";
     EXPECT_FALSE(search->IsDirty());
 
-    window->close();
-    QFile::remove(ReplaceJournal::pathOf(search->Path()));
-    ASSERT_TRUE(search->Unload(kxUnloadSaveNo));
-    auto refs = search->GetReferences();
-    ASSERT_EQ(refs->Count(), 2);
-    EXPECT_EQ(refs->Status(0), kxReferenceStatusCompleted);
-    EXPECT_EQ(refs->Status(1), kxReferenceStatusPending);
+    EXPECT_EQ(storedStatuses(window), (std::vector<int>{kxReferenceStatusCompleted, kxReferenceStatusPending}));
 }
 
 }  // namespace
