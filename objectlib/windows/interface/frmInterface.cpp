@@ -1,4 +1,5 @@
 #include "frmInterface.h"
+#include "../document/DocumentWindow.h"
 
 #include "InterfaceDialogs.h"
 
@@ -158,43 +159,6 @@ com::ComPtr<IPropertySheet> sheetOf(com::IUnknown* object)
     return com::ComPtr<com::IUnknown>(object).as<IPropertySheet>();
 }
 
-// Hands the window its messages.
-class InterfaceEditorSink : public com::DispatchObject<InterfaceEditorSink, _IWindowProc> {
-public:
-    explicit InterfaceEditorSink(frmInterface* window) : m_window(window) {}
-    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
-    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
-    {
-        return zkhandler::guard(kClass, u"IWindowProc_WindowProc", [&]() -> int32_t {
-            switch (ui::UINT(iMsg)) {
-            case ui::WM_ACTIVATE:
-                if (wParam != 0 && m_window && m_window->document())
-                    if (auto sheet = Utility::PropertySheet()) sheet->Capture(hWnd, m_window->sheetObject());
-                break;
-            case ui::WM_NCACTIVATE:
-                if (m_window && m_window->toolkit()) m_window->toolkit()->setInactive(wParam == 0);
-                break;
-            case ui::WM_SIZING: {
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
-                    Processed = true;
-                    return 1;
-                }
-                break;
-            }
-            case ui::WM_NCDESTROY: zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd))); break;
-            default: break;
-            }
-            return 0;
-        });
-    }
-
-private:
-    QPointer<frmInterface> m_window;
-};
 
 }  // namespace
 
@@ -300,8 +264,15 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
             list->setSorted(false);
         }
         m_built = true;
-        zkhook::EnableWindowProc(ui::handleOf(this),
-                                 com::ComPtr<_IWindowProc>(com::make<InterfaceEditorSink>(this).get()));
+        const QPointer<frmInterface> self(this);
+        DocumentWindow::DocumentWindowSink::Window hooks{
+            this, QStringLiteral("frmInterface"), kMinWidth, kMinHeight,
+            [self]() -> com::ComPtr<IPropertySheet> {
+                return self && self->document() ? self->sheetObject() : nullptr;
+            },
+            [self] { return self ? self->toolkit() : nullptr; }};
+        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(
+                                                         com::make<DocumentWindow::DocumentWindowSink>(hooks).get()));
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -505,18 +476,7 @@ bool frmInterface::Save()
 {
     return zkhandler::guard(kClass, u"Save", [&] {
         if (!CommitChanges()) return false;
-        if (m_interface->IsNew()) {
-            QString name = m_interface->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->putName(name);
-            m_interface->putIsDirty(true);
-            m_interface->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->Save();
-        }
+        if (!DocumentWindow::saveDocument(*m_interface, m_objectType.get())) return false;
         UpdateForm();
         return true;
     });
@@ -526,36 +486,16 @@ bool frmInterface::UnloadForm(int32_t saveMode)
 {
     return zkhandler::guard(kClass, u"UnloadForm", [&] {
         if (m_unloading) return true;  // the nested close of the window's own unloading
-        m_unloading = true;
-        // Any way out before the window is gone clears the flag again, an
-        // error included, so that a later close asks again.
-        struct Clear {
-            bool& flag;
-            bool keep = false;
-            ~Clear()
-            {
-                if (!keep) flag = false;
-            }
-        } clear{m_unloading};
-        if (!m_interface->IsDirty() && !m_interface->IsNew()) saveMode = kxUnloadSaveNo;
-        if (saveMode == kxUnloadSaveYes) {
-            if (!Save()) return false;
-        } else if (saveMode == kxUnloadSavePrompt) {
-            const QString type = m_objectType->SingularName().toLower();
-            const QString text = (m_interface->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                       : QStringLiteral("Do you wish to save your changes to ")) +
-                                 type + QStringLiteral(" '") + m_interface->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
-            if (answer == ui::vbCancel) return false;
-            if (answer == ui::vbYes) {
-                if (!Save()) return false;
-            } else if (m_interface->IsNew()) {
+        DocumentWindow::UnloadingFlag unloading(m_unloading);
+        const bool goesOn = DocumentWindow::confirmUnload(
+            *m_interface, m_objectType.get(), saveMode, [&] { return Save(); },
+            [&] {
                 auto interfaces = Utility::SingletonAs<_InterfacesCollection>(Singleton::Interfaces);
                 if (interfaces) interfaces->Remove(com::Variant(m_interface->Name()), false);
-            }
-        }
+            });
+        if (!goesOn) return false;
         if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
-        clear.keep = true;
+        unloading.keep();
         hide();
         m_interface = nullptr;
         m_sheetObject = nullptr;

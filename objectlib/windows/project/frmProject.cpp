@@ -1,4 +1,5 @@
 #include "frmProject.h"
+#include "../document/DocumentWindow.h"
 
 #include "frmProject_RenameObject.h"
 
@@ -143,52 +144,6 @@ QImage imageOf(const com::ComPtr<com::IDispatch>& picture)
     return disp ? disp->image() : QImage();
 }
 
-// Forwards the window's messages to it.
-class ProjectSink : public com::DispatchObject<ProjectSink, _IWindowProc> {
-public:
-    explicit ProjectSink(frmProject* window) : m_window(window) {}
-    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
-    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
-    {
-        if (!m_window) return 0;
-        const auto message = ui::UINT(iMsg);
-        if (message != ui::WM_ACTIVATE && message != ui::WM_NCACTIVATE && message != ui::WM_SIZING &&
-            message != ui::WM_NCDESTROY)
-            return 0;
-        auto context = zkhandler::CreateContext(QStringLiteral("kxlib"), QStringLiteral("frmProject"),
-                                                QStringLiteral("IWindowProc_WindowProc"), true, true);
-        int32_t result = 0;
-        zkhandler::guard(kClass, u"IWindowProc_WindowProc", [&] {
-            switch (message) {
-            case ui::WM_ACTIVATE:
-                if (wParam != 0 && m_window->project())
-                    if (auto sheet = Utility::PropertySheet())
-                        sheet->Capture(hWnd, com::ComPtr<IPropertySheet>(static_cast<IPropertySheet*>(m_window->project())));
-                break;
-            case ui::WM_NCACTIVATE:
-                if (m_window->toolkit()) m_window->toolkit()->setInactive(wParam == 0);
-                break;
-            case ui::WM_SIZING: {
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
-                    Processed = true;
-                    result = 1;
-                }
-                break;
-            }
-            case ui::WM_NCDESTROY: zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd))); break;
-            default: break;
-            }
-        });
-        return result;
-    }
-
-private:
-    QPointer<frmProject> m_window;
-};
 
 }  // namespace
 
@@ -326,7 +281,16 @@ void frmProject::Interact(Project* project, int32_t hWndParent)
         m_images->add(QStringLiteral("#3"), LoadLibraryPicture(kBitmapTextPage));
         Utility::InitWindowPos(ui::handleOf(this), 400, 300, kMinWidth, kMinHeight);
         m_ready = true;
-        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(com::make<ProjectSink>(this).get()));
+        const QPointer<frmProject> self(this);
+        DocumentWindow::DocumentWindowSink::Window hooks{
+            this, QStringLiteral("frmProject"), kMinWidth, kMinHeight,
+            [self]() -> com::ComPtr<IPropertySheet> {
+                if (!self || !self->project()) return nullptr;
+                return com::ComPtr<IPropertySheet>(static_cast<IPropertySheet*>(self->project()));
+            },
+            [self] { return self ? self->toolkit() : nullptr; }};
+        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(
+                                                         com::make<DocumentWindow::DocumentWindowSink>(hooks).get()));
         show();
         if (hWndParent) ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -535,18 +499,7 @@ bool frmProject::Save()
 {
     return zkhandler::guard(kClass, u"Save", [&] {
         if (!CommitChanges()) return false;
-        if (m_project->IsNew()) {
-            QString name = m_project->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_project->putName(name);
-            m_project->putIsDirty(true);
-            m_project->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_project->Save();
-        }
+        if (!DocumentWindow::saveDocument(*m_project, m_objectType.get())) return false;
         UpdateForm();
         return true;
     });
@@ -556,36 +509,15 @@ bool frmProject::UnloadForm(int32_t save)
 {
     return zkhandler::guard(kClass, u"UnloadForm", [&] {
         if (m_unloading) return true;
-        m_unloading = true;
-        // The flag goes again whenever the close does not complete (a
-        // cancelled prompt, a refused save, a save that raised), so that
-        // the window stays usable and the next close asks again.
-        struct Clear {
-            bool& flag;
-            bool keep = false;
-            ~Clear()
-            {
-                if (!keep) flag = false;
-            }
-        } clear{m_unloading};
-        if (!m_project->IsDirty() && !m_project->IsNew()) save = kxUnloadSaveNo;
-        if (save == kxUnloadSaveYes) {
-            if (!Save()) return false;
-        } else if (save == kxUnloadSavePrompt) {
-            const QString singular = m_objectType->SingularName().toLower();
-            const QString text = (m_project->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                     : QStringLiteral("Do you wish to save your changes to ")) +
-                                 singular + QStringLiteral(" '") + m_project->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
-            if (answer == ui::vbCancel) return false;
-            if (answer == ui::vbYes) {
-                if (!Save()) return false;
-            } else if (m_project->IsNew()) {
+        DocumentWindow::UnloadingFlag unloading(m_unloading);
+        const bool goesOn = DocumentWindow::confirmUnload(
+            *m_project, m_objectType.get(), save, [&] { return Save(); },
+            [&] {
                 if (auto projects = WorkspaceProjects()) projects->Remove(com::Variant(m_project->Name()), false);
-            }
-        }
+            });
+        if (!goesOn) return false;
         if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
-        clear.keep = true;
+        unloading.keep();
         hide();
         m_project = nullptr;
         m_objectType = nullptr;

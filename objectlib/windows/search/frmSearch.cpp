@@ -1,4 +1,5 @@
 #include "frmSearch.h"
+#include "../document/DocumentWindow.h"
 
 #include "SearchWindowTexts.h"
 
@@ -631,18 +632,7 @@ bool frmSearch::Save()
         } catch (const com::Error&) {
             return false;
         }
-        if (m_search->IsNew()) {
-            QString name = m_search->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_searchObjectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_search->putName(name);
-            m_search->putIsDirty(true);
-            m_search->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_search->Save();
-        }
+        if (!DocumentWindow::saveDocument(*m_search, m_searchObjectType.get())) return false;
         UpdateForm();
         UpdateStatusBar();
         return true;
@@ -653,33 +643,15 @@ bool frmSearch::UnloadForm(int32_t saveMode)
 {
     return zkhandler::guard(u"frmSearch", u"UnloadForm", [&] {
         if (m_isUnloading) return true;
-        m_isUnloading = true;
-        struct Clear {
-            bool& flag;
-            bool keep = false;
-            ~Clear()
-            {
-                if (!keep) flag = false;
-            }
-        } clear{m_isUnloading};
-        if (!m_search->IsDirty() && !m_search->IsNew()) saveMode = kxUnloadSaveNo;
-        if (saveMode == kxUnloadSaveYes) {
-            if (!Save()) return false;
-        } else if (saveMode == kxUnloadSavePrompt) {
-            const QString text = (m_search->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                    : QStringLiteral("Do you wish to save your changes to ")) +
-                                 m_searchObjectType->SingularName().toLower() + QStringLiteral(" '") +
-                                 m_search->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
-            if (answer == ui::vbCancel) return false;
-            if (answer == ui::vbYes) {
-                if (!Save()) return false;
-            } else if (m_search->IsNew()) {
+        DocumentWindow::UnloadingFlag unloading(m_isUnloading);
+        const bool goesOn = DocumentWindow::confirmUnload(
+            *m_search, m_searchObjectType.get(), saveMode, [&] { return Save(); },
+            [&] {
                 if (auto searches = Searches::Global()) searches->Remove(com::Variant(m_search->Name()), false);
-            }
-        }
+            });
+        if (!goesOn) return false;
         if (auto sheet = Utility::PropertySheet()) sheet->Release(int32_t(ui::handleOf(this)));
-        clear.keep = true;
+        unloading.keep();
         hide();
         m_search = nullptr;
         m_refs = nullptr;
