@@ -8,6 +8,8 @@
 
 #include <QUuid>
 
+#include <cctype>
+
 namespace sqlsrv {
 
 namespace {
@@ -33,17 +35,35 @@ int preCreation(const QVariant& v)
     return i;
 }
 
-// 0x… arguments arrive as numbers (4 bytes and fewer) or bytes.
+// 0x… arguments arrive as numbers (4 bytes and fewer) or bytes; a string
+// argument (sp_changearticle's @value) holds the same digits as text.
 QByteArray bytes8(const QVariant& v)
 {
     if (!v.isValid()) return QByteArray(8, '\0');
     QByteArray b;
     if (v.typeId() == QMetaType::QByteArray) b = v.toByteArray();
-    else {
+    else if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        QString digits = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2) : text;
+        bool hex = !digits.isEmpty() && digits.size() <= 16;
+        for (const QChar c : digits) hex = hex && isxdigit(c.toLatin1());
+        if (!hex)
+            throw SqlError(8114, QStringLiteral("42000"), QStringLiteral("Error converting data type varchar to binary."));
+        if (digits.size() % 2) digits.prepend(QLatin1Char('0'));
+        b = QByteArray::fromHex(digits.toLatin1());
+    } else {
         const quint64 n = quint32(v.toLongLong());
         for (int i = 7; i >= 0; --i) b += char((n >> (8 * i)) & 0xff);
     }
     return b.rightJustified(8, '\0', true).right(8);
+}
+
+// The snapshot format named by sp_*publication's @sync_method/@sync_mode.
+int syncMode(const QString& value)
+{
+    if (Collation::equal(value, QStringLiteral("native"))) return 0;
+    if (Collation::equal(value, QStringLiteral("character")) || Collation::equal(value, QStringLiteral("char"))) return 1;
+    throw SqlError(20003, QStringLiteral("42000"), QStringLiteral("The @value parameter value '%1' is not valid.").arg(value));
 }
 
 bool truth(const QVariant& v)
@@ -141,9 +161,15 @@ bool Replication::run(const QString& proc, const Statement& st, QList<Diagnostic
     if (merge && !seven)
         throw SqlError(2812, QStringLiteral("42000"), QStringLiteral("Could not find stored procedure '%1'.").arg(st.name.last()));
     if (proc == QLatin1String("sp_addpublication")) {
-        addPublication(params(st, split("publication taskid restricted sync_method repl_freq description status")), false);
+        addPublication(params(st, seven ? split("publication taskid restricted sync_method repl_freq description status "
+                                                "independent_agent immediate_sync enabled_for_internet allow_push "
+                                                "allow_pull allow_anonymous allow_sync_tran autogen_sync_procs retention")
+                                        : split("publication taskid restricted sync_method repl_freq description status")),
+                       false);
     } else if (proc == QLatin1String("sp_addmergepublication")) {
-        addPublication(params(st, split("publication description retention sync_mode status")), true);
+        addPublication(params(st, split("publication description retention sync_mode status allow_push allow_pull "
+                                        "allow_anonymous enabled_for_internet centralized_conflicts dynamic_filters")),
+                       true);
     } else if (proc == QLatin1String("sp_addarticle")) {
         addArticle(params(st, seven ? split("publication article source_table destination_table vertical_partition type filter "
                                             "sync_object ins_cmd del_cmd upd_cmd creation_script description pre_creation_cmd "
@@ -202,16 +228,42 @@ void Replication::addPublication(const QHash<QString, QVariant>& p, bool merge)
     if (SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".%2 WHERE name = ?").arg(schema(), table), {name}).isValid())
         throw SqlError(14016, QStringLiteral("42000"), QStringLiteral("The publication '%1' already exists.").arg(name));
     const int status = Collation::equal(p.value(QStringLiteral("status")).toString(), QStringLiteral("active")) ? 1 : 0;
+    // An option left out takes the server's default.
+    const auto option = [&](const char* key, bool byDefault) {
+        const QVariant v = p.value(QString::fromLatin1(key));
+        return v.isValid() ? (truth(v) ? 1 : 0) : (byDefault ? 1 : 0);
+    };
+    const auto number = [&](const char* key, int byDefault) {
+        const QVariant v = p.value(QString::fromLatin1(key));
+        return v.isValid() ? v.toInt() : byDefault;
+    };
     if (merge) {
-        SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".sysmergepublications (pubid, name, description, status) VALUES (?, ?, ?, ?)").arg(schema()),
-                          {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, p.value(QStringLiteral("description")), status});
+        const QVariant mode = p.value(QStringLiteral("sync_mode"));
+        SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".sysmergepublications (pubid, name, description, status, "
+                                                 "allow_anonymous, allow_pull, allow_push, centralized_conflicts, dynamic_filters, "
+                                                 "enabled_for_internet, retention, sync_mode) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(schema()),
+                          {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, p.value(QStringLiteral("description")), status,
+                           option("allow_anonymous", false), option("allow_pull", true), option("allow_push", true),
+                           option("centralized_conflicts", true), option("dynamic_filters", false),
+                           option("enabled_for_internet", false), number("retention", 14),
+                           mode.isValid() ? syncMode(mode.toString()) : 0});
         return;
     }
     const int freq = Collation::equal(p.value(QStringLiteral("repl_freq")).toString(), QStringLiteral("snapshot")) ? 1 : 0;
     const int pubid = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT coalesce(max(pubid), 0) + 1 FROM \"%1\".syspublications").arg(schema())).toInt();
+    const QVariant method = p.value(QStringLiteral("sync_method"));
     SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".syspublications (pubid, name, description, repl_freq, status, sync_method) "
-                                             "VALUES (?, ?, ?, ?, ?, 0)").arg(schema()),
-                      {pubid, name, p.value(QStringLiteral("description")), freq, status});
+                                             "VALUES (?, ?, ?, ?, ?, ?)").arg(schema()),
+                      {pubid, name, p.value(QStringLiteral("description")), freq, status,
+                       method.isValid() ? syncMode(method.toString()) : 0});
+    if (s_.version() == Version::V70)
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syspublications SET allow_anonymous = ?, allow_pull = ?, allow_push = ?, "
+                                                 "enabled_for_internet = ?, immediate_sync = ?, independent_agent = ?, retention = ? "
+                                                 "WHERE pubid = ?").arg(schema()),
+                          {option("allow_anonymous", false), option("allow_pull", false), option("allow_push", true),
+                           option("enabled_for_internet", false), option("immediate_sync", false),
+                           option("independent_agent", false), number("retention", 336), pubid});
 }
 
 void Replication::addArticle(const QHash<QString, QVariant>& p)
@@ -291,6 +343,9 @@ void Replication::changeArticle(const QHash<QString, QVariant>& p)
         stored = objectId(value.toString(), QString(), {QStringLiteral("V"), QStringLiteral("U")});
     } else if (property == QLatin1String("status")) {
         column = property;
+    } else if (property == QLatin1String("schema_option")) {
+        column = property;
+        stored = bytes8(value);
     }
     if (column.isEmpty())
         throw SqlError(14019, QStringLiteral("42000"), QStringLiteral("The @property parameter value '%1' is not valid.").arg(property));
@@ -375,11 +430,30 @@ void Replication::changePublication(const QHash<QString, QVariant>& p, bool merg
     } else if (property == QLatin1String("status")) {
         column = property;
         stored = value == QLatin1String("1") || Collation::equal(value, QStringLiteral("active")) ? 1 : 0;
-    } else if (property == QLatin1String("sync_method") && !merge) {
+    } else if (property == (merge ? QLatin1String("sync_mode") : QLatin1String("sync_method"))) {
         column = property;
-        if (Collation::equal(value, QStringLiteral("native"))) stored = 0;
-        else if (Collation::equal(value, QStringLiteral("character")) || Collation::equal(value, QStringLiteral("char"))) stored = 1;
-        else throw SqlError(20003, QStringLiteral("42000"), QStringLiteral("The @value parameter value '%1' is not valid.").arg(value));
+        stored = syncMode(value);
+    } else if (s_.version() == Version::V70) {
+        // The options of a 7.0 publication: 1/0 or true/false, and the
+        // retention as a number.
+        static const QStringList trans{QStringLiteral("allow_anonymous"), QStringLiteral("allow_pull"), QStringLiteral("allow_push"),
+                                       QStringLiteral("enabled_for_internet"), QStringLiteral("immediate_sync"),
+                                       QStringLiteral("independent_agent")};
+        static const QStringList mergeOptions{QStringLiteral("allow_anonymous"), QStringLiteral("allow_pull"), QStringLiteral("allow_push"),
+                                              QStringLiteral("centralized_conflicts"), QStringLiteral("enabled_for_internet")};
+        if ((merge ? mergeOptions : trans).contains(property)) {
+            column = property;
+            const bool on = value == QLatin1String("1") || Collation::equal(value, QStringLiteral("true"));
+            if (!on && value != QLatin1String("0") && !Collation::equal(value, QStringLiteral("false")))
+                throw SqlError(20003, QStringLiteral("42000"), QStringLiteral("The @value parameter value '%1' is not valid.").arg(value));
+            stored = on ? 1 : 0;
+        } else if (property == QLatin1String("retention")) {
+            column = property;
+            bool ok = false;
+            stored = value.toInt(&ok);
+            if (!ok || value.toInt() < 0)
+                throw SqlError(20050, QStringLiteral("42000"), QStringLiteral("The retention period must be greater than or equal to 0."));
+        }
     }
     if (column.isEmpty())
         throw SqlError(14019, QStringLiteral("42000"), QStringLiteral("The @property parameter value '%1' is not valid.").arg(property));

@@ -5,6 +5,7 @@
 
 using namespace sqlsrv;
 using namespace sqlsrv::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -137,3 +138,95 @@ TEST_F(ReplicationTest, RenamesKeepArticlesAndMergeIsSevenOnly)
     EXPECT_EQ(old.error(QStringLiteral("EXEC sp_addmergearticle @publication='x'")).native, 2812);
     EXPECT_EQ(old.error(QStringLiteral("SELECT name FROM sysmergearticles")).native, 208);
 }
+
+namespace {
+
+// The options of publications as the servers keep them: the defaults of
+// sp_addpublication and sp_addmergepublication, their changes by the bare
+// digits and numbers the drivers send, and the changes the servers refuse.
+TEST_F(ReplicationTest, PublicationOptionsHaveTheServersDefaultsAndChange)
+{
+    EXPECT_EQ(row(QStringLiteral("SELECT allow_anonymous, allow_pull, allow_push, enabled_for_internet, immediate_sync, "
+                                 "independent_agent, retention, sync_method FROM syspublications WHERE name = 'TransPub'")),
+              (QStringList{u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"336"_s, u"0"_s}));
+    EXPECT_EQ(row(QStringLiteral("SELECT allow_anonymous, allow_pull, allow_push, centralized_conflicts, dynamic_filters, "
+                                 "enabled_for_internet, retention, sync_mode FROM sysmergepublications WHERE name = 'MergePub'")),
+              (QStringList{u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s, u"14"_s, u"0"_s}));
+
+    struct Change {
+        const char* procedure;
+        const char* publication;
+        const char* property;
+        const char* value;
+        const char* table;
+        const char* column;  // null: refused
+        const char* stored;  // or the error number
+    };
+    const Change cases[] = {
+        {"sp_changepublication", "TransPub", "allow_anonymous", "1", "syspublications", "allow_anonymous", "1"},
+        {"sp_changepublication", "TransPub", "allow_push", "0", "syspublications", "allow_push", "0"},
+        {"sp_changepublication", "TransPub", "immediate_sync", "'true'", "syspublications", "immediate_sync", "1"},
+        {"sp_changepublication", "TransPub", "independent_agent", "1", "syspublications", "independent_agent", "1"},
+        {"sp_changepublication", "TransPub", "enabled_for_internet", "1", "syspublications", "enabled_for_internet", "1"},
+        {"sp_changepublication", "TransPub", "allow_pull", "1", "syspublications", "allow_pull", "1"},
+        {"sp_changepublication", "TransPub", "retention", "48", "syspublications", "retention", "48"},
+        {"sp_changepublication", "TransPub", "retention", "-1", "syspublications", nullptr, "20050"},
+        {"sp_changepublication", "TransPub", "allow_push", "2", "syspublications", nullptr, "20003"},
+        {"sp_changepublication", "TransPub", "sync_mode", "'char'", "syspublications", nullptr, "14019"},
+        {"sp_changepublication", "SnapPub", "sync_method", "'char'", "syspublications", "sync_method", "1"},
+        {"sp_changemergepublication", "MergePub", "allow_anonymous", "1", "sysmergepublications", "allow_anonymous", "1"},
+        {"sp_changemergepublication", "MergePub", "allow_pull", "0", "sysmergepublications", "allow_pull", "0"},
+        {"sp_changemergepublication", "MergePub", "allow_push", "0", "sysmergepublications", "allow_push", "0"},
+        {"sp_changemergepublication", "MergePub", "centralized_conflicts", "0", "sysmergepublications",
+         "centralized_conflicts", "0"},
+        {"sp_changemergepublication", "MergePub", "enabled_for_internet", "1", "sysmergepublications",
+         "enabled_for_internet", "1"},
+        {"sp_changemergepublication", "MergePub", "retention", "30", "sysmergepublications", "retention", "30"},
+        {"sp_changemergepublication", "MergePub", "sync_mode", "'char'", "sysmergepublications", "sync_mode", "1"},
+        {"sp_changemergepublication", "MergePub", "dynamic_filters", "1", "sysmergepublications", nullptr, "14019"},
+        {"sp_changemergepublication", "MergePub", "sync_method", "'char'", "sysmergepublications", nullptr, "14019"},
+    };
+    for (const Change& k : cases) {
+        SCOPED_TRACE(std::string(k.procedure) + " " + k.property + " " + k.value);
+        const QString script = QStringLiteral("USE Shop\r\nEXEC %1 '%2', '%3', %4")
+                                   .arg(QLatin1String(k.procedure), QLatin1String(k.publication),
+                                        QLatin1String(k.property), QLatin1String(k.value));
+        if (!k.column) {
+            EXPECT_EQ(c->error(script).native, QString::fromLatin1(k.stored).toInt());
+            continue;
+        }
+        ASSERT_EQ(c->transaction(script).text, QString());
+        EXPECT_EQ(row(QStringLiteral("SELECT %1 FROM %2 WHERE name = '%3'")
+                          .arg(QLatin1String(k.column), QLatin1String(k.table), QLatin1String(k.publication)))[0],
+                  QLatin1String(k.stored));
+    }
+}
+
+// An article's schema option changed by its hexadecimal text, as the drivers
+// send it; a text that is no hexadecimal number is refused.
+TEST_F(ReplicationTest, AnArticlesSchemaOptionChangesByItsHexadecimalText)
+{
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nEXEC sp_changearticle 'TransPub', 'Details', 'schema_option', "
+                                            "'0x00000000000000F3'")).text,
+              QString());
+    EXPECT_EQ(row(QStringLiteral("SELECT schema_option FROM sysarticles WHERE name = 'Details'"))[0],
+              QStringLiteral("00000000000000F3"));
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nEXEC sp_changearticle 'TransPub', 'Details', 'schema_option', '0xZZ'")).native,
+              8114);
+    EXPECT_EQ(row(QStringLiteral("SELECT schema_option FROM sysarticles WHERE name = 'Details'"))[0],
+              QStringLiteral("00000000000000F3"));
+}
+
+// A 6.50 server's publications have none of the 7.0 options.
+TEST_F(ReplicationTest, TheOptionsOfSevenAreUnknownToASixFiftyServer)
+{
+    OdbcClient old;
+    open(old, QStringLiteral("Beta"));
+    ASSERT_EQ(old.transaction(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+    ASSERT_EQ(old.transaction(QStringLiteral("USE Shop\r\nEXEC sp_addpublication @publication='P', @repl_freq='snapshot'")).text,
+              QString());
+    EXPECT_EQ(old.error(QStringLiteral("USE Shop\r\nEXEC sp_changepublication 'P', 'allow_push', 1")).native, 14019);
+    EXPECT_EQ(old.error(QStringLiteral("USE Shop\r\nSELECT allow_push FROM syspublications")).native, 207);
+}
+
+}  // namespace
