@@ -543,8 +543,12 @@ void CatalogWriter::addConstraint(int tableId, const QString& table, int uid, co
                       {id, tableId, colid, status});
     if (con.kind == QLatin1String("CHECK") || con.kind == QLatin1String("DEFAULT")) {
         storeText(id, 0, con.text, false);
-        if (con.kind == QLatin1String("DEFAULT"))
-            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET cdefault = ? WHERE id = ? AND colid = ?").arg(sch),
+        // The column of a column's own constraint keeps its id: a DEFAULT in
+        // cdefault, a CHECK in domain (where a bound rule's id also goes).
+        if (colid != 0)
+            SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET %2 = ? WHERE id = ? AND colid = ?")
+                                          .arg(sch, con.kind == QLatin1String("DEFAULT") ? QStringLiteral("cdefault")
+                                                                                          : QStringLiteral("domain")),
                               {id, tableId, colid});
         return;
     }
@@ -642,7 +646,7 @@ void CatalogWriter::dropObject(const Object& o)
     if (o.type == QLatin1String("TR") && s_.version() == Version::V65)
         for (const char* col : {"instrig", "updtrig", "deltrig"})
             SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysobjects SET %2 = 0 WHERE %2 = ?").arg(sch, QLatin1String(col)), {o.id});
-    if (o.type == QLatin1String("R"))
+    if (o.type == QLatin1String("R") || o.type == QLatin1String("C"))
         SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET domain = 0 WHERE domain = ?").arg(sch), {o.id});
     if (o.type == QLatin1String("D"))
         SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".syscolumns SET cdefault = 0 WHERE cdefault = ?").arg(sch), {o.id});

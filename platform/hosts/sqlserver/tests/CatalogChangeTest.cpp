@@ -189,6 +189,29 @@ TEST_P(CatalogChangeTest, CheckConstraintsAreReplacedAndDisabled)
     EXPECT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders\r\nALTER COLUMN Zip\r\nADD ROWGUIDCOL")).native, 4922);
 }
 
+// A column's own CHECK constraint is the column's domain, as a bound rule
+// is; a table's CHECK is no column's; dropping the constraint clears it.
+TEST_P(CatalogChangeTest, AColumnsCheckConstraintIsItsDomainUntilDropped)
+{
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nCREATE TABLE jobs (job_id smallint NOT NULL, "
+                                            "min_lvl tinyint NOT NULL CONSTRAINT CK_min CHECK (min_lvl >= 10), "
+                                            "max_lvl tinyint NOT NULL CHECK (max_lvl <= 250), "
+                                            "CONSTRAINT CK_range CHECK (min_lvl <= max_lvl))")).text,
+              QString());
+    const QString domain = QStringLiteral("SELECT domain FROM syscolumns WHERE id=OBJECT_ID('jobs') AND name='%1'");
+    const QString minId = one(QStringLiteral("SELECT id FROM sysobjects WHERE name='CK_min'"));
+    ASSERT_FALSE(minId.isEmpty());
+    EXPECT_EQ(one(domain.arg(QStringLiteral("min_lvl"))), minId);
+    const QString maxId = one(domain.arg(QStringLiteral("max_lvl")));
+    EXPECT_EQ(one(QStringLiteral("SELECT type FROM sysobjects WHERE id=%1").arg(maxId)).trimmed(), QStringLiteral("C"))
+        << "the server-named constraint of max_lvl";
+    EXPECT_EQ(one(domain.arg(QStringLiteral("job_id"))), QStringLiteral("0"));
+
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE jobs DROP CONSTRAINT CK_min")).text, QString());
+    EXPECT_EQ(one(domain.arg(QStringLiteral("min_lvl"))), QStringLiteral("0"));
+    EXPECT_EQ(one(domain.arg(QStringLiteral("max_lvl"))), maxId);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVersions, CatalogChangeTest, ::testing::Values("Alpha", "Beta"));
 
 TEST_P(CatalogChangeTest, TriggersPerActionManyOnSevenOneOnSixFive)
