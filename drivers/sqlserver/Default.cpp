@@ -1,6 +1,7 @@
 #include "Default.h"
 
 #include "Build.h"
+#include "ObjectText.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -47,15 +48,15 @@ const com::InterfaceDescription& Default::dispatchTable()
 
 QString Default::Text()
 {
-    return zkhandler::guard(u"Default", u"Text", [&] {
-        Project* p = project();
-        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), ID()));
-    });
+    return zkhandler::guard(u"Default", u"Text", [&] { return ObjectText::Get(ObjectText::Kind::Default, ObjectText::targetOf(*this)); });
 }
 
-void Default::putText(const QString&)
+void Default::putText(const QString& Text)
 {
-    zkhandler::guard(u"Default", u"Text", [&] { throw com::Error(-32767, u"Not available."_s); });
+    zkhandler::guard(u"Default", u"Text", [&] {
+        const int32_t id = ObjectText::Put(ObjectText::Kind::Default, ObjectText::targetOf(*this), Text);
+        store(project(), id, CachedName(), UID());
+    });
 }
 
 }  // namespace kxsq70

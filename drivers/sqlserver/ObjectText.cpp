@@ -139,7 +139,7 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
     const Words& w = words(kind);
     Head head{t.owner(), QString()};
     TSQLStatement statement;
-    bool valid = statement.Initialize(newText, t.quotedIdentifiers);
+    bool valid = statement.Initialize(newText, t.quotedIdentifiers());
     const auto keyword = [&](int32_t i, const char16_t* value) {
         return value && statement.TokenClass(i) == tokKeyword && statement.TokenValue(i) == QStringView(value);
     };

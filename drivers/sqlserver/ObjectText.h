@@ -23,14 +23,14 @@
 // Nothing here adds a context line: the classes' Text members do.
 // Concurrency: the driver's thread; nothing is cached.
 
+#include "Project.h"
+
+#include <zkhandler.h>
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-
-namespace kxlib {
-struct IODBCConnection;
-}
 
 namespace kxsq70::ObjectText {
 
@@ -40,7 +40,7 @@ enum class Kind { StoredProcedure, View, Rule, Default };
 struct Target {
     kxlib::IODBCConnection* connection = nullptr;
     QString database;
-    bool quotedIdentifiers = false;
+    std::function<bool()> quotedIdentifiers;                 // the project's, asked when writing
     int32_t id = 0;
     QString cachedName;
     int32_t uid = 0;
@@ -53,5 +53,24 @@ struct Target {
 QString Get(Kind kind, const Target& target);
 // Re-creates the object from `text`; returns the new object id.
 int32_t Put(Kind kind, const Target& target, const QString& text);
+
+// The target of a schema object of the project.
+template <class Object>
+Target targetOf(Object& object)
+{
+    Project* p = object.project();
+    Target t;
+    t.connection = KX_CALL(p->Connection()).get();  // the project keeps it
+    t.database = p->DatabaseName();
+    t.quotedIdentifiers = [p] { return KX_CALL(p->QuotedIdentifiers()); };
+    t.id = object.ID();
+    t.cachedName = object.CachedName();
+    t.uid = object.UID();
+    t.owner = [&object] { return KX_CALL(object.Owner()); };
+    t.executeTransaction = [p](const QString& script) { KX_CALL(p->ExecuteTransaction(script)); };
+    t.wrap = [p](int32_t id, const QString& name, const QString& oldColumn, const QString& newColumn,
+                 const QString& script) { return KX_CALL(p->Wrap(id, name, oldColumn, newColumn, script)); };
+    return t;
+}
 
 }  // namespace kxsq70::ObjectText

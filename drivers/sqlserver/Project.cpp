@@ -5,6 +5,7 @@
 #include "Problems.h"
 #include "Publications.h"
 #include "Utility.h"
+#include "Wrapping.h"
 
 #include <projects/ODBCConnection.h>
 
@@ -349,11 +350,53 @@ QString Project::EnumCommands() { return {}; }
 void Project::ExecuteCommand(int32_t) {}
 
 // The framing of change scripts by replication articles and check
-// constraints. Until it is built, a script goes out unframed: the form of
-// an object that nothing publishes and no check names.
-QString Project::Wrap(int32_t, const QString&, const QString&, const QString&, const QString& Script)
+// constraints (Wrapping.h).
+
+namespace {
+
+Wrapping::Source wrapSource(Project& project)
 {
-    return zkhandler::guard(u"Project", u"Wrap", [&] { return Script + kLineBreak + u"GO"_s + kLineBreak; });
+    return {KX_CALL(project.Connection()).get(), project.DatabaseName(), KX_CALL(project.QuotedIdentifiers())};
+}
+
+}  // namespace
+
+QString Project::Wrap(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
+                      const QString& NewColumnName, const QString& Script)
+{
+    return zkhandler::guard(u"Project", u"Wrap", [&] {
+        QString transBefore, transAfter, mergeBefore, mergeAfter, checkBefore, checkAfter;
+        KX_CALL(WrapTransArticles(ObjectID, ObjectName, OldColumnName, NewColumnName, transBefore, transAfter));
+        KX_CALL(WrapMergeArticles(ObjectID, ObjectName, OldColumnName, NewColumnName, mergeBefore, mergeAfter));
+        KX_CALL(WrapCheckConstraints(ObjectID, ObjectName, OldColumnName, NewColumnName, checkBefore, checkAfter));
+        return transBefore + mergeBefore + checkBefore + Script + kLineBreak + u"GO"_s + kLineBreak + transAfter +
+               mergeAfter + checkAfter;
+    });
+}
+
+void Project::WrapTransArticles(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
+                                const QString& NewColumnName, QString& Before, QString& After)
+{
+    zkhandler::guard(u"Project", u"WrapTransArticles", [&] {
+        Wrapping::WrapTransArticles(wrapSource(*this), ObjectID, ObjectName, OldColumnName, NewColumnName, Before, After);
+    });
+}
+
+void Project::WrapMergeArticles(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
+                                const QString& NewColumnName, QString& Before, QString& After)
+{
+    zkhandler::guard(u"Project", u"WrapMergeArticles", [&] {
+        Wrapping::WrapMergeArticles(wrapSource(*this), ObjectID, ObjectName, OldColumnName, NewColumnName, Before, After);
+    });
+}
+
+void Project::WrapCheckConstraints(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
+                                   const QString& NewColumnName, QString& Before, QString& After)
+{
+    zkhandler::guard(u"Project", u"WrapCheckConstraints", [&] {
+        Wrapping::WrapCheckConstraints(wrapSource(*this), ObjectID, ObjectName, OldColumnName, NewColumnName, Before,
+                                       After);
+    });
 }
 
 }  // namespace kxsq70

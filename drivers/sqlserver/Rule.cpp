@@ -1,6 +1,7 @@
 #include "Rule.h"
 
 #include "Build.h"
+#include "ObjectText.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -47,15 +48,15 @@ const com::InterfaceDescription& Rule::dispatchTable()
 
 QString Rule::Text()
 {
-    return zkhandler::guard(u"Rule", u"Text", [&] {
-        Project* p = project();
-        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), ID()));
-    });
+    return zkhandler::guard(u"Rule", u"Text", [&] { return ObjectText::Get(ObjectText::Kind::Rule, ObjectText::targetOf(*this)); });
 }
 
-void Rule::putText(const QString&)
+void Rule::putText(const QString& Text)
 {
-    zkhandler::guard(u"Rule", u"Text", [&] { throw com::Error(-32767, u"Not available."_s); });
+    zkhandler::guard(u"Rule", u"Text", [&] {
+        const int32_t id = ObjectText::Put(ObjectText::Kind::Rule, ObjectText::targetOf(*this), Text);
+        store(project(), id, CachedName(), UID());
+    });
 }
 
 }  // namespace kxsq70

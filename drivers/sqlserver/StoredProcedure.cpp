@@ -1,6 +1,7 @@
 #include "StoredProcedure.h"
 
 #include "Build.h"
+#include "ObjectText.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -47,15 +48,15 @@ const com::InterfaceDescription& StoredProcedure::dispatchTable()
 
 QString StoredProcedure::Text()
 {
-    return zkhandler::guard(u"StoredProcedure", u"Text", [&] {
-        Project* p = project();
-        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), ID()));
-    });
+    return zkhandler::guard(u"StoredProcedure", u"Text", [&] { return ObjectText::Get(ObjectText::Kind::StoredProcedure, ObjectText::targetOf(*this)); });
 }
 
-void StoredProcedure::putText(const QString&)
+void StoredProcedure::putText(const QString& Text)
 {
-    zkhandler::guard(u"StoredProcedure", u"Text", [&] { throw com::Error(-32767, u"Not available."_s); });
+    zkhandler::guard(u"StoredProcedure", u"Text", [&] {
+        const int32_t id = ObjectText::Put(ObjectText::Kind::StoredProcedure, ObjectText::targetOf(*this), Text);
+        store(project(), id, CachedName(), UID());
+    });
 }
 
 }  // namespace kxsq70

@@ -1,6 +1,7 @@
 #include "View.h"
 
 #include "Build.h"
+#include "ObjectText.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -47,15 +48,15 @@ const com::InterfaceDescription& View::dispatchTable()
 
 QString View::Text()
 {
-    return zkhandler::guard(u"View", u"Text", [&] {
-        Project* p = project();
-        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), ID()));
-    });
+    return zkhandler::guard(u"View", u"Text", [&] { return ObjectText::Get(ObjectText::Kind::View, ObjectText::targetOf(*this)); });
 }
 
-void View::putText(const QString&)
+void View::putText(const QString& Text)
 {
-    zkhandler::guard(u"View", u"Text", [&] { throw com::Error(-32767, u"Not available."_s); });
+    zkhandler::guard(u"View", u"Text", [&] {
+        const int32_t id = ObjectText::Put(ObjectText::Kind::View, ObjectText::targetOf(*this), Text);
+        store(project(), id, CachedName(), UID());
+    });
 }
 
 }  // namespace kxsq70

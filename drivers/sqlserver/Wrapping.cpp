@@ -111,6 +111,11 @@ QString allColumns(int32_t n)
 
 }  // namespace
 
+bool Partitioned(const QString& bitmap, int32_t columnCount)
+{
+    return columnCount > 0 && bitmap.compare(allColumns(columnCount), Qt::CaseInsensitive) != 0;
+}
+
 QString TransArticleQuery(const QString& database, int32_t objectId)
 {
     static const char* const items[] = {
@@ -173,175 +178,155 @@ QString CheckQuery(const QString& database, int32_t objectId)
 void WrapTransArticles(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
                        const QString& newColumnName, QString& before, QString& after)
 {
-    zkhandler::guard(u"Project", u"WrapTransArticles", [&] {
-        before.clear();
-        after.clear();
-        const auto rows = query(source, TransArticleQuery(source.database, objectId));
-        for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const QString bitmap = text(rows.get(), r, 1);
-            const QString article = text(rows.get(), r, 9);
-            const QString publication = text(rows.get(), r, 18);
-            const int32_t type = number(rows.get(), r, 14);
-            QString clause = text(rows.get(), r, 7);
-            bool changed = false;
-            Utility::UpdateFilterClause(clause, text(rows.get(), r, 19), objectName, oldColumnName, newColumnName,
-                                        source.quotedIdentifiers, changed);
-            const bool manualFilter = (type & 2) != 0;
-            const bool manualView = (type & 4) != 0;
-            QString filterName = text(rows.get(), r, 16);
-            if (filterName.isEmpty()) filterName = u"FLTR_"_s + article + u'_' + guidDigits();
-            QString syncName = text(rows.get(), r, 21);
-            if (syncName.isEmpty()) syncName = u"syncobj_"_s + guidDigits();
-            const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
+    before.clear();
+    after.clear();
+    const auto rows = query(source, TransArticleQuery(source.database, objectId));
+    for (int32_t r = 1; r <= rows->RowCount(); ++r) {
+        const QString bitmap = text(rows.get(), r, 1);
+        const QString article = text(rows.get(), r, 9);
+        const QString publication = text(rows.get(), r, 18);
+        const int32_t type = number(rows.get(), r, 14);
+        QString clause = text(rows.get(), r, 7);
+        bool changed = false;
+        Utility::UpdateFilterClause(clause, text(rows.get(), r, 19), objectName, oldColumnName, newColumnName,
+                                    source.quotedIdentifiers, changed);
+        const bool manualFilter = (type & 2) != 0;
+        const bool manualView = (type & 4) != 0;
+        QString filterName = text(rows.get(), r, 16);
+        if (filterName.isEmpty()) filterName = u"FLTR_"_s + article + u'_' + guidDigits();
+        QString syncName = text(rows.get(), r, 21);
+        if (syncName.isEmpty()) syncName = u"syncobj_"_s + guidDigits();
+        const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
 
-            before += u"EXEC sp_droparticle"_s + head + kEntryEnd;
+        before += u"EXEC sp_droparticle"_s + head + kEntryEnd;
 
-            QString add = u"EXEC sp_addarticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
-                          u",@source_owner='"_s + literal(text(rows.get(), r, 20)) + u"'"_s + u",@schema_option=0x"_s +
-                          text(rows.get(), r, 12) + u",@status=0x"_s + hex(number(rows.get(), r, 13)) +
-                          preCreation(number(rows.get(), r, 11)) + articleType(type);
-            const std::pair<const char16_t*, QString> optional[] = {
-                {u",@creation_script='", text(rows.get(), r, 2)}, {u",@description='", text(rows.get(), r, 4)},
-                {u",@filter_clause='", clause},                    {u",@ins_cmd='", text(rows.get(), r, 8)},
-                {u",@upd_cmd='", text(rows.get(), r, 15)},         {u",@del_cmd='", text(rows.get(), r, 3)},
-                {u",@destination_table='", text(rows.get(), r, 6)}, {u",@destination_owner='", text(rows.get(), r, 5)},
-            };
-            for (const auto& [name, value] : optional)
-                if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
-            if (manualFilter) {
-                add += u",@filter='"_s + literal(filterName) + u"'"_s;
-                const QString owner = text(rows.get(), r, 17);
-                if (!owner.isEmpty()) add += u",@filter_owner='"_s + literal(owner) + u"'"_s;
-            }
-            if (manualView) {
-                add += u",@syncobj='"_s + literal(syncName) + u"'"_s;
-                const QString owner = text(rows.get(), r, 22);
-                if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literal(owner) + u"'"_s;
-            }
-            // Partitioned when the article's bitmap is not that of all the
-            // table's columns; hexadecimal texts compare without letter case.
-            const auto columns = KX_CALL(source.connection->Execute(
-                u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s + QString::number(number(rows.get(), r, 10)) +
-                u") ORDER BY colid"_s));
-            const int32_t n = columns->RowCount();
-            const bool partitioned = n != 0 && bitmap.compare(allColumns(n), Qt::CaseInsensitive) != 0;
-            add += u",@vertical_partition="_s + (partitioned ? u"true"_s : u"false"_s);
-            after += add + kEntryEnd;
-            if (partitioned) {
-                // The article's own columns again, a renamed one under its new name.
-                for (int32_t c = 1; c <= n; ++c) {
-                    if (!columnBit(bitmap, number(columns.get(), c, 1))) continue;
-                    QString column = text(columns.get(), c, 2);
-                    if (!oldColumnName.isEmpty() && !newColumnName.isEmpty() &&
-                        column.compare(oldColumnName, Qt::CaseInsensitive) == 0)
-                        column = newColumnName;
-                    after += u"EXEC sp_articlecolumn"_s + head + u",@column='"_s + literal(column) +
-                             u"',@operation='add'"_s + kEntryEnd;
-                }
-            }
-            if (!clause.isEmpty() && !manualFilter)
-                after += u"EXEC sp_articlefilter"_s + head + u",@filter_name='"_s + literal(filterName) +
-                         u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
-            if (text(rows.get(), r, 23).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
-                after += u"EXEC sp_articleview"_s + head + u",@view_name='"_s + literal(syncName) +
-                         u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
+        QString add = u"EXEC sp_addarticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
+                      u",@source_owner='"_s + literal(text(rows.get(), r, 20)) + u"'"_s + u",@schema_option=0x"_s +
+                      text(rows.get(), r, 12) + u",@status=0x"_s + hex(number(rows.get(), r, 13)) +
+                      preCreation(number(rows.get(), r, 11)) + articleType(type);
+        const std::pair<const char16_t*, QString> optional[] = {
+            {u",@creation_script='", text(rows.get(), r, 2)}, {u",@description='", text(rows.get(), r, 4)},
+            {u",@filter_clause='", clause},                    {u",@ins_cmd='", text(rows.get(), r, 8)},
+            {u",@upd_cmd='", text(rows.get(), r, 15)},         {u",@del_cmd='", text(rows.get(), r, 3)},
+            {u",@destination_table='", text(rows.get(), r, 6)}, {u",@destination_owner='", text(rows.get(), r, 5)},
+        };
+        for (const auto& [name, value] : optional)
+            if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
+        if (manualFilter) {
+            add += u",@filter='"_s + literal(filterName) + u"'"_s;
+            const QString owner = text(rows.get(), r, 17);
+            if (!owner.isEmpty()) add += u",@filter_owner='"_s + literal(owner) + u"'"_s;
         }
-    });
+        if (manualView) {
+            add += u",@syncobj='"_s + literal(syncName) + u"'"_s;
+            const QString owner = text(rows.get(), r, 22);
+            if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literal(owner) + u"'"_s;
+        }
+        const auto columns = KX_CALL(source.connection->Execute(
+            u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s + QString::number(number(rows.get(), r, 10)) +
+            u") ORDER BY colid"_s));
+        const int32_t n = columns->RowCount();
+        const bool partitioned = Partitioned(bitmap, n);
+        add += u",@vertical_partition="_s + (partitioned ? u"true"_s : u"false"_s);
+        after += add + kEntryEnd;
+        if (partitioned) {
+            // The article's own columns again, a renamed one under its new name.
+            for (int32_t c = 1; c <= n; ++c) {
+                if (!columnBit(bitmap, number(columns.get(), c, 1))) continue;
+                QString column = text(columns.get(), c, 2);
+                if (!oldColumnName.isEmpty() && !newColumnName.isEmpty() &&
+                    column.compare(oldColumnName, Qt::CaseInsensitive) == 0)
+                    column = newColumnName;
+                after += u"EXEC sp_articlecolumn"_s + head + u",@column='"_s + literal(column) +
+                         u"',@operation='add'"_s + kEntryEnd;
+            }
+        }
+        if (!clause.isEmpty() && !manualFilter)
+            after += u"EXEC sp_articlefilter"_s + head + u",@filter_name='"_s + literal(filterName) +
+                     u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
+        if (text(rows.get(), r, 23).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
+            after += u"EXEC sp_articleview"_s + head + u",@view_name='"_s + literal(syncName) +
+                     u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
+    }
 }
 
 void WrapMergeArticles(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
                        const QString& newColumnName, QString& before, QString& after)
 {
-    zkhandler::guard(u"Project", u"WrapMergeArticles", [&] {
-        before.clear();
-        after.clear();
-        const auto rows = query(source, MergeArticleQuery(source.database, objectId));
-        for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const QString table = text(rows.get(), r, 13);
-            const QString article = text(rows.get(), r, 6);
-            const QString publication = text(rows.get(), r, 12);
-            QString clause = text(rows.get(), r, 11);
-            bool changed = false;
-            Utility::UpdateFilterClause(clause, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
-                                        changed);
-            const auto filters = query(source, QStringList{useLine(source.database),
-                                                           u"SELECT filtername, join_articlename, join_filterclause, join_unique_key"_s,
-                                                           u"FROM sysmergesubsetfilters"_s,
-                                                           u"WHERE artid='"_s + literal(text(rows.get(), r, 2)) + u"'"_s}
-                                                   .join(kCrLf));
-            const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
-            for (int32_t f = 1; f <= filters->RowCount(); ++f)
-                before += u"EXEC sp_dropmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
-                          u"'"_s + kEntryEnd;
-            before += u"EXEC sp_dropmergearticle"_s + head + kEntryEnd;
+    before.clear();
+    after.clear();
+    const auto rows = query(source, MergeArticleQuery(source.database, objectId));
+    for (int32_t r = 1; r <= rows->RowCount(); ++r) {
+        const QString table = text(rows.get(), r, 13);
+        const QString article = text(rows.get(), r, 6);
+        const QString publication = text(rows.get(), r, 12);
+        QString clause = text(rows.get(), r, 11);
+        bool changed = false;
+        Utility::UpdateFilterClause(clause, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
+                                    changed);
+        const auto filters = query(source, QStringList{useLine(source.database),
+                                                       u"SELECT filtername, join_articlename, join_filterclause, join_unique_key"_s,
+                                                       u"FROM sysmergesubsetfilters"_s,
+                                                       u"WHERE artid='"_s + literal(text(rows.get(), r, 2)) + u"'"_s}
+                                               .join(kCrLf));
+        const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
+        for (int32_t f = 1; f <= filters->RowCount(); ++f)
+            before += u"EXEC sp_dropmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
+                      u"'"_s + kEntryEnd;
+        before += u"EXEC sp_dropmergearticle"_s + head + kEntryEnd;
 
-            QString add = u"EXEC sp_addmergearticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
-                          u",@source_owner='"_s + literal(text(rows.get(), r, 14)) + u"'"_s + u",@schema_option=0x"_s +
-                          text(rows.get(), r, 9) + u",@status=0x"_s + hex(number(rows.get(), r, 10)) +
-                          u",@column_tracking="_s + (number(rows.get(), r, 3) == 1 ? u"true"_s : u"false"_s) +
-                          u",@type='table'"_s + preCreation(number(rows.get(), r, 7));
-            const std::pair<const char16_t*, QString> optional[] = {
-                {u",@creation_script='", text(rows.get(), r, 4)},
-                {u",@description='", text(rows.get(), r, 5)},
-                {u",@subset_filterclause='", clause},
-                {u",@article_resolver='", text(rows.get(), r, 1)},
-                {u",@resolver_info='", text(rows.get(), r, 8)},
-            };
-            for (const auto& [name, value] : optional)
-                if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
-            after += add + kEntryEnd;
-            for (int32_t f = 1; f <= filters->RowCount(); ++f) {
-                QString join = text(filters.get(), f, 3);
-                Utility::UpdateFilterClause(join, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
-                                            changed);
-                after += u"EXEC sp_addmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
-                         u"',@join_articlename='"_s + literal(text(filters.get(), f, 2)) + u"',@join_filterclause='"_s +
-                         literal(join) + u"',@join_unique_key="_s + QString::number(number(filters.get(), f, 4)) +
-                         kEntryEnd;
-            }
+        QString add = u"EXEC sp_addmergearticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
+                      u",@source_owner='"_s + literal(text(rows.get(), r, 14)) + u"'"_s + u",@schema_option=0x"_s +
+                      text(rows.get(), r, 9) + u",@status=0x"_s + hex(number(rows.get(), r, 10)) +
+                      u",@column_tracking="_s + (number(rows.get(), r, 3) == 1 ? u"true"_s : u"false"_s) +
+                      u",@type='table'"_s + preCreation(number(rows.get(), r, 7));
+        const std::pair<const char16_t*, QString> optional[] = {
+            {u",@creation_script='", text(rows.get(), r, 4)},
+            {u",@description='", text(rows.get(), r, 5)},
+            {u",@subset_filterclause='", clause},
+            {u",@article_resolver='", text(rows.get(), r, 1)},
+            {u",@resolver_info='", text(rows.get(), r, 8)},
+        };
+        for (const auto& [name, value] : optional)
+            if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
+        after += add + kEntryEnd;
+        for (int32_t f = 1; f <= filters->RowCount(); ++f) {
+            QString join = text(filters.get(), f, 3);
+            Utility::UpdateFilterClause(join, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
+                                        changed);
+            after += u"EXEC sp_addmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
+                     u"',@join_articlename='"_s + literal(text(filters.get(), f, 2)) + u"',@join_filterclause='"_s +
+                     literal(join) + u"',@join_unique_key="_s + QString::number(number(filters.get(), f, 4)) +
+                     kEntryEnd;
         }
-    });
+    }
 }
 
 void WrapCheckConstraints(const Source& source, int32_t objectId, const QString& objectName,
                           const QString& oldColumnName, const QString& newColumnName, QString& before, QString& after)
 {
-    zkhandler::guard(u"Project", u"WrapCheckConstraints", [&] {
-        before.clear();
-        after.clear();
-        const auto rows = query(source, CheckQuery(source.database, objectId));
-        for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const int32_t status = number(rows.get(), r, 3);
-            const QString name = Utility::QuoteName(text(rows.get(), r, 2));
-            const QString table = text(rows.get(), r, 4);
-            const QString owner = Utility::QuoteName(text(rows.get(), r, 5));
-            QString check = Utility::GetText(source.connection, source.database, number(rows.get(), r, 1));
-            bool changed = false;
-            Utility::UpdateFilterClause(check, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
-                                        changed);
-            if (!changed) continue;
-            const QString target = owner + u'.' + Utility::QuoteName(objectName);
-            before += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + owner + u'.' + Utility::QuoteName(table) + kCrLf +
-                      u"DROP CONSTRAINT "_s + name + kEntryEnd;
-            after += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + target + kCrLf + u"ADD CONSTRAINT "_s + name + kCrLf +
-                     u"CHECK"_s + ((status & 0x200000) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
-            // A check disabled for inserts and updates comes back disabled.
-            if ((status & 0x4000) != 0)
-                after += u"ALTER TABLE "_s + target + u" NOCHECK CONSTRAINT "_s + name + kEntryEnd;
-        }
-    });
-}
-
-QString Wrap(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
-             const QString& newColumnName, const QString& script)
-{
-    return zkhandler::guard(u"Project", u"Wrap", [&]() -> QString {
-        QString transBefore, transAfter, mergeBefore, mergeAfter, checkBefore, checkAfter;
-        WrapTransArticles(source, objectId, objectName, oldColumnName, newColumnName, transBefore, transAfter);
-        WrapMergeArticles(source, objectId, objectName, oldColumnName, newColumnName, mergeBefore, mergeAfter);
-        WrapCheckConstraints(source, objectId, objectName, oldColumnName, newColumnName, checkBefore, checkAfter);
-        return transBefore + mergeBefore + checkBefore + script + kEntryEnd + transAfter + mergeAfter + checkAfter;
-    });
+    before.clear();
+    after.clear();
+    const auto rows = query(source, CheckQuery(source.database, objectId));
+    for (int32_t r = 1; r <= rows->RowCount(); ++r) {
+        const int32_t status = number(rows.get(), r, 3);
+        const QString name = Utility::QuoteName(text(rows.get(), r, 2));
+        const QString table = text(rows.get(), r, 4);
+        const QString owner = Utility::QuoteName(text(rows.get(), r, 5));
+        QString check = Utility::GetText(source.connection, source.database, number(rows.get(), r, 1));
+        bool changed = false;
+        Utility::UpdateFilterClause(check, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
+                                    changed);
+        if (!changed) continue;
+        const QString target = owner + u'.' + Utility::QuoteName(objectName);
+        before += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + owner + u'.' + Utility::QuoteName(table) + kCrLf +
+                  u"DROP CONSTRAINT "_s + name + kEntryEnd;
+        after += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + target + kCrLf + u"ADD CONSTRAINT "_s + name + kCrLf +
+                 u"CHECK"_s + ((status & 0x200000) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
+        // A check disabled for inserts and updates comes back disabled.
+        if ((status & 0x4000) != 0)
+            after += u"ALTER TABLE "_s + target + u" NOCHECK CONSTRAINT "_s + name + kEntryEnd;
+    }
 }
 
 }  // namespace kxsq70::Wrapping

@@ -15,10 +15,10 @@
 //
 // Failures: a failed catalogue query raises the connection's error; a
 // pre-creation command outside 0..3 or a transactional article type outside
-// 1, 3, 5, 7, 8, 24 raises the invalid-case-selector error (-32753). Each
-// step adds the context line of "Project" and its own name, so the caller's
-// change never runs on a failed wrap. Nothing is cached: the catalogue is
-// read when the wrap is built. Concurrency: the driver's thread.
+// 1, 3, 5, 7, 8, 24 raises the invalid-case-selector error (-32753). The
+// project's members add the context lines, so the caller's change never runs
+// on a failed wrap. Nothing is cached: the catalogue is read when the wrap
+// is built. Concurrency: the driver's thread.
 
 #include <QString>
 
@@ -36,17 +36,19 @@ struct Source {
     bool quotedIdentifiers = false;
 };
 
-// The change script framed: transactional, merge and check "before"
-// pieces, the script, CR LF "GO" CR LF, then the three "after" pieces.
-QString Wrap(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
-             const QString& newColumnName, const QString& script);
-
+// Each step empties both pieces and fills them from the catalogue.
 void WrapTransArticles(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
                        const QString& newColumnName, QString& before, QString& after);
 void WrapMergeArticles(const Source& source, int32_t objectId, const QString& objectName, const QString& oldColumnName,
                        const QString& newColumnName, QString& before, QString& after);
 void WrapCheckConstraints(const Source& source, int32_t objectId, const QString& objectName,
                           const QString& oldColumnName, const QString& newColumnName, QString& before, QString& after);
+
+// Whether a transactional article publishes part of its table: its column
+// bitmap (hexadecimal text, the last digit holding columns 1 to 4) is not
+// that of all `columnCount` columns, compared without letter case. A table
+// without columns is never partitioned.
+bool Partitioned(const QString& bitmap, int32_t columnCount);
 
 // The statements the steps run, for tests and traces.
 QString TransArticleQuery(const QString& database, int32_t objectId);
