@@ -179,6 +179,30 @@ int32_t newId(const Target& t)
     return com::vb::CLng(rows->Value(1, 1));
 }
 
+// The batches of a text that holds "GO" lines (a numbered group, a view
+// with its column grants) as the server keeps them: Get writes an empty
+// line on each side of a "GO" line between members, which are no part of
+// the members; sent back as they stand, every save would add them to the
+// stored texts. A text without "GO" lines is sent as it is.
+QString asStored(const QString& text)
+{
+    const QStringList lines = text.split(kCrLf);
+    std::vector<QStringList> batches(1);
+    for (const QString& line : lines) {
+        if (line.trimmed().compare(u"GO"_s, Qt::CaseInsensitive) == 0) batches.emplace_back();
+        else batches.back() << line;
+    }
+    if (batches.size() == 1) return text;
+    QStringList out;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        QStringList& b = batches[i];
+        if (i > 0 && !b.isEmpty() && b.first().isEmpty()) b.removeFirst();
+        if (!b.isEmpty() && b.last().isEmpty()) b.removeLast();
+        if (!b.isEmpty()) out << b.join(kCrLf);
+    }
+    return out.join(kCrLf + u"GO"_s + kCrLf);
+}
+
 int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
 {
     const bool procedure = kind == Kind::StoredProcedure;
@@ -219,7 +243,8 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
         }
     }
     QString script = QStringList{u"SETUSER"_s, QString::fromUtf16(words(kind).drop) + qualified(t), u"GO"_s,
-                                 u"SETUSER '"_s + literal(head.owner) + u"'"_s, u"GO"_s, newText, u"GO"_s, u"SETUSER"_s,
+                                 u"SETUSER '"_s + literal(head.owner) + u"'"_s, u"GO"_s, asStored(newText), u"GO"_s,
+                                 u"SETUSER"_s,
                                  restore}
                          .join(kCrLf);
     if (procedure) script = t.wrap(t.id, t.cachedName, QString(), QString(), script);

@@ -69,7 +69,7 @@ TEST_F(ProcedureViewTextTest, WritingAViewSendsTheScriptLineForLineAndRestoresIt
     EXPECT_EQ(script.split(u"\r\n"_s),
               (QStringList{u"USE Shop"_s, u"SETUSER"_s, u"DROP VIEW dbo.Sales"_s, u"GO"_s, u"SETUSER 'dbo'"_s, u"GO"_s,
                            text, u"GO"_s, u"SETUSER"_s, QString(), u"GRANT SELECT ON dbo.Sales TO clerk"_s, u"GO"_s}));
-    EXPECT_EQ(permissions(u"Sales"_s), QStringList{u"clerk|205|193|NULL"_s});
+    EXPECT_EQ(permissions(u"Sales"_s), QStringList{u"clerk|205|193|"_s});
     EXPECT_EQ(rows(u"SELECT name FROM syscolumns WHERE id=OBJECT_ID('Sales') ORDER BY colid"_s),
               (QStringList{u"Region"_s, u"Qty"_s}));
 }
@@ -97,17 +97,18 @@ TEST_F(ProcedureViewTextTest, AProcedureKeepsItsGrantsGrantOptionsAndDenials)
     const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
     ASSERT_TRUE(proc);
     const QStringList before = permissions(u"MyProc"_s);
-    ASSERT_EQ(before, (QStringList{u"clerk|205|224|NULL"_s, u"fred|204|224|NULL"_s, u"sales team|206|224|NULL"_s}));
+    ASSERT_EQ(before, (QStringList{u"clerk|205|224|"_s, u"fred|204|224|"_s, u"sales team|206|224|"_s}));
     const QString text = u"CREATE PROCEDURE MyProc AS SELECT Qty, Region FROM Orders"_s;
     const QStringList lines = scriptOf(*proc, Kind::StoredProcedure, text).split(u"\r\n"_s);
     EXPECT_EQ(permissions(u"MyProc"_s), before);
-    // The head as for a view, the restore statements each after an empty
-    // line, then the wrap's GO line (nothing publishes the procedure).
-    ASSERT_EQ(lines.size(), 9 + 9 + 2) << lines.join(u" / "_s).toStdString();
-    EXPECT_EQ(lines.mid(0, 9), (QStringList{u"USE Shop"_s, u"SETUSER"_s, u"DROP PROCEDURE dbo.MyProc"_s, u"GO"_s,
-                                            u"SETUSER 'dbo'"_s, u"GO"_s, text, u"GO"_s, u"SETUSER"_s}));
+    // The head as for a view; an empty line, then each restore statement
+    // after an empty line of its own; then the wrap's GO line (nothing
+    // publishes the procedure).
+    ASSERT_EQ(lines.size(), 9 + 1 + 9 + 2) << lines.join(u" / "_s).toStdString();
+    EXPECT_EQ(lines.mid(0, 10), (QStringList{u"USE Shop"_s, u"SETUSER"_s, u"DROP PROCEDURE dbo.MyProc"_s, u"GO"_s,
+                                             u"SETUSER 'dbo'"_s, u"GO"_s, text, u"GO"_s, u"SETUSER"_s, QString()}));
     QStringList restored;
-    for (int i = 9; i + 2 < lines.size(); i += 3) {
+    for (int i = 10; i + 2 < lines.size(); i += 3) {
         EXPECT_EQ(lines[i], QString());
         EXPECT_EQ(lines[i + 2], u"GO"_s);
         restored << lines[i + 1];
@@ -115,8 +116,8 @@ TEST_F(ProcedureViewTextTest, AProcedureKeepsItsGrantsGrantOptionsAndDenials)
     restored.sort();
     EXPECT_EQ(restored, (QStringList{u"DENY EXECUTE ON dbo.MyProc TO [sales team]"_s, u"GRANT EXECUTE ON dbo.MyProc TO clerk"_s,
                                      u"GRANT EXECUTE ON dbo.MyProc TO fred WITH GRANT OPTION"_s}));
-    EXPECT_EQ(lines.mid(18), (QStringList{u"GO"_s, QString()}));
-    EXPECT_EQ(proc->Text(), text);
+    EXPECT_EQ(lines.mid(19), (QStringList{u"GO"_s, QString()}));
+    EXPECT_EQ(object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s)->Text(), text);
 }
 
 TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)

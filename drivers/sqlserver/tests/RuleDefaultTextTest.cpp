@@ -53,7 +53,7 @@ TEST_F(RuleDefaultTextTest, TheRuleScriptUnbindsDropsCreatesAndBindsEachUnderIts
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'"_s);
     const QStringList before = bindings();
-    ASSERT_EQ(before, (QStringList{u"zip_code|r"_s, u"fred.Orders.Zip|r"_s}));
+    ASSERT_EQ(before, (QStringList{u"zip_code|r"_s, u"dbo.Order Details.Unit Price|d"_s, u"fred.Orders.Zip|r"_s}));
     const QString text = u"CREATE RULE r AS @zip LIKE '[0-9][0-9]%'"_s;
     const QString script = scriptOf(*r, Kind::Rule, text);
     EXPECT_EQ(script.split(u"\r\n"_s),
@@ -63,7 +63,7 @@ TEST_F(RuleDefaultTextTest, TheRuleScriptUnbindsDropsCreatesAndBindsEachUnderIts
                            u"SETUSER"_s, QString(), u"EXEC sp_bindrule 'r', 'zip_code'"_s, u"GO"_s, u"SETUSER 'fred'"_s,
                            u"GO"_s, u"EXEC sp_bindrule 'r', 'Orders.Zip'"_s, u"GO"_s, u"SETUSER"_s, u"GO"_s}));
     EXPECT_EQ(bindings(), before) << "fred's column bound again, not dbo's Orders.Zip";
-    EXPECT_EQ(r->Text(), text);
+    EXPECT_EQ(object<kxsq70::Rule>(u"Rules"_s, u"dbo.r"_s)->Text(), text);
 }
 
 TEST_F(RuleDefaultTextTest, AnAmbiguousTableOfAnotherOwnerRefusesEveryoneButTheDatabaseOwner)
@@ -93,7 +93,7 @@ TEST_F(RuleDefaultTextTest, ADefaultBoundToABracketedColumnIsBoundAgain)
     EXPECT_EQ(sortedRows(u"SELECT t.name + '.' + c.name FROM syscolumns c INNER JOIN sysobjects t ON c.id=t.id "
                          "WHERE c.cdefault=OBJECT_ID('d')"_s),
               QStringList{u"Order Details.Unit Price"_s});
-    EXPECT_EQ(d->Text(), text);
+    EXPECT_EQ(object<kxsq70::Default>(u"Defaults"_s, u"dbo.d"_s)->Text(), text);
 }
 
 TEST_F(RuleDefaultTextTest, RefusedTextsNameTheirFault)
@@ -122,7 +122,9 @@ TEST_F(RuleDefaultTextTest, RefusedTextsNameTheirFault)
             else d->putText(c.text);
         });
         EXPECT_EQ(e.message, c.message) << c.text.toStdString();
-        if (!c.message.isEmpty()) EXPECT_EQ(e.number, -32767);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(e.number, -32767);
+        }
     }
     // Bound to nothing: the unbind and bind parts are empty lines.
     const QString text = u"CREATE RULE dbo.lone AS @v > 2"_s;

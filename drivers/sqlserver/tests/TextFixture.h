@@ -9,6 +9,8 @@
 #include <ObjectText.h>
 #include <Project.h>
 
+#include <errors/ProblemLog.h>
+
 #include <com/Variant.h>
 #include <support/DataString.h>
 
@@ -101,7 +103,7 @@ protected:
                           name + u"'"_s);
     }
 
-    com::ComPtr<kxlib::ProblemLog> log = newLog();
+    com::ComPtr<kxlib::ProblemLog> log = com::make<kxlib::ProblemLog>();
     com::ComPtr<kxsq70::Driver> driver = com::make<kxsq70::Driver>();
     com::ComPtr<kxsq70::Project> shop;
 };

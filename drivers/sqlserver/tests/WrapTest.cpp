@@ -40,9 +40,9 @@ const char kShop[] =
     "@subset_filterclause='Qty > 5'\r\n"
     "EXEC sp_addmergearticle @publication='MergePub',@article='Lines',@source_object='Lines',@source_owner='dbo',"
     "@schema_option=0xF1,@status=0x01,@column_tracking=false,@type='table',@pre_creation_cmd='none'\r\n"
-    "EXEC sp_addmergefilter @publication='MergePub',@article='Lines',@filtername='ByOrder',@join_articlename='Orders',"
+    "EXEC sp_addmergefilter @publication='MergePub',@article='Orders',@filtername='ByOrder',@join_articlename='Lines',"
     "@join_filterclause='Orders.OrderID = Lines.OrderID AND Orders.Qty = Lines.Qty',@join_unique_key=1\r\n"
-    "EXEC sp_addmergefilter @publication='MergePub',@article='Lines',@filtername='ByQty',@join_articlename='Orders',"
+    "EXEC sp_addmergefilter @publication='MergePub',@article='Orders',@filtername='ByQty',@join_articlename='Lines',"
     "@join_filterclause='Orders.Qty > Lines.Qty',@join_unique_key=0\r\nGO\r\n";
 
 class WrapTest : public TextTest {
