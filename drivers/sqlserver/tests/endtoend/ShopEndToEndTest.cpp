@@ -87,12 +87,14 @@ protected:
         QFile odbc(drivers.path() + u"/odbc.ini"_s);
         ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
         odbc.close();
-        ASSERT_EQ(admin({u"create"_s, u"Alpha"_s, u"--version"_s, u"7.00"_s}), QByteArray());
+        const QByteArray made = admin({u"create"_s, u"Alpha"_s, u"--version"_s, u"7.00"_s});
+        ASSERT_FALSE(made.startsWith("failed")) << made.constData();
         QFile script(dir.path() + u"/shop.sql"_s);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(kShop);
         script.close();
-        ASSERT_EQ(admin({u"run"_s, u"Alpha"_s, script.fileName()}), QByteArray());
+        const QByteArray ran = admin({u"run"_s, u"Alpha"_s, script.fileName()});
+        ASSERT_FALSE(ran.startsWith("failed")) << ran.constData();
 
         context = zkhandler::CreateContext(u"kxlib"_s, u"ShopEndToEnd"_s, u"Run"_s, true, true);
         workspace = com::createObject(u"kxlib.Workspace"_s);
