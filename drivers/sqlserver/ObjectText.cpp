@@ -1,6 +1,7 @@
 #include "ObjectText.h"
 
 #include "TSQLStatement.h"
+#include "CatalogValues.h"
 #include "Utility.h"
 
 #include <projects/OdbcInterfaces.h>
@@ -63,24 +64,8 @@ const Words& words(Kind kind)
     throw com::Error(kErrRefused, message, QString());
 }
 
-QString literal(const QString& value)
-{
-    QString out = value;
-    out.replace(u'\'', u"''"_s);
-    return out;
-}
 
-QString text(kxlib::IODBCResultSet* rows, int32_t row, int32_t column)
-{
-    const com::Variant v = rows->Value(row, column);
-    return v.isNull() ? QString() : com::vb::CStr(v);
-}
 
-int32_t number(kxlib::IODBCResultSet* rows, int32_t row, int32_t column)
-{
-    const com::Variant v = rows->Value(row, column);
-    return v.isNull() ? 0 : com::vb::CLng(v);
-}
 
 com::ComPtr<kxlib::IODBCResultSet> query(const Target& t, const QStringList& lines)
 {
@@ -174,7 +159,7 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
 
 int32_t newId(const Target& t)
 {
-    const auto rows = query(t, {u"SELECT id"_s, u"FROM sysobjects"_s, u"WHERE name='"_s + literal(t.cachedName) + u"'"_s,
+    const auto rows = query(t, {u"SELECT id"_s, u"FROM sysobjects"_s, u"WHERE name='"_s + literalText(t.cachedName) + u"'"_s,
                                 u"AND uid="_s + QString::number(t.uid)});
     return com::vb::CLng(rows->Value(1, 1));
 }
@@ -215,9 +200,9 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
                                     u"FROM sysarticles AS art INNER JOIN syspublications AS pub ON art.pubid=pub.pubid"_s,
                                     (procedure ? u"WHERE art.filter="_s : u"WHERE art.sync_objid="_s) + QString::number(t.id)});
         for (int32_t r = 1; r <= rows->RowCount(); ++r)
-            restore += kCrLf + u"EXEC sp_changearticle '"_s + literal(text(rows.get(), r, 1)) + u"', '"_s +
-                       literal(text(rows.get(), r, 2)) + (procedure ? u"', 'filter', '"_s : u"', 'sync_object', '"_s) +
-                       literal(t.cachedName) + u"'"_s + kCrLf + u"GO"_s;
+            restore += kCrLf + u"EXEC sp_changearticle '"_s + literalText(textValue(rows.get(), r, 1)) + u"', '"_s +
+                       literalText(textValue(rows.get(), r, 2)) + (procedure ? u"', 'filter', '"_s : u"', 'sync_object', '"_s) +
+                       literalText(t.cachedName) + u"'"_s + kCrLf + u"GO"_s;
     }
     // The permissions: every row of a procedure, a view's whole-view rows.
     if (procedure) {
@@ -225,25 +210,25 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
                                     u"FROM sysusers INNER JOIN sysprotects ON sysusers.uid=sysprotects.uid"_s,
                                     u"WHERE sysprotects.id="_s + QString::number(t.id)});
         for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const Permission p = permission(number(rows.get(), r, 2));
-            const QString action = procedureAction(number(rows.get(), r, 3));
+            const Permission p = permission(numberValue(rows.get(), r, 2));
+            const QString action = procedureAction(numberValue(rows.get(), r, 3));
             restore += kCrLf + kCrLf + p.head + u' ' + action + u" ON "_s + qualified(t) + u" TO "_s +
-                       Utility::QuoteName(text(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
+                       Utility::QuoteName(textValue(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
         }
     } else {
         const auto rows = query(t, {u"SELECT sysusers.name, sysprotects.protecttype, sysprotects.action, sysprotects.columns"_s,
                                     u"FROM sysusers INNER JOIN sysprotects ON sysprotects.uid=sysusers.uid"_s,
                                     u"WHERE sysprotects.id="_s + QString::number(t.id)});
         for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            if (!text(rows.get(), r, 4).isEmpty()) continue;  // column-level: it comes with the text
-            const Permission p = permission(number(rows.get(), r, 2));
-            const QString action = viewAction(number(rows.get(), r, 3));
+            if (!textValue(rows.get(), r, 4).isEmpty()) continue;  // column-level: it comes with the text
+            const Permission p = permission(numberValue(rows.get(), r, 2));
+            const QString action = viewAction(numberValue(rows.get(), r, 3));
             restore += kCrLf + p.head + u' ' + action + u" ON "_s + qualified(t) + u" TO "_s +
-                       Utility::QuoteName(text(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
+                       Utility::QuoteName(textValue(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
         }
     }
     QString script = QStringList{u"SETUSER"_s, QString::fromUtf16(words(kind).drop) + qualified(t), u"GO"_s,
-                                 u"SETUSER '"_s + literal(head.owner) + u"'"_s, u"GO"_s, asStored(newText), u"GO"_s,
+                                 u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, asStored(newText), u"GO"_s,
                                  u"SETUSER"_s,
                                  restore}
                          .join(kCrLf);
@@ -262,9 +247,9 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
     // One binding: its unbind and its bind, both under a switch to the
     // owner when the name alone does not tell the owner's object apart.
     const auto add = [&](bool impersonate, const QString& owner, const QString& reference) {
-        const QString into = u"SETUSER '"_s + literal(owner) + u"'"_s;
-        QString u = kCrLf + QString::fromUtf16(w.unbind) + literal(reference) + u"'"_s + kCrLf + u"GO"_s;
-        QString b = kCrLf + QString::fromUtf16(w.bind) + literal(t.cachedName) + u"', '"_s + literal(reference) + u"'"_s +
+        const QString into = u"SETUSER '"_s + literalText(owner) + u"'"_s;
+        QString u = kCrLf + QString::fromUtf16(w.unbind) + literalText(reference) + u"'"_s + kCrLf + u"GO"_s;
+        QString b = kCrLf + QString::fromUtf16(w.bind) + literalText(t.cachedName) + u"', '"_s + literalText(reference) + u"'"_s +
                     kCrLf + u"GO"_s;
         if (impersonate) {
             const QString in = kCrLf + into + kCrLf + u"GO"_s;
@@ -285,10 +270,10 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
         const auto rows = query(t, {u"SELECT uid, USER_NAME(uid), name FROM systypes WHERE "_s +
                                     QString::fromUtf16(w.typeColumn) + u'=' + QString::number(t.id)});
         for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const QString type = text(rows.get(), r, 3);
-            const bool impersonate = number(rows.get(), r, 1) != caller &&
-                                     ambiguous(u"SELECT usertype FROM systypes WHERE name='"_s + literal(type) + u"'"_s);
-            add(impersonate, text(rows.get(), r, 2), type);
+            const QString type = textValue(rows.get(), r, 3);
+            const bool impersonate = numberValue(rows.get(), r, 1) != caller &&
+                                     ambiguous(u"SELECT usertype FROM systypes WHERE name='"_s + literalText(type) + u"'"_s);
+            add(impersonate, textValue(rows.get(), r, 2), type);
         }
     }
     {
@@ -297,16 +282,16 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
                                     " WHERE col."_s +
                                     QString::fromUtf16(w.columnColumn) + u'=' + QString::number(t.id)});
         for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-            const QString table = text(rows.get(), r, 3);
-            const bool impersonate = number(rows.get(), r, 1) != caller &&
-                                     ambiguous(u"SELECT id FROM sysobjects WHERE name='"_s + literal(table) + u"' and type='U'"_s);
-            add(impersonate, text(rows.get(), r, 2),
-                Utility::QuoteName(table) + u'.' + Utility::QuoteName(text(rows.get(), r, 4)));
+            const QString table = textValue(rows.get(), r, 3);
+            const bool impersonate = numberValue(rows.get(), r, 1) != caller &&
+                                     ambiguous(u"SELECT id FROM sysobjects WHERE name='"_s + literalText(table) + u"' and type='U'"_s);
+            add(impersonate, textValue(rows.get(), r, 2),
+                Utility::QuoteName(table) + u'.' + Utility::QuoteName(textValue(rows.get(), r, 4)));
         }
     }
     const QString script = QStringList{u"USE "_s + Utility::QuoteName(t.database), u"SETUSER"_s, unbind, u"GO"_s,
                                        QString::fromUtf16(w.drop) + qualified(t), u"GO"_s,
-                                       u"SETUSER '"_s + literal(head.owner) + u"'"_s, u"GO"_s, newText, u"GO"_s,
+                                       u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, newText, u"GO"_s,
                                        u"SETUSER"_s, bind}
                                .join(kCrLf);
     t.executeTransaction(script);
@@ -327,10 +312,10 @@ QString Get(Kind kind, const Target& t)
                                 " WHERE sysprotects.id="_s +
                                 QString::number(t.id)});
     for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-        const QString bitmap = text(rows.get(), r, 4);
+        const QString bitmap = textValue(rows.get(), r, 4);
         if (bitmap.isEmpty()) continue;
-        const Permission p = permission(number(rows.get(), r, 2));
-        const QString action = viewAction(number(rows.get(), r, 3));
+        const Permission p = permission(numberValue(rows.get(), r, 2));
+        const QString action = viewAction(numberValue(rows.get(), r, 3));
         // Byte k is digits 2k and 2k+1, first byte first; bit b of it names
         // position 8k + b. Position 0 is the all-columns flag; a position past
         // the view's columns names none.
@@ -342,12 +327,12 @@ QString Get(Kind kind, const Target& t)
             for (int b = 0; b < 8; ++b) {
                 const qsizetype position = 8 * k + b;
                 if ((byte & (1 << b)) == 0 || position == 0 || position > columns->RowCount()) continue;
-                names << Utility::QuoteName(text(columns.get(), int32_t(position), 1));
+                names << Utility::QuoteName(textValue(columns.get(), int32_t(position), 1));
             }
         }
         if (names.isEmpty()) continue;
         result += kCrLf + kCrLf + p.head + u' ' + action + u" ON "_s + qualified(t) + u" ("_s + names.join(u',') +
-                  u")"_s + u" TO "_s + Utility::QuoteName(text(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
+                  u")"_s + u" TO "_s + Utility::QuoteName(textValue(rows.get(), r, 1)) + p.tail + kCrLf + u"GO"_s;
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "Wrapping.h"
 
+#include "CatalogValues.h"
 #include "Utility.h"
 
 #include <projects/OdbcInterfaces.h>
@@ -12,31 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace kxsq70::Wrapping {
 
+using kxsq70::literalText;
+
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
 const QString kEntryEnd = u"\r\nGO\r\n"_s;
 
-// A value between single quotes: every quote doubled.
-QString literal(const QString& value)
-{
-    QString out = value;
-    out.replace(u'\'', u"''"_s);
-    return out;
-}
 
-// A text column: empty for NULL.
-QString text(kxlib::IODBCResultSet* rows, int32_t row, int32_t column)
-{
-    const com::Variant v = rows->Value(row, column);
-    return v.isNull() ? QString() : com::vb::CStr(v);
-}
 
-int32_t number(kxlib::IODBCResultSet* rows, int32_t row, int32_t column)
-{
-    const com::Variant v = rows->Value(row, column);
-    return v.isNull() ? 0 : com::vb::CLng(v);
-}
 
 QString hex(int32_t value)
 {
@@ -182,48 +167,48 @@ void WrapTransArticles(const Source& source, int32_t objectId, const QString& ob
     after.clear();
     const auto rows = query(source, TransArticleQuery(source.database, objectId));
     for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-        const QString bitmap = text(rows.get(), r, 1);
-        const QString article = text(rows.get(), r, 9);
-        const QString publication = text(rows.get(), r, 18);
-        const int32_t type = number(rows.get(), r, 14);
-        QString clause = text(rows.get(), r, 7);
+        const QString bitmap = textValue(rows.get(), r, 1);
+        const QString article = textValue(rows.get(), r, 9);
+        const QString publication = textValue(rows.get(), r, 18);
+        const int32_t type = numberValue(rows.get(), r, 14);
+        QString clause = textValue(rows.get(), r, 7);
         bool changed = false;
-        Utility::UpdateFilterClause(clause, text(rows.get(), r, 19), objectName, oldColumnName, newColumnName,
+        Utility::UpdateFilterClause(clause, textValue(rows.get(), r, 19), objectName, oldColumnName, newColumnName,
                                     source.quotedIdentifiers, changed);
         const bool manualFilter = (type & 2) != 0;
         const bool manualView = (type & 4) != 0;
-        QString filterName = text(rows.get(), r, 16);
+        QString filterName = textValue(rows.get(), r, 16);
         if (filterName.isEmpty()) filterName = u"FLTR_"_s + article + u'_' + guidDigits();
-        QString syncName = text(rows.get(), r, 21);
+        QString syncName = textValue(rows.get(), r, 21);
         if (syncName.isEmpty()) syncName = u"syncobj_"_s + guidDigits();
-        const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
+        const QString head = u" @publication='"_s + literalText(publication) + u"',@article='"_s + literalText(article) + u"'"_s;
 
         before += u"EXEC sp_droparticle"_s + head + kEntryEnd;
 
-        QString add = u"EXEC sp_addarticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
-                      u",@source_owner='"_s + literal(text(rows.get(), r, 20)) + u"'"_s + u",@schema_option=0x"_s +
-                      text(rows.get(), r, 12) + u",@status=0x"_s + hex(number(rows.get(), r, 13)) +
-                      preCreation(number(rows.get(), r, 11)) + articleType(type);
+        QString add = u"EXEC sp_addarticle"_s + head + u",@source_object='"_s + literalText(objectName) + u"'"_s +
+                      u",@source_owner='"_s + literalText(textValue(rows.get(), r, 20)) + u"'"_s + u",@schema_option=0x"_s +
+                      textValue(rows.get(), r, 12) + u",@status=0x"_s + hex(numberValue(rows.get(), r, 13)) +
+                      preCreation(numberValue(rows.get(), r, 11)) + articleType(type);
         const std::pair<const char16_t*, QString> optional[] = {
-            {u",@creation_script='", text(rows.get(), r, 2)}, {u",@description='", text(rows.get(), r, 4)},
-            {u",@filter_clause='", clause},                    {u",@ins_cmd='", text(rows.get(), r, 8)},
-            {u",@upd_cmd='", text(rows.get(), r, 15)},         {u",@del_cmd='", text(rows.get(), r, 3)},
-            {u",@destination_table='", text(rows.get(), r, 6)}, {u",@destination_owner='", text(rows.get(), r, 5)},
+            {u",@creation_script='", textValue(rows.get(), r, 2)}, {u",@description='", textValue(rows.get(), r, 4)},
+            {u",@filter_clause='", clause},                    {u",@ins_cmd='", textValue(rows.get(), r, 8)},
+            {u",@upd_cmd='", textValue(rows.get(), r, 15)},         {u",@del_cmd='", textValue(rows.get(), r, 3)},
+            {u",@destination_table='", textValue(rows.get(), r, 6)}, {u",@destination_owner='", textValue(rows.get(), r, 5)},
         };
         for (const auto& [name, value] : optional)
-            if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
+            if (!value.isEmpty()) add += QString::fromUtf16(name) + literalText(value) + u"'"_s;
         if (manualFilter) {
-            add += u",@filter='"_s + literal(filterName) + u"'"_s;
-            const QString owner = text(rows.get(), r, 17);
-            if (!owner.isEmpty()) add += u",@filter_owner='"_s + literal(owner) + u"'"_s;
+            add += u",@filter='"_s + literalText(filterName) + u"'"_s;
+            const QString owner = textValue(rows.get(), r, 17);
+            if (!owner.isEmpty()) add += u",@filter_owner='"_s + literalText(owner) + u"'"_s;
         }
         if (manualView) {
-            add += u",@syncobj='"_s + literal(syncName) + u"'"_s;
-            const QString owner = text(rows.get(), r, 22);
-            if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literal(owner) + u"'"_s;
+            add += u",@syncobj='"_s + literalText(syncName) + u"'"_s;
+            const QString owner = textValue(rows.get(), r, 22);
+            if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literalText(owner) + u"'"_s;
         }
         const auto columns = KX_CALL(source.connection->Execute(
-            u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s + QString::number(number(rows.get(), r, 10)) +
+            u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s + QString::number(numberValue(rows.get(), r, 10)) +
             u") ORDER BY colid"_s));
         const int32_t n = columns->RowCount();
         const bool partitioned = Partitioned(bitmap, n);
@@ -232,21 +217,21 @@ void WrapTransArticles(const Source& source, int32_t objectId, const QString& ob
         if (partitioned) {
             // The article's own columns again, a renamed one under its new name.
             for (int32_t c = 1; c <= n; ++c) {
-                if (!columnBit(bitmap, number(columns.get(), c, 1))) continue;
-                QString column = text(columns.get(), c, 2);
+                if (!columnBit(bitmap, numberValue(columns.get(), c, 1))) continue;
+                QString column = textValue(columns.get(), c, 2);
                 if (!oldColumnName.isEmpty() && !newColumnName.isEmpty() &&
                     column.compare(oldColumnName, Qt::CaseInsensitive) == 0)
                     column = newColumnName;
-                after += u"EXEC sp_articlecolumn"_s + head + u",@column='"_s + literal(column) +
+                after += u"EXEC sp_articlecolumn"_s + head + u",@column='"_s + literalText(column) +
                          u"',@operation='add'"_s + kEntryEnd;
             }
         }
         if (!clause.isEmpty() && !manualFilter)
-            after += u"EXEC sp_articlefilter"_s + head + u",@filter_name='"_s + literal(filterName) +
-                     u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
-        if (text(rows.get(), r, 23).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
-            after += u"EXEC sp_articleview"_s + head + u",@view_name='"_s + literal(syncName) +
-                     u"',@filter_clause='"_s + literal(clause) + u"'"_s + kEntryEnd;
+            after += u"EXEC sp_articlefilter"_s + head + u",@filter_name='"_s + literalText(filterName) +
+                     u"',@filter_clause='"_s + literalText(clause) + u"'"_s + kEntryEnd;
+        if (textValue(rows.get(), r, 23).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
+            after += u"EXEC sp_articleview"_s + head + u",@view_name='"_s + literalText(syncName) +
+                     u"',@filter_clause='"_s + literalText(clause) + u"'"_s + kEntryEnd;
     }
 }
 
@@ -257,46 +242,46 @@ void WrapMergeArticles(const Source& source, int32_t objectId, const QString& ob
     after.clear();
     const auto rows = query(source, MergeArticleQuery(source.database, objectId));
     for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-        const QString table = text(rows.get(), r, 13);
-        const QString article = text(rows.get(), r, 6);
-        const QString publication = text(rows.get(), r, 12);
-        QString clause = text(rows.get(), r, 11);
+        const QString table = textValue(rows.get(), r, 13);
+        const QString article = textValue(rows.get(), r, 6);
+        const QString publication = textValue(rows.get(), r, 12);
+        QString clause = textValue(rows.get(), r, 11);
         bool changed = false;
         Utility::UpdateFilterClause(clause, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
                                     changed);
         const auto filters = query(source, QStringList{useLine(source.database),
                                                        u"SELECT filtername, join_articlename, join_filterclause, join_unique_key"_s,
                                                        u"FROM sysmergesubsetfilters"_s,
-                                                       u"WHERE artid='"_s + literal(text(rows.get(), r, 2)) + u"'"_s}
+                                                       u"WHERE artid='"_s + literalText(textValue(rows.get(), r, 2)) + u"'"_s}
                                                .join(kCrLf));
-        const QString head = u" @publication='"_s + literal(publication) + u"',@article='"_s + literal(article) + u"'"_s;
+        const QString head = u" @publication='"_s + literalText(publication) + u"',@article='"_s + literalText(article) + u"'"_s;
         for (int32_t f = 1; f <= filters->RowCount(); ++f)
-            before += u"EXEC sp_dropmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
+            before += u"EXEC sp_dropmergefilter"_s + head + u",@filtername='"_s + literalText(textValue(filters.get(), f, 1)) +
                       u"'"_s + kEntryEnd;
         before += u"EXEC sp_dropmergearticle"_s + head + kEntryEnd;
 
-        QString add = u"EXEC sp_addmergearticle"_s + head + u",@source_object='"_s + literal(objectName) + u"'"_s +
-                      u",@source_owner='"_s + literal(text(rows.get(), r, 14)) + u"'"_s + u",@schema_option=0x"_s +
-                      text(rows.get(), r, 9) + u",@status=0x"_s + hex(number(rows.get(), r, 10)) +
-                      u",@column_tracking="_s + (number(rows.get(), r, 3) == 1 ? u"true"_s : u"false"_s) +
-                      u",@type='table'"_s + preCreation(number(rows.get(), r, 7));
+        QString add = u"EXEC sp_addmergearticle"_s + head + u",@source_object='"_s + literalText(objectName) + u"'"_s +
+                      u",@source_owner='"_s + literalText(textValue(rows.get(), r, 14)) + u"'"_s + u",@schema_option=0x"_s +
+                      textValue(rows.get(), r, 9) + u",@status=0x"_s + hex(numberValue(rows.get(), r, 10)) +
+                      u",@column_tracking="_s + (numberValue(rows.get(), r, 3) == 1 ? u"true"_s : u"false"_s) +
+                      u",@type='table'"_s + preCreation(numberValue(rows.get(), r, 7));
         const std::pair<const char16_t*, QString> optional[] = {
-            {u",@creation_script='", text(rows.get(), r, 4)},
-            {u",@description='", text(rows.get(), r, 5)},
+            {u",@creation_script='", textValue(rows.get(), r, 4)},
+            {u",@description='", textValue(rows.get(), r, 5)},
             {u",@subset_filterclause='", clause},
-            {u",@article_resolver='", text(rows.get(), r, 1)},
-            {u",@resolver_info='", text(rows.get(), r, 8)},
+            {u",@article_resolver='", textValue(rows.get(), r, 1)},
+            {u",@resolver_info='", textValue(rows.get(), r, 8)},
         };
         for (const auto& [name, value] : optional)
-            if (!value.isEmpty()) add += QString::fromUtf16(name) + literal(value) + u"'"_s;
+            if (!value.isEmpty()) add += QString::fromUtf16(name) + literalText(value) + u"'"_s;
         after += add + kEntryEnd;
         for (int32_t f = 1; f <= filters->RowCount(); ++f) {
-            QString join = text(filters.get(), f, 3);
+            QString join = textValue(filters.get(), f, 3);
             Utility::UpdateFilterClause(join, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
                                         changed);
-            after += u"EXEC sp_addmergefilter"_s + head + u",@filtername='"_s + literal(text(filters.get(), f, 1)) +
-                     u"',@join_articlename='"_s + literal(text(filters.get(), f, 2)) + u"',@join_filterclause='"_s +
-                     literal(join) + u"',@join_unique_key="_s + QString::number(number(filters.get(), f, 4)) +
+            after += u"EXEC sp_addmergefilter"_s + head + u",@filtername='"_s + literalText(textValue(filters.get(), f, 1)) +
+                     u"',@join_articlename='"_s + literalText(textValue(filters.get(), f, 2)) + u"',@join_filterclause='"_s +
+                     literalText(join) + u"',@join_unique_key="_s + QString::number(numberValue(filters.get(), f, 4)) +
                      kEntryEnd;
         }
     }
@@ -309,11 +294,11 @@ void WrapCheckConstraints(const Source& source, int32_t objectId, const QString&
     after.clear();
     const auto rows = query(source, CheckQuery(source.database, objectId));
     for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-        const int32_t status = number(rows.get(), r, 3);
-        const QString name = Utility::QuoteName(text(rows.get(), r, 2));
-        const QString table = text(rows.get(), r, 4);
-        const QString owner = Utility::QuoteName(text(rows.get(), r, 5));
-        QString check = Utility::GetText(source.connection, source.database, number(rows.get(), r, 1));
+        const int32_t status = numberValue(rows.get(), r, 3);
+        const QString name = Utility::QuoteName(textValue(rows.get(), r, 2));
+        const QString table = textValue(rows.get(), r, 4);
+        const QString owner = Utility::QuoteName(textValue(rows.get(), r, 5));
+        QString check = Utility::GetText(source.connection, source.database, numberValue(rows.get(), r, 1));
         bool changed = false;
         Utility::UpdateFilterClause(check, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
                                     changed);
