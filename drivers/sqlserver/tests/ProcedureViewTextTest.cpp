@@ -221,3 +221,26 @@ TEST_F(ProcedureViewTextTest, ArticleReferencesToTheFilterProcedureAndSyncViewAr
                   .join(u'/'),
               before) << "the article names the new objects";
 }
+
+TEST_F(ProcedureViewTextTest, AProcedurePublishedAsAnArticleIsWrappedAndStaysPublished)
+{
+    run("USE Shop\r\nGO\r\n"
+        "EXEC sp_addpublication @publication='Snap', @repl_freq='snapshot', @description='s'\r\n"
+        "EXEC sp_addarticle @publication='Snap',@article='Run',@source_object='MyProc',@source_owner='dbo',"
+        "@schema_option=0x01,@status=0x00,@pre_creation_cmd='none', @type='proc exec',@vertical_partition=false\r\nGO\r\n");
+    const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
+    const QString text = u"CREATE PROCEDURE MyProc AS SELECT Region FROM Orders"_s;
+    const QString script = scriptOf(*proc, Kind::StoredProcedure, text);
+    // The article is dropped before the drop and added again after the restore part.
+    const qsizetype dropArticle = script.indexOf(u"EXEC sp_droparticle @publication='Snap',@article='Run'\r\nGO\r\n"_s);
+    const qsizetype dropProcedure = script.indexOf(u"DROP PROCEDURE dbo.MyProc"_s);
+    const qsizetype addArticle = script.indexOf(u"EXEC sp_addarticle @publication='Snap',@article='Run',@source_object='MyProc'"_s);
+    const qsizetype lastGrant = script.lastIndexOf(u"EXECUTE ON dbo.MyProc"_s);
+    ASSERT_GE(dropArticle, 0) << script.toStdString();
+    EXPECT_LT(dropArticle, dropProcedure);
+    EXPECT_GT(addArticle, lastGrant) << script.toStdString();
+    EXPECT_TRUE(script.contains(u", @type='proc exec'"_s));
+    EXPECT_EQ(rows(u"SELECT a.name, o.name, a.type FROM sysarticles a INNER JOIN sysobjects o ON a.objid=o.id"_s),
+              QStringList{u"Run|MyProc|8"_s});
+    EXPECT_EQ(object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s)->Text(), text);
+}
