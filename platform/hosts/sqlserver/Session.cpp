@@ -416,31 +416,7 @@ QList<Outcome> Session::execute(const QString& batch)
     try {
         Parser parser(batch, version(), quotedIdentifier_);
         const QList<Statement> statements = parser.parseBatch();
-        // A batch that only reads (USE, SET, SELECT) runs in one read
-        // transaction, so that its catalogue lookups lock the files once
-        // rather than once each; it changes nothing, so nothing else differs.
-        const bool reads = autocommit_ && !inTransaction_ &&
-                           std::all_of(statements.begin(), statements.end(), [](const Statement& st) {
-                               return st.kind == Statement::Use || st.kind == Statement::SetOption ||
-                                      st.kind == Statement::Select;
-                           });
-        if (reads) {
-            begin();
-            readBatch_ = true;
-        }
-        try {
-            for (const Statement& st : statements) run(st, out, pending);
-        } catch (...) {
-            if (reads) {
-                readBatch_ = false;
-                rollback();
-            }
-            throw;
-        }
-        if (reads) {
-            readBatch_ = false;
-            commit();
-        }
+        for (const Statement& st : statements) run(st, out, pending);
     } catch (const SqlError& e) {
         Outcome o;
         o.failed = true;
@@ -493,7 +469,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
         if (autocommit_) rollback();
         throw;
     }
-    if (autocommit_ && !readBatch_) commit();
+    if (autocommit_) commit();
 }
 
 }  // namespace sqlsrv

@@ -84,7 +84,6 @@ private:
     QHash<QString, bool> options_;
     bool autocommit_ = true;
     bool inTransaction_ = false;
-    bool readBatch_ = false;  // a batch of reads in one transaction of its own
     QList<int> attached_;   // dbids attached as d<dbid>, least recently used first
     QList<Diagnostic> connectMessages_;
 };
