@@ -98,7 +98,8 @@ struct Procedures {
 
 Procedures generate(int count)
 {
-    static const char* words[] = {"order", "client", "invoice", "total", "region", "amount", "record", "date"};
+    // No reserved word among them: they stand as column aliases.
+    static const char* words[] = {"shipment", "client", "invoice", "total", "region", "amount", "record", "stamp"};
     std::mt19937 random(2026);
     Procedures out;
     for (int i = 1; i <= count; ++i) {
