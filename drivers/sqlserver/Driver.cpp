@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "ModuleState.h"
 #include "Problems.h"
+#include "Project.h"
 
 #include <projects/ODBCConnection.h>
 
@@ -41,6 +42,11 @@ const com::InterfaceDescription& Driver::dispatchTable()
         return t;
     }();
     return table;
+}
+
+Driver::~Driver()
+{
+    for (const auto& entry : m_projects) static_cast<Project*>(entry.second.get())->DetachParent();
 }
 
 bool Driver::VerifySystemRequirements()
@@ -86,10 +92,16 @@ bool Driver::GetProjectParameters(QString&, QString&, QString&)
     });
 }
 
-com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString&, const QString&)
+com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString& ProjectName, const QString& Parameters)
 {
     return zkhandler::guard(u"Driver", u"IDriver_GetProject", [&]() -> com::ComPtr<kxdrv::IProject> {
-        throw com::Error(kErrNotAvailable, u"Not available."_s);
+        for (const auto& [key, project] : m_projects)
+            if (key.compare(Parameters, Qt::CaseInsensitive) == 0) return project;
+        const auto project = com::make<Project>();
+        KX_CALL(project->Initialize(this, ProjectName, Parameters));
+        const com::ComPtr<kxdrv::IProject> made(project.get());
+        m_projects.emplace_back(Parameters, made);
+        return made;
     });
 }
 

@@ -6,15 +6,20 @@
 // driver (VerifySystemRequirements: a failed probe is logged as
 // prbVerifySystemRequirements every time and never raised).
 //
-// GetProjectParameters and GetProject need the project and its parameters
-// dialog, which this build does not hold yet: both raise -32767
-// "Not available." with the driver's context line.
+// GetProject hands out one Project per parameter text (compared without
+// regard to case), made at the first request and kept for the driver's
+// lifetime; a text the project refuses (no numeric "LoginTimeout") raises
+// and adds nothing. GetProjectParameters needs the parameters dialog, which
+// this build does not hold yet: it raises -32767 "Not available." with the
+// driver's context line.
 //
 // Concurrency: the object library's thread; no locks.
 
 #include "Library.h"
 
 #include <driverapi/DriverInterfaces.h>
+
+#include <vector>
 
 namespace kxsq70 {
 
@@ -28,6 +33,8 @@ public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
+    ~Driver() override;
+
     bool VerifySystemRequirements() override;
 
     void Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog) override;
@@ -37,6 +44,8 @@ public:
 
 private:
     bool m_verified = false;
+    // Every project made (a Project), under the parameter text it was made from.
+    std::vector<std::pair<QString, com::ComPtr<kxdrv::IProject>>> m_projects;
 };
 
 }  // namespace kxsq70

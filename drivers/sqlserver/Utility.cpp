@@ -1,5 +1,7 @@
 #include "Utility.h"
 
+#include "TSQLStatement.h"
+
 #include <projects/OdbcInterfaces.h>
 
 #include <com/Variant.h>
@@ -163,6 +165,46 @@ QString GetText(kxlib::IODBCConnection* connection, const QString& database, int
         if (separated) text += kLineBreak + u"GO"_s;
         if (text.endsWith(kLineBreak)) text.chop(2);
         return text;
+    });
+}
+
+void UpdateFilterClause(QString& clause, const QString& oldTable, const QString& newTable, const QString& oldColumn,
+                        const QString& newColumn, bool quotedIdentifiers, bool& changed)
+{
+    zkhandler::guard(u"Utility", u"UpdateFilterClause", [&] {
+        changed = false;
+        if (clause.isEmpty()) return;
+        const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+        if (!newTable.isEmpty()) {
+            TSQLStatement statement;
+            statement.Initialize(clause, quotedIdentifiers);
+            for (int32_t i = 0; i + 2 < statement.TokenCount(); ++i) {
+                if (statement.TokenClass(i) == tokIdent && same(statement.TokenValue(i), oldTable) &&
+                    statement.TokenClass(i + 1) == tokPeriod && statement.TokenClass(i + 2) == tokIdent &&
+                    statement.TokenClass(i + 3) != tokPeriod) {
+                    statement.ReplaceIdentifier(i, newTable);
+                    changed = true;
+                }
+            }
+            clause = statement.Text();
+        }
+        if (newColumn.isEmpty()) return;
+        TSQLStatement statement;
+        statement.Initialize(clause, quotedIdentifiers);
+        for (int32_t i = 0; i < statement.TokenCount(); ++i) {
+            if (statement.TokenClass(i) != tokIdent || !same(statement.TokenValue(i), oldColumn) ||
+                statement.TokenClass(i + 1) == tokPeriod)
+                continue;
+            // A column qualified by another table is that table's column.
+            if (i >= 2 && statement.TokenClass(i - 1) == tokPeriod && statement.TokenClass(i - 2) == tokIdent) {
+                const QString qualifier = statement.TokenValue(i - 2);
+                const bool ours = same(qualifier, oldTable) || (!newTable.isEmpty() && same(qualifier, newTable));
+                if (!ours) continue;
+            }
+            statement.ReplaceIdentifier(i, newColumn);
+            changed = true;
+        }
+        clause = statement.Text();
     });
 }
 

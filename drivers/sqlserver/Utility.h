@@ -48,6 +48,20 @@ void GetColumnNames(kxlib::IODBCConnection* connection, const QString& database,
 // for an encrypted object; empty without rows. One trailing CR LF is cut.
 QString GetText(kxlib::IODBCConnection* connection, const QString& database, int32_t objectId);
 
+// Rewrites the table and column names in one T-SQL clause (a filter, join
+// or check text). With a new table name, an identifier equal to the old
+// table name (case-blind) that qualifies a column (table.column,
+// owner.table.column) becomes QuoteName(newTable). With a new column name,
+// an identifier equal to the old column name (case-blind) that stands last
+// in a dotted name or alone becomes QuoteName(newColumn), unless a table
+// other than the old or the new table qualifies it (a join clause names two
+// tables: the other table's column of that name stays). Keywords, literals
+// and comments are left alone. `changed` is set when any token was
+// replaced (also by an equal name, whose written form may change). An empty
+// clause is returned unchanged. Raises nothing of its own.
+void UpdateFilterClause(QString& clause, const QString& oldTable, const QString& newTable, const QString& oldColumn,
+                        const QString& newColumn, bool quotedIdentifiers, bool& changed);
+
 // The statements the two catalogue helpers run, for tests and traces.
 QString ColumnNamesStatement(const QString& database, const QString& table);
 QString TextStatement(const QString& database, int32_t objectId);

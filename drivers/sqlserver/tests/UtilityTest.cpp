@@ -93,3 +93,40 @@ TEST(SqlNames, CatalogueStatements)
               u"USE [My Shop]\r\nSELECT number, colid, text, texttype FROM syscomments WHERE id=1977058079\r\n"
               "ORDER BY number, colid"_s);
 }
+
+TEST(SqlNames, UpdateFilterClauseRenamesTablesWhereTheyQualifyAndColumnsOfTheTable)
+{
+    const struct {
+        QString clause, oldTable, newTable, oldColumn, newColumn, result;
+        bool changed;
+    } cases[] = {
+        {u"Orders.Qty > 0 AND Qty < 10"_s, u"Orders"_s, u"Order Details"_s, {}, {},
+         u"[Order Details].Qty > 0 AND Qty < 10"_s, true},
+        {u"dbo.Orders.Qty > 0"_s, u"Orders"_s, u"Order Details"_s, {}, {}, u"dbo.[Order Details].Qty > 0"_s, true},
+        {u"'Orders.Qty' = x -- Orders.Qty"_s, u"Orders"_s, u"Order Details"_s, {}, {},
+         u"'Orders.Qty' = x -- Orders.Qty"_s, false},
+        {u"orders.Qty > 0"_s, u"Orders"_s, u"Sales"_s, {}, {}, u"Sales.Qty > 0"_s, true},
+        {u"Orders > 0"_s, u"Orders"_s, u"Sales"_s, {}, {}, u"Orders > 0"_s, false},
+        // A reserved word written bare is a keyword, not the table.
+        {u"Order.Qty > 0"_s, u"Order"_s, u"Sales"_s, {}, {}, u"Order.Qty > 0"_s, false},
+        {u"[Order].Qty > 0"_s, u"Order"_s, u"Sales"_s, {}, {}, u"Sales.Qty > 0"_s, true},
+        {u"Orders.Qty > 0 AND Qty < 10"_s, u"Orders"_s, u"Orders"_s, u"Qty"_s, u"Quantity"_s,
+         u"Orders.Quantity > 0 AND Quantity < 10"_s, true},
+        {u"State = 'Qty'"_s, u"Orders"_s, u"Orders"_s, u"Qty"_s, u"Quantity"_s, u"State = 'Qty'"_s, false},
+        {u"[Qty] > 0"_s, u"Orders"_s, u"Orders"_s, u"Qty"_s, u"Qty"_s, u"Qty > 0"_s, true},
+        // A join names two tables: the other table's column of that name stays.
+        {u"Orders.Qty = Details.Qty AND dbo.Orders.Qty > 0"_s, u"Orders"_s, u"Orders"_s, u"Qty"_s, u"Quantity"_s,
+         u"Orders.Quantity = Details.Qty AND dbo.Orders.Quantity > 0"_s, true},
+        {u"Orders.Qty = Details.Qty"_s, u"Orders"_s, u"Sales"_s, u"Qty"_s, u"Amount"_s,
+         u"Sales.Amount = Details.Qty"_s, true},
+        {u"Qty.x > 0"_s, u"Orders"_s, {}, u"Qty"_s, u"Quantity"_s, u"Qty.x > 0"_s, false},
+        {QString(), u"Orders"_s, u"Sales"_s, u"Qty"_s, u"Quantity"_s, QString(), false},
+    };
+    for (const auto& c : cases) {
+        QString clause = c.clause;
+        bool changed = !c.changed;
+        Utility::UpdateFilterClause(clause, c.oldTable, c.newTable, c.oldColumn, c.newColumn, false, changed);
+        EXPECT_EQ(clause, c.result) << c.clause.toStdString();
+        EXPECT_EQ(changed, c.changed) << c.clause.toStdString();
+    }
+}

@@ -274,12 +274,17 @@ SQLRETURN connect(Connection* c, const QHash<QString, QString>& attrs, const QSt
             auto f = fwd->fn<SQLRETURN (*)(SQLHDBC, SQLHWND, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLUSMALLINT)>(
                 "SQLDriverConnect");
             if (!f) throw SqlError(0, QStringLiteral("IM001"), QStringLiteral("The forwarded driver cannot connect."), false);
-            // The other driver gets the same text with its own DRIVER and SERVER.
+            // The other driver gets the same text with its own DRIVER, and
+            // SERVERNAME in place of SERVER when the server names a section.
             QStringList parts;
             for (auto it = attrs.begin(); it != attrs.end(); ++it) {
                 if (it.key() == QLatin1String("DRIVER") || it.key() == QLatin1String("DSN")) continue;
+                if (!info->serverName.isEmpty() &&
+                    (it.key() == QLatin1String("SERVER") || it.key() == QLatin1String("SERVERNAME")))
+                    continue;
                 parts << it.key() + QLatin1Char('=') + OdbcText::braced(it.value());
             }
+            if (!info->serverName.isEmpty()) parts.prepend(QStringLiteral("SERVERNAME=") + OdbcText::braced(info->serverName));
             parts.prepend(QStringLiteral("DRIVER=") + OdbcText::braced(info->forward));
             QByteArray text = OdbcText::encode(parts.join(QLatin1Char(';')), c->codePage);
             const SQLRETURN rc = f(fwd->dbc(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,

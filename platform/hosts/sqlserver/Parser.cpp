@@ -1062,8 +1062,18 @@ void Parser::createBody(Statement& st, int bodyFrom)
         }
     } else if (st.keyword == QLatin1String("RULE") || st.keyword == QLatin1String("DEFAULT")) {
         expression();
+    } else {
+        // A procedure or trigger body is read statement by statement with the
+        // grammar of a batch, so a body that is no T-SQL fails as the server
+        // fails it; statements the grammar does not know are only lexed, and
+        // nothing of the body runs here. Names are not resolved: the server
+        // resolves them when the procedure runs.
+        while (peek().kind != Tok::End) {
+            if (accept(";")) continue;
+            statement(false);
+        }
     }
-    // The rest of a procedure or trigger is only lexed; it runs nothing here.
+    // What follows a view's, rule's or default's text is only lexed.
     // Another CREATE of a stored text in it is a second one in the batch.
     static const char* const firstOnly[] = {"PROC", "PROCEDURE", "VIEW", "TRIGGER", "RULE", "DEFAULT"};
     while (peek().kind != Tok::End) {

@@ -7,7 +7,9 @@
 // ELSE, WHILE, BEGIN … END, DECLARE, variables, RETURN, GOTO and labels,
 // WAITFOR, PRINT, RAISERROR, transactions, dynamic EXEC) are read with the
 // statements they hold, so that a valid batch of them is never a syntax
-// error. Nesting deeper than 200 gives 191.
+// error. Nesting deeper than 200 gives 191. The body of a procedure or
+// trigger is read with the same grammar, statement by statement, so a body
+// that is no T-SQL is the same syntax error; its names are not resolved.
 #include "Lexer.h"
 #include "Syntax.h"
 

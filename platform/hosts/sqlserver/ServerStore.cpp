@@ -42,6 +42,8 @@ ServerInfo readServer(const QString& dir, const QString& name)
                 info.version = value.startsWith(QLatin1String("6.5")) ? Version::V65 : Version::V70;
             else if (key.compare(QLatin1String("Forward"), Qt::CaseInsensitive) == 0)
                 info.forward = value;
+            else if (key.compare(QLatin1String("ServerName"), Qt::CaseInsensitive) == 0)
+                info.serverName = value;
         }
     }
     return info;
@@ -151,12 +153,18 @@ ServerInfo ServerStore::create(const QString& name, Version version, const QStri
     return info;
 }
 
-ServerInfo ServerStore::createForward(const QString& name, const QString& driver)
+ServerInfo ServerStore::createForward(const QString& name, const QString& driver, const QString& serverName)
 {
-    const QString dir = makeFolder(name);
-    if (driver.contains(QLatin1Char('\n')) || driver.contains(QLatin1Char('\r')) || driver.trimmed().isEmpty())
+    // Checked before the folder is made, so a refused value leaves no server behind.
+    const auto oneLine = [](const QString& v) { return !v.contains(QLatin1Char('\n')) && !v.contains(QLatin1Char('\r')); };
+    if (!oneLine(driver) || driver.trimmed().isEmpty())
         throw SqlError(0, QStringLiteral("HY000"), QStringLiteral("The driver name is not allowed."), false);
-    writeIni(dir, "Forward=" + driver.toUtf8() + "\n");
+    if (!oneLine(serverName) || serverName.trimmed() != serverName)
+        throw SqlError(0, QStringLiteral("HY000"), QStringLiteral("The server name '%1' is not allowed.").arg(serverName), false);
+    const QString dir = makeFolder(name);
+    QByteArray ini = "Forward=" + driver.toUtf8() + "\n";
+    if (!serverName.isEmpty()) ini += "ServerName=" + serverName.toUtf8() + "\n";
+    writeIni(dir, ini);
     return readServer(dir, name);
 }
 

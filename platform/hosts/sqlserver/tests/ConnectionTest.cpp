@@ -1,8 +1,14 @@
 // Connecting, browsing, logins and the session's identity, through the
 // driver manager as the drivers reach the server.
 #include "ServerFixture.h"
+#include "SqlError.h"
 
 #include <QProcess>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 
 using namespace sqlsrv;
 using namespace sqlsrv::test;
@@ -235,6 +241,70 @@ TEST_F(ConnectionTest, ForwardedServerPassesCallsToTheOtherDriver)
     SQLSMALLINT len = 0;
     EXPECT_EQ(SQLBrowseConnect(b.dbc(), reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out, sizeof out, &len), SQL_NEED_DATA);
     EXPECT_TRUE(QByteArray(reinterpret_cast<char*>(out)).contains("Server={Alpha,Beta,Relay}"));
+}
+
+TEST_F(ConnectionTest, ForwardWithAServerNameSendsTheSectionFreeTdsReads)
+{
+    const QString tds = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
+    if (!QFile::exists(tds)) GTEST_SKIP() << "FreeTDS (tdsodbc) is not installed";
+    // A listener stands for the real server; only the section of freetds.conf
+    // names its port, so a connection reaches it only when the section is sent.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    QFile conf(dir.path() + QLatin1String("/freetds.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("[prod]\n\thost = 127.0.0.1\n\tport = %1\n\ttds version = 7.0\n").arg(ntohs(addr.sin_port)).toUtf8());
+    conf.close();
+    qputenv("FREETDSCONF", conf.fileName().toLocal8Bit());
+    QFile inst(dir.path() + QLatin1String("/odbcinst.ini"));
+    ASSERT_TRUE(inst.open(QIODevice::Append));
+    inst.write("\n[FreeTDS]\nDriver=" + tds.toUtf8() + "\n");
+    inst.close();
+
+    QProcess admin;
+    admin.start(QString::fromLocal8Bit(qgetenv("KX_BIN_DIR")) + QLatin1String("/kxsqladmin"),
+                {QStringLiteral("forward"), QStringLiteral("prod"), QStringLiteral("FreeTDS"), QStringLiteral("--servername"),
+                 QStringLiteral("prod")});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    const auto info = ServerStore::find(QStringLiteral("prod"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->forward, QStringLiteral("FreeTDS"));
+    EXPECT_EQ(info->serverName, QStringLiteral("prod"));
+
+    SQLRETURN rc = SQL_SUCCESS;
+    std::thread client([&] {
+        OdbcClient c;
+        SQLSetConnectAttr(c.dbc(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), SQL_IS_UINTEGER);
+        rc = c.connect(sqlLogin(QStringLiteral("prod"), QStringLiteral("sa"), QStringLiteral("pw")));
+    });
+    pollfd p{listener, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 20000);
+    QByteArray first;
+    if (ready == 1) {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char b[8] = {0};
+        pollfd q{peer, POLLIN, 0};
+        if (::poll(&q, 1, 10000) == 1 && ::recv(peer, b, 1, 0) == 1) first = QByteArray(b, 1);
+        ::close(peer);  // the "server" goes away: the login fails at once
+    }
+    client.join();
+    ::close(listener);
+    EXPECT_EQ(ready, 1) << "FreeTDS never reached the section's host and port";
+    // A TDS 7.0 login (0x10) or pre-login (0x12) packet opens the exchange.
+    EXPECT_TRUE(first == QByteArray("\x10") || first == QByteArray("\x12")) << first.toHex().toStdString();
+    EXPECT_FALSE(SQL_SUCCEEDED(rc));
+
+    // Values the tool refuses leave no server behind.
+    EXPECT_THROW(ServerStore::createForward(QStringLiteral("odd"), QStringLiteral("FreeTDS"), QStringLiteral("a\nb")), SqlError);
+    EXPECT_FALSE(ServerStore::find(QStringLiteral("odd")));
 }
 
 TEST_F(ConnectionTest, ManualCommitSetBeforeConnectAndDisconnectRollsBack)

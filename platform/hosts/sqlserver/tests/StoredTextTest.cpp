@@ -93,19 +93,38 @@ TEST_P(StoredTextTest, NumberedGroupEncryptionAndRecreation)
               QStringLiteral("id"));
 }
 
-TEST_P(StoredTextTest, CreateMustOpenItsBatchAndBodiesAreOnlyLexed)
+TEST_P(StoredTextTest, CreateMustOpenItsBatchAndBodiesAreReadWithTheGrammar)
 {
-    struct Case { const char* batch; int native; } cases[] = {
-        {"USE Shop\r\nCREATE PROCEDURE p AS SELECT 1", 111},
-        {"CREATE PROCEDURE p AS SELECT 'open", 105},
-        {"CREATE PROCEDURE p AS INSERT INTO nowhere VALUES (1) EXEC whatever", 0},
-        {"CREATE TRIGGER t ON nowhere FOR INSERT AS SELECT 1", 208},
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE Orders (Qty int)")).text, QString());
+    // The numbers of a syntax error near a keyword and near another token.
+    const int keyword = 156;
+    const int token = seven() ? 170 : 102;
+    struct Case { const char* batch; int native; const char* near; } cases[] = {
+        {"USE Shop\r\nCREATE PROCEDURE p AS SELECT 1", 111, ""},
+        {"CREATE PROCEDURE p AS SELECT 'open", 105, ""},
+        // Statements beyond the grammar are only lexed, and no name of a body is resolved.
+        {"CREATE PROCEDURE p AS INSERT INTO nowhere VALUES (1) EXEC whatever", 0, ""},
+        {"CREATE PROCEDURE p @n int AS\r\nIF @n > 0\r\nBEGIN\r\n  SELECT Qty FROM nowhere WHERE Qty = @n\r\n"
+         "  TRUNCATE TABLE Orders\r\nEND\r\nELSE RETURN 1", 0, ""},
+        {"CREATE TRIGGER t ON nowhere FOR INSERT AS SELECT 1", 208, ""},
+        // A body that is no T-SQL fails where the server's parser stops.
+        {"CREATE PROCEDURE p AS SELECT * FROM Sale$ Order Table, t", keyword, "'Table'"},
+        // At the end of the batch the server names the last token read.
+        {"CREATE PROCEDURE p AS\r\nSELECT Qty FROM Orders WHERE", token, "'WHERE'"},
+        {"CREATE PROCEDURE p AS\r\nIF 1 = 1 BEGIN SELECT 1", token, "'1'"},
+        {"CREATE PROCEDURE p AS SELECT 1 Qty Orders", token, "'Orders'"},
+        {"CREATE TRIGGER t ON Orders FOR INSERT AS SELECT FROM Orders", keyword, "'FROM'"},
+        {"CREATE PROCEDURE p AS SELECT 1\r\nCREATE VIEW v AS SELECT 1", 111, ""},
     };
     for (const auto& k : cases) {
         OdbcClient fresh;
         open(fresh, QLatin1String(GetParam()));
         fresh.query(QStringLiteral("USE Shop\r\nSELECT 1"));
-        EXPECT_EQ(fresh.error(QString::fromUtf8(k.batch)).native, k.native) << k.batch;
+        fresh.autocommit(false);
+        const Diag e = fresh.error(QString::fromUtf8(k.batch));
+        fresh.endTran(false);
+        EXPECT_EQ(e.native, k.native) << k.batch << " | " << e.text.toStdString();
+        EXPECT_TRUE(e.text.contains(QLatin1String(k.near), Qt::CaseInsensitive)) << k.batch << " | " << e.text.toStdString();
     }
 }
 

@@ -1,6 +1,6 @@
 // kxsqladmin: makes stand-in servers and runs scripts against them.
 //   kxsqladmin create <server> [--version 7.00|6.50]
-//   kxsqladmin forward <server> <ODBC driver>
+//   kxsqladmin forward <server> <ODBC driver> [--servername <section>]
 //   kxsqladmin list
 //   kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]   (password from KXSQL_PASSWORD)
 //   kxsqladmin dump <server> <database>
@@ -41,7 +41,7 @@ QTextStream& err()
 int usage()
 {
     err() << "usage: kxsqladmin create <server> [--version 7.00|6.50]\n"
-             "       kxsqladmin forward <server> <ODBC driver>\n"
+             "       kxsqladmin forward <server> <ODBC driver> [--servername <section>]\n"
              "       kxsqladmin list\n"
              "       kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]\n"
              "       kxsqladmin dump <server> <database>\n"
@@ -156,8 +156,14 @@ int main(int argc, char** argv)
             ServerStore::create(args[0], v, unixUser());
             return 0;
         }
-        if (command == QLatin1String("forward") && args.size() == 2) {
-            ServerStore::createForward(args[0], args[1]);
+        if (command == QLatin1String("forward") && (args.size() == 2 || args.size() == 4)) {
+            // --servername: the driver is given SERVERNAME=<section> in place of SERVER.
+            QString section;
+            if (args.size() == 4) {
+                if (args[2] != QLatin1String("--servername") || args[3].isEmpty()) return usage();
+                section = args[3];
+            }
+            ServerStore::createForward(args[0], args[1], section);
             return 0;
         }
         if ((command == QLatin1String("dump") || command == QLatin1String("repair") || command == QLatin1String("drop")) &&
