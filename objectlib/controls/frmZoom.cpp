@@ -4,12 +4,15 @@
 #include "../errors/Utility.h"
 #include "CommandButton.h"
 #include "Frame.h"
+#include "ProblemIndicator.h"
+#include "StatusBar.h"
 #include "MinimumSizeSink.h"
 #include "zkhook.h"
 
 #include <support/GlobalUtility.h>
 #include <MousePtr.h>
 #include <ui/Cursor.h>
+#include <ui/Metrics.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
@@ -19,11 +22,14 @@
 #include <QIcon>
 #include <QPlainTextEdit>
 
+#include <cmath>
+
 namespace kxlib {
 
 namespace {
 
 constexpr int kMinWidth = 300, kMinHeight = 150;
+constexpr double kButtonWidth = 792, kButtonHeight = 288;  // OK and Cancel, in twips
 constexpr int32_t kTopicKestrix = 1;
 
 }  // namespace
@@ -48,6 +54,9 @@ frmZoom::frmZoom() : WorkspaceDialog(QStringLiteral("frmZoom"), QStringLiteral("
     });
     setDefaultButton(m_ok);
     setCancelButton(m_cancel);
+    // The kit's problem indicator is this window's error monitor.
+    if (auto* indicator = findChild<ProblemIndicator*>(QStringLiteral("ProblemIndicator")))
+        indicator->setObjectName(QStringLiteral("ErrorMonitor"));
     handle(QStringLiteral("Form_Load"),
            [&] { Utility::RestoreAppWindow(QStringLiteral("Zoom Box"), 400, 250, ui::handleOf(this)); });
 }
@@ -60,11 +69,23 @@ QRect frmZoom::TextBoxRect(QSize client, int statusHeight)
     return {3, 3, std::max(0, client.width() - 6), std::max(0, frameHeight - 6)};
 }
 
+void frmZoom::placeControls()
+{
+    layOut(size());
+    // OK and Cancel are narrower than the kit's buttons: Cancel at the bar's
+    // right end, OK just left of it.
+    const int w = int(std::lround(kButtonWidth / ui::TwipsPerPixelX()));
+    const int h = int(std::lround(kButtonHeight / ui::TwipsPerPixelY()));
+    const int right = statusBar()->width();
+    m_cancel->setGeometry(right - w, m_cancel->y(), w, h);
+    m_ok->setGeometry(right - 2 * w, m_ok->y(), w, h);
+    m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+}
+
 void frmZoom::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    layOut(size());
-    m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+    placeControls();
 }
 
 void frmZoom::closeEvent(QCloseEvent* event)
@@ -94,8 +115,7 @@ bool frmZoom::Interact(const QString& Caption, bool Locked, QString& Text)
         auto sink = com::make<MinimumSizeSink>();
         sink->setMinimum(kMinWidth, kMinHeight);
         zkhook::EnableWindowProc(self, com::ComPtr<_IWindowProc>(sink.get()));
-        layOut(size());
-        m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+        placeControls();
         m_text->setFocus();
         execModally(m_text);
         if (!m_saved) {
