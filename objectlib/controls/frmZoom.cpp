@@ -5,14 +5,12 @@
 #include "CommandButton.h"
 #include "Frame.h"
 #include "ProblemIndicator.h"
-#include "StatusBar.h"
 #include "MinimumSizeSink.h"
 #include "zkhook.h"
 
 #include <support/GlobalUtility.h>
 #include <MousePtr.h>
 #include <ui/Cursor.h>
-#include <ui/Metrics.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
@@ -22,14 +20,11 @@
 #include <QIcon>
 #include <QPlainTextEdit>
 
-#include <cmath>
-
 namespace kxlib {
 
 namespace {
 
 constexpr int kMinWidth = 300, kMinHeight = 150;
-constexpr double kButtonWidth = 792, kButtonHeight = 288;  // OK and Cancel, in twips
 constexpr int32_t kTopicKestrix = 1;
 
 }  // namespace
@@ -71,14 +66,8 @@ QRect frmZoom::TextBoxRect(QSize client, int statusHeight)
 
 void frmZoom::placeControls()
 {
+    // The kit's status bar sizes and places its buttons itself.
     layOut(size());
-    // OK and Cancel are narrower than the kit's buttons: Cancel at the bar's
-    // right end, OK just left of it.
-    const int w = int(std::lround(kButtonWidth / ui::TwipsPerPixelX()));
-    const int h = int(std::lround(kButtonHeight / ui::TwipsPerPixelY()));
-    const int right = statusBar()->width();
-    m_cancel->setGeometry(right - w, m_cancel->y(), w, h);
-    m_ok->setGeometry(right - 2 * w, m_ok->y(), w, h);
     m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
 }
 

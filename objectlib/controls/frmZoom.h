@@ -3,7 +3,7 @@
 // multi-line text box in the main frame above the status bar, which holds
 // the help button (the library's help picture) and the problem indicator
 // (ErrorMonitor) at its left and OK (the default button) and Cancel (the
-// cancel button), 792 x 288 twips each, at its right. Interact shows it
+// cancel button), without raised borders, at its right. Interact shows it
 // through the modal broker (tests answer it; the responder may edit txtMain
 // and click cmdOK) and returns whether OK was clicked, writing the edited
 // text back then. The text box starts with the focus; Tab and Shift+Tab move

@@ -462,8 +462,9 @@ void UnboundGrid::RefetchRow(int bookmark)
 
 com::Variant UnboundGrid::Bookmark() const
 {
+    // The add-new row has no bookmark.
     const QModelIndex current = currentIndex();
-    return current.isValid() ? com::Variant::i4(current.row()) : com::Variant::null();
+    return current.isValid() && current.row() < m_model->m_count ? com::Variant::i4(current.row()) : com::Variant::null();
 }
 
 void UnboundGrid::setBookmark(const com::Variant& bookmark)
@@ -662,9 +663,11 @@ void UnboundGrid::closeEditor()
     m_editor = nullptr;
     m_editorIndex = QPersistentModelIndex();
     box->removeEventFilter(this);
+    // The grid takes the focus first: hiding the focused box would move the
+    // focus on, and the view takes that as a Tab to the next cell.
+    if (hadFocus) setFocus();
     box->hide();
     box->deleteLater();
-    if (hadFocus) setFocus();
 }
 
 int UnboundGrid::SelStart() const

@@ -157,7 +157,7 @@ public:
     void ReBind();
     // Reads one row again.
     void RefetchRow(int bookmark);
-    // The current row (null: none) and column.
+    // The current row (null: none, or the add-new row) and column.
     com::Variant Bookmark() const;
     void setBookmark(const com::Variant& bookmark);
     int Col() const;

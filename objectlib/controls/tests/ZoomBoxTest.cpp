@@ -6,7 +6,6 @@
 #include <controls/ZoomBox.h>
 #include <controls/frmZoom.h>
 
-#include <ui/Metrics.h>
 #include <ui/WindowProc.h>
 
 #include <controls/CommandButton.h>
@@ -19,8 +18,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
-
-#include <cmath>
 
 using namespace kxlib;
 
@@ -290,15 +287,15 @@ TEST_F(ZoomBoxTest, TheHelpButtonAndShiftFOneReachHelpAndTheLog)
     });
     services->set<kxlib::ProblemLog::WindowSlot>([&](kxlib::IProblemLog*) { ++logs; });
     QString monitor, helpTip;
-    QSize ok, cancel;
+    bool okRaised = true, cancelRaised = true;
     answer([&](frmZoom* z) {
         z->show();
         auto* indicator = z->findChild<ProblemIndicator*>();
         monitor = indicator ? indicator->objectName() : QString();
         auto* help = z->findChild<CommandButton*>(QStringLiteral("cmdHelp"));
         helpTip = help ? help->toolTip() : QString();
-        ok = z->okButton()->size();
-        cancel = z->cancelButton()->size();
+        okRaised = z->okButton()->RaisedBorder();
+        cancelRaised = z->cancelButton()->RaisedBorder();
         if (help) kxtest::click(help);
         QKeyEvent shiftF1(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
         QApplication::sendEvent(z->textBox(), &shiftF1);
@@ -315,10 +312,8 @@ TEST_F(ZoomBoxTest, TheHelpButtonAndShiftFOneReachHelpAndTheLog)
     EXPECT_EQ(text, QStringLiteral("kept"));
     EXPECT_EQ(monitor, QStringLiteral("ErrorMonitor"));
     EXPECT_EQ(helpTip, QStringLiteral("Help"));
-    // OK and Cancel are 792 x 288 twips.
-    const QSize button(int(std::lround(792 / ui::TwipsPerPixelX())), int(std::lround(288 / ui::TwipsPerPixelY())));
-    EXPECT_EQ(ok, button);
-    EXPECT_EQ(cancel, button);
+    EXPECT_FALSE(okRaised);
+    EXPECT_FALSE(cancelRaised);
 }
 
 TEST_F(ZoomBoxTest, LockedShowsTheTextWithOkDisabled)

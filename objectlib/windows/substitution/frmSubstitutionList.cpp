@@ -461,7 +461,13 @@ void frmSubstitutionList::Grid_KeyDown(int* keyCode, int* shift)
             QString text = m_grid->CellText();
             com::ComPtr<_ZoomBox> zoom = Utility::SingletonAs<_ZoomBox>(Singleton::ZoomBox);
             if (!zoom) zoom = make<ZoomBox>();
-            if (zoom->Interact(caption, false, text)) m_grid->setCellText(text);
+            if (zoom->Interact(caption, false, text)) {
+                // The box's text breaks its lines at LF; a pair's line break
+                // is CR LF (a new pair takes a blank for it).
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+                m_grid->setCellText(text);
+            }
             UpdateForm();
         } else if (key == vbKeyF2) {
             *keyCode = 0;
@@ -485,6 +491,9 @@ bool frmSubstitutionList::eventFilter(QObject* watched, QEvent* event)
 {
     // Key preview: the window sees each key before the focused control.
     // A key a control leaves goes on to its parents: it counts once.
+    // A release ends the key: the next press is a new one, even when it
+    // comes in the same place with the same time stamp.
+    if (event->type() == QEvent::KeyRelease) m_lastKey = nullptr;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -112,7 +112,10 @@ TEST_F(EntryGridTest, AnEditHoldsOnlyTheChangedColumnsAndIsWrittenWhenTheRowIsLe
 {
     grid.setBookmark(com::Variant::i4(1));
     grid.setCol(1);
+    grid.setFocus();
     key(Qt::Key_9, Qt::NoModifier, u"9"_s);
+    ASSERT_TRUE(grid.cellEditor());
+    grid.cellEditor()->setFocus();  // as the user's typing leaves it
     EXPECT_TRUE(grid.DataChanged());
     EXPECT_EQ(grid.CellText(), u"9"_s) << "typing into a closed cell replaces its text";
     EXPECT_TRUE(writes.empty());

@@ -139,6 +139,12 @@ TEST_F(SubstitutionWindowTest, TheAddNewRowAppendsAPairWhenItIsLeft)
     g->setBookmark(com::Variant(0));
     ASSERT_EQ(list->Count(), 5);
     EXPECT_EQ(pairs(list.get()).back(), std::make_pair(QString(), u"two lines"_s));
+    // A pair that is there keeps the line break as it stands.
+    g->setBookmark(com::Variant(1));
+    g->setCol(0);
+    key(g, Qt::Key_F2, Qt::ShiftModifier);
+    g->setBookmark(com::Variant(0));
+    EXPECT_EQ(list->FindWhat(1), u"two\r\nlines"_s);
 }
 
 TEST_F(SubstitutionWindowTest, AnEditOfAPairIsWrittenWhenTheRowIsLeft)
@@ -605,11 +611,11 @@ TEST_F(SubstitutionWindowTest, TheWindowsKeysHelpAndMessages)
     // The frame can be dragged down to 250 x 200, no further.
     QRect small(100, 100, 120, 80);
     ui::LPARAM token = ui::makeSizingRect(&small);
-    bool processed = false;
-    ui::SendMessage(ui::handleOf(w), ui::WM_SIZING, 8, token, &processed);
+    bool reached = true;  // whether the message went on to the window's own procedure
+    ui::SendMessage(ui::handleOf(w), ui::WM_SIZING, 8, token, &reached);
     ui::releaseSizingRect(token);
     EXPECT_EQ(small.size(), QSize(250, 200));
-    EXPECT_TRUE(processed);
+    EXPECT_FALSE(reached);
 
     // The caption follows a rename.
     list->putName(u"Words"_s);
