@@ -73,15 +73,6 @@ constexpr int kIconInterfaceEditor = 14;
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QImage picture(int id, int type = ui::vbResBitmap)
-{
-    try {
-        return LoadLibraryPicture(id, type);
-    } catch (const com::Error&) {
-        return {};
-    }
-}
-
 // The image list's keys, in the order they are added.
 struct ImageRow {
     const char* key;
@@ -158,44 +149,6 @@ com::ComPtr<IPropertySheet> sheetOf(com::IUnknown* object)
     return com::ComPtr<com::IUnknown>(object).as<IPropertySheet>();
 }
 
-// Hands the window its messages.
-class InterfaceEditorSink : public com::DispatchObject<InterfaceEditorSink, _IWindowProc> {
-public:
-    explicit InterfaceEditorSink(frmInterface* window) : m_window(window) {}
-    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
-    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
-    {
-        return zkhandler::guard(kClass, u"IWindowProc_WindowProc", [&]() -> int32_t {
-            switch (ui::UINT(iMsg)) {
-            case ui::WM_ACTIVATE:
-                if (wParam != 0 && m_window && m_window->document())
-                    if (auto sheet = Utility::PropertySheet()) sheet->Capture(hWnd, m_window->sheetObject());
-                break;
-            case ui::WM_NCACTIVATE:
-                if (m_window && m_window->toolkit()) m_window->toolkit()->setInactive(wParam == 0);
-                break;
-            case ui::WM_SIZING: {
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
-                    Processed = true;
-                    return 1;
-                }
-                break;
-            }
-            case ui::WM_NCDESTROY: zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd))); break;
-            default: break;
-            }
-            return 0;
-        });
-    }
-
-private:
-    QPointer<frmInterface> m_window;
-};
-
 }  // namespace
 
 frmInterface::frmInterface() : QMainWindow(ui::requireWindows())
@@ -243,7 +196,7 @@ void frmInterface::build()
     m_cmdHelp = new CommandButton(m_status);
     m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(picture(kBitmapHelp));
+    m_cmdHelp->setPicture(MainForms::Picture(kBitmapHelp));
     m_cmdHelp->setMaskColor(0xFF00FF);
     m_cmdHelp->setUseMaskColor(true);
     m_cmdHelp->setToolTip(QStringLiteral("Help"));
@@ -283,14 +236,14 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
         m_interface = com::ComPtr<Interface>(target);
         _InterfaceDocument& document = *target;  // not null: checked above
         m_sheetObject = sheetOf(&document);
-        const QImage icon = picture(kIconInterfaceEditor, ui::vbResIcon);
+        const QImage icon = MainForms::Picture(kIconInterfaceEditor, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
         build();
         Utility::InitWindowPos(ui::handleOf(this), 400, 300, kMinWidth, kMinHeight);
         InitializeTools();
         m_images->setMaskColor(0xFF00FF);
         m_images->setUseMaskColor(true);
-        for (const ImageRow& row : kImages) m_images->add(latin(row.key), picture(row.bitmap));
+        for (const ImageRow& row : kImages) m_images->add(latin(row.key), MainForms::Picture(row.bitmap));
         for (ui::ListView* list : {m_classes, m_properties}) {
             list->setImageList(m_images);
             if (list->ColumnCount() == 0)
@@ -300,8 +253,17 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
             list->setSorted(false);
         }
         m_built = true;
-        zkhook::EnableWindowProc(ui::handleOf(this),
-                                 com::ComPtr<_IWindowProc>(com::make<InterfaceEditorSink>(this).get()));
+        MainForms::EditorWindowHooks hooks;
+        hooks.form = QString::fromUtf16(kClass);
+        hooks.minWidth = kMinWidth;
+        hooks.minHeight = kMinHeight;
+        const QPointer<frmInterface> self(this);
+        hooks.activated = [self](int32_t hWnd) {
+            if (self && self->document())
+                if (auto sheet = Utility::PropertySheet()) sheet->Capture(hWnd, self->sheetObject());
+        };
+        hooks.toolkit = [self]() -> ui::Toolkit* { return self ? self->toolkit() : nullptr; };
+        zkhook::EnableWindowProc(ui::handleOf(this), MainForms::MakeEditorWindowSink(std::move(hooks)));
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -323,7 +285,7 @@ void frmInterface::InitializeTools()
                 caption = QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("...");
             tool->setCaption(caption);
             if (*row.shortcut) tool->setShortcut(QKeySequence(latin(row.shortcut)));
-            if (row.bitmap) tool->setPicture(picture(row.bitmap));
+            if (row.bitmap) tool->setPicture(MainForms::Picture(row.bitmap));
         }
         ui::ToolBar* menuBar = m_toolkit->addBar(QStringLiteral("Interface Menu"), ui::BarType::MenuBar);
         for (const MenuRow& menu : kMenus) {

@@ -2,9 +2,13 @@
 
 #include "../../Object.h"
 #include "../../basics/UserGuide.h"
+#include "../../controls/zkhook.h"
 #include "../../errors/Utility.h"
+#include "../../resources/LibraryPicture.h"
 
+#include <support/GlobalUtility.h>
 #include <ui/Toolkit.h>
+#include <ui/WindowProc.h>
 #include <zkhandler.h>
 
 #include <QKeyEvent>
@@ -43,6 +47,60 @@ void FillToolEntries(ui::ToolEntries* entries, const std::vector<const char*>& r
         entries->add(last);
     }
     for (const QString& id : after) entries->add(QStringLiteral("separator"), entries->Item(id)->Position() + 1);
+}
+
+QImage Picture(int id, int type)
+{
+    try {
+        return LoadLibraryPicture(id, type);
+    } catch (const com::Error&) {
+        return {};
+    }
+}
+
+namespace {
+
+class EditorWindowSink : public com::DispatchObject<EditorWindowSink, _IWindowProc> {
+public:
+    explicit EditorWindowSink(EditorWindowHooks hooks) : m_hooks(std::move(hooks)) {}
+    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
+    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
+    {
+        return zkhandler::guard(m_hooks.form, u"IWindowProc_WindowProc", [&]() -> int32_t {
+            switch (ui::UINT(iMsg)) {
+            case ui::WM_ACTIVATE:
+                if (wParam != 0 && m_hooks.activated) m_hooks.activated(hWnd);
+                break;
+            case ui::WM_NCACTIVATE:
+                if (ui::Toolkit* kit = m_hooks.toolkit ? m_hooks.toolkit() : nullptr) kit->setInactive(wParam == 0);
+                break;
+            case ui::WM_SIZING: {
+                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
+                if (!r) break;
+                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
+                if (zkcom::GlobalUtility::constrainRect(wParam, rect, m_hooks.minWidth, m_hooks.minHeight, 0, 0)) {
+                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
+                    Processed = true;
+                    return 1;
+                }
+                break;
+            }
+            case ui::WM_NCDESTROY: zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd))); break;
+            default: break;
+            }
+            return 0;
+        });
+    }
+
+private:
+    EditorWindowHooks m_hooks;
+};
+
+}  // namespace
+
+com::ComPtr<_IWindowProc> MakeEditorWindowSink(EditorWindowHooks hooks)
+{
+    return com::ComPtr<_IWindowProc>(com::make<EditorWindowSink>(std::move(hooks)).get());
 }
 
 }  // namespace kxlib::MainForms

@@ -7,16 +7,22 @@
 // Concurrency: user-interface thread only.
 
 #include "../../Kxlib.h"
+#include "../../controls/IWindowProc.h"
 
+#include <ui/ResPicture.h>
+
+#include <QImage>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class QKeyEvent;
+class QWidget;
 
 namespace ui {
 class ToolEntries;
+class Toolkit;
 }
 
 namespace kxlib::MainForms {
@@ -29,5 +35,23 @@ KXLIB_API bool HelpKey(const QString& form, QKeyEvent* event, int32_t topic);
 // after the tool before it (that tool's position read afresh). Raises what
 // ui::ToolEntries raises for an id without a tool.
 KXLIB_API void FillToolEntries(ui::ToolEntries* entries, const std::vector<const char*>& row);
+// A picture of the library's resources; a null image when it is missing.
+KXLIB_API QImage Picture(int id, int type = ui::vbResBitmap);
+
+// The window procedure of a document's editor window (through zkhook):
+// activation runs `activated` with the window's handle (the editor hands
+// the property sheet its document), the frame's inactive state goes to the
+// toolkit, the dragged frame stops at the minimum size (pixels), and the
+// final destruction message ends the routing. `form` names the errors'
+// context. The window and the toolkit may be gone: their messages are
+// then passed on.
+struct EditorWindowHooks {
+    QString form;
+    int minWidth = 0;
+    int minHeight = 0;
+    std::function<void(int32_t hWnd)> activated;
+    std::function<ui::Toolkit*()> toolkit;
+};
+KXLIB_API com::ComPtr<_IWindowProc> MakeEditorWindowSink(EditorWindowHooks hooks);
 
 }  // namespace kxlib::MainForms

@@ -74,15 +74,6 @@ constexpr int kLeftButton = 1;
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QImage picture(int id, int type = ui::vbResBitmap)
-{
-    try {
-        return LoadLibraryPicture(id, type);
-    } catch (const com::Error&) {
-        return {};
-    }
-}
-
 // The tools in the order they are made: id, caption (null: set in code),
 // shortcut, bitmap (0 none).
 struct ToolRow {
@@ -141,48 +132,6 @@ void putOnClipboard(const QString& text)
     clipboard->setText(text);
 }
 
-// Hands the window its messages.
-class SubstitutionListSink : public com::DispatchObject<SubstitutionListSink, _IWindowProc> {
-public:
-    explicit SubstitutionListSink(frmSubstitutionList* window) : m_window(window) {}
-    static const com::InterfaceDescription& dispatchTable() { return IWindowProc::dispatchTable(); }
-    int32_t WindowProc(int32_t hWnd, int32_t iMsg, int32_t wParam, int32_t& lParam, bool& Processed) override
-    {
-        return zkhandler::guard(kClass, u"IWindowProc_WindowProc", [&]() -> int32_t {
-            switch (ui::UINT(iMsg)) {
-            case ui::WM_ACTIVATE: {
-                if (wParam == 0 || !m_window || !m_window->document()) break;
-                auto context = zkhandler::CreateContext(QStringLiteral("kxlib"), QString::fromUtf16(kClass),
-                                                        QStringLiteral("IWindowProc_WindowProc"), true, true);
-                if (auto sheet = Utility::PropertySheet())
-                    sheet->Capture(hWnd, com::ComPtr<_SubstitutionList>(m_window->document()).as<IPropertySheet>());
-                break;
-            }
-            case ui::WM_NCACTIVATE:
-                if (m_window && m_window->toolkit()) m_window->toolkit()->setInactive(wParam == 0);
-                break;
-            case ui::WM_SIZING: {
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
-                    Processed = true;
-                    return 1;
-                }
-                break;
-            }
-            case ui::WM_NCDESTROY: zkhook::DisableWindowProc(ui::HWND(uint32_t(hWnd))); break;
-            default: break;
-            }
-            return 0;
-        });
-    }
-
-private:
-    QPointer<frmSubstitutionList> m_window;
-};
-
 }  // namespace
 
 frmSubstitutionList::frmSubstitutionList() : QMainWindow(ui::requireWindows())
@@ -205,9 +154,7 @@ int32_t frmSubstitutionList::ownHandle() { return static_cast<int32_t>(ui::handl
 
 void frmSubstitutionList::handle(QStringView procedure, const std::function<void()>& body)
 {
-    auto context =
-        zkhandler::CreateContext(QStringLiteral("kxlib"), QString::fromUtf16(kClass), procedure.toString(), true, true);
-    zkhandler::guard(kClass, procedure, body);
+    MainForms::RunHandler(QString::fromUtf16(kClass), procedure.toString(), body);
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -227,7 +174,7 @@ void frmSubstitutionList::build()
     m_cmdHelp = new CommandButton(m_status);
     m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(picture(kBitmapHelp));
+    m_cmdHelp->setPicture(MainForms::Picture(kBitmapHelp));
     m_cmdHelp->setMaskColor(0xFF00FF);
     m_cmdHelp->setUseMaskColor(true);
     m_cmdHelp->setToolTip(QStringLiteral("Help"));
@@ -269,7 +216,7 @@ void frmSubstitutionList::Interact(_SubstitutionList* list, int32_t hWndParent)
         m_objectType = Utility::ObjectTypeOf(kxObjectTypeSubstitutionList);
         kxshared::MousePtr pointer(ui::vbHourglass);
         m_list = com::ComPtr<_SubstitutionList>(list);
-        const QImage icon = picture(kIconSubstitutionList, ui::vbResIcon);
+        const QImage icon = MainForms::Picture(kIconSubstitutionList, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
         setWindowTitle(m_objectType->SingularName() + QStringLiteral(":  ") + m_list->Name());
         build();
@@ -291,8 +238,20 @@ void frmSubstitutionList::Interact(_SubstitutionList* list, int32_t hWndParent)
         m_extent = 0;
         Utility::InitWindowPos(ui::handleOf(this), 400, 300, kMinWidth, kMinHeight);
         m_built = true;
-        zkhook::EnableWindowProc(ui::handleOf(this),
-                                 com::ComPtr<_IWindowProc>(com::make<SubstitutionListSink>(this).get()));
+        MainForms::EditorWindowHooks hooks;
+        hooks.form = QString::fromUtf16(kClass);
+        hooks.minWidth = kMinWidth;
+        hooks.minHeight = kMinHeight;
+        const QPointer<frmSubstitutionList> self(this);
+        hooks.activated = [self](int32_t hWnd) {
+            // The shared property sheet shows the list of the window in front.
+            if (!self || !self->m_list) return;
+            self->handle(u"IWindowProc_WindowProc", [&] {
+                if (auto sheet = Utility::PropertySheet()) sheet->Capture(hWnd, self->m_list.as<IPropertySheet>());
+            });
+        };
+        hooks.toolkit = [self]() -> ui::Toolkit* { return self ? self->m_toolkit : nullptr; };
+        zkhook::EnableWindowProc(ui::handleOf(this), MainForms::MakeEditorWindowSink(std::move(hooks)));
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -308,7 +267,7 @@ void frmSubstitutionList::InitializeTools()
             tool->setCaption(row.caption ? latin(row.caption)
                                          : QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("..."));
             if (*row.shortcut) tool->setShortcut(QKeySequence(latin(row.shortcut)));
-            if (row.bitmap) tool->setPicture(picture(row.bitmap));
+            if (row.bitmap) tool->setPicture(MainForms::Picture(row.bitmap));
         }
         ui::ToolBar* menuBar = m_toolkit->addBar(QStringLiteral("Menu"), ui::BarType::MenuBar);
         for (const MenuRow& menu : kMenus) {
