@@ -467,62 +467,39 @@ bool frmInterface::Save()
 {
     return zkhandler::guard(kClass, u"Save", [&] {
         if (!CommitChanges()) return false;
-        if (m_interface->IsNew()) {
-            QString name = m_interface->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->putName(name);
-            m_interface->putIsDirty(true);
-            m_interface->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->Save();
-        }
-        UpdateForm();
-        return true;
+        const bool saved = MainForms::SaveDocument(
+            m_interface->IsNew(), m_interface->Name(), m_objectType.get(),
+            [&](const QString& name) {
+                m_interface->putName(name);
+                m_interface->putIsDirty(true);
+            },
+            [&] { m_interface->Save(); });
+        if (saved) UpdateForm();
+        return saved;
     });
 }
 
 bool frmInterface::UnloadForm(int32_t saveMode)
 {
     return zkhandler::guard(kClass, u"UnloadForm", [&] {
-        if (m_unloading) return true;  // the nested close of the window's own unloading
-        m_unloading = true;
-        // Any way out before the window is gone clears the flag again, an
-        // error included, so that a later close asks again.
-        struct Clear {
-            bool& flag;
-            bool keep = false;
-            ~Clear()
-            {
-                if (!keep) flag = false;
-            }
-        } clear{m_unloading};
-        if (!m_interface->IsDirty() && !m_interface->IsNew()) saveMode = kxUnloadSaveNo;
-        if (saveMode == kxUnloadSaveYes) {
-            if (!Save()) return false;
-        } else if (saveMode == kxUnloadSavePrompt) {
-            const QString type = m_objectType->SingularName().toLower();
-            const QString text = (m_interface->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                       : QStringLiteral("Do you wish to save your changes to ")) +
-                                 type + QStringLiteral(" '") + m_interface->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
-            if (answer == ui::vbCancel) return false;
-            if (answer == ui::vbYes) {
-                if (!Save()) return false;
-            } else if (m_interface->IsNew()) {
-                auto interfaces = Utility::SingletonAs<_InterfacesCollection>(Singleton::Interfaces);
-                if (interfaces) interfaces->Remove(com::Variant(m_interface->Name()), false);
-            }
-        }
-        if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
-        clear.keep = true;
-        hide();
-        m_interface = nullptr;
-        m_sheetObject = nullptr;
-        m_objectType = nullptr;
-        return true;
+        MainForms::DocumentUnloadSteps steps;
+        steps.isDirty = [&] { return m_interface->IsDirty(); };
+        steps.isNew = [&] { return m_interface->IsNew(); };
+        steps.name = [&] { return m_interface->Name(); };
+        steps.singularName = m_objectType->SingularName();
+        steps.save = [&] { return Save(); };
+        steps.removeNew = [&] {
+            auto interfaces = Utility::SingletonAs<_InterfacesCollection>(Singleton::Interfaces);
+            if (interfaces) interfaces->Remove(com::Variant(m_interface->Name()), false);
+        };
+        steps.close = [&] {
+            if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
+            hide();
+            m_interface = nullptr;
+            m_sheetObject = nullptr;
+            m_objectType = nullptr;
+        };
+        return MainForms::UnloadDocumentWindow(m_unloading, saveMode, steps);
     });
 }
 

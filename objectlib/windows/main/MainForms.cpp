@@ -4,7 +4,13 @@
 #include "../../basics/UserGuide.h"
 #include "../../controls/zkhook.h"
 #include "../../errors/Utility.h"
+#include "../../documents/Documents.h"
 #include "../../resources/LibraryPicture.h"
+#include "../filesaveas/frmFile_SaveAs.h"
+
+#include <MousePtr.h>
+#include <ui/Cursor.h>
+#include <ui/MessageBox.h>
 
 #include <support/GlobalUtility.h>
 #include <ui/Toolkit.h>
@@ -101,6 +107,56 @@ private:
 com::ComPtr<_IWindowProc> MakeEditorWindowSink(EditorWindowHooks hooks)
 {
     return com::ComPtr<_IWindowProc>(com::make<EditorWindowSink>(std::move(hooks)).get());
+}
+
+bool SaveDocument(bool isNew, const QString& name, _ObjectType* type,
+                  const std::function<void(const QString&)>& rename, const std::function<void()>& save)
+{
+    if (isNew) {
+        QString chosen = name;
+        frmFile_SaveAs dialog;
+        if (!dialog.Interact(type, chosen)) return false;
+        kxshared::MousePtr pointer(ui::vbHourglass);
+        rename(chosen);
+        save();
+    } else {
+        kxshared::MousePtr pointer(ui::vbHourglass);
+        save();
+    }
+    return true;
+}
+
+bool UnloadDocumentWindow(bool& unloading, int32_t saveMode, const DocumentUnloadSteps& steps)
+{
+    if (unloading) return true;  // the nested close of the window's own unloading
+    unloading = true;
+    struct Clear {
+        bool& flag;
+        bool keep = false;
+        ~Clear()
+        {
+            if (!keep) flag = false;
+        }
+    } clear{unloading};
+    if (!steps.isDirty() && !steps.isNew()) saveMode = kxUnloadSaveNo;
+    if (saveMode == kxUnloadSaveYes) {
+        if (!steps.save()) return false;
+    } else if (saveMode == kxUnloadSavePrompt) {
+        const bool isNew = steps.isNew();
+        const QString text = (isNew ? QStringLiteral("Do you wish to save the new ")
+                                    : QStringLiteral("Do you wish to save your changes to ")) +
+                             steps.singularName.toLower() + QStringLiteral(" '") + steps.name() + QStringLiteral("'?");
+        const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
+        if (answer == ui::vbCancel) return false;
+        if (answer == ui::vbYes) {
+            if (!steps.save()) return false;
+        } else if (isNew) {
+            steps.removeNew();
+        }
+    }
+    steps.close();
+    clear.keep = true;
+    return true;
 }
 
 }  // namespace kxlib::MainForms

@@ -25,6 +25,10 @@ class ToolEntries;
 class Toolkit;
 }
 
+namespace kxlib {
+struct _ObjectType;
+}
+
 namespace kxlib::MainForms {
 
 KXLIB_API void RunHandler(const QString& form, const QString& handler, const std::function<void()>& body);
@@ -53,5 +57,29 @@ struct EditorWindowHooks {
     std::function<ui::Toolkit*()> toolkit;
 };
 KXLIB_API com::ComPtr<_IWindowProc> MakeEditorWindowSink(EditorWindowHooks hooks);
+
+// Save of a document's editor window: a new document is named through the
+// Save As dialog first (`rename` gets the chosen name; false when the user
+// cancels), then `save` writes it, under the busy pointer.
+KXLIB_API bool SaveDocument(bool isNew, const QString& name, _ObjectType* type,
+                            const std::function<void(const QString& newName)>& rename,
+                            const std::function<void()>& save);
+
+// UnloadForm of a document's editor window, under its re-entry flag
+// `unloading`: an unchanged stored document closes without a question; Yes
+// (or the question answered Yes) runs `save`, which may refuse; No on a new
+// document runs `removeNew`; `close` ends the window. The flag stays set
+// once the window is closed and is cleared on every other way out, an error
+// included, so that the next close asks again. True when the window closed.
+struct DocumentUnloadSteps {
+    std::function<bool()> isDirty;
+    std::function<bool()> isNew;
+    std::function<QString()> name;
+    QString singularName;
+    std::function<bool()> save;
+    std::function<void()> removeNew;
+    std::function<void()> close;
+};
+KXLIB_API bool UnloadDocumentWindow(bool& unloading, int32_t saveMode, const DocumentUnloadSteps& steps);
 
 }  // namespace kxlib::MainForms

@@ -767,21 +767,17 @@ bool frmSubstitutionList::CommitChanges()
 bool frmSubstitutionList::Save()
 {
     return zkhandler::guard(kClass, u"Save", [&] {
+        // A refused edit saves nothing and says nothing.
         if (!CommitChanges()) return false;
-        if (m_list->IsNew()) {
-            QString name = m_list->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_list->putName(name);
-            m_list->putIsDirty(true);
-            m_list->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_list->Save();
-        }
-        UpdateForm();
-        return true;
+        const bool saved = MainForms::SaveDocument(
+            m_list->IsNew(), m_list->Name(), m_objectType.get(),
+            [&](const QString& name) {
+                m_list->putName(name);
+                m_list->putIsDirty(true);
+            },
+            [&] { m_list->Save(); });
+        if (saved) UpdateForm();
+        return saved;
     });
 }
 
@@ -798,44 +794,26 @@ void frmSubstitutionList::PrintFile()
 bool frmSubstitutionList::UnloadForm(int32_t saveMode)
 {
     return zkhandler::guard(kClass, u"UnloadForm", [&] {
-        if (m_unloading) return true;  // the nested close of the window's own unloading
-        m_unloading = true;
-        // Any way out before the window is gone clears the flag again, an
-        // error included, so that a later close asks again.
-        struct Clear {
-            bool& flag;
-            bool keep = false;
-            ~Clear()
-            {
-                if (!keep) flag = false;
-            }
-        } clear{m_unloading};
-        if (!m_list->IsDirty() && !m_list->IsNew()) saveMode = kxUnloadSaveNo;
-        if (saveMode == kxUnloadSaveYes) {
-            if (!Save()) return false;
-        } else if (saveMode == kxUnloadSavePrompt) {
-            const QString type = m_objectType->SingularName().toLower();
-            const QString text = (m_list->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                  : QStringLiteral("Do you wish to save your changes to ")) +
-                                 type + QStringLiteral(" '") + m_list->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
-            if (answer == ui::vbCancel) return false;
-            if (answer == ui::vbYes) {
-                if (!Save()) return false;
-            } else if (m_list->IsNew()) {
-                auto lists = Utility::SingletonAs<_SubstitutionLists>(Singleton::SubstitutionLists);
-                if (lists) lists->Remove(com::Variant(m_list->Name()), false);
-            }
-        }
-        if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
-        clear.keep = true;
-        // The list goes before the window closes: the close then lets the
-        // window go without unloading the list a second time.
-        m_grid->CancelEdit();
-        m_list = nullptr;
-        m_objectType = nullptr;
-        close();
-        return true;
+        MainForms::DocumentUnloadSteps steps;
+        steps.isDirty = [&] { return m_list->IsDirty(); };
+        steps.isNew = [&] { return m_list->IsNew(); };
+        steps.name = [&] { return m_list->Name(); };
+        steps.singularName = m_objectType->SingularName();
+        steps.save = [&] { return Save(); };
+        steps.removeNew = [&] {
+            auto lists = Utility::SingletonAs<_SubstitutionLists>(Singleton::SubstitutionLists);
+            if (lists) lists->Remove(com::Variant(m_list->Name()), false);
+        };
+        steps.close = [&] {
+            if (auto sheet = Utility::PropertySheet()) sheet->Release(ownHandle());
+            // The list goes before the window closes: the close then lets
+            // the window go without unloading the list a second time.
+            m_grid->CancelEdit();
+            m_list = nullptr;
+            m_objectType = nullptr;
+            close();
+        };
+        return MainForms::UnloadDocumentWindow(m_unloading, saveMode, steps);
     });
 }
 
