@@ -193,21 +193,10 @@ void frmInterface::build()
     m_properties->setObjectName(QStringLiteral("lstProperties"));
     m_status = new StatusBar(central);
     m_status->setObjectName(QStringLiteral("StatusBar"));
-    m_cmdHelp = new CommandButton(m_status);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(MainForms::Picture(kBitmapHelp));
-    m_cmdHelp->setMaskColor(0xFF00FF);
-    m_cmdHelp->setUseMaskColor(true);
-    m_cmdHelp->setToolTip(QStringLiteral("Help"));
-    m_cmdHelp->setGeometry(2, 2, 19, 19);
+    MainForms::AddHelpAndIndicator(m_status, m_cmdHelp, m_indicator);
     connect(m_cmdHelp, &CommandButton::Click, this, [this] {
         handle(u"cmdHelp_Click", [] { Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicKestrix); });
     });
-    m_indicator = new ProblemIndicator(m_status);
-    m_indicator->setObjectName(QStringLiteral("ProblemIndicator"));
-    m_indicator->setToolTip(QStringLiteral("Problem Log"));
-    m_indicator->setGeometry(22, 2, 18, 19);
     m_images = new ui::ImageList(this);
     m_toolkit = new ui::Toolkit(this);
     connect(m_toolkit, &ui::Toolkit::ToolClick, this, [this](ui::Tool* tool) { Toolkit_ToolClick(tool->ID()); });
@@ -766,15 +755,10 @@ void frmInterface::Form_KeyDown(int keyCode, int shift)
 bool frmInterface::eventFilter(QObject* watched, QEvent* event)
 {
     // Key preview: the window sees each key before the focused control.
-    // A key a control leaves goes on to its parents: it counts once.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event == m_lastKey && key->timestamp() == m_lastKeyTime) return QMainWindow::eventFilter(watched, event);
-        m_lastKey = event;
-        m_lastKeyTime = key->timestamp();
+    m_keys.filter(this, watched, event, [this](QKeyEvent* key) {
         Form_KeyDown(ui::vbKeyCode(key), ui::UserControl::vbShift(key->modifiers()));
-    }
+        return false;
+    });
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -171,23 +171,12 @@ void frmSubstitutionList::build()
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_status = new StatusBar(central);
     m_status->setObjectName(QStringLiteral("StatusBar"));
-    m_cmdHelp = new CommandButton(m_status);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(MainForms::Picture(kBitmapHelp));
-    m_cmdHelp->setMaskColor(0xFF00FF);
-    m_cmdHelp->setUseMaskColor(true);
-    m_cmdHelp->setToolTip(QStringLiteral("Help"));
-    m_cmdHelp->setGeometry(2, 2, 19, 19);
+    MainForms::AddHelpAndIndicator(m_status, m_cmdHelp, m_indicator);
     connect(m_cmdHelp, &CommandButton::Click, this, [this] {
         handle(u"cmdHelp_Click", [] {
             Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicUsingSubstitutionLists);
         });
     });
-    m_indicator = new ProblemIndicator(m_status);
-    m_indicator->setObjectName(QStringLiteral("ProblemIndicator"));
-    m_indicator->setToolTip(QStringLiteral("Problem Log"));
-    m_indicator->setGeometry(22, 2, 18, 19);
     m_toolkit = new ui::Toolkit(this);
     connect(m_toolkit, &ui::Toolkit::ToolClick, this, [this](ui::Tool* tool) { Toolkit_ToolClick(tool->ID()); });
 
@@ -449,21 +438,12 @@ void frmSubstitutionList::Form_KeyDown(int& keyCode, int shift)
 bool frmSubstitutionList::eventFilter(QObject* watched, QEvent* event)
 {
     // Key preview: the window sees each key before the focused control.
-    // A key a control leaves goes on to its parents: it counts once.
-    // A release ends the key: the next press is a new one, even when it
-    // comes in the same place with the same time stamp.
-    if (event->type() == QEvent::KeyRelease) m_lastKey = nullptr;
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event == m_lastKey && key->timestamp() == m_lastKeyTime) return QMainWindow::eventFilter(watched, event);
-        m_lastKey = event;
-        m_lastKeyTime = key->timestamp();
+    const bool swallowed = m_keys.filter(this, watched, event, [this](QKeyEvent* key) {
         int code = ui::vbKeyCode(key);
         Form_KeyDown(code, ui::UserControl::vbShift(key->modifiers()));
-        if (code == 0) return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
+        return code == 0;
+    });
+    return swallowed || QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Mouse and row selection ---------------------------------------------------

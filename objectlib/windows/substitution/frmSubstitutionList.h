@@ -35,6 +35,7 @@
 
 #include "../../Kxlib.h"
 #include "../../substitution/SubstitutionList.h"
+#include "../main/MainForms.h"
 
 #include <com/Variant.h>
 
@@ -134,8 +135,7 @@ private:
     int32_t m_anchor = 0;
     int32_t m_extent = 0;
     int m_beeps = 0;
-    const QEvent* m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
+    MainForms::KeyPreview m_keys;
 
     Frame* m_frame = nullptr;
     StatusBar* m_status = nullptr;
