@@ -21,8 +21,9 @@ QString BuildTabDelimitedRow(const QStringList& fields, int32_t count)
         for (int32_t i = 0; i < count; ++i) {
             if (i > 0) row += kTab;
             const QString& field = fields.at(i);
-            // A lone CR ends a row when read back, so it is quoted too.
-            if (!field.contains(kQuote) && !field.contains(kTab) && !field.contains(kCr)) {
+            // A lone CR ends a row when read back, and spreadsheets end a row
+            // at a lone LF: both are quoted too.
+            if (!field.contains(kQuote) && !field.contains(kTab) && !field.contains(kCr) && !field.contains(kLf)) {
                 row += field;
                 continue;
             }

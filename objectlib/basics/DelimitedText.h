@@ -4,7 +4,7 @@
 // normalised form of VB source.
 //
 // Delimited text: rows end with CR LF (a lone CR also ends a row), fields
-// are separated by TAB. A field holding a double quote, a TAB or a CR is
+// are separated by TAB. A field holding a double quote, a TAB, a CR or an LF is
 // enclosed in double quotes with its inner quotes doubled; inside quotes
 // TAB, CR and LF are content. A TAB outside quotes always ends a field and
 // begins the next, so an empty last field survives a round trip.

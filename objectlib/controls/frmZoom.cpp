@@ -4,6 +4,7 @@
 #include "../errors/Utility.h"
 #include "CommandButton.h"
 #include "Frame.h"
+#include "ProblemIndicator.h"
 #include "MinimumSizeSink.h"
 #include "zkhook.h"
 
@@ -48,6 +49,9 @@ frmZoom::frmZoom() : WorkspaceDialog(QStringLiteral("frmZoom"), QStringLiteral("
     });
     setDefaultButton(m_ok);
     setCancelButton(m_cancel);
+    // The kit's problem indicator is this window's error monitor.
+    if (auto* indicator = findChild<ProblemIndicator*>(QStringLiteral("ProblemIndicator")))
+        indicator->setObjectName(QStringLiteral("ErrorMonitor"));
     handle(QStringLiteral("Form_Load"),
            [&] { Utility::RestoreAppWindow(QStringLiteral("Zoom Box"), 400, 250, ui::handleOf(this)); });
 }
@@ -60,11 +64,17 @@ QRect frmZoom::TextBoxRect(QSize client, int statusHeight)
     return {3, 3, std::max(0, client.width() - 6), std::max(0, frameHeight - 6)};
 }
 
+void frmZoom::placeControls()
+{
+    // The kit's status bar sizes and places its buttons itself.
+    layOut(size());
+    m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+}
+
 void frmZoom::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    layOut(size());
-    m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+    placeControls();
 }
 
 void frmZoom::closeEvent(QCloseEvent* event)
@@ -94,8 +104,7 @@ bool frmZoom::Interact(const QString& Caption, bool Locked, QString& Text)
         auto sink = com::make<MinimumSizeSink>();
         sink->setMinimum(kMinWidth, kMinHeight);
         zkhook::EnableWindowProc(self, com::ComPtr<_IWindowProc>(sink.get()));
-        layOut(size());
-        m_text->setGeometry(TextBoxRect(mainFrame()->size(), 0));
+        placeControls();
         m_text->setFocus();
         execModally(m_text);
         if (!m_saved) {

@@ -24,6 +24,7 @@
 #include "../windows/interface/InterfaceDialogs.h"
 #include "../windows/problemalert/frmProblemAlert.h"
 #include "../windows/problemlog/frmProblemLog.h"
+#include "../windows/substitution/frmSubstitutionList.h"
 #include "../windows/wizard/frmInterfaceWizard.h"
 #include "../windows/wizard/frmInterface_SelectTypeLib.h"
 #include "../windows/wizard/frmScript.h"
@@ -161,6 +162,8 @@ void stateProductServices()
         [] { return std::unique_ptr<InterfaceWizardDialog>(new WizardWindow()); });
     Root::StateProduct<TypeLibChooser::FactorySlot>([] { return std::unique_ptr<TypeLibChooser>(new TypeLibWindow()); });
     Root::StateProduct<ScriptEditor::FactorySlot>([] { return std::unique_ptr<ScriptEditor>(new ScriptWindow()); });
+    // The substitution list's editor window.
+    Root::StateProduct<SubstitutionList::EditorSlot>([] { return MakeSubstitutionListEditor(); });
     Root::StateProduct<Utility::DirectNotificationsSlot>(
         [](com::IDispatch* global) { return IsOfClass<GlobalObject>(global); });
     // The project window and the New Project dialog (the workspace window

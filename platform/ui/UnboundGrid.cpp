@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace ui {
 
@@ -74,7 +76,10 @@ class UnboundGridModel : public QAbstractTableModel {
 public:
     explicit UnboundGridModel(UnboundGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_count; }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : m_count + (m_grid->m_allowAddNew ? 1 : 0);
+    }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_captions.size()); }
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override
@@ -89,7 +94,7 @@ public:
         if (!index.isValid()) return Qt::NoItemFlags;
         if (m_grid->m_displayOnly) return Qt::ItemIsEnabled;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (index.column() == m_grid->m_editableColumn && m_grid->m_allowUpdate) f |= Qt::ItemIsEditable;
+        if (m_grid->isColumnEditable(index.column())) f |= Qt::ItemIsEditable;
         return f;
     }
 
@@ -100,7 +105,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
-            if (m_grid->m_edit && r == m_grid->m_editRow && c == m_grid->m_editableColumn) return *m_grid->m_edit;
+            if (r == m_grid->m_editRow)
+                if (auto it = m_grid->m_edits.find(c); it != m_grid->m_edits.end()) return it->second;
             const QVariant value = cell(r, c);
             if (role == Qt::EditRole || value.typeId() != QMetaType::QString) return value;
             // Merged runs show once; a text shows its first line.
@@ -115,8 +121,13 @@ public:
             GridCellStyle style;
             if (m_rowStyle) m_rowStyle(r, style);
             if (m_style) m_style(r, c, style);
-            if (role == Qt::ForegroundRole) return style.foreColor.isValid() ? QVariant(style.foreColor) : QVariant();
+            const bool selected = m_grid->IsSelBookmark(r);
+            if (role == Qt::ForegroundRole) {
+                if (selected) return m_grid->palette().color(QPalette::HighlightedText);
+                return style.foreColor.isValid() ? QVariant(style.foreColor) : QVariant();
+            }
             if (role == Qt::BackgroundRole) {
+                if (selected) return m_grid->palette().color(QPalette::Highlight);
                 if (style.backColor.isValid()) return style.backColor;
                 const QModelIndex current = m_grid->currentIndex();
                 if (m_grid->m_highlight.isValid() && current.isValid() && current.row() == r) return m_grid->m_highlight;
@@ -211,16 +222,17 @@ public:
         endResetModel();
     }
 
-    void reset()
+    void reset(const std::function<void()>& change = {})
     {
         beginResetModel();
+        if (change) change();
         m_rows.clear();
         endResetModel();
     }
 
     void rowChanged(int r)
     {
-        if (r >= 0 && r < m_count && !m_captions.empty())
+        if (r >= 0 && r < rowCount({}) && !m_captions.empty())
             emit dataChanged(index(r, 0), index(r, int(m_captions.size()) - 1));
     }
 
@@ -416,8 +428,10 @@ void UnboundGrid::setApproximateCount(int rows)
 {
     if (std::max(0, rows) == m_model->m_count) return;
     const QModelIndex current = currentIndex();
+    closeEditor();
     m_model->setCount(rows);
-    if (current.isValid() && current.row() < m_model->m_count) setCurrentIndex(m_model->index(current.row(), current.column()));
+    if (current.isValid() && current.row() < m_model->rowCount({}))
+        setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
 int UnboundGrid::approximateCount() const { return m_model->m_count; }
@@ -435,6 +449,7 @@ void UnboundGrid::Refresh()
 void UnboundGrid::ReBind()
 {
     const int col = Col();
+    closeEditor();
     m_model->reset();
     m_lastCol = col;
 }
@@ -447,8 +462,9 @@ void UnboundGrid::RefetchRow(int bookmark)
 
 com::Variant UnboundGrid::Bookmark() const
 {
+    // The add-new row has no bookmark.
     const QModelIndex current = currentIndex();
-    return current.isValid() ? com::Variant::i4(current.row()) : com::Variant::null();
+    return current.isValid() && current.row() < m_model->m_count ? com::Variant::i4(current.row()) : com::Variant::null();
 }
 
 void UnboundGrid::setBookmark(const com::Variant& bookmark)
@@ -518,36 +534,85 @@ int UnboundGrid::ColContaining(int x) const { return columnAt(x); }
 
 void UnboundGrid::setEditableColumn(int column) { m_editableColumn = column; }
 
+bool UnboundGrid::isColumnEditable(int column) const
+{
+    return m_allowUpdate && column >= 0 && (m_editAll ? column < ColumnCount() : column == m_editableColumn);
+}
+
+int UnboundGrid::rowCount() const { return m_model->rowCount({}); }
+
+void UnboundGrid::setEditAllColumns(bool on)
+{
+    m_editAll = on;
+    // Rows are selected through the bookmark list alone.
+    if (on) setSelectionMode(QAbstractItemView::NoSelection);
+}
+
 QString UnboundGrid::CellText() const
 {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) return QString();
-    if (m_edit && current.row() == m_editRow && current.column() == m_editableColumn) return *m_edit;
+    if (current.row() == m_editRow)
+        if (auto it = m_edits.find(current.column()); it != m_edits.end()) return it->second;
     return m_model->cell(current.row(), current.column()).toString();
+}
+
+void UnboundGrid::storeEdit(const QString& text)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !isColumnEditable(current.column())) return;
+    if (m_editRow != current.row()) m_edits.clear();
+    m_edits[current.column()] = text;
+    m_editRow = current.row();
+    m_model->rowChanged(m_editRow);
+    if (m_allowAddNew && m_editRow == m_model->m_count && !m_addNewStarted) {
+        m_addNewStarted = true;
+        emit OnAddNew();
+    }
 }
 
 void UnboundGrid::setCellText(const QString& text)
 {
     const QModelIndex current = currentIndex();
-    if (!current.isValid() || current.column() != m_editableColumn) return;
-    m_edit = text;
-    m_editRow = current.row();
-    m_model->rowChanged(m_editRow);
+    if (!current.isValid() || !isColumnEditable(current.column())) return;
+    storeEdit(text);
+    if (m_editor && m_editorIndex == current && m_editor->text() != text) {
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setText(text);
+    }
 }
 
 bool UnboundGrid::Update()
 {
-    if (!m_edit || !m_write) return true;
+    if (m_edits.empty()) return true;
     const int row = m_editRow;
     GridRowBuffer buffer;
     buffer.RowCount = 1;
     buffer.ColumnCount = ColumnCount();
+    if (m_allowAddNew && row == m_model->m_count) {
+        if (!m_add) return true;
+        for (const auto& [c, text] : m_edits) buffer.setValue(0, c, text);
+        QVariant added;
+        const int before = m_model->m_count;
+        m_add(buffer, added);
+        if (buffer.RowCount == 0) return false;  // refused: the edit stays
+        m_edits.clear();
+        m_editRow = -1;
+        m_addNewStarted = false;
+        if (m_model->m_count == before) setApproximateCount(before + 1);
+        else RefetchRow(row);
+        return true;
+    }
+    if (!m_write) return true;
     buffer.setBookmark(0, row);
-    for (int c = 0; c < buffer.ColumnCount; ++c)
-        buffer.setValue(0, c, c == m_editableColumn ? QVariant(*m_edit) : m_model->cell(row, c));
+    for (int c = 0; c < buffer.ColumnCount; ++c) {
+        auto it = m_edits.find(c);
+        if (it != m_edits.end()) buffer.setValue(0, c, it->second);
+        else if (!m_editAll) buffer.setValue(0, c, m_model->cell(row, c));
+    }
     m_write(buffer, row);
     if (buffer.RowCount == 0) return false;  // refused: the edit stays
-    m_edit.reset();
+    m_edits.clear();
     m_editRow = -1;
     RefetchRow(row);
     return true;
@@ -556,11 +621,172 @@ bool UnboundGrid::Update()
 void UnboundGrid::CancelEdit()
 {
     if (state() == QAbstractItemView::EditingState) closePersistentEditor(currentIndex());
-    if (!m_edit) return;
+    closeEditor();
+    if (m_edits.empty()) return;
     const int row = m_editRow;
-    m_edit.reset();
+    m_edits.clear();
     m_editRow = -1;
+    m_addNewStarted = false;
     RefetchRow(row);
+}
+
+QLineEdit* UnboundGrid::cellEditor() const { return m_editor && m_editorIndex == currentIndex() ? m_editor.data() : nullptr; }
+
+bool UnboundGrid::ensureEditor()
+{
+    const QModelIndex current = currentIndex();
+    if (!m_editAll || !current.isValid() || !isColumnEditable(current.column())) return false;
+    if (m_editor && m_editorIndex == current) return true;
+    closeEditor();
+    auto* box = new QLineEdit(viewport());
+    box->setObjectName(QStringLiteral("gridCellEditor"));
+    box->setFrame(false);
+    box->setText(CellText());
+    box->setGeometry(visualRect(current));
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, this, [this](const QString& text) {
+        storeEdit(text);
+        emit Change();
+    });
+    m_editor = box;
+    m_editorIndex = current;
+    box->show();
+    if (hasFocus()) box->setFocus();
+    return true;
+}
+
+void UnboundGrid::closeEditor()
+{
+    if (!m_editor) return;
+    const bool hadFocus = m_editor->hasFocus();
+    QLineEdit* box = m_editor;
+    m_editor = nullptr;
+    m_editorIndex = QPersistentModelIndex();
+    box->removeEventFilter(this);
+    // The grid takes the focus first: hiding the focused box would move the
+    // focus on, and the view takes that as a Tab to the next cell.
+    if (hadFocus) setFocus();
+    box->hide();
+    box->deleteLater();
+}
+
+int UnboundGrid::SelStart() const
+{
+    QLineEdit* box = cellEditor();
+    if (!box) return 0;
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+void UnboundGrid::setSelStart(int start)
+{
+    if (!ensureEditor()) return;
+    m_editor->setCursorPosition(std::clamp(start, 0, int(m_editor->text().size())));
+}
+
+int UnboundGrid::SelLength() const
+{
+    QLineEdit* box = cellEditor();
+    return box && box->hasSelectedText() ? int(box->selectedText().size()) : 0;
+}
+
+void UnboundGrid::setSelLength(int length)
+{
+    if (!ensureEditor()) return;
+    const int start = SelStart();
+    const int n = std::clamp(length, 0, int(m_editor->text().size()) - start);
+    if (n == 0) m_editor->setCursorPosition(start);
+    else m_editor->setSelection(start, n);
+}
+
+QString UnboundGrid::SelText() const
+{
+    QLineEdit* box = cellEditor();
+    return box ? box->selectedText() : QString();
+}
+
+void UnboundGrid::setSelText(const QString& text)
+{
+    if (!ensureEditor()) return;
+    const QString before = m_editor->text();
+    m_editor->insert(text);
+    if (m_editor->text() != before || CellText() != m_editor->text()) storeEdit(m_editor->text());
+}
+
+// ---- the add-new row and the selected bookmarks ----------------------------
+
+void UnboundGrid::setAllowAddNew(bool allow)
+{
+    if (allow == m_allowAddNew) return;
+    m_model->reset([&] { m_allowAddNew = allow; });
+}
+
+void UnboundGrid::setAddHandler(std::function<void(GridRowBuffer&, QVariant&)> handler) { m_add = std::move(handler); }
+
+bool UnboundGrid::isAddNewRowCurrent() const
+{
+    const QModelIndex current = currentIndex();
+    return m_allowAddNew && current.isValid() && current.row() == m_model->m_count;
+}
+
+void UnboundGrid::setAddNewRowCurrent()
+{
+    if (!m_allowAddNew) return;
+    setCurrentIndex(m_model->index(m_model->m_count, std::max(0, Col())));
+}
+
+void UnboundGrid::AddSelBookmark(int bookmark)
+{
+    if (IsSelBookmark(bookmark)) return;
+    m_selected.push_back(bookmark);
+    m_model->rowChanged(bookmark);
+    verticalHeader()->viewport()->update();
+}
+
+void UnboundGrid::RemoveSelBookmark(int bookmark)
+{
+    auto it = std::find(m_selected.begin(), m_selected.end(), bookmark);
+    if (it == m_selected.end()) return;
+    m_selected.erase(it);
+    m_model->rowChanged(bookmark);
+    verticalHeader()->viewport()->update();
+}
+
+void UnboundGrid::ClearSelBookmarks()
+{
+    const std::vector<int> was = std::move(m_selected);
+    m_selected.clear();
+    for (int r : was) m_model->rowChanged(r);
+    verticalHeader()->viewport()->update();
+}
+
+bool UnboundGrid::IsSelBookmark(int bookmark) const
+{
+    return std::find(m_selected.begin(), m_selected.end(), bookmark) != m_selected.end();
+}
+
+// ---- mouse positions in twips ----------------------------------------------
+
+void UnboundGrid::setTwipsMouse(bool on)
+{
+    m_twipsMouse = on;
+    if (on) verticalHeader()->setFixedWidth(18);
+}
+
+QPoint UnboundGrid::mousePosition(QPoint point, bool selectors) const
+{
+    // `point` is in the viewport's pixels, or the selectors' with `selectors`.
+    if (!m_twipsMouse) return selectors ? QPoint(point.x() - verticalHeader()->width(), point.y()) : point;
+    // The cells begin after the frame and the selectors.
+    const int left = selectors ? 0 : frameWidth() + (recordSelectors() ? verticalHeader()->width() : 0);
+    const int top = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    return {int(std::lround((point.x() + left) * TwipsPerPixelX())), int(std::lround((point.y() + top) * TwipsPerPixelY()))};
+}
+
+int UnboundGrid::RowAtTwips(int y) const
+{
+    const int top = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const int py = int(std::floor(y / TwipsPerPixelY())) - top;
+    return py < 0 ? -1 : RowContaining(py);
 }
 
 void UnboundGrid::setValueList(int column, const QStringList& names)
@@ -689,6 +915,7 @@ void UnboundGrid::dropHidden()
 void UnboundGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (m_editor && m_editorIndex.isValid()) m_editor->setGeometry(visualRect(m_editorIndex));
     if (dy) dropHidden();
     const int first = rowAt(0);
     if (first != m_lastFirstRow) {
@@ -714,15 +941,16 @@ bool UnboundGrid::eventFilter(QObject* watched, QEvent* event)
     // position left of the cells (x below 0).
     if (watched == verticalHeader()->viewport())
         if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
-            const int x = int(mouse->position().x()) - verticalHeader()->width();
-            const int y = int(mouse->position().y());
+            const QPoint at = mousePosition(mouse->position().toPoint(), true);
+            const int x = at.x(), y = at.y();
             const int shift = UserControl::vbShift(mouse->modifiers());
             int button = vbButton(mouse->button());
             switch (event->type()) {
             case QEvent::MouseButtonPress:
                 emit MouseDown(&button, shift, x, y);
                 if (button == 0 || m_displayOnly) return true;
-                if (const int row = rowAt(y); row >= 0) setCurrentIndex(m_model->index(row, std::max(0, Col())));
+                if (const int row = rowAt(int(mouse->position().y())); row >= 0)
+                    setCurrentIndex(m_model->index(row, std::max(0, Col())));
                 return true;
             case QEvent::MouseMove: emit MouseMove(vbButtons(mouse->buttons()), shift, x, y); return true;
             case QEvent::MouseButtonRelease: emit MouseUp(&button, shift, x, y); return true;
@@ -730,11 +958,117 @@ bool UnboundGrid::eventFilter(QObject* watched, QEvent* event)
             default: break;
             }
         }
+    // The current cell's text box: the grid sees its keys first.
+    if (m_editor && watched == m_editor.data()) {
+        if (event->type() == QEvent::KeyPress) return gridKey(static_cast<QKeyEvent*>(event), true);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The window's own shortcuts (the clipboard commands, Delete) win
+            // over the text box's.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Delete) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     return QTableView::eventFilter(watched, event);
+}
+
+void UnboundGrid::moveRow(int rows)
+{
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() + rows : 0;
+    if (row < 0 || row >= rowCount()) return;
+    setCurrentIndex(m_model->index(row, std::max(0, Col())));
+}
+
+void UnboundGrid::moveCell(int columns, bool wrap)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        if (rowCount() > 0 && ColumnCount() > 0) setCurrentIndex(m_model->index(0, 0));
+        return;
+    }
+    int row = current.row();
+    int col = current.column() + columns;
+    if (col >= ColumnCount()) {
+        if (!wrap || row + 1 >= rowCount()) return;
+        ++row;
+        col = 0;
+    } else if (col < 0) {
+        if (!wrap || row == 0) return;
+        --row;
+        col = ColumnCount() - 1;
+    }
+    setCurrentIndex(m_model->index(row, col));
+}
+
+bool UnboundGrid::gridKey(QKeyEvent* event, bool fromEditor)
+{
+    const int original = event->key() == Qt::Key_Apostrophe ? 222
+                         : event->key() == Qt::Key_Backtab  ? 0x09
+                                                            : vbKeyCode(event);
+    int code = original;
+    int shift = UserControl::vbShift(event->modifiers()) | (event->key() == Qt::Key_Backtab ? 1 : 0);
+    emit KeyDown(&code, &shift);
+    if (code == 0) return true;
+    constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kTab = 0x09;
+    if (code != original) {
+        // The handler turned the key into another (Enter into Right).
+        switch (code) {
+        case kLeft: moveCell(-1, m_wrapCellPointer); return true;
+        case kRight: moveCell(1, m_wrapCellPointer); return true;
+        case kUp: moveRow(-1); return true;
+        case kDown: moveRow(1); return true;
+        default: return true;
+        }
+    }
+    if (!m_editAll) return false;
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (code == kTab && m_tabAction == 2) {
+        moveCell((shift & 1) ? -1 : 1, true);
+        return true;
+    }
+    if (plain && (code == kUp || code == kDown)) {
+        moveRow(code == kUp ? -1 : 1);
+        return true;
+    }
+    if (plain && fromEditor && (code == kLeft || code == kRight) && m_editor && !m_editor->hasSelectedText()) {
+        // Past either end of the text the arrow leaves the cell.
+        const int caret = m_editor->cursorPosition();
+        if ((code == kLeft && caret == 0) || (code == kRight && caret == m_editor->text().size())) {
+            moveCell(code == kLeft ? -1 : 1, m_wrapCellPointer);
+            return true;
+        }
+        return false;
+    }
+    if (!fromEditor && plain && (code == kLeft || code == kRight)) {
+        moveCell(code == kLeft ? -1 : 1, m_wrapCellPointer);
+        return true;
+    }
+    if (code == 0x1B && fromEditor) {
+        CancelEdit();
+        return true;
+    }
+    if (!fromEditor) {
+        const QString typed = event->text();
+        if (plain && !typed.isEmpty() && typed.at(0).isPrint() && ensureEditor()) {
+            // Typing into a closed cell replaces its text.
+            m_editor->setText(typed);
+            storeEdit(typed);
+            emit Change();
+            return true;
+        }
+    }
+    return false;
 }
 
 void UnboundGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (m_editAll) {
+        if (!gridKey(event, false)) QTableView::keyPressEvent(event);
+        return;
+    }
     int code = event->key() == Qt::Key_Apostrophe ? 222 : event->key() == Qt::Key_Backtab ? 0x09 : vbKeyCode(event);
     int shift = UserControl::vbShift(event->modifiers()) | (event->key() == Qt::Key_Backtab ? 1 : 0);
     emit KeyDown(&code, &shift);
@@ -746,7 +1080,7 @@ void UnboundGrid::keyPressEvent(QKeyEvent* event)
         bool cancel = false;
         emit BeforeColEdit(current.column(), typed.at(0).unicode(), &cancel);
         if (cancel) return;
-        if (current.column() == m_editableColumn && m_allowUpdate) setCellText(typed);
+        if (isColumnEditable(current.column())) setCellText(typed);
         emit Change();
         return;
     }
@@ -757,12 +1091,17 @@ void UnboundGrid::keyPressEvent(QKeyEvent* event)
 void UnboundGrid::mousePressEvent(QMouseEvent* event)
 {
     int button = vbButton(event->button());
-    emit MouseDown(&button, UserControl::vbShift(event->modifiers()), int(event->position().x()),
-                   int(event->position().y()));
+    const QPoint at = mousePosition(event->position().toPoint(), false);
+    const QModelIndex before = currentIndex();
+    emit MouseDown(&button, UserControl::vbShift(event->modifiers()), at.x(), at.y());
     if (button == 0) return;
     QTableView::mousePressEvent(event);
+    // A click on the current cell opens its text box.
+    if (m_editAll && event->button() == Qt::LeftButton && before.isValid() &&
+        indexAt(event->position().toPoint()) == before && ensureEditor())
+        m_editor->setCursorPosition(m_editor->cursorPositionAt(m_editor->mapFrom(viewport(), event->position().toPoint())));
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && index.column() == m_editableColumn && m_allowUpdate &&
+    if (event->button() == Qt::LeftButton && index.isValid() && isColumnEditable(index.column()) &&
         !ValueList(index.column()).isEmpty()) {
         bool cancel = false;
         emit BeforeColEdit(index.column(), 0, &cancel);
@@ -776,15 +1115,15 @@ void UnboundGrid::mouseMoveEvent(QMouseEvent* event)
         m_tipPoint = event->position().toPoint();
         m_tipTimer->start();
     }
-    emit MouseMove(vbButtons(event->buttons()), UserControl::vbShift(event->modifiers()), int(event->position().x()),
-                   int(event->position().y()));
+    const QPoint at = mousePosition(event->position().toPoint(), false);
+    emit MouseMove(vbButtons(event->buttons()), UserControl::vbShift(event->modifiers()), at.x(), at.y());
 }
 
 void UnboundGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     int button = vbButton(event->button());
-    emit MouseUp(&button, UserControl::vbShift(event->modifiers()), int(event->position().x()),
-                 int(event->position().y()));
+    const QPoint at = mousePosition(event->position().toPoint(), false);
+    emit MouseUp(&button, UserControl::vbShift(event->modifiers()), at.x(), at.y());
     if (button == 0) return;
     QTableView::mouseReleaseEvent(event);
 }
@@ -810,6 +1149,15 @@ void UnboundGrid::focusOutEvent(QFocusEvent* event)
 void UnboundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (m_editor && m_editorIndex != current) closeEditor();
+    if (m_editAll && !m_edits.empty() && (!current.isValid() || current.row() != m_editRow)) {
+        // Leaving the row writes its edit back; a refused one stays pending.
+        try {
+            Update();
+        } catch (const std::exception& e) {
+            qWarning("ui: the grid's write handler failed: %s", e.what());
+        }
+    }
     if (current.isValid()) m_lastCol = current.column();
     if (previous.isValid()) m_model->rowChanged(previous.row());
     if (current.isValid()) m_model->rowChanged(current.row());

@@ -37,8 +37,27 @@
 //  - A value list on the editable column gives it a combo (at most 10
 //    entries shown) opened by a click in the cell.
 //  - Key and mouse handlers (KeyDown, MouseDown, MouseUp) withhold a key or
-//    button from the grid by zeroing its code. Presses on the record
-//    selectors reach MouseDown with x below 0.
+//    button from the grid by zeroing its code; a KeyDown handler that
+//    changes an Enter into an arrow key moves the current cell as that
+//    arrow would. Presses on the record selectors reach MouseDown with x
+//    below 0 (pixels); with twipsMouse the positions of every mouse event
+//    are twips from the grid's top left, the record selectors (18 pixels
+//    wide then) and the headings included.
+//  - Editing every column (setEditAllColumns): the current row's pending
+//    edit holds a text per changed column; the write handler gets the row
+//    with the unchanged columns empty (invalid). The current cell's text
+//    box (opened by typing, by a click on the current cell, or by setting
+//    SelStart, SelLength or SelText) shows the edit; leaving the row runs
+//    Update.
+//  - The add-new row (AllowAddNew): one row below the rows, without a
+//    bookmark; the first change typed into it raises OnAddNew, and Update
+//    hands its row to the add handler (the unchanged columns empty), which
+//    gives back the new row's bookmark; the count grows by one.
+//  - The selected bookmarks: a list kept in the order the rows were added
+//    to it, drawn in the highlight colour; the grid never changes it itself.
+//  - TabAction 2: Tab moves to the next cell and on to the next row
+//    (Shift+Tab back); WrapCellPointer: Right past the last column goes on
+//    to the first column of the next row (Left back likewise).
 // Failure: a read handler's exception ends that read: the rows asked show
 // blank and the exception is logged (qWarning), never raised into the
 // paint. setBookmark raises com::Error 6149 for a bookmark outside the rows
@@ -51,6 +70,8 @@
 #include <com/Variant.h>
 
 #include <QColor>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
@@ -136,7 +157,7 @@ public:
     void ReBind();
     // Reads one row again.
     void RefetchRow(int bookmark);
-    // The current row (null: none) and column.
+    // The current row (null: none, or the add-new row) and column.
     com::Variant Bookmark() const;
     void setBookmark(const com::Variant& bookmark);
     int Col() const;
@@ -156,10 +177,53 @@ public:
     bool AllowUpdate() const { return m_allowUpdate; }
     QString CellText() const;  // the current cell as it stands (with the edit)
     void setCellText(const QString& text);
-    bool DataChanged() const { return m_edit.has_value(); }
-    // Runs the write handler with the edit; false when it refused.
+    bool DataChanged() const { return !m_edits.empty(); }
+    // Runs the write handler with the edit (or the add handler for the
+    // add-new row); false when it refused.
     bool Update();
     void CancelEdit();
+    // Every column editable, the edit held per column (above).
+    void setEditAllColumns(bool on);
+    bool editAllColumns() const { return m_editAll; }
+    // The current cell's text selection (0 and 0 while its text box is
+    // closed); setting one opens the box on an editable current cell.
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    // Replaces the selected text (inserts at the caret) of the current cell.
+    void setSelText(const QString& text);
+    // The open text box of the current cell (null: none).
+    class QLineEdit* cellEditor() const;
+
+    // The add-new row.
+    void setAllowAddNew(bool allow);
+    bool AllowAddNew() const { return m_allowAddNew; }
+    void setAddHandler(std::function<void(GridRowBuffer& buffer, QVariant& newBookmark)> handler);
+    bool isAddNewRowCurrent() const;
+    void setAddNewRowCurrent();
+    // Kept for the owner: the grid deletes no row by itself.
+    void setAllowDelete(bool allow) { m_allowDelete = allow; }
+    bool AllowDelete() const { return m_allowDelete; }
+    void setTabAction(int action) { m_tabAction = action; }
+    int TabAction() const { return m_tabAction; }
+    void setWrapCellPointer(bool wrap) { m_wrapCellPointer = wrap; }
+    bool WrapCellPointer() const { return m_wrapCellPointer; }
+
+    // The selected bookmarks, in the order they were added.
+    const std::vector<int>& SelBookmarks() const { return m_selected; }
+    void AddSelBookmark(int bookmark);
+    void RemoveSelBookmark(int bookmark);
+    void ClearSelBookmarks();
+    bool IsSelBookmark(int bookmark) const;
+
+    // Mouse positions in twips from the grid's top left (above).
+    void setTwipsMouse(bool on);
+    bool twipsMouse() const { return m_twipsMouse; }
+    // The visible row at a vertical position in twips from the grid's top
+    // (the headings included), -1 for none.
+    int RowAtTwips(int y) const;
     void setValueList(int column, const QStringList& names);
     QStringList ValueList(int column) const;
     int ValueListVisibleRows() const;
@@ -204,6 +268,7 @@ signals:
     void RowColChange(int lastColumn);
     void Change();       // the user typed into a cell
     void ComboSelect();  // the user chose from the value list
+    void OnAddNew();     // the first change typed into the add-new row
     void BeforeColEdit(int column, int keyAscii, bool* cancel);
     void SelChange();
     void ColResize(int column);
@@ -231,6 +296,21 @@ private:
     void applyRowHeight();
     void dropHidden();
     void showTip();
+    bool isColumnEditable(int column) const;
+    int rowCount() const;
+    // Stores an edit of the current cell (raising OnAddNew on the add-new
+    // row's first one).
+    void storeEdit(const QString& text);
+    // Opens the current cell's text box (false: not editable).
+    bool ensureEditor();
+    void closeEditor();
+    // Moves the current cell by one column (wrapping to the next or the
+    // previous row when `wrap`) or by one row.
+    void moveCell(int columns, bool wrap);
+    void moveRow(int rows);
+    // A key through KeyDown: true when it was dealt with.
+    bool gridKey(QKeyEvent* event, bool fromEditor);
+    QPoint mousePosition(QPoint widgetPoint, bool selectors) const;
 
     UnboundGridModel* m_model;
     GridTipHandler m_tip;
@@ -241,8 +321,19 @@ private:
     double m_rowHeight = 0;
     std::vector<double> m_widths;
     std::vector<bool> m_merge;
-    std::optional<QString> m_edit;
+    std::map<int, QString> m_edits;  // the pending edit of m_editRow, per column
     int m_editRow = -1;
+    bool m_editAll = false;
+    bool m_allowAddNew = false;
+    bool m_allowDelete = false;
+    bool m_addNewStarted = false;
+    int m_tabAction = 0;
+    bool m_wrapCellPointer = false;
+    bool m_twipsMouse = false;
+    std::vector<int> m_selected;
+    std::function<void(GridRowBuffer&, QVariant&)> m_add;
+    QPointer<class QLineEdit> m_editor;
+    QPersistentModelIndex m_editorIndex;
     int m_editableColumn = -1;
     bool m_allowUpdate = false;
     std::map<int, QStringList> m_valueLists;

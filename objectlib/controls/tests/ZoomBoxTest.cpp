@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 using namespace kxlib;
 
@@ -274,6 +275,62 @@ TEST_F(ZoomBoxTest, FOneOpensTheUsersGuide)
     // The help set beside the library, at its first topic.
     EXPECT_EQ(opened, QStringList{QStringLiteral("topic1.html")}) << asked.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ZoomBoxTest, TheHelpButtonAndShiftFOneReachHelpAndTheLog)
+{
+    QStringList opened;
+    int logs = 0;
+    services->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {
+        opened << url.fileName();
+        return true;
+    });
+    services->set<kxlib::ProblemLog::WindowSlot>([&](kxlib::IProblemLog*) { ++logs; });
+    QString monitor, helpTip;
+    bool okRaised = true, cancelRaised = true;
+    answer([&](frmZoom* z) {
+        z->show();
+        auto* indicator = z->findChild<ProblemIndicator*>();
+        monitor = indicator ? indicator->objectName() : QString();
+        auto* help = z->findChild<CommandButton*>(QStringLiteral("cmdHelp"));
+        helpTip = help ? help->toolTip() : QString();
+        okRaised = z->okButton()->RaisedBorder();
+        cancelRaised = z->cancelButton()->RaisedBorder();
+        if (help) kxtest::click(help);
+        QKeyEvent shiftF1(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+        QApplication::sendEvent(z->textBox(), &shiftF1);
+        QKeyEvent ctrlF1(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
+        QApplication::sendEvent(z->textBox(), &ctrlF1);
+        EXPECT_TRUE(z->isVisible()) << "the log opens over the zoom box";
+        kxtest::click(z->cancelButton());
+    });
+    QString text = QStringLiteral("kept");
+    EXPECT_FALSE(interact(false, text));
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("topic1.html")});
+    EXPECT_EQ(logs, 1);
+    EXPECT_EQ(text, QStringLiteral("kept"));
+    EXPECT_EQ(monitor, QStringLiteral("ErrorMonitor"));
+    EXPECT_EQ(helpTip, QStringLiteral("Help"));
+    EXPECT_FALSE(okRaised);
+    EXPECT_FALSE(cancelRaised);
+}
+
+TEST_F(ZoomBoxTest, LockedShowsTheTextWithOkDisabled)
+{
+    answer([](frmZoom* z) {
+        z->show();
+        kxtest::shot(z->grab().toImage(), QStringLiteral("zoom-box-locked"));
+        z->textBox()->selectAll();
+        kxtest::click(z->okButton());  // disabled: nothing
+        EXPECT_TRUE(z->isVisible());
+        kxtest::click(z->cancelButton());
+    });
+    QString text = QStringLiteral("Read-only notes\nsecond line");
+    EXPECT_FALSE(interact(true, text));
+    EXPECT_EQ(text, QStringLiteral("Read-only notes\nsecond line"));
+    EXPECT_TRUE(readOnly);
+    EXPECT_FALSE(okEnabled);
 }
 
 TEST(ZoomLayout, TheTextBoxNeverGetsANegativeSize)

@@ -232,7 +232,7 @@ TEST_F(SubstitutionListTest, CopyCutAndPasteExchangeRowsOfTheClipboard)
     add(other.get(), "a\rb", "c");
     add(other.get(), "lone\nfeed", "f");
     const QString copied = other->Copy(longs({0, 1, 2, 3}), 4);
-    EXPECT_TRUE(copied.contains("lone\nfeed\tf")) << "a lone LF is not quoted";
+    EXPECT_TRUE(copied.contains("\"lone\nfeed\"\tf")) << "a lone LF is quoted";
     auto pasted = lists()->Add(QString());
     paste(pasted.get(), 0, copied);
     EXPECT_EQ(pairs(pasted.get()), pairs(other.get()));

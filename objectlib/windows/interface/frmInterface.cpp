@@ -74,15 +74,6 @@ constexpr int kIconInterfaceEditor = 14;
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QImage picture(int id, int type = ui::vbResBitmap)
-{
-    try {
-        return LoadLibraryPicture(id, type);
-    } catch (const com::Error&) {
-        return {};
-    }
-}
-
 // The image list's keys, in the order they are added.
 struct ImageRow {
     const char* key;
@@ -204,21 +195,10 @@ void frmInterface::build()
     m_properties->setObjectName(QStringLiteral("lstProperties"));
     m_status = new StatusBar(central);
     m_status->setObjectName(QStringLiteral("StatusBar"));
-    m_cmdHelp = new CommandButton(m_status);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(picture(kBitmapHelp));
-    m_cmdHelp->setMaskColor(0xFF00FF);
-    m_cmdHelp->setUseMaskColor(true);
-    m_cmdHelp->setToolTip(QStringLiteral("Help"));
-    m_cmdHelp->setGeometry(2, 2, 19, 19);
+    MainForms::AddHelpAndIndicator(m_status, m_cmdHelp, m_indicator);
     connect(m_cmdHelp, &CommandButton::Click, this, [this] {
         handle(u"cmdHelp_Click", [] { Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicKestrix); });
     });
-    m_indicator = new ProblemIndicator(m_status);
-    m_indicator->setObjectName(QStringLiteral("ProblemIndicator"));
-    m_indicator->setToolTip(QStringLiteral("Problem Log"));
-    m_indicator->setGeometry(22, 2, 18, 19);
     m_images = new ui::ImageList(this);
     m_toolkit = new ui::Toolkit(this);
     connect(m_toolkit, &ui::Toolkit::ToolClick, this, [this](ui::Tool* tool) { Toolkit_ToolClick(tool->ID()); });
@@ -247,14 +227,14 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
         m_interface = com::ComPtr<Interface>(target);
         _InterfaceDocument& document = *target;  // not null: checked above
         m_sheetObject = sheetOf(&document);
-        const QImage icon = picture(kIconInterfaceEditor, ui::vbResIcon);
+        const QImage icon = MainForms::Picture(kIconInterfaceEditor, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
         build();
         Utility::InitWindowPos(ui::handleOf(this), 400, 300, kMinWidth, kMinHeight);
         InitializeTools();
         m_images->setMaskColor(0xFF00FF);
         m_images->setUseMaskColor(true);
-        for (const ImageRow& row : kImages) m_images->add(latin(row.key), picture(row.bitmap));
+        for (const ImageRow& row : kImages) m_images->add(latin(row.key), MainForms::Picture(row.bitmap));
         for (ui::ListView* list : {m_classes, m_properties}) {
             list->setImageList(m_images);
             if (list->ColumnCount() == 0)
@@ -294,7 +274,7 @@ void frmInterface::InitializeTools()
                 caption = QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("...");
             tool->setCaption(caption);
             if (*row.shortcut) tool->setShortcut(QKeySequence(latin(row.shortcut)));
-            if (row.bitmap) tool->setPicture(picture(row.bitmap));
+            if (row.bitmap) tool->setPicture(MainForms::Picture(row.bitmap));
         }
         ui::ToolBar* menuBar = m_toolkit->addBar(QStringLiteral("Interface Menu"), ui::BarType::MenuBar);
         for (const MenuRow& menu : kMenus) {
@@ -767,15 +747,10 @@ void frmInterface::Form_KeyDown(int keyCode, int shift)
 bool frmInterface::eventFilter(QObject* watched, QEvent* event)
 {
     // Key preview: the window sees each key before the focused control.
-    // A key a control leaves goes on to its parents: it counts once.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event == m_lastKey && key->timestamp() == m_lastKeyTime) return QMainWindow::eventFilter(watched, event);
-        m_lastKey = event;
-        m_lastKeyTime = key->timestamp();
+    m_keys.filter(this, watched, event, [this](QKeyEvent* key) {
         Form_KeyDown(ui::vbKeyCode(key), ui::UserControl::vbShift(key->modifiers()));
-    }
+        return false;
+    });
     return QMainWindow::eventFilter(watched, event);
 }
 

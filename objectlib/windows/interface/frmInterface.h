@@ -32,6 +32,7 @@
 #include "../../Kxlib.h"
 #include "../../IPropertySheet.h"
 #include "../../interfaces/Interface.h"
+#include "../main/MainForms.h"
 
 #include <com/Dispatch.h>
 
@@ -131,8 +132,7 @@ private:
     com::ComPtr<IPropertySheet> m_sheetObject;
     bool m_unloading = false;
     bool m_built = false;
-    const QEvent* m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
+    MainForms::KeyPreview m_keys;
 
     Frame* m_frame = nullptr;
     StatusBar* m_status = nullptr;

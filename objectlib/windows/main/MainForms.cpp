@@ -2,7 +2,12 @@
 
 #include "../../Object.h"
 #include "../../basics/UserGuide.h"
+#include "../../controls/CommandButton.h"
+#include "../../controls/ProblemIndicator.h"
+#include "../../controls/StatusBar.h"
 #include "../../errors/Utility.h"
+#include "../../resources/LibraryPicture.h"
+
 
 #include <ui/Toolkit.h>
 #include <zkhandler.h>
@@ -43,6 +48,46 @@ void FillToolEntries(ui::ToolEntries* entries, const std::vector<const char*>& r
         entries->add(last);
     }
     for (const QString& id : after) entries->add(QStringLiteral("separator"), entries->Item(id)->Position() + 1);
+}
+
+void AddHelpAndIndicator(StatusBar* bar, CommandButton*& help, ProblemIndicator*& indicator)
+{
+    help = new CommandButton(bar);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setRaisedBorder(false);
+    help->setPicture(Picture(kBitmapHelp));
+    help->setMaskColor(0xFF00FF);
+    help->setUseMaskColor(true);
+    help->setToolTip(QStringLiteral("Help"));
+    help->setGeometry(2, 2, 19, 19);
+    indicator = new ProblemIndicator(bar);
+    indicator->setObjectName(QStringLiteral("ProblemIndicator"));
+    indicator->setToolTip(QStringLiteral("Problem Log"));
+    indicator->setGeometry(22, 2, 18, 19);
+}
+
+bool KeyPreview::filter(QWidget* window, QObject* watched, QEvent* event, const std::function<bool(QKeyEvent*)>& onKey)
+{
+    // A release ends the key: the next press is a new one, even when it
+    // comes at the same address with the same time stamp.
+    if (event->type() == QEvent::KeyRelease) m_last = nullptr;
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window)
+        return false;
+    // A key a control leaves goes on to its parents: it counts once.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event == m_last && key->timestamp() == m_time) return false;
+    m_last = event;
+    m_time = key->timestamp();
+    return onKey(key);
+}
+
+QImage Picture(int id, int type)
+{
+    try {
+        return LoadLibraryPicture(id, type);
+    } catch (const com::Error&) {
+        return {};
+    }
 }
 
 }  // namespace kxlib::MainForms

@@ -8,15 +8,28 @@
 
 #include "../../Kxlib.h"
 
+#include <ui/ResPicture.h>
+
+#include <QImage>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
+class QEvent;
 class QKeyEvent;
+class QObject;
+class QWidget;
 
 namespace ui {
 class ToolEntries;
+class Toolkit;
+}
+
+namespace kxlib {
+class CommandButton;
+class ProblemIndicator;
+class StatusBar;
 }
 
 namespace kxlib::MainForms {
@@ -29,5 +42,24 @@ KXLIB_API bool HelpKey(const QString& form, QKeyEvent* event, int32_t topic);
 // after the tool before it (that tool's position read afresh). Raises what
 // ui::ToolEntries raises for an id without a tool.
 KXLIB_API void FillToolEntries(ui::ToolEntries* entries, const std::vector<const char*>& row);
+// The help button (cmdHelp, "Help") and the problem indicator
+// (ProblemIndicator, "Problem Log") at the left end of a window's status bar.
+KXLIB_API void AddHelpAndIndicator(StatusBar* bar, CommandButton*& help, ProblemIndicator*& indicator);
+
+// Key preview of a window: each key press meant for one of its widgets
+// reaches `onKey` once, before the widget, however far the key then travels
+// up the parents (an event filter of the application calls filter); onKey
+// answers true to swallow the key.
+class KXLIB_API KeyPreview {
+public:
+    bool filter(QWidget* window, QObject* watched, QEvent* event, const std::function<bool(QKeyEvent*)>& onKey);
+
+private:
+    const QEvent* m_last = nullptr;
+    quint64 m_time = 0;
+};
+
+// A picture of the library's resources; a null image when it is missing.
+KXLIB_API QImage Picture(int id, int type = ui::vbResBitmap);
 
 }  // namespace kxlib::MainForms

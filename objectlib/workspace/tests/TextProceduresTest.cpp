@@ -25,7 +25,7 @@ TEST(DelimitedText, RowsQuoteOnlyWhatReadingWouldSplit)
         {{u"a\tb"_s}, u"\"a\tb\""_s},
         {{u"a\r\nb"_s}, u"\"a\r\nb\""_s},
         {{u"a\rb"_s}, u"\"a\rb\""_s},  // a lone CR would end the row when read
-        {{u"a\nb"_s}, u"a\nb"_s},
+        {{u"a\nb"_s}, u"\"a\nb\""_s},  // a spreadsheet would end the row at the LF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U::BuildTabDelimitedRow(c.fields, static_cast<int32_t>(c.fields.size())), c.row);
