@@ -6,9 +6,12 @@
 // driver (VerifySystemRequirements: a failed probe is logged as
 // prbVerifySystemRequirements every time and never raised).
 //
-// GetProjectParameters and GetProject need the project and its parameters
-// dialog, which this build does not hold yet: both raise -32767
-// "Not available." with the driver's context line.
+// GetProjectParameters shows frmProjectParameters once the probe passed
+// (without it: False, no dialog, the three texts unchanged); after OK it
+// sets DefaultName to the new text's Database and Description to its
+// Server, ":" and Database. GetProject needs the project, which this build
+// does not hold yet: it raises -32767 "Not available." with the driver's
+// context line.
 //
 // Concurrency: the object library's thread; no locks.
 
