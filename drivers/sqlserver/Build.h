@@ -4,6 +4,10 @@
 // texts that name the server version. The sources compile once per build,
 // each reading kBuild.
 
+#include <com/Types.h>
+
+#include <QString>
+
 #include <cstdint>
 
 namespace kxsq70 {
@@ -54,6 +58,26 @@ struct BuildFacts {
     const char16_t* dataAccessSite;
     ClassIds driver;
     ClassIds verifySystemRequirements, openConnection, openDatabase, slowConnection;
+    ClassIds projectClass;
+    // The schema-object collections and their objects.
+    ClassIds tables, storedProcedures, views, rules, defaults, userDefinedDatatypes, extendedProcedures;
+    ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
+    // The publications and the collections of a table's parts.
+    ClassIds publications, checks, columns, indexes, relationships, triggers;
+};
+
+// The bitmap resources of the driver library (16 by 16 on magenta): the
+// object lists name them by number.
+enum BitmapIds : int {
+    kBitmapUserDefinedDatatype = 2,
+    kBitmapDefault = 3,
+    kBitmapMergePublication = 4,
+    kBitmapRule = 5,
+    kBitmapSnapshotPublication = 6,
+    kBitmapProcedure = 7,
+    kBitmapTable = 8,
+    kBitmapTransactionalPublication = 9,
+    kBitmapView = 10,
 };
 
 inline constexpr BuildFacts kBuild{
@@ -68,6 +92,30 @@ inline constexpr BuildFacts kBuild{
     {u"{0A0C84CA-B64F-4718-9B4B-46D7689ED3CE}", u"{C110AE39-DF4C-4802-896D-AED22B25E6A6}"},
     {u"{6785626E-23A0-416D-83FA-6E39EA0C5F2E}", u"{D84B2564-FBDF-4F5E-94A5-6FA207F76EAB}"},
     {u"{BFD75768-0706-4AB4-9C92-B90A0C510520}", u"{102503E8-2A8A-4C94-8936-68AC79374777}"},
+    {u"{DD3BC067-8125-49BA-BBEB-D5337460C72B}", u"{8ED454F1-1A11-4AB1-8456-8BCC019788E3}"},
+    {u"{20C00517-EAD2-451F-B411-C0A574CD7591}", u"{97DA0986-DE73-4386-9D4C-D418145D384F}"},
+    {u"{2F96C2F9-68D7-4218-BFD8-6D56AB749934}", u"{D0F3A550-96BE-4DC5-A95E-E504DA9B0FAE}"},
+    {u"{A3BF996C-F992-459D-ADB0-3C889E4E6A8A}", u"{E4D23FFA-C948-4FB3-B16F-16CA6663CD7F}"},
+    {u"{4F7F8C7B-9811-4543-85A6-752D0972567D}", u"{32A85849-FCB4-4817-A14F-B8FEF3EA1088}"},
+    {u"{1597A474-4C94-4243-AC6C-F98D24E3ED3D}", u"{74A5F3DD-37AB-48E8-9997-2A8CC0CA1B21}"},
+    {u"{3DDF8C48-C344-4846-AE03-EC3EACD66FFC}", u"{14EF8824-88BE-4EA0-9D8C-AD8144F56A38}"},
+    {u"{CDF00E33-4AA9-471A-B4F0-55FE870F5E24}", u"{81961869-EAB6-4CCE-BDA7-6253DAF4979B}"},
+    {u"{FE103DCA-204B-4DD8-AA4D-167A6A655103}", u"{CFD916A6-8E1A-4B8C-9E6C-4E3AF3729D59}"},
+    {u"{2E04E6B5-C6AD-488D-8DB5-363352EEA71B}", u"{90A159BF-4994-426E-9E1A-160FAE620758}"},
+    {u"{CE4E88DD-259C-481B-864C-D2D29E8F631A}", u"{1535BCC3-F79E-40DA-A4FA-51AAC3231D05}"},
+    {u"{C5075271-77C3-405A-9EE9-737F0F0FC227}", u"{96DB81C5-C138-4AEF-9C65-4D3011BE687A}"},
+    {u"{7767B199-7FC5-479B-BD18-A70E78F9F964}", u"{C87F7820-83B7-4975-9BF0-C02E0CCAC263}"},
+    {u"{CCA92114-CBB7-4E72-8A8F-4F3103E93282}", u"{F123637F-9F82-4DAB-8B74-F2EB9406A392}"},
+    {u"{8CCFE7D8-D768-4B8D-8280-6C7B7E0F1F4F}", u"{73718ABD-AF32-4A6A-BCD3-889E21AA2A4A}"},
+    {u"{EF495420-0DB4-48EC-93C7-6FC79C5B1B7A}", u"{CEA5348B-E512-4255-A651-5065017858B2}"},
+    {u"{1CB50D36-1B31-4181-9547-B4AB20F5C2F8}", u"{0F3541CE-C02C-4FF5-8E6D-CC120BB5CA4E}"},
+    {u"{55FCF6CE-1236-4741-A72B-3EA3E8A7B54D}", u"{345F0712-7E7D-4349-BFF2-0FD89F85FEB3}"},
+    {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
+    {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
+    {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
 };
+
+// The GUID of one of those texts.
+inline com::GUID guidOf(const char16_t* text) { return com::GUID::fromString(QString::fromUtf16(text)); }
 
 }  // namespace kxsq70

@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "ModuleState.h"
 #include "Problems.h"
+#include "Project.h"
 #include "frmProjectParameters.h"
 
 #include <projects/ODBCConnection.h>
@@ -15,12 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
-
-namespace {
-
-constexpr int32_t kErrNotAvailable = -32767;
-
-}  // namespace
 
 const com::IID& _Driver::iid()
 {
@@ -43,6 +38,11 @@ const com::InterfaceDescription& Driver::dispatchTable()
         return t;
     }();
     return table;
+}
+
+Driver::~Driver()
+{
+    for (const auto& entry : m_projects) entry.second->DetachParent();
 }
 
 bool Driver::VerifySystemRequirements()
@@ -96,10 +96,15 @@ bool Driver::GetProjectParameters(QString& Parameters, QString& Description, QSt
     });
 }
 
-com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString&, const QString&)
+com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString& ProjectName, const QString& Parameters)
 {
     return zkhandler::guard(u"Driver", u"IDriver_GetProject", [&]() -> com::ComPtr<kxdrv::IProject> {
-        throw com::Error(kErrNotAvailable, u"Not available."_s);
+        for (const auto& [key, project] : m_projects)
+            if (key.compare(Parameters, Qt::CaseInsensitive) == 0) return com::ComPtr<kxdrv::IProject>(project.get());
+        const auto project = com::make<Project>();
+        KX_CALL(project->Initialize(this, ProjectName, Parameters));
+        m_projects.emplace_back(Parameters, project);
+        return com::ComPtr<kxdrv::IProject>(project.get());
     });
 }
 

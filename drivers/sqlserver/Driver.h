@@ -9,9 +9,10 @@
 // GetProjectParameters shows frmProjectParameters once the probe passed
 // (without it: False, no dialog, the three texts unchanged); after OK it
 // sets DefaultName to the new text's Database and Description to its
-// Server, ":" and Database. GetProject needs the project, which this build
-// does not hold yet: it raises -32767 "Not available." with the driver's
-// context line.
+// Server, ":" and Database. GetProject hands out one Project per parameter
+// text (compared without regard to case), made at the first request and
+// kept for the driver's lifetime; a text the project refuses (no numeric
+// "LoginTimeout") raises and adds nothing.
 //
 // Concurrency: the object library's thread; no locks.
 
@@ -19,7 +20,11 @@
 
 #include <driverapi/DriverInterfaces.h>
 
+#include <vector>
+
 namespace kxsq70 {
+
+class Project;
 
 struct _Driver : com::IDispatch {
     static const com::IID& iid();
@@ -31,6 +36,8 @@ public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
+    ~Driver() override;
+
     bool VerifySystemRequirements() override;
 
     void Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog) override;
@@ -40,6 +47,8 @@ public:
 
 private:
     bool m_verified = false;
+    // Every project made, under the parameter text it was made from.
+    std::vector<std::pair<QString, com::ComPtr<Project>>> m_projects;
 };
 
 }  // namespace kxsq70

@@ -1,8 +1,19 @@
 #include "Library.h"
 
 #include "Build.h"
+#include "Collections.h"
+#include "Default.h"
 #include "Driver.h"
+#include "ExtendedProcedure.h"
 #include "Problems.h"
+#include "Project.h"
+#include "Publications.h"
+#include "Rule.h"
+#include "StoredProcedure.h"
+#include "Table.h"
+#include "TableParts.h"
+#include "UserDefinedDatatype.h"
+#include "View.h"
 
 #include <TypeLibrary.h>
 #include <driverapi/DriverTypeLibrary.h>
@@ -66,6 +77,30 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         problem(prbOpenConnection::dispatchTable(), _prbOpenConnection::kind(), prbOpenConnection::classId());
         problem(prbOpenDatabase::dispatchTable(), _prbOpenDatabase::kind(), prbOpenDatabase::classId());
         problem(prbSlowConnection::dispatchTable(), _prbSlowConnection::kind(), prbSlowConnection::classId());
+        // The classes only the driver creates.
+        const auto object = [&b](const com::InterfaceDescription& table, const QString& name,
+                                 const com::CLSID& clsid) {
+            b.addDual(table);
+            b.addCoClass(name, clsid)
+                .doc(name + u" Class"_s)
+                .implements(u'_' + name, com::IMPLTYPEFLAG_FDEFAULT)
+                .implements(u"IObject"_s);
+        };
+        addTablePartTypes(b);
+        object(Table::dispatchTable(), u"Table"_s, Table::classId());
+        object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
+        object(View::dispatchTable(), u"View"_s, View::classId());
+        object(Rule::dispatchTable(), u"Rule"_s, Rule::classId());
+        object(Default::dispatchTable(), u"Default"_s, Default::classId());
+        object(UserDefinedDatatype::dispatchTable(), u"UserDefinedDatatype"_s, UserDefinedDatatype::classId());
+        object(ExtendedProcedure::dispatchTable(), u"ExtendedProcedure"_s, ExtendedProcedure::classId());
+        addCollectionTypes(b);
+        addPublicationsTypes(b);
+        b.addDual(Project::dispatchTable());
+        b.addCoClass(u"Project"_s, Project::classId())
+            .doc(u"Project Class"_s)
+            .implements(u"_Project"_s, com::IMPLTYPEFLAG_FDEFAULT)
+            .implements(u"IProject"_s);
         built = b.build();
     }
     return built;

@@ -47,7 +47,7 @@ QStringView trimSpaces(QStringView s)
 
 const com::CLSID& ODBCConnection::classId()
 {
-    static const com::CLSID id = com::GUID::fromString(QStringLiteral("{2F3689D1-5C58-4E6C-AB3F-F35F8E3F5DFB}"));
+    static const com::CLSID id = com::GUID::fromString(QStringLiteral("{5A48F25E-4661-4FE5-A393-D10E2CEF3EFF}"));
     return id;
 }
 

@@ -1,0 +1,102 @@
+#include "Table.h"
+
+#include "Build.h"
+
+#include <driverapi/DriverTypeLibrary.h>
+#include <zkhandler.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+const com::IID& _Table::iid()
+{
+    static const com::IID id = guidOf(kBuild.table.iid);
+    return id;
+}
+
+const com::CLSID& Table::classId()
+{
+    static const com::CLSID id = guidOf(kBuild.table.clsid);
+    return id;
+}
+
+const ObjectFacts& Table::facts()
+{
+    static const ObjectFacts f{u"Table", u"sysobjects", u"id", u"OBJECT", true};
+    return f;
+}
+
+const com::InterfaceDescription& Table::dispatchTable()
+{
+    static const auto table = [] {
+        com::InterfaceTable<_Table> t(u"_Table"_s);
+        t.library(&typeLibrary);
+        t.propget(u"Checks"_s, 0x68030008, &_Table::Checks);
+        t.propget(u"Columns"_s, 0x68030007, &_Table::Columns);
+        t.propget(u"Indexes"_s, 0x68030006, &_Table::Indexes);
+        t.propget(u"Owner"_s, 0x68030004, &_Table::Owner);
+        t.propget(u"Name"_s, 0x68030003, &_Table::getName);
+        t.propput(u"Name"_s, 0x68030003, &_Table::putName);
+        t.propget(u"Relationships"_s, 0x68030002, &_Table::Relationships);
+        t.propget(u"Triggers"_s, 0x68030001, &_Table::Triggers);
+        return t;
+    }();
+    return table;
+}
+
+void Table::Initialize(Project* project, int32_t id, const QString& name, int32_t uid)
+{
+    zkhandler::guard(u"Table", u"Initialize", [&] {
+        SchemaObject::Initialize(project, id, name, uid);
+        try {
+            m_checks = makeTablePart<PartKind::Checks>();
+            initializeTablePart(m_checks.get(), this);
+            m_columns = makeTablePart<PartKind::Columns>();
+            initializeTablePart(m_columns.get(), this);
+            m_indexes = makeTablePart<PartKind::Indexes>();
+            initializeTablePart(m_indexes.get(), this);
+            m_relationships = makeTablePart<PartKind::Relationships>();
+            initializeTablePart(m_relationships.get(), this);
+            m_triggers = makeTablePart<PartKind::Triggers>();
+            initializeTablePart(m_triggers.get(), this);
+        } catch (const com::Error&) {
+            // The caller drops a table that failed here without Dispose:
+            // what was made lets the table go now, or the parts and the
+            // table would keep each other alive.
+            TearDown();
+            throw;
+        }
+    });
+}
+
+void Table::TearDown()
+{
+    zkhandler::guard(u"Table", u"TearDown", [&] {
+        SchemaObject::TearDown();
+        const auto tearDown = [](auto& part) {
+            if (!part) return;
+            tearDownTablePart(part.get());
+            part = nullptr;
+        };
+        tearDown(m_checks);
+        tearDown(m_columns);
+        tearDown(m_indexes);
+        tearDown(m_relationships);
+        tearDown(m_triggers);
+    });
+}
+
+com::ComPtr<_Checks> Table::Checks() { return m_checks; }
+com::ComPtr<_Columns> Table::Columns() { return m_columns; }
+com::ComPtr<_Indexes> Table::Indexes() { return m_indexes; }
+com::ComPtr<_Relationships> Table::Relationships() { return m_relationships; }
+com::ComPtr<_Triggers> Table::Triggers() { return m_triggers; }
+
+com::ComPtr<Project> Table::Parent()
+{
+    if (tornDown()) return nullptr;
+    return com::ComPtr<Project>(project());
+}
+
+}  // namespace kxsq70

@@ -1,0 +1,63 @@
+#pragma once
+// Table: the driver object of a user table (sysobjects type U; default
+// interface _Table: Checks, Columns, Indexes, Owner, Name, Relationships,
+// Triggers; IObject), made by its collection. Identity, Owner, Name and the
+// rename (framed by Project::Wrap): SchemaObject.h.
+//
+// Initialize stores the identity first, then makes and initialises the five
+// part collections in the order Checks, Columns, Indexes, Relationships,
+// Triggers; each keeps a reference back to the table. TearDown (run by
+// IObject.Dispose) lets the project go, then tears down and releases each
+// part that is set, which breaks the cycle. A part whose Initialize fails
+// fails the table's Initialize, and the table tears down what it made
+// before the error leaves it (the collection drops such a table without
+// Dispose).
+//
+// Failures: errors carry "Table.<member>". After TearDown the collection
+// properties and Parent answer null; ID and UID keep their values.
+// Concurrency: the object library's thread.
+
+#include "SchemaObject.h"
+#include "TableParts.h"
+
+namespace kxsq70 {
+
+struct _Table : com::IDispatch {
+    static const com::IID& iid();
+    virtual com::ComPtr<_Checks> Checks() = 0;
+    virtual com::ComPtr<_Columns> Columns() = 0;
+    virtual com::ComPtr<_Indexes> Indexes() = 0;
+    virtual QString Owner() = 0;
+    virtual QString getName() = 0;
+    virtual void putName(const QString& Name) = 0;
+    virtual com::ComPtr<_Relationships> Relationships() = 0;
+    virtual com::ComPtr<_Triggers> Triggers() = 0;
+};
+
+class Table : public SchemaObject<Table, _Table> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+    static const ObjectFacts& facts();
+
+    void Initialize(Project* project, int32_t id, const QString& name, int32_t uid) override;
+    void TearDown() override;
+
+    com::ComPtr<_Checks> Checks() override;
+    com::ComPtr<_Columns> Columns() override;
+    com::ComPtr<_Indexes> Indexes() override;
+    com::ComPtr<_Relationships> Relationships() override;
+    com::ComPtr<_Triggers> Triggers() override;
+
+    // The owning project; null after TearDown.
+    com::ComPtr<Project> Parent();
+
+private:
+    com::ComPtr<_Checks> m_checks;
+    com::ComPtr<_Columns> m_columns;
+    com::ComPtr<_Indexes> m_indexes;
+    com::ComPtr<_Relationships> m_relationships;
+    com::ComPtr<_Triggers> m_triggers;
+};
+
+}  // namespace kxsq70
