@@ -92,23 +92,4 @@ com::ComPtr<kxlib::IODBCConnection> newConnection()
     return connection;
 }
 
-QString connectionValue(const QString& value)
-{
-    const bool braced = value.contains(u';') || value.contains(u'{') || value.contains(u'}') ||
-                        (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
-    if (!braced) return value;
-    QString doubled = value;
-    doubled.replace(u"}"_s, u"}}"_s);
-    return u'{' + doubled + u'}';
-}
-
-QString connectionString(const QString& server, const QString& login, const QString& password,
-                         std::optional<bool> trusted)
-{
-    QString text = u"DRIVER=SQL Server;SERVER="_s + connectionValue(server) + u";UID="_s + connectionValue(login) +
-                   u";PWD="_s + connectionValue(password);
-    if (trusted) text += u";Trusted_Connection="_s + (*trusted ? u"Yes"_s : u"No"_s);
-    return text;
-}
-
 }  // namespace kxsq70::DialogSupport

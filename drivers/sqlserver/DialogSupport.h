@@ -2,12 +2,7 @@
 // What the driver's two dialogs (frmProjectParameters, frmLogin) share:
 // placing controls given in twips, the outer size of a fixed dialog, the
 // colours of enabled and disabled fields, their F1 and Shift+F1 keys, the
-// failure box, and the ODBC connection strings they connect with.
-//
-// Connection strings: a value that holds ";", "{" or "}", or begins or ends
-// with a blank, is written in braces with every "}" doubled, so that no
-// server name, login or password can end its item early or add an item of
-// its own; any other value is written as it is.
+// failure box, and the ODBC connection they connect.
 //
 // Failures: newConnection raises the creation's com::Error (the object
 // library not registered); the others do not raise.
@@ -17,8 +12,6 @@
 
 #include <QRect>
 #include <QString>
-
-#include <optional>
 
 class QDialog;
 class QKeyEvent;
@@ -58,13 +51,5 @@ void showFailure(const QString& description, const QString& title);
 
 // A new ODBC connection of the object library, created by its class id.
 com::ComPtr<kxlib::IODBCConnection> newConnection();
-
-// One value of a connection string, in braces where it needs them (above).
-QString connectionValue(const QString& value);
-
-// "DRIVER=SQL Server;SERVER=<server>;UID=<login>;PWD=<password>", then
-// ";Trusted_Connection=Yes" or "No" when `trusted` holds a value.
-QString connectionString(const QString& server, const QString& login, const QString& password,
-                         std::optional<bool> trusted);
 
 }  // namespace kxsq70::DialogSupport

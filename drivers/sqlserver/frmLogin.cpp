@@ -2,6 +2,7 @@
 
 #include "Build.h"
 #include "DialogSupport.h"
+#include "Project.h"
 
 #include <projects/OdbcInterfaces.h>
 
@@ -58,6 +59,9 @@ frmLogin::frmLogin()
     m_login = new QLineEdit(this);
     place(m_login, u"txtLogin"_s, twipsOf(u"txtLogin"_s));
     m_loginLabel->setBuddy(m_login);
+    // The server's access key goes on to the first field, as the server
+    // itself takes no focus.
+    m_serverLabel->setBuddy(m_login);
     m_passwordLabel = new QLabel(u"&Password:"_s, this);
     place(m_passwordLabel, u"lblPassword"_s, twipsOf(u"lblPassword"_s));
     m_password = new QLineEdit(this);
@@ -136,8 +140,10 @@ void frmLogin::cmdOK_Click()
         const QString password = m_password->text();
         try {
             kxshared::MousePtr busy(ui::vbHourglass);
-            m_connection->Activate(
-                DialogSupport::connectionString(m_server->text(), login, password, std::nullopt));
+            // No Trusted_Connection item: the login typed is the one tried.
+            m_connection->Activate(u"DRIVER=SQL Server;SERVER="_s + Project::ConnectionValue(m_server->text()) +
+                                   u";UID="_s + Project::ConnectionValue(login) + u";PWD="_s +
+                                   Project::ConnectionValue(password));
         } catch (const com::Error& e) {
             DialogSupport::showFailure(e.description(), windowTitle());
             if (m_login->text().isEmpty()) m_login->setFocus();

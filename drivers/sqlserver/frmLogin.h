@@ -11,8 +11,8 @@
 // connection's ConnectionString: not empty when the user connected (Login
 // and Password then hold the values that connected), empty when the user
 // cancelled (Login and Password as they came). An attempt connects with
-// "DRIVER=SQL Server;SERVER=...;UID=...;PWD=..." (values braced as
-// DialogSupport says), never with a Trusted_Connection item; a failed one
+// "DRIVER=SQL Server;SERVER=...;UID=...;PWD=..." (values braced as the
+// project's connection string braces them), never with a Trusted_Connection item; a failed one
 // shows the failure's description and leaves the dialog open with the
 // typed values. The password is shown as "*" and reaches no message, log
 // or problem.

@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "DialogSupport.h"
 #include "Driver.h"
+#include "Project.h"
 #include "frmLogin.h"
 
 #include <projects/OdbcInterfaces.h>
@@ -72,24 +73,24 @@ QString valueOf(zkcom::IDataString* data, const QString& key)
 QRect frmProjectParameters::twipsOf(const QString& name)
 {
     static const QHash<QString, QRect> places{
-        {u"lblServer"_s, {120, 180, 1140, 228}},
-        {u"cboServer"_s, {1320, 120, 3102, 315}},
+        {u"lblServer"_s, {120, 180, 1320, 228}},
+        {u"cboServer"_s, {1500, 120, 2922, 315}},
         {u"cboLoginInformation"_s, {120, 555, 4302, 1815}},
         // Inside the frame.
         {u"optTrustedConnection"_s, {180, 270, 3900, 252}},
         {u"optStandardSecurity"_s, {180, 570, 3900, 252}},
-        {u"lblLogin"_s, {420, 960, 780, 228}},
-        {u"txtLogin"_s, {1200, 900, 1920, 288}},
+        {u"lblLogin"_s, {240, 960, 1020, 228}},
+        {u"txtLogin"_s, {1320, 900, 1800, 288}},
         {u"Label1"_s, {3180, 960, 1020, 228}},
-        {u"lblPassword"_s, {420, 1380, 780, 228}},
-        {u"txtPassword"_s, {1200, 1320, 1920, 288}},
+        {u"lblPassword"_s, {240, 1380, 1020, 228}},
+        {u"txtPassword"_s, {1320, 1320, 1800, 288}},
         {u"Label2"_s, {3180, 1380, 1020, 228}},
         // Below the frame.
-        {u"Label3"_s, {120, 2580, 1140, 228}},
-        {u"txtLoginTimeout"_s, {1320, 2520, 600, 288}},
-        {u"Label4"_s, {1980, 2580, 900, 228}},
-        {u"lblDatabase"_s, {120, 3000, 1140, 228}},
-        {u"cboDatabase"_s, {1320, 2940, 3102, 315}},
+        {u"Label3"_s, {120, 2580, 1380, 228}},
+        {u"txtLoginTimeout"_s, {1500, 2520, 600, 288}},
+        {u"Label4"_s, {2160, 2580, 900, 228}},
+        {u"lblDatabase"_s, {120, 3000, 1320, 228}},
+        {u"cboDatabase"_s, {1500, 2940, 2922, 315}},
         {u"cmdOK"_s, {2190, 3420, 1092, 372}},
         {u"cmdCancel"_s, {3330, 3420, 1092, 372}},
     };
@@ -262,7 +263,7 @@ void frmProjectParameters::RequeryDatabases()
         const auto connection = KX_CALL(DialogSupport::newConnection());
         KX_CALL(connection->putLoginTimeout(com::vb::CLng(com::Variant(m_timeout->text()))));
         try {
-            connection->Activate(DialogSupport::connectionString(server, login, password, trusted));
+            connection->Activate(Project::ConnectionStringOf(server, login, password, trusted));
         } catch (const com::Error& e) {
             if (trusted || (!login.isEmpty() && !password.isEmpty())) {
                 DialogSupport::showFailure(e.description(), windowTitle());

@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 
 #include <Driver.h>
+#include <Project.h>
 #include <ModuleState.h>
 #include <Problems.h>
 
