@@ -46,8 +46,6 @@ using _Defaults = _SchemaCollection<CollectionKind::Defaults>;
 using _UserDefinedDatatypes = _SchemaCollection<CollectionKind::UserDefinedDatatypes>;
 using _ExtendedProcedures = _SchemaCollection<CollectionKind::ExtendedProcedures>;
 
-struct _Publications;
-
 // The collection's name in the project's list (and its class name).
 QString collectionName(CollectionKind kind);
 

@@ -42,7 +42,7 @@ const com::InterfaceDescription& Driver::dispatchTable()
 
 Driver::~Driver()
 {
-    for (const auto& entry : m_projects) entry.second->DetachParent();
+    for (const auto& entry : m_projects) static_cast<Project*>(entry.second.get())->DetachParent();
 }
 
 bool Driver::VerifySystemRequirements()
@@ -100,11 +100,12 @@ com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString& ProjectName, cons
 {
     return zkhandler::guard(u"Driver", u"IDriver_GetProject", [&]() -> com::ComPtr<kxdrv::IProject> {
         for (const auto& [key, project] : m_projects)
-            if (key.compare(Parameters, Qt::CaseInsensitive) == 0) return com::ComPtr<kxdrv::IProject>(project.get());
+            if (key.compare(Parameters, Qt::CaseInsensitive) == 0) return project;
         const auto project = com::make<Project>();
         KX_CALL(project->Initialize(this, ProjectName, Parameters));
-        m_projects.emplace_back(Parameters, project);
-        return com::ComPtr<kxdrv::IProject>(project.get());
+        const com::ComPtr<kxdrv::IProject> made(project.get());
+        m_projects.emplace_back(Parameters, made);
+        return made;
     });
 }
 

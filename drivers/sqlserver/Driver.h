@@ -24,8 +24,6 @@
 
 namespace kxsq70 {
 
-class Project;
-
 struct _Driver : com::IDispatch {
     static const com::IID& iid();
     virtual bool VerifySystemRequirements() = 0;
@@ -47,8 +45,8 @@ public:
 
 private:
     bool m_verified = false;
-    // Every project made, under the parameter text it was made from.
-    std::vector<std::pair<QString, com::ComPtr<Project>>> m_projects;
+    // Every project made (a Project), under the parameter text it was made from.
+    std::vector<std::pair<QString, com::ComPtr<kxdrv::IProject>>> m_projects;
 };
 
 }  // namespace kxsq70

@@ -32,6 +32,7 @@
 
 #include "Collections.h"
 #include "Library.h"
+#include "Publications.h"
 
 #include <driverapi/DriverInterfaces.h>
 #include <projects/OdbcInterfaces.h>

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sqlsrv {
 
 namespace {
@@ -167,6 +169,19 @@ void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master, Ve
         exec(db, QStringLiteral("CREATE TABLE %1%2 (%3%4)")
                      .arg(prefix, QLatin1String(t.name), cols.join(QLatin1String(", ")),
                           QLatin1String(privateColumns(QLatin1String(t.name)))));
+        // The keys the catalogue queries select by are indexed, as the
+        // server's own system tables are: a lookup by id or name reads a
+        // few rows, not the whole table (syscomments of thousands of
+        // procedures).
+        static const char* const keys[] = {"id",    "name",   "uid",     "colid",  "number",
+                                           "pubid", "objid",  "constid", "fkeyid", "rkeyid"};
+        for (const auto& c : t.columns) {
+            if (std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return qstrcmp(k, c.name) == 0; })
+                == std::end(keys))
+                continue;
+            exec(db, QStringLiteral("CREATE INDEX %1\"kx_%2_%3\" ON \"%2\" (\"%3\")")
+                         .arg(prefix, QLatin1String(t.name), QLatin1String(c.name)));
+        }
     }
     exec(db, QStringLiteral("INSERT INTO %1sysusers (uid, name) VALUES (0, 'public'), (1, 'dbo')").arg(prefix));
     if (master) exec(db, QStringLiteral("INSERT INTO %1sysusers (uid, name) VALUES (2, 'guest')").arg(prefix));

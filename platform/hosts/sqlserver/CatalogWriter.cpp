@@ -925,8 +925,14 @@ void CatalogWriter::rename(const Statement& st, QList<Diagnostic>& pending)
         return;
     }
     if (type == QLatin1String("USERDATATYPE")) {
-        if (parts.size() != 1) throw wrong();
-        SqliteQuery q(s_.db_, QStringLiteral("SELECT usertype, uid FROM \"%1\".systypes WHERE name = ? AND usertype > 100").arg(sch), {parts[0]});
+        // The type by its name alone, or by its owner and name ('dbo.ssn').
+        if (parts.size() != 1 && parts.size() != 2) throw wrong();
+        const bool owned = parts.size() == 2;
+        SqliteQuery q(s_.db_,
+                      owned ? QStringLiteral("SELECT usertype, uid FROM \"%1\".systypes WHERE name = ? AND usertype > 100 "
+                                             "AND uid = (SELECT uid FROM \"%1\".sysusers WHERE name = ?)").arg(sch)
+                            : QStringLiteral("SELECT usertype, uid FROM \"%1\".systypes WHERE name = ? AND usertype > 100").arg(sch),
+                      owned ? QVariantList{parts[1], parts[0]} : QVariantList{parts[0]});
         if (!q.next()) throw wrong();
         const int usertype = q.value(0).toInt();
         if (q.value(1).toInt() != effectiveUid() && effectiveUid() != 1)

@@ -144,6 +144,21 @@ TEST_P(CatalogChangeTest, RenamesKeepIdsBindingsAndTexts)
         EXPECT_EQ(c->transaction(rename.arg(QLatin1String(b.old), QLatin1String(b.now), QLatin1String(b.type))).native, b.native) << b.old;
 }
 
+// A type named with its owner, as the driver names every object it renames.
+TEST_P(CatalogChangeTest, RenamesATypeNamedWithItsOwner)
+{
+    const QString rename = QStringLiteral("USE Shop\r\nEXEC sp_rename '%1', '%2', 'USERDATATYPE'");
+    ASSERT_EQ(c->transaction(rename.arg(QStringLiteral("dbo.zip_code"), QStringLiteral("postcode"))).text, QString());
+    EXPECT_EQ(one(QStringLiteral("SELECT name FROM systypes WHERE domain=OBJECT_ID('r')")), QStringLiteral("postcode"));
+    struct Bad { const char* old; int native; } bad[] = {
+        {"fred.postcode", 15248},   // not fred's
+        {"dbo.zip_code", 15248},    // the old name is gone
+        {"x.dbo.postcode", 15248},  // three parts name no type
+    };
+    for (const auto& b : bad)
+        EXPECT_EQ(c->transaction(rename.arg(QLatin1String(b.old), QStringLiteral("y"))).native, b.native) << b.old;
+}
+
 TEST_P(CatalogChangeTest, IndexKeysAndBitsAsStored)
 {
     const Fetched keys = c->query(QStringLiteral(

@@ -1,8 +1,11 @@
 // The databases of a server: any number of them, none left behind by a
 // failure, a missing file reported and repaired or dropped, and the catalog
 // dump that compares them.
+#include "Collation.h"
 #include "Maintenance.h"
 #include "ServerFixture.h"
+
+#include <sqlite3.h>
 
 #include <QProcess>
 
@@ -245,3 +248,37 @@ TEST_F(DatabaseStoreTest, AStatementThatFailsHalfwayLeavesTheCatalogAsItWas)
 }
 
 }  // namespace
+
+// The catalogue keys the driver's queries select by are indexed in every
+// new database: a lookup reads its rows through the index, not the table.
+TEST_F(DatabaseStoreTest, CatalogueLookupsGoThroughIndexes)
+{
+    {
+        OdbcClient c;
+        open(c);
+        ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(fileOf(QStringLiteral("Shop"))).constData(), &db), SQLITE_OK);
+    Collation::registerWith(db);
+    const auto plan = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        QString out;
+        if (sqlite3_prepare_v2(db, (QByteArray("EXPLAIN QUERY PLAN ") + sql).constData(), -1, &st, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(db));
+        while (sqlite3_step(st) == SQLITE_ROW) out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    struct Case { const char* sql; const char* index; } cases[] = {
+        {"SELECT text FROM syscomments WHERE id = 5", "kx_syscomments_id"},
+        {"SELECT id FROM sysobjects WHERE id = 5", "kx_sysobjects_id"},
+        {"SELECT id FROM sysobjects WHERE name = 'x'", "kx_sysobjects_name"},
+        {"SELECT name FROM sysusers WHERE uid = 1", "kx_sysusers_uid"},
+        {"SELECT name FROM syscolumns WHERE id = 5", "kx_syscolumns_id"},
+        {"SELECT name FROM systypes WHERE name = 'x'", "kx_systypes_name"},
+        {"SELECT uid FROM sysprotects WHERE id = 5", "kx_sysprotects_id"},
+    };
+    for (const auto& k : cases) EXPECT_TRUE(plan(k.sql).contains(QLatin1String(k.index))) << k.sql << ": " << plan(k.sql).toStdString();
+    sqlite3_close(db);
+}
