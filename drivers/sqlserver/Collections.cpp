@@ -23,13 +23,6 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 
-QString literal(const QString& text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return out;
-}
-
 struct CollectionFacts {
     const char16_t* name;
     ClassIds BuildFacts::*ids;
@@ -245,8 +238,8 @@ QString lookupStatement(CollectionKind kind, const QString& database, const QStr
                       f.types ? u"SELECT systypes.usertype, systypes.uid"_s : u"SELECT sysobjects.id, sysobjects.uid"_s,
                       fromLine(f)};
     for (const char16_t* line : f.lookupFilter) lines << QString::fromUtf16(line);
-    lines << (f.types ? u"AND systypes.name='"_s : u"AND sysobjects.name='"_s) + literal(name) + u'\'';
-    lines << u"AND sysusers.name='"_s + literal(owner) + u'\'';
+    lines << (f.types ? u"AND systypes.name='"_s : u"AND sysobjects.name='"_s) + doubledQuotes(name) + u'\'';
+    lines << u"AND sysusers.name='"_s + doubledQuotes(owner) + u'\'';
     return lines.join(kLineBreak);
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 
-QString literal(const QString& text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return out;
-}
-
 QString className(const ObjectFacts& facts) { return QString::fromUtf16(facts.className); }
 
 }  // namespace
@@ -55,8 +48,8 @@ QString SchemaIdentity::nameStatement(const ObjectFacts& facts, const QString& d
 QString SchemaIdentity::renameStatement(const ObjectFacts& facts, const QString& owner, const QString& cachedName,
                                         const QString& newName)
 {
-    return u"EXEC sp_rename '"_s + literal(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(cachedName))
-           + u"', '"_s + literal(newName) + u"', '"_s + QString::fromUtf16(facts.renameType) + u'\'';
+    return u"EXEC sp_rename '"_s + doubledQuotes(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(cachedName))
+           + u"', '"_s + doubledQuotes(newName) + u"', '"_s + QString::fromUtf16(facts.renameType) + u'\'';
 }
 
 namespace {

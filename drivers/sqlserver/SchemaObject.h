@@ -24,6 +24,9 @@
 
 namespace kxsq70 {
 
+// A value written between single quotes in T-SQL: every quote doubled.
+inline QString doubledQuotes(QString text) { return text.replace(u'\'', QStringLiteral("''")); }
+
 // How one class of the family differs.
 struct ObjectFacts {
     const char16_t* className;   // "Table": the context lines

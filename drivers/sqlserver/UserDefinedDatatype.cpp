@@ -14,13 +14,6 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 
-QString literal(const QString& text)
-{
-    QString out = text;
-    out.replace(u'\'', u"''"_s);
-    return out;
-}
-
 com::ComPtr<kxlib::IODBCConnection> connectionOf(Project* project)
 {
     const auto connection = KX_CALL(project->Connection());
@@ -75,7 +68,7 @@ QString UserDefinedDatatype::columnStatement(const QString& database, const QStr
                                              int32_t uid)
 {
     return QStringList{u"USE "_s + Utility::QuoteName(database), u"SELECT "_s + column, u"FROM systypes"_s,
-                       u"WHERE name='"_s + literal(name) + u'\'', u"AND uid="_s + QString::number(uid)}
+                       u"WHERE name='"_s + doubledQuotes(name) + u'\'', u"AND uid="_s + QString::number(uid)}
         .join(kLineBreak);
 }
 
@@ -84,7 +77,7 @@ QString UserDefinedDatatype::boundStatement(const QString& database, bool rule, 
     return QStringList{u"USE "_s + Utility::QuoteName(database), u"SELECT sysobjects.name"_s,
                        rule ? u"FROM systypes INNER JOIN sysobjects ON systypes.domain=sysobjects.id"_s
                             : u"FROM systypes INNER JOIN sysobjects ON systypes.tdefault=sysobjects.id"_s,
-                       u"WHERE systypes.name='"_s + literal(name) + u'\'',
+                       u"WHERE systypes.name='"_s + doubledQuotes(name) + u'\'',
                        u"AND systypes.uid="_s + QString::number(uid)}
         .join(kLineBreak);
 }
@@ -94,13 +87,13 @@ QString UserDefinedDatatype::bindingScript(const QString& database, bool rule, c
 {
     const QString go = kLineBreak + u"GO"_s;
     QString script = u"USE "_s + Utility::QuoteName(database);
-    if (!owner.isEmpty()) script += kLineBreak + u"SETUSER '"_s + literal(owner) + u'\'' + go;
+    if (!owner.isEmpty()) script += kLineBreak + u"SETUSER '"_s + doubledQuotes(owner) + u'\'' + go;
     if (!present.isEmpty())
-        script += kLineBreak + (rule ? u"EXEC sp_unbindrule '"_s : u"EXEC sp_unbindefault '"_s) + literal(name)
+        script += kLineBreak + (rule ? u"EXEC sp_unbindrule '"_s : u"EXEC sp_unbindefault '"_s) + doubledQuotes(name)
                   + u'\'' + go;
     if (!value.isEmpty())
-        script += kLineBreak + (rule ? u"EXEC sp_bindrule '"_s : u"EXEC sp_bindefault '"_s) + literal(value)
-                  + u"', '"_s + literal(name) + u'\'' + go;
+        script += kLineBreak + (rule ? u"EXEC sp_bindrule '"_s : u"EXEC sp_bindefault '"_s) + doubledQuotes(value)
+                  + u"', '"_s + doubledQuotes(name) + u'\'' + go;
     if (!owner.isEmpty()) script += kLineBreak + u"SETUSER"_s + go;
     return script;
 }
@@ -171,7 +164,7 @@ void UserDefinedDatatype::bind(const char16_t* procedure, bool rule, const QStri
         if (user != UID()) {
             const auto rows = KX_CALL(connectionOf(p)->Execute(
                 u"USE "_s + Utility::QuoteName(database) + kLineBreak + u"SELECT usertype FROM systypes WHERE name='"_s
-                + literal(CachedName()) + u'\''));
+                + doubledQuotes(CachedName()) + u'\''));
             if (rows->RowCount() >= 2) {
                 if (user != 1)
                     throw com::Error(-32767, u"This property can only be modified by the datatype owner, by the "

@@ -86,7 +86,7 @@ TEST_F(SqlProjectTest, ATextWithoutANumericLoginTimeoutMakesNoProject)
             driver->GetProject(u"P"_s, text);
             ADD_FAILURE() << "a project was made of " << text.toStdString();
         } catch (const com::Error& e) {
-            EXPECT_EQ(e.number(), 13) << e.description().toStdString();
+            EXPECT_EQ(e.number(), com::vbError(13).number()) << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(u"kxsq70.Driver.IDriver_GetProject"_s)) << e.description().toStdString();
         }
     }
@@ -184,13 +184,13 @@ TEST_F(SqlProjectTest, ASlowConnectIsLoggedBeforeItsFailure)
     struct Case {
         int64_t elapsed;
         const char* server;
-        QStringList tasks;
-        bool connected;
+        QStringList tasks;  // in the log's order
+        const char* last;   // the one logged last
     } cases[] = {
-        {3500, "Nowhere", {u"SlowConnection(Nowhere)"_s, u"OpenConnection(Nowhere)"_s}, false},
-        {3500, "Alpha", {u"SlowConnection(Alpha)"_s}, true},
-        {3000, "Alpha", {}, true},
-        {3001, "Alpha", {u"SlowConnection(Alpha)"_s}, true},
+        {3500, "Nowhere", {u"OpenConnection(Nowhere)"_s, u"SlowConnection(Nowhere)"_s}, "OpenConnection(Nowhere)"},
+        {3500, "Alpha", {u"SlowConnection(Alpha)"_s}, "SlowConnection(Alpha)"},
+        {3000, "Alpha", {}, nullptr},
+        {3001, "Alpha", {u"SlowConnection(Alpha)"_s}, "SlowConnection(Alpha)"},
     };
     for (const auto& c : cases) {
         log->Clear();
@@ -200,10 +200,21 @@ TEST_F(SqlProjectTest, ASlowConnectIsLoggedBeforeItsFailure)
         const auto p = project(parameters({{u"Server"_s, QString::fromLatin1(c.server)},
                                            {u"LoginTimeout"_s, QString::number(c.elapsed)},
                                            {u"Database"_s, u"Shop"_s}}));
-        EXPECT_EQ(bool(p->Connection()), c.connected) << c.server << c.elapsed;
+        EXPECT_EQ(bool(p->Connection()), QString::fromLatin1(c.server) == u"Alpha"_s) << c.server << c.elapsed;
         EXPECT_EQ(tasks(), c.tasks) << c.server << c.elapsed;
+        if (c.last) {
+            EXPECT_EQ(log->LastProblem()->Problem()->Task(), QString::fromLatin1(c.last));
+        }
         EXPECT_EQ(calls, 2);
     }
+    // The slow connection names the time it took.
+    log->Clear();
+    ui::ScopedTickSource clock([n = 0]() mutable { return n++ ? int64_t(4242) : int64_t(0); });
+    project(parameters({{u"Server"_s, u"Alpha"_s}, {u"LoginTimeout"_s, u"16"_s}, {u"Database"_s, u"Shop"_s}}))->Connection();
+    ASSERT_EQ(log->Count(), 1);
+    QStringList fields;
+    log->Item(com::Variant::i4(0))->Problem()->GetParameters(fields);
+    EXPECT_TRUE(fields.contains(u"4242"_s)) << fields.join(u", "_s).toStdString();
 }
 
 TEST_F(SqlProjectTest, ADatabaseThatCannotBeEnteredLeavesNoConnection)
@@ -287,32 +298,35 @@ TEST_F(SqlProjectTest, QuotedIdentifiersAsTheDatabaseHasThem)
 // the other; failing both, the first failure is raised and nothing stays.
 TEST_F(SqlProjectTest, AScriptRunsUnderEitherQuotedIdentifierSetting)
 {
-    run("EXEC sp_dboption 'Shop', 'quoted identifier', 'true'\r\nGO\r\nUSE Shop\r\nCREATE TABLE t (a varchar(10))\r\n");
     const auto p = project(trustedTo(u"Shop"_s));
-    ASSERT_TRUE(p->QuotedIdentifiers());
-    p->ExecuteTransaction(u"USE Shop\r\nINSERT INTO t VALUES (\"x\")\r\nGO"_s);
+    ASSERT_FALSE(p->QuotedIdentifiers());
+    // A name in double quotes is one only under ON.
+    p->ExecuteTransaction(u"USE Shop\r\nCREATE TABLE \"q t\" (a int)\r\nGO"_s);
     const auto connection = p->Connection();
-    EXPECT_EQ(connection->Execute(u"USE Shop\r\nSELECT a FROM t"_s)->RowCount(), 1);
+    const auto tables = [&] {
+        return connection->Execute(u"USE Shop\r\nSELECT name FROM sysobjects WHERE type='U'"_s)->RowCount();
+    };
+    EXPECT_EQ(tables(), 1);
 
+    const QString failing = u"USE Shop\r\nCREATE TABLE \"q u\" (a int)\r\nGO\r\nSELECT * FROM nothing"_s;
     int32_t firstNumber = 0;
     QString firstText;
     try {
-        connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER ON\r\nUSE Shop\r\nINSERT INTO t VALUES (\"y\")\r\n"
-                                       u"INSERT INTO nothing VALUES (1)"_s);
+        connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER OFF\r\n"_s + failing);
     } catch (const com::Error& e) {
         firstNumber = e.number();
         firstText = zkhandler::StripProgramContext(e.description());
     }
     ASSERT_NE(firstNumber, 0);
     try {
-        p->ExecuteTransaction(u"USE Shop\r\nINSERT INTO t VALUES (\"y\")\r\nINSERT INTO nothing VALUES (1)"_s);
+        p->ExecuteTransaction(failing);
         ADD_FAILURE() << "the script ran";
     } catch (const com::Error& e) {
         EXPECT_EQ(e.number(), firstNumber);
-        EXPECT_TRUE(e.description().startsWith(firstText.section(u"\r\n"_s, 0, 0))) << e.description().toStdString();
+        EXPECT_EQ(zkhandler::StripProgramContext(e.description()), firstText) << "the first attempt's failure";
         EXPECT_TRUE(e.description().contains(u"kxsq70.Project.ExecuteTransaction"_s)) << e.description().toStdString();
     }
-    EXPECT_EQ(connection->Execute(u"USE Shop\r\nSELECT a FROM t"_s)->RowCount(), 1);
+    EXPECT_EQ(tables(), 1);
 }
 
 // Projects outlive a driver that let them go: Parent answers nothing and

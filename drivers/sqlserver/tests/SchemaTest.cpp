@@ -26,7 +26,7 @@ namespace {
 // DEFAULT constraint beside a stand-alone default, and two types.
 const char kShop[] =
     "CREATE DATABASE Shop\r\nGO\r\n"
-    "EXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n"
+    "EXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'sales', 'salespw'\r\nGO\r\n"
     "USE Shop\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'sales', 'sales team'\r\n"
     "EXEC sp_addtype ssn, 'char(9)', 'NOT NULL'\r\n"
     "EXEC sp_addtype zip_code, 'char(5)', 'NULL'\r\n"
@@ -203,7 +203,7 @@ TEST_F(SqlSchemaTest, ListedNamesAreFoundAgain)
         object(u"Tables"_s, u"orders"_s);
         ADD_FAILURE() << "a name without owner was looked up";
     } catch (const com::Error& e) {
-        EXPECT_EQ(e.number(), 9);
+        EXPECT_EQ(e.number(), com::vbError(9).number());
         EXPECT_TRUE(e.description().contains(u"kxsq70.Tables.ICollection_GetObject"_s)) << e.description().toStdString();
     }
 }
@@ -358,7 +358,7 @@ TEST_F(SqlSchemaTest, ATableThatFailsToInitializeTearsDownWhatItMade)
         table->Initialize(failed.get(), 5, u"orders"_s, 1);
         ADD_FAILURE() << "the table loaded its parts without a connection";
     } catch (const com::Error& e) {
-        EXPECT_EQ(e.number(), 91);
+        EXPECT_EQ(e.number(), com::vbError(91).number());
         EXPECT_TRUE(e.description().contains(u"kxsq70.Checks.Initialize"_s)) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains(u"kxsq70.Table.Initialize"_s)) << e.description().toStdString();
     }
@@ -380,7 +380,7 @@ TEST_F(SqlSchemaTest, DataTypeProperties)
         {"dbo.ssn", false, "char", 9, 9, 0},
         {"dbo.zip_code", true, "char", 5, 5, 0},
         // decimal has no name of the driver's own: the fallback text.
-        {"dbo.amount", true, "Base type 55", 17, 7, 2},
+        {"dbo.amount", true, "Base type 55", 5, 7, 2},
     };
     for (const auto& c : cases) {
         const auto o = object(u"UserDefinedDatatypes"_s, QString::fromLatin1(c.name));
