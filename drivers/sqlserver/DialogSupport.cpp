@@ -37,6 +37,13 @@ int pixelsY(int twips) { return ui::roundHalfEven(twips / ui::TwipsPerPixelY());
 
 QString project() { return QString::fromUtf16(kBuild.project); }
 
+void handle(const QString& formName, const QString& handlerName, const std::function<void()>& body,
+            std::source_location where)
+{
+    const auto context = zkhandler::CreateContext(project(), formName, handlerName, true, true);
+    zkhandler::guard(formName, handlerName, body, where);
+}
+
 void place(QWidget* widget, const QString& name, const QRect& twips)
 {
     widget->setObjectName(name);
@@ -67,8 +74,7 @@ bool formKeyDown(QKeyEvent* event, const QString& formName)
 {
     if (event->key() != Qt::Key_F1) return false;
     const auto shifts = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const auto context = zkhandler::CreateContext(project(), formName, u"Form_KeyDown"_s, true, true);
-    zkhandler::guard(formName, u"Form_KeyDown", [&] {
+    handle(formName, u"Form_KeyDown"_s, [&] {
         if (shifts == Qt::NoModifier) {
             UserGuide::Interact(kTopicMain);
         } else if (shifts == Qt::ShiftModifier) {

@@ -13,6 +13,9 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <source_location>
+
 class QDialog;
 class QKeyEvent;
 class QWidget;
@@ -28,6 +31,12 @@ inline constexpr int32_t kTopicMain = 1;
 
 // The project name of the error contexts, "kxsq70".
 QString project();
+
+// Runs an event handler of a form: an error context (alerts and logging on)
+// open for its whole body, and an error of the body logged as a problem
+// with the context line <form>.<handler>.<the caller's line>.
+void handle(const QString& formName, const QString& handlerName, const std::function<void()>& body,
+            std::source_location where = std::source_location::current());
 
 // Gives the widget its name and its place, given in twips of the client area.
 void place(QWidget* widget, const QString& name, const QRect& twips);

@@ -113,8 +113,7 @@ void frmLogin::fill(const QString& server, const QString& login, const QString& 
 
 void frmLogin::Form_Activate()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"Form_Activate"_s, true, true);
-    zkhandler::guard(kForm, u"Form_Activate", [&] {
+    DialogSupport::handle(kForm, u"Form_Activate"_s, [&] {
         if (!m_login->text().isEmpty()) m_password->setFocus();
         else m_login->setFocus();
     });
@@ -122,8 +121,7 @@ void frmLogin::Form_Activate()
 
 void frmLogin::cmdOK_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cmdOK_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cmdOK_Click", [&] {
+    DialogSupport::handle(kForm, u"cmdOK_Click"_s, [&] {
         m_ok->setEnabled(false);
         m_cancel->setEnabled(false);
         // Whatever happens below, the buttons come back unless the dialog
@@ -159,8 +157,7 @@ void frmLogin::cmdOK_Click()
 
 void frmLogin::cmdCancel_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cmdCancel_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cmdCancel_Click", [&] { reject(); });
+    DialogSupport::handle(kForm, u"cmdCancel_Click"_s, [&] { reject(); });
 }
 
 void frmLogin::keyPressEvent(QKeyEvent* event)

@@ -304,8 +304,7 @@ void frmProjectParameters::loginChanged()
 
 void frmProjectParameters::cboServer_Change()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cboServer_Change"_s, true, true);
-    zkhandler::guard(kForm, u"cboServer_Change", [&] {
+    DialogSupport::handle(kForm, u"cboServer_Change"_s, [&] {
         m_database->setEditText(QString());
         loginChanged();
     });
@@ -313,8 +312,7 @@ void frmProjectParameters::cboServer_Change()
 
 void frmProjectParameters::cboServer_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cboServer_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cboServer_Click", [&] {
+    DialogSupport::handle(kForm, u"cboServer_Click"_s, [&] {
         m_database->setEditText(QString());
         loginChanged();
         m_database->setFocus();
@@ -323,55 +321,43 @@ void frmProjectParameters::cboServer_Click()
 
 void frmProjectParameters::cboDatabase_Change()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cboDatabase_Change"_s, true, true);
-    zkhandler::guard(kForm, u"cboDatabase_Change", [&] { UpdateForm(); });
+    DialogSupport::handle(kForm, u"cboDatabase_Change"_s, [&] { UpdateForm(); });
 }
 
 void frmProjectParameters::cboDatabase_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cboDatabase_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cboDatabase_Click", [&] { UpdateForm(); });
+    DialogSupport::handle(kForm, u"cboDatabase_Click"_s, [&] { UpdateForm(); });
 }
 
 void frmProjectParameters::cboDatabase_DropDown()
 {
-    const auto context =
-        zkhandler::CreateContext(DialogSupport::project(), kForm, u"cboDatabase_DropDown"_s, true, true);
-    zkhandler::guard(kForm, u"cboDatabase_DropDown", [&] { KX_CALL(RequeryDatabases()); });
+    DialogSupport::handle(kForm, u"cboDatabase_DropDown"_s, [&] { KX_CALL(RequeryDatabases()); });
 }
 
 void frmProjectParameters::optTrustedConnection_Click()
 {
-    const auto context =
-        zkhandler::CreateContext(DialogSupport::project(), kForm, u"optTrustedConnection_Click"_s, true, true);
-    zkhandler::guard(kForm, u"optTrustedConnection_Click", [&] { loginChanged(); });
+    DialogSupport::handle(kForm, u"optTrustedConnection_Click"_s, [&] { loginChanged(); });
 }
 
 void frmProjectParameters::optStandardSecurity_Click()
 {
-    const auto context =
-        zkhandler::CreateContext(DialogSupport::project(), kForm, u"optStandardSecurity_Click"_s, true, true);
-    zkhandler::guard(kForm, u"optStandardSecurity_Click", [&] { loginChanged(); });
+    DialogSupport::handle(kForm, u"optStandardSecurity_Click"_s, [&] { loginChanged(); });
 }
 
 void frmProjectParameters::txtLogin_Change()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"txtLogin_Change"_s, true, true);
-    zkhandler::guard(kForm, u"txtLogin_Change", [&] { loginChanged(); });
+    DialogSupport::handle(kForm, u"txtLogin_Change"_s, [&] { loginChanged(); });
 }
 
 void frmProjectParameters::txtPassword_Change()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"txtPassword_Change"_s, true, true);
-    zkhandler::guard(kForm, u"txtPassword_Change", [&] { loginChanged(); });
+    DialogSupport::handle(kForm, u"txtPassword_Change"_s, [&] { loginChanged(); });
 }
 
 bool frmProjectParameters::txtLoginTimeout_Validate()
 {
     bool accepted = false;
-    const auto context =
-        zkhandler::CreateContext(DialogSupport::project(), kForm, u"txtLoginTimeout_Validate"_s, true, true);
-    zkhandler::guard(kForm, u"txtLoginTimeout_Validate", [&] {
+    DialogSupport::handle(kForm, u"txtLoginTimeout_Validate"_s, [&] {
         const QString text = m_timeout->text();
         double value = 0;
         bool number = com::text::isNumeric(text);
@@ -397,8 +383,7 @@ bool frmProjectParameters::txtLoginTimeout_Validate()
 
 void frmProjectParameters::cmdOK_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cmdOK_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cmdOK_Click", [&] {
+    DialogSupport::handle(kForm, u"cmdOK_Click"_s, [&] {
         if (!m_timeoutChecked && !txtLoginTimeout_Validate()) return;
         const auto data = com::make<zkcom::DataString>();
         KX_CALL(data->SetValue(u"Server"_s, m_server->currentText(), false));
@@ -415,8 +400,7 @@ void frmProjectParameters::cmdOK_Click()
 
 void frmProjectParameters::cmdCancel_Click()
 {
-    const auto context = zkhandler::CreateContext(DialogSupport::project(), kForm, u"cmdCancel_Click"_s, true, true);
-    zkhandler::guard(kForm, u"cmdCancel_Click", [&] { reject(); });
+    DialogSupport::handle(kForm, u"cmdCancel_Click"_s, [&] { reject(); });
 }
 
 void frmProjectParameters::keyPressEvent(QKeyEvent* event)
