@@ -18,6 +18,35 @@ struct ClassIds {
     const char16_t* iid;
 };
 
+// The texts and sizes of the driver's two dialogs, the project parameters
+// dialog and the login dialog, and the server version they expect. Sizes
+// are the windows' outer sizes in twips.
+struct DialogFacts {
+    const char16_t* parametersCaption;  // "SQL Server 7 Project Parameters"
+    int parametersWidth, parametersHeight;
+    const char16_t* loginCaption;       // "SQL Server 7 Login"
+    int loginWidth, loginHeight;
+    // The start of the version line (@@VERSION's first line) of a server of
+    // this release, compared case-blind over its whole length.
+    const char16_t* versionLinePrefix;
+    const char16_t* incompatibleTitle;
+    const char16_t* incompatibleSupports;  // the warning's first sentence
+    const char16_t* timeoutRefused;
+};
+
+inline constexpr DialogFacts kDialogs{
+    u"SQL Server 7 Project Parameters",
+    4632,
+    4284,
+    u"SQL Server 7 Login",
+    3456,
+    2772,
+    u"Microsoft SQL Server  7.00",
+    u"Incompatible Database Server",
+    u"This Kestrix interface supports Microsoft SQL Server 7.0.",
+    u"Please enter a login timeout between 1 and 60 seconds.",
+};
+
 struct BuildFacts {
     const char16_t* project;      // "kxsq70"
     const char16_t* deliverable;  // the plug-in's name, "kxsq7040"

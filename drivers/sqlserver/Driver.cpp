@@ -4,8 +4,10 @@
 #include "ModuleState.h"
 #include "Problems.h"
 #include "Project.h"
+#include "frmProjectParameters.h"
 
 #include <projects/ODBCConnection.h>
+#include <support/DataString.h>
 
 #include <os/Process.h>
 #include <ui/Window.h>
@@ -14,12 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
-
-namespace {
-
-constexpr int32_t kErrNotAvailable = -32767;
-
-}  // namespace
 
 const com::IID& _Driver::iid()
 {
@@ -85,10 +81,18 @@ void Driver::ShutDown()
     ModuleState::resetProblemLog();
 }
 
-bool Driver::GetProjectParameters(QString&, QString&, QString&)
+bool Driver::GetProjectParameters(QString& Parameters, QString& Description, QString& DefaultName)
 {
-    return zkhandler::guard(u"Driver", u"IDriver_GetProjectParameters", [&]() -> bool {
-        throw com::Error(kErrNotAvailable, u"Not available."_s);
+    return zkhandler::guard(u"Driver", u"IDriver_GetProjectParameters", [&] {
+        if (!KX_CALL(VerifySystemRequirements())) return false;
+        frmProjectParameters dialog;
+        if (!KX_CALL(dialog.Interact(com::ComPtr<Driver>(this), Parameters))) return false;
+        const auto data = com::make<zkcom::DataString>();
+        KX_CALL(data->putText(Parameters));
+        const QString database = data->GetValue(com::Variant(u"Database"_s), QString());
+        DefaultName = database;
+        Description = data->GetValue(com::Variant(u"Server"_s), QString()) + u":"_s + database;
+        return true;
     });
 }
 

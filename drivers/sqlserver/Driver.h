@@ -6,12 +6,13 @@
 // driver (VerifySystemRequirements: a failed probe is logged as
 // prbVerifySystemRequirements every time and never raised).
 //
-// GetProject hands out one Project per parameter text (compared without
-// regard to case), made at the first request and kept for the driver's
-// lifetime; a text the project refuses (no numeric "LoginTimeout") raises
-// and adds nothing. GetProjectParameters needs the parameters dialog, which
-// this build does not hold yet: it raises -32767 "Not available." with the
-// driver's context line.
+// GetProjectParameters shows frmProjectParameters once the probe passed
+// (without it: False, no dialog, the three texts unchanged); after OK it
+// sets DefaultName to the new text's Database and Description to its
+// Server, ":" and Database. GetProject hands out one Project per parameter
+// text (compared without regard to case), made at the first request and
+// kept for the driver's lifetime; a text the project refuses (no numeric
+// "LoginTimeout") raises and adds nothing.
 //
 // Concurrency: the object library's thread; no locks.
 

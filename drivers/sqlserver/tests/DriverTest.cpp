@@ -2,6 +2,7 @@
 #include "ServerFixture.h"
 
 #include <Driver.h>
+#include <Project.h>
 #include <ModuleState.h>
 #include <Problems.h>
 
@@ -112,4 +113,21 @@ TEST_F(SqlDriverWithoutOdbcTest, EveryProbeLogsAndAnswersFalse)
     EXPECT_EQ(log->Item(com::Variant::i4(0))->OccurrenceCount(), 2);
     EXPECT_TRUE(log->Item(com::Variant::i4(0))->Problem()->Description().contains(
         u"The SQL Server 7.0 Driver returned run-time error "_s));
+}
+
+// Without ODBC the parameters are not asked for: no dialog, the texts as
+// they came, one more occurrence of the problem each time.
+TEST_F(SqlDriverWithoutOdbcTest, NoParametersDialogWithoutOdbc)
+{
+    const QString text = u"Server=\"Alpha\";LoginTimeout=\"15\";"_s;
+    for (int call = 1; call <= 2; ++call) {
+        QString parameters = text, description = u"old description"_s, defaultName = u"old name"_s;
+        EXPECT_FALSE(driver->GetProjectParameters(parameters, description, defaultName));
+        EXPECT_EQ(parameters, text);
+        EXPECT_EQ(description, u"old description"_s);
+        EXPECT_EQ(defaultName, u"old name"_s);
+        ASSERT_EQ(log->Count(), 1);
+        EXPECT_EQ(log->Item(com::Variant::i4(0))->OccurrenceCount(), call);
+    }
+    EXPECT_FALSE(titles.contains(u"SQL Server 7 Project Parameters"_s));
 }
