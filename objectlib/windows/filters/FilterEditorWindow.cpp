@@ -27,6 +27,7 @@
 #include <ui/Forms.h>
 #include <ui/Keyboard.h>
 #include <ui/MessageBox.h>
+#include <ui/ModalBroker.h>
 #include <ui/Toolkit.h>
 #include <ui/UserControl.h>
 #include <ui/Window.h>
@@ -565,10 +566,12 @@ bool FilterEditorWindow::eventFilter(QObject* watched, QEvent* event)
     // A key a control leaves goes on to its parents: it counts once.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event == m_lastKey && key->timestamp() == m_lastKeyTime) return QMainWindow::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool passedOn = event == m_lastKey && m_lastKeyWidget && widget->isAncestorOf(m_lastKeyWidget);
         m_lastKey = event;
-        m_lastKeyTime = key->timestamp();
+        m_lastKeyWidget = widget;
+        if (passedOn) return QMainWindow::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
         Form_KeyDown(ui::vbKeyCode(key), ui::UserControl::vbShift(key->modifiers()));
     }
     return QMainWindow::eventFilter(watched, event);

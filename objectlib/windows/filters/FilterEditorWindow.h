@@ -45,6 +45,7 @@
 #include <com/Dispatch.h>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -135,7 +136,7 @@ private:
     bool m_unloading = false;
     bool m_built = false;
     const QEvent* m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
+    QPointer<QWidget> m_lastKeyWidget;
 
     Frame* m_frame = nullptr;
     QPlainTextEdit* m_text = nullptr;

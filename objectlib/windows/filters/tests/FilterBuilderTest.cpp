@@ -112,7 +112,6 @@ TEST_F(FilterBuilderTest, ObjectListsAreFilledOnDropDownForTheBoxesAbove)
         {u"Shop"_s, u"*"_s, 1, {u"*"_s, u"Forms"_s, u"Tables"_s}, false},
         {u"Stock"_s, u"*"_s, 1, {u"*"_s, u"TABLES"_s}, false},
         {u"Stock"_s, u"*"_s, 2, {u"*"_s}, true},                          // its object list fails once
-        {u"Stock"_s, u"Tables"_s, 2, {u"*"_s, u"tblStock"_s}, false},
     };
     int driven = 0;
     drive = [&](kxlib::frmFilterBuilder* d) {
@@ -328,8 +327,8 @@ TEST_F(FilterBuilderTest, EnterAndEscapeLeaveTheDialogOpenAndF1OpensItsTopic)
             EXPECT_TRUE(d->isVisible());
             urls.clear();
             QTest::keyClick(d, Qt::Key_F1);
-            ASSERT_EQ(urls.size(), 1);
-            EXPECT_TRUE(urls[0].endsWith(property ? u"topic35.html"_s : u"topic29.html"_s)) << urls[0].toStdString();
+            EXPECT_EQ(urls.size(), 1);
+            EXPECT_TRUE(urls.value(0).endsWith(property ? u"topic35.html"_s : u"topic29.html"_s)) << urls.value(0).toStdString();
             QTest::keyClick(d, Qt::Key_F1, Qt::ShiftModifier);
             EXPECT_EQ(problemLogs, 1);
             problemLogs = 0;

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTextCursor>
@@ -86,7 +87,8 @@ TEST_F(FilterEditorTest, TypingSetsTheTextAtEachKeyAndSaveAsRenamesTheNewFilter)
 }
 
 // The closing questions: the state of the filter, the answers given in
-// turn (the second answers the Save As dialog: Cancel), and what remains.
+// turn (the second answers the Save As dialog: Cancel), and what remains
+// (%1 in a question: the filter's name).
 TEST_F(FilterEditorTest, ClosingAsksOnceAsTheFilterStateSays)
 {
     enum State { Unchanged, Changed, New };
@@ -99,13 +101,13 @@ TEST_F(FilterEditorTest, ClosingAsksOnceAsTheFilterStateSays)
     };
     const Case cases[] = {
         {false, Unchanged, {}, {}, false, true},
-        {false, New, {ui::vbNo}, u"Do you wish to save the new object filter 'ObjectFilter1'?"_s, false, false},
-        {false, New, {ui::vbCancel}, u"Do you wish to save the new object filter 'ObjectFilter1'?"_s, true, true},
-        {false, New, {ui::vbYes, int(QDialog::Rejected)}, u"Do you wish to save the new object filter 'ObjectFilter1'?"_s,
+        {false, New, {ui::vbNo}, u"Do you wish to save the new object filter '%1'?"_s, false, false},
+        {false, New, {ui::vbCancel}, u"Do you wish to save the new object filter '%1'?"_s, true, true},
+        {false, New, {ui::vbYes, int(QDialog::Rejected)}, u"Do you wish to save the new object filter '%1'?"_s,
          true, true},
         {false, Changed, {ui::vbNo}, u"Do you wish to save your changes to object filter 'Widgets'?"_s, false, true},
         {true, Changed, {ui::vbNo}, u"Do you wish to save your changes to property filter 'Widgets'?"_s, false, true},
-        {true, New, {ui::vbNo}, u"Do you wish to save the new property filter 'PropertyFilter1'?"_s, false, false},
+        {true, New, {ui::vbNo}, u"Do you wish to save the new property filter '%1'?"_s, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question.toStdString() + (c.property ? " property" : " object"));
@@ -132,7 +134,7 @@ TEST_F(FilterEditorTest, ClosingAsksOnceAsTheFilterStateSays)
         };
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(messages(), c.question.isEmpty() ? QStringList() : QStringList{c.question});
+        EXPECT_EQ(messages(), c.question.isEmpty() ? QStringList() : QStringList{QString(c.question).replace(u"%1"_s, name)});
         if (!c.question.isEmpty()) {
             EXPECT_EQ(asked[0].style, ui::vbYesNoCancel | ui::vbExclamation);
         }
@@ -197,7 +199,7 @@ TEST_F(FilterEditorTest, VerifyReportsSyntaxErrorsOnlyThroughTheCompileProblem)
     const Case cases[] = {
         {false, u"{a .b.c}"_s, 3, {}},
         {false, u"{a.b.}"_s, 6, {}},
-        {false, u"{a.b.c}\n+ {x.y.z"_s, 17, u"Expecting '.'."_s},
+        {false, u"{a.b.c}\n+ {x.y.z"_s, 17, u"Expecting }."_s},  // the line break counts as one blank
         {true, u"{1x.*.*}"_s, 2, u"Expecting interface name."_s},
     };
     for (const Case& c : cases) {
@@ -341,6 +343,7 @@ TEST_F(FilterEditorTest, F1AndHelpOpenTheKindsTopicOnceAndShiftF1TheLog)
                                  : com::ComPtr<kxlib::_FilterDocument>(newObjectFilter().get());
         kxlib::FilterEditorWindow* w = open(filter);
         ASSERT_TRUE(w);
+        if (c.property) shot(w, u"property-filter-new"_s);
         const struct {
             Qt::KeyboardModifiers modifiers;
             int guides, logs;

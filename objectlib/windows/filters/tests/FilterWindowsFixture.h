@@ -146,7 +146,8 @@ protected:
         filter->Interact(0);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* editor = qobject_cast<kxlib::FilterEditorWindow*>(w);
-                editor && editor->document() && editor->document()->Name() == filter->Name() && editor->isVisible())
+                editor && editor->document() && editor->isVisible() &&
+                dynamic_cast<void*>(editor->document()) == dynamic_cast<void*>(filter.get()))
                 return editor;
         ADD_FAILURE() << "no editor window";
         return nullptr;
