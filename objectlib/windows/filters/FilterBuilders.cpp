@@ -126,10 +126,10 @@ void frmFilterBuilder::build()
     for (int level = 0; level < 3; ++level) {
         m_labels[level] = new QLabel(captions[level], m_specFrame);
         m_labels[level]->setObjectName(u"lbl"_s + m_texts.names[level]);
-        m_labels[level]->setGeometry(twips(144, 330 + 360 * level, 1860, 300));
+        m_labels[level]->setGeometry(twips(96, 330 + 360 * level, 2100, 300));
         m_levels[level] = new BuilderComboBox(m_specFrame);
         m_levels[level]->setObjectName(u"cbo"_s + m_texts.names[level]);
-        m_levels[level]->setGeometry(twips(2040, 300 + 360 * level, 2676, 312));
+        m_levels[level]->setGeometry(twips(2220, 300 + 360 * level, 2580, 312));
         m_labels[level]->setBuddy(m_levels[level]);
         connect(m_levels[level], &QComboBox::editTextChanged, this, [this, level] { levelChanged(level); });
     }
@@ -138,7 +138,7 @@ void frmFilterBuilder::build()
     m_includeSpec = new CommandButton(m_specFrame);
     m_includeSpec->setObjectName(u"cmdIncludeSpec"_s);
     m_includeSpec->setCaption(u"&Paste"_s);
-    m_includeSpec->setGeometry(twips(4812, 660, 840, 300));
+    m_includeSpec->setGeometry(twips(4860, 660, 780, 300));
     connect(m_includeSpec, &CommandButton::Click, this, [this] {
         handle(u"cmdIncludeSpec_Click"_s, [this] {
             Paste(u"{"_s + m_levels[0]->currentText() + u"."_s + m_levels[1]->currentText() + u"."_s +
@@ -537,12 +537,23 @@ const com::InterfaceDescription& ObjectFilterBuilder::dispatchTable()
     return table;
 }
 
-bool ObjectFilterBuilder::Interact(const QString& filterName, QString& text)
+namespace {
+
+// A dialog per call, shown modally.
+template <class Dialog>
+bool interactWith(QStringView className, const QString& filterName, QString& text)
 {
-    return zkhandler::guard(u"ObjectFilterBuilder", u"Interact", [&] {
-        frmObjectFilterBuilder dialog;
+    return zkhandler::guard(className, u"Interact", [&] {
+        Dialog dialog;
         return dialog.Interact(filterName, text);
     });
+}
+
+}  // namespace
+
+bool ObjectFilterBuilder::Interact(const QString& filterName, QString& text)
+{
+    return interactWith<frmObjectFilterBuilder>(u"ObjectFilterBuilder", filterName, text);
 }
 
 const com::CLSID& PropertyFilterBuilder::classId()
@@ -562,10 +573,7 @@ const com::InterfaceDescription& PropertyFilterBuilder::dispatchTable()
 
 bool PropertyFilterBuilder::Interact(const QString& filterName, QString& text)
 {
-    return zkhandler::guard(u"PropertyFilterBuilder", u"Interact", [&] {
-        frmPropertyFilterBuilder dialog;
-        return dialog.Interact(filterName, text);
-    });
+    return interactWith<frmPropertyFilterBuilder>(u"PropertyFilterBuilder", filterName, text);
 }
 
 KXLIB_CLASS(ObjectFilterBuilder, kNotCreatable)

@@ -17,6 +17,7 @@
 #include "../../errors/Utility.h"
 #include "../../resources/LibraryPicture.h"
 #include "../filesaveas/frmFile_SaveAs.h"
+#include "../main/DocumentWindows.h"
 #include "../main/MainForms.h"
 #include "../main/frmWorkspace.h"
 
@@ -62,23 +63,12 @@ constexpr int kBitmapVerify = 75;
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QImage picture(int id, int type = ui::vbResBitmap)
-{
-    try {
-        return LoadLibraryPicture(id, type);
-    } catch (const com::Error&) {
-        return {};
-    }
-}
+using DocumentWindows::MenuRow;
+using DocumentWindows::Picture;
+using DocumentWindows::ToolRow;
 
-// The tools in the order they are made: id, caption (null: set in code),
-// shortcut, bitmap (0 none).
-struct ToolRow {
-    const char* id;
-    const char* caption;
-    const char* shortcut;
-    int bitmap;
-};
+// The tools in the order they are made (the About tool's caption is set in
+// code).
 constexpr ToolRow kTools[] = {
     {"Save", "&Save", "Ctrl+S", kBitmapSaveAs},
     {"Print", "&Print...", "Ctrl+P", kBitmapPrint},
@@ -96,11 +86,6 @@ constexpr ToolRow kTools[] = {
 };
 
 // The menus of the menu bar; "|" is a separator after the entry before it.
-struct MenuRow {
-    const char* id;
-    const char* caption;
-    std::vector<const char*> entries;
-};
 const MenuRow kMenus[] = {
     {"File", "&File", {"Save", "|", "Print", "|", "Close"}},
     {"Edit", "&Edit", {"Cut", "Copy", "Paste", "Delete", "|", "Build", "Verify"}},
@@ -136,11 +121,7 @@ public:
             }
             case ui::WM_SIZING: {
                 auto context = zkhandler::CreateContext(u"kxlib"_s, m_class, u"IWindowProc_WindowProc"_s, true, true);
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
+                if (DocumentWindows::ConstrainSizing(wParam, lParam, kMinWidth, kMinHeight)) {
                     Processed = true;
                     return 1;
                 }
@@ -229,7 +210,7 @@ void FilterEditorWindow::build()
     m_cmdHelp = new CommandButton(m_status);
     m_cmdHelp->setObjectName(u"cmdHelp"_s);
     m_cmdHelp->setRaisedBorder(false);
-    m_cmdHelp->setPicture(picture(kBitmapHelp));
+    m_cmdHelp->setPicture(Picture(kBitmapHelp));
     m_cmdHelp->setMaskColor(0xFF00FF);
     m_cmdHelp->setUseMaskColor(true);
     m_cmdHelp->setToolTip(u"Help"_s);
@@ -258,7 +239,7 @@ void FilterEditorWindow::Interact(com::IDispatch* filter, int32_t hWndParent)
         kxshared::MousePtr pointer(ui::vbHourglass);
         m_filter = com::ComPtr<_FilterDocument>(document);
         m_sheetObject = com::ComPtr<com::IUnknown>(filter).as<IPropertySheet>();
-        const QImage icon = picture(m_kind.icon, ui::vbResIcon);
+        const QImage icon = Picture(m_kind.icon, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
         build();
         setWindowTitle(caption());
@@ -279,20 +260,10 @@ void FilterEditorWindow::Interact(com::IDispatch* filter, int32_t hWndParent)
 void FilterEditorWindow::InitializeTools()
 {
     zkhandler::guard(m_kind.className, u"InitializeTools", [&] {
-        for (const ToolRow& row : kTools) {
-            ui::Tool* tool = m_toolkit->add(latin(row.id), ui::ToolType::Button);
-            tool->setCaption(row.caption ? latin(row.caption)
-                                         : u"&About "_s + Utility::ProductInfo()->Name() + u"..."_s);
-            if (*row.shortcut) tool->setShortcut(QKeySequence(latin(row.shortcut)));
-            if (row.bitmap) tool->setPicture(picture(row.bitmap));
-        }
-        ui::ToolBar* menuBar = m_toolkit->addBar(u"Menu"_s, ui::BarType::MenuBar);
-        for (const MenuRow& menu : kMenus) {
-            ui::Tool* tool = m_toolkit->add(latin(menu.id), ui::ToolType::Menu);
-            tool->setCaption(latin(menu.caption));
-            menuBar->entries()->add(latin(menu.id));
-            MainForms::FillToolEntries(tool->menu(), menu.entries);
-        }
+        DocumentWindows::AddButtonTools(m_toolkit, kTools, [](const char*) {
+            return u"&About "_s + Utility::ProductInfo()->Name() + u"..."_s;
+        });
+        DocumentWindows::AddMenuBar(m_toolkit, u"Menu"_s, kMenus);
         ui::ToolBar* standard = m_toolkit->addBar(u"Standard"_s, ui::BarType::ToolBar);
         MainForms::FillToolEntries(standard->entries(), kStandard);
         for (const char* id : {"Build", "Verify"}) {
@@ -345,18 +316,14 @@ bool FilterEditorWindow::Save()
 {
     return zkhandler::guard(m_kind.className, u"Save", [&] {
         if (!CommitChanges()) return false;
-        if (m_filter->IsNew()) {
-            QString name = m_filter->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_filter->putName(name);
-            m_filter->putIsDirty(true);
-            m_filter->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_filter->Save();
-        }
+        const bool saved = DocumentWindows::SaveDocument(
+            m_objectType.get(), m_filter->IsNew(), m_filter->Name(),
+            [this](const QString& chosen) {
+                m_filter->putName(chosen);
+                m_filter->putIsDirty(true);
+            },
+            [this] { m_filter->Save(); });
+        if (!saved) return false;
         UpdateForm();
         return true;
     });
@@ -382,10 +349,8 @@ bool FilterEditorWindow::UnloadForm(int32_t saveMode)
         if (saveMode == kxUnloadSaveYes) {
             if (!Save()) return false;
         } else if (saveMode == kxUnloadSavePrompt) {
-            const QString type = m_objectType->SingularName().toLower();
-            const QString text = (isNew ? u"Do you wish to save the new "_s : u"Do you wish to save your changes to "_s) +
-                                 type + u" '"_s + m_filter->Name() + u"'?"_s;
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
+            const int answer = Utility::MessageBox(DocumentWindows::SavePrompt(m_objectType.get(), isNew, m_filter->Name()),
+                                                   ui::vbYesNoCancel | ui::vbExclamation);
             if (answer == ui::vbCancel) return false;
             if (answer == ui::vbYes) {
                 if (!Save()) return false;

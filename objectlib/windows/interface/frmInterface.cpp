@@ -20,6 +20,7 @@
 #include "../../interfaces/Interfaces.h"
 #include "../../resources/LibraryPicture.h"
 #include "../filesaveas/frmFile_SaveAs.h"
+#include "../main/DocumentWindows.h"
 #include "../main/MainForms.h"
 #include "../main/frmWorkspace.h"
 
@@ -73,14 +74,10 @@ constexpr int kIconInterfaceEditor = 14;
 
 QString latin(const char* text) { return QString::fromLatin1(text); }
 
-QImage picture(int id, int type = ui::vbResBitmap)
-{
-    try {
-        return LoadLibraryPicture(id, type);
-    } catch (const com::Error&) {
-        return {};
-    }
-}
+using DocumentWindows::MenuRow;
+using DocumentWindows::ToolRow;
+
+QImage picture(int id, int type = ui::vbResBitmap) { return DocumentWindows::Picture(id, type); }
 
 // The image list's keys, in the order they are added.
 struct ImageRow {
@@ -109,14 +106,7 @@ QString imageOfKind(int32_t kind)
     return {};
 }
 
-// The tools in the order they are made: id, caption (null: set in code),
-// shortcut, bitmap (0 none).
-struct ToolRow {
-    const char* id;
-    const char* caption;
-    const char* shortcut;
-    int bitmap;
-};
+// The tools in the order they are made (null captions are set in code).
 constexpr ToolRow kTools[] = {
     {"Save", "&Save", "Ctrl+S", kBitmapSaveAs},
     {"Login", "Publisher Login...", "", 0},
@@ -137,11 +127,6 @@ constexpr ToolRow kTools[] = {
 };
 
 // The menus of the menu bar; "|" is a separator after the entry before it.
-struct MenuRow {
-    const char* id;
-    const char* caption;
-    std::vector<const char*> entries;
-};
 const MenuRow kMenus[] = {
     {"File", "&File", {"Save", "|", "Login", "SetPassword", "|", "Print", "|", "Close"}},
     {"View", "&View", {"Diagnostics", "|", "Properties", "|", "Options"}},
@@ -175,11 +160,7 @@ public:
                 if (m_window && m_window->toolkit()) m_window->toolkit()->setInactive(wParam == 0);
                 break;
             case ui::WM_SIZING: {
-                QRect* r = ui::SizingRect(ui::LPARAM(lParam));
-                if (!r) break;
-                int32_t rect[4] = {r->left(), r->top(), r->right() + 1, r->bottom() + 1};
-                if (zkcom::GlobalUtility::constrainRect(wParam, rect, kMinWidth, kMinHeight, 0, 0)) {
-                    r->setCoords(rect[0], rect[1], rect[2] - 1, rect[3] - 1);
+                if (DocumentWindows::ConstrainSizing(wParam, lParam, kMinWidth, kMinHeight)) {
                     Processed = true;
                     return 1;
                 }
@@ -314,24 +295,12 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
 void frmInterface::InitializeTools()
 {
     zkhandler::guard(kClass, u"InitializeTools", [&] {
-        for (const ToolRow& row : kTools) {
-            ui::Tool* tool = m_toolkit->add(latin(row.id), ui::ToolType::Button);
-            QString caption = row.caption ? latin(row.caption) : QString();
-            if (QLatin1StringView(row.id) == QLatin1StringView("SetPassword"))
-                caption = m_interface->IsSecured() ? QStringLiteral("Change Password...") : QStringLiteral("Set Password...");
-            else if (QLatin1StringView(row.id) == QLatin1StringView("About"))
-                caption = QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("...");
-            tool->setCaption(caption);
-            if (*row.shortcut) tool->setShortcut(QKeySequence(latin(row.shortcut)));
-            if (row.bitmap) tool->setPicture(picture(row.bitmap));
-        }
-        ui::ToolBar* menuBar = m_toolkit->addBar(QStringLiteral("Interface Menu"), ui::BarType::MenuBar);
-        for (const MenuRow& menu : kMenus) {
-            ui::Tool* tool = m_toolkit->add(latin(menu.id), ui::ToolType::Menu);
-            tool->setCaption(latin(menu.caption));
-            menuBar->entries()->add(latin(menu.id));
-            MainForms::FillToolEntries(tool->menu(), menu.entries);
-        }
+        DocumentWindows::AddButtonTools(m_toolkit, kTools, [this](const char* id) {
+            if (QLatin1StringView(id) == QLatin1StringView("SetPassword"))
+                return m_interface->IsSecured() ? QStringLiteral("Change Password...") : QStringLiteral("Set Password...");
+            return QStringLiteral("&About ") + Utility::ProductInfo()->Name() + QStringLiteral("...");
+        });
+        DocumentWindows::AddMenuBar(m_toolkit, QStringLiteral("Interface Menu"), kMenus);
         m_classMenuRemove = m_toolkit->Item(QStringLiteral("Class"))->menu()->Item(QStringLiteral("RemoveClass"));
         m_propertyMenuRemove =
             m_toolkit->Item(QStringLiteral("Property"))->menu()->Item(QStringLiteral("RemoveProperty"));
@@ -505,18 +474,14 @@ bool frmInterface::Save()
 {
     return zkhandler::guard(kClass, u"Save", [&] {
         if (!CommitChanges()) return false;
-        if (m_interface->IsNew()) {
-            QString name = m_interface->Name();
-            frmFile_SaveAs dialog;
-            if (!dialog.Interact(m_objectType.get(), name)) return false;
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->putName(name);
-            m_interface->putIsDirty(true);
-            m_interface->Save();
-        } else {
-            kxshared::MousePtr pointer(ui::vbHourglass);
-            m_interface->Save();
-        }
+        const bool saved = DocumentWindows::SaveDocument(
+            m_objectType.get(), m_interface->IsNew(), m_interface->Name(),
+            [this](const QString& chosen) {
+                m_interface->putName(chosen);
+                m_interface->putIsDirty(true);
+            },
+            [this] { m_interface->Save(); });
+        if (!saved) return false;
         UpdateForm();
         return true;
     });
@@ -541,11 +506,9 @@ bool frmInterface::UnloadForm(int32_t saveMode)
         if (saveMode == kxUnloadSaveYes) {
             if (!Save()) return false;
         } else if (saveMode == kxUnloadSavePrompt) {
-            const QString type = m_objectType->SingularName().toLower();
-            const QString text = (m_interface->IsNew() ? QStringLiteral("Do you wish to save the new ")
-                                                       : QStringLiteral("Do you wish to save your changes to ")) +
-                                 type + QStringLiteral(" '") + m_interface->Name() + QStringLiteral("'?");
-            const int answer = Utility::MessageBox(text, ui::vbYesNoCancel | ui::vbExclamation);
+            const int answer =
+                Utility::MessageBox(DocumentWindows::SavePrompt(m_objectType.get(), m_interface->IsNew(), m_interface->Name()),
+                                    ui::vbYesNoCancel | ui::vbExclamation);
             if (answer == ui::vbCancel) return false;
             if (answer == ui::vbYes) {
                 if (!Save()) return false;

@@ -380,13 +380,7 @@ TEST_F(FilterEditorTest, TheWindowKeepsItsMinimumSizeAndTheTextBoxItsMargins)
         {ui::WMSZ_TOP, QRect(100, 400, 400, 150), QRect(100, 350, 400, 200)},
         {ui::WMSZ_BOTTOMRIGHT, QRect(100, 100, 900, 700), QRect(100, 100, 900, 700)},
     };
-    for (const Case& c : cases) {
-        QRect r = c.dragged;
-        const ui::LPARAM token = ui::makeSizingRect(&r);
-        ui::SendMessage(ui::handleOf(w), ui::WM_SIZING, ui::WPARAM(c.edge), token);
-        ui::releaseSizingRect(token);
-        EXPECT_EQ(r, c.kept) << c.edge;
-    }
+    for (const Case& c : cases) EXPECT_EQ(kxtest::sizedTo(w, c.edge, c.dragged), c.kept) << c.edge;
     // 3 pixels of margin while the frame is 8 pixels or more; 2 pixels of
     // text box below that, never less.
     struct Layout {

@@ -12,6 +12,7 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <interfaces/tests/fixture/FixtureLibraries.h>
 #include <windows/tests/LoggedProblems.h>
+#include <windows/tests/WindowTestSupport.h>
 
 #include <windows/filesaveas/frmFile_SaveAs.h>
 #include <windows/filters/FilterBuilders.h>
@@ -154,22 +155,10 @@ protected:
     }
     static bool enabled(kxlib::FilterEditorWindow* w, const QString& id) { return w->toolkit()->Item(id)->enabled(); }
     // The texts of the message boxes asked so far.
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const ui::ModalQuestion& q : asked)
-            if (q.kind == ui::ModalKind::MessageBox) out << q.text;
-        return out;
-    }
+    QStringList messages() const { return kxtest::messageBoxTexts(asked); }
     QStringList logged() { return kxtest::loggedProblems(log.get()); }
     // Saves a picture of a window when KX_SHOTS names a folder.
-    static void shot(QWidget* w, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("KX_SHOTS");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        w->grab().toImage().save(dir + u'/' + name + u".png"_s);
-    }
+    static void shot(QWidget* w, const QString& name) { kxtest::windowShot(w, name); }
 
     std::optional<kxtestdrv::TestPlatform> platform;
     std::unique_ptr<ui::ModalBroker::Scoped> questions;
