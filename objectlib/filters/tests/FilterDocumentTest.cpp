@@ -340,6 +340,8 @@ TYPED_TEST(FilterDocumentTest, UnloadDropsUnsavedTextAndYesWithoutAnEditorSaves)
 
 TYPED_TEST(FilterDocumentTest, InteractWithoutAnEditorWindowRaises)
 {
+    // The product states the editor windows; a root without one raises.
+    this->root().template set<typename TypeParam::Filter::EditorSlot>({});
     auto f = this->filters()->Add(QString());
     EXPECT_EQ(kxtest::errorOf([&] { f->Interact(0); }), -32750);
     EXPECT_FALSE(f->IsVisible());
