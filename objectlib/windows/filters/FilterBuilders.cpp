@@ -65,6 +65,28 @@ QString trimSpaces(const QString& s)
 
 bool isOperator(QChar c) { return c == u'+' || c == u'-'; }
 
+// The names of the stored filters of a collection, in its order.
+template <class Filters>
+QStringList storedFilterNames(Singleton collection)
+{
+    QStringList out;
+    auto filters = Utility::SingletonAs<Filters>(collection);
+    const int32_t n = filters ? filters->Count() : 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (auto f = filters->Item(com::Variant(i))) out << f->Name();
+    return out;
+}
+
+// Whether the text compiles in a new unnamed filter (belonging to no
+// collection); a syntax error is logged by the filter.
+template <class Filter>
+bool compiles(const QString& text)
+{
+    auto filter = make<Filter>();
+    filter->putText(text);
+    return filter->Compile();
+}
+
 void sortNames(QStringList& names)
 {
     std::stable_sort(names.begin(), names.end(),
@@ -416,19 +438,12 @@ QStringList frmObjectFilterBuilder::thirdNames(const QString& first, const QStri
 
 QStringList frmObjectFilterBuilder::filterNames()
 {
-    QStringList out;
-    auto filters = Utility::SingletonAs<_ObjectFilters>(Singleton::ObjectFilters);
-    const int32_t n = filters ? filters->Count() : 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (auto f = filters->Item(com::Variant(i))) out << f->Name();
-    return out;
+    return storedFilterNames<_ObjectFilters>(Singleton::ObjectFilters);
 }
 
 bool frmObjectFilterBuilder::compile(const QString& text)
 {
-    auto filter = make<ObjectFilter>();
-    filter->putText(text);
-    return filter->Compile();
+    return compiles<ObjectFilter>(text);
 }
 
 // ---- The property filter builder --------------------------------------------------
@@ -505,19 +520,12 @@ QStringList frmPropertyFilterBuilder::thirdNames(const QString& first, const QSt
 
 QStringList frmPropertyFilterBuilder::filterNames()
 {
-    QStringList out;
-    auto filters = Utility::SingletonAs<_PropertyFilters>(Singleton::PropertyFilters);
-    const int32_t n = filters ? filters->Count() : 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (auto f = filters->Item(com::Variant(i))) out << f->Name();
-    return out;
+    return storedFilterNames<_PropertyFilters>(Singleton::PropertyFilters);
 }
 
 bool frmPropertyFilterBuilder::compile(const QString& text)
 {
-    auto filter = make<PropertyFilter>();
-    filter->putText(text);
-    return filter->Compile();
+    return compiles<PropertyFilter>(text);
 }
 
 // ---- The singletons ----------------------------------------------------------------
