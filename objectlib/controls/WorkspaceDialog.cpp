@@ -103,6 +103,18 @@ CommandButton* WorkspaceDialog::addButton(const QString& name, const QString& ca
     return b;
 }
 
+CommandButton* WorkspaceDialog::addLeftButton(const QString& name, const QString& caption, const QString& toolTip,
+                                              std::function<void()> onClick)
+{
+    CommandButton* b = addButton(name, caption, toolTip, std::move(onClick));
+    m_buttons.removeOne(b);
+    // After the help button, the indicator and the left buttons before it.
+    const int left = 9 + 2 * pixelsX(kSquare) + int(m_leftButtons.size()) * pixelsX(kButtonWidth);
+    b->setGeometry(left, 3, pixelsX(kButtonWidth), pixelsY(kSquare));
+    m_leftButtons << b;
+    return b;
+}
+
 CommandButton* WorkspaceDialog::addPictureButton(const QString& name, int bitmapId, const QString& fallbackCaption,
                                                  const QString& toolTip, std::function<void()> onClick)
 {
@@ -202,6 +214,11 @@ void WorkspaceDialog::keyPressEvent(QKeyEvent* event)
             if (shift == Qt::NoModifier) make<UserGuide>()->Interact(m_topic);
             else if (shift == Qt::ShiftModifier) Utility::ProblemLog()->Interact();
         });
+        return;
+    }
+    if (m_inertKeys && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                        event->key() == Qt::Key_Escape)) {
+        event->accept();
         return;
     }
     if (DialogKey(event, m_default, m_cancel)) return;

@@ -8,8 +8,12 @@
 // opens the problem log window. The dialog joins ui::Forms while it lives.
 // Enter clicks its default button (drawn bold, focused when the dialog
 // opens), Escape its cancel button (without one, Escape closes it as
-// Cancel); a focused button takes Enter and Space itself. A resizable
-// dialog lays out its frame and bar with layOut on every resize.
+// Cancel); a focused button takes Enter and Space itself. A dialog whose
+// keys are inert (setInertKeys) gives Enter and Escape no meaning of its
+// own: neither clicks a button nor closes it. A dialog may add captioned
+// buttons to the left group of the bar, after the problem indicator
+// (addLeftButton). A resizable dialog lays out its frame and bar with
+// layOut on every resize.
 //
 // Failure: an error in a handler is logged to the problem log (the handler
 // convention, context <form>.<handler>) and the dialog stays as it was.
@@ -43,6 +47,10 @@ protected:
     // before; its Click runs `onClick` as the handler <name>_Click.
     CommandButton* addButton(const QString& name, const QString& caption, const QString& toolTip,
                              std::function<void()> onClick);
+    // Adds a captioned button to the left group of the status bar, right of
+    // the problem indicator and of the left buttons added before.
+    CommandButton* addLeftButton(const QString& name, const QString& caption, const QString& toolTip,
+                                 std::function<void()> onClick);
     // The same for a square picture button (a library bitmap on magenta);
     // the caption stands in when the picture cannot be read.
     CommandButton* addPictureButton(const QString& name, int bitmapId, const QString& fallbackCaption,
@@ -51,6 +59,8 @@ protected:
     // drawn as default.
     void setDefaultButton(CommandButton* button);
     void setCancelButton(CommandButton* button);
+    // Enter and Escape do nothing of the dialog's own (see above).
+    void setInertKeys(bool inert) { m_inertKeys = inert; }
     // Sizes the inside to the main frame plus the status bar, centres the
     // window on the screen and shows it modally with the default pointer.
     void showModally();
@@ -79,6 +89,8 @@ private:
     CommandButton* m_help;
     ProblemIndicator* m_indicator;
     QList<CommandButton*> m_buttons;
+    QList<CommandButton*> m_leftButtons;
+    bool m_inertKeys = false;
     CommandButton* m_default = nullptr;
     CommandButton* m_cancel = nullptr;
 };

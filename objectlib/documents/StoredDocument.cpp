@@ -208,11 +208,22 @@ void StoredDocument::putName(const QString& value)
 bool StoredDocument::unload(int32_t save)
 {
     return zkhandler::guard(m_kind.className, u"Unload", [&] {
+        // The editor's UnloadForm closes its window, whose close request
+        // unloads the document again: that nested call agrees at once and
+        // leaves the editor to the outer one, which drops it afterwards.
+        if (m_unloadingEditor) return true;
         bool ok = true;
         if (auto sheet = PropertySheet()) ok = sheet->CommitChanges(com::ComPtr<IPropertySheet>(m_sheet));
         if (ok && m_editor) {
-            ok = m_editor->CommitChanges();
-            if (ok) ok = m_editor->UnloadForm(save);
+            {
+                struct Running {
+                    bool& flag;
+                    ~Running() { flag = false; }
+                } running{m_unloadingEditor};
+                m_unloadingEditor = true;
+                ok = m_editor->CommitChanges();
+                if (ok) ok = m_editor->UnloadForm(save);
+            }
             if (ok) m_editor.reset();
             refreshSheet();
         } else if (ok && save == kxUnloadSaveYes && isDirty()) {

@@ -96,6 +96,9 @@ public:
     bool load(bool headerOnly);
     void save();
     // Yes saves without an editor; a refused commit or save keeps all.
+    // While the editor's UnloadForm runs (its window closing asks the
+    // document to unload again), a nested unload answers True and keeps
+    // the editor; the outermost call drops it once UnloadForm agreed.
     bool unload(int32_t save);
 
     bool hasFile() const { return m_file != nullptr; }
@@ -152,6 +155,7 @@ private:
     bool m_isDataLoaded = false;
     bool m_isDataDirty = false;
     bool m_isNew = false;
+    bool m_unloadingEditor = false;
 };
 
 }  // namespace kxlib::Utility

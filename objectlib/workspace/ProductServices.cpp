@@ -18,6 +18,9 @@
 #include "../interfaces/SchemaServices.h"
 #include "../problems/SolutionHost.h"
 #include "../projects/ProjectHost.h"
+#include "../filters/ObjectFilter.h"
+#include "../filters/PropertyFilter.h"
+#include "../windows/filters/FilterEditors.h"
 #include "../windows/main/frmWorkspace.h"
 #include "../windows/project/frmProject.h"
 #include "../windows/project/frmProject_New.h"
@@ -166,6 +169,9 @@ void stateProductServices()
     Root::StateProduct<SubstitutionList::EditorSlot>([] { return MakeSubstitutionListEditor(); });
     Root::StateProduct<Utility::DirectNotificationsSlot>(
         [](com::IDispatch* global) { return IsOfClass<GlobalObject>(global); });
+    // The editor windows of the object and property filters.
+    Root::StateProduct<ObjectFilter::EditorSlot>([] { return MakeObjectFilterEditor(); });
+    Root::StateProduct<PropertyFilter::EditorSlot>([] { return MakePropertyFilterEditor(); });
     // The project window and the New Project dialog (the workspace window
     // and the selective search wizard ask it for a new project's platform).
     ProjectHost::Services projects = Root::Current().get<ProjectHost::ServicesSlot>();

@@ -18,6 +18,7 @@
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
+#include "../windows/filters/FilterBuilders.h"
 #include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
@@ -70,9 +71,9 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), service},
         {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
-        {QStringLiteral("ObjectFilterBuilder"), makes<PendingObjectFilterBuilder>()},
+        {QStringLiteral("ObjectFilterBuilder"), makes<kxlib::ObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
-        {QStringLiteral("PropertyFilterBuilder"), makes<PendingPropertyFilterBuilder>()},
+        {QStringLiteral("PropertyFilterBuilder"), makes<kxlib::PropertyFilterBuilder>()},
         {QStringLiteral("SelectiveSearchWizard"), makes<kxlib::SelectiveSearchWizard>()},
         {QStringLiteral("UserGuide"), makes<kxlib::UserGuide>()},
     }};

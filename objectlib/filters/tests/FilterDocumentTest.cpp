@@ -5,6 +5,9 @@
 
 #include <testsupport/Raised.h>
 #include <testsupport/ScopedLocale.h>
+
+#include <functional>
+#include <utility>
 #include <errors/tests/ErrorsFixture.h>
 #include <sheet/SheetProperties.h>
 #include <filters/ObjectFilters.h>
@@ -79,12 +82,15 @@ struct FakeEditor : IFilterEditor {
         bool unloadAnswer = true;
         int updates = 0;
         int unloads = 0;
+        // Runs once inside the next UnloadForm (as a window's own close does).
+        std::function<void()> whileUnloading;
     };
     std::shared_ptr<State> state;
     explicit FakeEditor(std::shared_ptr<State> s) : state(std::move(s)) {}
     bool CommitChanges() override { return true; }
     bool UnloadForm(int32_t) override
     {
+        if (auto nested = std::exchange(state->whileUnloading, nullptr)) nested();
         ++state->unloads;
         return state->unloadAnswer;
     }
@@ -340,8 +346,27 @@ TYPED_TEST(FilterDocumentTest, UnloadDropsUnsavedTextAndYesWithoutAnEditorSaves)
 
 TYPED_TEST(FilterDocumentTest, InteractWithoutAnEditorWindowRaises)
 {
+    // The product states the editor windows; a root without one raises.
+    this->root().template set<typename TypeParam::Filter::EditorSlot>({});
     auto f = this->filters()->Add(QString());
     EXPECT_EQ(kxtest::errorOf([&] { f->Interact(0); }), -32750);
+    EXPECT_FALSE(f->IsVisible());
+}
+
+// The editor's UnloadForm closes its window, whose close request unloads
+// the filter again: that nested unload agrees and leaves the editor alive
+// until the outer one is done with it.
+TYPED_TEST(FilterDocumentTest, AnUnloadNestedInTheEditorsUnloadFormAgreesAndKeepsTheEditor)
+{
+    auto editor = this->installEditor();
+    auto f = this->filters()->Add(QString());
+    f->Interact(0);
+    ASSERT_TRUE(f->IsVisible());
+    bool nested = false;
+    editor->whileUnloading = [&] { nested = f->Unload(kxUnloadSavePrompt); };
+    EXPECT_TRUE(f->Unload(kxUnloadSaveNo));
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(editor->unloads, 1);
     EXPECT_FALSE(f->IsVisible());
 }
 

@@ -90,4 +90,26 @@ QImage Picture(int id, int type)
     }
 }
 
+void AddButtonTools(ui::Toolkit* toolkit, std::span<const ToolRow> rows,
+                    const std::function<QString(const char* id)>& caption)
+{
+    for (const ToolRow& row : rows) {
+        ui::Tool* tool = toolkit->add(QString::fromLatin1(row.id), ui::ToolType::Button);
+        tool->setCaption(row.caption ? QString::fromLatin1(row.caption) : caption(row.id));
+        if (*row.shortcut) tool->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.bitmap) tool->setPicture(Picture(row.bitmap));
+    }
+}
+
+void AddMenuBar(ui::Toolkit* toolkit, const QString& name, std::span<const MenuRow> menus)
+{
+    ui::ToolBar* menuBar = toolkit->addBar(name, ui::BarType::MenuBar);
+    for (const MenuRow& menu : menus) {
+        ui::Tool* tool = toolkit->add(QString::fromLatin1(menu.id), ui::ToolType::Menu);
+        tool->setCaption(QString::fromLatin1(menu.caption));
+        menuBar->entries()->add(QString::fromLatin1(menu.id));
+        FillToolEntries(tool->menu(), menu.entries);
+    }
+}
+
 }  // namespace kxlib::MainForms

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class QEvent;
@@ -61,5 +62,26 @@ private:
 
 // A picture of the library's resources; a null image when it is missing.
 KXLIB_API QImage Picture(int id, int type = ui::vbResBitmap);
+
+// A button tool: id, caption (null: the window's own, see AddButtonTools),
+// shortcut ("" none) and bitmap (0 none).
+struct ToolRow {
+    const char* id;
+    const char* caption;
+    const char* shortcut;
+    int bitmap;
+};
+// A menu of the menu bar; "|" in its entries is a separator.
+struct MenuRow {
+    const char* id;
+    const char* caption;
+    std::vector<const char*> entries;
+};
+// Adds the button tools in order; `caption` gives the caption of a row
+// without one. Raises what ui::Toolkit raises (an id used twice).
+KXLIB_API void AddButtonTools(ui::Toolkit* toolkit, std::span<const ToolRow> rows,
+                              const std::function<QString(const char* id)>& caption);
+// Adds the menu bar `name` with its menus in order.
+KXLIB_API void AddMenuBar(ui::Toolkit* toolkit, const QString& name, std::span<const MenuRow> menus);
 
 }  // namespace kxlib::MainForms

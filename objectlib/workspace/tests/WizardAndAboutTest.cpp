@@ -138,27 +138,13 @@ TEST_F(InterfaceWizardTest, TheInterfaceNamesItsMembersInOrder)
     EXPECT_EQ(com::getProperty(wizard.get(), u"PublisherName"_s).bstrVal(), u"Late"_s);
 }
 
-// The wizards whose windows are not built yet answer as a user who
-// cancelled at once, late-bound as well as through their contracts.
-TEST(PendingWizards, EachAnswersCancelledAndLeavesTheTextAlone)
+// The live-update wizard, whose window is not built yet, answers as a user
+// who cancelled at once, late-bound as well as through its contract.
+TEST(PendingWizards, TheLiveUpdateWizardAnswersCancelled)
 {
     using kxlib::Utility::Singleton;
     using kxlib::Utility::SingletonRowOf;
     auto live = SingletonRowOf(Singleton::LiveUpdateWizard).factory();
-    auto objects = SingletonRowOf(Singleton::ObjectFilterBuilder).factory();
-    auto properties = SingletonRowOf(Singleton::PropertyFilterBuilder).factory();
-
     EXPECT_EQ(com::call(live.get(), u"Interact"_s).boolVal(), com::VARIANT_FALSE);
-    for (const auto& builder : {objects, properties}) {
-        com::Variant text(u"{Northwind.*.*}"_s);
-        EXPECT_EQ(com::call(builder.get(), u"Interact"_s, u"Other"_s, com::Variant::byRef(&text)).boolVal(),
-                  com::VARIANT_FALSE);
-        EXPECT_EQ(text.bstrVal(), u"{Northwind.*.*}"_s);
-    }
-
-    QString text = u"x"_s;
-    EXPECT_FALSE(objects.as<kxlib::_ObjectFilterBuilder>()->Interact(QString(), text));
-    EXPECT_EQ(text, u"x"_s);
-    EXPECT_FALSE(properties.as<kxlib::_PropertyFilterBuilder>()->Interact(QString(), text));
     EXPECT_FALSE(live.as<kxlib::_LiveUpdateWizard>()->Interact());
 }

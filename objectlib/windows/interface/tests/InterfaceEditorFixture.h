@@ -10,6 +10,7 @@
 #include <errors/tests/ErrorsFixture.h>
 #include <interfaces/tests/fixture/FixtureLibraries.h>
 #include <windows/tests/LoggedProblems.h>
+#include <windows/tests/WindowTestSupport.h>
 
 #include <windows/interface/InterfaceDialogs.h>
 #include <windows/interface/frmInterface.h>
@@ -153,22 +154,10 @@ protected:
     }
     static bool enabled(kxlib::frmInterface* w, const QString& id) { return w->toolkit()->Item(id)->enabled(); }
     // The texts of the message boxes asked so far.
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const ui::ModalQuestion& q : asked)
-            if (q.kind == ui::ModalKind::MessageBox) out << q.text;
-        return out;
-    }
+    QStringList messages() const { return kxtest::messageBoxTexts(asked); }
     QStringList logged() { return kxtest::loggedProblems(log.get()); }
     // Saves a picture of a window when KX_SHOTS names a folder.
-    static void shot(QWidget* w, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("KX_SHOTS");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        w->grab().toImage().save(dir + u'/' + name + u".png"_s);
-    }
+    static void shot(QWidget* w, const QString& name) { kxtest::windowShot(w, name); }
 
     std::optional<kxtestdrv::TestPlatform> platform;
     com::ComPtr<kxlib::Interface> document;

@@ -362,13 +362,7 @@ TEST_F(InterfaceEditorTest, TheWindowCannotBeDraggedBelowItsMinimumSize)
         {ui::WMSZ_LEFT, QRect(400, 100, 100, 300), QRect(250, 100, 250, 300)},
         {ui::WMSZ_BOTTOMRIGHT, QRect(100, 100, 300, 250), QRect(100, 100, 300, 250)},
     };
-    for (const Case& c : cases) {
-        QRect r = c.dragged;
-        const ui::LPARAM token = ui::makeSizingRect(&r);
-        ui::SendMessage(ui::handleOf(w), ui::WM_SIZING, ui::WPARAM(c.edge), token);
-        ui::releaseSizingRect(token);
-        EXPECT_EQ(r, c.kept) << c.edge;
-    }
+    for (const Case& c : cases) EXPECT_EQ(kxtest::sizedTo(w, c.edge, c.dragged), c.kept) << c.edge;
     (void)start;
 }
 
