@@ -42,8 +42,11 @@ namespace {
 
 constexpr int32_t kTopicKestrix = 1;
 constexpr int kBitmapGreyTick = 9;
-constexpr double kFrameWidth = 5160;
-constexpr double kFrameHeight = 3828;
+// Wider and taller than the window was once drawn (5160 x 3828): the
+// captions of the status bar's buttons and the margin texts need the room
+// in the fonts here.
+constexpr double kFrameWidth = 6240;
+constexpr double kFrameHeight = 4200;
 // The press on a row's picture: the left button alone.
 constexpr intptr_t kLeftButtonOnly = intptr_t(ui::MK_LBUTTON);
 constexpr int kBoxWidth = 17;            // pixels from the list's left edge
@@ -165,11 +168,11 @@ frmPrintSetup::frmPrintSetup() : WorkspaceDialog(u"frmPrintSetup"_s, u"Print Set
     const int listWidth = (pw - 16) / 2;
     m_sections = new ui::ListView(content);
     m_sections->setObjectName(u"lstSections"_s);
-    m_sections->setGeometry(8, 24, listWidth, 130);
+    m_sections->setGeometry(8, 24, listWidth, 150);
     label(content, u"&Section"_s, QRect(8, 6, listWidth, 16), m_sections);
     m_columns = new ui::ListView(content);
     m_columns->setObjectName(u"lstColumns"_s);
-    m_columns->setGeometry(16 + listWidth, 24, listWidth, 130);
+    m_columns->setGeometry(16 + listWidth, 24, listWidth, 150);
     label(content, u"&Columns"_s, QRect(16 + listWidth, 6, listWidth, 16), m_columns);
     for (ui::ListView* list : {m_sections, m_columns}) {
         list->AddColumn(u"Name"_s, 1440);
@@ -181,7 +184,7 @@ frmPrintSetup::frmPrintSetup() : WorkspaceDialog(u"frmPrintSetup"_s, u"Print Set
     m_columns->setHideSelection(true);
     m_records = new QGroupBox(u"Records"_s, content);
     m_records->setObjectName(u"grpRecords"_s);
-    m_records->setGeometry(8, 162, pw - 8, 48);
+    m_records->setGeometry(8, 182, pw - 8, 48);
     m_allRecords = new QRadioButton(u"&All"_s, m_records);
     m_allRecords->setObjectName(u"optSelectedRecordsOnly0"_s);
     m_allRecords->setGeometry(10, 20, 120, 20);
@@ -237,15 +240,15 @@ frmPrintSetup::frmPrintSetup() : WorkspaceDialog(u"frmPrintSetup"_s, u"Print Set
     m_landscape->setGeometry(140, 16, 120, 20);
     m_margins = new QGroupBox(rendering);
     m_margins->setObjectName(u"grpMargins"_s);
-    m_margins->setGeometry(8, 174, pw - 8, 44);
+    m_margins->setGeometry(8, 174, pw - 8, 62);
     const char16_t* const captions[] = {u"&Top:", u"&Bottom:", u"L&eft:", u"&Right:"};
     const int slot = (pw - 8) / 4;
     for (int i = 0; i < 4; ++i) {
         auto* box = new QLineEdit(m_margins);
         box->setObjectName(QString::fromUtf16(kMarginNames[i]));
-        box->setGeometry(i * slot + 48, 16, slot - 52, 22);
+        box->setGeometry(i * slot + 8, 34, slot - 12, 22);
         box->installEventFilter(this);
-        label(m_margins, QString::fromUtf16(captions[i]), QRect(i * slot + 4, 18, 44, 18), box);
+        label(m_margins, QString::fromUtf16(captions[i]), QRect(i * slot + 8, 16, slot - 12, 18), box);
         m_marginBoxes[i] = box;
     }
 
