@@ -11,7 +11,15 @@ namespace kxlib {
 PrintProgressSink::~PrintProgressSink() = default;
 PrintedReport::~PrintedReport() = default;
 
-void PrintDialog::Interact(PrintedReport& report)
+const com::InterfaceDescription& PrintDialog::dispatchTable()
+{
+    static const auto table = com::InterfaceTable<_PrintDialog>(QStringLiteral("_PrintDialog"))
+                                  .method(QStringLiteral("Interact"), 1, &_PrintDialog::Interact,
+                                          {QStringLiteral("Report")});
+    return table;
+}
+
+void PrintDialog::Run(PrintedReport& report)
 {
     zkhandler::guard(u"PrintDialog", u"Interact", [&] {
         bool preview = false;
@@ -30,13 +38,13 @@ void PrintDialog::Interact(PrintedReport& report)
     });
 }
 
-void PrintDialog::Interact(com::IDispatch* report)
+void PrintDialog::Interact(com::IDispatch* Report)
 {
     zkhandler::guard(u"PrintDialog", u"Interact", [&] {
-        if (!report) return;
-        std::unique_ptr<PrintedReport> adapted = Adapt(report);
+        if (!Report) return;
+        std::unique_ptr<PrintedReport> adapted = Adapt(Report);
         if (!adapted) zkhandler::RaiseInvalidArgument(QStringLiteral("Report"), com::Variant());
-        Interact(*adapted);
+        Run(*adapted);
     });
 }
 

@@ -364,7 +364,7 @@ TEST_F(PrintPreviewTest, PrintSequenceFollowsTheSetupChoice)
         answers = PrintAnswers();
         answers.setup = c.setup;
         ui::ModalBroker::Scoped scoped(kxtest::print::printResponder(answers));
-        kxlib::PrintDialog::Interact(report);
+        kxlib::PrintDialog::Run(report);
         EXPECT_EQ(answers.setups, 1);
         EXPECT_EQ(answers.progresses, c.progresses);
         EXPECT_EQ(answers.previews, c.previews);
