@@ -5,8 +5,17 @@
 
 #include "PrintDialog.h"
 
+#include "../../reports/Pages.h"
+#include "../../reports/Report.h"
+#include "../../documents/UtilityFonts.h"
+
 #include <com/LateBound.h>
+#include <zkhandler.h>
 #include <com/Variant.h>
+#include <ui/Printer.h>
+#include <ui/Surface.h>
+
+#include <QPageSize>
 
 namespace kxlib {
 
@@ -20,6 +29,7 @@ com::ComPtr<com::IDispatch> objectOf(const Variant& value)
     return v.isObject() ? com::ComPtr<com::IDispatch>(v.dispatchVal()) : com::ComPtr<com::IDispatch>();
 }
 
+// The report's settings, sections, columns and selection, by name.
 class DispatchReport : public PrintedReport {
 public:
     explicit DispatchReport(com::IDispatch* report) : m_report(report) {}
@@ -136,11 +146,115 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<PrintedReport> PrintDialog::Adapt(com::IDispatch*)
+namespace {
+
+// The engine's progress calls, passed on to the window's sink.
+class ProgressBridge : public com::DispatchObject<ProgressBridge, _IPrintProgress> {
+public:
+    static const com::InterfaceDescription& dispatchTable() { return IPrintProgress::dispatchTable(); }
+    explicit ProgressBridge(PrintProgressSink& sink) : m_sink(&sink) {}
+    void BeforePageFormatted(int32_t PageNo, bool& Canceled) override { m_sink->BeforePageFormatted(PageNo, Canceled); }
+    void AfterPageFormatted(int32_t Percent, bool& Canceled) override { m_sink->AfterPageFormatted(Percent, Canceled); }
+    void BeforePagePrinted(int32_t PageNo, bool& Canceled) override { m_sink->BeforePagePrinted(PageNo, Canceled); }
+    void AfterPagePrinted(int32_t Percent, bool& Canceled) override { m_sink->AfterPagePrinted(Percent, Canceled); }
+
+private:
+    PrintProgressSink* m_sink;
+};
+
+// A date and time as the platform's dates count them (days from 30
+// December 1899, the time as the fraction).
+com::Date oleDate(const QDateTime& when)
 {
-    // The engine's part of the view (formatting, printing, pages and
-    // printers) is not there yet.
-    return nullptr;
+    const double days = double(QDate(1899, 12, 30).daysTo(when.date()));
+    const double fraction = double(QTime(0, 0).msecsTo(when.time())) / 86400000.0;
+    return com::Date(days >= 0 ? days + fraction : days - fraction);
+}
+
+std::optional<ui::PrinterDevice> printerNamed(const QString& device, const QString& port)
+{
+    for (const ui::PrinterDevice& p : ui::Printer::printers())
+        if (p.deviceName == device && p.portName == port) return p;
+    return std::nullopt;
+}
+
+class EngineReport : public DispatchReport {
+public:
+    EngineReport(com::IDispatch* object, com::ComPtr<_Report> report)
+        : DispatchReport(object), m_engine(std::move(report))
+    {
+    }
+
+    void Format(PrintProgressSink& sink) override
+    {
+        auto bridge = com::make<ProgressBridge>(sink);
+        m_engine->Format(bridge.get());
+    }
+    void Render(int32_t StartingPage, int32_t EndingPage, PrintProgressSink& sink) override
+    {
+        auto bridge = com::make<ProgressBridge>(sink);
+        m_engine->Render(StartingPage, EndingPage, bridge.get());
+    }
+    int32_t PageCount() override { return m_engine->Pages()->Count(); }
+    void RenderPage(int32_t index, QImage& sheet, const QDateTime& printTime) override
+    {
+        com::ComPtr<_Page> page = m_engine->Pages()->Item(com::Variant::i4(index));
+        ui::PictureSurface surface(sheet.size());
+        page->Render(&surface, com::Variant(oleDate(printTime)));
+        sheet = surface.image().copy();
+    }
+    QSizeF PaperTwips() override
+    {
+        if (Utility::PrinterWorking()) return QSizeF(ui::Printer::width(), ui::Printer::height());
+        return QSizeF(12240, 15840);
+    }
+
+    QStringList PrinterNames() override
+    {
+        QStringList names;
+        for (const ui::PrinterDevice& p : ui::Printer::printers()) names << p.deviceName;
+        return names;
+    }
+    PrinterChoice ChoosePrinter(int32_t index) override
+    {
+        const QList<ui::PrinterDevice> printers = ui::Printer::printers();
+        if (index < 0 || index >= printers.size()) zkhandler::RaiseInvalidArgument(QStringLiteral("index"), index);
+        const ui::PrinterDevice& p = printers[index];
+        ui::Printer::makeCurrent(p.deviceName, p.portName);
+        return {p.deviceName, p.portName, ui::Printer::paperBin(), ui::Printer::paperSize()};
+    }
+    std::vector<PrinterOption> PaperSizes(const QString& device, const QString& port) override
+    {
+        std::vector<PrinterOption> out;
+        const std::optional<ui::PrinterDevice> p = printerNamed(device, port);
+        if (!p) return out;
+        QList<int> ids = p->paperSizes;
+        if (ids.isEmpty()) ids = {1, 9};
+        for (int id : ids) {
+            const QPageSize size(QPageSize::id(id));
+            out.push_back({id, size.isValid() ? size.name() : QString::number(id)});
+        }
+        return out;
+    }
+    std::vector<PrinterOption> PaperSources(const QString& device, const QString& port) override
+    {
+        // One source: the queues here offer no trays to choose from.
+        if (!printerNamed(device, port)) return {};
+        return {{ui::kPaperBinAutomatic, QStringLiteral("Automatically Select")}};
+    }
+
+private:
+    com::ComPtr<_Report> m_engine;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintedReport> PrintDialog::Adapt(com::IDispatch* report)
+{
+    if (!report) return nullptr;
+    com::ComPtr<_Report> engine = com::ComPtr<com::IDispatch>(report).as<_Report>();
+    if (!engine) return nullptr;
+    return std::make_unique<EngineReport>(report, engine);
 }
 
 }  // namespace kxlib
