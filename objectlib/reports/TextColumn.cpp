@@ -203,7 +203,8 @@ void TextColumn::CastOff(int32_t Width, const QString& strText, const QString& s
             int32_t guess = Width / rounded;
             if (guess < 0) throw com::vbError(5);
             if (parEnd - start < guess) guess = parEnd - start;
-            const bool beginsParagraph = start < 2 || text[start - 2] != QLatin1Char('\r') || text[start - 1] != QLatin1Char('\n');
+            const bool beginsParagraph =
+                start >= 2 && text[start - 2] == QLatin1Char('\r') && text[start - 1] == QLatin1Char('\n');
             if (m_lineCount != 0 && !beginsParagraph) {
                 while (text[start] == QLatin1Char(' ') && start < parEnd) {
                     ++start;
