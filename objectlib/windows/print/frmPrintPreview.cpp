@@ -1,5 +1,7 @@
 #include "frmPrintPreview.h"
 
+#include "PrintTwips.h"
+
 #include "frmPrintProgress.h"
 #include "frmPrintSetup.h"
 
@@ -73,30 +75,15 @@ constexpr ToolRow kTools[] = {
 
 constexpr int kBoxWidth = 32;
 
-double tppX()
-{
-    return std::round(ui::TwipsPerPixelX());
-}
-
-double tppY()
-{
-    return std::round(ui::TwipsPerPixelY());
-}
-
-int toPx(double twips)
-{
-    return int(std::lround(twips / tppX()));
-}
-
-int toPy(double twips)
-{
-    return int(std::lround(twips / tppY()));
-}
+using printtwips::perPixelX;
+using printtwips::perPixelY;
+using printtwips::toPixelsX;
+using printtwips::toPixelsY;
 
 // Places a widget by twips within its parent.
 void place(QWidget* w, double left, double top, double width, double height)
 {
-    w->setGeometry(toPx(left), toPy(top), std::max(0, toPx(width)), std::max(0, toPy(height)));
+    w->setGeometry(toPixelsX(left), toPixelsY(top), std::max(0, toPixelsX(width)), std::max(0, toPixelsY(height)));
 }
 
 int32_t roundToInt(double value)
@@ -291,15 +278,15 @@ void frmPrintPreview::Form_Resize()
     m_border->setGeometry(inset, inset, std::max(0, m_frame->width() - 2 * inset),
                           std::max(0, m_frame->height() - 2 * inset));
     const QRect inner = m_border->contentsRect();
-    const double BW = inner.width() * tppX();
-    const double BH = inner.height() * tppY();
-    const double vw = m_vscroll->sizeHint().width() * tppX();
-    const double hh = m_hscroll->sizeHint().height() * tppY();
+    const double BW = inner.width() * perPixelX();
+    const double BH = inner.height() * perPixelY();
+    const double vw = m_vscroll->sizeHint().width() * perPixelX();
+    const double hh = m_hscroll->sizeHint().height() * perPixelY();
     const double VW = std::max(0.0, BW - vw);
     const double VH = std::max(0.0, BH - hh);
-    m_viewport->setGeometry(inner.left(), inner.top(), toPx(VW), toPy(VH));
-    m_vscroll->setGeometry(inner.left() + toPx(std::max(0.0, BW - vw)), inner.top(), toPx(vw), toPy(VH));
-    m_hscroll->setGeometry(inner.left(), inner.top() + toPy(std::max(0.0, BH - hh)), toPx(VW), toPy(hh));
+    m_viewport->setGeometry(inner.left(), inner.top(), toPixelsX(VW), toPixelsY(VH));
+    m_vscroll->setGeometry(inner.left() + toPixelsX(std::max(0.0, BW - vw)), inner.top(), toPixelsX(vw), toPixelsY(VH));
+    m_hscroll->setGeometry(inner.left(), inner.top() + toPixelsY(std::max(0.0, BH - hh)), toPixelsX(VW), toPixelsY(hh));
     const double SH = m_sheetTwips.height();
     const double SW = m_sheetTwips.width();
     const QSignalBlocker quietV(m_vscroll);
@@ -320,8 +307,8 @@ void frmPrintPreview::placeSheet()
 {
     const double left = kSheetOffset - m_hscroll->value();
     const double top = kSheetOffset - m_vscroll->value();
-    m_sheet->move(toPx(left), toPy(top));
-    m_shadow->move(toPx(left + kShadowOffset), toPy(top + kShadowOffset));
+    m_sheet->move(toPixelsX(left), toPixelsY(top));
+    m_shadow->move(toPixelsX(left + kShadowOffset), toPixelsY(top + kShadowOffset));
 }
 
 void frmPrintPreview::scrolled()
@@ -337,17 +324,17 @@ void frmPrintPreview::UpdateForm()
     double h = paper.height();
     if (SizeToFit()) {
         const QRect inner = m_border->contentsRect();
-        const double BW = inner.width() * tppX();
-        const double BH = inner.height() * tppY();
-        const double AW = std::max(0.0, BW - kDeskMargin - m_vscroll->sizeHint().width() * tppX());
-        const double AH = std::max(0.0, BH - kDeskMargin - m_hscroll->sizeHint().height() * tppY());
+        const double BW = inner.width() * perPixelX();
+        const double BH = inner.height() * perPixelY();
+        const double AW = std::max(0.0, BW - kDeskMargin - m_vscroll->sizeHint().width() * perPixelX());
+        const double AH = std::max(0.0, BH - kDeskMargin - m_hscroll->sizeHint().height() * perPixelY());
         float s = float(AW / paper.width());
         if (!(s < float(AH / paper.height()))) s = float(AH / paper.height());
         w = paper.width() * s;
         h = paper.height() * s;
     }
     m_sheetTwips = QSizeF(w, h);
-    m_sheet->resize(std::max(0, toPx(w)), std::max(0, toPy(h)));
+    m_sheet->resize(std::max(0, toPixelsX(w)), std::max(0, toPixelsY(h)));
     m_shadow->resize(m_sheet->size());
     RenderPage();
 }

@@ -1,5 +1,7 @@
 #include "frmPrintProgress.h"
 
+#include "PrintTwips.h"
+
 #include "../../controls/CommandButton.h"
 #include "../../controls/Frame.h"
 #include "../../controls/StatusBar.h"
@@ -36,13 +38,8 @@ frmPrintProgress::frmPrintProgress() : WorkspaceDialog(u"frmPrintProgress"_s, QS
 {
     // No control box: the run closes the window, Cancel stops it.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    try {
-        setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconAuthor, ui::vbResIcon))));
-    } catch (const com::Error&) {
-    }
     Frame* frame = mainFrame();
-    frame->resize(int(std::lround(kFrameWidth / ui::TwipsPerPixelX())),
-                  int(std::lround(kFrameHeight / ui::TwipsPerPixelY())));
+    frame->resize(printtwips::toPixelsX(kFrameWidth), printtwips::toPixelsY(kFrameHeight));
     m_text = new QLabel(frame);
     m_text->setObjectName(u"lblText"_s);
     m_gauge = new QLabel(frame);
@@ -58,7 +55,7 @@ frmPrintProgress::frmPrintProgress() : WorkspaceDialog(u"frmPrintProgress"_s, QS
     // edges (in pixels of the frame).
     const int m = frame->height() / 6;
     const int w = frame->width() - 2 * m;
-    const int h = std::max(1, int(std::lround(zkform::GetTextBoxHeight(this) / ui::TwipsPerPixelY())) - 3);
+    const int h = std::max(1, printtwips::toPixelsY(zkform::GetTextBoxHeight(this)) - 3);
     m_text->setGeometry(m, m, w, h);
     m_gauge->setGeometry(m, m + h, w, m);
 }

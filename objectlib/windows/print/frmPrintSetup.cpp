@@ -1,5 +1,7 @@
 #include "frmPrintSetup.h"
 
+#include "PrintTwips.h"
+
 #include "../../controls/CommandButton.h"
 #include "../../controls/Frame.h"
 #include "../../controls/IWindowProc.h"
@@ -66,15 +68,8 @@ constexpr float kTwipsPerCm = 566.92f;
 constexpr float kTwipsPerBareMetric = 566.93f;
 constexpr float kTwipsPerInch = 1440.0f;
 
-int px(double twips)
-{
-    return int(std::lround(twips / ui::TwipsPerPixelX()));
-}
-
-int py(double twips)
-{
-    return int(std::lround(twips / ui::TwipsPerPixelY()));
-}
+using printtwips::toPixelsX;
+using printtwips::toPixelsY;
 
 // The locale's number format without digit grouping, in both directions.
 QLocale marginLocale()
@@ -146,12 +141,7 @@ void refill(QComboBox* c, const std::function<void()>& add)
 frmPrintSetup::frmPrintSetup() : WorkspaceDialog(u"frmPrintSetup"_s, u"Print Setup"_s, kTopicKestrix)
 {
     Frame* frame = mainFrame();
-    frame->resize(px(kFrameWidth), py(kFrameHeight));
-    try {
-        setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconAuthor, ui::vbResIcon))));
-    } catch (const com::Error&) {
-    }
-
+    frame->resize(toPixelsX(kFrameWidth), toPixelsY(kFrameHeight));
     m_tabs = new ui::TabControl(frame);
     m_tabs->setObjectName(u"TabCtrl"_s);
     m_tabs->setGeometry(4, 4, frame->width() - 8, frame->height() - 8);
