@@ -208,8 +208,8 @@ QSizeF Printer::paperTwips(int id)
 {
     const QPageSize size = QPageSize::id(id);
     if (!size.isValid() || id <= 0) return {};
-    const QSizeF points = size.size(QPageSize::Point);
-    return {std::round(points.width() * 20.0), std::round(points.height() * 20.0)};
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return {std::round(mm.width() * 1440.0 / 25.4), std::round(mm.height() * 1440.0 / 25.4)};
 }
 
 namespace {

@@ -127,6 +127,14 @@ TEST_F(PdfTest, PagesAndTextOfTheDocument)
                                 u"Search / Report"_s})
         EXPECT_TRUE(text.contains(want)) << want.toStdString();
     EXPECT_EQ(text.count(u"row3 line7"_s), 1) << "each line once";
+    // For looking at: the document and its first page drawn on a picture
+    // at real size, when KX_SHOTS names a folder.
+    if (const QString shots = qEnvironmentVariable("KX_SHOTS"); !shots.isEmpty()) {
+        QFile::copy(target, shots + u"/report.pdf"_s);
+        kxtest::RecordingPicture picture(QSize(int(ui::Printer::width() / 15), int(ui::Printer::height() / 15)));
+        report->Pages()->Item(com::Variant(1))->Render(&picture, com::Variant::date(45000.5));
+        picture.image().save(shots + u"/report-page2-preview.png"_s);
+    }
     report->TearDown();
 }
 
