@@ -59,6 +59,9 @@ const com::InterfaceDescription& Pages::dispatchTable()
 
 void Page::Initialize(_Report* Parent, int32_t PageNo, int32_t SectionIndex, int32_t RowIndex, int32_t LineIndex)
 {
+    zkhandler::guard(u"Page", u"Initialize", [&] {
+        if (!Parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
+    });
     m_report = com::ComPtr<_Report>(Parent);
     m_pageNo = PageNo;
     m_sectionIndex = SectionIndex;
@@ -96,6 +99,7 @@ void Pages::TearDown()
 com::ComPtr<_Page> Pages::Add(_Report* Parent, int32_t SectionIndex, int32_t RowIndex, int32_t LineIndex)
 {
     return zkhandler::guard(u"Pages", u"Add", [&] {
+        if (!Parent) zkhandler::RaiseInvalidArgument(QStringLiteral("Parent"), com::Variant::nothing());
         if (!m_pages) throw com::vbError(91);
         com::ComPtr<Page> page = make<Page>();
         const int32_t number = static_cast<int32_t>(m_order.size()) + 1;

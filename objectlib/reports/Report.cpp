@@ -128,6 +128,7 @@ Report::~Report() = default;
 void Report::Initialize(const QString& Name, _IReportData* DataSource)
 {
     zkhandler::guard(kClass, u"Initialize", [&] {
+        if (!DataSource) zkhandler::RaiseInvalidArgument(QStringLiteral("DataSource"), com::Variant::nothing());
         m_name = Name;
         m_dataSource = com::ComPtr<_IReportData>(DataSource);
     });

@@ -141,16 +141,22 @@ const com::InterfaceDescription& Column::dispatchTable()
     return table;
 }
 
-const com::InterfaceDescription& Columns::dispatchTable()
+// The keyed collections of sections and of columns offer the same members.
+template <class I>
+const com::InterfaceDescription& keyedCollectionTable(const QString& name)
 {
-    using I = _Columns;
-    static const auto table = com::InterfaceTable<I>(QStringLiteral("_Columns"))
+    static const auto table = com::InterfaceTable<I>(name)
                                   .library(&typeLibrary)
                                   .method(QStringLiteral("Add"), 1, &I::Add, {"Name"})
                                   .propget(QStringLiteral("Count"), 2, &I::Count)
                                   .method(QStringLiteral("Find"), 3, &I::Find, {"Name"})
                                   .method(QStringLiteral("Item"), 0, &I::Item, {"Index"});
     return table;
+}
+
+const com::InterfaceDescription& Columns::dispatchTable()
+{
+    return keyedCollectionTable<_Columns>(QStringLiteral("_Columns"));
 }
 
 const com::InterfaceDescription& SelectedColumns::dispatchTable()
@@ -187,14 +193,7 @@ const com::InterfaceDescription& Section::dispatchTable()
 
 const com::InterfaceDescription& Sections::dispatchTable()
 {
-    using I = _Sections;
-    static const auto table = com::InterfaceTable<I>(QStringLiteral("_Sections"))
-                                  .library(&typeLibrary)
-                                  .method(QStringLiteral("Add"), 1, &I::Add, {"Name"})
-                                  .propget(QStringLiteral("Count"), 2, &I::Count)
-                                  .method(QStringLiteral("Find"), 3, &I::Find, {"Name"})
-                                  .method(QStringLiteral("Item"), 0, &I::Item, {"Index"});
-    return table;
+    return keyedCollectionTable<_Sections>(QStringLiteral("_Sections"));
 }
 
 // ---- Column

@@ -212,11 +212,6 @@ std::vector<int32_t> ShareWidths(float A, const std::vector<float>& hw, const st
     return width;
 }
 
-int32_t Percent(double done, double total)
-{
-    return roundEven(done * 100.0 / total);
-}
-
 }  // namespace ReportLayout
 
 }  // namespace kxlib

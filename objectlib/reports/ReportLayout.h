@@ -70,7 +70,4 @@ KXLIB_API Placed PlaceRow(SectionColumns& sc, const com::Variant& buffer, int32_
 KXLIB_API std::vector<int32_t> ShareWidths(float A, const std::vector<float>& hw, const std::vector<float>& lw,
                                  const std::vector<float>& tw);
 
-// The percentage of done in total, rounded halves to even.
-KXLIB_API int32_t Percent(double done, double total);
-
 }  // namespace kxlib::ReportLayout

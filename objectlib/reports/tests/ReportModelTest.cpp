@@ -6,6 +6,7 @@
 
 #include <testsupport/Raised.h>
 
+#include <com/LateBound.h>
 #include <com/VbErrors.h>
 #include <registry/Registry.h>
 
@@ -264,6 +265,24 @@ TEST_F(SetupTest, ConfigurePrinterMatchesDeviceAndPortExactly)
         EXPECT_EQ(ui::Printer::paperSize(), c.paper);
         EXPECT_EQ(ui::Printer::orientation(), c.paper == 5 ? 2 : 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportModelTest, ReportAndTextColumnAreCreatableByClientsThroughAutomation)
+{
+    com::ComPtr<com::IDispatch> report = createObject(u"Report"_s);
+    ASSERT_TRUE(report);
+    com::putProperty(report.get(), u"Heading"_s, u"Late"_s);
+    EXPECT_EQ(com::vb::CStr(com::getProperty(report.get(), u"Heading"_s)), u"Late"_s);
+    EXPECT_EQ(com::vb::CLng(com::getProperty(report.get(), u"DefaultFontSize"_s)), 8);
+    EXPECT_EQ(com::vb::CLng(com::getProperty(report.get(), u"LeftMargin"_s)), 720);
+    com::ComPtr<com::IDispatch> column = createObject(u"TextColumn"_s);
+    ASSERT_TRUE(column);
+    com::call(column.get(), u"CastOff"_s, 1440, u"a\rb"_s);
+    EXPECT_EQ(com::vb::CLng(com::getProperty(column.get(), u"LineCount"_s)), 2);
 }
 
 }  // namespace

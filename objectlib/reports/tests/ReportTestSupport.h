@@ -9,6 +9,7 @@
 #include <reports/TextColumn.h>
 
 #include <errors/tests/ErrorsFixture.h>
+#include <os/tests/TestSupport.h>
 
 #include <ui/Printer.h>
 #include <ui/Surface.h>
@@ -22,18 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kxtest {
-
-inline QApplication* reportApp()
-{
-    static QApplication* a = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "kxtest";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return a;
-}
 
 // rows[section][row][column index] = cell text.
 class TableData : public com::DispatchObject<TableData, kxlib::_IReportData> {
@@ -156,7 +145,7 @@ class ReportTest : public ErrorsTest {
 protected:
     void SetUp() override
     {
-        reportApp();
+        app();
         ErrorsTest::SetUp();
         noPrinter = std::make_unique<ui::Printer::Scoped>([] { return std::optional<ui::PrinterDevice>(); });
     }
