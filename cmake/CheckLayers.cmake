@@ -15,6 +15,7 @@
 # The object library's folders and the parts they are compiled into
 # (objectlib/CMakeLists.txt), from the bottom up:
 #   kxlib_base       objectlib (root) resources basics sheet errors
+#   kxlib_reports    reports
 #   kxlib_documents  problems documents interfaces filters substitution
 #   kxlib_projects   projects
 #   kxlib_search     search
@@ -41,7 +42,8 @@ set(KX_ALLOWED
   "objectlib/sheet:objectlib"
   "objectlib/errors:objectlib/basics,objectlib/resources"
   "objectlib/problems:objectlib/errors"
-  "objectlib/documents:objectlib/problems,objectlib/sheet"
+  "objectlib/reports:objectlib/errors"
+  "objectlib/documents:objectlib/problems,objectlib/sheet,objectlib/reports"
   "objectlib/interfaces:objectlib/documents"
   "objectlib/filters:objectlib/documents"
   "objectlib/substitution:objectlib/documents"

@@ -25,7 +25,9 @@
 #include "../windows/project/frmProject.h"
 #include "../windows/project/frmProject_New.h"
 #include "../windows/interface/InterfaceDialogs.h"
+#include "../windows/print/PrintDialog.h"
 #include "../windows/problemalert/frmProblemAlert.h"
+#include "../reports/Report.h"
 #include "../windows/problemlog/frmProblemLog.h"
 #include "../windows/substitution/frmSubstitutionList.h"
 #include "../windows/wizard/frmInterfaceWizard.h"
@@ -181,6 +183,10 @@ void stateProductServices()
         frmProject_New dialog;
         return dialog.Interact();
     });
+    // The print dialog: the windows' print commands and Report.Interact.
+    auto print = [](com::IDispatch* report) { make<PrintDialog>()->Interact(report); };
+    Root::StateProduct<PrintDialogSlot>(print);
+    Root::StateProduct<Report::InteractSlot>(print);
 }
 
 [[maybe_unused]] const bool kStated = (stateProductServices(), true);

@@ -19,6 +19,7 @@
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
 #include "../windows/filters/FilterBuilders.h"
+#include "../windows/print/PrintDialog.h"
 #include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
@@ -56,7 +57,7 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("GlobalObject"),
          [] { return com::ComPtr<com::IDispatch>(static_cast<_GlobalObject*>(make<kxlib::GlobalObject>().get())); }},
         {QStringLiteral("PropertySheet"), makes<kxlib::PropertySheet>()},
-        {QStringLiteral("PrintDialog"), service},
+        {QStringLiteral("PrintDialog"), makes<kxlib::PrintDialog>()},
         {QStringLiteral("ZoomBox"), makes<kxlib::ZoomBox>()},
         {QStringLiteral("FontList"), NewFontList},
         {QStringLiteral("ObjectTypes"), makes<kxlib::ObjectTypes>()},

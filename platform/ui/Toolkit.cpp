@@ -9,6 +9,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidgetAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +27,45 @@ namespace ui {
 namespace {
 
 const QString kSeparatorId = QStringLiteral("separator");
+
+// The text box of a toolbar entry: typed characters go to ToolKeyPress
+// first, leaving the box raises ToolLostFocus.
+class ToolTextBox : public QLineEdit {
+public:
+    ToolTextBox(Toolkit* kit, Tool* tool) : m_kit(kit), m_tool(tool)
+    {
+        setObjectName(tool->ID());
+        setFixedWidth(tool->width());
+        setText(tool->text());
+        QObject::connect(this, &QLineEdit::textEdited, kit, [tool](const QString& text) { tool->setText(text); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        int ascii = 0;
+        if (event->key() == Qt::Key_Backspace) ascii = 8;
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) ascii = 13;
+        else if (!event->text().isEmpty() && event->text().at(0).unicode() >= 32) ascii = event->text().at(0).unicode();
+        if (ascii != 0) {
+            emit m_kit->ToolKeyPress(m_tool, ascii);
+            if (ascii == 0) {
+                event->accept();
+                return;
+            }
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        emit m_kit->ToolLostFocus(m_tool);
+    }
+
+private:
+    Toolkit* m_kit;
+    Tool* m_tool;
+};
 
 [[noreturn]] void notFound()
 {
@@ -43,6 +86,14 @@ ToolEntry::ToolEntry(Tool* tool, ToolEntries* owner) : m_tool(tool), m_owner(own
     if (tool->type() == ToolType::Separator) {
         m_action = new QAction(owner->m_host);
         m_action->setSeparator(true);
+        return;
+    }
+    if (tool->type() == ToolType::TextBox && owner->m_toolbar) {
+        auto* action = new QWidgetAction(owner->m_host);
+        m_edit = new ToolTextBox(owner->m_kit, tool);
+        action->setDefaultWidget(m_edit);
+        m_action = action;
+        refresh();
         return;
     }
     m_action = new QAction(owner->m_host);
@@ -83,6 +134,13 @@ void ToolEntry::refresh()
     m_action->setEnabled(m_tool->enabled());
     m_action->setVisible(m_tool->visible());
     if (m_action->isCheckable()) m_action->setChecked(m_tool->checked());
+    if (m_edit) {
+        m_edit->setToolTip(m_action->toolTip());
+        m_edit->setEnabled(m_tool->enabled());
+        m_edit->setFixedWidth(m_tool->width());
+        if (m_edit->text() != m_tool->text()) m_edit->setText(m_tool->text());
+        return;
+    }
     if (m_owner->m_toolbar) {
         if (auto* bar = qobject_cast<QToolBar*>(m_owner->m_host.data()))
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_action))) {
@@ -229,6 +287,19 @@ void Tool::setShortcut(const QKeySequence& keys)
     refreshEntries();
 }
 
+void Tool::setWidth(int pixels)
+{
+    m_width = std::max(1, pixels);
+    refreshEntries();
+}
+
+void Tool::setText(const QString& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    refreshEntries();
+}
+
 void Tool::setPicture(const QImage& picture)
 {
     m_picture = picture;
@@ -303,6 +374,7 @@ Tool* Toolkit::add(const QString& id, ToolType type, int position)
     case ToolType::Button:
     case ToolType::StateButton:
     case ToolType::DropDown:
+    case ToolType::TextBox:
     case ToolType::Menu:
     case ToolType::Separator: break;
     default: throw com::vbError(5);
@@ -422,7 +494,7 @@ void Toolkit::click(const QString& id)
 
 void Toolkit::clicked(Tool* tool)
 {
-    if (!tool || !tool->enabled() || tool->type() == ToolType::Separator) return;
+    if (!tool || !tool->enabled() || tool->type() == ToolType::Separator || tool->type() == ToolType::TextBox) return;
     if (tool->type() == ToolType::StateButton) tool->setChecked(tool->group().isEmpty() ? !tool->checked() : true);
     emit ToolClick(tool);
 }

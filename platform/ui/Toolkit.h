@@ -38,6 +38,7 @@
 
 #include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QAction>
 #include <QMenu>
 #include <QObject>
@@ -47,6 +48,7 @@
 
 #include <memory>
 #include <vector>
+
 
 class QMenuBar;
 class QToolBar;
@@ -58,7 +60,7 @@ class ToolBars;
 class Toolkit;
 class ToolEntries;
 
-enum class ToolType { Button = 0, StateButton = 1, DropDown = 2, Menu = 7, Separator = 8 };
+enum class ToolType { Button = 0, StateButton = 1, DropDown = 2, TextBox = 3, Menu = 7, Separator = 8 };
 enum class BarType { ToolBar = 0, MenuBar = 1 };
 enum class EntryStyle { PictureOnly = 0, PictureAndCaption = 1, CaptionOnly = 2 };
 
@@ -76,6 +78,8 @@ public:
     int Position() const;
     // The Qt action that shows the entry (tests trigger it).
     QAction* action() const { return m_action; }
+    // A text box's editor on a toolbar (null for other tools and in menus).
+    QLineEdit* lineEdit() const { return m_edit; }
 
 private:
     friend class ToolEntries;
@@ -85,6 +89,7 @@ private:
 
     class Tool* m_tool;
     ToolEntries* m_owner;
+    QPointer<QLineEdit> m_edit;
     QString m_caption;
     EntryStyle m_style = EntryStyle::PictureOnly;
     QPointer<QAction> m_action;
@@ -143,6 +148,12 @@ public:
     void setChecked(bool checked);
     QString group() const { return m_group; }
     void setGroup(const QString& group) { m_group = group; }
+    // Text boxes: the width in pixels and the text (shown by every entry;
+    // typing in an entry changes it).
+    int width() const { return m_width; }
+    void setWidth(int pixels);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
     // A menu tool's menu (null for other tools).
     ToolEntries* menu() const { return m_menu.get(); }
     QMenu* qmenu() const { return m_qmenu; }
@@ -166,6 +177,8 @@ private:
     bool m_enabled = true;
     bool m_visible = true;
     bool m_checked = false;
+    int m_width = 32;
+    QString m_text;
     QString m_group;
     QPointer<QMenu> m_qmenu;
     std::unique_ptr<ToolEntries> m_menu;
@@ -233,6 +246,11 @@ public:
 signals:
     void ToolClick(ui::Tool* tool);
     void ToolDropDown(ui::Tool* tool);
+    // A character typed into a text box (its code: 8 Backspace, 13 Enter);
+    // setting keyAscii to 0 discards it.
+    void ToolKeyPress(ui::Tool* tool, int& keyAscii);
+    // The focus left a text box.
+    void ToolLostFocus(ui::Tool* tool);
 
 private:
     friend class Tool;

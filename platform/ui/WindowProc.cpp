@@ -122,7 +122,11 @@ protected:
             const UINT msg = event->type() == QEvent::MouseButtonPress     ? WM_LBUTTONDOWN
                              : event->type() == QEvent::MouseButtonRelease ? WM_LBUTTONUP
                                                                            : WM_LBUTTONDBLCLK;
-            dispatch(hwnd, msg, 1, pointParam(me->position().toPoint()), &reached);
+            // wParam: the left button, and the Shift and Ctrl keys held.
+            WPARAM keys = MK_LBUTTON;
+            if (me->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+            if (me->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+            dispatch(hwnd, msg, keys, pointParam(me->position().toPoint()), &reached);
             return !reached;
         }
         case QEvent::Resize:

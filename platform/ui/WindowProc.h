@@ -10,7 +10,9 @@
 //                                        (wParam 1 active, 0 inactive)
 //   application active / inactive    -> WM_ACTIVATEAPP (wParam 1 / 0)
 //   left press, release, double click -> WM_LBUTTONDOWN / UP / DBLCLK
-//                                        (lParam x | y << 16, client pixels)
+//                                        (lParam x | y << 16, client pixels;
+//                                        wParam MK_LBUTTON, with MK_SHIFT and
+//                                        MK_CONTROL while those keys are held)
 //   resize of a top-level window      -> WM_SIZING: wParam the edge code of
 //                                        the moved edges (WMSZ_*), lParam a
 //                                        token for SizingRect; a rectangle
@@ -39,6 +41,10 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_SIZING = 0x0214;
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
 
 constexpr int WMSZ_LEFT = 1;
 constexpr int WMSZ_RIGHT = 2;

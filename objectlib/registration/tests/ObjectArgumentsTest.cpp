@@ -146,6 +146,8 @@ const char* const kNothingIsAValue[] = {
     "PropertySheet.SelectObject DataSource",
     "References.SaveReplacements StatusIndicator",   // no progress shown
     "References.UndoReplacements StatusIndicator",
+    "Report.Format ProgressMeter",
+    "Report.Render ProgressMeter",
     "Workspace.ProblemLog RHS",                      // back to the process's own log
 };
 

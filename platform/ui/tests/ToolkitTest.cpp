@@ -11,7 +11,10 @@
 #include <com/VbErrors.h>
 
 #include <QMainWindow>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -256,4 +259,47 @@ TEST(Toolkit, BarsAreFoundByNameAndFollowTheirSwitches)
     EXPECT_FALSE(k.kit.toolBars()->showTips());
     k.kit.setInactive(true);
     EXPECT_TRUE(k.kit.inactive());
+}
+
+// A text box's text is the tool's, shown by every entry; a typed character
+// passes ToolKeyPress first, which may discard it; leaving the box raises
+// ToolLostFocus; a click on it is no command.
+TEST(Toolkit, TextBoxesShareTheirTextAndReportKeysAndFocus)
+{
+    kxtest::app();
+    Kit k;
+    ui::Tool* box = k.kit.add(u"PageNo"_s, ui::ToolType::TextBox);
+    box->setWidth(40);
+    ui::ToolBar* one = k.kit.addBar(u"One"_s, ui::BarType::ToolBar);
+    ui::ToolBar* two = k.kit.addBar(u"Two"_s, ui::BarType::ToolBar);
+    QLineEdit* a = one->entries()->add(u"PageNo"_s)->lineEdit();
+    QLineEdit* b = two->entries()->add(u"PageNo"_s)->lineEdit();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width(), 40);
+    box->setText(u"7"_s);
+    EXPECT_EQ(a->text(), u"7"_s);
+    EXPECT_EQ(b->text(), u"7"_s);
+
+    std::vector<int> keys;
+    int lost = 0;
+    QObject::connect(&k.kit, &ui::Toolkit::ToolKeyPress, &k.kit, [&](ui::Tool*, int& ascii) {
+        keys.push_back(ascii);
+        if (ascii == 'x') ascii = 0;
+    });
+    QObject::connect(&k.kit, &ui::Toolkit::ToolLostFocus, &k.kit, [&](ui::Tool* t) { lost += t == box; });
+    k.window.show();
+    a->setFocus();
+    a->setCursorPosition(1);
+    QTest::keyClicks(a, u"x2"_s);
+    QTest::keyClick(a, Qt::Key_Backspace);
+    EXPECT_EQ(keys, (std::vector<int>{'x', '2', 8}));
+    EXPECT_EQ(box->text(), u"7"_s);
+    EXPECT_EQ(b->text(), u"7"_s);
+    QTest::keyClicks(a, u"3"_s);
+    EXPECT_EQ(b->text(), u"73"_s) << "typing in one entry reaches the other";
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(a, &out);
+    EXPECT_EQ(lost, 1);
+    k.kit.click(u"PageNo"_s);
+    EXPECT_TRUE(k.clicks.isEmpty());
 }

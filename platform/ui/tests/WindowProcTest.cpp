@@ -5,7 +5,10 @@
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
 
+#include <QTest>
 #include <QWidget>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,35 @@ TEST(WindowProc, AWidgetBornWhereAHookedOneDiedIsLiveAndUnhooked)
     EXPECT_EQ(ui::SetWindowProc(h, &countingProc), &ui::DefWidgetProc);
     EXPECT_EQ(ui::SendMessage(h, ui::WM_ACTIVATE, 1, 0), 1);
     second->~QWidget();
+}
+
+std::vector<ui::WPARAM> g_pressKeys;
+
+ui::LRESULT recordingProc(ui::HWND h, ui::UINT m, ui::WPARAM w, ui::LPARAM l)
+{
+    if (m == ui::WM_LBUTTONDOWN || m == ui::WM_LBUTTONDBLCLK) g_pressKeys.push_back(w);
+    return ui::CallWindowProc(&ui::DefWidgetProc, h, m, w, l);
+}
+
+// A left press says which of Shift and Ctrl were held, as the platform's
+// MK_ flags do, so that a list can tell a plain click from an extending one.
+TEST(WindowProc, LeftPressesCarryTheShiftAndCtrlFlags)
+{
+    kxtest::app();
+    QWidget w;
+    w.resize(40, 30);
+    w.show();
+    ASSERT_EQ(ui::SetWindowProc(ui::handleOf(&w), &recordingProc), &ui::DefWidgetProc);
+    g_pressKeys.clear();
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(&w, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mousePress(&w, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+    EXPECT_EQ(g_pressKeys, (std::vector<ui::WPARAM>{ui::MK_LBUTTON, ui::MK_LBUTTON | ui::MK_SHIFT,
+                                                     ui::MK_LBUTTON | ui::MK_SHIFT | ui::MK_CONTROL}));
+    ui::SetWindowProc(ui::handleOf(&w), &ui::DefWidgetProc);
 }
 
 }  // namespace
