@@ -2,6 +2,10 @@
 // collection of stored lists in the data store.
 
 #include <testsupport/Raised.h>
+#include <testsupport/ReportRows.h>
+#include <testsupport/ScopedLocale.h>
+#include <basics/ValueText.h>
+#include <reports/Report.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <sheet/SheetProperties.h>
 #include <substitution/SubstitutionLists.h>
@@ -302,7 +306,8 @@ TEST_F(SubstitutionListTest, UnloadingDropsPairsAndYesSavesWithoutAnEditor)
     EXPECT_TRUE(listed->IsVisible());
     EXPECT_FALSE(listed->Unload(kxUnloadSavePrompt));
     EXPECT_TRUE(listed->IsVisible());
-    EXPECT_EQ(errorOf([&] { listed->CreateReport(); }), -32750);
+    root().set<SubstitutionList::ReportSlot>({});
+    EXPECT_EQ(errorOf([&] { listed->CreateReport(); }), -32750) << "a root without the report";
 }
 
 TEST_F(SubstitutionListTest, BrokenFilesFailWithoutKeepingTexts)
@@ -401,4 +406,68 @@ TEST_F(SubstitutionListTest, TheListingRemovesWhatKilledSavesLeft)
     stray.close();
     EXPECT_EQ(lists()->Count(), 1);
     EXPECT_FALSE(QFile::exists(folder() + "Alpha.kxsl.kxnew"));
+}
+
+// ---- the report ---------------------------------------------------------------
+
+TEST_F(SubstitutionListTest, TheReportHasTheFileFactsAndThePairs)
+{
+    const kxtest::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto list = lists()->Add(QStringLiteral("Work"));
+    add(list.get(), "Orders", "Purchases");
+    add(list.get(), QString(1200, u'x'), "y");
+    list->Save();
+    auto r = list->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Name(), QStringLiteral("Substitution List Report"));
+    EXPECT_EQ(r->Heading(), QStringLiteral("Substitution List:  Work"));
+    EXPECT_EQ(r->DefaultOrientation(), kxOrientationPortrait);
+    EXPECT_EQ(kxtest::reportLayout(*r),
+              (QStringList{QStringLiteral("SubstitutionList|Substitution List:  Work|Property(Property)|Value(Value)"),
+                           QStringLiteral("Substitutions|Substitutions|FindWhat(Find What)|ReplaceWith(Replace With)")}));
+    auto data = kxtest::dataOf(*r);
+    const auto facts = kxtest::sectionRows(*data, 0, 2);
+    EXPECT_EQ(kxtest::namesOf(facts),
+              (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Format"),
+                           QStringLiteral("Created"), QStringLiteral("Modified"), QStringLiteral("Checksum"),
+                           QStringLiteral("Substitution Count")}));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Size")), QLocale().toString(list->Size()) + QStringLiteral(" bytes"));
+    EXPECT_TRUE(kxtest::valueOf(facts, QStringLiteral("Size")).contains(u','));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Substitution Count")), QStringLiteral("2"));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Checksum")), QString::number(list->Checksum()));
+    EXPECT_EQ(kxtest::sectionRows(*data, 1, 2),
+              (std::vector<QStringList>{{QStringLiteral("Orders"), QStringLiteral("Purchases")},
+                                        {QString(1200, u'x'), QStringLiteral("y")}}));
+    // Formatted again after a save: the new facts.
+    add(list.get(), "a", "b");
+    list->Save();
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*data, 0, 2), QStringLiteral("Substitution Count")),
+              QStringLiteral("3"));
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*data, 0, 2), QStringLiteral("Size")),
+              QLocale().toString(list->Size()) + QStringLiteral(" bytes"));
+    r->TearDown();
+}
+
+TEST_F(SubstitutionListTest, AReportOfAListWithoutPairsOrNameShowsTheDefaults)
+{
+    auto empty = lists()->Add(QStringLiteral("Empty"));
+    auto r = empty->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2), QStringLiteral("Substitution Count")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(kxtest::sectionRows(*kxtest::dataOf(*r), 1, 2).empty());
+    r->TearDown();
+
+    auto unnamed = make<SubstitutionList>();
+    auto u = unnamed->CreateReport().as<_Report>();
+    ASSERT_TRUE(u);
+    const auto facts = kxtest::sectionRows(*kxtest::dataOf(*u), 0, 2);
+    EXPECT_EQ(facts, (std::vector<QStringList>{{QStringLiteral("Name"), QString()},
+                                               {QStringLiteral("Size"), QStringLiteral("0 bytes")},
+                                               {QStringLiteral("Format"), QString()},
+                                               {QStringLiteral("Created"), Utility::FormatGeneralDate(0)},
+                                               {QStringLiteral("Modified"), Utility::FormatGeneralDate(0)},
+                                               {QStringLiteral("Checksum"), QStringLiteral("0")},
+                                               {QStringLiteral("Substitution Count"), QStringLiteral("0")}}));
+    u->TearDown();
 }
