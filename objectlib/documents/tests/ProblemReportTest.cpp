@@ -13,6 +13,7 @@
 #include <testsupport/Raised.h>
 #include <testsupport/ReportRows.h>
 
+#include <os/tests/TestSupport.h>
 #include <zkhandler.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
     WorkspaceServices::Scoped services;
     void SetUp() override
     {
+        kxtest::app();  // a report reads the current printer
         zkhandler::BindComponent(Utility::ErrorModuleBinding());
         log = com::make<FakeLog>();
         Utility::SetProblemLog(com::ComPtr<IProblemLog>(log.get()));

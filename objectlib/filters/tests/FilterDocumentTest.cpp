@@ -4,6 +4,7 @@
 // and named terms resolved through the workspace collection.
 
 #include <testsupport/Raised.h>
+#include <os/tests/TestSupport.h>
 #include <testsupport/ReportRows.h>
 #include <basics/ValueText.h>
 #include <reports/Report.h>
@@ -106,6 +107,7 @@ protected:
 
     void SetUp() override
     {
+        kxtest::app();  // the reports read the current printer
         ErrorsTest::SetUp();
         ASSERT_TRUE(store.isValid());
         Utility::SetAlternateDataStore(store.path());
@@ -546,7 +548,7 @@ TYPED_TEST(FilterDocumentTest, TheReportShowsTheFactsAsTheyAreWhenPrinted)
     f->Save();
     const auto after = kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2);
     EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Text")), QStringLiteral("{Sales.*.*}"));
-    EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Size")), Utility::FormatWholeNumber(f->Size()) + u" bytes");
+    EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Size")), Utility::FormatWholeNumber(f->Size()) + QStringLiteral(" bytes"));
     EXPECT_NE(kxtest::valueOf(after, QStringLiteral("Size")), kxtest::valueOf(before, QStringLiteral("Size")));
     EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Checksum")), QString::number(f->Checksum()));
     r->TearDown();

@@ -5,6 +5,7 @@
 
 #include "DocumentFixture.h"
 
+#include <basics/ValueText.h>
 #include <interfaces/Class.h>
 #include <interfaces/InterfaceDiagnosticsReport.h>
 #include <interfaces/InterfaceReport.h>
@@ -14,6 +15,7 @@
 #include <testsupport/ReportRows.h>
 #include <testsupport/ScopedLocale.h>
 
+#include <os/tests/TestSupport.h>
 #include <registry/Registry.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,12 @@ using kxlib::Report;
 
 class InterfaceReportTest : public DocumentTest {
 protected:
+    // A report reads the current printer, which needs the application.
+    void SetUp() override
+    {
+        ::kxtest::app();
+        DocumentTest::SetUp();
+    }
     com::ComPtr<Report> report(kxlib::_InterfaceDocument* doc) { return kxlib::InterfaceReport::Create(doc); }
     std::vector<QStringList> rows(const com::ComPtr<Report>& r, int32_t section, int columns)
     {
@@ -319,9 +327,14 @@ TEST_F(InterfaceDiagnosticsTest, IdentifiersOfThisInterfaceAreListedByKind)
     reg::writeString(u"HKEY_CLASSES_ROOT\\Interface\\"_s + iid, QString(), u"_Widget"_s);
     const auto named = rows(r, 3, 3);
     EXPECT_EQ(rowOf(named, iid), (QStringList{iid, u"_Widget"_s, u"Widget"_s}));
-    const QString plain = kxifxGuid(26).toString();
-    if (rowOf(interfaceIds, plain).size() == 3) EXPECT_EQ(rowOf(named, plain).value(1), QString());
-    static_cast<void>(progIds);
+    // Every other interface id has no key in the test's registry.
+    for (const QStringList& row : named) {
+        if (row[0] != iid) {
+            EXPECT_EQ(row[1], QString()) << row[0].toStdString();
+        }
+    }
+    EXPECT_EQ(named.size(), interfaceIds.size());
+    for (const auto& row : progIds) EXPECT_TRUE(doc->Classes()->Item(com::Variant(row[1]))) << row[1].toStdString();
     r->TearDown();
 }
 

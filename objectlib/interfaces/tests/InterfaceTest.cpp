@@ -414,8 +414,9 @@ struct FakeEditor : InterfaceEditor {
 TEST_F(InterfaceTest, TheEditorAndReportsComeThroughTheirFactories)
 {
     auto doc = added(u"Edited"_s);
-    // A root without an editor (the product states its window).
+    // A root without an editor or reports (the product states them).
     root().set<kxlib::InterfaceEditor::FactorySlot>({});
+    root().set<kxlib::InterfaceReports::FactorySlot>({});
     EXPECT_EQ(errorOf([&] { doc->Interact(0); }), kInvalidState);
     EXPECT_EQ(errorOf([&] { doc->CreateReport(); }), kInvalidState);
     EXPECT_FALSE(doc->IsVisible());

@@ -4,6 +4,10 @@
 
 #include "BridgeFixture.h"
 
+#include <projects/Collection.h>
+#include <projects/Collections.h>
+#include <projects/Object.h>
+#include <projects/Objects.h>
 #include <projects/Project.h>
 #include <projects/ProjectReport.h>
 #include <projects/Projects.h>
@@ -13,6 +17,7 @@
 #include <testsupport/ScopedLocale.h>
 
 #include <basics/ValueText.h>
+#include <os/tests/TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,12 @@ namespace {
 
 class ProjectReportTest : public kxtest::BridgeTest {
 protected:
+    // A report reads the current printer, which needs the application.
+    void SetUp() override
+    {
+        kxtest::app();
+        BridgeTest::SetUp();
+    }
     com::ComPtr<kxlib::Project> project()
     {
         auto p = kxlib::WorkspaceProjects()->Add(u"Test"_s);

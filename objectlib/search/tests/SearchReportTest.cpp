@@ -15,6 +15,7 @@
 #include <testsupport/ScopedLocale.h>
 
 #include <basics/ValueText.h>
+#include <os/tests/TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ using kxlib::Report;
 
 class SearchReportTest : public SearchTest {
 protected:
+    // A report reads the current printer, which needs the application.
+    void SetUp() override
+    {
+        app();
+        SearchTest::SetUp();
+    }
     static std::vector<QStringList> rows(const com::ComPtr<Report>& r, int32_t section, int columns,
                                          bool selected = false)
     {

@@ -2,6 +2,7 @@
 // collection of stored lists in the data store.
 
 #include <testsupport/Raised.h>
+#include <os/tests/TestSupport.h>
 #include <testsupport/ReportRows.h>
 #include <testsupport/ScopedLocale.h>
 #include <basics/ValueText.h>
@@ -29,6 +30,7 @@ class SubstitutionListTest : public kxtest::ErrorsTest {
 protected:
     void SetUp() override
     {
+        kxtest::app();  // the reports read the current printer
         ErrorsTest::SetUp();
         ASSERT_TRUE(store.isValid());
         Utility::SetAlternateDataStore(store.path());
