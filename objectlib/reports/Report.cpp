@@ -263,16 +263,6 @@ void Report::ConfigurePrinter()
     });
 }
 
-void Report::Format(_IPrintProgress*)
-{
-    zkhandler::guard(kClass, u"Format", [&] { zkhandler::RaiseInvalidState(); });
-}
-
-void Report::Render(int32_t, int32_t, _IPrintProgress*)
-{
-    zkhandler::guard(kClass, u"Render", [&] { zkhandler::RaiseInvalidState(); });
-}
-
 void Report::Interact()
 {
     zkhandler::guard(kClass, u"Interact", [&] {
@@ -280,11 +270,6 @@ void Report::Interact()
         if (!sequence) zkhandler::RaiseInvalidState();
         sequence(static_cast<_Report*>(this));
     });
-}
-
-void Page::Render(ui::Surface*, const com::Variant&)
-{
-    zkhandler::guard(u"Page", u"Render", [&] { zkhandler::RaiseInvalidState(); });
 }
 
 namespace {

@@ -78,6 +78,35 @@ double TextWidth(const QFont& font, const QString& text)
     return ui::Printer::textWidth(font, text);
 }
 
+void Advances(const QFont& font, const QString& text, std::vector<double>& prefix)
+{
+    struct Cache {
+        QFont font;
+        int resolution = -1;
+        bool valid = false;
+        QHash<char16_t, double> advance;
+    };
+    static Cache cache;
+    const std::optional<ui::PrinterDevice> printer = ui::Printer::current();
+    const int resolution = printer ? printer->resolution : 0;
+    if (!cache.valid || cache.resolution != resolution || !(cache.font == font)) {
+        cache.font = font;
+        cache.resolution = resolution;
+        cache.valid = true;
+        cache.advance.clear();
+    }
+    prefix.resize(size_t(text.size()) + 1);
+    prefix[0] = 0;
+    double sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        auto it = cache.advance.constFind(c);
+        if (it == cache.advance.constEnd()) it = cache.advance.insert(c, TextWidth(font, QString(QChar(c))));
+        sum += it.value();
+        prefix[size_t(i) + 1] = sum;
+    }
+}
+
 int32_t TextHeight(const QFont& font)
 {
     if (!Working()) return 240;

@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 namespace kxlib::ReportPrinter {
 
 KXLIB_API bool Working();
@@ -22,5 +24,10 @@ KXLIB_API QFont MakeFont(const QString& family, double points, bool bold);
 // Widths and the height of "M", rounded to whole twips (a height).
 KXLIB_API double TextWidth(const QFont& font, const QString& text);
 KXLIB_API int32_t TextHeight(const QFont& font);
+// The running sums of the printer's advances of a text's characters in a
+// font (entry i: the width of the first i characters), the characters'
+// advances measured once per font: a text column breaks a cell into lines
+// by them instead of measuring every candidate line anew.
+KXLIB_API void Advances(const QFont& font, const QString& text, std::vector<double>& prefix);
 
 }  // namespace kxlib::ReportPrinter

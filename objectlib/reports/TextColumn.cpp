@@ -162,7 +162,8 @@ double TextColumn::measure(const QString& text, int32_t start, int32_t count)
 {
     if (count <= 0) return 0;
     if (!m_printer) return 144.0 * count;
-    return ReportPrinter::TextWidth(m_font, text.mid(start, count));
+    (void)text;
+    return m_prefix[size_t(start + count)] - m_prefix[size_t(start)];
 }
 
 void TextColumn::CastOff(int32_t Width, const QString& strText, const QString& strMask)
@@ -189,7 +190,10 @@ void TextColumn::CastOff(int32_t Width, const QString& strText, const QString& s
         m_hasMask = hasMask;
 
         m_printer = ReportPrinter::Working();
-        if (m_printer) m_font = measuringFont();
+        if (m_printer) {
+            m_font = measuringFont();
+            ReportPrinter::Advances(m_font, text, m_prefix);
+        }
 
         m_lineCount = 0;
         m_lines = QStringList(9);
@@ -203,7 +207,8 @@ void TextColumn::CastOff(int32_t Width, const QString& strText, const QString& s
             int32_t guess = Width / rounded;
             if (guess < 0) throw com::vbError(5);
             if (parEnd - start < guess) guess = parEnd - start;
-            const bool beginsParagraph = start < 2 || text[start - 2] != QLatin1Char('\r') || text[start - 1] != QLatin1Char('\n');
+            const bool beginsParagraph =
+                start >= 2 && text[start - 2] == QLatin1Char('\r') && text[start - 1] == QLatin1Char('\n');
             if (m_lineCount != 0 && !beginsParagraph) {
                 while (text[start] == QLatin1Char(' ') && start < parEnd) {
                     ++start;
@@ -212,13 +217,55 @@ void TextColumn::CastOff(int32_t Width, const QString& strText, const QString& s
             }
             double w = measure(text, start, guess);
             if (start < parEnd) {
-                while (start + guess < parEnd && w < Width) w = measure(text, start, ++guess);
-                while (w > Width) {
-                    if (guess == 1) {
-                        guess = 0;
-                        break;
+                // Grow while the guess is narrower than the width, then
+                // shrink while it is wider. Widths grow with the number of
+                // characters, so both steps search by halves rather than
+                // one character at a time: the line comes out the same, in
+                // a few measurements.
+                const int32_t remaining = parEnd - start;
+                if (guess < remaining && w < Width) {
+                    int32_t lo = guess, step = 1, hi = guess;
+                    double wHi = w;
+                    while (true) {
+                        hi = std::min(remaining, lo + step);
+                        wHi = measure(text, start, hi);
+                        if (wHi >= Width || hi == remaining) break;
+                        lo = hi;
+                        step *= 2;
                     }
-                    w = measure(text, start, --guess);
+                    // lo is narrower than the width; hi is not, or ends the
+                    // paragraph.
+                    if (wHi >= Width) {
+                        while (hi - lo > 1) {
+                            const int32_t mid = lo + (hi - lo) / 2;
+                            const double wMid = measure(text, start, mid);
+                            if (wMid >= Width) {
+                                hi = mid;
+                                wHi = wMid;
+                            } else {
+                                lo = mid;
+                            }
+                        }
+                    }
+                    guess = hi;
+                    w = wHi;
+                }
+                if (w > Width) {
+                    // The widest guess not wider than the width (0: none).
+                    int32_t lo = 0, hi = guess;
+                    double wLo = 0;
+                    while (hi - lo > 1) {
+                        const int32_t mid = lo + (hi - lo) / 2;
+                        const double wMid = measure(text, start, mid);
+                        if (wMid > Width) {
+                            hi = mid;
+                        } else {
+                            lo = mid;
+                            wLo = wMid;
+                        }
+                    }
+                    guess = lo;
+                    w = wLo;
                 }
                 if (guess == 0) guess = 1;
                 if (guess > 5)

@@ -1,8 +1,9 @@
 #pragma once
 // TextColumn: the word-wrapping cell of the report engine (creatable as
 // kxlib.TextColumn). CastOff(width, text, mask) breaks a text into lines
-// no wider than width as measured on the current printer (144 twips a
-// character on the screen when none works): control characters are
+// no wider than width as measured on the current printer (the sum of its
+// characters' advances there; 144 twips a character on the screen when
+// none works): control characters are
 // dropped, a carriage return becomes a line break, a line is cut after the
 // last of WordDelimiters that is not its first or second character, else at
 // the width inside a word, and holds at least one character. Measure walks
@@ -27,6 +28,8 @@
 
 #include <QFont>
 #include <QStringList>
+
+#include <vector>
 
 namespace ui {
 class Surface;
@@ -118,6 +121,7 @@ private:
     float m_averageCharWidth = 1.0f;
     bool m_printer = false;  // measured on the printer (set by CastOff)
     QFont m_font;            // the printer's measuring font of the last CastOff
+    std::vector<double> m_prefix;  // the running widths of its working text
 };
 
 }  // namespace kxlib

@@ -3,6 +3,7 @@
 #include "PrinterSurface.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -27,6 +28,13 @@ double fontDatabaseSize(const QString& family, double points)
     return nearest;
 }
 
+// The font families, once a GUI application exists (the font database
+// needs one); none before.
+QStringList familiesIfAny()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QFontDatabase::families() : QStringList();
+}
+
 int localeDefaultPaper()
 {
     return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? 1 : 9;
@@ -37,7 +45,7 @@ PrinterDevice fromInfo(const QPrinterInfo& info)
     PrinterDevice device;
     device.deviceName = info.printerName();
     device.portName = info.location();
-    device.fonts = QFontDatabase::families();
+    device.fonts = familiesIfAny();
     device.renderedSize = fontDatabaseSize;
     for (const QPageSize& size : info.supportedPageSizes())
         if (const int id = size.windowsId(); id > 0 && !device.paperSizes.contains(id)) device.paperSizes << id;
@@ -96,7 +104,14 @@ void refresh(World& w)
         }
         return;
     }
-    if (w.scoped || w.listed) return;
+    if (w.scoped) return;
+    if (w.listed) {
+        // Listed before the application existed: the fonts come now.
+        if (!w.list.isEmpty() && w.list.back().fonts.isEmpty())
+            for (PrinterDevice& d : w.list)
+                if (d.fonts.isEmpty()) d.fonts = familiesIfAny();
+        return;
+    }
     w.listed = true;
     w.list.clear();
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
@@ -156,7 +171,7 @@ PrinterDevice Printer::pdfFile()
     PrinterDevice device;
     device.deviceName = QStringLiteral("PDF File");
     device.portName = QStringLiteral("FILE:");
-    device.fonts = QFontDatabase::families();
+    device.fonts = familiesIfAny();
     device.renderedSize = [](const QString&, double points) { return points; };
     device.paperSizes = {1, 5, 7, 8, 9, 11};
     device.defaultPaperSize = localeDefaultPaper();
@@ -208,8 +223,8 @@ QSizeF Printer::paperTwips(int id)
 {
     const QPageSize size = QPageSize::id(id);
     if (!size.isValid() || id <= 0) return {};
-    const QSizeF points = size.size(QPageSize::Point);
-    return {std::round(points.width() * 20.0), std::round(points.height() * 20.0)};
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return {std::round(mm.width() * 1440.0 / 25.4), std::round(mm.height() * 1440.0 / 25.4)};
 }
 
 namespace {
@@ -237,17 +252,38 @@ double Printer::height() { return currentPaper().height(); }
 double Printer::scaleWidth() { return currentDevice() ? width() - 2.0 * currentEdge() : 0; }
 double Printer::scaleHeight() { return currentDevice() ? height() - 2.0 * currentEdge() : 0; }
 
+namespace {
+
+// The metrics of the font last measured: a report measures thousands of
+// texts in one font before it changes.
+const QFontMetricsF& metricsOf(const QFont& font, int dpi)
+{
+    struct Last {
+        QFont font;
+        int dpi = 0;
+        std::optional<QFontMetricsF> metrics;
+    };
+    static Last last;
+    if (!last.metrics || last.dpi != dpi || !(last.font == font)) {
+        last.font = font;
+        last.dpi = dpi;
+        last.metrics.emplace(font, &measuringImage(dpi));
+    }
+    return *last.metrics;
+}
+
+}  // namespace
+
 double Printer::textWidth(const QFont& font, const QString& text)
 {
     const int dpi = measuringResolution();
-    const QFontMetricsF metrics(font, &measuringImage(dpi));
-    return metrics.horizontalAdvance(text) * 1440.0 / dpi;
+    return metricsOf(font, dpi).horizontalAdvance(text) * 1440.0 / dpi;
 }
 
 double Printer::textHeight(const QFont& font, const QString& text)
 {
     const int dpi = measuringResolution();
-    const QFontMetricsF metrics(font, &measuringImage(dpi));
+    const QFontMetricsF& metrics = metricsOf(font, dpi);
     const int lines = std::max<int>(1, static_cast<int>(text.count(QLatin1Char('\n'))) + 1);
     return metrics.height() * lines * 1440.0 / dpi;
 }

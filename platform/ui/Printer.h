@@ -53,7 +53,7 @@ struct PrinterDevice {
     std::function<double(const QString& family, double points)> renderedSize;
     // The paper ids it offers (empty: Letter and A4) and its default paper
     // (0: Letter where the locale measures in inches, else A4).
-    QList<int> paperSizes;
+    QList<int> paperSizes = {};
     int defaultPaperSize = 0;
     // Dots per inch of its pages.
     int resolution = 600;

@@ -79,10 +79,10 @@ double Surface::textHeight(const QString&) const
 void Surface::print(const QString& text, bool endLine)
 {
     if (QPainter* p = painter()) {
-        p->setFont(m_font);
-        p->setPen(m_foreColor);
+        if (p->font() != m_font) p->setFont(m_font);
+        if (p->pen().color() != m_foreColor || p->pen().style() != Qt::SolidLine) p->setPen(m_foreColor);
         const QPointF at = toDevice(m_currentX, m_currentY);
-        const QFontMetricsF metrics(m_font, p->device());
+        const QFontMetricsF metrics = p->fontMetrics();
         p->drawText(QPointF(at.x(), at.y() + metrics.ascent()), text);
         const double advance = metrics.horizontalAdvance(text) / dotsPerTwip();
         const double height = metrics.height() / dotsPerTwip();

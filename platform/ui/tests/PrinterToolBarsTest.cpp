@@ -86,11 +86,48 @@ TEST(Printer, AScopedSourceReplacesTheDefaultPrinter)
         }
         EXPECT_FALSE(ui::Printer::defaultPrinter());
     }
-    // The system's printer: none on a machine without a print queue, and a
-    // working one offers the screen's fonts at every size of a scalable font.
-    if (auto printer = ui::Printer::defaultPrinter()) {
-        EXPECT_FALSE(printer->deviceName.isEmpty());
-        EXPECT_EQ(printer->fonts, ui::Printer::screenFonts());
-    }
+    // The current printer: the system's default queue, else "PDF File";
+    // either offers the screen's fonts.
+    auto printer = ui::Printer::defaultPrinter();
+    ASSERT_TRUE(printer);
+    EXPECT_FALSE(printer->deviceName.isEmpty());
+    EXPECT_EQ(printer->fonts, ui::Printer::screenFonts());
     EXPECT_FALSE(ui::Printer::screenFonts().isEmpty());
+}
+
+TEST(Printer, TheQueuesThenPdfFileWithItsPaper)
+{
+    kxtest::app();
+    const QList<ui::PrinterDevice> all = ui::Printer::printers();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.back().deviceName, u"PDF File"_s);
+    EXPECT_EQ(all.back().portName, u"FILE:"_s);
+    EXPECT_EQ(all.back().paperSizes, (QList<int>{1, 5, 7, 8, 9, 11}));
+
+    ui::Printer::Scoped pdf(QList<ui::PrinterDevice>{ui::Printer::pdfFile()});
+    EXPECT_FALSE(ui::Printer::makeCurrent(u"PDF File"_s, u"LPT1:"_s));
+    EXPECT_TRUE(ui::Printer::makeCurrent(u"PDF File"_s, u"FILE:"_s));
+    EXPECT_EQ(ui::Printer::paperBin(), ui::kPaperBinAutomatic);
+    struct Case {
+        int paper, orientation;
+        double width, height;
+    };
+    const Case cases[] = {
+        {1, ui::kOrientationPortrait, 12240, 15840},   // Letter
+        {1, ui::kOrientationLandscape, 15840, 12240},  // as oriented
+        {9, ui::kOrientationPortrait, 11906, 16838},   // A4
+        {5, ui::kOrientationPortrait, 12240, 20160},   // Legal
+    };
+    for (const Case& c : cases) {
+        ui::Printer::setPaperSize(c.paper);
+        ui::Printer::setOrientation(c.orientation);
+        EXPECT_EQ(ui::Printer::paperSize(), c.paper);
+        EXPECT_NEAR(ui::Printer::width(), c.width, 1) << c.paper;
+        EXPECT_NEAR(ui::Printer::height(), c.height, 1) << c.paper;
+        EXPECT_EQ(ui::Printer::scaleWidth(), ui::Printer::width()) << "the PDF's whole page is printable";
+    }
+    QFont font(u"DejaVu Sans"_s);
+    font.setPointSize(10);
+    EXPECT_GT(ui::Printer::textWidth(font, u"MMMM"_s), ui::Printer::textWidth(font, u"M"_s));
+    EXPECT_GT(ui::Printer::textHeight(font, u"M"_s), 150);  // a 10-point line is over 200 twips
 }
