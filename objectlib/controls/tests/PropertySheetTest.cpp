@@ -465,10 +465,11 @@ TEST_F(PropertySheetTest, TheMenuCommands)
 {
     auto a = clientWindow();
     auto s = source();
+    services->set<kxlib::frmPropertySheet::PrintSlot>(nullptr);  // a root without the product's printing
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
     ASSERT_NE(window()->tool(QStringLiteral("Print")), nullptr);
-    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook yet
+    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook
     EXPECT_EQ(window()->tool(QStringLiteral("Print"))->text(), QStringLiteral("&Print..."));
     frmPropertySheet* printed = nullptr;
     services->set<kxlib::frmPropertySheet::PrintSlot>([&](frmPropertySheet* w) { printed = w; });

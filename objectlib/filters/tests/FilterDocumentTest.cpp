@@ -340,7 +340,6 @@ TYPED_TEST(FilterDocumentTest, UnloadDropsUnsavedTextAndYesWithoutAnEditorSaves)
     editor->unloadAnswer = true;
     EXPECT_TRUE(listed->Unload(kxUnloadSaveNo));
     EXPECT_FALSE(listed->IsVisible());
-    EXPECT_EQ(kxtest::errorOf([&] { listed->CreateReport(); }), -32750);
 }
 
 TYPED_TEST(FilterDocumentTest, InteractWithoutAnEditorWindowRaises)

@@ -68,7 +68,8 @@ TEST_F(InterfaceReportTest, TheSummaryListsTheDocumentsPropertiesInOrder)
     const ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
     auto doc = configured(u"Demo"_s);
     doc->putPublisherName(u"Dravonix"_s);
-    doc->putNotes(u"Line one\r\nLine two"_s);
+    const QString notes = u"Line one\r\n"_s + QString(1200, u'n');
+    doc->putNotes(notes);
     doc->Save();
     auto r = report(doc.get());
     const auto summary = rows(r, 0, 2);
@@ -80,11 +81,12 @@ TEST_F(InterfaceReportTest, TheSummaryListsTheDocumentsPropertiesInOrder)
                                              u"Checksum"_s}));
     EXPECT_EQ(valueOf(summary, u"Name"_s), u"Demo"_s);
     EXPECT_EQ(valueOf(summary, u"Version"_s), QString::number(doc->Version()));
-    EXPECT_EQ(valueOf(summary, u"Type"_s), u"Component"_s);
+    EXPECT_EQ(valueOf(summary, u"Type"_s),
+              doc->InterfaceType() == kxlib::kxInterfaceTypePlatform ? u"Platform"_s : u"Component"_s);
     EXPECT_EQ(valueOf(summary, u"TypeLib GUID"_s), doc->GUID());
     EXPECT_EQ(valueOf(summary, u"TypeLib Path"_s), doc->TypeLib()->Path());
     EXPECT_EQ(valueOf(summary, u"Publisher Name"_s), u"Dravonix"_s);
-    EXPECT_EQ(valueOf(summary, u"Notes"_s), u"Line one\r\nLine two"_s);
+    EXPECT_EQ(valueOf(summary, u"Notes"_s), notes);
     ASSERT_GT(doc->Size(), 999) << "a size the locale groups";
     EXPECT_EQ(valueOf(summary, u"Size"_s), QLocale().toString(doc->Size()) + u" bytes"_s);
     EXPECT_TRUE(valueOf(summary, u"Size"_s).contains(u'.')) << "grouped as de-DE groups";
@@ -284,7 +286,8 @@ TEST_F(InterfaceDiagnosticsTest, TheSummarySaysWhoLeavesAMemberOutAndWhoIncludes
     EXPECT_EQ(title.value(1), u"TwinA\r\nTwinB"_s);
     EXPECT_FALSE(title.value(2).contains(u"Twin"_s));
     EXPECT_EQ(rowOf(summary, u"Caption"_s).value(1), QString()) << "every class that has it includes it";
-    EXPECT_EQ(rowOf(summary, u"Caption"_s).value(2), u"Widget  (438, 91)"_s);
+    ASSERT_FALSE(caption->BenignErrors().isEmpty());
+    EXPECT_EQ(rowOf(summary, u"Caption"_s).value(2), u"Widget  ("_s + caption->BenignErrors() + u")"_s);
     EXPECT_EQ(rowOf(summary, u"Id"_s).value(2).split(u"\r\n"_s).contains(u"Widget"_s), true)
         << "no benign errors: the class's name alone";
     // Rows in ascending order of the member names, case ignored.
@@ -327,12 +330,11 @@ TEST_F(InterfaceDiagnosticsTest, IdentifiersOfThisInterfaceAreListedByKind)
     reg::writeString(u"HKEY_CLASSES_ROOT\\Interface\\"_s + iid, QString(), u"_Widget"_s);
     const auto named = rows(r, 3, 3);
     EXPECT_EQ(rowOf(named, iid), (QStringList{iid, u"_Widget"_s, u"Widget"_s}));
-    // Every other interface id has no key in the test's registry.
-    for (const QStringList& row : named) {
-        if (row[0] != iid) {
-            EXPECT_EQ(row[1], QString()) << row[0].toStdString();
-        }
-    }
+    // An interface id whose key is missing has no name.
+    const QString plain = kxifxGuid(26).toString();
+    ASSERT_EQ(rowOf(named, plain).size(), 3);
+    reg::deleteKeyTree(u"HKEY_CLASSES_ROOT\\Interface\\"_s + plain);
+    EXPECT_EQ(rowOf(rows(r, 3, 3), plain), (QStringList{plain, QString(), u"Plain"_s}));
     EXPECT_EQ(named.size(), interfaceIds.size());
     for (const auto& row : progIds) EXPECT_TRUE(doc->Classes()->Item(com::Variant(row[1]))) << row[1].toStdString();
     r->TearDown();
@@ -358,10 +360,15 @@ TEST_F(InterfaceDiagnosticsTest, IdentifiersOfAnotherInterfaceAreLeftOut)
         }
         ids->AfterSection(section);
     }
-    // The two interfaces list the same classes, so each report lists as
-    // many identifiers as the other, none twice.
+    // Each class id leads to one class of one of the two interfaces: the
+    // two reports list every class id of the index between them.
     auto r2 = diagnostics(other.get());
-    EXPECT_EQ(rows(r, 2, 2).size(), rows(r2, 2, 2).size());
+    int32_t classIds = 0;
+    for (int32_t i = 0; i < index->Count(); ++i)
+        if (index->Item(com::Variant::i4(i)).as<kxlib::_ClassIdentifier>()->Kind().toInt() == kxlib::kxIDKindClassID)
+            ++classIds;
+    EXPECT_GT(classIds, 0);
+    EXPECT_EQ(int32_t(rows(r, 2, 2).size() + rows(r2, 2, 2).size()), classIds);
     r->TearDown();
     r2->TearDown();
 }

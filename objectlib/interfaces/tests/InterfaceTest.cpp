@@ -449,7 +449,7 @@ TEST_F(InterfaceTest, AutoConfigureTakesWhatTheRulesAllow)
     auto props = doc->Classes()->Item(com::Variant(u"Widget"_s))->Properties();
     for (int32_t i = 0; i < props->Count(); ++i) widget << props->Item(com::Variant(i))->Name();
     EXPECT_EQ(widget, (QStringList{u"Born"_s, u"Caption"_s, u"Children"_s, u"Count"_s, u"Font"_s, u"Fonts"_s,
-                                   u"Handle"_s, u"Id"_s, u"Kind"_s, u"Level"_s, u"Line"_s, u"ParentName"_s,
+                                   u"Handle"_s, u"Id"_s, u"Kind"_s, u"Level"_s, u"Line"_s, u"ParentName"_s, u"Rank"_s,
                                    u"Size"_s, u"Things"_s, u"Visible"_s, u"Width"_s}));
     EXPECT_EQ(errorOf([&] { doc->AutoConfigure(libraries[kxifxGuidText()].get()); }), kInvalidState);
 }

@@ -52,6 +52,7 @@ protected:
         h.cached = 150;
         h.references = 0;
         craft(name, u"Search"_s, u"4.0"_s, h);
+        relist();  // the file is listed anew
         return searches()->ItemSearch(com::Variant(name));
     }
     static QStringList criteriaNames(kxlib::SearchSpec* spec)
