@@ -6,6 +6,7 @@
 #include <testsupport/ReportRows.h>
 #include <testsupport/ScopedLocale.h>
 #include <basics/ValueText.h>
+#include <reports/Pages.h>
 #include <reports/Report.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <sheet/SheetProperties.h>
@@ -17,7 +18,13 @@
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
 
+#include <ui/ModalBroker.h>
+#include <ui/Printer.h>
+
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -472,4 +479,45 @@ TEST_F(SubstitutionListTest, AReportOfAListWithoutPairsOrNameShowsTheDefaults)
                                                {QStringLiteral("Checksum"), QStringLiteral("0")},
                                                {QStringLiteral("Substitution Count"), QStringLiteral("0")}}));
     u->TearDown();
+}
+
+TEST_F(SubstitutionListTest, TheReportPrintsToAPdfFileOfItsPages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    const ui::Printer::Scoped pdf(QList<ui::PrinterDevice>{ui::Printer::pdfFile()});
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("list.pdf"));
+    const ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion&) {
+        ui::ModalAnswer a;
+        a.result = ui::vbOK;
+        a.text = target;
+        return a;
+    });
+    auto list = lists()->Add(QStringLiteral("Printed"));
+    for (int i = 0; i < 150; ++i) add(list.get(), QStringLiteral("find%1").arg(i), QStringLiteral("replace%1").arg(i));
+    list->Save();
+    auto r = list->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    r->Format(nullptr);
+    const int32_t pages = r->Pages()->Count();
+    ASSERT_GT(pages, 1) << "150 pairs take more than a page";
+    r->Render(1, pages, nullptr);
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target, QStringLiteral("-")});
+    // (pdftotext gives the heading's two spaces after the colon as one.)
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Substitution List: +Printed"))));
+    for (const QString& expected : {QStringLiteral("Substitution Count"),
+                                    QStringLiteral("Find What"), QStringLiteral("find0"), QStringLiteral("replace149"),
+                                    QStringLiteral("Page 1 of %1").arg(pages), QStringLiteral(" (cont'd)")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    r->TearDown();
 }
