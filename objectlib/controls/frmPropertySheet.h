@@ -86,6 +86,9 @@ public:
     // sheet from this row and is consumed.
     bool ConsumesKey(int index, int keyCode, int shift) const;
 
+    // The controller whose data source the window shows.
+    PropertySheet* controller() const { return m_controller; }
+
     // Printing: PrintFile runs the hook of the workspace's service root in
     // use with this window; the reports layer states it. Without a hook
     // "&Print..." is disabled.

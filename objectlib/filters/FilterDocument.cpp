@@ -93,7 +93,11 @@ bool FilterDocument::Includes(int level, const QString& a, const QString& b, con
 
 com::ComPtr<com::IDispatch> FilterDocument::CreateReport()
 {
-    return guard(u"CreateReport", [&]() -> com::ComPtr<com::IDispatch> { zkhandler::RaiseInvalidState(); });
+    return guard(u"CreateReport", [&]() -> com::ComPtr<com::IDispatch> {
+        const FilterReportFactory& factory = m_kind.reportFactory();
+        if (!factory) zkhandler::RaiseInvalidState();
+        return factory(m_self);
+    });
 }
 
 void FilterDocument::Interact(int32_t hWndParent)

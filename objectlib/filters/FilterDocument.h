@@ -44,6 +44,9 @@ struct IFilterEditor : Utility::IDocumentEditor {
     virtual void Interact(com::IDispatch* filter, int32_t hWndParent) = 0;
 };
 using FilterEditorFactory = std::function<std::unique_ptr<IFilterEditor>()>;
+// The report of a filter (its default dual interface); the reports state a
+// factory per filter class (its ReportSlot).
+using FilterReportFactory = std::function<com::ComPtr<com::IDispatch>(com::IDispatch* filter)>;
 
 // What a workspace filter collection offers its documents: lookup of a
 // filter's language by name (case ignored) and following a rename.
@@ -62,6 +65,7 @@ struct FilterDocumentKind {
     QString title;          // "Object Filter": sheet title and zoom caption
     Utility::Singleton collection;
     FilterEditorFactory& (*editorFactory)();  // the editor's factory in the root in use
+    FilterReportFactory& (*reportFactory)();  // the report's factory in the root in use
 };
 
 class KXLIB_API FilterDocument : private Utility::StoredDocumentContent {

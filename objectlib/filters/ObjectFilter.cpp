@@ -13,9 +13,15 @@ FilterEditorFactory& editorFactory()
     return WorkspaceServices::Current().get<ObjectFilter::EditorSlot>();
 }
 
+FilterReportFactory& reportFactory()
+{
+    return WorkspaceServices::Current().get<ObjectFilter::ReportSlot>();
+}
+
 const FilterDocumentKind kKind{FilterLanguage::ObjectFilter, kxObjectTypeObjectFilter, QStringLiteral("ObjectFilter"),
                                QStringLiteral("OnObjectFilterChanged"), QStringLiteral("object filter"),
-                               QStringLiteral("Object Filter"), Utility::Singleton::ObjectFilters, editorFactory};
+                               QStringLiteral("Object Filter"), Utility::Singleton::ObjectFilters, editorFactory,
+                               reportFactory};
 
 }  // namespace
 

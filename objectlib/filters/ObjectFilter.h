@@ -36,6 +36,11 @@ public:
     struct EditorSlot {
         using Value = FilterEditorFactory;
     };
+    // The slot that holds the report's factory (the reports state it);
+    // none: CreateReport raises -32750.
+    struct ReportSlot {
+        using Value = FilterReportFactory;
+    };
 };
 
 }  // namespace kxlib

@@ -13,9 +13,15 @@ FilterEditorFactory& editorFactory()
     return WorkspaceServices::Current().get<PropertyFilter::EditorSlot>();
 }
 
+FilterReportFactory& reportFactory()
+{
+    return WorkspaceServices::Current().get<PropertyFilter::ReportSlot>();
+}
+
 const FilterDocumentKind kKind{FilterLanguage::PropertyFilter, kxObjectTypePropertyFilter, QStringLiteral("PropertyFilter"),
                                QStringLiteral("OnPropertyFilterChanged"), QStringLiteral("property filter"),
-                               QStringLiteral("Property Filter"), Utility::Singleton::PropertyFilters, editorFactory};
+                               QStringLiteral("Property Filter"), Utility::Singleton::PropertyFilters, editorFactory,
+                               reportFactory};
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 // key already present (nothing added), 9 for a position outside
 // 0..count-1, 5 for an absent key on remove. find never throws. clear drops
 // the list's references only; elements held elsewhere stay valid.
-// Not thread-safe (user-interface thread only).
+// Not thread-safe (user-interface thread only). It lives in a namespace
+// of its own: the report engine has a keyed list of the same name.
 
 #include <com/VbErrors.h>
 #include <com/Unknown.h>
@@ -13,7 +14,7 @@
 #include <QString>
 #include <vector>
 
-namespace kxlib {
+namespace kxlib::sheet {
 
 template <class I>
 class KeyedList {
@@ -63,4 +64,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-}  // namespace kxlib
+}  // namespace kxlib::sheet

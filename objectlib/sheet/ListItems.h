@@ -22,7 +22,7 @@ public:
     void Remove(const QString& Name) override;
 
 private:
-    KeyedList<_ListItem> m_items;
+    sheet::KeyedList<_ListItem> m_items;
 };
 
 }  // namespace kxlib

@@ -23,7 +23,7 @@ public:
     void Clear() override;
 
 private:
-    KeyedList<_SheetProperty> m_rows;
+    sheet::KeyedList<_SheetProperty> m_rows;
 };
 
 }  // namespace kxlib

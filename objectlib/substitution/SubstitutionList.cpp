@@ -443,7 +443,9 @@ void SubstitutionList::Save() { m_document.save(); }
 com::ComPtr<com::IDispatch> SubstitutionList::CreateReport()
 {
     return zkhandler::guard(kClass, u"CreateReport", [&]() -> com::ComPtr<com::IDispatch> {
-        zkhandler::RaiseInvalidState();
+        const auto& factory = WorkspaceServices::Current().get<ReportSlot>();
+        if (!factory) zkhandler::RaiseInvalidState();
+        return factory(this);
     });
 }
 

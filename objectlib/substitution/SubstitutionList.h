@@ -142,6 +142,11 @@ public:
     struct EditorSlot {
         using Value = SubstitutionListEditorFactory;
     };
+    // The slot that holds the report's factory (the reports state it);
+    // none: CreateReport raises -32750.
+    struct ReportSlot {
+        using Value = std::function<com::ComPtr<com::IDispatch>(_SubstitutionList* list)>;
+    };
 
 private:
     struct Pair {

@@ -10,6 +10,9 @@
 #include <controls/PropertyBox.h>
 #include <controls/frmDropDown.h>
 #include <controls/frmPropertySheet.h>
+#include <controls/PropertySheetReport.h>
+#include <reports/Report.h>
+#include <testsupport/ReportRows.h>
 #include <controls/KeyCodes.h>
 #include <basics/UserGuide.h>
 
@@ -413,6 +416,31 @@ TEST_F(PropertySheetTest, APrintedRowReadsTheValueNow)
               (QStringList{QStringLiteral("Caption 0"), QStringLiteral("v0"), QStringLiteral("About row 0")}));
 }
 
+TEST_F(PropertySheetTest, TheSheetsReportPrintsTheValuesOfPrintTime)
+{
+    auto a = clientWindow();
+    auto s = source();
+    sheet->Capture(handle(a.get()), as(s));
+    auto r = PropertySheetReport::Create(sheet.get());
+    EXPECT_EQ(r->Name(), QStringLiteral("Property Sheet"));
+    EXPECT_EQ(r->Heading(), sheet->Title());
+    EXPECT_EQ(kxtest::reportLayout(*r), QStringList{QStringLiteral("frmPropertySheet|") + sheet->Title() +
+                                                    QStringLiteral("|Property(Property)|Value(Value)|"
+                                                                   "Description(Description)")});
+    auto data = kxtest::dataOf(*r);
+    s->values[QStringLiteral("Flag")] = com::Variant(false);
+    const auto before = kxtest::sectionRows(*data, 0, 3);
+    ASSERT_EQ(int32_t(before.size()), sheet->Properties()->Count());
+    EXPECT_EQ(before[2], (QStringList{QStringLiteral("Flag"), QStringLiteral("No"), QString()}));
+    // The data source changes after the report was made: the rows follow.
+    s->values[QStringLiteral("Flag")] = com::Variant(true);
+    const auto after = kxtest::sectionRows(*data, 0, 3);
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], frmPropertySheet::PrintedRow(sheet.get(), int(i))) << "row order, three columns";
+    EXPECT_EQ(after[2][1], QStringLiteral("Yes"));
+    r->TearDown();
+}
+
 TEST_F(PropertySheetTest, F1OpensTheRowsHelpOrTheLibrarysOwn)
 {
     auto a = clientWindow();
@@ -437,10 +465,11 @@ TEST_F(PropertySheetTest, TheMenuCommands)
 {
     auto a = clientWindow();
     auto s = source();
+    services->set<kxlib::frmPropertySheet::PrintSlot>(nullptr);  // a root without the product's printing
     sheet->Capture(handle(a.get()), as(s));
     sheet->Show(true);
     ASSERT_NE(window()->tool(QStringLiteral("Print")), nullptr);
-    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook yet
+    EXPECT_FALSE(window()->tool(QStringLiteral("Print"))->isEnabled());  // no print hook
     EXPECT_EQ(window()->tool(QStringLiteral("Print"))->text(), QStringLiteral("&Print..."));
     frmPropertySheet* printed = nullptr;
     services->set<kxlib::frmPropertySheet::PrintSlot>([&](frmPropertySheet* w) { printed = w; });

@@ -4,6 +4,10 @@
 // and named terms resolved through the workspace collection.
 
 #include <testsupport/Raised.h>
+#include <os/tests/TestSupport.h>
+#include <testsupport/ReportRows.h>
+#include <basics/ValueText.h>
+#include <reports/Report.h>
 #include <testsupport/ScopedLocale.h>
 
 #include <functional>
@@ -109,6 +113,7 @@ protected:
 
     void SetUp() override
     {
+        kxtest::app();  // the reports read the current printer
         ErrorsTest::SetUp();
         ASSERT_TRUE(store.isValid());
         Utility::SetAlternateDataStore(store.path());
@@ -341,7 +346,6 @@ TYPED_TEST(FilterDocumentTest, UnloadDropsUnsavedTextAndYesWithoutAnEditorSaves)
     editor->unloadAnswer = true;
     EXPECT_TRUE(listed->Unload(kxUnloadSaveNo));
     EXPECT_FALSE(listed->IsVisible());
-    EXPECT_EQ(kxtest::errorOf([&] { listed->CreateReport(); }), -32750);
 }
 
 TYPED_TEST(FilterDocumentTest, InteractWithoutAnEditorWindowRaises)
@@ -521,4 +525,63 @@ TYPED_TEST(FilterDocumentTest, ScriptsReachTheFiltersByName)
     EXPECT_EQ(com::getProperty(filters.get(), "Item", QStringLiteral("scripted")).dispatchVal(), f.get());
     com::call(filters.get(), "Remove", 0, false);
     EXPECT_FALSE(QFile::exists(this->folder() + "Scripted" + K::ext()));
+}
+
+// ---- the filter reports -------------------------------------------------------
+
+TYPED_TEST(FilterDocumentTest, TheReportListsNameFileFactsAndTextInOneSection)
+{
+    using K = TypeParam;
+    const kxtest::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto f = this->filters()->Add(QStringLiteral("Demo"));
+    const QString text = QStringLiteral("{Sales.*.*}\r\n") + QString(1200, u'x');
+    f->putText(text);
+    f->Save();
+    auto made = f->CreateReport();
+    ASSERT_TRUE(made);
+    auto r = made.template as<_Report>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Name(), K::title() + QStringLiteral(" Report"));
+    EXPECT_EQ(r->Heading(), K::title() + QStringLiteral(":  Demo"));
+    EXPECT_EQ(r->DefaultOrientation(), kxOrientationPortrait);
+    EXPECT_EQ(kxtest::reportLayout(*r),
+              QStringList{K::type() + u'|' + r->Heading() + QStringLiteral("|Property(Property)|Value(Value)")});
+    const auto rows = kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2);
+    EXPECT_EQ(kxtest::namesOf(rows), (QStringList{QStringLiteral("Name"), QStringLiteral("Size"),
+                                                 QStringLiteral("Format"), QStringLiteral("Created"),
+                                                 QStringLiteral("Modified"), QStringLiteral("Checksum"),
+                                                 QStringLiteral("Text")}));
+    EXPECT_EQ(kxtest::valueOf(rows, QStringLiteral("Name")), QStringLiteral("Demo"));
+    EXPECT_EQ(kxtest::valueOf(rows, QStringLiteral("Size")), QLocale().toString(f->Size()) + QStringLiteral(" bytes"));
+    EXPECT_TRUE(kxtest::valueOf(rows, QStringLiteral("Size")).contains(u',')) << "grouped";
+    EXPECT_EQ(kxtest::valueOf(rows, QStringLiteral("Format")), f->Format());
+    EXPECT_EQ(kxtest::valueOf(rows, QStringLiteral("Checksum")), QString::number(f->Checksum()));
+    EXPECT_EQ(kxtest::valueOf(rows, QStringLiteral("Text")), text) << "one row, its line breaks kept";
+    r->TearDown();
+}
+
+TYPED_TEST(FilterDocumentTest, TheReportShowsTheFactsAsTheyAreWhenPrinted)
+{
+    auto f = this->filters()->Add(QStringLiteral("Demo"));
+    auto r = f->CreateReport().template as<_Report>();
+    ASSERT_TRUE(r);
+    const auto before = kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2);
+    EXPECT_EQ(kxtest::valueOf(before, QStringLiteral("Text")), QString()) << "a new filter's empty text";
+    EXPECT_EQ(before.size(), 7u);
+    f->putText(QStringLiteral("{Sales.*.*}"));
+    f->Save();
+    const auto after = kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2);
+    EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Text")), QStringLiteral("{Sales.*.*}"));
+    EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Size")), Utility::FormatWholeNumber(f->Size()) + QStringLiteral(" bytes"));
+    EXPECT_NE(kxtest::valueOf(after, QStringLiteral("Size")), kxtest::valueOf(before, QStringLiteral("Size")));
+    EXPECT_EQ(kxtest::valueOf(after, QStringLiteral("Checksum")), QString::number(f->Checksum()));
+    r->TearDown();
+}
+
+TYPED_TEST(FilterDocumentTest, WithoutAReportFactoryCreateReportFailsCleanly)
+{
+    using Filter = typename TestFixture::Filter;
+    auto f = this->filters()->Add(QStringLiteral("Demo"));
+    this->root().template set<typename Filter::ReportSlot>({});
+    EXPECT_EQ(kxtest::errorOf([&] { f->CreateReport(); }), zkhandler::kErrInvalidState);
 }

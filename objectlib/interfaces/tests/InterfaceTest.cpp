@@ -414,8 +414,9 @@ struct FakeEditor : InterfaceEditor {
 TEST_F(InterfaceTest, TheEditorAndReportsComeThroughTheirFactories)
 {
     auto doc = added(u"Edited"_s);
-    // A root without an editor (the product states its window).
+    // A root without an editor or reports (the product states them).
     root().set<kxlib::InterfaceEditor::FactorySlot>({});
+    root().set<kxlib::InterfaceReports::FactorySlot>({});
     EXPECT_EQ(errorOf([&] { doc->Interact(0); }), kInvalidState);
     EXPECT_EQ(errorOf([&] { doc->CreateReport(); }), kInvalidState);
     EXPECT_FALSE(doc->IsVisible());
@@ -448,7 +449,7 @@ TEST_F(InterfaceTest, AutoConfigureTakesWhatTheRulesAllow)
     auto props = doc->Classes()->Item(com::Variant(u"Widget"_s))->Properties();
     for (int32_t i = 0; i < props->Count(); ++i) widget << props->Item(com::Variant(i))->Name();
     EXPECT_EQ(widget, (QStringList{u"Born"_s, u"Caption"_s, u"Children"_s, u"Count"_s, u"Font"_s, u"Fonts"_s,
-                                   u"Handle"_s, u"Id"_s, u"Kind"_s, u"Level"_s, u"Line"_s, u"ParentName"_s,
+                                   u"Handle"_s, u"Id"_s, u"Kind"_s, u"Level"_s, u"Line"_s, u"ParentName"_s, u"Rank"_s,
                                    u"Size"_s, u"Things"_s, u"Visible"_s, u"Width"_s}));
     EXPECT_EQ(errorOf([&] { doc->AutoConfigure(libraries[kxifxGuidText()].get()); }), kInvalidState);
 }

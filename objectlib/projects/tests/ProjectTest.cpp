@@ -442,8 +442,9 @@ TEST_F(ProjectTest, UnloadIsRefusedWhileTheSheetCannotCommit)
 
 TEST_F(ProjectTest, TheWindowAndTheReportWaitForTheirFactories)
 {
-    // A root without the product's project window.
+    // A root without the product's project window and report.
     root().get<kxlib::ProjectHost::ServicesSlot>().windowFactory = nullptr;
+    root().get<kxlib::ProjectHost::ServicesSlot>().reportFactory = nullptr;
     auto project = kxlib::WorkspaceProjects()->Add(u"Test"_s);
     for (auto call : std::vector<std::function<void()>>{[&] { project->Interact(0); },
                                                          [&] { project->CreateReport(); }}) {

@@ -256,6 +256,7 @@ TEST_F(SearchTest, WithoutWindowOrReportFactoryTheCallsFailCleanly)
 {
     auto search = add();
     root().set<kxlib::Search::WindowSlot>({});
+    root().set<kxlib::Search::ReportSlot>({});
     EXPECT_EQ(kxtest::errorOf([&] { search->Interact(0); }), zkhandler::kErrInvalidState);
     EXPECT_FALSE(search->IsVisible());
     EXPECT_EQ(kxtest::errorOf([&] { search->CreateReport(); }), zkhandler::kErrInvalidState);

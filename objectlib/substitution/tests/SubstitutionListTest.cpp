@@ -2,6 +2,12 @@
 // collection of stored lists in the data store.
 
 #include <testsupport/Raised.h>
+#include <os/tests/TestSupport.h>
+#include <testsupport/ReportRows.h>
+#include <testsupport/ScopedLocale.h>
+#include <basics/ValueText.h>
+#include <reports/Pages.h>
+#include <reports/Report.h>
 #include <errors/tests/ErrorsFixture.h>
 #include <sheet/SheetProperties.h>
 #include <substitution/SubstitutionLists.h>
@@ -12,7 +18,13 @@
 #include <com/VbErrors.h>
 #include <support/Dictionary.h>
 
+#include <ui/ModalBroker.h>
+#include <ui/Printer.h>
+
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,6 +37,7 @@ class SubstitutionListTest : public kxtest::ErrorsTest {
 protected:
     void SetUp() override
     {
+        kxtest::app();  // the reports read the current printer
         ErrorsTest::SetUp();
         ASSERT_TRUE(store.isValid());
         Utility::SetAlternateDataStore(store.path());
@@ -302,7 +315,8 @@ TEST_F(SubstitutionListTest, UnloadingDropsPairsAndYesSavesWithoutAnEditor)
     EXPECT_TRUE(listed->IsVisible());
     EXPECT_FALSE(listed->Unload(kxUnloadSavePrompt));
     EXPECT_TRUE(listed->IsVisible());
-    EXPECT_EQ(errorOf([&] { listed->CreateReport(); }), -32750);
+    root().set<SubstitutionList::ReportSlot>({});
+    EXPECT_EQ(errorOf([&] { listed->CreateReport(); }), -32750) << "a root without the report";
 }
 
 TEST_F(SubstitutionListTest, BrokenFilesFailWithoutKeepingTexts)
@@ -401,4 +415,109 @@ TEST_F(SubstitutionListTest, TheListingRemovesWhatKilledSavesLeft)
     stray.close();
     EXPECT_EQ(lists()->Count(), 1);
     EXPECT_FALSE(QFile::exists(folder() + "Alpha.kxsl.kxnew"));
+}
+
+// ---- the report ---------------------------------------------------------------
+
+TEST_F(SubstitutionListTest, TheReportHasTheFileFactsAndThePairs)
+{
+    const kxtest::ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto list = lists()->Add(QStringLiteral("Work"));
+    add(list.get(), "Orders", "Purchases");
+    add(list.get(), QString(1200, u'x'), "y");
+    list->Save();
+    auto r = list->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Name(), QStringLiteral("Substitution List Report"));
+    EXPECT_EQ(r->Heading(), QStringLiteral("Substitution List:  Work"));
+    EXPECT_EQ(r->DefaultOrientation(), kxOrientationPortrait);
+    EXPECT_EQ(kxtest::reportLayout(*r),
+              (QStringList{QStringLiteral("SubstitutionList|Substitution List:  Work|Property(Property)|Value(Value)"),
+                           QStringLiteral("Substitutions|Substitutions|FindWhat(Find What)|ReplaceWith(Replace With)")}));
+    auto data = kxtest::dataOf(*r);
+    const auto facts = kxtest::sectionRows(*data, 0, 2);
+    EXPECT_EQ(kxtest::namesOf(facts),
+              (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Format"),
+                           QStringLiteral("Created"), QStringLiteral("Modified"), QStringLiteral("Checksum"),
+                           QStringLiteral("Substitution Count")}));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Size")), QLocale().toString(list->Size()) + QStringLiteral(" bytes"));
+    EXPECT_TRUE(kxtest::valueOf(facts, QStringLiteral("Size")).contains(u','));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Substitution Count")), QStringLiteral("2"));
+    EXPECT_EQ(kxtest::valueOf(facts, QStringLiteral("Checksum")), QString::number(list->Checksum()));
+    EXPECT_EQ(kxtest::sectionRows(*data, 1, 2),
+              (std::vector<QStringList>{{QStringLiteral("Orders"), QStringLiteral("Purchases")},
+                                        {QString(1200, u'x'), QStringLiteral("y")}}));
+    // Formatted again after a save: the new facts.
+    add(list.get(), "a", "b");
+    list->Save();
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*data, 0, 2), QStringLiteral("Substitution Count")),
+              QStringLiteral("3"));
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*data, 0, 2), QStringLiteral("Size")),
+              QLocale().toString(list->Size()) + QStringLiteral(" bytes"));
+    r->TearDown();
+}
+
+TEST_F(SubstitutionListTest, AReportOfAListWithoutPairsOrNameShowsTheDefaults)
+{
+    auto empty = lists()->Add(QStringLiteral("Empty"));
+    auto r = empty->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(kxtest::valueOf(kxtest::sectionRows(*kxtest::dataOf(*r), 0, 2), QStringLiteral("Substitution Count")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(kxtest::sectionRows(*kxtest::dataOf(*r), 1, 2).empty());
+    r->TearDown();
+
+    auto unnamed = make<SubstitutionList>();
+    auto u = unnamed->CreateReport().as<_Report>();
+    ASSERT_TRUE(u);
+    const auto facts = kxtest::sectionRows(*kxtest::dataOf(*u), 0, 2);
+    EXPECT_EQ(facts, (std::vector<QStringList>{{QStringLiteral("Name"), QString()},
+                                               {QStringLiteral("Size"), QStringLiteral("0 bytes")},
+                                               {QStringLiteral("Format"), QString()},
+                                               {QStringLiteral("Created"), Utility::FormatGeneralDate(0)},
+                                               {QStringLiteral("Modified"), Utility::FormatGeneralDate(0)},
+                                               {QStringLiteral("Checksum"), QStringLiteral("0")},
+                                               {QStringLiteral("Substitution Count"), QStringLiteral("0")}}));
+    u->TearDown();
+}
+
+TEST_F(SubstitutionListTest, TheReportPrintsToAPdfFileOfItsPages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    const ui::Printer::Scoped pdf(QList<ui::PrinterDevice>{ui::Printer::pdfFile()});
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("list.pdf"));
+    const ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion&) {
+        ui::ModalAnswer a;
+        a.result = ui::vbOK;
+        a.text = target;
+        return a;
+    });
+    auto list = lists()->Add(QStringLiteral("Printed"));
+    for (int i = 0; i < 150; ++i) add(list.get(), QStringLiteral("find%1").arg(i), QStringLiteral("replace%1").arg(i));
+    list->Save();
+    auto r = list->CreateReport().as<_Report>();
+    ASSERT_TRUE(r);
+    r->Format(nullptr);
+    const int32_t pages = r->Pages()->Count();
+    ASSERT_GT(pages, 1) << "150 pairs take more than a page";
+    r->Render(1, pages, nullptr);
+    auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {target})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), target, QStringLiteral("-")});
+    // (pdftotext gives the heading's two spaces after the colon as one.)
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Substitution List: +Printed"))));
+    for (const QString& expected : {QStringLiteral("Substitution Count"),
+                                    QStringLiteral("Find What"), QStringLiteral("find0"), QStringLiteral("replace149"),
+                                    QStringLiteral("Page 1 of %1").arg(pages), QStringLiteral(" (cont'd)")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    r->TearDown();
 }

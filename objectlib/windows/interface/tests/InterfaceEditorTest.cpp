@@ -321,12 +321,13 @@ TEST_F(InterfaceEditorTest, KeysAndShortcutsRunTheirCommands)
     shortcut(u"Ctrl+S"_s)->trigger();
     EXPECT_FALSE(doc->IsDirty());
     EXPECT_EQ(doc->Version(), version + 1);
-    // Printing reaches the print sequence once the interface has a report;
-    // until then the report's absence is logged.
+    // Printing hands the interface's report to the print sequence.
     ASSERT_TRUE(shortcut(u"Ctrl+P"_s));
     const int before = int(logged().size());
+    const size_t printedBefore = printed.size();
     shortcut(u"Ctrl+P"_s)->trigger();
-    EXPECT_EQ(int(logged().size()), before + 1);
+    EXPECT_EQ(int(logged().size()), before);
+    EXPECT_EQ(printed.size(), printedBefore + 1);
     ASSERT_TRUE(shortcut(u"F4"_s));
     w->lstProperties_ItemClick();
     shortcut(u"F4"_s)->trigger();
