@@ -488,20 +488,16 @@ TEST_F(WorkspaceWindowTest, NewProjectGoesThroughTheDriversParametersOrNamesTheM
 
 TEST_F(WorkspaceWindowTest, WindowsNotBuiltYetAreLoggedAsNotInProperState)
 {
-    add(Singleton::ObjectFilters, u"Forms"_s);
-    choose(2);
-    select(2, u"Forms"_s);
-    window->Toolkit_ToolClick(u"Print"_s);  // the filter has no report yet
     choose(1);
     kxlib::WorkspaceServices::Current().set<kxlib::NewSearchDialogSlot>({});
     window->Toolkit_ToolClick(u"New"_s);  // no new-search dialog in this root
     const QStringList problems = logged();
-    ASSERT_EQ(problems.size(), 2);
-    for (const QString& p : problems) EXPECT_TRUE(p.contains(u"Object not in proper state"_s)) << p.toStdString();
-    // The pending wizards answer cancelled: nothing opens, nothing is logged.
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(u"Object not in proper state"_s)) << problems[0].toStdString();
+    // The wizards answer cancelled: nothing opens, nothing is logged.
     window->Toolkit_ToolClick(u"SelectiveSearchWizard"_s);
     window->Toolkit_ToolClick(u"LiveUpdateWizard"_s);
-    EXPECT_EQ(logged().size(), 2);
+    EXPECT_EQ(logged().size(), 1);
 }
 
 // ---- Menus, toolbar and command state -----------------------------------

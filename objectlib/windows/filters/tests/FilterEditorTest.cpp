@@ -423,16 +423,20 @@ TEST_F(FilterEditorTest, TheSheetsTextRowReachesTheBoxAndAnEqualTextKeepsTheSele
     shot(w, u"property-filter-with-text"_s);
 }
 
-// Printing asks the filter for its report; until there is one the tool's
-// handler logs the refusal and the window stays.
-TEST_F(FilterEditorTest, PrintLogsTheMissingReportAndTheWindowStays)
+// Printing hands the filter's report to the print sequence; the window
+// stays, and nothing is logged.
+TEST_F(FilterEditorTest, PrintHandsTheFiltersReportToThePrintSequence)
 {
+    std::vector<com::ComPtr<com::IDispatch>> printed;
+    root().set<kxlib::PrintDialogSlot>([&](com::IDispatch* report) { printed.emplace_back(report); });
     auto filter = saved(objectFilters(), u"Widgets"_s, u"{Shop.*.*}"_s);
     kxlib::FilterEditorWindow* w = open(filter);
     ASSERT_TRUE(w);
     const qsizetype before = logged().size();
     w->Toolkit_ToolClick(u"Print"_s);
-    ASSERT_EQ(logged().size(), before + 1);
+    EXPECT_EQ(logged().size(), before);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0]);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(filter->IsVisible());
 }

@@ -622,16 +622,15 @@ TEST_F(SubstitutionWindowTest, TheWindowsKeysHelpAndMessages)
     EXPECT_EQ(w->windowTitle(), u"Substitution List:  Words"_s);
 }
 
-TEST_F(SubstitutionWindowTest, PrintLogsTheMissingReportInsteadOfFailing)
+TEST_F(SubstitutionWindowTest, PrintHandsTheListsReportToThePrintSequence)
 {
     auto list = stored(u"Terms"_s, numbered(2));
     frmSubstitutionList* w = open(list);
     ASSERT_TRUE(w);
     w->Toolkit_ToolClick(u"Print"_s);
-    const QStringList logged = kxtest::loggedProblems(log.get());
-    ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged[0].contains(u"Object not in proper state."_s)) << logged[0].toStdString();
-    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(kxtest::loggedProblems(log.get()).empty());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0]);
     EXPECT_TRUE(w->isVisible());
 }
 
