@@ -219,6 +219,15 @@ TEST_F(ObjectArguments, NothingEmptyAndAForeignObjectAreRefusedWithAnAutomationE
                         EXPECT_TRUE(e.description().contains(c.member->params[bad].name)) << what;
                     }
                 }
+                // An object whose parts point back to it (a report and its
+                // pages) is let go through its TearDown, as its callers do.
+                for (const auto& m : c.table->members())
+                    if (m.name == u"TearDown"_s) {
+                        try {
+                            com::invoke(object.get(), com::MemberRef(m.dispid), flagsOf(m), {});
+                        } catch (const com::Error&) {
+                        }
+                    }
             }
         }
     }

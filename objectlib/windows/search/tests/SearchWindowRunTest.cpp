@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -272,11 +273,13 @@ TEST_F(SearchWindowRunTest, AFailedSaveOnCloseKeepsTheWindowOpen)
     EXPECT_TRUE(search->IsDirty()) << "nothing lost";
     EXPECT_EQ(child<QComboBox>(window, "cboFindWhat")->currentText(), u"pear"_s);
 
-    // Once the file can be written, the same close saves and closes.
+    // Once the file can be written, the same close saves and closes (the
+    // search lets its window go).
     ASSERT_TRUE(QDir(path).removeRecursively());
+    const QPointer<frmSearch> closing(window);
     window->close();
     EXPECT_EQ(prompts, 2);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(!closing || !closing->isVisible());
     EXPECT_FALSE(search->IsDirty());
 }
 
