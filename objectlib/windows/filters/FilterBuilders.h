@@ -2,7 +2,7 @@
 // The object filter builder and the property filter builder: modal dialogs
 // that compose a filter text. The text in an editor (the caret where the
 // pieces go); three pattern boxes whose lists name what exists at each level
-// of a specification (projects, collections, objects; interfaces, classes,
+// of a filter term (projects, collections, objects; interfaces, classes,
 // properties); a box of the other stored filters of the kind (the filter
 // being built left out, case ignored); Paste buttons and the operators.
 //
@@ -66,7 +66,7 @@ public:
 
     bool Interact(const QString& filterName, QString& filterText);
 
-    // The parts, for tests (level 0, 1, 2: the specification's boxes).
+    // The parts, for tests (level 0, 1, 2: the term's three pattern boxes).
     QPlainTextEdit* textBox() const { return m_text; }
     BuilderComboBox* levelBox(int level) const { return m_levels[level]; }
     BuilderComboBox* filterBox() const { return m_filters; }

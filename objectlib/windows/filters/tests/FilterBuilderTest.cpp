@@ -1,5 +1,5 @@
 // The object and property filter builders over the test platform, the
-// responder driving the dialog: the lists of the specification boxes and
+// responder driving the dialog: the lists of the three pattern boxes and
 // when they are filled, the insertion rules of the Paste buttons, Verify,
 // the inert Enter and Escape, OK's enabling and where its text goes.
 
@@ -199,7 +199,7 @@ TEST_F(FilterBuilderTest, PasteInsertsTermsAndOperatorsAtTheCaret)
     struct Case {
         QString start;
         int from, to;  // the selection in the text box
-        QString button, piece;  // piece: the name box's text, or the spec boxes "p|c|o"
+        QString button, piece;  // piece: the name box's text, or the pattern boxes' "p|c|o"
         QString result;
         int caret;
     };
@@ -424,7 +424,7 @@ TEST_F(FilterBuilderTest, PropertyListsOfferClassesAndValueOrArrayProperties)
         d->levelBox(2)->setEditText(u"Caption"_s);
         click(d, u"cmdIncludeSpec"_s);
         EXPECT_EQ(d->textBox()->toPlainText(), u"{*.*.Caption} + {Widgets.*.Caption}"_s);
-        // An unfinished specification: told by the compile problem alone.
+        // An unfinished term: told by the compile problem alone.
         d->textBox()->setPlainText(u"{Widgets.Widget"_s);
         alerts.clear();
         asked.clear();
