@@ -56,8 +56,6 @@ namespace {
 
 constexpr int kMinWidth = 250, kMinHeight = 200;
 constexpr int kStatusHeight = 24;  // 360 twips
-constexpr int vbKeyF1 = 112;
-constexpr int kShiftMask = 1;
 constexpr int kBitmapBuild = 111;
 constexpr int kBitmapVerify = 75;
 
@@ -101,30 +99,7 @@ using FilterText::ToDocument;
 
 }  // namespace
 
-FilterEditorWindow::FilterEditorWindow(const FilterEditorKind& kind) : QMainWindow(ui::requireWindows()), m_kind(kind)
-{
-    setObjectName(kind.className);
-    // No minimise button; not in the task bar (a tool window of its owner).
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    ui::Forms::join(this);
-}
-
-FilterEditorWindow::~FilterEditorWindow()
-{
-    if (qApp) qApp->removeEventFilter(this);
-    // The base class's destructor still sends the window messages; they must
-    // not reach this class through its sink.
-    zkhook::DisableWindowProc(ui::handleOf(this));
-}
-
-int32_t FilterEditorWindow::ownHandle() { return static_cast<int32_t>(ui::handleOf(this)); }
-
-void FilterEditorWindow::handle(QStringView procedure, const std::function<void()>& body)
-{
-    auto context = zkhandler::CreateContext(u"kxlib"_s, m_kind.className, procedure.toString(), true, true);
-    zkhandler::guard(m_kind.className, procedure, body);
-}
+FilterEditorWindow::FilterEditorWindow(const FilterEditorKind& kind) : EditorWindow(kind.className), m_kind(kind) {}
 
 QString FilterEditorWindow::caption() const
 {
@@ -205,15 +180,13 @@ void FilterEditorWindow::Interact(com::IDispatch* filter, int32_t hWndParent)
         setBoxText(m_filter->Text());
         Utility::InitWindowPos(ui::handleOf(this), 400, 300, kMinWidth, kMinHeight);
         const QPointer<FilterEditorWindow> self(this);
-        DocumentWindow::DocumentWindowSink::Window hooks{
-            this, m_kind.className, kMinWidth, kMinHeight,
+        hookWindowProc(
+            kMinWidth, kMinHeight,
             [self]() -> com::ComPtr<IPropertySheet> {
                 if (!self || !self->document()) return nullptr;
                 return com::ComPtr<com::IUnknown>(self->document()).as<IPropertySheet>();
             },
-            [self] { return self ? self->toolkit() : nullptr; }};
-        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(
-                                                         com::make<DocumentWindow::DocumentWindowSink>(hooks).get()));
+            [self] { return self ? self->toolkit() : nullptr; });
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -401,7 +374,6 @@ void FilterEditorWindow::txtMain_Change()
 void FilterEditorWindow::Toolkit_ToolClick(const QString& id)
 {
     handle(u"Toolkit_ToolClick", [&] {
-        const int32_t owner = ownHandle();
         if (id == u"Save") (void)Save();
         else if (id == u"Print") PrintFile();
         else if (id == u"Close") close();
@@ -411,14 +383,7 @@ void FilterEditorWindow::Toolkit_ToolClick(const QString& id)
         else if (id == u"Delete") Delete();
         else if (id == u"Build") Build();
         else if (id == u"Verify") Verify();
-        else if (id == u"Properties") {
-            if (auto sheet = Utility::PropertySheet()) {
-                sheet->SelectObject(owner, m_sheetObject);
-                sheet->Show(true);
-            }
-        } else if (id == u"Options") com::call(Utility::SingletonInstance(Singleton::Options).get(), u"Interact"_s);
-        else if (id == u"UsersGuide") Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(m_kind.topic);
-        else if (id == u"About") com::call(Utility::SingletonInstance(Singleton::AboutDialog).get(), u"Interact"_s, owner);
+        else (void)sharedCommand(id, m_sheetObject, m_kind.topic);
     });
 }
 
@@ -452,9 +417,7 @@ void FilterEditorWindow::resizeEvent(QResizeEvent* event)
 void FilterEditorWindow::Form_KeyDown(int keyCode, int shift)
 {
     handle(u"Form_KeyDown", [&] {
-        if (keyCode != vbKeyF1) return;
-        if (shift == 0) Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(m_kind.topic);
-        else if (shift == kShiftMask) Utility::ProblemLog()->Interact();
+        (void)helpKey(keyCode, shift, m_kind.topic);
     });
 }
 
@@ -467,34 +430,20 @@ bool FilterEditorWindow::eventFilter(QObject* watched, QEvent* event)
         handle(event->type() == QEvent::KeyRelease ? u"txtMain_KeyUp" : u"txtMain_MouseUp", [&] { UpdateForm(); });
     }
     // Key preview: the window sees each key before the focused control.
-    // A key a control leaves goes on to its parents: it counts once.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        auto* widget = static_cast<QWidget*>(watched);
-        const bool passedOn = event == m_lastKey && m_lastKeyWidget && widget->isAncestorOf(m_lastKeyWidget);
-        m_lastKey = event;
-        m_lastKeyWidget = widget;
-        if (passedOn) return QMainWindow::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
+    m_keys.filter(this, watched, event, [this](QKeyEvent* key) {
         Form_KeyDown(ui::vbKeyCode(key), ui::UserControl::vbShift(key->modifiers()));
-    }
+        return false;
+    });
     return QMainWindow::eventFilter(watched, event);
 }
 
 void FilterEditorWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_filter) {  // unloaded: the window closes without further ado
-        event->accept();
-        return;
-    }
-    // Form_QueryUnload: every close request goes through the filter; the
-    // nested one of UnloadForm's own close is answered at once.
-    bool unloaded = false;
+    // Every close request goes through the filter; the nested one of
+    // UnloadForm's own close is answered at once by the filter. The window
+    // keeps the filter alive while its Unload runs.
     const com::ComPtr<_FilterDocument> filter = m_filter;
-    handle(u"Form_QueryUnload", [&] { unloaded = filter->Unload(kxUnloadSavePrompt); });
-    // A refused or failed unload keeps the window open with its filter.
-    if (unloaded) event->accept();
-    else event->ignore();
+    queryUnload(event, !filter, [&] { return filter->Unload(kxUnloadSavePrompt); });
 }
 
 }  // namespace kxlib

@@ -41,6 +41,8 @@
 #include "../../documents/ObjectTypes.h"
 #include "../../documents/Singletons.h"
 #include "../../filters/FilterDocumentObject.h"
+#include "../document/EditorWindow.h"
+#include "../main/MainForms.h"
 
 #include <com/Dispatch.h>
 
@@ -73,11 +75,9 @@ struct FilterEditorKind {
     Utility::Singleton collection;  // where No on a new filter removes it
 };
 
-class KXLIB_API FilterEditorWindow : public QMainWindow {
+class KXLIB_API FilterEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    ~FilterEditorWindow() override;
-
     // filter: the filter's default dual interface.
     void Interact(com::IDispatch* filter, int32_t hWndParent);
     bool CommitChanges();
@@ -122,8 +122,6 @@ private:
     void InitializeTools();
     void Form_Resize();
     void txtMain_Change();
-    void handle(QStringView procedure, const std::function<void()>& body);
-    int32_t ownHandle();
     QString boxText() const;
     void setBoxText(const QString& text, int caret = -1);
     void setEnabled(const char* id, bool enabled);
@@ -135,8 +133,7 @@ private:
     com::ComPtr<_ObjectType> m_objectType;
     bool m_unloading = false;
     bool m_built = false;
-    const QEvent* m_lastKey = nullptr;
-    QPointer<QWidget> m_lastKeyWidget;
+    MainForms::KeyPreview m_keys;
 
     Frame* m_frame = nullptr;
     QPlainTextEdit* m_text = nullptr;

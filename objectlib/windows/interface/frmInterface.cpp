@@ -59,9 +59,7 @@ constexpr auto kClass = u"frmInterface";
 constexpr int32_t kTopicKestrix = 1;
 constexpr int kMinWidth = 250, kMinHeight = 200;
 constexpr int kStatusHeight = 24;  // 360 twips
-constexpr int vbKeyF1 = 112;
 constexpr int kRightButton = 2;
-constexpr int kShiftMask = 1;
 
 // The library's pictures of this window.
 constexpr int kBitmapDiagnostics = 17;
@@ -153,31 +151,9 @@ com::ComPtr<IPropertySheet> sheetOf(com::IUnknown* object)
 
 }  // namespace
 
-frmInterface::frmInterface() : QMainWindow(ui::requireWindows())
+frmInterface::frmInterface() : EditorWindow(QString::fromUtf16(kClass))
 {
-    setObjectName(QStringLiteral("frmInterface"));
     setWindowTitle(QStringLiteral("Interface"));
-    // No minimise button; not in the task bar (a tool window of its owner).
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    ui::Forms::join(this);
-}
-
-frmInterface::~frmInterface()
-{
-    if (qApp) qApp->removeEventFilter(this);
-    // The base class's destructor still sends the window messages; they must
-    // not reach this class through its sink.
-    zkhook::DisableWindowProc(ui::handleOf(this));
-}
-
-int32_t frmInterface::ownHandle() { return static_cast<int32_t>(ui::handleOf(this)); }
-
-void frmInterface::handle(QStringView procedure, const std::function<void()>& body)
-{
-    auto context =
-        zkhandler::CreateContext(QStringLiteral("kxlib"), QString::fromUtf16(kClass), procedure.toString(), true, true);
-    zkhandler::guard(kClass, procedure, body);
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -245,14 +221,12 @@ void frmInterface::Interact(Interface* target, int32_t hWndParent)
         }
         m_built = true;
         const QPointer<frmInterface> self(this);
-        DocumentWindow::DocumentWindowSink::Window hooks{
-            this, QStringLiteral("frmInterface"), kMinWidth, kMinHeight,
+        hookWindowProc(
+            kMinWidth, kMinHeight,
             [self]() -> com::ComPtr<IPropertySheet> {
                 return self && self->document() ? self->sheetObject() : nullptr;
             },
-            [self] { return self ? self->toolkit() : nullptr; }};
-        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(
-                                                         com::make<DocumentWindow::DocumentWindowSink>(hooks).get()));
+            [self] { return self ? self->toolkit() : nullptr; });
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -614,7 +588,6 @@ void frmInterface::SetPassword()
 void frmInterface::Toolkit_ToolClick(const QString& id)
 {
     handle(u"Toolkit_ToolClick", [&] {
-        const int32_t owner = ownHandle();
         if (id == u"Save") (void)Save();
         else if (id == u"Login") Login();
         else if (id == u"SetPassword") SetPassword();
@@ -628,11 +601,8 @@ void frmInterface::Toolkit_ToolClick(const QString& id)
         else if (id == u"Diagnostics") Diagnostics();
         else if (id == u"Properties")
             UpdatePropertySheet(sheetOf(static_cast<_InterfaceDocument*>(m_interface.get())), true);
-        else if (id == u"Options") com::call(Utility::SingletonInstance(Singleton::Options).get(), latin("Interact"));
-        else if (id == u"UsersGuide") Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicKestrix);
         else if (id == u"AboutThisInterface") zkwin32::ShowHelpFile(m_interface->HelpFile(), 0);
-        else if (id == u"About")
-            com::call(Utility::SingletonInstance(Singleton::AboutDialog).get(), latin("Interact"), owner);
+        else (void)sharedCommand(id, nullptr, kTopicKestrix);
     });
 }
 
@@ -738,9 +708,7 @@ void frmInterface::resizeEvent(QResizeEvent* event)
 void frmInterface::Form_KeyDown(int keyCode, int shift)
 {
     handle(u"Form_KeyDown", [&] {
-        if (keyCode != vbKeyF1) return;
-        if (shift == 0) Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicKestrix);
-        else if (shift == kShiftMask) Utility::ProblemLog()->Interact();
+        (void)helpKey(keyCode, shift, kTopicKestrix);
     });
 }
 
@@ -756,15 +724,9 @@ bool frmInterface::eventFilter(QObject* watched, QEvent* event)
 
 void frmInterface::closeEvent(QCloseEvent* event)
 {
-    if (!m_interface || m_unloading) {  // unloaded, or closing through UnloadForm
-        event->accept();
-        return;
-    }
-    bool unloaded = false;
-    handle(u"Form_QueryUnload", [&] { unloaded = m_interface->Unload(kxUnloadSavePrompt); });
-    // A refused or failed unload keeps the window open with its interface.
-    if (unloaded) event->accept();
-    else event->ignore();
+    // Unloaded, or closing through UnloadForm: the window goes. Else the
+    // close goes through the interface.
+    queryUnload(event, !m_interface || m_unloading, [&] { return m_interface->Unload(kxUnloadSavePrompt); });
 }
 
 }  // namespace kxlib

@@ -32,6 +32,7 @@
 #include "../../Kxlib.h"
 #include "../../IPropertySheet.h"
 #include "../../interfaces/Interface.h"
+#include "../document/EditorWindow.h"
 #include "../main/MainForms.h"
 
 #include <com/Dispatch.h>
@@ -58,11 +59,10 @@ class ProblemIndicator;
 class StatusBar;
 struct _ObjectType;
 
-class KXLIB_API frmInterface : public QMainWindow {
+class KXLIB_API frmInterface : public EditorWindow {
     Q_OBJECT
 public:
     frmInterface();
-    ~frmInterface() override;
 
     void Interact(Interface* target, int32_t hWndParent);
     void UpdateForm();
@@ -122,8 +122,6 @@ private:
     void Form_Resize();
     void focusChanged(bool propertiesList, bool gained);
     void showPopup(bool classesList);
-    void handle(QStringView procedure, const std::function<void()>& body);
-    int32_t ownHandle();
     void setEnabled(const char* id, bool enabled);
     void setCaption(const char* id, ui::ToolEntry* menuCopy, const QString& caption);
 

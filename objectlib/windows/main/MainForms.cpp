@@ -75,9 +75,13 @@ bool KeyPreview::filter(QWidget* window, QObject* watched, QEvent* event, const 
         return false;
     // A key a control leaves goes on to its parents: it counts once.
     auto* key = static_cast<QKeyEvent*>(event);
-    if (event == m_last && key->timestamp() == m_time) return false;
+    // (A new key can reuse the address and the time stamp of the one before,
+    // as a modifier's press followed by its key's: the key code tells them
+    // apart.)
+    if (event == m_last && key->timestamp() == m_time && key->key() == m_key) return false;
     m_last = event;
     m_time = key->timestamp();
+    m_key = key->key();
     return onKey(key);
 }
 

@@ -58,6 +58,7 @@ public:
 private:
     const QEvent* m_last = nullptr;
     quint64 m_time = 0;
+    int m_key = 0;
 };
 
 // A picture of the library's resources; a null image when it is missing.

@@ -69,7 +69,7 @@ constexpr int32_t kBadBookmark = 6149;
 
 // Key codes and modifier masks of the handlers.
 constexpr int vbKeyReturn = 13, vbKeyEnd = 35, vbKeyHome = 36, vbKeyRight = 39;
-constexpr int vbKeyF1 = 112, vbKeyF2 = 113, vbKeyH = 72, vbKeyJ = 74, vbKeyApostrophe = 222;
+constexpr int vbKeyF2 = 113, vbKeyH = 72, vbKeyJ = 74, vbKeyApostrophe = 222;
 constexpr int kShift = 1, kCtrl = 2;
 constexpr int kLeftButton = 1;
 
@@ -135,27 +135,9 @@ void putOnClipboard(const QString& text)
 
 }  // namespace
 
-frmSubstitutionList::frmSubstitutionList() : QMainWindow(ui::requireWindows())
+frmSubstitutionList::frmSubstitutionList() : EditorWindow(QString::fromUtf16(kClass))
 {
-    setObjectName(QStringLiteral("frmSubstitutionList"));
     setWindowTitle(QStringLiteral("Substitution List"));
-    // No minimise button; not in the task bar (a window of its owner).
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    ui::Forms::join(this);
-}
-
-frmSubstitutionList::~frmSubstitutionList()
-{
-    if (qApp) qApp->removeEventFilter(this);
-    zkhook::DisableWindowProc(ui::handleOf(this));
-}
-
-int32_t frmSubstitutionList::ownHandle() { return static_cast<int32_t>(ui::handleOf(this)); }
-
-void frmSubstitutionList::handle(QStringView procedure, const std::function<void()>& body)
-{
-    MainForms::RunHandler(QString::fromUtf16(kClass), procedure.toString(), body);
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -230,14 +212,12 @@ void frmSubstitutionList::Interact(_SubstitutionList* list, int32_t hWndParent)
         m_built = true;
         // The shared property sheet shows the list of the window in front.
         const QPointer<frmSubstitutionList> self(this);
-        DocumentWindow::DocumentWindowSink::Window hooks{
-            this, QString::fromUtf16(kClass), kMinWidth, kMinHeight,
+        hookWindowProc(
+            kMinWidth, kMinHeight,
             [self]() -> com::ComPtr<IPropertySheet> {
                 return self && self->m_list ? self->m_list.as<IPropertySheet>() : nullptr;
             },
-            [self]() -> ui::Toolkit* { return self ? self->m_toolkit : nullptr; }};
-        zkhook::EnableWindowProc(ui::handleOf(this), com::ComPtr<_IWindowProc>(
-                                                         com::make<DocumentWindow::DocumentWindowSink>(hooks).get()));
+            [self]() -> ui::Toolkit* { return self ? self->m_toolkit : nullptr; });
         show();
         ui::SetWindowOwner(ui::handleOf(this), ui::HWND(uint32_t(hWndParent)));
         Form_Resize();
@@ -423,12 +403,10 @@ void frmSubstitutionList::Grid_KeyDown(int* keyCode, int* shift)
 void frmSubstitutionList::Form_KeyDown(int& keyCode, int shift)
 {
     handle(u"Form_KeyDown", [&] {
-        if (keyCode == vbKeyF1) {
-            if (shift == 0) Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicUsingSubstitutionLists);
-            else if (shift == kShift) Utility::ProblemLog()->Interact();
-        } else if ((keyCode == vbKeyH || keyCode == vbKeyJ) && shift == kCtrl) {
-            keyCode = 0;
-        }
+        if (helpKey(keyCode, shift, kTopicUsingSubstitutionLists)) return;
+        // Ctrl+H and Ctrl+J are swallowed: a text box would take them as a
+        // backspace and a line feed.
+        if ((keyCode == vbKeyH || keyCode == vbKeyJ) && shift == kCtrl) keyCode = 0;
     });
 }
 
@@ -708,7 +686,6 @@ void frmSubstitutionList::Paste()
 void frmSubstitutionList::Toolkit_ToolClick(const QString& id)
 {
     handle(u"Toolkit_ToolClick", [&] {
-        const int32_t owner = ownHandle();
         if (id == u"Save") (void)Save();
         else if (id == u"Print") PrintFile();
         else if (id == u"Close") close();
@@ -717,16 +694,7 @@ void frmSubstitutionList::Toolkit_ToolClick(const QString& id)
         else if (id == u"Paste") Paste();
         else if (id == u"Delete") Delete();
         else if (id == u"SelectAll") SelectAll();
-        else if (id == u"Properties") {
-            if (auto sheet = Utility::PropertySheet()) {
-                sheet->SelectObject(owner, m_list.as<IPropertySheet>());
-                sheet->Show(true);
-            }
-        } else if (id == u"Options") com::call(Utility::SingletonInstance(Singleton::Options).get(), latin("Interact"));
-        else if (id == u"UsersGuide")
-            Utility::SingletonAs<_UserGuide>(Singleton::UserGuide)->Interact(kTopicUsingSubstitutionLists);
-        else if (id == u"About")
-            com::call(Utility::SingletonInstance(Singleton::AboutDialog).get(), latin("Interact"), owner);
+        else (void)sharedCommand(id, m_list.as<IPropertySheet>(), kTopicUsingSubstitutionLists);
     });
 }
 
@@ -817,63 +785,24 @@ void frmSubstitutionList::resizeEvent(QResizeEvent* event)
 
 void frmSubstitutionList::closeEvent(QCloseEvent* event)
 {
-    if (!m_list || m_unloading) {  // unloaded, or closing through UnloadForm
-        event->accept();
-        return;
-    }
-    bool unloaded = false;
-    // The list outlives its own Unload, which lets this window drop it.
+    // Unloaded, or closing through UnloadForm: the window goes. Else the
+    // close goes through the list, which outlives its own Unload (that lets
+    // this window drop it).
     const com::ComPtr<_SubstitutionList> list = m_list;
-    handle(u"Form_QueryUnload", [&] { unloaded = list->Unload(kxUnloadSavePrompt); });
-    // A refused or failed unload keeps the window open with its list.
-    if (unloaded) event->accept();
-    else event->ignore();
+    queryUnload(event, !list || m_unloading, [&] { return list->Unload(kxUnloadSavePrompt); });
 }
 
 // ---- The list's hold on its window -------------------------------------------------------
 
 namespace {
 
-// The window deletes itself later, so that an editor dropped while its
-// own close runs does no harm.
-class SubstitutionListEditorWindow : public ISubstitutionListEditor {
-public:
-    SubstitutionListEditorWindow() : m_window(new frmSubstitutionList()) {}
-    ~SubstitutionListEditorWindow() override
-    {
-        if (m_window) {
-            m_window->hide();
-            m_window->deleteLater();
-        }
-    }
-    void Interact(_SubstitutionList* list, int32_t hWndParent) override { m_window->Interact(list, hWndParent); }
-    bool CommitChanges() override { return !m_window || m_window->CommitChanges(); }
-    bool UnloadForm(int32_t save) override { return !m_window || m_window->UnloadForm(save); }
-    void UpdateForm() override
-    {
-        if (m_window) m_window->UpdateForm();
-    }
-    bool IsMinimized() override { return m_window && m_window->isMinimized(); }
-    void Restore() override
-    {
-        if (m_window) m_window->showNormal();
-    }
-    void SetFocus() override
-    {
-        if (!m_window) return;
-        m_window->raise();
-        m_window->activateWindow();
-    }
-
-private:
-    QPointer<frmSubstitutionList> m_window;
-};
+using SubstitutionListEditorWindow = EditorHold<frmSubstitutionList, ISubstitutionListEditor, _SubstitutionList>;
 
 }  // namespace
 
 std::unique_ptr<ISubstitutionListEditor> MakeSubstitutionListEditor()
 {
-    return std::make_unique<SubstitutionListEditorWindow>();
+    return std::make_unique<SubstitutionListEditorWindow>(new frmSubstitutionList());
 }
 
 }  // namespace kxlib

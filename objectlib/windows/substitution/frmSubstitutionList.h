@@ -35,6 +35,7 @@
 
 #include "../../Kxlib.h"
 #include "../../substitution/SubstitutionList.h"
+#include "../document/EditorWindow.h"
 #include "../main/MainForms.h"
 
 #include <com/Variant.h>
@@ -59,11 +60,10 @@ class ProblemIndicator;
 class StatusBar;
 struct _ObjectType;
 
-class KXLIB_API frmSubstitutionList : public QMainWindow {
+class KXLIB_API frmSubstitutionList : public EditorWindow {
     Q_OBJECT
 public:
     frmSubstitutionList();
-    ~frmSubstitutionList() override;
 
     void Interact(_SubstitutionList* list, int32_t hWndParent);
     void UpdateForm();
@@ -115,8 +115,6 @@ private:
     void build();
     void InitializeTools();
     void Form_Resize();
-    void handle(QStringView procedure, const std::function<void()>& body);
-    int32_t ownHandle();
     void setEnabled(const char* id, bool enabled);
     void endCellEdit();
     void RemoveRows(bool copyToClipboard);
