@@ -93,15 +93,8 @@ void TablePartItems::tearDown(const std::function<void(com::IDispatch*)>& tearDo
 void TablePartItems::updateKey(const QString& oldName, const QString& newName)
 {
     zkcom::IKXCollection& c = items();
+    // A new name that differs only in case keeps the item's entry.
     const int32_t id = KX_CALL(c.Find(com::Variant(oldName)));
-    // The collection refuses a key equal to any key, the item's own
-    // included; a new name that differs only in case re-keys the item.
-    if (id != 0 && KX_CALL(c.Find(com::Variant(newName))) == id) {
-        const auto item = KX_CALL(c.Item(id));
-        KX_CALL(c.Remove(id));
-        KX_CALL(c.Add(item.get(), newName));
-        return;
-    }
     KX_CALL(c.putKey(id, newName));
 }
 
