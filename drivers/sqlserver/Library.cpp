@@ -5,13 +5,16 @@
 #include "Default.h"
 #include "Driver.h"
 #include "ExtendedProcedure.h"
+#include "Indexes.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publications.h"
+#include "Relationships.h"
 #include "Rule.h"
 #include "StoredProcedure.h"
 #include "Table.h"
 #include "TableParts.h"
+#include "Triggers.h"
 #include "UserDefinedDatatype.h"
 #include "View.h"
 
@@ -87,6 +90,9 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u"IObject"_s);
         };
         addTablePartTypes(b);
+        addIndexTypes(b);
+        addRelationshipTypes(b);
+        addTriggerTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());
