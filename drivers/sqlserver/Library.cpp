@@ -1,6 +1,8 @@
 #include "Library.h"
 
 #include "Build.h"
+#include "Checks.h"
+#include "Columns.h"
 #include "Collections.h"
 #include "Default.h"
 #include "Driver.h"
@@ -13,7 +15,6 @@
 #include "Rule.h"
 #include "StoredProcedure.h"
 #include "Table.h"
-#include "TableParts.h"
 #include "Triggers.h"
 #include "UserDefinedDatatype.h"
 #include "View.h"
@@ -89,7 +90,8 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u'_' + name, com::IMPLTYPEFLAG_FDEFAULT)
                 .implements(u"IObject"_s);
         };
-        addTablePartTypes(b);
+        addCheckTypes(b);
+        addColumnTypes(b);
         addIndexTypes(b);
         addRelationshipTypes(b);
         addTriggerTypes(b);

@@ -50,10 +50,10 @@ void Table::Initialize(Project* project, int32_t id, const QString& name, int32_
     zkhandler::guard(u"Table", u"Initialize", [&] {
         SchemaObject::Initialize(project, id, name, uid);
         try {
-            m_checks = makeTablePart<PartKind::Checks>();
-            initializeTablePart(m_checks.get(), this);
-            m_columns = makeTablePart<PartKind::Columns>();
-            initializeTablePart(m_columns.get(), this);
+            m_checks = com::make<kxsq70::Checks>();
+            KX_CALL(m_checks->Initialize(this));
+            m_columns = com::make<kxsq70::Columns>();
+            KX_CALL(m_columns->Initialize(this));
             m_indexes = com::make<kxsq70::Indexes>();
             KX_CALL(m_indexes->Initialize(this));
             m_relationships = com::make<kxsq70::Relationships>();
@@ -76,27 +76,24 @@ void Table::TearDown()
         SchemaObject::TearDown();
         const auto tearDown = [](auto& part) {
             if (!part) return;
-            tearDownTablePart(part.get());
+            KX_CALL(part->TearDown());
             part = nullptr;
         };
         tearDown(m_checks);
         tearDown(m_columns);
-        const auto tearDownList = [](auto& list) {
-            if (!list) return;
-            KX_CALL(list->TearDown());
-            list = nullptr;
-        };
-        tearDownList(m_indexes);
-        tearDownList(m_relationships);
-        tearDownList(m_triggers);
+        tearDown(m_indexes);
+        tearDown(m_relationships);
+        tearDown(m_triggers);
     });
 }
 
-com::ComPtr<_Checks> Table::Checks() { return m_checks; }
-com::ComPtr<_Columns> Table::Columns() { return m_columns; }
+com::ComPtr<_Checks> Table::Checks() { return com::ComPtr<_Checks>(m_checks.get()); }
+com::ComPtr<_Columns> Table::Columns() { return com::ComPtr<_Columns>(m_columns.get()); }
 com::ComPtr<_Indexes> Table::Indexes() { return com::ComPtr<_Indexes>(m_indexes.get()); }
 com::ComPtr<_Relationships> Table::Relationships() { return com::ComPtr<_Relationships>(m_relationships.get()); }
 com::ComPtr<_Triggers> Table::Triggers() { return com::ComPtr<_Triggers>(m_triggers.get()); }
+kxsq70::Checks* Table::CheckList() const { return m_checks.get(); }
+kxsq70::Columns* Table::ColumnList() const { return m_columns.get(); }
 kxsq70::Indexes* Table::IndexList() const { return m_indexes.get(); }
 kxsq70::Relationships* Table::RelationshipList() const { return m_relationships.get(); }
 kxsq70::Triggers* Table::TriggerList() const { return m_triggers.get(); }
