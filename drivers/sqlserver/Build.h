@@ -64,6 +64,8 @@ struct BuildFacts {
     ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
     // The publications and the collections of a table's parts.
     ClassIds publications, checks, columns, indexes, relationships, triggers;
+    // The merge publication and the lists and items below it.
+    ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -113,6 +115,25 @@ inline constexpr BuildFacts kBuild{
     {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
     {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
     {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
+    {u"{7CB59235-39EF-4E7B-8BAB-8109119E041F}", u"{571FCE57-7823-42DB-AA8E-17768E2D099F}"},
+    {u"{540FF928-C3DC-4AAE-9DC8-1729266EEE19}", u"{A24CEA46-87BD-4401-9C95-4266FD439771}"},
+    {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
+    {u"{5A694C5C-D287-462D-A7C0-9449DE6FB147}", u"{89ADB395-7CD1-41DA-AF2C-FBA0A95D0883}"},
+    {u"{A83379B1-D9F4-4451-BFE3-29EB3798764A}", u"{B1746070-F250-4AE9-A35E-BA0FDEF744CD}"},
+};
+
+// The replication enumerations of the type library (shared by the
+// transactional and the merge classes).
+struct ReplicationEnumIds {
+    const char16_t* publicationType;
+    const char16_t* snapshotFormat;
+    const char16_t* preCreationCommand;
+};
+
+inline constexpr ReplicationEnumIds kReplicationEnums{
+    u"{A0CE8CB8-8E29-4CD0-B56B-AD5B4932CC38}",
+    u"{57C3849F-36CB-4A16-A9FD-1CB04BCA6E50}",
+    u"{6A78F313-F2F7-48CB-B3D1-A44852AB9BA3}",
 };
 
 // The GUID of one of those texts.

@@ -5,6 +5,7 @@
 #include "Default.h"
 #include "Driver.h"
 #include "ExtendedProcedure.h"
+#include "MergePublication.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publications.h"
@@ -87,6 +88,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u"IObject"_s);
         };
         addTablePartTypes(b);
+        addMergeTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());

@@ -1,0 +1,127 @@
+#include "MergeSubsetFilters.h"
+
+#include "Build.h"
+#include "Library.h"
+#include "MergeArticle.h"
+#include "MergePublication.h"
+#include "Project.h"
+#include "Utility.h"
+
+#include <zkhandler.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+namespace {
+
+const QString kLineBreak = u"\r\n"_s;
+
+}  // namespace
+
+const com::IID& _MergeSubsetFilters::iid()
+{
+    static const com::IID id = guidOf(kBuild.mergeSubsetFilters.iid);
+    return id;
+}
+
+const com::CLSID& MergeSubsetFilters::classId()
+{
+    static const com::CLSID id = guidOf(kBuild.mergeSubsetFilters.clsid);
+    return id;
+}
+
+const com::InterfaceDescription& MergeSubsetFilters::dispatchTable()
+{
+    using I = _MergeSubsetFilters;
+    static const auto table = [] {
+        com::InterfaceTable<I> t(u"_MergeSubsetFilters"_s);
+        t.library(&typeLibrary);
+        t.propget(u"Count"_s, 0x68030000, &I::Count);
+        t.method(u"Item"_s, com::DISPID_VALUE, &I::Item, {u"Index"_s});
+        t.method(u"NewEnum"_s, com::DISPID_NEWENUM, &I::NewEnum).flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
+        return t;
+    }();
+    return table;
+}
+
+MergeSubsetFilters::~MergeSubsetFilters() = default;
+
+QString MergeSubsetFilters::loadStatement(const QString& database, const QString& publicationId, const QString& article)
+{
+    return QStringList{u"USE "_s + Utility::QuoteName(database),
+                       u"SELECT filt.join_articlename, filt.join_filterclause, filt.join_unique_key"_s,
+                       u"FROM sysmergesubsetfilters AS filt INNER JOIN sysmergearticles AS art ON filt.artid=art.artid"_s,
+                       u"WHERE art.name="_s + mergeLiteral(article),
+                       u"AND art.pubid="_s + mergeLiteral(publicationId)}
+        .join(kLineBreak);
+}
+
+void MergeSubsetFilters::Initialize(MergeArticle* article)
+{
+    zkhandler::guard(u"MergeSubsetFilters", u"Initialize", [&] {
+        if (!article) throw com::vbError(91);
+        m_article = com::ComPtr<MergeArticle>(article);
+        m_filters.clear();
+        m_loaded = true;
+        const auto publication = article->Parent();
+        const auto project = publication ? publication->Parent() : nullptr;
+        if (!project) throw com::vbError(91);
+        const auto connection = KX_CALL(project->Connection());
+        if (!connection) throw com::vbError(91);
+        const auto rows = KX_CALL(
+            connection->Execute(loadStatement(project->DatabaseName(), publication->ID(), KX_CALL(article->Name()))));
+        for (int32_t row = 1; row <= rows->RowCount(); ++row) {
+            const QString joinArticle = mergeText(KX_CALL(rows->Value(row, 1)));
+            const QString clause = mergeText(KX_CALL(rows->Value(row, 2)));
+            const int32_t unique = com::vb::CLng(KX_CALL(rows->Value(row, 3)));
+            const auto filter = com::make<MergeSubsetFilter>();
+            filter->Initialize(article, joinArticle, clause, unique);
+            m_filters.push_back(filter);
+        }
+    });
+}
+
+void MergeSubsetFilters::TearDown()
+{
+    zkhandler::guard(u"MergeSubsetFilters", u"TearDown", [&] {
+        if (m_loaded) {
+            const auto filters = std::move(m_filters);
+            m_filters.clear();
+            m_loaded = false;
+            for (const auto& filter : filters) filter->TearDown();
+        }
+        m_article = nullptr;
+    });
+}
+
+com::ComPtr<MergeArticle> MergeSubsetFilters::Parent() const { return m_article; }
+
+int32_t MergeSubsetFilters::Count()
+{
+    return zkhandler::guard(u"MergeSubsetFilters", u"Count", [&] {
+        if (!m_loaded) throw com::vbError(91);
+        return static_cast<int32_t>(m_filters.size());
+    });
+}
+
+com::ComPtr<_MergeSubsetFilter> MergeSubsetFilters::Item(const com::Variant& Index)
+{
+    return zkhandler::guard(u"MergeSubsetFilters", u"Item", [&] {
+        if (!m_loaded) throw com::vbError(91);
+        const com::Variant index = Index.deref();
+        com::Variant position;
+        if (index.vt() == com::VT_BSTR || com::FAILED(index.changeType(position, com::VT_I4)))
+            throw com::vbError(13);
+        const int32_t i = position.i4Val();
+        if (i < 0 || size_t(i) >= m_filters.size()) throw com::vbError(9);
+        return com::ComPtr<_MergeSubsetFilter>(m_filters[size_t(i)].get());
+    });
+}
+
+com::ComPtr<com::IUnknown> MergeSubsetFilters::NewEnum()
+{
+    return zkhandler::guard(u"MergeSubsetFilters", u"NewEnum", [&] { return com::ComPtr<com::IUnknown>(); });
+}
+
+}  // namespace kxsq70
