@@ -64,6 +64,8 @@ struct BuildFacts {
     ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
     // The publications and the collections of a table's parts.
     ClassIds publications, checks, columns, indexes, relationships, triggers;
+    // The items of a table's indexes, foreign keys and triggers.
+    ClassIds index, relationship, trigger;
     // The merge publication and the lists and items below it.
     ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
 };
@@ -115,6 +117,9 @@ inline constexpr BuildFacts kBuild{
     {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
     {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
     {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
+    {u"{BAB418FD-BBD2-4EA4-A842-FB46CA94446F}", u"{67BECF48-D66A-4CB0-ACAA-EC6F8AF92982}"},
+    {u"{A81AE800-3528-4054-9323-EC4CA620CDBA}", u"{6B6C0B37-94BA-4E2A-99E0-522A28D99BE5}"},
+    {u"{0C47F42B-82BA-4BB2-895B-AA59801896E1}", u"{4A87D245-5C5D-42FA-9563-695BB3851969}"},
     {u"{7CB59235-39EF-4E7B-8BAB-8109119E041F}", u"{571FCE57-7823-42DB-AA8E-17768E2D099F}"},
     {u"{540FF928-C3DC-4AAE-9DC8-1729266EEE19}", u"{A24CEA46-87BD-4401-9C95-4266FD439771}"},
     {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
