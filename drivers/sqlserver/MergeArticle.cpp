@@ -4,19 +4,13 @@
 #include "Library.h"
 #include "MergePublication.h"
 #include "Project.h"
-#include "Utility.h"
+#include "TablePartList.h"
 
 #include <zkhandler.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
-
-namespace {
-
-const QString kLineBreak = u"\r\n"_s;
-
-}  // namespace
 
 const com::IID& _MergeArticle::iid()
 {
@@ -52,24 +46,6 @@ const com::InterfaceDescription& MergeArticle::dispatchTable()
 }
 
 MergeArticle::~MergeArticle() = default;
-
-QString MergeArticle::selectStatement(const QString& database, const QString& publicationId, const QString& article,
-                                      const QStringList& selectAndFrom, const QString& qualifier)
-{
-    QStringList lines{u"USE "_s + Utility::QuoteName(database)};
-    lines << selectAndFrom;
-    lines << u"WHERE "_s + qualifier + u"pubid="_s + mergeLiteral(publicationId);
-    lines << u"AND "_s + qualifier + u"name="_s + mergeLiteral(article);
-    return lines.join(kLineBreak);
-}
-
-QString MergeArticle::changeStatement(const QString& database, const QString& publication, const QString& article,
-                                      const QString& property, const QString& value)
-{
-    return u"USE "_s + Utility::QuoteName(database) + kLineBreak + u"EXEC sp_changemergearticle "_s
-           + mergeLiteral(publication) + u", "_s + mergeLiteral(article) + u", "_s + mergeLiteral(property) + u", "_s
-           + value;
-}
 
 void MergeArticle::Initialize(MergePublication* publication, const QString& name)
 {
@@ -107,10 +83,12 @@ MergePublication& MergeArticle::publication() const
 com::Variant MergeArticle::read(const QStringList& selectAndFrom, const QString& qualifier)
 {
     MergePublication& pub = publication();
-    const auto project = pub.Parent();
-    if (!project) throw com::vbError(91);
-    return mergeFirstValue(*project,
-                           selectStatement(project->DatabaseName(), pub.ID(), m_name, selectAndFrom, qualifier));
+    const auto rows = TablePartSql::query(pub.Parent().get(),
+                                          selectAndFrom + QStringList{u"WHERE "_s + qualifier + u"pubid="_s
+                                                                          + mergeLiteral(pub.ID()),
+                                                                      u"AND "_s + qualifier + u"name="_s
+                                                                          + mergeLiteral(m_name)});
+    return KX_CALL(rows->Value(1, 1));
 }
 
 QString MergeArticle::readText(QStringView member, const QString& column)
@@ -123,11 +101,10 @@ QString MergeArticle::readText(QStringView member, const QString& column)
 void MergeArticle::send(const QString& property, const QString& value)
 {
     MergePublication& pub = publication();
-    const auto project = pub.Parent();
-    if (!project) throw com::vbError(91);
     const QString publicationName = KX_CALL(pub.getName());
-    KX_CALL(project->ExecuteTransaction(
-        changeStatement(project->DatabaseName(), publicationName, m_name, property, value)));
+    TablePartSql::execute(pub.Parent().get(), {u"EXEC sp_changemergearticle "_s + mergeLiteral(publicationName)
+                                                   + u", "_s + mergeLiteral(m_name) + u", "_s
+                                                   + mergeLiteral(property) + u", "_s + value});
 }
 
 void MergeArticle::change(QStringView member, const QString& property, const QString& value)

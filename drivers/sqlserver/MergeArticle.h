@@ -67,16 +67,11 @@ public:
     QString SourceObjectOwner() override;
     com::ComPtr<_MergeSubsetFilters> SubsetFilters() override;
 
-    // The statements, for tests and traces: a select of the article's row
-    // given its select and from lines, and the change of one property.
-    static QString selectStatement(const QString& database, const QString& publicationId, const QString& article,
-                                   const QStringList& selectAndFrom, const QString& qualifier);
-    static QString changeStatement(const QString& database, const QString& publication, const QString& article,
-                                   const QString& property, const QString& value);
-
 private:
     MergePublication& publication() const;
-    // Column 1 of the article's row, unpromoted.
+    // Column 1 of the article's row (the select and from lines given, the
+    // restrictions to the publication and the article added, each column
+    // named with the qualifier), unpromoted.
     com::Variant read(const QStringList& selectAndFrom, const QString& qualifier);
     QString readText(QStringView member, const QString& column);
     // The let of one property, unpromoted; change promotes it as member's.

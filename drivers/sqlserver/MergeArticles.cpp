@@ -4,7 +4,7 @@
 #include "Library.h"
 #include "MergePublication.h"
 #include "Project.h"
-#include "Utility.h"
+#include "TablePartList.h"
 
 #include <zkhandler.h>
 
@@ -53,13 +53,6 @@ const com::InterfaceDescription& MergeArticles::dispatchTable()
 
 MergeArticles::~MergeArticles() = default;
 
-QString MergeArticles::listStatement(const QString& database, const QString& publicationId)
-{
-    return QStringList{u"USE "_s + Utility::QuoteName(database), u"SELECT name"_s, u"FROM sysmergearticles"_s,
-                       u"WHERE pubid="_s + mergeLiteral(publicationId)}
-        .join(kLineBreak);
-}
-
 zkcom::IKXCollection& MergeArticles::items()
 {
     if (!m_items || !m_publication) throw com::vbError(91);
@@ -73,11 +66,9 @@ void MergeArticles::Initialize(MergePublication* publication)
         m_publication = com::ComPtr<MergePublication>(publication);
         m_items = com::make<zkcom::Collection>();
         KX_CALL(m_items->putIgnoreCase(true));
-        const auto project = publication->Parent();
-        if (!project) throw com::vbError(91);
-        const auto connection = KX_CALL(project->Connection());
-        if (!connection) throw com::vbError(91);
-        const auto rows = KX_CALL(connection->Execute(listStatement(project->DatabaseName(), publication->ID())));
+        const auto rows =
+            TablePartSql::query(publication->Parent().get(), {u"SELECT name"_s, u"FROM sysmergearticles"_s,
+                                                              u"WHERE pubid="_s + mergeLiteral(publication->ID())});
         for (int32_t row = 1; row <= rows->RowCount(); ++row) {
             const QString name = mergeText(KX_CALL(rows->Value(row, 1)));
             const auto article = com::make<MergeArticle>();

@@ -54,9 +54,6 @@ public:
     com::ComPtr<_MergeArticle> Item(const com::Variant& Index) override;
     com::ComPtr<com::IUnknown> NewEnum() override;
 
-    // The statement that lists the articles, for tests and traces.
-    static QString listStatement(const QString& database, const QString& publicationId);
-
 private:
     zkcom::IKXCollection& items();
 

@@ -3,7 +3,7 @@
 #include "Build.h"
 #include "Library.h"
 #include "Project.h"
-#include "SchemaObject.h"
+#include "TablePartList.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -13,20 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
 
-namespace {
-
-const QString kLineBreak = u"\r\n"_s;
-
-}  // namespace
-
-com::Variant mergeFirstValue(Project& project, const QString& statement)
-{
-    const auto connection = KX_CALL(project.Connection());
-    if (!connection) throw com::vbError(91);
-    const auto rows = KX_CALL(connection->Execute(statement));
-    return KX_CALL(rows->Value(1, 1));
-}
-
 QString mergeText(const com::Variant& value)
 {
     const com::Variant v = value.deref();
@@ -34,7 +20,7 @@ QString mergeText(const com::Variant& value)
     return com::vb::CStr(v);
 }
 
-QString mergeLiteral(const QString& text) { return u'\'' + doubledQuotes(text) + u'\''; }
+QString mergeLiteral(const QString& text) { return u'\'' + TablePartSql::quoted(text) + u'\''; }
 
 const com::IID& _MergePublication::iid()
 {
@@ -86,20 +72,6 @@ MergePublication::~MergePublication() = default;
 
 com::ComPtr<MergePublication> makeMergePublication() { return com::make<MergePublication>(); }
 
-QString MergePublication::selectStatement(const QString& database, const QString& id, const QString& column)
-{
-    return QStringList{u"USE "_s + Utility::QuoteName(database), u"SELECT "_s + column,
-                       u"FROM sysmergepublications"_s, u"WHERE pubid='"_s + doubledQuotes(id) + u'\''}
-        .join(kLineBreak);
-}
-
-QString MergePublication::changeStatement(const QString& database, const QString& name, const QString& property,
-                                          const QString& value)
-{
-    return u"USE "_s + Utility::QuoteName(database) + kLineBreak + u"EXEC sp_changemergepublication "_s
-           + mergeLiteral(name) + u", "_s + mergeLiteral(property) + u", "_s + value;
-}
-
 void MergePublication::Initialize(Project* project, const QString& id, const QString& name)
 {
     zkhandler::guard(u"MergePublication", u"Initialize", [&] {
@@ -129,14 +101,15 @@ Project& MergePublication::project() const
 
 com::Variant MergePublication::read(const QString& column)
 {
-    Project& p = project();
-    return mergeFirstValue(p, selectStatement(p.DatabaseName(), m_id, column));
+    const auto rows = TablePartSql::query(&project(), {u"SELECT "_s + column, u"FROM sysmergepublications"_s,
+                                                       u"WHERE pubid="_s + mergeLiteral(m_id)});
+    return KX_CALL(rows->Value(1, 1));
 }
 
 void MergePublication::send(const QString& property, const QString& value)
 {
-    Project& p = project();
-    KX_CALL(p.ExecuteTransaction(changeStatement(p.DatabaseName(), m_name, property, value)));
+    TablePartSql::execute(&project(), {u"EXEC sp_changemergepublication "_s + mergeLiteral(m_name) + u", "_s
+                                       + mergeLiteral(property) + u", "_s + value});
 }
 
 bool MergePublication::readFlag(QStringView member, const QString& column)

@@ -112,11 +112,6 @@ public:
     void Reconstitute() override {}
     void Dispose() override;
 
-    // The statements, for tests and traces.
-    static QString selectStatement(const QString& database, const QString& id, const QString& column);
-    static QString changeStatement(const QString& database, const QString& name, const QString& property,
-                                   const QString& value);
-
 private:
     Project& project() const;
     // One column of the publication's row; the let of one property. Both
@@ -135,11 +130,9 @@ private:
 // A new, not yet initialised merge publication.
 com::ComPtr<MergePublication> makeMergePublication();
 
-// What the merge classes share: column 1 of row 1 of a select on the
-// project's connection (91 without one, the result set's error without a
-// row); a value as text with NULL read as the empty text; a text as a
-// T-SQL string literal (between single quotes, every quote doubled).
-com::Variant mergeFirstValue(Project& project, const QString& statement);
+// What the merge classes share besides the table parts' statement helpers
+// (TablePartList.h): a value as text with NULL read as the empty text, and
+// a text as a T-SQL string literal (between single quotes, quotes doubled).
 QString mergeText(const com::Variant& value);
 QString mergeLiteral(const QString& text);
 

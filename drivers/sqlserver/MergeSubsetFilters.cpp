@@ -5,19 +5,13 @@
 #include "MergeArticle.h"
 #include "MergePublication.h"
 #include "Project.h"
-#include "Utility.h"
+#include "TablePartList.h"
 
 #include <zkhandler.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
-
-namespace {
-
-const QString kLineBreak = u"\r\n"_s;
-
-}  // namespace
 
 const com::IID& _MergeSubsetFilters::iid()
 {
@@ -47,16 +41,6 @@ const com::InterfaceDescription& MergeSubsetFilters::dispatchTable()
 
 MergeSubsetFilters::~MergeSubsetFilters() = default;
 
-QString MergeSubsetFilters::loadStatement(const QString& database, const QString& publicationId, const QString& article)
-{
-    return QStringList{u"USE "_s + Utility::QuoteName(database),
-                       u"SELECT filt.join_articlename, filt.join_filterclause, filt.join_unique_key"_s,
-                       u"FROM sysmergesubsetfilters AS filt INNER JOIN sysmergearticles AS art ON filt.artid=art.artid"_s,
-                       u"WHERE art.name="_s + mergeLiteral(article),
-                       u"AND art.pubid="_s + mergeLiteral(publicationId)}
-        .join(kLineBreak);
-}
-
 void MergeSubsetFilters::Initialize(MergeArticle* article)
 {
     zkhandler::guard(u"MergeSubsetFilters", u"Initialize", [&] {
@@ -65,12 +49,15 @@ void MergeSubsetFilters::Initialize(MergeArticle* article)
         m_filters.clear();
         m_loaded = true;
         const auto publication = article->Parent();
-        const auto project = publication ? publication->Parent() : nullptr;
-        if (!project) throw com::vbError(91);
-        const auto connection = KX_CALL(project->Connection());
-        if (!connection) throw com::vbError(91);
-        const auto rows = KX_CALL(
-            connection->Execute(loadStatement(project->DatabaseName(), publication->ID(), KX_CALL(article->Name()))));
+        if (!publication) throw com::vbError(91);
+        // Restricted to the article's own publication as well: an article of
+        // the same name in another publication has filters of its own.
+        const auto rows = TablePartSql::query(
+            publication->Parent().get(),
+            {u"SELECT filt.join_articlename, filt.join_filterclause, filt.join_unique_key"_s,
+             u"FROM sysmergesubsetfilters AS filt INNER JOIN sysmergearticles AS art ON filt.artid=art.artid"_s,
+             u"WHERE art.name="_s + mergeLiteral(KX_CALL(article->Name())),
+             u"AND art.pubid="_s + mergeLiteral(publication->ID())});
         for (int32_t row = 1; row <= rows->RowCount(); ++row) {
             const QString joinArticle = mergeText(KX_CALL(rows->Value(row, 1)));
             const QString clause = mergeText(KX_CALL(rows->Value(row, 2)));

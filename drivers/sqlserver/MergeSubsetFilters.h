@@ -51,9 +51,6 @@ public:
     com::ComPtr<_MergeSubsetFilter> Item(const com::Variant& Index) override;
     com::ComPtr<com::IUnknown> NewEnum() override;
 
-    // The statement that loads the filters, for tests and traces.
-    static QString loadStatement(const QString& database, const QString& publicationId, const QString& article);
-
 private:
     com::ComPtr<MergeArticle> m_article;
     bool m_loaded = false;
