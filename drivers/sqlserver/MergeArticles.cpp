@@ -39,15 +39,7 @@ const com::CLSID& MergeArticles::classId()
 
 const com::InterfaceDescription& MergeArticles::dispatchTable()
 {
-    using I = _MergeArticles;
-    static const auto table = [] {
-        com::InterfaceTable<I> t(u"_MergeArticles"_s);
-        t.library(&typeLibrary);
-        t.propget(u"Count"_s, 0x68030000, &I::Count);
-        t.method(u"Item"_s, com::DISPID_VALUE, &I::Item, {u"Index"_s});
-        t.method(u"NewEnum"_s, com::DISPID_NEWENUM, &I::NewEnum).flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
-        return t;
-    }();
+    static const auto table = mergeListTable<_MergeArticles>(u"MergeArticles"_s);
     return table;
 }
 
@@ -100,9 +92,9 @@ void MergeArticles::UpdateKey(const QString& OldName, const QString& NewName)
 {
     zkhandler::guard(u"MergeArticles", u"UpdateKey", [&] {
         zkcom::IKXCollection& c = items();
-        const int32_t id = KX_CALL(c.Find(com::Variant(OldName)));
-        if (id == 0) throw com::vbError(5);
-        KX_CALL(c.putKey(id, NewName));
+        // The collection refuses an old name that is no key; a new name that
+        // differs from the old one only in letter case re-keys the article.
+        KX_CALL(c.putKey(KX_CALL(c.Find(com::Variant(OldName))), NewName));
     });
 }
 

@@ -27,15 +27,7 @@ const com::CLSID& MergeSubsetFilters::classId()
 
 const com::InterfaceDescription& MergeSubsetFilters::dispatchTable()
 {
-    using I = _MergeSubsetFilters;
-    static const auto table = [] {
-        com::InterfaceTable<I> t(u"_MergeSubsetFilters"_s);
-        t.library(&typeLibrary);
-        t.propget(u"Count"_s, 0x68030000, &I::Count);
-        t.method(u"Item"_s, com::DISPID_VALUE, &I::Item, {u"Index"_s});
-        t.method(u"NewEnum"_s, com::DISPID_NEWENUM, &I::NewEnum).flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
-        return t;
-    }();
+    static const auto table = mergeListTable<_MergeSubsetFilters>(u"MergeSubsetFilters"_s);
     return table;
 }
 

@@ -16,6 +16,7 @@
 // the article back; TearDown tears down every filter and lets the list and
 // the article go. Concurrency: the object library's thread.
 
+#include "Library.h"
 #include "MergeSubsetFilter.h"
 
 #include <com/DispatchObject.h>
@@ -25,6 +26,20 @@
 namespace kxsq70 {
 
 class MergeArticle;
+
+// The dispatch table of the merge lists (MergeArticles, MergeSubsetFilters):
+// "_<name>" with Count, Item (the default member) and NewEnum.
+template <class I>
+com::InterfaceTable<I> mergeListTable(const QString& name)
+{
+    com::InterfaceTable<I> t(u'_' + name);
+    t.library(&typeLibrary);
+    t.propget(QStringLiteral("Count"), 0x68030000, &I::Count);
+    t.method(QStringLiteral("Item"), com::DISPID_VALUE, &I::Item, {QStringLiteral("Index")});
+    t.method(QStringLiteral("NewEnum"), com::DISPID_NEWENUM, &I::NewEnum)
+        .flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
+    return t;
+}
 
 struct _MergeSubsetFilters : com::IDispatch {
     static const com::IID& iid();
