@@ -8,6 +8,7 @@
 #include "Driver.h"
 #include "ExtendedProcedure.h"
 #include "Indexes.h"
+#include "MergePublication.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publications.h"
@@ -95,6 +96,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         addIndexTypes(b);
         addRelationshipTypes(b);
         addTriggerTypes(b);
+        addMergeTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());
