@@ -64,6 +64,13 @@ struct BuildFacts {
     ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
     // The publications and the collections of a table's parts.
     ClassIds publications, checks, columns, indexes, relationships, triggers;
+    // A transactional or snapshot publication, its articles, and the ids of
+    // the enumerations PublicationTypeConstants, SnapshotFormatConstants and
+    // PreCreationCommandConstants.
+    ClassIds publication, articles, article;
+    const char16_t* publicationTypeEnum;
+    const char16_t* snapshotFormatEnum;
+    const char16_t* preCreationCommandEnum;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -113,6 +120,12 @@ inline constexpr BuildFacts kBuild{
     {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
     {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
     {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
+    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
+    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
+    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
+    u"{83882D08-30A2-4116-A246-D57BD346613F}",
+    u"{B90ABDC6-1F09-4984-9A35-3299756DCBE5}",
+    u"{915C01BF-FA13-4AD0-BAFD-DD1B906F80D0}",
 };
 
 // The GUID of one of those texts.
