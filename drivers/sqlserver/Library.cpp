@@ -5,14 +5,18 @@
 #include "Default.h"
 #include "Driver.h"
 #include "ExtendedProcedure.h"
+#include "Indexes.h"
+#include "MergePublication.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publication.h"
 #include "Publications.h"
+#include "Relationships.h"
 #include "Rule.h"
 #include "StoredProcedure.h"
 #include "Table.h"
 #include "TableParts.h"
+#include "Triggers.h"
 #include "UserDefinedDatatype.h"
 #include "View.h"
 
@@ -88,6 +92,10 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u"IObject"_s);
         };
         addTablePartTypes(b);
+        addIndexTypes(b);
+        addRelationshipTypes(b);
+        addTriggerTypes(b);
+        addMergeTypes(b);
         addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());

@@ -22,9 +22,6 @@ const PartFacts& factsOf(PartKind kind)
     static const PartFacts facts[] = {
         {u"Checks", &BuildFacts::checks},
         {u"Columns", &BuildFacts::columns},
-        {u"Indexes", &BuildFacts::indexes},
-        {u"Relationships", &BuildFacts::relationships},
-        {u"Triggers", &BuildFacts::triggers},
     };
     return facts[static_cast<int>(kind)];
 }
@@ -43,9 +40,6 @@ void forEachKind(F&& f)
 {
     f.template operator()<PartKind::Checks>();
     f.template operator()<PartKind::Columns>();
-    f.template operator()<PartKind::Indexes>();
-    f.template operator()<PartKind::Relationships>();
-    f.template operator()<PartKind::Triggers>();
 }
 
 }  // namespace
@@ -107,9 +101,6 @@ com::ComPtr<_TablePart<K>> makeTablePart()
 
 template com::ComPtr<_Checks> makeTablePart<PartKind::Checks>();
 template com::ComPtr<_Columns> makeTablePart<PartKind::Columns>();
-template com::ComPtr<_Indexes> makeTablePart<PartKind::Indexes>();
-template com::ComPtr<_Relationships> makeTablePart<PartKind::Relationships>();
-template com::ComPtr<_Triggers> makeTablePart<PartKind::Triggers>();
 
 QString partName(PartKind kind) { return QString::fromUtf16(factsOf(kind).name); }
 

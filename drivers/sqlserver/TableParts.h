@@ -1,6 +1,5 @@
 #pragma once
-// The collections of a table's parts: Checks, Columns, Indexes,
-// Relationships and Triggers, each with its default interface _<Name>
+// The collections of a table's parts: Checks and Columns, each with its default interface _<Name>
 // (Count; the object library walks it by dispatch). This build holds their
 // least form: Initialize keeps the table, reads its Parent and ID and
 // checks that the project has a connection (91 when it has none); the
@@ -16,7 +15,7 @@ namespace kxsq70 {
 
 class Table;
 
-enum class PartKind : int { Checks, Columns, Indexes, Relationships, Triggers };
+enum class PartKind : int { Checks, Columns };
 
 template <PartKind K>
 struct _TablePart : com::IDispatch {
@@ -26,9 +25,6 @@ struct _TablePart : com::IDispatch {
 
 using _Checks = _TablePart<PartKind::Checks>;
 using _Columns = _TablePart<PartKind::Columns>;
-using _Indexes = _TablePart<PartKind::Indexes>;
-using _Relationships = _TablePart<PartKind::Relationships>;
-using _Triggers = _TablePart<PartKind::Triggers>;
 
 QString partName(PartKind kind);
 

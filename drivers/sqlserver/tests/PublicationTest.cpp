@@ -9,6 +9,8 @@
 #include <Publication.h>
 #include <Publications.h>
 
+#include <com/LateBound.h>
+
 #include <QDirIterator>
 #include <functional>
 #include <QRegularExpression>
@@ -147,6 +149,14 @@ TEST_F(PublicationTest, TheListingHasTheTransactionalAndSnapshotThenTheMergePubl
     const QStringList other{line(u"TransA"_s, 9, false), line(u"Snap"_s, 6, false), line(u"Trans B"_s, 9, false),
                             line(u"MergePub"_s, 4, false)};
     EXPECT_EQ(fred->GetCollection(u"Publications"_s)->EnumObjects(), other.join(u"\r\n"_s));
+    // A merge publication opens as a merge publication, bracketed or not.
+    for (const QString& name : {u"MergePub"_s, u"[MergePub]"_s}) {
+        const auto merge = shop->GetCollection(u"Publications"_s)->GetObject(name);
+        ASSERT_TRUE(merge) << name.toStdString();
+        EXPECT_EQ(com::vb::CLng(com::getProperty(merge.get(), u"PublicationType"_s)), kxsq70::PublicationType_Merge);
+        EXPECT_EQ(merge->Name(), u"MergePub"_s);
+        merge->Dispose();
+    }
 }
 
 TEST_F(PublicationTest, ADatabaseWithoutPublicationsListsNothing)
