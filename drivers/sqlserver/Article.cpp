@@ -214,7 +214,9 @@ void Article::putSchemaBit(const char16_t* member, int bit, bool value)
 QString Article::liveText(const QStringList& lines)
 {
     Publication& p = publication();
-    return textValue(TablePartSql::query(KX_CALL(p.Parent()).get(), lines + articleIs(u"sysarticles."_s, p.ID(), m_name)).get(), 1, 1);
+    const auto rows =
+        TablePartSql::query(KX_CALL(p.Parent()).get(), lines + articleIs(u"sysarticles."_s, p.ID(), m_name));
+    return textValue(rows.get(), 1, 1);
 }
 
 QString Article::manualObject(bool view)

@@ -11,7 +11,8 @@
 // Project::ExecuteTransaction; the row filter instead rewrites the filter
 // procedure and the synchronisation view (sp_articlefilter, a "GO" line,
 // sp_articleview in one transaction), naming new ones "FLTR_<article>_<32
-// hex>" and "syncobj_<32 hex>" when the article has none. The schema-option
+// hex>" and "syncobj_<32 hex>" when the article has none (an article that
+// synchronises through its own table has no view). The schema-option
 // properties are bits 0x10, 0x20, 0x40 and 0x80 of the option's last four
 // hexadecimal digits; a let keeps the other digits and is sent even when
 // the bit already has the value.
