@@ -71,6 +71,8 @@ struct BuildFacts {
     ClassIds index, relationship, trigger;
     // The merge publication and the lists and items below it.
     ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
+    // A transactional or snapshot publication and its articles.
+    ClassIds publication, articles, article;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -131,6 +133,9 @@ inline constexpr BuildFacts kBuild{
     {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
     {u"{5A694C5C-D287-462D-A7C0-9449DE6FB147}", u"{89ADB395-7CD1-41DA-AF2C-FBA0A95D0883}"},
     {u"{A83379B1-D9F4-4451-BFE3-29EB3798764A}", u"{B1746070-F250-4AE9-A35E-BA0FDEF744CD}"},
+    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
+    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
+    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
 };
 
 // The replication enumerations of the type library (shared by the

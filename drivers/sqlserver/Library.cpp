@@ -11,6 +11,7 @@
 #include "MergePublication.h"
 #include "Problems.h"
 #include "Project.h"
+#include "Publication.h"
 #include "Publications.h"
 #include "Relationships.h"
 #include "Rule.h"
@@ -97,6 +98,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         addRelationshipTypes(b);
         addTriggerTypes(b);
         addMergeTypes(b);
+        addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());
