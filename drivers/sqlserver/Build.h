@@ -64,6 +64,9 @@ struct BuildFacts {
     ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
     // The publications and the collections of a table's parts.
     ClassIds publications, checks, columns, indexes, relationships, triggers;
+    // The items of a table's columns and checks.
+    ClassIds column, check;
+    const char16_t* dataTypeConstants;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -113,6 +116,9 @@ inline constexpr BuildFacts kBuild{
     {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
     {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
     {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
+    {u"{EE5B40B8-2D5A-46D6-9683-B79C2DF50FB3}", u"{E111B29A-2990-43C1-8D8D-5C09D35E2C08}"},
+    {u"{26B87D9F-4F7F-4B19-A38C-DDB374243B72}", u"{969ECD42-0AB6-4782-83EF-3AAD9B59B801}"},
+    u"{75D5AD9A-8E03-4232-8AE5-9281C466A461}",
 };
 
 // The GUID of one of those texts.

@@ -1,6 +1,8 @@
 #include "Library.h"
 
 #include "Build.h"
+#include "Checks.h"
+#include "Columns.h"
 #include "Collections.h"
 #include "Default.h"
 #include "Driver.h"
@@ -87,6 +89,8 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u"IObject"_s);
         };
         addTablePartTypes(b);
+        addCheckTypes(b);
+        addColumnTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());

@@ -50,10 +50,10 @@ void Table::Initialize(Project* project, int32_t id, const QString& name, int32_
     zkhandler::guard(u"Table", u"Initialize", [&] {
         SchemaObject::Initialize(project, id, name, uid);
         try {
-            m_checks = makeTablePart<PartKind::Checks>();
-            initializeTablePart(m_checks.get(), this);
-            m_columns = makeTablePart<PartKind::Columns>();
-            initializeTablePart(m_columns.get(), this);
+            m_checks = com::make<kxsq70::Checks>();
+            m_checks->Initialize(this);
+            m_columns = com::make<kxsq70::Columns>();
+            m_columns->Initialize(this);
             m_indexes = makeTablePart<PartKind::Indexes>();
             initializeTablePart(m_indexes.get(), this);
             m_relationships = makeTablePart<PartKind::Relationships>();
@@ -76,7 +76,10 @@ void Table::TearDown()
         SchemaObject::TearDown();
         const auto tearDown = [](auto& part) {
             if (!part) return;
-            tearDownTablePart(part.get());
+            if constexpr (requires { part->TearDown(); })
+                part->TearDown();
+            else
+                tearDownTablePart(part.get());
             part = nullptr;
         };
         tearDown(m_checks);
@@ -87,8 +90,8 @@ void Table::TearDown()
     });
 }
 
-com::ComPtr<_Checks> Table::Checks() { return m_checks; }
-com::ComPtr<_Columns> Table::Columns() { return m_columns; }
+com::ComPtr<_Checks> Table::Checks() { return com::ComPtr<_Checks>(m_checks.get()); }
+com::ComPtr<_Columns> Table::Columns() { return com::ComPtr<_Columns>(m_columns.get()); }
 com::ComPtr<_Indexes> Table::Indexes() { return m_indexes; }
 com::ComPtr<_Relationships> Table::Relationships() { return m_relationships; }
 com::ComPtr<_Triggers> Table::Triggers() { return m_triggers; }

@@ -17,6 +17,8 @@
 // properties and Parent answer null; ID and UID keep their values.
 // Concurrency: the object library's thread.
 
+#include "Checks.h"
+#include "Columns.h"
 #include "SchemaObject.h"
 #include "TableParts.h"
 
@@ -53,8 +55,8 @@ public:
     com::ComPtr<Project> Parent();
 
 private:
-    com::ComPtr<_Checks> m_checks;
-    com::ComPtr<_Columns> m_columns;
+    com::ComPtr<kxsq70::Checks> m_checks;
+    com::ComPtr<kxsq70::Columns> m_columns;
     com::ComPtr<_Indexes> m_indexes;
     com::ComPtr<_Relationships> m_relationships;
     com::ComPtr<_Triggers> m_triggers;

@@ -20,8 +20,6 @@ struct PartFacts {
 const PartFacts& factsOf(PartKind kind)
 {
     static const PartFacts facts[] = {
-        {u"Checks", &BuildFacts::checks},
-        {u"Columns", &BuildFacts::columns},
         {u"Indexes", &BuildFacts::indexes},
         {u"Relationships", &BuildFacts::relationships},
         {u"Triggers", &BuildFacts::triggers},
@@ -41,8 +39,6 @@ protected:
 template <class F>
 void forEachKind(F&& f)
 {
-    f.template operator()<PartKind::Checks>();
-    f.template operator()<PartKind::Columns>();
     f.template operator()<PartKind::Indexes>();
     f.template operator()<PartKind::Relationships>();
     f.template operator()<PartKind::Triggers>();
@@ -105,8 +101,6 @@ com::ComPtr<_TablePart<K>> makeTablePart()
     return com::ComPtr<_TablePart<K>>(static_cast<_TablePart<K>*>(p.get()));
 }
 
-template com::ComPtr<_Checks> makeTablePart<PartKind::Checks>();
-template com::ComPtr<_Columns> makeTablePart<PartKind::Columns>();
 template com::ComPtr<_Indexes> makeTablePart<PartKind::Indexes>();
 template com::ComPtr<_Relationships> makeTablePart<PartKind::Relationships>();
 template com::ComPtr<_Triggers> makeTablePart<PartKind::Triggers>();

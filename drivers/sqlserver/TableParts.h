@@ -1,7 +1,6 @@
 #pragma once
-// The collections of a table's parts: Checks, Columns, Indexes,
-// Relationships and Triggers, each with its default interface _<Name>
-// (Count; the object library walks it by dispatch). This build holds their
+// The collections of a table's parts: Indexes, Relationships and Triggers,
+// each with its default interface _<Name> (Count; the object library walks it by dispatch). This build holds their
 // least form: Initialize keeps the table, reads its Parent and ID and
 // checks that the project has a connection (91 when it has none); the
 // listing is empty. TearDown lets the table go.
@@ -16,7 +15,7 @@ namespace kxsq70 {
 
 class Table;
 
-enum class PartKind : int { Checks, Columns, Indexes, Relationships, Triggers };
+enum class PartKind : int { Indexes, Relationships, Triggers };
 
 template <PartKind K>
 struct _TablePart : com::IDispatch {
@@ -24,8 +23,6 @@ struct _TablePart : com::IDispatch {
     virtual int32_t Count() = 0;
 };
 
-using _Checks = _TablePart<PartKind::Checks>;
-using _Columns = _TablePart<PartKind::Columns>;
 using _Indexes = _TablePart<PartKind::Indexes>;
 using _Relationships = _TablePart<PartKind::Relationships>;
 using _Triggers = _TablePart<PartKind::Triggers>;

@@ -1,0 +1,52 @@
+#pragma once
+// Checks: the check constraints of one SQL Server table (default interface
+// _Checks: Count, Item, NewEnum), loaded once by Initialize: the table's
+// sysobjects rows of type 'C' linked through sysconstraints, without those
+// whose status has bit 0x80000000 set. Item takes a constraint name
+// (compared without regard to letter case) or a 0-based position in
+// ascending name order and answers no object, without an error, for one the
+// list does not hold; NewEnum answers no object.
+//
+// Failures: UpdateKey raises 1005 for an old name that is no key and 1008
+// for a new one that is another check's (letter case alone re-keys the
+// check). Errors carry "Checks.<member>"; after TearDown every member raises
+// 91. Concurrency: the object library's thread. Lifetime: as Columns.h.
+
+#include "Check.h"
+#include "TablePartItems.h"
+
+namespace kxsq70 {
+
+struct _Checks : com::IDispatch {
+    static const com::IID& iid();
+    virtual int32_t Count() = 0;
+    virtual com::ComPtr<_Check> Item(const com::Variant& Index) = 0;
+    virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
+};
+
+class Checks : public com::DispatchObject<Checks, _Checks> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+
+    int32_t Count() override;
+    com::ComPtr<_Check> Item(const com::Variant& Index) override;
+    com::ComPtr<com::IDispatch> NewEnum() override;
+
+    // Driver-internal.
+    void Initialize(Table* table);
+    void TearDown();
+    void UpdateKey(const QString& OldName, const QString& NewName);
+
+    // The query that loads the list, for tests and traces.
+    static QString loadStatement(const QString& database, int32_t tableId);
+
+private:
+    com::ComPtr<Table> m_table;
+    TablePartItems<_Check> m_items;
+};
+
+// The coclasses and interfaces of Check and Checks.
+void addCheckTypes(com::TypeLibBuilder& builder);
+
+}  // namespace kxsq70
