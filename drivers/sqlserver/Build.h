@@ -67,6 +67,13 @@ struct BuildFacts {
     // The items of a table's columns and checks.
     ClassIds column, check;
     const char16_t* dataTypeConstants;
+    // A transactional or snapshot publication, its articles, and the ids of
+    // the enumerations PublicationTypeConstants, SnapshotFormatConstants and
+    // PreCreationCommandConstants.
+    ClassIds publication, articles, article;
+    const char16_t* publicationTypeEnum;
+    const char16_t* snapshotFormatEnum;
+    const char16_t* preCreationCommandEnum;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -119,6 +126,12 @@ inline constexpr BuildFacts kBuild{
     {u"{EE5B40B8-2D5A-46D6-9683-B79C2DF50FB3}", u"{E111B29A-2990-43C1-8D8D-5C09D35E2C08}"},
     {u"{26B87D9F-4F7F-4B19-A38C-DDB374243B72}", u"{969ECD42-0AB6-4782-83EF-3AAD9B59B801}"},
     u"{75D5AD9A-8E03-4232-8AE5-9281C466A461}",
+    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
+    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
+    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
+    u"{83882D08-30A2-4116-A246-D57BD346613F}",
+    u"{B90ABDC6-1F09-4984-9A35-3299756DCBE5}",
+    u"{915C01BF-FA13-4AD0-BAFD-DD1B906F80D0}",
 };
 
 // The GUID of one of those texts.

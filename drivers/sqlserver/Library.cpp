@@ -9,6 +9,7 @@
 #include "ExtendedProcedure.h"
 #include "Problems.h"
 #include "Project.h"
+#include "Publication.h"
 #include "Publications.h"
 #include "Rule.h"
 #include "StoredProcedure.h"
@@ -91,6 +92,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         addTablePartTypes(b);
         addCheckTypes(b);
         addColumnTypes(b);
+        addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());

@@ -122,7 +122,7 @@ TEST_F(DepotEndToEnd, RenamingThePublishedColumnAndTableAndUndoingGivesBackTheDa
         EXPECT_EQ(back.replace("Packet", "Parcel"), was) << table;
     }
     for (const char* text : {"PacketWeight > 10", "PacketWeight < 100", "Packets.Tag = Routes.Tag AND Packets.PacketWeight > 0",
-                             "Packets.Route = Routes.Route", "([PacketWeight] > 0)", "DF_Weight"})
+                             "Packets.Route = Routes.Route", "(PacketWeight > 0)", "DF_Weight"})
         EXPECT_TRUE(replaced.contains(text)) << text;
     EXPECT_EQ(names(u"Parcel again"_s, u"Parcel"_s)->ReferenceCount(), 0);
     EXPECT_EQ(names(u"Packet"_s, u"Packet"_s)->ReferenceCount(), 2);

@@ -1,0 +1,485 @@
+#include "Article.h"
+
+#include "Build.h"
+#include "CatalogValues.h"
+#include "Library.h"
+#include "Project.h"
+#include "Publication.h"
+#include "Utility.h"
+#include "Wrapping.h"
+
+#include <zkhandler.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+namespace {
+
+// The bits of the cached type and status that the properties read.
+constexpr int32_t kTypeManualFilter = 2;
+constexpr int32_t kTypeManualView = 4;
+constexpr int32_t kTypeProcExec = 8;
+constexpr int32_t kTypeSerializable = 16;
+constexpr int32_t kStatusColumnNames = 8;
+
+// The schema-option bits of the four properties.
+constexpr int kConvertUDTs = 0x20;
+constexpr int kCopyClusteredIndexes = 0x10;
+constexpr int kCopyNonclusteredIndexes = 0x40;
+constexpr int kIncludeDRI = 0x80;
+
+QString literal(const QString& value) { return u'\'' + literalText(value) + u'\''; }
+
+// The lines of a statement joined by CR LF, "USE" first.
+QString statement(const QString& database, std::initializer_list<QString> lines)
+{
+    QString out = u"USE "_s + Utility::QuoteName(database);
+    for (const QString& line : lines) out += u"\r\n"_s + line;
+    return out;
+}
+
+// The article condition of a query, the table's prefix in front.
+QString articleIs(const QString& prefix, int32_t pubId, const QString& article)
+{
+    return u"WHERE "_s + prefix + u"pubid="_s + QString::number(pubId) + u"\r\nAND "_s + prefix + u"name="_s +
+           literal(article);
+}
+
+}  // namespace
+
+const com::IID& _Article::iid()
+{
+    static const com::IID id = guidOf(kBuild.article.iid);
+    return id;
+}
+
+const com::CLSID& Article::classId()
+{
+    static const com::CLSID id = guidOf(kBuild.article.clsid);
+    return id;
+}
+
+const com::InterfaceTable<_Article>& Article::dispatchTable()
+{
+    static const auto table = [] {
+        using A = _Article;
+        com::InterfaceTable<A> t(u"_Article"_s);
+        t.library(&typeLibrary);
+        t.propget(u"AlwaysReplicateExecution"_s, 0x68030000, &A::AlwaysReplicateExecution);
+        t.propget(u"ManualFilter"_s, 0x68030001, &A::ManualFilter);
+        t.propget(u"ManualView"_s, 0x68030002, &A::ManualView);
+        t.propget(u"ConvertUDTs"_s, 0x68030003, &A::getConvertUDTs);
+        t.propput(u"ConvertUDTs"_s, 0x68030003, &A::putConvertUDTs);
+        t.propget(u"CopyClusteredIndexes"_s, 0x68030004, &A::getCopyClusteredIndexes);
+        t.propput(u"CopyClusteredIndexes"_s, 0x68030004, &A::putCopyClusteredIndexes);
+        t.propget(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::getCopyNonclusteredIndexes);
+        t.propput(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::putCopyNonclusteredIndexes);
+        t.propget(u"CreationScriptPath"_s, 0x68030006, &A::getCreationScriptPath);
+        t.propput(u"CreationScriptPath"_s, 0x68030006, &A::putCreationScriptPath);
+        t.propget(u"DeleteCommand"_s, 0x68030007, &A::getDeleteCommand);
+        t.propput(u"DeleteCommand"_s, 0x68030007, &A::putDeleteCommand);
+        t.propget(u"Description"_s, 0x68030008, &A::getDescription);
+        t.propput(u"Description"_s, 0x68030008, &A::putDescription);
+        t.propget(u"DestinationObjectName"_s, 0x68030009, &A::getDestinationObjectName);
+        t.propput(u"DestinationObjectName"_s, 0x68030009, &A::putDestinationObjectName);
+        t.propget(u"DestinationObjectOwner"_s, 0x6803000a, &A::getDestinationObjectOwner);
+        t.propput(u"DestinationObjectOwner"_s, 0x6803000a, &A::putDestinationObjectOwner);
+        t.propget(u"FilterClause"_s, 0x6803000b, &A::getFilterClause);
+        t.propput(u"FilterClause"_s, 0x6803000b, &A::putFilterClause);
+        t.propget(u"IncludeDRI"_s, 0x6803000c, &A::getIncludeDRI);
+        t.propput(u"IncludeDRI"_s, 0x6803000c, &A::putIncludeDRI);
+        t.propget(u"InsertCommand"_s, 0x6803000d, &A::getInsertCommand);
+        t.propput(u"InsertCommand"_s, 0x6803000d, &A::putInsertCommand);
+        t.propget(u"Name"_s, 0x6803000e, &A::Name);
+        t.propget(u"PreCreationCommand"_s, 0x6803000f, &A::getPreCreationCommand);
+        t.propput(u"PreCreationCommand"_s, 0x6803000f, &A::putPreCreationCommand);
+        t.propget(u"SourceColumns"_s, 0x68030010, &A::SourceColumns);
+        t.propget(u"SourceObjectName"_s, 0x68030011, &A::SourceObjectName);
+        t.propget(u"SourceObjectOwner"_s, 0x68030012, &A::SourceObjectOwner);
+        t.propget(u"UpdateCommand"_s, 0x68030013, &A::getUpdateCommand);
+        t.propput(u"UpdateCommand"_s, 0x68030013, &A::putUpdateCommand);
+        t.propget(u"UseColumnNames"_s, 0x68030014, &A::UseColumnNames);
+        return t;
+    }();
+    return table;
+}
+
+QString Article::loadStatement(const QString& database, int32_t pubId, const QString& article)
+{
+    return statement(database, {u"SELECT creation_script,del_cmd,description,dest_owner,dest_table,filter_clause,"
+                                u"ins_cmd,pre_creation_cmd,schema_option,status,type,upd_cmd"_s,
+                                u"FROM sysarticles"_s, articleIs(QString(), pubId, article)});
+}
+
+QString Article::changeStatement(const QString& database, const QString& publication, const QString& article,
+                                 const QString& property, const QString& value)
+{
+    return statement(database, {u"EXEC sp_changearticle "_s + literal(publication) + u", "_s + literal(article) +
+                                u", "_s + literal(property) + u", "_s + literal(value)});
+}
+
+QString Article::filterStatement(const QString& database, const QString& publication, const QString& article,
+                                 const QString& filterName, const QString& viewName, const QString& clause)
+{
+    const auto arguments = [](std::initializer_list<std::pair<const char16_t*, QString>> list) {
+        QString out;
+        for (const auto& [name, value] : list)
+            out += (out.isEmpty() ? u" @"_s : u",@"_s) + QString::fromUtf16(name) + u'=' + literal(value);
+        return out;
+    };
+    return statement(database, {u"EXEC sp_articlefilter"_s + arguments({{u"publication", publication},
+                                                                         {u"article", article},
+                                                                         {u"filter_name", filterName},
+                                                                         {u"filter_clause", clause}}),
+                                u"GO"_s,
+                                u"EXEC sp_articleview"_s + arguments({{u"publication", publication},
+                                                                       {u"article", article},
+                                                                       {u"view_name", viewName},
+                                                                       {u"filter_clause", clause}})});
+}
+
+std::vector<bool> Article::columnFlags(const QString& columns)
+{
+    std::vector<bool> flags(257, false);
+    for (int byte = 0; byte < 32; ++byte) {
+        // The last byte holds the ids 1 to 8, the first 249 to 256.
+        bool ok = false;
+        const int value = columns.mid(2 * (31 - byte), 2).toInt(&ok, 16);
+        if (!ok) continue;
+        for (int bit = 0; bit < 8; ++bit)
+            if (value & (1 << bit)) flags[size_t(byte * 8 + bit + 1)] = true;
+    }
+    return flags;
+}
+
+QString Article::withSchemaBit(const QString& option, int bit, bool on)
+{
+    int value = option.right(4).toInt(nullptr, 16);
+    value = on ? (value | bit) : (value & ~bit);
+    return option.left(12) + QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, u'0');
+}
+
+void Article::Initialize(Publication* publication, const QString& name)
+{
+    m_publication = com::ComPtr<Publication>(publication);
+    m_name = name;
+    m_loaded = false;
+}
+
+void Article::TearDown() { m_publication = nullptr; }
+
+com::ComPtr<Publication> Article::Parent()
+{
+    if (!m_publication) throw com::vbError(91);
+    return m_publication;
+}
+
+Publication& Article::publication()
+{
+    if (!m_publication) throw com::vbError(91);
+    return *m_publication;
+}
+
+namespace {
+
+// The database, connection and pubid an article's statements use.
+struct Reach {
+    com::ComPtr<Project> project;
+    com::ComPtr<kxlib::IODBCConnection> connection;
+    QString database;
+    int32_t pubId = 0;
+};
+
+Reach reachOf(Publication& publication)
+{
+    Reach r;
+    r.project = KX_CALL(publication.Parent());
+    r.connection = KX_CALL(r.project->Connection());
+    if (!r.connection) throw com::vbError(91);
+    r.database = r.project->DatabaseName();
+    r.pubId = publication.ID();
+    return r;
+}
+
+}  // namespace
+
+void Article::load()
+{
+    const Reach r = reachOf(publication());
+    const auto rows = KX_CALL(r.connection->Execute(loadStatement(r.database, r.pubId, m_name)));
+    auto* set = rows.get();
+    Row row;
+    row.creationScript = textValue(set, 1, 1);
+    row.deleteCommand = textValue(set, 1, 2);
+    row.description = textValue(set, 1, 3);
+    row.destinationOwner = textValue(set, 1, 4);
+    row.destinationTable = textValue(set, 1, 5);
+    row.filterClause = textValue(set, 1, 6);
+    row.insertCommand = textValue(set, 1, 7);
+    row.preCreationCommand = numberValue(set, 1, 8);
+    row.schemaOption = textValue(set, 1, 9);
+    row.status = numberValue(set, 1, 10);
+    row.type = numberValue(set, 1, 11);
+    row.updateCommand = textValue(set, 1, 12);
+    m_row = row;
+    m_loaded = true;
+}
+
+const Article::Row& Article::row()
+{
+    if (!m_loaded) load();
+    return m_row;
+}
+
+void Article::change(const QString& property, const QString& value)
+{
+    Publication& p = publication();
+    const Reach r = reachOf(p);
+    const QString publicationName = KX_CALL(p.getName());
+    KX_CALL(r.project->ExecuteTransaction(changeStatement(r.database, publicationName, m_name, property, value)));
+    m_loaded = false;
+}
+
+bool Article::schemaBit(int bit) { return (row().schemaOption.right(4).toInt(nullptr, 16) & bit) != 0; }
+
+void Article::putSchemaBit(int bit, bool value)
+{
+    // Sent even when the bit already has the value.
+    change(u"schema_option"_s, u"0x"_s + withSchemaBit(row().schemaOption, bit, value));
+}
+
+QString Article::liveText(const QString& sql)
+{
+    const Reach r = reachOf(publication());
+    return textValue(KX_CALL(r.connection->Execute(sql)).get(), 1, 1);
+}
+
+QString Article::manualObject(bool view)
+{
+    if (!(row().type & (view ? kTypeManualView : kTypeManualFilter))) zkhandler::RaiseUndefinedProperty();
+    const Reach r = reachOf(publication());
+    const QString alias = view ? u"vw"_s : u"filt"_s;
+    const QString link = view ? u"art.sync_objid"_s : u"art.filter"_s;
+    const auto rows = KX_CALL(r.connection->Execute(
+        statement(r.database, {u"SELECT usr.name, "_s + alias + u".name"_s, u"FROM sysarticles AS art INNER JOIN"_s,
+                               u"sysobjects AS "_s + alias + u" ON "_s + link + u'=' + alias + u".id INNER JOIN"_s,
+                               u"sysusers AS usr ON "_s + alias + u".uid=usr.uid"_s,
+                               articleIs(u"art."_s, r.pubId, m_name)})));
+    return Utility::QuoteName(textValue(rows.get(), 1, 1)) + u'.' + Utility::QuoteName(textValue(rows.get(), 1, 2));
+}
+
+bool Article::AlwaysReplicateExecution()
+{
+    return zkhandler::guard(u"Article", u"AlwaysReplicateExecution", [&] {
+        const int32_t type = row().type;
+        if (!(type & kTypeProcExec)) zkhandler::RaiseUndefinedProperty();
+        return !(type & kTypeSerializable);
+    });
+}
+
+QString Article::ManualFilter()
+{
+    return zkhandler::guard(u"Article", u"ManualFilter", [&] { return manualObject(false); });
+}
+
+QString Article::ManualView()
+{
+    return zkhandler::guard(u"Article", u"ManualView", [&] { return manualObject(true); });
+}
+
+bool Article::getConvertUDTs()
+{
+    return zkhandler::guard(u"Article", u"ConvertUDTs", [&] { return schemaBit(kConvertUDTs); });
+}
+void Article::putConvertUDTs(bool value)
+{
+    zkhandler::guard(u"Article", u"ConvertUDTs", [&] { putSchemaBit(kConvertUDTs, value); });
+}
+bool Article::getCopyClusteredIndexes()
+{
+    return zkhandler::guard(u"Article", u"CopyClusteredIndexes", [&] { return schemaBit(kCopyClusteredIndexes); });
+}
+void Article::putCopyClusteredIndexes(bool value)
+{
+    zkhandler::guard(u"Article", u"CopyClusteredIndexes", [&] { putSchemaBit(kCopyClusteredIndexes, value); });
+}
+bool Article::getCopyNonclusteredIndexes()
+{
+    return zkhandler::guard(u"Article", u"CopyNonclusteredIndexes",
+                            [&] { return schemaBit(kCopyNonclusteredIndexes); });
+}
+void Article::putCopyNonclusteredIndexes(bool value)
+{
+    zkhandler::guard(u"Article", u"CopyNonclusteredIndexes", [&] { putSchemaBit(kCopyNonclusteredIndexes, value); });
+}
+bool Article::getIncludeDRI()
+{
+    return zkhandler::guard(u"Article", u"IncludeDRI", [&] { return schemaBit(kIncludeDRI); });
+}
+void Article::putIncludeDRI(bool value)
+{
+    zkhandler::guard(u"Article", u"IncludeDRI", [&] { putSchemaBit(kIncludeDRI, value); });
+}
+
+QString Article::cachedText(const char16_t* member, QString Row::*field)
+{
+    return zkhandler::guard(u"Article", QStringView(member), [&] { return row().*field; });
+}
+
+void Article::changeText(const char16_t* member, const char16_t* property, const QString& value)
+{
+    zkhandler::guard(u"Article", QStringView(member), [&] { change(QString::fromUtf16(property), value); });
+}
+
+QString Article::getCreationScriptPath() { return cachedText(u"CreationScriptPath", &Row::creationScript); }
+void Article::putCreationScriptPath(const QString& value)
+{
+    changeText(u"CreationScriptPath", u"creation_script", value);
+}
+QString Article::getDeleteCommand() { return cachedText(u"DeleteCommand", &Row::deleteCommand); }
+void Article::putDeleteCommand(const QString& value) { changeText(u"DeleteCommand", u"del_cmd", value); }
+QString Article::getDescription() { return cachedText(u"Description", &Row::description); }
+void Article::putDescription(const QString& value) { changeText(u"Description", u"description", value); }
+QString Article::getDestinationObjectName() { return cachedText(u"DestinationObjectName", &Row::destinationTable); }
+void Article::putDestinationObjectName(const QString& value)
+{
+    changeText(u"DestinationObjectName", u"dest_table", value);
+}
+QString Article::getDestinationObjectOwner()
+{
+    return cachedText(u"DestinationObjectOwner", &Row::destinationOwner);
+}
+void Article::putDestinationObjectOwner(const QString& value)
+{
+    changeText(u"DestinationObjectOwner", u"destination_owner", value);
+}
+QString Article::getInsertCommand() { return cachedText(u"InsertCommand", &Row::insertCommand); }
+void Article::putInsertCommand(const QString& value) { changeText(u"InsertCommand", u"ins_cmd", value); }
+QString Article::getUpdateCommand() { return cachedText(u"UpdateCommand", &Row::updateCommand); }
+void Article::putUpdateCommand(const QString& value) { changeText(u"UpdateCommand", u"upd_cmd", value); }
+
+QString Article::getFilterClause()
+{
+    return zkhandler::guard(u"Article", u"FilterClause", [&] {
+        const Row& r = row();
+        if (r.type & kTypeManualFilter) zkhandler::RaiseUndefinedProperty();
+        return r.filterClause;
+    });
+}
+
+void Article::putFilterClause(const QString& value)
+{
+    zkhandler::guard(u"Article", u"FilterClause", [&] {
+        Publication& p = publication();
+        const Reach r = reachOf(p);
+        // An article without a view of its own synchronises through its
+        // table (sync_objid is the table's id): that is no view to rewrite,
+        // and a view of the table's name could never be made.
+        const auto names = KX_CALL(r.connection->Execute(statement(
+            r.database, {u"SELECT filt.name, syncobj.name FROM sysarticles AS art LEFT OUTER JOIN"
+                         u" sysobjects AS filt ON art.filter=filt.id LEFT OUTER JOIN"
+                         u" sysobjects AS syncobj ON art.sync_objid=syncobj.id AND syncobj.type='V'"_s,
+                         articleIs(u"art."_s, r.pubId, m_name)})));
+        QString filterName = textValue(names.get(), 1, 1);
+        QString viewName = textValue(names.get(), 1, 2);
+        if (filterName.isEmpty()) filterName = u"FLTR_"_s + m_name + u'_' + Wrapping::guidDigits();
+        if (viewName.isEmpty()) viewName = u"syncobj_"_s + Wrapping::guidDigits();
+        const QString publicationName = KX_CALL(p.getName());
+        KX_CALL(r.project->ExecuteTransaction(
+            filterStatement(r.database, publicationName, m_name, filterName, viewName, value)));
+        m_loaded = false;
+    });
+}
+
+QString Article::Name() { return m_name; }
+
+PreCreationCommandConstants Article::getPreCreationCommand()
+{
+    return zkhandler::guard(u"Article", u"PreCreationCommand",
+                            [&] { return PreCreationCommandConstants(row().preCreationCommand); });
+}
+
+void Article::putPreCreationCommand(PreCreationCommandConstants value)
+{
+    zkhandler::guard(u"Article", u"PreCreationCommand", [&] {
+        QString word;
+        switch (value) {
+        case PreCreationCommand_None: word = u"none"_s; break;
+        case PreCreationCommand_Drop: word = u"drop"_s; break;
+        case PreCreationCommand_Delete: word = u"delete"_s; break;
+        case PreCreationCommand_Truncate: word = u"truncate"_s; break;
+        default: zkhandler::RaiseInvalidCaseSelector(com::Variant(int32_t(value)));
+        }
+        change(u"pre_creation_cmd"_s, word);
+    });
+}
+
+QString Article::SourceColumns()
+{
+    return zkhandler::guard(u"Article", u"SourceColumns", [&] {
+        const Reach r = reachOf(publication());
+        const auto article = KX_CALL(r.connection->Execute(statement(
+            r.database, {u"SELECT objid, columns"_s, u"FROM sysarticles"_s, articleIs(QString(), r.pubId, m_name)})));
+        const int32_t objid = numberValue(article.get(), 1, 1);
+        const QString columns = textValue(article.get(), 1, 2);
+        if (columns == u"00000000"_s) zkhandler::RaiseUndefinedProperty();
+        if (columns.size() != 64)
+            throw com::Error(-32767, u"sysarticles.columns contains an unexpected value of length "_s +
+                                         QString::number(columns.size()) + u'.');
+        const std::vector<bool> flags = columnFlags(columns);
+        const auto rows = KX_CALL(r.connection->Execute(statement(
+            r.database,
+            {u"SELECT colid, name"_s, u"FROM syscolumns"_s, u"WHERE id="_s + QString::number(objid), u"ORDER BY colid"_s})));
+        QStringList names;
+        for (int32_t i = 1; i <= rows->RowCount(); ++i) {
+            const int32_t colid = numberValue(rows.get(), i, 1);
+            if (colid < 1 || colid > 256) throw com::vbError(9);
+            if (flags[size_t(colid)]) names << textValue(rows.get(), i, 2);
+        }
+        return names.join(u", "_s);
+    });
+}
+
+QString Article::SourceObjectName()
+{
+    return zkhandler::guard(u"Article", u"SourceObjectName", [&] {
+        const Publication& p = publication();
+        return liveText(statement(KX_CALL(m_publication->Parent())->DatabaseName(),
+                                  {u"SELECT sysobjects.name"_s,
+                                   u"FROM sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id"_s,
+                                   articleIs(u"sysarticles."_s, p.ID(), m_name)}));
+    });
+}
+
+QString Article::SourceObjectOwner()
+{
+    return zkhandler::guard(u"Article", u"SourceObjectOwner", [&] {
+        const Publication& p = publication();
+        return liveText(statement(KX_CALL(m_publication->Parent())->DatabaseName(),
+                                  {u"SELECT sysusers.name"_s,
+                                   u"FROM (sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id)"_s,
+                                   u"INNER JOIN sysusers ON sysobjects.uid=sysusers.uid"_s,
+                                   articleIs(u"sysarticles."_s, p.ID(), m_name)}));
+    });
+}
+
+bool Article::UseColumnNames()
+{
+    return zkhandler::guard(u"Article", u"UseColumnNames", [&] { return (row().status & kStatusColumnNames) != 0; });
+}
+
+void addArticleTypes(com::TypeLibBuilder& b)
+{
+    b.addEnum(u"PreCreationCommandConstants"_s, guidOf(kBuild.preCreationCommandEnum))
+        .constant(u"PreCreationCommand_None"_s, com::Variant::i4(PreCreationCommand_None))
+        .constant(u"PreCreationCommand_Drop"_s, com::Variant::i4(PreCreationCommand_Drop))
+        .constant(u"PreCreationCommand_Delete"_s, com::Variant::i4(PreCreationCommand_Delete))
+        .constant(u"PreCreationCommand_Truncate"_s, com::Variant::i4(PreCreationCommand_Truncate));
+    b.addDual(Article::dispatchTable());
+    b.addCoClass(u"Article"_s, Article::classId())
+        .doc(u"Article Class"_s)
+        .implements(u"_Article"_s, com::IMPLTYPEFLAG_FDEFAULT);
+}
+
+}  // namespace kxsq70
