@@ -31,9 +31,10 @@ const char kDepot[] =
     "EXEC sp_addpublication @publication='DepotPub', @repl_freq='continuous', @description='depot', @status='active'\r\n"
     "EXEC sp_addarticle @publication='DepotPub',@article='Heavy',@source_object='Parcels',@source_owner='dbo',"
     "@schema_option=0x73,@status=0x01,@pre_creation_cmd='drop', @type='logbased manualboth',"
-    "@filter='HeavyFilter',@sync_object='HeavySync',@filter_clause='ParcelWeight > 10',@vertical_partition=false\r\n"
+    "@destination_table='Shipments',@filter='HeavyFilter',@sync_object='HeavySync',@filter_clause='ParcelWeight > 10',@vertical_partition=false\r\n"
     "EXEC sp_addarticle @publication='DepotPub',@article='Light',@source_object='Parcels',@source_owner='dbo',"
-    "@schema_option=0x73,@status=0x01,@pre_creation_cmd='none', @type='logbased',@vertical_partition=true\r\n"
+    "@destination_table='Shipments',@schema_option=0x73,@status=0x01,@pre_creation_cmd='none', @type='logbased',"
+    "@vertical_partition=true\r\n"
     "EXEC sp_articlecolumn @publication='DepotPub',@article='Light',@column='Tag',@operation='add'\r\n"
     "EXEC sp_articlecolumn @publication='DepotPub',@article='Light',@column='ParcelWeight',@operation='add'\r\nGO\r\n"
     "EXEC sp_addmergepublication @publication='DepotMerge', @description='merge'\r\n"
@@ -131,6 +132,6 @@ TEST_F(DepotEndToEnd, RenamingThePublishedColumnAndTableAndUndoingGivesBackTheDa
     EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 2);
     const QByteArray after = dump(u"Depot"_s);
-    EXPECT_EQ(after, before) << "the database as it was, byte for byte";
+    EXPECT_EQ(after, before) << "the database as it was, byte for byte:\n" << difference(before, after).constData();
     EXPECT_EQ(descriptions(), QStringList());
 }

@@ -127,6 +127,19 @@ protected:
         return dump.mid(from, to < 0 ? -1 : to - from);
     }
 
+    // The lines of one dump missing from the other, marked "-" and "+", for
+    // the failure messages.
+    static QByteArray difference(const QByteArray& was, const QByteArray& now)
+    {
+        const QList<QByteArray> a = was.split('\n'), b = now.split('\n');
+        QByteArray out;
+        for (const QByteArray& line : a)
+            if (!b.contains(line)) out += "- " + line + '\n';
+        for (const QByteArray& line : b)
+            if (!a.contains(line)) out += "+ " + line + '\n';
+        return out;
+    }
+
     // The workspace project `name` over `database` of Alpha, with a trusted
     // connection; `encipher` stores the database item enciphered.
     void addProject(const QString& name, const QString& database, bool encipher = false)

@@ -274,6 +274,7 @@ TEST_F(RetailSales, DatabaseNameIsCutAndTheProjectHoldsNoLogin)
     parameters->putText(project->Parameters());
     EXPECT_EQ(parameters->GetValue(com::Variant(u"Database"_s), QString()), database);
     EXPECT_FALSE(project->Parameters().contains(database)) << "the database item is enciphered";
-    EXPECT_FALSE(project->Parameters().contains(u"Login"_s));
-    EXPECT_FALSE(project->Parameters().contains(u"Password"_s));
+    for (const QString& item : {u"Login"_s, u"Password"_s, u"UID"_s, u"PWD"_s})
+        EXPECT_EQ(parameters->GetValue(com::Variant(item), u"none"_s), u"none"_s) << qPrintable(item);
+    EXPECT_EQ(parameters->GetValue(com::Variant(u"TrustedConnection"_s), QString()), u"Yes"_s);
 }
