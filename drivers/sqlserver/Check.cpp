@@ -22,20 +22,6 @@ constexpr int32_t kStatusNotForReplication = 0x200000;
 
 QString use(const QString& database) { return u"USE "_s + Utility::QuoteName(database); }
 
-Project& projectOf(Table& table)
-{
-    const auto project = KX_CALL(table.Parent());
-    if (!project) throw com::vbError(91);
-    return *project;  // the table keeps it
-}
-
-com::ComPtr<kxlib::IODBCConnection> connectionOf(Project& project)
-{
-    const auto connection = KX_CALL(project.Connection());
-    if (!connection) throw com::vbError(91);
-    return connection;
-}
-
 }  // namespace
 
 const com::IID& _Check::iid()

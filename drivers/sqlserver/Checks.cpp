@@ -25,16 +25,7 @@ const com::CLSID& Checks::classId()
 
 const com::InterfaceDescription& Checks::dispatchTable()
 {
-    static const auto table = [] {
-        using I = _Checks;
-        com::InterfaceTable<I> t(u"_Checks"_s);
-        t.library(&typeLibrary);
-        t.propget(u"Count"_s, 0x68030000, &I::Count);
-        t.method(u"Item"_s, 0x60030001, &I::Item, {u"Index"_s});
-        t.method(u"NewEnum"_s, com::DISPID_NEWENUM, &I::NewEnum);
-        t.flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
-        return t;
-    }();
+    static const auto table = listTable(&typeLibrary);
     return table;
 }
 
@@ -53,11 +44,7 @@ void Checks::Initialize(Table* table)
         if (!table) throw com::vbError(91);
         m_table = com::ComPtr<Table>(table);
         m_items.reset();
-        const auto project = KX_CALL(table->Parent());
-        if (!project) throw com::vbError(91);
-        const auto connection = KX_CALL(project->Connection());
-        if (!connection) throw com::vbError(91);
-        const auto rows = KX_CALL(connection->Execute(loadStatement(project->DatabaseName(), table->ID())));
+        const auto rows = rowsOf(*table, &loadStatement);
         for (int32_t r = 1, n = rows->RowCount(); r <= n; ++r) {
             const QString name = com::vb::CStr(KX_CALL(rows->Value(r, 1)));
             const auto check = com::make<Check>();
@@ -70,32 +57,14 @@ void Checks::Initialize(Table* table)
 void Checks::TearDown()
 {
     zkhandler::guard(u"Checks", u"TearDown", [&] {
-        if (m_items.made()) {
-            m_items.forEach([](_Check* c) { KX_CALL(static_cast<Check*>(c)->TearDown()); });
-            m_items.release();
-        }
+        tearDownItems();
         m_table = nullptr;
     });
-}
-
-int32_t Checks::Count()
-{
-    return zkhandler::guard(u"Checks", u"Count", [&] { return m_items.count(); });
 }
 
 com::ComPtr<_Check> Checks::Item(const com::Variant& Index)
 {
     return zkhandler::guard(u"Checks", u"Item", [&] { return KX_CALL(m_items.find(Index.deref())); });
-}
-
-com::ComPtr<com::IDispatch> Checks::NewEnum()
-{
-    return zkhandler::guard(u"Checks", u"NewEnum", [&] { return com::ComPtr<com::IDispatch>(); });
-}
-
-void Checks::UpdateKey(const QString& OldName, const QString& NewName)
-{
-    zkhandler::guard(u"Checks", u"UpdateKey", [&] { KX_CALL(m_items.updateKey(OldName, NewName)); });
 }
 
 void addCheckTypes(com::TypeLibBuilder& b)

@@ -24,26 +24,23 @@ struct _Checks : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Checks : public com::DispatchObject<Checks, _Checks> {
+class Checks : public TablePartList<Checks, _Checks, _Check, Check> {
 public:
+    static constexpr const char16_t kName[] = u"Checks";
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
-    int32_t Count() override;
     com::ComPtr<_Check> Item(const com::Variant& Index) override;
-    com::ComPtr<com::IDispatch> NewEnum() override;
 
-    // Driver-internal.
+    // Driver-internal (UpdateKey: TablePartItems.h).
     void Initialize(Table* table);
     void TearDown();
-    void UpdateKey(const QString& OldName, const QString& NewName);
 
     // The query that loads the list, for tests and traces.
     static QString loadStatement(const QString& database, int32_t tableId);
 
 private:
     com::ComPtr<Table> m_table;
-    TablePartItems<_Check> m_items;
 };
 
 // The coclasses and interfaces of Check and Checks.

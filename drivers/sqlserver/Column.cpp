@@ -192,23 +192,25 @@ Table& Column::table()
     return *m_table;
 }
 
-namespace {
-
-Project& projectOf(Table& table)
+ColumnRow Column::rowOf(kxlib::IODBCResultSet& rows, int32_t row, bool withColumnId)
 {
-    const auto project = KX_CALL(table.Parent());
-    if (!project) throw com::vbError(91);
-    return *project;  // the table keeps it
+    const int32_t first = withColumnId ? 1 : 0;
+    const auto number = [&](int32_t c) { return com::vb::CLng(KX_CALL(rows.Value(row, first + c))); };
+    const auto text = [&](int32_t c) { return com::vb::CStr(KX_CALL(rows.Value(row, first + c))); };
+    ColumnRow r;
+    if (withColumnId) r.columnId = number(0);
+    r.defaultId = number(1);
+    r.columnFlags = number(2);
+    r.dataType = text(3);
+    r.ruleId = number(4);
+    r.length = number(5);
+    r.name = text(6);
+    r.precision = number(7);
+    r.scale = number(8);
+    r.status = number(9);
+    r.typeCode = number(10);
+    return r;
 }
-
-com::ComPtr<kxlib::IODBCConnection> connectionOf(Project& project)
-{
-    const auto connection = KX_CALL(project.Connection());
-    if (!connection) throw com::vbError(91);
-    return connection;
-}
-
-}  // namespace
 
 void Column::Load()
 {
@@ -216,20 +218,8 @@ void Column::Load()
         Project& p = projectOf(table());
         const auto rows =
             KX_CALL(connectionOf(p)->Execute(selectStatement(p.DatabaseName(), m_tableId, m_row.columnId)));
-        const auto number = [&](int32_t c) { return com::vb::CLng(KX_CALL(rows->Value(1, c))); };
-        const auto text = [&](int32_t c) { return com::vb::CStr(KX_CALL(rows->Value(1, c))); };
-        ColumnRow r;
+        ColumnRow r = rowOf(*rows, 1, false);
         r.columnId = m_row.columnId;
-        r.defaultId = number(1);
-        r.columnFlags = number(2);
-        r.dataType = text(3);
-        r.ruleId = number(4);
-        r.length = number(5);
-        r.name = text(6);
-        r.precision = number(7);
-        r.scale = number(8);
-        r.status = number(9);
-        r.typeCode = number(10);
         m_row = r;
         m_loaded = true;
     });

@@ -35,6 +35,7 @@
 
 #include <com/DispatchObject.h>
 #include <com/TypeLibBuilder.h>
+#include <projects/OdbcInterfaces.h>
 
 #include <QString>
 
@@ -145,6 +146,8 @@ public:
     // The statements and pieces the column sends, for tests and traces.
     // The select list that loads a column (with or without colid first).
     static QString selectStatement(const QString& database, int32_t tableId, int32_t columnId = 0);
+    // One row of that select (the list's, with colid first, or a column's).
+    static ColumnRow rowOf(kxlib::IODBCResultSet& rows, int32_t row, bool withColumnId);
     // The type as an ALTER COLUMN declares it: char, varchar, binary and
     // varbinary with their length, nchar and nvarchar with half of it (the
     // length is in bytes), decimal and numeric with precision and scale, a

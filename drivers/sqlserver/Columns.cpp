@@ -31,16 +31,7 @@ const com::CLSID& Columns::classId()
 
 const com::InterfaceDescription& Columns::dispatchTable()
 {
-    static const auto table = [] {
-        using I = _Columns;
-        com::InterfaceTable<I> t(u"_Columns"_s);
-        t.library(&typeLibrary);
-        t.propget(u"Count"_s, 0x68030000, &I::Count);
-        t.method(u"Item"_s, 0x60030001, &I::Item, {u"Index"_s});
-        t.method(u"NewEnum"_s, com::DISPID_NEWENUM, &I::NewEnum);
-        t.flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
-        return t;
-    }();
+    static const auto table = listTable(&typeLibrary);
     return table;
 }
 
@@ -55,26 +46,9 @@ void Columns::Initialize(Table* table)
         if (!table) throw com::vbError(91);
         m_table = com::ComPtr<Table>(table);
         m_items.reset();
-        const auto project = KX_CALL(table->Parent());
-        if (!project) throw com::vbError(91);
-        const auto connection = KX_CALL(project->Connection());
-        if (!connection) throw com::vbError(91);
-        const auto rows = KX_CALL(connection->Execute(loadStatement(project->DatabaseName(), table->ID())));
+        const auto rows = rowsOf(*table, &loadStatement);
         for (int32_t r = 1, n = rows->RowCount(); r <= n; ++r) {
-            const auto number = [&](int32_t c) { return com::vb::CLng(KX_CALL(rows->Value(r, c))); };
-            const auto text = [&](int32_t c) { return com::vb::CStr(KX_CALL(rows->Value(r, c))); };
-            ColumnRow row;
-            row.columnId = number(1);
-            row.defaultId = number(2);
-            row.columnFlags = number(3);
-            row.dataType = text(4);
-            row.ruleId = number(5);
-            row.length = number(6);
-            row.name = text(7);
-            row.precision = number(8);
-            row.scale = number(9);
-            row.status = number(10);
-            row.typeCode = number(11);
+            const ColumnRow row = Column::rowOf(*rows, r, true);
             const auto column = com::make<Column>();
             KX_CALL(column->Initialize(table, table->ID(), row));
             KX_CALL(m_items.add(column.get(), row.name));
@@ -85,17 +59,9 @@ void Columns::Initialize(Table* table)
 void Columns::TearDown()
 {
     zkhandler::guard(u"Columns", u"TearDown", [&] {
-        if (m_items.made()) {
-            m_items.forEach([](_Column* c) { KX_CALL(static_cast<Column*>(c)->TearDown()); });
-            m_items.release();
-        }
+        tearDownItems();
         m_table = nullptr;
     });
-}
-
-int32_t Columns::Count()
-{
-    return zkhandler::guard(u"Columns", u"Count", [&] { return m_items.count(); });
 }
 
 com::ComPtr<_Column> Columns::Item(const com::Variant& Index)
@@ -109,16 +75,6 @@ com::ComPtr<_Column> Columns::Item(const com::Variant& Index)
                                            + u"'.\r\n\r\nThe table contains these columns: "_s
                                            + m_items.keys().join(u','));
     });
-}
-
-com::ComPtr<com::IDispatch> Columns::NewEnum()
-{
-    return zkhandler::guard(u"Columns", u"NewEnum", [&] { return com::ComPtr<com::IDispatch>(); });
-}
-
-void Columns::UpdateKey(const QString& OldName, const QString& NewName)
-{
-    zkhandler::guard(u"Columns", u"UpdateKey", [&] { KX_CALL(m_items.updateKey(OldName, NewName)); });
 }
 
 }  // namespace kxsq70

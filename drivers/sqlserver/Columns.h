@@ -29,26 +29,23 @@ struct _Columns : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Columns : public com::DispatchObject<Columns, _Columns> {
+class Columns : public TablePartList<Columns, _Columns, _Column, Column> {
 public:
+    static constexpr const char16_t kName[] = u"Columns";
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
 
-    int32_t Count() override;
     com::ComPtr<_Column> Item(const com::Variant& Index) override;
-    com::ComPtr<com::IDispatch> NewEnum() override;
 
-    // Driver-internal.
+    // Driver-internal (UpdateKey: TablePartItems.h).
     void Initialize(Table* table);
     void TearDown();
-    void UpdateKey(const QString& OldName, const QString& NewName);
 
     // The query that loads the list, for tests and traces.
     static QString loadStatement(const QString& database, int32_t tableId);
 
 private:
     com::ComPtr<Table> m_table;
-    TablePartItems<_Column> m_items;
 };
 
 }  // namespace kxsq70

@@ -102,6 +102,8 @@ struct ChangeCase {
     const char* after;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.check << '.' << c.property; }
+
 class CheckChangeTest : public ChecksTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(CheckChangeTest, ReCreatesTheConstraintWithTheOtherInputsKept)
@@ -141,7 +143,7 @@ TEST_F(ChecksTest, DisablingIsAStatementOfItsOwn)
 TEST_F(ChecksTest, ATextTheServerRefusesLeavesTheConstraintAsItWas)
 {
     const auto k = check(u"CK_Off"_s);
-    EXPECT_NE(raised([&] { k->putText(u"(NoSuchColumn > 0)"_s); }).number, 0);
+    EXPECT_NE(raised([&] { k->putText(u"(Qty > )"_s); }).number, 0) << "the server refuses the syntax";
     EXPECT_EQ(server(u"CK_Off"_s), u"CK_Off|off|repl|(Qty <> 13)"_s);
 }
 
@@ -181,6 +183,8 @@ struct CheckRenameCase {
     const char* from;
     const char* to;
 };
+
+void PrintTo(const CheckRenameCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
 
 class CheckRenameTest : public ChecksTest, public ::testing::WithParamInterface<CheckRenameCase> {};
 

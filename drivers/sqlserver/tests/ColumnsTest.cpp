@@ -55,7 +55,7 @@ protected:
     {
         return rows(u"SELECT c.name, c.status & 8, c.length, c.prec, c.scale, d.name, r.name FROM syscolumns c "
                     u"LEFT OUTER JOIN sysobjects d ON d.id=c.cdefault LEFT OUTER JOIN sysobjects r ON r.id=c.domain "
-                    u"WHERE c.id=OBJECT_ID('"_s + tableName + u"') AND c.name='"_s + name + u"'"_s)
+                    u"WHERE c.id=OBJECT_ID('"_s + tableName + u"') AND c.name='"_s + kxsq70::doubledQuotes(name) + u"'"_s)
             .value(0);
     }
 };
@@ -126,7 +126,7 @@ TEST_F(ColumnsTest, EachPropertyIsDefinedOnlyForTheTypesItAppliesTo)
         {"Tax", "DataType", com::Variant(u"ssn"_s)},
         {"Tax", "Length", com::Variant::i4(9)},
         // A DEFAULT constraint, a bound default, no default.
-        {"Region", "DefaultValue", com::Variant(u"('West')"_s)},
+        {"Region", "DefaultValue", com::Variant(u"'West'"_s)},
         {"Region", "BoundDefault", undefined},
         {"Code", "BoundDefault", com::Variant(u"none"_s)},
         {"Code", "DefaultValue", undefined},
@@ -155,6 +155,8 @@ struct NullsCase {
     const char* declaration;
     const char* server;  // what syscolumns holds after: name|nullable|length|prec|scale
 };
+
+void PrintTo(const NullsCase& c, std::ostream* os) { *os << c.declaration; }
 
 class AllowNullsTest : public ColumnsTest, public ::testing::WithParamInterface<NullsCase> {};
 
@@ -196,6 +198,8 @@ struct RenameCase {
     const char* to;
 };
 
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.from << " to " << c.to; }
+
 class ColumnRenameTest : public ColumnsTest, public ::testing::WithParamInterface<RenameCase> {};
 
 TEST_P(ColumnRenameTest, TheServerAndTheListTakeTheNewName)
@@ -236,14 +240,14 @@ TEST_F(ColumnsTest, ADefaultConstraintKeepsItsName)
 {
     const auto region = column(u"dbo.T"_s, u"Region"_s);
     region->putDefaultValue(u"'East'"_s);
-    EXPECT_EQ(region->DefaultValue(), u"('East')"_s);
+    EXPECT_EQ(region->DefaultValue(), u"'East'"_s);
     EXPECT_EQ(serverColumn(u"T"_s, u"Region"_s), u"Region|8|10|10|0|DF_Region|"_s);
     region->putDefaultValue(u"'West'"_s);
     EXPECT_EQ(serverColumn(u"T"_s, u"Region"_s), u"Region|8|10|10|0|DF_Region|"_s);
 
     const auto name = column(u"dbo.T"_s, u"Name"_s);
     name->putDefaultValue(u"'it''s'"_s);
-    EXPECT_EQ(name->DefaultValue(), u"('it''s')"_s);
+    EXPECT_EQ(name->DefaultValue(), u"'it''s'"_s);
     EXPECT_TRUE(serverColumn(u"T"_s, u"Name"_s).startsWith(u"Name|0|50|50|0|DF_"_s));
     name->putDefaultValue(QString());
     EXPECT_EQ(name->DefaultValue(), QString());
@@ -256,8 +260,8 @@ TEST_F(ColumnsTest, ADefaultValueOverABoundDefaultFailsWithTheServersErrorAndCha
 {
     const auto code = column(u"dbo.T"_s, u"Code"_s);
     const Raised r = raised([&] { code->putDefaultValue(u"'abc'"_s); });
-    EXPECT_NE(r.number, 0);
-    EXPECT_NE(r.number, -32767) << r.description.toStdString();
+    EXPECT_EQ(r.number, -32767);
+    EXPECT_TRUE(r.message.contains(u"'none' is not a constraint"_s)) << r.description.toStdString();
     EXPECT_EQ(code->BoundDefault(), u"none"_s);
     EXPECT_EQ(serverColumn(u"T"_s, u"Code"_s), u"Code|8|3|3|0|none|"_s);
 }
@@ -284,7 +288,7 @@ TEST_F(ColumnsTest, ADefaultValueThatCouldRunMoreThanItselfIsRefused)
         const Raised r = raised([&] { region->putDefaultValue(QString::fromLatin1(value)); });
         EXPECT_EQ(r.number, -32767) << value;
         EXPECT_TRUE(r.message.startsWith(u"The default value is not one T-SQL expression: "_s)) << r.message.toStdString();
-        EXPECT_EQ(region->DefaultValue(), u"('West')"_s) << value;
+        EXPECT_EQ(region->DefaultValue(), u"'West'"_s) << value;
     }
     EXPECT_EQ(rows(u"SELECT name FROM sysobjects WHERE name='Pair'"_s), QStringList{u"Pair"_s});
     // Ordinary expressions pass: a closed comment, a "GO" inside a word or a
@@ -333,11 +337,11 @@ TEST_F(ColumnsTest, QuotesAndBracketsInNamesReachTheServerIntact)
     c->putBoundRule(u"positive"_s);
     EXPECT_EQ(c->BoundRule(), u"positive"_s);
     c->putDefaultValue(u"1"_s);
-    EXPECT_EQ(c->DefaultValue(), u"(1)"_s);
+    EXPECT_EQ(c->DefaultValue(), u"1"_s);
     c->putAllowNulls(false);
     EXPECT_FALSE(c->AllowNulls());
     c->putBoundRule(QString());
-    EXPECT_EQ(serverColumn(u"[O''Brien]"_s, u"it''s]"_s).section(u'|', 6), QString());
+    EXPECT_EQ(serverColumn(u"[O''Brien]"_s, u"it's]"_s).section(u'|', 6), QString());
 }
 
 // Who may bind: a login other than the table's owner, when another object
@@ -392,8 +396,7 @@ TEST_F(ColumnOwnershipTest, WithOneObjectOfTheNameTheBindRunsAsTheLogin)
     const auto clerk = as(u"clerk"_s, u"clerkpw"_s);
     const auto other = table(u"fred.Lone"_s, clerk.get())->Columns()->Item(com::Variant(u"Qty"_s));
     const Raised r = raised([&] { other->putBoundRule(QString()); });
-    EXPECT_NE(r.number, 0);
-    EXPECT_NE(r.number, -32767) << r.description.toStdString();
+    EXPECT_TRUE(r.message.contains(u"You do not own a table named 'Lone'"_s)) << r.description.toStdString();
     EXPECT_EQ(other->BoundRule(), u"positive"_s);
 }
 
