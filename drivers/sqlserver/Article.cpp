@@ -241,12 +241,18 @@ void Article::change(const QString& property, const QString& value)
     m_loaded = false;
 }
 
-bool Article::schemaBit(int bit) { return (row().schemaOption.right(4).toInt(nullptr, 16) & bit) != 0; }
+bool Article::schemaBit(const char16_t* member, int bit)
+{
+    return zkhandler::guard(u"Article", QStringView(member),
+                            [&] { return (row().schemaOption.right(4).toInt(nullptr, 16) & bit) != 0; });
+}
 
-void Article::putSchemaBit(int bit, bool value)
+void Article::putSchemaBit(const char16_t* member, int bit, bool value)
 {
     // Sent even when the bit already has the value.
-    change(u"schema_option"_s, u"0x"_s + withSchemaBit(row().schemaOption, bit, value));
+    zkhandler::guard(u"Article", QStringView(member), [&] {
+        change(u"schema_option"_s, u"0x"_s + withSchemaBit(row().schemaOption, bit, value));
+    });
 }
 
 QString Article::liveText(const QString& sql)
@@ -288,39 +294,20 @@ QString Article::ManualView()
     return zkhandler::guard(u"Article", u"ManualView", [&] { return manualObject(true); });
 }
 
-bool Article::getConvertUDTs()
-{
-    return zkhandler::guard(u"Article", u"ConvertUDTs", [&] { return schemaBit(kConvertUDTs); });
-}
-void Article::putConvertUDTs(bool value)
-{
-    zkhandler::guard(u"Article", u"ConvertUDTs", [&] { putSchemaBit(kConvertUDTs, value); });
-}
-bool Article::getCopyClusteredIndexes()
-{
-    return zkhandler::guard(u"Article", u"CopyClusteredIndexes", [&] { return schemaBit(kCopyClusteredIndexes); });
-}
+bool Article::getConvertUDTs() { return schemaBit(u"ConvertUDTs", kConvertUDTs); }
+void Article::putConvertUDTs(bool value) { putSchemaBit(u"ConvertUDTs", kConvertUDTs, value); }
+bool Article::getCopyClusteredIndexes() { return schemaBit(u"CopyClusteredIndexes", kCopyClusteredIndexes); }
 void Article::putCopyClusteredIndexes(bool value)
 {
-    zkhandler::guard(u"Article", u"CopyClusteredIndexes", [&] { putSchemaBit(kCopyClusteredIndexes, value); });
+    putSchemaBit(u"CopyClusteredIndexes", kCopyClusteredIndexes, value);
 }
-bool Article::getCopyNonclusteredIndexes()
-{
-    return zkhandler::guard(u"Article", u"CopyNonclusteredIndexes",
-                            [&] { return schemaBit(kCopyNonclusteredIndexes); });
-}
+bool Article::getCopyNonclusteredIndexes() { return schemaBit(u"CopyNonclusteredIndexes", kCopyNonclusteredIndexes); }
 void Article::putCopyNonclusteredIndexes(bool value)
 {
-    zkhandler::guard(u"Article", u"CopyNonclusteredIndexes", [&] { putSchemaBit(kCopyNonclusteredIndexes, value); });
+    putSchemaBit(u"CopyNonclusteredIndexes", kCopyNonclusteredIndexes, value);
 }
-bool Article::getIncludeDRI()
-{
-    return zkhandler::guard(u"Article", u"IncludeDRI", [&] { return schemaBit(kIncludeDRI); });
-}
-void Article::putIncludeDRI(bool value)
-{
-    zkhandler::guard(u"Article", u"IncludeDRI", [&] { putSchemaBit(kIncludeDRI, value); });
-}
+bool Article::getIncludeDRI() { return schemaBit(u"IncludeDRI", kIncludeDRI); }
+void Article::putIncludeDRI(bool value) { putSchemaBit(u"IncludeDRI", kIncludeDRI, value); }
 
 QString Article::cachedText(const char16_t* member, QString Row::*field)
 {

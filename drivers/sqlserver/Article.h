@@ -154,8 +154,8 @@ private:
     // The cached row, loaded first when it is not.
     const Row& row();
     void load();
-    bool schemaBit(int bit);
-    void putSchemaBit(int bit, bool value);
+    bool schemaBit(const char16_t* member, int bit);
+    void putSchemaBit(const char16_t* member, int bit, bool value);
     // One sp_changearticle; the cache is dropped when it succeeds.
     void change(const QString& property, const QString& value);
     QString cachedText(const char16_t* member, QString Row::*field);
