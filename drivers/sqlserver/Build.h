@@ -74,6 +74,10 @@ struct BuildFacts {
     const char16_t* publicationTypeEnum;
     const char16_t* snapshotFormatEnum;
     const char16_t* preCreationCommandEnum;
+    // The items of a table's indexes, foreign keys and triggers.
+    ClassIds index, relationship, trigger;
+    // The merge publication and the lists and items below it.
+    ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -132,6 +136,28 @@ inline constexpr BuildFacts kBuild{
     u"{83882D08-30A2-4116-A246-D57BD346613F}",
     u"{B90ABDC6-1F09-4984-9A35-3299756DCBE5}",
     u"{915C01BF-FA13-4AD0-BAFD-DD1B906F80D0}",
+    {u"{BAB418FD-BBD2-4EA4-A842-FB46CA94446F}", u"{67BECF48-D66A-4CB0-ACAA-EC6F8AF92982}"},
+    {u"{A81AE800-3528-4054-9323-EC4CA620CDBA}", u"{6B6C0B37-94BA-4E2A-99E0-522A28D99BE5}"},
+    {u"{0C47F42B-82BA-4BB2-895B-AA59801896E1}", u"{4A87D245-5C5D-42FA-9563-695BB3851969}"},
+    {u"{7CB59235-39EF-4E7B-8BAB-8109119E041F}", u"{571FCE57-7823-42DB-AA8E-17768E2D099F}"},
+    {u"{540FF928-C3DC-4AAE-9DC8-1729266EEE19}", u"{A24CEA46-87BD-4401-9C95-4266FD439771}"},
+    {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
+    {u"{5A694C5C-D287-462D-A7C0-9449DE6FB147}", u"{89ADB395-7CD1-41DA-AF2C-FBA0A95D0883}"},
+    {u"{A83379B1-D9F4-4451-BFE3-29EB3798764A}", u"{B1746070-F250-4AE9-A35E-BA0FDEF744CD}"},
+};
+
+// The replication enumerations of the type library (shared by the
+// transactional and the merge classes).
+struct ReplicationEnumIds {
+    const char16_t* publicationType;
+    const char16_t* snapshotFormat;
+    const char16_t* preCreationCommand;
+};
+
+inline constexpr ReplicationEnumIds kReplicationEnums{
+    u"{A0CE8CB8-8E29-4CD0-B56B-AD5B4932CC38}",
+    u"{57C3849F-36CB-4A16-A9FD-1CB04BCA6E50}",
+    u"{6A78F313-F2F7-48CB-B3D1-A44852AB9BA3}",
 };
 
 // The GUID of one of those texts.
