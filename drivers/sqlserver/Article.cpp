@@ -458,11 +458,6 @@ bool Article::UseColumnNames()
 
 void addArticleTypes(com::TypeLibBuilder& b)
 {
-    b.addEnum(u"PreCreationCommandConstants"_s, guidOf(kBuild.preCreationCommandEnum))
-        .constant(u"PreCreationCommand_None"_s, com::Variant::i4(PreCreationCommand_None))
-        .constant(u"PreCreationCommand_Drop"_s, com::Variant::i4(PreCreationCommand_Drop))
-        .constant(u"PreCreationCommand_Delete"_s, com::Variant::i4(PreCreationCommand_Delete))
-        .constant(u"PreCreationCommand_Truncate"_s, com::Variant::i4(PreCreationCommand_Truncate));
     b.addDual(Article::dispatchTable());
     b.addCoClass(u"Article"_s, Article::classId())
         .doc(u"Article Class"_s)

@@ -35,17 +35,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ReplicationConstants.h"
+
 namespace kxsq70 {
 
 class Publication;
-
-enum PreCreationCommandConstants : int32_t {
-    PreCreationCommand_None = 0,
-    PreCreationCommand_Drop = 1,
-    PreCreationCommand_Delete = 2,
-    PreCreationCommand_Truncate = 3,
-};
-inline const char* automationTypeName(PreCreationCommandConstants) { return "PreCreationCommandConstants"; }
 
 struct _Article : com::IDispatch {
     static const com::IID& iid();

@@ -24,7 +24,7 @@ struct _Checks : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Checks : public TablePartList<Checks, _Checks, _Check, Check> {
+class Checks : public KeyedPartList<Checks, _Checks, _Check, Check> {
 public:
     static constexpr const char16_t kName[] = u"Checks";
     static const com::CLSID& classId();

@@ -29,7 +29,7 @@ struct _Columns : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Columns : public TablePartList<Columns, _Columns, _Column, Column> {
+class Columns : public KeyedPartList<Columns, _Columns, _Column, Column> {
 public:
     static constexpr const char16_t kName[] = u"Columns";
     static const com::CLSID& classId();

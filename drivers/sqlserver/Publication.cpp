@@ -232,15 +232,10 @@ void Publication::Dispose()
 
 void addPublicationTypes(com::TypeLibBuilder& b)
 {
+    // The replication enumerations, shared with the merge classes.
+    addReplicationConstantTypes(b);
     addArticleTypes(b);
     addArticlesTypes(b);
-    b.addEnum(u"PublicationTypeConstants"_s, guidOf(kBuild.publicationTypeEnum))
-        .constant(u"PublicationType_Snapshot"_s, com::Variant::i4(PublicationType_Snapshot))
-        .constant(u"PublicationType_Transactional"_s, com::Variant::i4(PublicationType_Transactional))
-        .constant(u"PublicationType_Merge"_s, com::Variant::i4(PublicationType_Merge));
-    b.addEnum(u"SnapshotFormatConstants"_s, guidOf(kBuild.snapshotFormatEnum))
-        .constant(u"SnapshotFormat_Native"_s, com::Variant::i4(SnapshotFormat_Native))
-        .constant(u"SnapshotFormat_Char"_s, com::Variant::i4(SnapshotFormat_Char));
     b.addDual(Publication::dispatchTable());
     b.addCoClass(u"Publication"_s, Publication::classId())
         .doc(u"Publication Class"_s)

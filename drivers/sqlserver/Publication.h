@@ -33,25 +33,14 @@
 
 #include <QString>
 
+#include "ReplicationConstants.h"
+
 #include <cstdint>
 
 namespace kxsq70 {
 
 class Project;
 
-
-enum PublicationTypeConstants : int32_t {
-    PublicationType_Snapshot = 0,
-    PublicationType_Transactional = 1,
-    PublicationType_Merge = 2,
-};
-inline const char* automationTypeName(PublicationTypeConstants) { return "PublicationTypeConstants"; }
-
-enum SnapshotFormatConstants : int32_t {
-    SnapshotFormat_Native = 0,
-    SnapshotFormat_Char = 1,
-};
-inline const char* automationTypeName(SnapshotFormatConstants) { return "SnapshotFormatConstants"; }
 
 struct _Publication : com::IDispatch {
     static const com::IID& iid();

@@ -87,7 +87,7 @@ private:
 // The list class of items of class Item (default interface ItemI); Derived
 // names itself in `static constexpr const char16_t kName[]`.
 template <class Derived, class I, class ItemI, class Item>
-class TablePartList : public com::DispatchObject<Derived, I> {
+class KeyedPartList : public com::DispatchObject<Derived, I> {
 public:
     int32_t Count() override
     {
