@@ -20,8 +20,6 @@ constexpr int32_t kErrRefused = -32767;
 constexpr int32_t kStatusDisabled = 0x4000;
 constexpr int32_t kStatusNotForReplication = 0x200000;
 
-QString use(const QString& database) { return u"USE "_s + Utility::QuoteName(database); }
-
 }  // namespace
 
 const com::IID& _Check::iid()
@@ -96,13 +94,9 @@ namespace {
 // The constraint's row by its name: "SELECT const.status" or "SELECT chk.id".
 int32_t constraintValue(Table& table, const QString& select, const QString& name)
 {
-    Project& p = projectOf(table);
-    const auto rows = KX_CALL(connectionOf(p)->Execute(
-        QStringList{use(p.DatabaseName()), select,
-                    u"FROM sysconstraints AS const INNER JOIN sysobjects AS chk ON const.constid=chk.id"_s,
-                    u"WHERE chk.name='"_s + doubledQuotes(name) + u'\'', u"AND chk.type='C'"_s}
-            .join(kLineBreak)));
-    return com::vb::CLng(KX_CALL(rows->Value(1, 1)));
+    return TablePartSql::firstLong(
+        &table, {select, u"FROM sysconstraints AS const INNER JOIN sysobjects AS chk ON const.constid=chk.id"_s,
+                 u"WHERE chk.name='"_s + doubledQuotes(name) + u'\'', u"AND chk.type='C'"_s});
 }
 
 }  // namespace
@@ -133,21 +127,20 @@ QString Check::Text()
     return zkhandler::guard(u"Check", u"Text", [&] {
         Table& t = table();
         const int32_t id = constraintValue(t, u"SELECT chk.id"_s, m_name);
-        Project& p = projectOf(t);
-        return KX_CALL(Utility::GetText(connectionOf(p).get(), p.DatabaseName(), id));
+        Project* p = TablePartSql::projectOf(&t);
+        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), id));
     });
 }
 
 void Check::recreate(const QString* text, const bool* enabled, const bool* replication)
 {
     Table& t = table();
-    Project& p = projectOf(t);
     const QString condition = text ? *text : KX_CALL(Text());
     const bool insert = enabled ? *enabled : KX_CALL(EnableForInsert());
     const bool forReplication = replication ? *replication : KX_CALL(EnableForReplication());
     const QString script = recreateScript(KX_CALL(t.Owner()), KX_CALL(t.getName()), m_name, condition, insert,
                                           forReplication, text != nullptr);
-    KX_CALL(p.ExecuteTransaction(use(p.DatabaseName()) + kLineBreak + script));
+    TablePartSql::execute(&t, {script});
 }
 
 void Check::putText(const QString& Text)
@@ -176,14 +169,12 @@ void Check::putName(const QString& Name)
 {
     zkhandler::guard(u"Check", u"Name", [&] {
         Table& t = table();
-        Project& p = projectOf(t);
-        KX_CALL(p.ExecuteTransaction(use(p.DatabaseName()) + kLineBreak + u"EXEC sp_rename '"_s
-                                     + doubledQuotes(Utility::QuoteName(KX_CALL(t.Owner())) + u'.'
-                                                     + Utility::QuoteName(m_name))
-                                     + u"', '"_s + doubledQuotes(Name) + u"', 'OBJECT'"_s));
-        const auto checks = KX_CALL(t.Checks());
+        TablePartSql::execute(&t, {u"EXEC sp_rename '"_s
+                                   + doubledQuotes(Utility::QuoteName(KX_CALL(t.Owner())) + u'.' + Utility::QuoteName(m_name))
+                                   + u"', '"_s + doubledQuotes(Name) + u"', 'OBJECT'"_s});
+        Checks* checks = t.CheckList();
         if (!checks) throw com::vbError(91);
-        KX_CALL(static_cast<Checks*>(checks.get())->UpdateKey(m_name, Name));
+        KX_CALL(checks->UpdateKey(m_name, Name));
         m_name = Name;
     });
 }

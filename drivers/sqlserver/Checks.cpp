@@ -1,7 +1,6 @@
 #include "Checks.h"
 
 #include "Build.h"
-#include "Library.h"
 #include "Table.h"
 #include "Utility.h"
 
@@ -23,28 +22,19 @@ const com::CLSID& Checks::classId()
     return id;
 }
 
-const com::InterfaceDescription& Checks::dispatchTable()
+QStringList Checks::loadLines(int32_t tableId)
 {
-    static const auto table = listTable(&typeLibrary);
-    return table;
-}
-
-QString Checks::loadStatement(const QString& database, int32_t tableId)
-{
-    return QStringList{u"USE "_s + Utility::QuoteName(database), u"SELECT chk.name"_s,
+    return QStringList{u"SELECT chk.name"_s,
                        u"FROM sysobjects chk INNER JOIN sysconstraints ON chk.id=sysconstraints.constid"_s,
                        u"WHERE chk.type='C'"_s, u"AND sysconstraints.id="_s + QString::number(tableId),
-                       u"AND((chk.status & 0x80000000)=0)"_s}
-        .join(u"\r\n"_s);
+                       u"AND((chk.status & 0x80000000)=0)"_s};
 }
 
 void Checks::Initialize(Table* table)
 {
     zkhandler::guard(u"Checks", u"Initialize", [&] {
-        if (!table) throw com::vbError(91);
-        m_table = com::ComPtr<Table>(table);
-        m_items.reset();
-        const auto rows = rowsOf(*table, &loadStatement);
+        m_items.start(table);
+        const auto rows = TablePartSql::query(table, loadLines(table->ID()));
         for (int32_t r = 1, n = rows->RowCount(); r <= n; ++r) {
             const QString name = com::vb::CStr(KX_CALL(rows->Value(r, 1)));
             const auto check = com::make<Check>();
@@ -52,19 +42,6 @@ void Checks::Initialize(Table* table)
             KX_CALL(m_items.add(check.get(), name));
         }
     });
-}
-
-void Checks::TearDown()
-{
-    zkhandler::guard(u"Checks", u"TearDown", [&] {
-        tearDownItems();
-        m_table = nullptr;
-    });
-}
-
-com::ComPtr<_Check> Checks::Item(const com::Variant& Index)
-{
-    return zkhandler::guard(u"Checks", u"Item", [&] { return KX_CALL(m_items.find(Index.deref())); });
 }
 
 void addCheckTypes(com::TypeLibBuilder& b)

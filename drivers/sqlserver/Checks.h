@@ -13,7 +13,7 @@
 // 91. Concurrency: the object library's thread. Lifetime: as Columns.h.
 
 #include "Check.h"
-#include "TablePartItems.h"
+#include "TablePartList.h"
 
 namespace kxsq70 {
 
@@ -24,23 +24,17 @@ struct _Checks : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Checks : public KeyedPartList<Checks, _Checks, _Check, Check> {
+class Checks : public TablePartList<Checks, _Checks, _Check, Check> {
 public:
-    static constexpr const char16_t kName[] = u"Checks";
+    static QString className() { return QStringLiteral("Checks"); }
     static const com::CLSID& classId();
-    static const com::InterfaceDescription& dispatchTable();
 
-    com::ComPtr<_Check> Item(const com::Variant& Index) override;
-
-    // Driver-internal (UpdateKey: TablePartItems.h).
+    // Inside the driver: the load, by Table::Initialize (Item, TearDown and
+    // UpdateKey: TablePartList.h).
     void Initialize(Table* table);
-    void TearDown();
 
-    // The query that loads the list, for tests and traces.
-    static QString loadStatement(const QString& database, int32_t tableId);
-
-private:
-    com::ComPtr<Table> m_table;
+    // The lines (after USE) of the query that loads the list.
+    static QStringList loadLines(int32_t tableId);
 };
 
 // The coclasses and interfaces of Check and Checks.

@@ -63,16 +63,14 @@ bool isOneOf(int32_t code, std::initializer_list<int32_t> codes)
 
 bool isNumeric(int32_t code) { return code == DataType_decimal || code == DataType_numeric; }
 
-QString use(const QString& database) { return u"USE "_s + Utility::QuoteName(database); }
-
-// The statement of one column's row by table id and column id.
-QString columnQuery(const QString& database, const QString& select, const QString& from, int32_t tableId,
-                    int32_t columnId, const QString& last = QString())
+// The lines of a query of one column's row by table id and column id.
+QStringList columnLines(const QString& select, const QString& from, int32_t tableId, int32_t columnId,
+                        const QString& last = QString())
 {
-    QStringList lines{use(database), select, from, u"WHERE col.id="_s + QString::number(tableId),
+    QStringList lines{select, from, u"WHERE col.id="_s + QString::number(tableId),
                       u"AND col.colid="_s + QString::number(columnId)};
     if (!last.isEmpty()) lines << last;
-    return lines.join(kLineBreak);
+    return lines;
 }
 
 }  // namespace
@@ -119,17 +117,15 @@ const com::InterfaceDescription& Column::dispatchTable()
     return table;
 }
 
-QString Column::selectStatement(const QString& database, int32_t tableId, int32_t columnId)
+QStringList Column::selectLines(int32_t tableId, int32_t columnId)
 {
     const QString list = u"col.cdefault, col.colstat, type.name, col.domain, col.length, col.name, col.prec, "
                          u"col.scale, col.status, col.xtype"_s;
     const QString from = u"FROM syscolumns AS col INNER JOIN"_s + kLineBreak
                          + u"systypes AS type ON type.xusertype=col.xusertype"_s;
     if (columnId == 0)
-        return QStringList{use(database), u"SELECT  col.colid, "_s + list, from,
-                           u"WHERE id="_s + QString::number(tableId)}
-            .join(kLineBreak);
-    return columnQuery(database, u"SELECT  "_s + list, from, tableId, columnId);
+        return {u"SELECT  col.colid, "_s + list, from, u"WHERE id="_s + QString::number(tableId)};
+    return columnLines(u"SELECT  "_s + list, from, tableId, columnId);
 }
 
 QString Column::typeName(int32_t typeCode)
@@ -215,9 +211,7 @@ ColumnRow Column::rowOf(kxlib::IODBCResultSet& rows, int32_t row, bool withColum
 void Column::Load()
 {
     zkhandler::guard(u"Column", u"Load", [&] {
-        Project& p = projectOf(table());
-        const auto rows =
-            KX_CALL(connectionOf(p)->Execute(selectStatement(p.DatabaseName(), m_tableId, m_row.columnId)));
+        const auto rows = TablePartSql::query(&table(), selectLines(m_tableId, m_row.columnId));
         ColumnRow r = rowOf(*rows, 1, false);
         r.columnId = m_row.columnId;
         m_row = r;
@@ -318,11 +312,8 @@ namespace {
 int32_t identityFact(Table& table, const ColumnRow& row, const QString& function)
 {
     if (!identityDefined(row) || (row.status & kStatusIdentity) == 0) zkhandler::RaiseUndefinedProperty();
-    Project& p = projectOf(table);
     const QString name = Utility::QuoteName(KX_CALL(table.Owner())) + u'.' + Utility::QuoteName(KX_CALL(table.getName()));
-    const auto rows = KX_CALL(connectionOf(p)->Execute(use(p.DatabaseName()) + kLineBreak + u"SELECT "_s + function
-                                                       + u"('"_s + doubledQuotes(name) + u"')"_s));
-    return com::vb::CLng(KX_CALL(rows->Value(1, 1)));
+    return TablePartSql::firstLong(&table, {u"SELECT "_s + function + u"('"_s + doubledQuotes(name) + u"')"_s});
 }
 
 }  // namespace
@@ -343,10 +334,9 @@ int32_t Column::IdentityIncrement()
     });
 }
 
-QString Column::queryName(const QString& statement, bool& found)
+QString Column::queryName(const QStringList& lines, bool& found)
 {
-    Project& p = projectOf(table());
-    const auto rows = KX_CALL(connectionOf(p)->Execute(statement));
+    const auto rows = TablePartSql::query(&table(), lines);
     found = rows->RowCount() > 0;
     return found ? com::vb::CStr(KX_CALL(rows->Value(1, 1))) : QString();
 }
@@ -357,15 +347,14 @@ QString Column::DefaultValue()
         ensureLoaded();
         if (m_row.status & kStatusIdentity) zkhandler::RaiseUndefinedProperty();
         if (m_row.defaultId == 0) return {};
-        Project& p = projectOf(table());
-        const auto connection = connectionOf(p);
-        const auto rows = KX_CALL(connection->Execute(
-            columnQuery(p.DatabaseName(), u"SELECT col.cdefault"_s,
-                        u"FROM syscolumns AS col INNER JOIN sysobjects AS const ON col.cdefault=const.id"_s,
-                        m_tableId, m_row.columnId, u"AND ((const.category & 0x800) <> 0)"_s)));
+        const auto rows = TablePartSql::query(
+            &table(), columnLines(u"SELECT col.cdefault"_s,
+                                  u"FROM syscolumns AS col INNER JOIN sysobjects AS const ON col.cdefault=const.id"_s,
+                                  m_tableId, m_row.columnId, u"AND ((const.category & 0x800) <> 0)"_s));
         if (rows->RowCount() == 0) zkhandler::RaiseUndefinedProperty();
         const int32_t id = com::vb::CLng(KX_CALL(rows->Value(1, 1)));
-        return KX_CALL(Utility::GetText(connection.get(), p.DatabaseName(), id));
+        Project* p = TablePartSql::projectOf(&table());
+        return KX_CALL(Utility::GetText(KX_CALL(p->Connection()).get(), p->DatabaseName(), id));
     });
 }
 
@@ -376,7 +365,7 @@ QString Column::BoundDefault()
         if (m_row.defaultId == 0) zkhandler::RaiseUndefinedProperty();
         bool found = false;
         const QString name = queryName(
-            columnQuery(projectOf(table()).DatabaseName(), u"SELECT def.name"_s,
+            columnLines(u"SELECT def.name"_s,
                         u"FROM syscolumns AS col INNER JOIN sysobjects AS def ON col.cdefault=def.id"_s, m_tableId,
                         m_row.columnId, u"AND def.category=0"_s),
             found);
@@ -390,22 +379,20 @@ QString Column::BoundRule()
     return zkhandler::guard(u"Column", u"BoundRule", [&] {
         ensureLoaded();
         if (m_row.ruleId == 0) zkhandler::RaiseUndefinedProperty();
-        Project& p = projectOf(table());
-        const auto rows = KX_CALL(connectionOf(p)->Execute(
-            columnQuery(p.DatabaseName(), u"SELECT rul.name"_s,
-                        u"FROM syscolumns AS col INNER JOIN sysobjects AS rul ON rul.id=col.domain"_s, m_tableId,
-                        m_row.columnId)));
-        return com::vb::CStr(KX_CALL(rows->Value(1, 1)));
+        return TablePartSql::firstText(
+            &table(), columnLines(u"SELECT rul.name"_s,
+                                  u"FROM syscolumns AS col INNER JOIN sysobjects AS rul ON rul.id=col.domain"_s,
+                                  m_tableId, m_row.columnId));
     });
 }
 
 void Column::change(const QString& script, const QString& newName)
 {
-    Project& p = projectOf(table());
+    Project* p = TablePartSql::projectOf(&table());
     const QString tableName = KX_CALL(table().getName());
     const QString wrapped = KX_CALL(
-        p.Wrap(m_tableId, tableName, m_row.name, newName.isNull() ? m_row.name : newName, script));
-    KX_CALL(p.ExecuteTransaction(use(p.DatabaseName()) + kLineBreak + wrapped));
+        p->Wrap(m_tableId, tableName, m_row.name, newName.isNull() ? m_row.name : newName, script));
+    TablePartSql::execute(&table(), {wrapped});
     m_loaded = false;
 }
 
@@ -451,7 +438,7 @@ void Column::putDefaultValue(const QString& DefaultValue)
         }
         bool found = false;
         const QString present = queryName(
-            columnQuery(projectOf(table()).DatabaseName(), u"SELECT obj.name"_s,
+            columnLines(u"SELECT obj.name"_s,
                         u"FROM sysobjects AS obj INNER JOIN syscolumns AS col ON obj.id=col.cdefault"_s, m_tableId,
                         m_row.columnId),
             found);
@@ -473,15 +460,12 @@ void Column::bind(const char16_t* member, bool rule, const QString& value)
     zkhandler::guard(u"Column", QStringView(member), [&] {
         ensureLoaded();
         Table& t = table();
-        Project& p = projectOf(t);
-        const QString database = p.DatabaseName();
         const QString tableName = KX_CALL(t.getName());
-        const int32_t user = KX_CALL(p.UserID());
+        const int32_t user = KX_CALL(TablePartSql::projectOf(&t)->UserID());
         bool asOwner = false;
         if (user != t.UID()) {
-            const auto rows = KX_CALL(connectionOf(p)->Execute(
-                use(database) + kLineBreak + u"SELECT id FROM sysobjects WHERE name='"_s + doubledQuotes(tableName)
-                + u'\''));
+            const auto rows = TablePartSql::query(
+                &t, {u"SELECT id FROM sysobjects WHERE name='"_s + doubledQuotes(tableName) + u'\''});
             if (rows->RowCount() >= 2) {
                 if (user != 1)
                     throw com::Error(kErrRefused, u"This property can only be modified by the table owner, by the "
@@ -517,9 +501,9 @@ void Column::putName(const QString& Name)
                                + u'.';
         const QString temp = Name.compare(old, Qt::CaseInsensitive) == 0 ? temporaryName() : QString();
         change(renameScript(prefix, old, Name, temp), Name);
-        const auto columns = KX_CALL(t.Columns());
+        Columns* columns = t.ColumnList();
         if (!columns) throw com::vbError(91);
-        KX_CALL(static_cast<Columns*>(columns.get())->UpdateKey(old, Name));
+        KX_CALL(columns->UpdateKey(old, Name));
         m_row.name = Name;
     });
 }

@@ -144,8 +144,9 @@ public:
     void Load();
 
     // The statements and pieces the column sends, for tests and traces.
-    // The select list that loads a column (with or without colid first).
-    static QString selectStatement(const QString& database, int32_t tableId, int32_t columnId = 0);
+    // The lines (after USE) of the select that loads the table's columns
+    // (colid first) or, with a column id, that column.
+    static QStringList selectLines(int32_t tableId, int32_t columnId = 0);
     // One row of that select (the list's, with colid first, or a column's).
     static ColumnRow rowOf(kxlib::IODBCResultSet& rows, int32_t row, bool withColumnId);
     // The type as an ALTER COLUMN declares it: char, varchar, binary and
@@ -168,7 +169,7 @@ private:
     Table& table();
     void ensureLoaded();
     void change(const QString& script, const QString& newName = QString());
-    QString queryName(const QString& statement, bool& found);
+    QString queryName(const QStringList& lines, bool& found);
     void bind(const char16_t* member, bool rule, const QString& value);
 
     com::ComPtr<Table> m_table;

@@ -1,21 +1,11 @@
 #include "Columns.h"
 
 #include "Build.h"
-#include "Library.h"
 #include "Table.h"
-#include "Utility.h"
-
-#include <zkhandler.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
-
-namespace {
-
-constexpr int32_t kErrNotFound = -32767;
-
-}  // namespace
 
 const com::IID& _Columns::iid()
 {
@@ -29,24 +19,13 @@ const com::CLSID& Columns::classId()
     return id;
 }
 
-const com::InterfaceDescription& Columns::dispatchTable()
-{
-    static const auto table = listTable(&typeLibrary);
-    return table;
-}
-
-QString Columns::loadStatement(const QString& database, int32_t tableId)
-{
-    return Column::selectStatement(database, tableId);
-}
+QStringList Columns::loadLines(int32_t tableId) { return Column::selectLines(tableId); }
 
 void Columns::Initialize(Table* table)
 {
     zkhandler::guard(u"Columns", u"Initialize", [&] {
-        if (!table) throw com::vbError(91);
-        m_table = com::ComPtr<Table>(table);
-        m_items.reset();
-        const auto rows = rowsOf(*table, &loadStatement);
+        m_items.start(table);
+        const auto rows = TablePartSql::query(table, loadLines(table->ID()));
         for (int32_t r = 1, n = rows->RowCount(); r <= n; ++r) {
             const ColumnRow row = Column::rowOf(*rows, r, true);
             const auto column = com::make<Column>();
@@ -56,24 +35,18 @@ void Columns::Initialize(Table* table)
     });
 }
 
-void Columns::TearDown()
-{
-    zkhandler::guard(u"Columns", u"TearDown", [&] {
-        tearDownItems();
-        m_table = nullptr;
-    });
-}
-
 com::ComPtr<_Column> Columns::Item(const com::Variant& Index)
 {
     return zkhandler::guard(u"Columns", u"Item", [&] {
         const com::Variant index = Index.deref();
-        if (auto column = KX_CALL(m_items.find(index))) return column;
-        if (!m_table) throw com::vbError(91);
-        const QString table = KX_CALL(m_table->getName());
-        throw com::Error(kErrNotFound, u"Column '"_s + com::vb::CStr(index) + u"' not found in table '"_s + table
-                                           + u"'.\r\n\r\nThe table contains these columns: "_s
-                                           + m_items.keys().join(u','));
+        if (auto column = KX_CALL(m_items.item(index)).as<_Column>()) return column;
+        // Not found: the message lists every column in key order.
+        QStringList names;
+        for (int32_t i = 0, n = m_items.count(); i < n; ++i)
+            names << KX_CALL(m_items.item(com::Variant::i4(i)).as<_Column>()->Name());
+        const QString table = KX_CALL(m_items.table()->getName());
+        throw com::Error(-32767, u"Column '"_s + com::vb::CStr(index) + u"' not found in table '"_s + table
+                                     + u"'.\r\n\r\nThe table contains these columns: "_s + names.join(u','));
     });
 }
 

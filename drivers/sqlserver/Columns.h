@@ -18,7 +18,7 @@
 // go.
 
 #include "Column.h"
-#include "TablePartItems.h"
+#include "TablePartList.h"
 
 namespace kxsq70 {
 
@@ -29,23 +29,19 @@ struct _Columns : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
-class Columns : public KeyedPartList<Columns, _Columns, _Column, Column> {
+class Columns : public TablePartList<Columns, _Columns, _Column, Column> {
 public:
-    static constexpr const char16_t kName[] = u"Columns";
+    static QString className() { return QStringLiteral("Columns"); }
     static const com::CLSID& classId();
-    static const com::InterfaceDescription& dispatchTable();
 
     com::ComPtr<_Column> Item(const com::Variant& Index) override;
 
-    // Driver-internal (UpdateKey: TablePartItems.h).
+    // Inside the driver: the load, by Table::Initialize (TearDown and
+    // UpdateKey: TablePartList.h).
     void Initialize(Table* table);
-    void TearDown();
 
-    // The query that loads the list, for tests and traces.
-    static QString loadStatement(const QString& database, int32_t tableId);
-
-private:
-    com::ComPtr<Table> m_table;
+    // The lines (after USE) of the query that loads the list.
+    static QStringList loadLines(int32_t tableId);
 };
 
 }  // namespace kxsq70

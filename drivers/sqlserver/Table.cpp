@@ -51,9 +51,9 @@ void Table::Initialize(Project* project, int32_t id, const QString& name, int32_
         SchemaObject::Initialize(project, id, name, uid);
         try {
             m_checks = com::make<kxsq70::Checks>();
-            m_checks->Initialize(this);
+            KX_CALL(m_checks->Initialize(this));
             m_columns = com::make<kxsq70::Columns>();
-            m_columns->Initialize(this);
+            KX_CALL(m_columns->Initialize(this));
             m_indexes = com::make<kxsq70::Indexes>();
             KX_CALL(m_indexes->Initialize(this));
             m_relationships = com::make<kxsq70::Relationships>();
@@ -93,6 +93,8 @@ com::ComPtr<_Columns> Table::Columns() { return com::ComPtr<_Columns>(m_columns.
 com::ComPtr<_Indexes> Table::Indexes() { return com::ComPtr<_Indexes>(m_indexes.get()); }
 com::ComPtr<_Relationships> Table::Relationships() { return com::ComPtr<_Relationships>(m_relationships.get()); }
 com::ComPtr<_Triggers> Table::Triggers() { return com::ComPtr<_Triggers>(m_triggers.get()); }
+kxsq70::Checks* Table::CheckList() const { return m_checks.get(); }
+kxsq70::Columns* Table::ColumnList() const { return m_columns.get(); }
 kxsq70::Indexes* Table::IndexList() const { return m_indexes.get(); }
 kxsq70::Relationships* Table::RelationshipList() const { return m_relationships.get(); }
 kxsq70::Triggers* Table::TriggerList() const { return m_triggers.get(); }

@@ -57,6 +57,8 @@ public:
     com::ComPtr<Project> Parent();
     // The lists as their classes, for their items' re-keying; null after
     // TearDown.
+    kxsq70::Checks* CheckList() const;
+    kxsq70::Columns* ColumnList() const;
     kxsq70::Indexes* IndexList() const;
     kxsq70::Relationships* RelationshipList() const;
     kxsq70::Triggers* TriggerList() const;

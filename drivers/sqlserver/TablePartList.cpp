@@ -25,12 +25,7 @@ QString statement(Project* project, const QStringList& lines)
 
 com::ComPtr<kxlib::IODBCResultSet> query(Table* table, const QStringList& lines)
 {
-    return query(projectOf(table), lines);
-}
-
-com::ComPtr<kxlib::IODBCResultSet> query(Project* project, const QStringList& lines)
-{
-    if (!project) throw com::vbError(91);
+    Project* project = projectOf(table);
     const auto connection = KX_CALL(project->Connection());
     if (!connection) throw com::vbError(91);
     return KX_CALL(connection->Execute(statement(project, lines)));
@@ -48,11 +43,9 @@ int32_t firstLong(Table* table, const QStringList& lines)
     return com::vb::CLng(KX_CALL(rows->Value(1, 1)));
 }
 
-void execute(Table* table, const QStringList& lines) { execute(projectOf(table), lines); }
-
-void execute(Project* project, const QStringList& lines)
+void execute(Table* table, const QStringList& lines)
 {
-    if (!project) throw com::vbError(91);
+    Project* project = projectOf(table);
     KX_CALL(project->ExecuteTransaction(statement(project, lines)));
 }
 
@@ -60,33 +53,33 @@ QString quoted(const QString& value) { return doubledQuotes(value); }
 
 }  // namespace TablePartSql
 
-TableListItems::TableListItems() = default;
-TableListItems::~TableListItems() = default;
+TablePartItems::TablePartItems() = default;
+TablePartItems::~TablePartItems() = default;
 
-void TableListItems::start(Table* table)
+void TablePartItems::start(Table* table)
 {
     if (!table) throw com::vbError(91);
     m_table = com::ComPtr<Table>(table);
     m_items = com::make<zkcom::Collection>();
 }
 
-zkcom::IKXCollection& TableListItems::items()
+zkcom::IKXCollection& TablePartItems::items()
 {
     if (!m_items) throw com::vbError(91);
     return *m_items;
 }
 
-void TableListItems::add(com::IDispatch* item, const QString& key) { KX_CALL(items().Add(item, key)); }
+void TablePartItems::add(com::IDispatch* item, const QString& key) { KX_CALL(items().Add(item, key)); }
 
-int32_t TableListItems::count() { return items().Count(); }
+int32_t TablePartItems::count() { return items().Count(); }
 
-com::ComPtr<com::IDispatch> TableListItems::item(const com::Variant& index)
+com::ComPtr<com::IDispatch> TablePartItems::item(const com::Variant& index)
 {
     zkcom::IKXCollection& c = items();
     return KX_CALL(c.Item(KX_CALL(c.Find(index))));
 }
 
-void TableListItems::tearDown(const std::function<void(com::IDispatch*)>& tearDownItem)
+void TablePartItems::tearDown(const std::function<void(com::IDispatch*)>& tearDownItem)
 {
     if (m_items) {
         const int32_t n = m_items->Count();
@@ -97,7 +90,7 @@ void TableListItems::tearDown(const std::function<void(com::IDispatch*)>& tearDo
     m_table = nullptr;
 }
 
-void TableListItems::updateKey(const QString& oldName, const QString& newName)
+void TablePartItems::updateKey(const QString& oldName, const QString& newName)
 {
     zkcom::IKXCollection& c = items();
     const int32_t id = KX_CALL(c.Find(com::Variant(oldName)));
@@ -112,7 +105,7 @@ void TableListItems::updateKey(const QString& oldName, const QString& newName)
     KX_CALL(c.putKey(id, newName));
 }
 
-Table* TableListItems::table() const
+Table* TablePartItems::table() const
 {
     if (!m_table) throw com::vbError(91);
     return m_table.get();

@@ -126,6 +126,7 @@ protected:
         opened.push_back(o);
         return static_cast<kxsq70::Table*>(o.get());
     }
+    int32_t rows(const QString& sql) { return keys->Connection()->Execute(u"USE Keys\r\n"_s + sql)->RowCount(); }
     QString one(const QString& sql)
     {
         const auto rows = keys->Connection()->Execute(u"USE Keys\r\n"_s + sql);
@@ -452,8 +453,8 @@ TEST_F(SqlTableKeysTest, TheNewTextsHeadMustNameThisTriggerAndTable)
         EXPECT_EQ(trg->getName(), u"trg"_s);
         EXPECT_EQ(trg->Owner(), u"dbo"_s);
     }
-    EXPECT_EQ(one(u"SELECT COUNT(*) FROM sysobjects WHERE name='U'"_s), u"1"_s);
-    EXPECT_EQ(one(u"SELECT COUNT(*) FROM sysobjects WHERE xtype='TR'"_s), u"4"_s);
+    EXPECT_EQ(rows(u"SELECT id FROM sysobjects WHERE name='U'"_s), 1) << "the second batch never ran";
+    EXPECT_EQ(rows(u"SELECT id FROM sysobjects WHERE xtype='TR'"_s), 4);
 }
 
 // A text without owners takes the trigger's owner: the new trigger is

@@ -1382,8 +1382,9 @@ void Parser::alterTable(Statement& st)
         return;
     }
     if (accept("DROP")) {
-        if (accept("COLUMN")) {
+        if (peek().isKeyword("COLUMN")) {
             if (version_ == Version::V65) fail(peek());  // 6.50 drops no column
+            next();
             st.keyword = QStringLiteral("DROP COLUMN");
             do st.words << identifier();
             while (accept(","));
