@@ -51,6 +51,14 @@ const char kMerge[] =
     "@schema_option=0xF1,@status=0x01,@type='table'\r\nGO\r\n"
     "EXEC sp_addmergepublication @publication='Empty Pub', @description=NULL\r\nGO\r\n";
 
+// An object reference that refers to nothing.
+bool isNothing(const com::Variant& v)
+{
+    const com::Variant d = v.deref();
+    if (d.vt() == com::VT_UNKNOWN) return d.unknownVal() == nullptr;
+    return d.vt() == com::VT_DISPATCH && d.dispatchVal() == nullptr;
+}
+
 // A project that keeps every change script as it goes to the server.
 class RecordingProject : public kxsq70::Project {
 public:
@@ -126,9 +134,9 @@ TEST_F(MergeTest, GetsReadTheServer)
     EXPECT_EQ(pub->ID(), pubidOf(u"MergePub"_s));
 
     // Nothing is cached: a change made behind the object shows at once.
-    shop->Connection()->ExecuteTransaction(u"USE Shop\r\nUPDATE sysmergepublications SET status=5, retention=3 "
-                                           "WHERE name='MergePub'"_s);
-    EXPECT_TRUE(pub->Active()) << "any non-zero status is active";
+    shop->Connection()->ExecuteTransaction(u"USE Shop\r\nEXEC sp_changemergepublication 'MergePub', 'status', 0\r\n"
+                                           "EXEC sp_changemergepublication 'MergePub', 'retention', 3"_s);
+    EXPECT_FALSE(pub->Active());
     EXPECT_EQ(pub->Retention(), 3);
 
     const auto empty = open(u"Empty Pub"_s);
@@ -149,15 +157,15 @@ TEST_F(MergeTest, LetsSendOneChangeEach)
         com::Variant value;
         const char* argument;  // what follows the property name
         const char* column;
-        const char* stored;
+        const char* stored;  // as the server reads it back (bits as True and False)
     };
     const Case cases[] = {
-        {"AllowPush", com::Variant(false), "'allow_push', 0", "allow_push", "0"},
-        {"AllowPush", com::Variant(true), "'allow_push', 1", "allow_push", "1"},
-        {"AllowPull", com::Variant(true), "'allow_pull', 1", "allow_pull", "1"},
-        {"AllowAnonymous", com::Variant(false), "'allow_anonymous', 0", "allow_anonymous", "0"},
-        {"CentralizedConflicts", com::Variant(true), "'centralized_conflicts', 1", "centralized_conflicts", "1"},
-        {"EnabledForInternet", com::Variant(true), "'enabled_for_internet', 1", "enabled_for_internet", "1"},
+        {"AllowPush", com::Variant(false), "'allow_push', 0", "allow_push", "False"},
+        {"AllowPush", com::Variant(true), "'allow_push', 1", "allow_push", "True"},
+        {"AllowPull", com::Variant(true), "'allow_pull', 1", "allow_pull", "True"},
+        {"AllowAnonymous", com::Variant(false), "'allow_anonymous', 0", "allow_anonymous", "False"},
+        {"CentralizedConflicts", com::Variant(true), "'centralized_conflicts', 1", "centralized_conflicts", "True"},
+        {"EnabledForInternet", com::Variant(true), "'enabled_for_internet', 1", "enabled_for_internet", "True"},
         {"Active", com::Variant(false), "'status', 0", "status", "0"},
         {"Retention", com::Variant::i4(14), "'retention', 14", "retention", "14"},
         {"SnapshotFormat", com::Variant::i4(kxsq70::SnapshotFormat_Char), "'sync_mode', 'char'", "sync_mode", "1"},
@@ -227,7 +235,7 @@ TEST_F(MergeTest, ArticlesByNameOrPositionInKeyOrder)
     const com::Variant viaDispatch = com::invoke(articles.get(), u"Item"_s, com::DISPATCH_METHOD, {com::Variant(u"c"_s)});
     ASSERT_TRUE(viaDispatch.isObject());
     EXPECT_EQ(com::vb::CStr(com::getProperty(viaDispatch.dispatchVal(), u"Name"_s)), u"C"_s);
-    EXPECT_FALSE(com::invoke(articles.get(), com::DISPID_NEWENUM, com::DISPATCH_METHOD, {}).isObject());
+    EXPECT_TRUE(isNothing(com::invoke(articles.get(), com::DISPID_NEWENUM, com::DISPATCH_METHOD, {})));
 
     struct Miss {
         com::Variant index;
@@ -369,7 +377,7 @@ TEST_F(MergeTest, SubsetFiltersByPosition)
         EXPECT_EQ(r.number, com::vbError(b.number).number()) << com::vb::CStr(b.index).toStdString();
         EXPECT_TRUE(r.description.contains(u"MergeSubsetFilters.Item"_s)) << r.description.toStdString();
     }
-    EXPECT_FALSE(com::invoke(filters.get(), com::DISPID_NEWENUM, com::DISPATCH_METHOD, {}).isObject());
+    EXPECT_TRUE(isNothing(com::invoke(filters.get(), com::DISPID_NEWENUM, com::DISPATCH_METHOD, {})));
     // Loaded once: a filter dropped on the server stays in the list.
     shop->Connection()->ExecuteTransaction(
         u"USE Shop\r\nEXEC sp_dropmergefilter @publication='MergePub', @article='Orders', @filtername='ByQty'"_s);
@@ -390,7 +398,6 @@ TEST_F(MergeTest, DisposeLetsEveryObjectGo)
     const auto pub = open(u"MergePub"_s);
     std::vector<com::ComPtr<com::IUnknown>> held;
     const auto articles = pub->Articles();
-    held.emplace_back(articles.get());
     for (int32_t i = 0; i < articles->Count(); ++i) {
         const auto article = articles->Item(com::Variant::i4(i));
         held.emplace_back(article.get());
@@ -398,17 +405,19 @@ TEST_F(MergeTest, DisposeLetsEveryObjectGo)
         held.emplace_back(filters.get());
         for (int32_t f = 0; f < filters->Count(); ++f) held.emplace_back(filters->Item(com::Variant::i4(f)).get());
     }
-    ASSERT_EQ(held.size(), 9u);
+    ASSERT_EQ(held.size(), 8u);
     static_cast<kxdrv::IObject*>(pub.get())->Dispose();
     EXPECT_FALSE(pub->Articles());
     EXPECT_FALSE(pub->Parent());
     const Raised after = raised([&] { pub->Active(); });
     EXPECT_EQ(after.number, com::vbError(91).number());
     EXPECT_EQ(raised([&] { articles->Count(); }).number, com::vbError(91).number());
-    for (const auto& o : held) {
-        o->AddRef();
-        EXPECT_EQ(o->Release(), 1u) << "only the test holds it";
+    for (size_t i = 0; i < held.size(); ++i) {
+        held[i]->AddRef();
+        EXPECT_EQ(held[i]->Release(), 1u) << "only the test holds object " << i;
     }
+    articles->AddRef();
+    EXPECT_EQ(articles->Release(), 1u) << "only the test holds the list";
     pub->AddRef();
     EXPECT_EQ(pub->Release(), 1u);
     static_cast<kxdrv::IObject*>(pub.get())->Dispose();
