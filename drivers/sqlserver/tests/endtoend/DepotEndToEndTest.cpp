@@ -48,9 +48,6 @@ const char kDepot[] =
     "EXEC sp_addmergefilter @publication='DepotMerge',@article='Boxes',@filtername='ByTag',@join_articlename='Routes',"
     "@join_filterclause='Parcels.Tag = Routes.Tag AND Parcels.ParcelWeight > 0',@join_unique_key=0\r\nGO\r\n";
 
-// Empty when the classes the test relies on are in the build; else what is missing.
-const char kMissing[] = "";
-
 class DepotEndToEnd : public EndToEnd {
 protected:
     void SetUp() override
@@ -88,7 +85,6 @@ protected:
 
 TEST_F(DepotEndToEnd, RenamingThePublishedColumnAndTableAndUndoingGivesBackTheDatabase)
 {
-    if (*kMissing) GTEST_SKIP() << kMissing;
     const QByteArray before = dump(u"Depot"_s);
     ASSERT_FALSE(before.startsWith("failed")) << before.constData();
     addProject(u"Depot"_s, u"Depot"_s);

@@ -39,8 +39,6 @@ struct SearchCase {
     const char* name;
     Criteria criteria;
     Counts expected;
-    // Empty when every class the counts rely on is there; else what is missing.
-    const char* missing = "";
 };
 
 // Hits before, the replace pass, hits after.
@@ -60,7 +58,6 @@ struct ReplaceCase {
     const char* findWhat;
     const char* replaceWith;
     ReplaceFigures expected;
-    const char* missing = "";
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
@@ -200,7 +197,6 @@ class RetailSalesReplace : public RetailSales, public ::testing::WithParamInterf
 TEST_P(RetailSalesSearch, CountsAsTheLibraryExpects)
 {
     const SearchCase& c = GetParam();
-    if (*c.missing) GTEST_SKIP() << c.missing;
     ASSERT_NO_FATAL_FAILURE(createDataset(u"Search"_s, QString::fromUtf8(c.name)));
     auto s = search(u"Search1"_s, c.criteria);
     EXPECT_EQ(counts(s.get()), c.expected) << qPrintable(listing(s.get()));
@@ -213,7 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Suite, RetailSalesSearch, ::testing::ValuesIn(kSearches
 TEST_P(RetailSalesReplace, RoundTripCountsAsTheLibraryExpects)
 {
     const ReplaceCase& c = GetParam();
-    if (*c.missing) GTEST_SKIP() << c.missing;
     ASSERT_NO_FATAL_FAILURE(createDataset(u"Replace"_s, QString::fromUtf8(c.name)));
     const QString source = QString::fromUtf8(c.findWhat), target = QString::fromUtf8(c.replaceWith);
 
