@@ -5,10 +5,13 @@
 #include "Library.h"
 #include "Project.h"
 #include "Publication.h"
+#include "TablePartList.h"
 #include "Utility.h"
 #include "Wrapping.h"
 
 #include <zkhandler.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -29,21 +32,46 @@ constexpr int kCopyClusteredIndexes = 0x10;
 constexpr int kCopyNonclusteredIndexes = 0x40;
 constexpr int kIncludeDRI = 0x80;
 
-QString literal(const QString& value) { return u'\'' + literalText(value) + u'\''; }
+QString literal(const QString& value) { return u'\'' + TablePartSql::quoted(value) + u'\''; }
 
-// The lines of a statement joined by CR LF, "USE" first.
-QString statement(const QString& database, std::initializer_list<QString> lines)
+// The article condition of a query, the table's prefix in front.
+QStringList articleIs(const QString& prefix, int32_t pubId, const QString& article)
 {
-    QString out = u"USE "_s + Utility::QuoteName(database);
-    for (const QString& line : lines) out += u"\r\n"_s + line;
+    return {u"WHERE "_s + prefix + u"pubid="_s + QString::number(pubId), u"AND "_s + prefix + u"name="_s + literal(article)};
+}
+
+// sp_articlefilter's or sp_articleview's named arguments: no blanks, every
+// value a literal.
+QString namedArguments(std::initializer_list<std::pair<const char16_t*, QString>> list)
+{
+    QString out;
+    for (const auto& [name, value] : list)
+        out += (out.isEmpty() ? u" @"_s : u",@"_s) + QString::fromUtf16(name) + u'=' + literal(value);
     return out;
 }
 
-// The article condition of a query, the table's prefix in front.
-QString articleIs(const QString& prefix, int32_t pubId, const QString& article)
+// The published column ids of a sysarticles.columns value (64 digits, the
+// last byte first: ids 1 to 8), as flags at indices 1 to 256.
+std::vector<bool> columnFlags(const QString& columns)
 {
-    return u"WHERE "_s + prefix + u"pubid="_s + QString::number(pubId) + u"\r\nAND "_s + prefix + u"name="_s +
-           literal(article);
+    std::vector<bool> flags(257, false);
+    for (int byte = 0; byte < 32; ++byte) {
+        bool ok = false;
+        const int value = columns.mid(2 * (31 - byte), 2).toInt(&ok, 16);
+        if (!ok) continue;
+        for (int bit = 0; bit < 8; ++bit)
+            if (value & (1 << bit)) flags[size_t(byte * 8 + bit + 1)] = true;
+    }
+    return flags;
+}
+
+// A schema option (16 digits) with one bit of its last four digits set or
+// cleared; the first twelve digits as they were, the last four upper case.
+QString withSchemaBit(const QString& option, int bit, bool on)
+{
+    int value = option.right(4).toInt(nullptr, 16);
+    value = on ? (value | bit) : (value & ~bit);
+    return option.left(12) + QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, u'0');
 }
 
 }  // namespace
@@ -105,61 +133,6 @@ const com::InterfaceTable<_Article>& Article::dispatchTable()
     return table;
 }
 
-QString Article::loadStatement(const QString& database, int32_t pubId, const QString& article)
-{
-    return statement(database, {u"SELECT creation_script,del_cmd,description,dest_owner,dest_table,filter_clause,"
-                                u"ins_cmd,pre_creation_cmd,schema_option,status,type,upd_cmd"_s,
-                                u"FROM sysarticles"_s, articleIs(QString(), pubId, article)});
-}
-
-QString Article::changeStatement(const QString& database, const QString& publication, const QString& article,
-                                 const QString& property, const QString& value)
-{
-    return statement(database, {u"EXEC sp_changearticle "_s + literal(publication) + u", "_s + literal(article) +
-                                u", "_s + literal(property) + u", "_s + literal(value)});
-}
-
-QString Article::filterStatement(const QString& database, const QString& publication, const QString& article,
-                                 const QString& filterName, const QString& viewName, const QString& clause)
-{
-    const auto arguments = [](std::initializer_list<std::pair<const char16_t*, QString>> list) {
-        QString out;
-        for (const auto& [name, value] : list)
-            out += (out.isEmpty() ? u" @"_s : u",@"_s) + QString::fromUtf16(name) + u'=' + literal(value);
-        return out;
-    };
-    return statement(database, {u"EXEC sp_articlefilter"_s + arguments({{u"publication", publication},
-                                                                         {u"article", article},
-                                                                         {u"filter_name", filterName},
-                                                                         {u"filter_clause", clause}}),
-                                u"GO"_s,
-                                u"EXEC sp_articleview"_s + arguments({{u"publication", publication},
-                                                                       {u"article", article},
-                                                                       {u"view_name", viewName},
-                                                                       {u"filter_clause", clause}})});
-}
-
-std::vector<bool> Article::columnFlags(const QString& columns)
-{
-    std::vector<bool> flags(257, false);
-    for (int byte = 0; byte < 32; ++byte) {
-        // The last byte holds the ids 1 to 8, the first 249 to 256.
-        bool ok = false;
-        const int value = columns.mid(2 * (31 - byte), 2).toInt(&ok, 16);
-        if (!ok) continue;
-        for (int bit = 0; bit < 8; ++bit)
-            if (value & (1 << bit)) flags[size_t(byte * 8 + bit + 1)] = true;
-    }
-    return flags;
-}
-
-QString Article::withSchemaBit(const QString& option, int bit, bool on)
-{
-    int value = option.right(4).toInt(nullptr, 16);
-    value = on ? (value | bit) : (value & ~bit);
-    return option.left(12) + QString::number(value & 0xFFFF, 16).toUpper().rightJustified(4, u'0');
-}
-
 void Article::Initialize(Publication* publication, const QString& name)
 {
     m_publication = com::ComPtr<Publication>(publication);
@@ -181,33 +154,15 @@ Publication& Article::publication()
     return *m_publication;
 }
 
-namespace {
-
-// The database, connection and pubid an article's statements use.
-struct Reach {
-    com::ComPtr<Project> project;
-    com::ComPtr<kxlib::IODBCConnection> connection;
-    QString database;
-    int32_t pubId = 0;
-};
-
-Reach reachOf(Publication& publication)
-{
-    Reach r;
-    r.project = KX_CALL(publication.Parent());
-    r.connection = KX_CALL(r.project->Connection());
-    if (!r.connection) throw com::vbError(91);
-    r.database = r.project->DatabaseName();
-    r.pubId = publication.ID();
-    return r;
-}
-
-}  // namespace
-
 void Article::load()
 {
-    const Reach r = reachOf(publication());
-    const auto rows = KX_CALL(r.connection->Execute(loadStatement(r.database, r.pubId, m_name)));
+    Publication& p = publication();
+    const auto rows = TablePartSql::query(
+        KX_CALL(p.Parent()).get(),
+        QStringList{u"SELECT creation_script,del_cmd,description,dest_owner,dest_table,filter_clause,"
+                    u"ins_cmd,pre_creation_cmd,schema_option,status,type,upd_cmd"_s,
+                    u"FROM sysarticles"_s} +
+            articleIs(QString(), p.ID(), m_name));
     auto* set = rows.get();
     Row row;
     row.creationScript = textValue(set, 1, 1);
@@ -235,9 +190,10 @@ const Article::Row& Article::row()
 void Article::change(const QString& property, const QString& value)
 {
     Publication& p = publication();
-    const Reach r = reachOf(p);
     const QString publicationName = KX_CALL(p.getName());
-    KX_CALL(r.project->ExecuteTransaction(changeStatement(r.database, publicationName, m_name, property, value)));
+    TablePartSql::execute(KX_CALL(p.Parent()).get(),
+                          {u"EXEC sp_changearticle "_s + literal(publicationName) + u", "_s + literal(m_name) + u", "_s +
+                           literal(property) + u", "_s + literal(value)});
     m_loaded = false;
 }
 
@@ -255,23 +211,24 @@ void Article::putSchemaBit(const char16_t* member, int bit, bool value)
     });
 }
 
-QString Article::liveText(const QString& sql)
+QString Article::liveText(const QStringList& lines)
 {
-    const Reach r = reachOf(publication());
-    return textValue(KX_CALL(r.connection->Execute(sql)).get(), 1, 1);
+    Publication& p = publication();
+    return textValue(TablePartSql::query(KX_CALL(p.Parent()).get(), lines + articleIs(u"sysarticles."_s, p.ID(), m_name)).get(), 1, 1);
 }
 
 QString Article::manualObject(bool view)
 {
     if (!(row().type & (view ? kTypeManualView : kTypeManualFilter))) zkhandler::RaiseUndefinedProperty();
-    const Reach r = reachOf(publication());
+    Publication& p = publication();
     const QString alias = view ? u"vw"_s : u"filt"_s;
     const QString link = view ? u"art.sync_objid"_s : u"art.filter"_s;
-    const auto rows = KX_CALL(r.connection->Execute(
-        statement(r.database, {u"SELECT usr.name, "_s + alias + u".name"_s, u"FROM sysarticles AS art INNER JOIN"_s,
-                               u"sysobjects AS "_s + alias + u" ON "_s + link + u'=' + alias + u".id INNER JOIN"_s,
-                               u"sysusers AS usr ON "_s + alias + u".uid=usr.uid"_s,
-                               articleIs(u"art."_s, r.pubId, m_name)})));
+    const auto rows = TablePartSql::query(
+        KX_CALL(p.Parent()).get(),
+        QStringList{u"SELECT usr.name, "_s + alias + u".name"_s, u"FROM sysarticles AS art INNER JOIN"_s,
+                    u"sysobjects AS "_s + alias + u" ON "_s + link + u'=' + alias + u".id INNER JOIN"_s,
+                    u"sysusers AS usr ON "_s + alias + u".uid=usr.uid"_s} +
+            articleIs(u"art."_s, p.ID(), m_name));
     return Utility::QuoteName(textValue(rows.get(), 1, 1)) + u'.' + Utility::QuoteName(textValue(rows.get(), 1, 2));
 }
 
@@ -359,22 +316,30 @@ void Article::putFilterClause(const QString& value)
 {
     zkhandler::guard(u"Article", u"FilterClause", [&] {
         Publication& p = publication();
-        const Reach r = reachOf(p);
+        Project* project = KX_CALL(p.Parent()).get();
         // An article without a view of its own synchronises through its
         // table (sync_objid is the table's id): that is no view to rewrite,
         // and a view of the table's name could never be made.
-        const auto names = KX_CALL(r.connection->Execute(statement(
-            r.database, {u"SELECT filt.name, syncobj.name FROM sysarticles AS art LEFT OUTER JOIN"
-                         u" sysobjects AS filt ON art.filter=filt.id LEFT OUTER JOIN"
-                         u" sysobjects AS syncobj ON art.sync_objid=syncobj.id AND syncobj.type='V'"_s,
-                         articleIs(u"art."_s, r.pubId, m_name)})));
+        const auto names = TablePartSql::query(
+            project, QStringList{u"SELECT filt.name, syncobj.name FROM sysarticles AS art LEFT OUTER JOIN"
+                                 u" sysobjects AS filt ON art.filter=filt.id LEFT OUTER JOIN"
+                                 u" sysobjects AS syncobj ON art.sync_objid=syncobj.id AND syncobj.type='V'"_s} +
+                         articleIs(u"art."_s, p.ID(), m_name));
         QString filterName = textValue(names.get(), 1, 1);
         QString viewName = textValue(names.get(), 1, 2);
         if (filterName.isEmpty()) filterName = u"FLTR_"_s + m_name + u'_' + Wrapping::guidDigits();
         if (viewName.isEmpty()) viewName = u"syncobj_"_s + Wrapping::guidDigits();
         const QString publicationName = KX_CALL(p.getName());
-        KX_CALL(r.project->ExecuteTransaction(
-            filterStatement(r.database, publicationName, m_name, filterName, viewName, value)));
+        // "GO" makes the two calls two batches of one transaction.
+        TablePartSql::execute(project, {u"EXEC sp_articlefilter"_s + namedArguments({{u"publication", publicationName},
+                                                                                   {u"article", m_name},
+                                                                                   {u"filter_name", filterName},
+                                                                                   {u"filter_clause", value}}),
+                                        u"GO"_s,
+                                        u"EXEC sp_articleview"_s + namedArguments({{u"publication", publicationName},
+                                                                                 {u"article", m_name},
+                                                                                 {u"view_name", viewName},
+                                                                                 {u"filter_clause", value}})});
         m_loaded = false;
     });
 }
@@ -390,14 +355,7 @@ PreCreationCommandConstants Article::getPreCreationCommand()
 void Article::putPreCreationCommand(PreCreationCommandConstants value)
 {
     zkhandler::guard(u"Article", u"PreCreationCommand", [&] {
-        QString word;
-        switch (value) {
-        case PreCreationCommand_None: word = u"none"_s; break;
-        case PreCreationCommand_Drop: word = u"drop"_s; break;
-        case PreCreationCommand_Delete: word = u"delete"_s; break;
-        case PreCreationCommand_Truncate: word = u"truncate"_s; break;
-        default: zkhandler::RaiseInvalidCaseSelector(com::Variant(int32_t(value)));
-        }
+        const QString word = preCreationCommandWord(value);
         change(u"pre_creation_cmd"_s, word);
     });
 }
@@ -405,9 +363,10 @@ void Article::putPreCreationCommand(PreCreationCommandConstants value)
 QString Article::SourceColumns()
 {
     return zkhandler::guard(u"Article", u"SourceColumns", [&] {
-        const Reach r = reachOf(publication());
-        const auto article = KX_CALL(r.connection->Execute(statement(
-            r.database, {u"SELECT objid, columns"_s, u"FROM sysarticles"_s, articleIs(QString(), r.pubId, m_name)})));
+        Publication& p = publication();
+        Project* project = KX_CALL(p.Parent()).get();
+        const auto article = TablePartSql::query(
+            project, QStringList{u"SELECT objid, columns"_s, u"FROM sysarticles"_s} + articleIs(QString(), p.ID(), m_name));
         const int32_t objid = numberValue(article.get(), 1, 1);
         const QString columns = textValue(article.get(), 1, 2);
         if (columns == u"00000000"_s) zkhandler::RaiseUndefinedProperty();
@@ -415,9 +374,8 @@ QString Article::SourceColumns()
             throw com::Error(-32767, u"sysarticles.columns contains an unexpected value of length "_s +
                                          QString::number(columns.size()) + u'.');
         const std::vector<bool> flags = columnFlags(columns);
-        const auto rows = KX_CALL(r.connection->Execute(statement(
-            r.database,
-            {u"SELECT colid, name"_s, u"FROM syscolumns"_s, u"WHERE id="_s + QString::number(objid), u"ORDER BY colid"_s})));
+        const auto rows = TablePartSql::query(project, {u"SELECT colid, name"_s, u"FROM syscolumns"_s,
+                                                        u"WHERE id="_s + QString::number(objid), u"ORDER BY colid"_s});
         QStringList names;
         for (int32_t i = 1; i <= rows->RowCount(); ++i) {
             const int32_t colid = numberValue(rows.get(), i, 1);
@@ -431,23 +389,17 @@ QString Article::SourceColumns()
 QString Article::SourceObjectName()
 {
     return zkhandler::guard(u"Article", u"SourceObjectName", [&] {
-        const Publication& p = publication();
-        return liveText(statement(KX_CALL(m_publication->Parent())->DatabaseName(),
-                                  {u"SELECT sysobjects.name"_s,
-                                   u"FROM sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id"_s,
-                                   articleIs(u"sysarticles."_s, p.ID(), m_name)}));
+        return liveText({u"SELECT sysobjects.name"_s,
+                         u"FROM sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id"_s});
     });
 }
 
 QString Article::SourceObjectOwner()
 {
     return zkhandler::guard(u"Article", u"SourceObjectOwner", [&] {
-        const Publication& p = publication();
-        return liveText(statement(KX_CALL(m_publication->Parent())->DatabaseName(),
-                                  {u"SELECT sysusers.name"_s,
-                                   u"FROM (sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id)"_s,
-                                   u"INNER JOIN sysusers ON sysobjects.uid=sysusers.uid"_s,
-                                   articleIs(u"sysarticles."_s, p.ID(), m_name)}));
+        return liveText({u"SELECT sysusers.name"_s,
+                         u"FROM (sysarticles INNER JOIN sysobjects ON sysarticles.objid=sysobjects.id)"_s,
+                         u"INNER JOIN sysusers ON sysobjects.uid=sysusers.uid"_s});
     });
 }
 

@@ -27,15 +27,15 @@
 // After TearDown every member that reaches the server raises 91.
 // Concurrency: the object library's thread.
 
+#include "ReplicationConstants.h"
+
 #include <com/DispatchObject.h>
 #include <com/TypeLibBuilder.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <vector>
-
-#include "ReplicationConstants.h"
 
 namespace kxsq70 {
 
@@ -126,19 +126,6 @@ public:
     void putUpdateCommand(const QString& value) override;
     bool UseColumnNames() override;
 
-    // The statements, for tests and traces.
-    static QString loadStatement(const QString& database, int32_t pubId, const QString& article);
-    static QString changeStatement(const QString& database, const QString& publication, const QString& article,
-                                   const QString& property, const QString& value);
-    static QString filterStatement(const QString& database, const QString& publication, const QString& article,
-                                   const QString& filterName, const QString& viewName, const QString& clause);
-    // The published column ids of a sysarticles.columns value (64 digits,
-    // the last byte first: ids 1 to 8), as flags at indices 1 to 256.
-    static std::vector<bool> columnFlags(const QString& columns);
-    // A schema option (16 digits) with one bit of its last four digits set
-    // or cleared, upper case.
-    static QString withSchemaBit(const QString& option, int bit, bool on);
-
 private:
     struct Row {
         QString creationScript, deleteCommand, description, destinationOwner, destinationTable, filterClause,
@@ -154,8 +141,9 @@ private:
     void change(const QString& property, const QString& value);
     QString cachedText(const char16_t* member, QString Row::*field);
     void changeText(const char16_t* member, const char16_t* property, const QString& value);
-    // Row 1, column 1 of a query, read now.
-    QString liveText(const QString& sql);
+    // Row 1, column 1 of a query on sysarticles (the article's condition
+    // added), read now.
+    QString liveText(const QStringList& lines);
     QString manualObject(bool view);
     Publication& publication();
 

@@ -5,7 +5,7 @@
 #include "Library.h"
 #include "Project.h"
 #include "Publication.h"
-#include "Utility.h"
+#include "TablePartList.h"
 
 #include <zkhandler.h>
 
@@ -41,12 +41,6 @@ const com::InterfaceTable<_Articles>& Articles::dispatchTable()
     return table;
 }
 
-QString Articles::listStatement(const QString& database, int32_t pubId)
-{
-    return u"USE "_s + Utility::QuoteName(database) + u"\r\nSELECT name\r\nFROM sysarticles\r\nWHERE pubid="_s +
-           QString::number(pubId);
-}
-
 zkcom::IKXCollection& Articles::items()
 {
     if (!m_items) throw com::vbError(91);
@@ -59,10 +53,9 @@ void Articles::Initialize(Publication* publication)
         if (!publication) throw com::vbError(91);
         m_publication = com::ComPtr<Publication>(publication);
         m_items = com::make<zkcom::Collection>();
-        const auto project = KX_CALL(publication->Parent());
-        const auto connection = KX_CALL(project->Connection());
-        if (!connection) throw com::vbError(91);
-        const auto rows = KX_CALL(connection->Execute(listStatement(project->DatabaseName(), publication->ID())));
+        const auto rows = TablePartSql::query(KX_CALL(publication->Parent()).get(),
+                                              {u"SELECT name"_s, u"FROM sysarticles"_s,
+                                               u"WHERE pubid="_s + QString::number(publication->ID())});
         for (int32_t row = 1; row <= rows->RowCount(); ++row) {
             const QString name = com::vb::CStr(KX_CALL(rows->Value(row, 1)));
             const auto article = com::make<Article>();

@@ -51,9 +51,6 @@ public:
     com::ComPtr<_Article> Item(const com::Variant& Index) override;
     com::ComPtr<com::IDispatch> NewEnum() override;
 
-    // The statement that lists the articles, for tests and traces.
-    static QString listStatement(const QString& database, int32_t pubId);
-
 private:
     zkcom::IKXCollection& items();
 

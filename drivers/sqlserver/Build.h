@@ -67,17 +67,12 @@ struct BuildFacts {
     // The items of a table's columns and checks.
     ClassIds column, check;
     const char16_t* dataTypeConstants;
-    // A transactional or snapshot publication, its articles, and the ids of
-    // the enumerations PublicationTypeConstants, SnapshotFormatConstants and
-    // PreCreationCommandConstants.
-    ClassIds publication, articles, article;
-    const char16_t* publicationTypeEnum;
-    const char16_t* snapshotFormatEnum;
-    const char16_t* preCreationCommandEnum;
     // The items of a table's indexes, foreign keys and triggers.
     ClassIds index, relationship, trigger;
     // The merge publication and the lists and items below it.
     ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
+    // A transactional or snapshot publication and its articles.
+    ClassIds publication, articles, article;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -130,12 +125,6 @@ inline constexpr BuildFacts kBuild{
     {u"{EE5B40B8-2D5A-46D6-9683-B79C2DF50FB3}", u"{E111B29A-2990-43C1-8D8D-5C09D35E2C08}"},
     {u"{26B87D9F-4F7F-4B19-A38C-DDB374243B72}", u"{969ECD42-0AB6-4782-83EF-3AAD9B59B801}"},
     u"{75D5AD9A-8E03-4232-8AE5-9281C466A461}",
-    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
-    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
-    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
-    u"{83882D08-30A2-4116-A246-D57BD346613F}",
-    u"{B90ABDC6-1F09-4984-9A35-3299756DCBE5}",
-    u"{915C01BF-FA13-4AD0-BAFD-DD1B906F80D0}",
     {u"{BAB418FD-BBD2-4EA4-A842-FB46CA94446F}", u"{67BECF48-D66A-4CB0-ACAA-EC6F8AF92982}"},
     {u"{A81AE800-3528-4054-9323-EC4CA620CDBA}", u"{6B6C0B37-94BA-4E2A-99E0-522A28D99BE5}"},
     {u"{0C47F42B-82BA-4BB2-895B-AA59801896E1}", u"{4A87D245-5C5D-42FA-9563-695BB3851969}"},
@@ -144,6 +133,9 @@ inline constexpr BuildFacts kBuild{
     {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
     {u"{5A694C5C-D287-462D-A7C0-9449DE6FB147}", u"{89ADB395-7CD1-41DA-AF2C-FBA0A95D0883}"},
     {u"{A83379B1-D9F4-4451-BFE3-29EB3798764A}", u"{B1746070-F250-4AE9-A35E-BA0FDEF744CD}"},
+    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
+    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
+    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
 };
 
 // The replication enumerations of the type library (shared by the

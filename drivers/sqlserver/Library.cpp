@@ -94,11 +94,11 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         };
         addCheckTypes(b);
         addColumnTypes(b);
-        addPublicationTypes(b);
         addIndexTypes(b);
         addRelationshipTypes(b);
         addTriggerTypes(b);
         addMergeTypes(b);
+        addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());

@@ -223,6 +223,7 @@ void MergePublication::Dispose()
 
 void addMergeTypes(com::TypeLibBuilder& b)
 {
+    addReplicationConstantTypes(b);
     const auto add = [&b](const com::InterfaceDescription& table, const QString& name, const com::CLSID& clsid,
                           bool object) {
         b.addDual(table);

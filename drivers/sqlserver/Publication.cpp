@@ -6,6 +6,7 @@
 #include "Library.h"
 #include "Project.h"
 #include "CatalogValues.h"
+#include "TablePartList.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -64,19 +65,6 @@ const com::InterfaceTable<_Publication>& Publication::dispatchTable()
     return table;
 }
 
-QString Publication::readStatement(const QString& database, const QString& column, int32_t pubId)
-{
-    return u"USE "_s + Utility::QuoteName(database) + u"\r\nSELECT "_s + column + u"\r\nFROM syspublications\r\nWHERE pubid="_s +
-           QString::number(pubId);
-}
-
-QString Publication::changeStatement(const QString& database, const QString& name, const QString& property,
-                                     const QString& valueText)
-{
-    return u"USE "_s + Utility::QuoteName(database) + u"\r\nEXEC sp_changepublication '"_s + literalText(name) +
-           u"', '"_s + literalText(property) + u"', "_s + valueText;
-}
-
 void Publication::Initialize(Project* project, int32_t pubId, const QString& name, PublicationTypeConstants type)
 {
     zkhandler::guard(u"Publication", u"Initialize", [&] {
@@ -124,16 +112,14 @@ int32_t Publication::readNumber(const QString& column)
 
 com::ComPtr<kxlib::IODBCResultSet> Publication::select(const QString& column)
 {
-    const auto project = Parent();
-    const auto connection = KX_CALL(project->Connection());
-    if (!connection) throw com::vbError(91);
-    return KX_CALL(connection->Execute(readStatement(project->DatabaseName(), column, m_id)));
+    return TablePartSql::query(Parent().get(), {u"SELECT "_s + column, u"FROM syspublications"_s,
+                                                u"WHERE pubid="_s + QString::number(m_id)});
 }
 
 void Publication::change(const QString& property, const QString& valueText)
 {
-    const auto project = Parent();
-    KX_CALL(project->ExecuteTransaction(changeStatement(project->DatabaseName(), m_name, property, valueText)));
+    TablePartSql::execute(Parent().get(), {u"EXEC sp_changepublication '"_s + TablePartSql::quoted(m_name) +
+                                           u"', '"_s + property + u"', "_s + valueText});
 }
 
 namespace {
@@ -178,7 +164,7 @@ QString Publication::getDescription()
 void Publication::putDescription(const QString& value)
 {
     zkhandler::guard(u"Publication", u"Description",
-                     [&] { change(u"description"_s, u'\'' + literalText(value) + u'\''); });
+                     [&] { change(u"description"_s, u'\'' + TablePartSql::quoted(value) + u'\''); });
 }
 
 QString Publication::getName()
@@ -209,12 +195,7 @@ SnapshotFormatConstants Publication::getSnapshotFormat()
 void Publication::putSnapshotFormat(SnapshotFormatConstants value)
 {
     zkhandler::guard(u"Publication", u"SnapshotFormat", [&] {
-        QString word;
-        switch (value) {
-        case SnapshotFormat_Native: word = u"native"_s; break;
-        case SnapshotFormat_Char: word = u"char"_s; break;
-        default: zkhandler::RaiseInvalidCaseSelector(com::Variant(int32_t(value)));
-        }
+        const QString word = snapshotFormatWord(value);
         change(u"sync_method"_s, u'\'' + word + u'\'');
     });
 }
@@ -232,8 +213,6 @@ void Publication::Dispose()
 
 void addPublicationTypes(com::TypeLibBuilder& b)
 {
-    // The replication enumerations, shared with the merge classes.
-    addReplicationConstantTypes(b);
     addArticleTypes(b);
     addArticlesTypes(b);
     b.addDual(Publication::dispatchTable());

@@ -25,6 +25,7 @@
 // other; TearDown breaks the ring.
 
 #include "Articles.h"
+#include "ReplicationConstants.h"
 
 #include <com/DispatchObject.h>
 #include <com/TypeLibBuilder.h>
@@ -32,8 +33,6 @@
 #include <projects/OdbcInterfaces.h>
 
 #include <QString>
-
-#include "ReplicationConstants.h"
 
 #include <cstdint>
 
@@ -116,13 +115,6 @@ public:
     void Reconstitute() override {}
     void Dispose() override;
 
-    // The statements, for tests and traces: the read of one column of the
-    // row, and the change of one property (the value text as it is
-    // written: a bare digit or a literal).
-    static QString readStatement(const QString& database, const QString& column, int32_t pubId);
-    static QString changeStatement(const QString& database, const QString& name, const QString& property,
-                                   const QString& valueText);
-
 private:
     // The column of the row, read now (a NULL as "" or 0).
     com::ComPtr<kxlib::IODBCResultSet> select(const QString& column);
@@ -141,8 +133,8 @@ private:
     com::ComPtr<_Articles> m_articles;
 };
 
-// The publication's classes, its articles' and their enumerations in the
-// type library.
+// The publication's classes and its articles' in the type library (after
+// the replication enumerations).
 void addPublicationTypes(com::TypeLibBuilder& builder);
 
 }  // namespace kxsq70

@@ -2,9 +2,10 @@
 
 #include "Build.h"
 #include "Library.h"
+#include "MergePublication.h"
 #include "Project.h"
 #include "Publication.h"
-#include "CatalogValues.h"
+#include "TablePartList.h"
 #include "Utility.h"
 
 #include <driverapi/DriverTypeLibrary.h>
@@ -18,9 +19,15 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 
-// A merge publication: made by the merge classes once they are part of the
-// driver; until then none is opened.
-com::ComPtr<kxdrv::IObject> openMergePublication(Project*, const QString&, const QString&) { return nullptr; }
+const QStringList kTransactional{u"SELECT name, repl_freq"_s, u"FROM syspublications"_s};
+const QStringList kMerge{u"SELECT name"_s, u"FROM sysmergepublications"_s};
+
+QStringList lookup(bool merge, const QString& name)
+{
+    return {merge ? u"SELECT pubid"_s : u"SELECT pubid, repl_freq"_s,
+            merge ? u"FROM sysmergepublications"_s : u"FROM syspublications"_s,
+            u"WHERE name='"_s + TablePartSql::quoted(name) + u'\''};
+}
 
 PublicationTypeConstants typeOf(const com::Variant& replFreq)
 {
@@ -67,7 +74,7 @@ public:
             const bool owner = KX_CALL(connection->UserID(Utility::QuoteName(database))) == 1;
             const QString flags = u"\t\t1\t"_s + (owner ? u'1' : u'0') + u"\t0\t0"_s;
             QStringList lines;
-            const auto trans = KX_CALL(connection->Execute(publicationListStatement(database, false)));
+            const auto trans = TablePartSql::query(project.get(), kTransactional);
             for (int32_t row = 1; row <= trans->RowCount(); ++row) {
                 const QString name = com::vb::CStr(KX_CALL(trans->Value(row, 1)));
                 const int bitmap = typeOf(KX_CALL(trans->Value(row, 2))) == PublicationType_Transactional
@@ -75,7 +82,7 @@ public:
                                        : kBitmapSnapshotPublication;
                 lines << name + u'\t' + QString::number(bitmap) + flags;
             }
-            const auto merge = KX_CALL(connection->Execute(publicationListStatement(database, true)));
+            const auto merge = TablePartSql::query(project.get(), kMerge);
             for (int32_t row = 1; row <= merge->RowCount(); ++row)
                 lines << com::vb::CStr(KX_CALL(merge->Value(row, 1))) + u'\t' +
                              QString::number(kBitmapMergePublication) + flags;
@@ -89,14 +96,13 @@ public:
             const auto project = this->project();
             const auto connection = KX_CALL(project->Connection());
             if (!connection) return nullptr;
-            const QString database = project->DatabaseName();
             // The listed name as it stands first: a name of its own may hold
             // "." or "["; then the plain name of a bracketed one.
             QStringList candidates{ObjectName};
             const QString plain = Utility::ParseName(ObjectName).value(0);
             if (plain != ObjectName) candidates << plain;
             for (const QString& name : candidates) {
-                const auto trans = KX_CALL(connection->Execute(publicationLookupStatement(database, name, false)));
+                const auto trans = TablePartSql::query(project.get(), lookup(false, name));
                 if (trans->RowCount() > 0) {
                     const int32_t id = com::vb::CLng(KX_CALL(trans->Value(1, 1)));
                     const PublicationTypeConstants type = typeOf(KX_CALL(trans->Value(1, 2)));
@@ -104,9 +110,12 @@ public:
                     KX_CALL(publication->Initialize(project.get(), id, name, type));
                     return com::ComPtr<kxdrv::IObject>(static_cast<kxdrv::IObject*>(publication.get()));
                 }
-                const auto merge = KX_CALL(connection->Execute(publicationLookupStatement(database, name, true)));
-                if (merge->RowCount() > 0)
-                    return openMergePublication(project.get(), com::vb::CStr(KX_CALL(merge->Value(1, 1))), name);
+                const auto merge = TablePartSql::query(project.get(), lookup(true, name));
+                if (merge->RowCount() > 0) {
+                    const auto publication = makeMergePublication();
+                    KX_CALL(publication->Initialize(project.get(), com::vb::CStr(KX_CALL(merge->Value(1, 1))), name));
+                    return com::ComPtr<kxdrv::IObject>(static_cast<kxdrv::IObject*>(publication.get()));
+                }
             }
             return nullptr;
         });
@@ -146,20 +155,6 @@ void tearDownPublications(com::IDispatch* publications)
     com::ComPtr<_Publications> typed;
     if (publications) publications->QueryInterface(_Publications::iid(), typed.putVoid());
     if (typed) static_cast<Publications*>(typed.get())->tearDown();
-}
-
-QString publicationListStatement(const QString& database, bool merge)
-{
-    return u"USE "_s + Utility::QuoteName(database) +
-           (merge ? u"\r\nSELECT name\r\nFROM sysmergepublications"_s : u"\r\nSELECT name, repl_freq\r\nFROM syspublications"_s);
-}
-
-QString publicationLookupStatement(const QString& database, const QString& name, bool merge)
-{
-    return u"USE "_s + Utility::QuoteName(database) +
-           (merge ? u"\r\nSELECT pubid\r\nFROM sysmergepublications"_s
-                  : u"\r\nSELECT pubid, repl_freq\r\nFROM syspublications"_s) +
-           u"\r\nWHERE name='"_s + literalText(name) + u'\'';
 }
 
 void addPublicationsTypes(com::TypeLibBuilder& b)

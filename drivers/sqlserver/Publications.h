@@ -32,8 +32,4 @@ com::ComPtr<com::IDispatch> makePublications(Project* project);
 void tearDownPublications(com::IDispatch* publications);
 void addPublicationsTypes(com::TypeLibBuilder& builder);
 
-// The statements of the collection, for tests and traces.
-QString publicationListStatement(const QString& database, bool merge);
-QString publicationLookupStatement(const QString& database, const QString& name, bool merge);
-
 }  // namespace kxsq70

@@ -25,7 +25,12 @@ QString statement(Project* project, const QStringList& lines)
 
 com::ComPtr<kxlib::IODBCResultSet> query(Table* table, const QStringList& lines)
 {
-    Project* project = projectOf(table);
+    return query(projectOf(table), lines);
+}
+
+com::ComPtr<kxlib::IODBCResultSet> query(Project* project, const QStringList& lines)
+{
+    if (!project) throw com::vbError(91);
     const auto connection = KX_CALL(project->Connection());
     if (!connection) throw com::vbError(91);
     return KX_CALL(connection->Execute(statement(project, lines)));
@@ -43,9 +48,11 @@ int32_t firstLong(Table* table, const QStringList& lines)
     return com::vb::CLng(KX_CALL(rows->Value(1, 1)));
 }
 
-void execute(Table* table, const QStringList& lines)
+void execute(Table* table, const QStringList& lines) { execute(projectOf(table), lines); }
+
+void execute(Project* project, const QStringList& lines)
 {
-    Project* project = projectOf(table);
+    if (!project) throw com::vbError(91);
     KX_CALL(project->ExecuteTransaction(statement(project, lines)));
 }
 

@@ -42,11 +42,15 @@ Project* projectOf(Table* table);
 QString statement(Project* project, const QStringList& lines);
 // Runs the query on the project's connection (91 without one).
 com::ComPtr<kxlib::IODBCResultSet> query(Table* table, const QStringList& lines);
+// The same on a project reached without a table (the replication
+// classes'); 91 without a project or a connection.
+com::ComPtr<kxlib::IODBCResultSet> query(Project* project, const QStringList& lines);
 // Row 1, column 1 of the query as text / as a number (9 without a row).
 QString firstText(Table* table, const QStringList& lines);
 int32_t firstLong(Table* table, const QStringList& lines);
 // Runs the script (USE line first) with Project::ExecuteTransaction.
 void execute(Table* table, const QStringList& lines);
+void execute(Project* project, const QStringList& lines);
 // A value between single quotes: every quote doubled.
 QString quoted(const QString& value);
 

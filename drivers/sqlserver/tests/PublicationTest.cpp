@@ -9,6 +9,8 @@
 #include <Publication.h>
 #include <Publications.h>
 
+#include <com/LateBound.h>
+
 #include <QDirIterator>
 #include <functional>
 #include <QRegularExpression>
@@ -73,6 +75,18 @@ public:
     QStringList scripts;
 };
 
+// The stand-in's comparison of names: letter case and trailing blanks do
+// not count.
+int compareNames(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    const auto key = [](const void* s, int n) {
+        QString text = QString::fromUtf8(static_cast<const char*>(s), n);
+        while (text.endsWith(u' ')) text.chop(1);
+        return text.toCaseFolded();
+    };
+    return key(s1, n1).compare(key(s2, n2));
+}
+
 class PublicationTest : public TextTest {
 protected:
     void start(const QByteArray& script)
@@ -108,6 +122,8 @@ protected:
             if (file.endsWith(u"/master.db"_s)) continue;
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            // The names are kept under the server's case-blind comparison.
+            sqlite3_create_collation(db, "KXCI", SQLITE_UTF8, nullptr, &compareNames);
             if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) > 0) ++patched;
             sqlite3_close(db);
         }
@@ -133,6 +149,14 @@ TEST_F(PublicationTest, TheListingHasTheTransactionalAndSnapshotThenTheMergePubl
     const QStringList other{line(u"TransA"_s, 9, false), line(u"Snap"_s, 6, false), line(u"Trans B"_s, 9, false),
                             line(u"MergePub"_s, 4, false)};
     EXPECT_EQ(fred->GetCollection(u"Publications"_s)->EnumObjects(), other.join(u"\r\n"_s));
+    // A merge publication opens as a merge publication, bracketed or not.
+    for (const QString& name : {u"MergePub"_s, u"[MergePub]"_s}) {
+        const auto merge = shop->GetCollection(u"Publications"_s)->GetObject(name);
+        ASSERT_TRUE(merge) << name.toStdString();
+        EXPECT_EQ(com::vb::CLng(com::getProperty(merge.get(), u"PublicationType"_s)), kxsq70::PublicationType_Merge);
+        EXPECT_EQ(merge->Name(), u"MergePub"_s);
+        merge->Dispose();
+    }
 }
 
 TEST_F(PublicationTest, ADatabaseWithoutPublicationsListsNothing)
@@ -236,8 +260,10 @@ TEST_F(PublicationTest, BooleanPropertiesReadTheirColumnAndWriteABareDigit)
             EXPECT_EQ(recorder->scripts, QStringList{u"USE Shop\r\nEXEC sp_changepublication 'Trans B', '"_s + column +
                                                      u"', "_s + (value ? u'1' : u'0')})
                 << c.column;
-            EXPECT_EQ(rows(u"SELECT "_s + column + u" FROM syspublications WHERE name='Trans B'"_s),
-                      QStringList{value ? u"1"_s : u"0"_s})
+            // status is a number, the options are bits.
+            const QString stored = rows(u"SELECT "_s + column + u" FROM syspublications WHERE name='Trans B'"_s).value(0);
+            EXPECT_EQ(stored, value ? (column == u"status"_s ? u"1"_s : u"True"_s)
+                                    : (column == u"status"_s ? u"0"_s : u"False"_s))
                 << c.column;
             EXPECT_EQ(((*p).*c.get)(), value) << c.column;
         }
@@ -556,10 +582,10 @@ TEST_F(PublicationTest, EveryObjectDiesAfterDispose)
         p->Dispose();
         // After it every read that reaches the server fails.
         EXPECT_FALSE(p->Articles());
-        EXPECT_EQ(raised([&] { (void)p->getActive(); }).number, 91);
-        EXPECT_EQ(raised([&] { (void)p->Name(); }).number, 91);
-        EXPECT_EQ(raised([&] { (void)first->SourceColumns(); }).number, 91);
-        EXPECT_EQ(raised([&] { (void)list->Count(); }).number, 91);
+        EXPECT_EQ(raised([&] { (void)p->getActive(); }).number, com::vbError(91).number());
+        EXPECT_EQ(raised([&] { (void)p->Name(); }).number, com::vbError(91).number());
+        EXPECT_EQ(raised([&] { (void)first->SourceColumns(); }).number, com::vbError(91).number());
+        EXPECT_EQ(raised([&] { (void)list->Count(); }).number, com::vbError(91).number());
     }
     for (auto* o : held) EXPECT_EQ(o->Release(), 0u);
 }
