@@ -23,18 +23,14 @@ void Indexes::Initialize(Table* table)
 {
     zkhandler::guard(u"Indexes", u"Initialize", [&] {
         m_items.start(table);
-        const auto rows = TablePartSql::query(
-            table, {u"SELECT indid, name, OrigFillFactor, status"_s, u"FROM sysindexes"_s,
-                    u"WHERE id="_s + QString::number(table->ID()), u"AND keys IS NOT NULL"_s});
-        const int32_t n = KX_CALL(rows->RowCount());
-        for (int32_t row = 1; row <= n; ++row) {
-            const auto index = com::make<Index>();
-            const QString name = com::vb::CStr(KX_CALL(rows->Value(row, 2)));
-            KX_CALL(index->Initialize(table, com::vb::CLng(KX_CALL(rows->Value(row, 1))), name,
-                                      com::vb::CLng(KX_CALL(rows->Value(row, 3))),
-                                      com::vb::CLng(KX_CALL(rows->Value(row, 4)))));
-            m_items.add(index.get(), name);
-        }
+        m_items.load<Index>(table,
+                            {u"SELECT indid, name, OrigFillFactor, status"_s, u"FROM sysindexes"_s,
+                             u"WHERE id="_s + QString::number(table->ID()), u"AND keys IS NOT NULL"_s},
+                            [&](Index& index, kxlib::IODBCResultSet& rows, int32_t row, const QString& name) {
+                                KX_CALL(index.Initialize(table, com::vb::CLng(KX_CALL(rows.Value(row, 1))), name,
+                                                         com::vb::CLng(KX_CALL(rows.Value(row, 3))),
+                                                         com::vb::CLng(KX_CALL(rows.Value(row, 4)))));
+                            });
     });
 }
 
@@ -45,12 +41,7 @@ void addIndexTypes(com::TypeLibBuilder& b)
         .constant(u"IndexType_Unique"_s, com::Variant::i4(IndexType_Unique))
         .constant(u"IndexType_UniqueConstraint"_s, com::Variant::i4(IndexType_UniqueConstraint))
         .constant(u"IndexType_PrimaryKeyConstraint"_s, com::Variant::i4(IndexType_PrimaryKeyConstraint));
-    b.addDual(Indexes::dispatchTable());
-    b.addCoClass(u"Indexes"_s, Indexes::classId())
-        .doc(u"Indexes Class"_s)
-        .implements(u"_Indexes"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addDual(Index::dispatchTable());
-    b.addCoClass(u"Index"_s, Index::classId()).doc(u"Index Class"_s).implements(u"_Index"_s, com::IMPLTYPEFLAG_FDEFAULT);
+    addTablePartListTypes<Indexes, Index>(b);
 }
 
 }  // namespace kxsq70

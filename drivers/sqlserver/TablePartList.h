@@ -21,6 +21,7 @@
 #include "Library.h"
 
 #include <com/DispatchObject.h>
+#include <com/TypeLibBuilder.h>
 #include <projects/OdbcInterfaces.h>
 #include <support/Collection.h>
 #include <zkhandler.h>
@@ -68,6 +69,21 @@ public:
     void start(Table* table);
     // Adds under the key (1008 for a key that is there already).
     void add(com::IDispatch* item, const QString& key);
+    // Runs the load query and, for each row in the order returned, makes an
+    // ItemC, hands it to init(item, rows, row, name) and adds it under the
+    // name (column 2).
+    template <class ItemC, class Init>
+    void load(Table* table, const QStringList& lines, Init&& init)
+    {
+        const auto rows = TablePartSql::query(table, lines);
+        const int32_t n = KX_CALL(rows->RowCount());
+        for (int32_t row = 1; row <= n; ++row) {
+            const auto item = com::make<ItemC>();
+            const QString name = com::vb::CStr(KX_CALL(rows->Value(row, 2)));
+            init(*item, *rows, row, name);
+            add(item.get(), name);
+        }
+    }
     int32_t count();
     com::ComPtr<com::IDispatch> item(const com::Variant& index);
     // Calls tearDownItem on every item (positions 0 to Count - 1), drops the
@@ -136,5 +152,20 @@ public:
 protected:
     TablePartItems m_items;
 };
+
+// The type library's entries of a list and its item: both interfaces and
+// both coclasses (not creatable), each coclass named as its interface
+// without the leading "_".
+template <class List, class Item>
+void addTablePartListTypes(com::TypeLibBuilder& b)
+{
+    const auto add = [&b](const com::InterfaceDescription& d, const com::CLSID& clsid) {
+        const QString name = d.name().mid(1);
+        b.addDual(d);
+        b.addCoClass(name, clsid).doc(name + QStringLiteral(" Class")).implements(d.name(), com::IMPLTYPEFLAG_FDEFAULT);
+    };
+    add(List::dispatchTable(), List::classId());
+    add(Item::dispatchTable(), Item::classId());
+}
 
 }  // namespace kxsq70

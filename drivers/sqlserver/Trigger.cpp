@@ -140,27 +140,26 @@ Trigger::Head Trigger::readHead(const QString& text, bool quotedIdentifiers, con
     const auto expect = [&](int32_t at, int32_t tokenClass, const QString& value = QString()) {
         if (tokens.TokenClass(at) != tokenClass || (!value.isEmpty() && tokens.TokenValue(at) != value)) valid = false;
     };
+    // A dotted name from the identifier after token p: each further part
+    // makes the name so far the owner.
+    int32_t p = 1;
+    const auto dottedName = [&](QString& owner, QString& name) {
+        expect(p + 1, tokIdent);
+        name = tokens.TokenValue(p + 1);
+        p += 1;
+        while (tokens.TokenClass(p + 1) == tokPeriod) {
+            owner = name;
+            name = tokens.TokenValue(p + 2);
+            expect(p + 2, tokIdent);
+            p += 2;
+        }
+    };
     expect(0, tokKeyword, u"CREATE"_s);
     expect(1, tokKeyword, u"TRIGGER"_s);
-    expect(2, tokIdent);
-    head.triggerName = tokens.TokenValue(2);
-    int32_t p = 2;
-    while (tokens.TokenClass(p + 1) == tokPeriod) {
-        head.triggerOwner = head.triggerName;
-        head.triggerName = tokens.TokenValue(p + 2);
-        expect(p + 2, tokIdent);
-        p += 2;
-    }
+    dottedName(head.triggerOwner, head.triggerName);
     expect(p + 1, tokKeyword, u"ON"_s);
-    expect(p + 2, tokIdent);
-    head.tableName = tokens.TokenValue(p + 2);
-    p += 2;
-    while (tokens.TokenClass(p + 1) == tokPeriod) {
-        head.tableOwner = head.tableName;
-        head.tableName = tokens.TokenValue(p + 2);
-        expect(p + 2, tokIdent);
-        p += 2;
-    }
+    p += 1;
+    dottedName(head.tableOwner, head.tableName);
     expect(p + 1, tokKeyword, u"FOR"_s);
     head.valid = valid;
     return head;
@@ -191,18 +190,17 @@ void Trigger::putText(const QString& Text)
         const Head head = readHead(Text, KX_CALL(project->QuotedIdentifiers()), tableOwner, triggerOwner);
         if (!head.valid)
             refuse(u"Invalid syntax. Expecting 'CREATE TRIGGER trigger-name ON "_s + tableName + u" FOR ..."_s);
-        if (head.tableOwner.compare(tableOwner, Qt::CaseInsensitive) != 0)
-            refuse(u"Specified owner '"_s + head.tableOwner + u"' does not match current owner '"_s + tableOwner
-                   + u"' of table."_s);
-        if (head.tableName != tableName)
-            refuse(u"Specified name '"_s + head.tableName + u"' does not match current name '"_s + tableName
-                   + u"' of table."_s);
-        if (head.triggerOwner.compare(triggerOwner, Qt::CaseInsensitive) != 0)
-            refuse(u"Specified owner '"_s + head.triggerOwner + u"' does not match current owner '"_s + triggerOwner
-                   + u"' of trigger."_s);
-        if (head.triggerName != m_name)
-            refuse(u"Specified name '"_s + head.triggerName + u"' does not match current name '"_s + m_name
-                   + u"' of trigger."_s);
+        // Owners compare case-blind, names exactly.
+        const auto same = [](const QString& specified, const QString& current, Qt::CaseSensitivity cs,
+                             const QString& what, const QString& of) {
+            if (specified.compare(current, cs) != 0)
+                refuse(u"Specified "_s + what + u" '"_s + specified + u"' does not match current "_s + what + u" '"_s
+                       + current + u"' of "_s + of + u'.');
+        };
+        same(head.tableOwner, tableOwner, Qt::CaseInsensitive, u"owner"_s, u"table"_s);
+        same(head.tableName, tableName, Qt::CaseSensitive, u"name"_s, u"table"_s);
+        same(head.triggerOwner, triggerOwner, Qt::CaseInsensitive, u"owner"_s, u"trigger"_s);
+        same(head.triggerName, m_name, Qt::CaseSensitive, u"name"_s, u"trigger"_s);
         // The text is run as it stands, under the owner's identity: a "GO"
         // line in it would run what follows as batches of their own.
         if (holdsBatchEnd(Text))
