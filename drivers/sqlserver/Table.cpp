@@ -74,6 +74,7 @@ void Table::TearDown()
 {
     zkhandler::guard(u"Table", u"TearDown", [&] {
         SchemaObject::TearDown();
+        // Every part that is set, in the order they were made.
         const auto tearDown = [](auto& part) {
             if (!part) return;
             KX_CALL(part->TearDown());
