@@ -26,6 +26,7 @@
 #include "../Kxlib.h"
 
 #include <any>
+#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
 
@@ -45,10 +46,18 @@ public:
     void set(typename Slot::Value value)
     {
         get<Slot>() = std::move(value);
+        ++generation();
     }
 
     // The root in use: the newest scoped root, else the product's.
     static WorkspaceServices& Current();
+
+    // Raised by every set, in any root, and whenever the root in use or the
+    // product's values change (a scoped root made or ended, the global
+    // release): who holds what a slot gave across calls that may change it
+    // asks again only when it moved. A value changed through get()'s
+    // reference does not raise it.
+    static uint64_t Generation() { return generation(); }
 
     // The product states a slot's value (at load): it goes into the
     // product's root and stays what the global release restores.
@@ -70,6 +79,7 @@ private:
     static WorkspaceServices& product();
     static WorkspaceServices& stated();
     static WorkspaceServices*& current();
+    static uint64_t& generation();
 
     std::unordered_map<std::type_index, std::any> m_slots;
 };

@@ -11,6 +11,7 @@ namespace {
 struct Table {
     std::array<SingletonRow, kSingletonCount> rows;
     std::array<com::ComPtr<com::IDispatch>, kSingletonCount> instances;
+    uint64_t generation = 0;
 };
 
 // The rows start without factories: the workspace part installs the
@@ -43,18 +44,27 @@ com::IDispatch* SingletonPointer(Singleton which)
     return table().instances.at(indexOf(which)).get();
 }
 
+uint64_t SingletonGeneration()
+{
+    return table().generation;
+}
+
 void CreateSingleton(Singleton which)
 {
     Table& t = table();
     const size_t i = indexOf(which);
     const SingletonFactory factory = t.rows.at(i).factory;
-    t.instances.at(i) = factory ? factory() : nullptr;
+    com::ComPtr<com::IDispatch> made = factory ? factory() : nullptr;
+    t.instances.at(i) = std::move(made);
+    ++t.generation;
 }
 
 void ReleaseSingleton(Singleton which)
 {
     // Moved out first: the release may reach back into the table.
-    com::ComPtr<com::IDispatch> dropped = std::move(table().instances.at(indexOf(which)));
+    Table& t = table();
+    com::ComPtr<com::IDispatch> dropped = std::move(t.instances.at(indexOf(which)));
+    ++t.generation;
     dropped = nullptr;
 }
 

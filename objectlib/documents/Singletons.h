@@ -81,6 +81,11 @@ com::ComPtr<I> SingletonAs(Singleton which)
     return found;
 }
 
+// Raised whenever an instance of the table is made, replaced or released:
+// who holds instances across calls that may change them (a long run across
+// the event loop) fetches them anew only when it moved.
+KXLIB_API uint64_t SingletonGeneration();
+
 // Creates the instance of one row with its factory and keeps it.
 KXLIB_API void CreateSingleton(Singleton which);
 // Drops the instance of one row (nothing when there is none).

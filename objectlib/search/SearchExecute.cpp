@@ -29,6 +29,7 @@
 #include "../substitution/SubstitutionList.h"
 #include "../basics/StatusIndicator.h"
 #include "../errors/Utility.h"
+#include "../documents/Singletons.h"
 #include "../documents/UtilitySheet.h"
 
 #include <os/EventPump.h>
@@ -287,17 +288,36 @@ private:
         auto objects = collection.GetObjects();
         const int32_t n = objects ? objects->Count() : 0;
         s.m_runHeld.Forget();  // listing the objects may have called the driver
+        // The sink's site text, "Project.Collection(Object)": the part before
+        // the object's name is made once for the collection, and the text
+        // keeps its buffer from one object to the next.
+        QString site;
+        qsizetype prefix = 0;
+        if (m_sink) {
+            site = projectName + u'.' + collectionName + u'(';
+            prefix = site.size();
+        }
         for (int32_t k = 0; k < n; ++k) {
             auto object = objects->ItemAt(k);
             if (!object) continue;
             const QString objectName = object->Name();
             if (!m_objectFilter->IncludesObject(projectName, collectionName, objectName)) continue;
-            if (m_sink && reportProgress(projectName + u'.' + collectionName + u'(' + objectName + u')', k, n))
-                return true;
+            if (m_sink) {
+                site.truncate(prefix);
+                site.append(objectName).append(u')');
+                if (reportProgress(site, k, n)) return true;
+            }
             searchObject(*object);
             searched = true;
         }
         return false;
+    }
+
+    // Moves whenever a singleton's instance or a service of the root changes
+    // (both counters only grow).
+    static uint64_t servicesGeneration()
+    {
+        return Utility::SingletonGeneration() + WorkspaceServices::Generation();
     }
 
     // The progress sink told of the object about to be searched; true when
@@ -307,9 +327,12 @@ private:
         Search& s = m_search;
         bool cancel = false;
         const int64_t start = tickCount();
+        const uint64_t services = servicesGeneration();
         m_sink->Update(site, percentage(k, n, m_done, m_selected), cancel);
         s.m_callbackTime += tickCount() - start;
-        s.m_runHeld.Forget();
+        // The sink runs the event loop: what the run holds is fetched anew
+        // when a singleton or a service was replaced meanwhile.
+        if (servicesGeneration() != services) s.m_runHeld.Forget();
         if (cancel) return true;
         // The sink may have let the user remove this search.
         if (!s.isLive()) zkhandler::RaiseInvalidState();

@@ -34,7 +34,8 @@ class SearchSpec;
 // filters, the result list, the sheet's refresh, the next object of a list
 // already listed, the object filter); they may be reached from the event
 // loop and from a driver's code. So the run forgets what it holds after its
-// progress sink was called (the sink runs the event loop), before the
+// progress sink was called when the singleton table or the service root
+// changed meanwhile (the sink runs the event loop), before the
 // objects of each collection (listing them may call the driver) and after
 // an object whose cache was rebuilt (its driver ran and the change was
 // announced to the workspace); the next step fetches them anew. Whoever

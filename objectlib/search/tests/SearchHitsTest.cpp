@@ -208,6 +208,13 @@ TEST_F(SearchHitsTest, SingletonsReplacedFromTheProgressSinkAreTheOnesTheObjects
     search->ExecuteWith(nullptr);
     EXPECT_EQ(fetched, 2) << "held through the objects of each collection, whose caches are kept";
     EXPECT_EQ(search->ReferenceCount(), 3);
+    // A sink that replaces nothing lets the run keep them, however often it
+    // runs the event loop.
+    fetched = 0;
+    auto progress = kxlib::make<Progress>();
+    search->ExecuteWith(progress.get());
+    EXPECT_EQ(fetched, 2) << "a sink's call alone fetches nothing anew";
+    EXPECT_GT(progress->sites.size(), 2);
 
     class ReplaceOnThird : public kxlib::IStatusIndicator {
     public:

@@ -55,6 +55,7 @@ Session::Session(const ServerInfo& server, const QString& login, const QString& 
         use(database.isEmpty() ? defaultDb : database, pending);
         connectMessages_ = pending;
     } catch (...) {
+        statements_.clear();
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
@@ -65,6 +66,7 @@ Session::~Session()
 {
     if (db_) {
         if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        statements_.clear();
         sqlite3_close(db_);
     }
 }
@@ -78,7 +80,7 @@ QList<Diagnostic> Session::takeConnectMessages()
 
 void Session::exec(const QString& sql)
 {
-    SqliteQuery::exec(db_, sql);
+    SqliteQuery::exec(db_, statements_, sql);
 }
 
 SqlError Session::unknownDatabase(const QString& name)
@@ -110,6 +112,8 @@ QString Session::attach(int id)
     // SQLite attaches a few files at once: the least recently used one that
     // the open transaction has not touched makes room (never the current one).
     const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    // A kept statement may name the schema detached.
+    if (int(attached_.size()) >= limit) statements_.clear();
     for (auto it = attached_.begin(); int(attached_.size()) >= limit && it != attached_.end();) {
         if (*it == dbid_ ||
             sqlite3_exec(db_, QStringLiteral("DETACH DATABASE d%1").arg(*it).toUtf8().constData(), nullptr, nullptr, nullptr) !=
@@ -132,12 +136,14 @@ QString Session::attach(int id)
     } catch (const SqlError& e) {
         // Not a database file at all; a lock not granted stays what it is.
         if (e.native() == 1222) {
+            statements_.clear();
             if (attached_.removeAll(id))
                 sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
             throw;
         }
     }
     if (!catalog) {
+        statements_.clear();
         sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(schema).toUtf8().constData(), nullptr, nullptr, nullptr);
         attached_.removeAll(id);
         const QString name =
@@ -155,7 +161,7 @@ QString Session::currentSchema()
 
 int Session::dbid(const QString& name)
 {
-    const QVariant v = SqliteQuery::scalar(db_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE name = ?"), {name});
+    const QVariant v = SqliteQuery::scalar(db_, statements_, QStringLiteral("SELECT dbid FROM sysdatabases WHERE name = ?"), {name});
     return v.isValid() ? v.toInt() : 0;
 }
 
@@ -169,17 +175,25 @@ QString Session::schemaOf(const QString& database)
 
 void Session::use(const QString& database, QList<Diagnostic>& pending)
 {
-    const int id = dbid(database);
+    int id = 0;
+    QString name;
+    {
+        SqliteQuery q(db_, statements_, QStringLiteral("SELECT dbid, name FROM sysdatabases WHERE name = ?"), {database});
+        if (q.next()) {
+            id = q.value(0).toInt();
+            name = q.value(1).toString();
+        }
+    }
     if (!id) throw unknownDatabase(database);
     const QString schema = attach(id);
-    const QString name = SqliteQuery::scalar(db_, QStringLiteral("SELECT name FROM sysdatabases WHERE dbid = ?"), {id}).toString();
     int uid = -1;
     QString user;
     if (sysadmin_) {
         uid = 1;
         user = QStringLiteral("dbo");
     } else {
-        SqliteQuery q(db_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE kx_login = ?").arg(schema), {login_});
+        SqliteQuery q(db_, statements_, QStringLiteral("SELECT uid, name FROM \"%1\".sysusers WHERE kx_login = ?").arg(schema),
+                      {login_});
         if (q.next()) {
             uid = q.value(0).toInt();
             user = q.value(1).toString();
@@ -239,11 +253,17 @@ void Session::commit()
 {
     if (!inTransaction_) return;
     inTransaction_ = false;
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        SqliteQuery::check(db_, rc);
+        throw;
     }
+}
+
+void Session::endReads()
+{
+    if (autocommit_) commit();
 }
 
 void Session::rollback()
@@ -332,7 +352,7 @@ ResultSet Session::select(const SelectStmt& select)
     const TranslatedSelect tr = SelectTranslator::translate(select, ctx);
     ResultSet rs;
     rs.columns = tr.columns;
-    SqliteQuery q(db_, tr.sql, tr.binds);
+    SqliteQuery q(db_, statements_, tr.sql, tr.binds);
     while (q.next()) {
         std::vector<QVariant> row;
         row.reserve(rs.columns.size());
@@ -401,6 +421,7 @@ void Session::dropDatabase(const QString& name)
                        QStringLiteral("Cannot drop the database '%1' because it is currently in use.").arg(name));
     // A database whose file is missing can be dropped too.
     if (attached_.contains(id)) {
+        statements_.clear();
         SqliteQuery::exec(db_, QStringLiteral("DETACH DATABASE d%1").arg(id));
         attached_.removeAll(id);
     }
@@ -417,7 +438,10 @@ QList<Outcome> Session::execute(const QString& batch)
         Parser parser(batch, version(), quotedIdentifier_);
         const QList<Statement> statements = parser.parseBatch();
         for (const Statement& st : statements) run(st, out, pending);
+        endReads();
     } catch (const SqlError& e) {
+        // The batch's reads end with it.
+        if (autocommit_) rollback();
         Outcome o;
         o.failed = true;
         o.diagnostics = pending;
@@ -435,19 +459,32 @@ QList<Outcome> Session::execute(const QString& batch)
 
 void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& pending)
 {
+    // With autocommit on, the reads of a batch share one transaction (begun
+    // by the first of them); a statement that may write ends it first, so
+    // that it never has to upgrade a read lock that another writer waits on.
+    const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
+                       st.kind == Statement::SetUser;
+    if (!reads) endReads();
     switch (st.kind) {
-    case Statement::Use: use(st.value, pending); return;
+    case Statement::Use:
+        if (autocommit_) begin();
+        use(st.value, pending);
+        return;
     case Statement::SetOption:
         if (st.keyword == QLatin1String("QUOTED_IDENTIFIER")) quotedIdentifier_ = st.flag;
         options_.insert(st.keyword, st.flag);
         return;
-    case Statement::SetUser: setUser(st); return;
+    case Statement::SetUser:
+        if (autocommit_) begin();
+        setUser(st);
+        return;
     case Statement::CreateDatabase: createDatabase(st.value); return;
     case Statement::DropDatabase: dropDatabase(st.value); return;
     default: break;
     }
     // Everything else runs inside the transaction: a savepoint per statement
-    // with autocommit off, a transaction of its own with autocommit on.
+    // with autocommit off, a transaction of its own with autocommit on (a
+    // SELECT's stays open for the reads after it).
     begin();
     exec(QStringLiteral("SAVEPOINT kx_statement"));
     try {
@@ -469,7 +506,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
         if (autocommit_) rollback();
         throw;
     }
-    if (autocommit_) commit();
+    if (autocommit_ && !reads) commit();
 }
 
 }  // namespace sqlsrv

@@ -8,11 +8,17 @@
 // number of databases. With autocommit off all statements run in one SQLite
 // transaction over master and the attached databases, each inside a
 // savepoint, until commit() or rollback(); a statement that fails leaves
-// nothing of its changes, CREATE DATABASE included. Not thread-safe: one thread at a
+// nothing of its changes, CREATE DATABASE included. With autocommit on each
+// statement that may write commits at its end; the statements of a batch
+// that only read (USE, SELECT, SET, SETUSER) share one read transaction,
+// ended before the next statement that may write and with the batch, so
+// that a batch takes the files' locks once, not once per lookup, and holds
+// no lock between batches. Not thread-safe: one thread at a
 // time per session (ODBC serialises calls on a connection).
 #include "Catalog.h"
 #include "Result.h"
 #include "SqlError.h"
+#include "SqliteQuery.h"
 #include "ServerStore.h"
 #include "Syntax.h"
 
@@ -64,6 +70,8 @@ private:
     static SqlError unknownDatabase(const QString& name);
     void begin();
     void exec(const QString& sql);
+    // Ends the read transaction that autocommit keeps open for a batch.
+    void endReads();
     int dbid(const QString& name);
     void createDatabase(const QString& name);
     void dropDatabase(const QString& name);
@@ -71,6 +79,7 @@ private:
 
     ServerInfo server_;
     sqlite3* db_ = nullptr;
+    StatementCache statements_;  // of db_: cleared before a DETACH and the close
     QString login_;
     int suid_ = 0;
     bool sysadmin_ = false;

@@ -15,10 +15,68 @@ void SqliteQuery::check(sqlite3* db, int rc)
                    QStringLiteral("Storage failure: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))), false);
 }
 
+StatementCache::~StatementCache()
+{
+    clear();
+}
+
+sqlite3_stmt* StatementCache::take(const QByteArray& text)
+{
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (it->first != text) continue;
+        sqlite3_stmt* st = it->second;
+        kept_.erase(std::next(it).base());
+        return st;
+    }
+    return nullptr;
+}
+
+void StatementCache::give(const QByteArray& text, sqlite3_stmt* st)
+{
+    for (const auto& k : kept_)
+        if (k.first == text) {
+            sqlite3_finalize(st);
+            return;
+        }
+    if (kept_.size() >= kSize) {
+        sqlite3_finalize(kept_.front().second);
+        kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(text, st);
+}
+
+void StatementCache::clear()
+{
+    for (const auto& k : kept_) sqlite3_finalize(k.second);
+    kept_.clear();
+}
+
 SqliteQuery::SqliteQuery(sqlite3* db, const QString& sql, const QList<QVariant>& binds) : db_(db)
 {
     const QByteArray text = sql.toUtf8();
     check(db, sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st_, nullptr));
+    bind(binds);
+}
+
+SqliteQuery::SqliteQuery(sqlite3* db, StatementCache& cache, const QString& sql, const QList<QVariant>& binds)
+    : db_(db), text_(sql.toUtf8())
+{
+    st_ = cache.take(text_);
+    if (!st_)
+        check(db, sqlite3_prepare_v3(db, text_.constData(), int(text_.size()), SQLITE_PREPARE_PERSISTENT, &st_, nullptr));
+    try {
+        bind(binds);
+    } catch (...) {
+        sqlite3_finalize(st_);
+        throw;
+    }
+    // Given back only once bound: a text that fails to prepare is never kept.
+    cache_ = &cache;
+}
+
+void SqliteQuery::bind(const QList<QVariant>& binds)
+{
+    sqlite3* const db = db_;
     for (int i = 0; i < binds.size(); ++i) {
         const QVariant& v = binds[i];
         int rc = SQLITE_OK;
@@ -43,7 +101,15 @@ SqliteQuery::SqliteQuery(sqlite3* db, const QString& sql, const QList<QVariant>&
 
 SqliteQuery::~SqliteQuery()
 {
-    sqlite3_finalize(st_);
+    if (!cache_ || !st_) {
+        sqlite3_finalize(st_);
+        return;
+    }
+    // Reset, the statement ends its part in the transaction and lets go of
+    // its bound values; it goes back for the next query of the same text.
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    cache_->give(text_, st_);
 }
 
 bool SqliteQuery::next()
@@ -85,6 +151,21 @@ QVariant SqliteQuery::scalar(sqlite3* db, const QString& sql, const QList<QVaria
 void SqliteQuery::exec(sqlite3* db, const QString& sql, const QList<QVariant>& binds)
 {
     SqliteQuery q(db, sql, binds);
+    while (q.next()) {}
+}
+
+QVariant SqliteQuery::scalar(sqlite3* db, StatementCache& cache, const QString& sql, const QList<QVariant>& binds)
+{
+    SqliteQuery q(db, cache, sql, binds);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    while (q.next()) {}
+    return v;
+}
+
+void SqliteQuery::exec(sqlite3* db, StatementCache& cache, const QString& sql, const QList<QVariant>& binds)
+{
+    SqliteQuery q(db, cache, sql, binds);
     while (q.next()) {}
 }
 

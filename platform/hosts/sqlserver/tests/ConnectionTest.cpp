@@ -192,6 +192,42 @@ TEST_F(ConnectionTest, RollbackUndoesTheWorkOfTheTransaction)
     EXPECT_EQ(other.query(QStringLiteral("USE Late\r\nSELECT name FROM systypes WHERE name = 'old_type'")).rows.size(), 0u);
 }
 
+// With autocommit on, a batch's reads share one transaction that ends with
+// the batch, however the batch ends: another session writes the files the
+// batch read at once (a lock left behind makes it wait 5 s and fail with
+// 1222), and the next batch sees what it wrote.
+TEST_F(ConnectionTest, AnAutocommitBatchLeavesNoLockAndTheNextOneSeesOtherSessionsWrites)
+{
+    OdbcClient a, b;
+    open(a);
+    open(b);
+    ASSERT_EQ(a.error(QStringLiteral("CREATE DATABASE Shop")).native, 0);
+    const QString seen = QStringLiteral("USE Shop\r\nSELECT name FROM systypes WHERE name = 't%1'");
+    struct Case {
+        const char* batch;  // run by a, then b writes master and Shop
+        int native;         // a's first error
+    } cases[] = {
+        {"USE Shop\r\nSELECT name FROM sysobjects", 0},
+        {"SET QUOTED_IDENTIFIER OFF\r\nUSE Shop\r\nSETUSER 'dbo'\r\nSELECT USER_NAME()\r\nSETUSER\r\nSELECT 1", 0},
+        {"USE Shop\r\nSELECT 1\r\nCREATE DATABASE Later\r\nUSE Later\r\nSELECT 2", 0},
+        {"USE Shop\r\nSELECT 1\r\nEXEC sp_addtype early, 'int', 'NULL'\r\nSELECT name FROM systypes WHERE name = 'early'", 0},
+        {"USE Shop\r\nSELECT name FROM nosuchtable", 208},
+        {"USE Shop\r\nUSE NoSuchDatabase", 911},
+        {"USE Shop\r\nSELECT 1\r\nEXEC sp_addtype early, 'int', 'NULL'", 15029},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        ++n;
+        SCOPED_TRACE(k.batch);
+        EXPECT_EQ(a.query(seen.arg(n)).rows.size(), 0u);
+        EXPECT_EQ(a.error(QString::fromLatin1(k.batch)).native, k.native);
+        EXPECT_EQ(b.error(QStringLiteral("EXEC sp_addlogin 'login%1', 'pw'").arg(n)).native, 0);
+        EXPECT_EQ(b.error(QStringLiteral("USE Shop\r\nEXEC sp_addtype t%1, 'int', 'NULL'").arg(n)).native, 0);
+        EXPECT_EQ(a.query(seen.arg(n)).rows.size(), 1u);
+        EXPECT_EQ(a.query(QStringLiteral("SELECT SUSER_ID('login%1')").arg(n)).rows.at(0).at(0) == QLatin1String("<NULL>"), false);
+    }
+}
+
 TEST_F(ConnectionTest, IsqlRunsABatchThroughTheDriver)
 {
     const QString isql = QStringLiteral("/usr/bin/isql");
