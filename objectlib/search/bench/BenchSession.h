@@ -4,7 +4,8 @@
 // answered with its default, the library's error module bound to a problem
 // log, an error context with alerts suppressed, the bench's own service root
 // with the engines' versions, and the Interfaces and ClassIdentifiers
-// singletons.
+// singletons; and the test driver's interface "kxtest" configured from its
+// type library with only the properties a bench searches.
 //
 // Header only. Failure: what the platform or a singleton raises (com::Error)
 // ends the program. Lifetime: one per process, on the main thread, made
@@ -17,6 +18,8 @@
 #include <basics/WorkspaceServices.h>
 #include <documents/GlobalObjectInterface.h>
 #include <documents/Singletons.h>
+#include <interfaces/SchemaInterfaces.h>
+#include <problems/SolutionHost.h>
 #include <errors/ProblemLog.h>
 #include <errors/Utility.h>
 #include <projects/ProjectHost.h>
@@ -25,6 +28,7 @@
 #include <zkhandler.h>
 
 #include <QString>
+#include <QStringList>
 
 namespace kxbench {
 
@@ -59,6 +63,23 @@ struct BenchSession {
         context = nullptr;
         kxlib::Utility::SetProblemLog(nullptr);
     }
+    // Adds the interface "kxtest" to the Interfaces singleton, configured
+    // from the test driver's type library, its class TestObject reduced to
+    // the properties named in `kept`, and saved.
+    com::ComPtr<kxlib::_InterfaceDocument> testInterface(const QStringList& kept)
+    {
+        auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
+        auto kxtest = interfaces->Add(QStringLiteral("kxtest")).as<kxlib::_InterfaceDocument>();
+        const QString guid = QStringLiteral("{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}");
+        kxtest->putGUID(guid);
+        kxtest->AutoConfigure(global->GetTypeLib(com::Variant(guid)).get());
+        auto properties = kxtest->Classes()->Item(com::Variant(QStringLiteral("TestObject")))->Properties();
+        for (int32_t i = properties->Count() - 1; i >= 0; --i)
+            if (!kept.contains(properties->Item(com::Variant(int(i)))->Name())) properties->Remove(com::Variant(int(i)));
+        kxtest->Save();
+        return kxtest;
+    }
+
     BenchSession(const BenchSession&) = delete;
     BenchSession& operator=(const BenchSession&) = delete;
 

@@ -232,15 +232,8 @@ int main(int argc, char** argv)
     big->Unload(kxlib::kxUnloadSaveNo);
 
     // The find with the window as its progress sink against none.
+    auto kxtest = session.testInterface({u"StringValue"_s});
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
-    auto kxtest = interfaces->Add(u"kxtest"_s).as<kxlib::_InterfaceDocument>();
-    const QString guid = u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s;
-    kxtest->putGUID(guid);
-    kxtest->AutoConfigure(session.global->GetTypeLib(com::Variant(guid)).get());
-    auto properties = kxtest->Classes()->Item(com::Variant(u"TestObject"_s))->Properties();
-    for (int32_t i = properties->Count() - 1; i >= 0; --i)
-        if (properties->Item(com::Variant(int(i)))->Name() != u"StringValue"_s) properties->Remove(com::Variant(int(i)));
-    kxtest->Save();
     QJsonArray collections;
     for (int c = 0; c < 10; ++c) {
         QJsonArray objects;
