@@ -24,7 +24,6 @@
 #include <search/bench/BenchSession.h>
 
 #include <BenchMeasure.h>
-#include <TestFixture.h>
 #include <TestPlatform.h>
 
 #include <Object.h>
@@ -53,8 +52,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -66,7 +63,6 @@
 #include <random>
 
 using namespace Qt::StringLiterals;
-namespace fx = kxtestdrv::fixture;
 using kxtestdrv::peakMegabytes;
 
 namespace {
@@ -196,20 +192,7 @@ int main(int argc, char** argv)
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
 
     Values values;
-    QJsonArray collections;
-    for (int c = 0; c < kCollections; ++c) {
-        QJsonArray objects;
-        for (int o = 0; o < perCollection; ++o)
-            objects.append(QJsonObject{{u"name"_s, u"obj"_s + QString::number(o)},
-                                       {u"version"_s, u"v1"_s},
-                                       {u"values"_s, QJsonObject{{u"StringValue"_s, values.next()}}}});
-        collections.append(fx::collection(u"Coll"_s + QString::number(c), objects));
-    }
-    const QString fixturePath = platform.root() + u"/bench.json"_s;
-    fx::write(fixturePath, QJsonObject{{u"traceCalls"_s, false}, {u"collections"_s, collections}});
-    collections = QJsonArray();
-    auto project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"Bench"_s);
-    project->putParameters(fx::parameters(fixturePath));
+    auto project = session.textProject(kCollections, perCollection, [&](int, int) { return values.next(); });
     if (project->GetCollections()->Count() != kCollections) fail(u"the test driver lists no collections"_s);
 
     QDir(platform.dataStore()).mkpath(u"Searches"_s);

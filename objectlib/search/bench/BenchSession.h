@@ -5,13 +5,15 @@
 // log, an error context with alerts suppressed, the bench's own service root
 // with the engines' versions, and the Interfaces and ClassIdentifiers
 // singletons; and the test driver's interface "kxtest" configured from its
-// type library with only the properties a bench searches.
+// type library with only the properties a bench searches, and a project
+// of the test driver whose objects each hold one text.
 //
 // Header only. Failure: what the platform or a singleton raises (com::Error)
 // ends the program. Lifetime: one per process, on the main thread, made
 // after the QApplication (if any) and kept for the program's life; members
 // are torn down in reverse order.
 
+#include <TestFixture.h>
 #include <TestPlatform.h>
 
 #include <Object.h>
@@ -22,13 +24,19 @@
 #include <problems/SolutionHost.h>
 #include <errors/ProblemLog.h>
 #include <errors/Utility.h>
+#include <projects/Project.h>
 #include <projects/ProjectHost.h>
+#include <projects/Projects.h>
 
 #include <ui/ModalBroker.h>
 #include <zkhandler.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace kxbench {
 
@@ -78,6 +86,30 @@ struct BenchSession {
             if (!kept.contains(properties->Item(com::Variant(int(i)))->Name())) properties->Remove(com::Variant(int(i)));
         kxtest->Save();
         return kxtest;
+    }
+
+    // Adds the project "Bench" over a fixture file of `collections`
+    // collections "Coll0", "Coll1", ... of `perCollection` objects "obj0",
+    // "obj1", ... each, version "v1", whose StringValue is value(c, o).
+    com::ComPtr<kxlib::Project> textProject(int collections, int perCollection,
+                                            const std::function<QString(int, int)>& value)
+    {
+        namespace fx = kxtestdrv::fixture;
+        QJsonArray all;
+        for (int c = 0; c < collections; ++c) {
+            QJsonArray objects;
+            for (int o = 0; o < perCollection; ++o)
+                objects.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("obj") + QString::number(o)},
+                                           {QStringLiteral("version"), QStringLiteral("v1")},
+                                           {QStringLiteral("values"),
+                                            QJsonObject{{QStringLiteral("StringValue"), value(c, o)}}}});
+            all.append(fx::collection(QStringLiteral("Coll") + QString::number(c), objects));
+        }
+        const QString path = platform.root() + QStringLiteral("/bench.json");
+        fx::write(path, QJsonObject{{QStringLiteral("traceCalls"), false}, {QStringLiteral("collections"), all}});
+        auto project = kxlib::WorkspaceProjects()->Add(QStringLiteral("kxtest"), QStringLiteral("Bench"));
+        project->putParameters(fx::parameters(path));
+        return project;
     }
 
     BenchSession(const BenchSession&) = delete;
