@@ -303,21 +303,13 @@ int main(int argc, char** argv)
 
     kxbench::BenchSession session(u"kxsearchbench"_s);
     kxtestdrv::TestPlatform& platform = session.platform;
-    const auto& global = session.global;
     using kxlib::Utility::Singleton;
 
     // The interface of the test driver, reduced to the five texts.
+    auto kxtest = session.testInterface({u"StringValue"_s, u"ReadOnlyText"_s, u"VariantValue"_s, u"IndexedText"_s});
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
-    auto kxtest = interfaces->Add(u"kxtest"_s).as<kxlib::_InterfaceDocument>();
-    const QString guid = u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s;
-    kxtest->putGUID(guid);
-    kxtest->AutoConfigure(global->GetTypeLib(com::Variant(guid)).get());
-    const QStringList searched = {u"StringValue"_s, u"ReadOnlyText"_s, u"VariantValue"_s, u"IndexedText"_s};
-    auto properties = kxtest->Classes()->Item(com::Variant(u"TestObject"_s))->Properties();
-    for (int32_t i = properties->Count() - 1; i >= 0; --i)
-        if (!searched.contains(properties->Item(com::Variant(int(i)))->Name()))
-            properties->Remove(com::Variant(int(i)));
-    properties->Item(com::Variant(u"IndexedText"_s)).as<kxlib::_PropertyDefinition>()->putCountScript(u"2"_s);
+    kxtest->Classes()->Item(com::Variant(u"TestObject"_s))->Properties()->Item(com::Variant(u"IndexedText"_s))
+        .as<kxlib::_PropertyDefinition>()->putCountScript(u"2"_s);
     kxtest->Save();
 
     // The objects, and every value one per line for ripgrep.

@@ -62,7 +62,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-namespace fx = kxtestdrv::fixture;
 
 namespace {
 
@@ -232,29 +231,9 @@ int main(int argc, char** argv)
     big->Unload(kxlib::kxUnloadSaveNo);
 
     // The find with the window as its progress sink against none.
+    auto kxtest = session.testInterface({u"StringValue"_s});
     auto interfaces = kxlib::SolutionHost::Interfaces().as<kxlib::_InterfacesCollection>();
-    auto kxtest = interfaces->Add(u"kxtest"_s).as<kxlib::_InterfaceDocument>();
-    const QString guid = u"{1B82795B-E16F-4056-BF6F-5C93EC1CD2ED}"_s;
-    kxtest->putGUID(guid);
-    kxtest->AutoConfigure(session.global->GetTypeLib(com::Variant(guid)).get());
-    auto properties = kxtest->Classes()->Item(com::Variant(u"TestObject"_s))->Properties();
-    for (int32_t i = properties->Count() - 1; i >= 0; --i)
-        if (properties->Item(com::Variant(int(i)))->Name() != u"StringValue"_s) properties->Remove(com::Variant(int(i)));
-    kxtest->Save();
-    QJsonArray collections;
-    for (int c = 0; c < 10; ++c) {
-        QJsonArray objects;
-        for (int o = 0; o < perCollection; ++o)
-            objects.append(QJsonObject{{u"name"_s, u"obj"_s + QString::number(o)},
-                                       {u"version"_s, u"v1"_s},
-                                       {u"values"_s, QJsonObject{{u"StringValue"_s, value40(o)}}}});
-        collections.append(fx::collection(u"Coll"_s + QString::number(c), objects));
-    }
-    const QString fixturePath = platform.root() + u"/bench.json"_s;
-    fx::write(fixturePath, QJsonObject{{u"traceCalls"_s, false}, {u"collections"_s, collections}});
-    collections = QJsonArray();
-    auto project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"Bench"_s);
-    project->putParameters(fx::parameters(fixturePath));
+    auto project = session.textProject(10, perCollection, [](int, int o) { return value40(o); });
     auto find = kxlib::Searches::Global()->AddSearch(u"Find"_s);
     find->GetCriteria()->putFindWhat(u"needle"_s);
     find->Interact(0);
