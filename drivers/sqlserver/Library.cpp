@@ -31,7 +31,7 @@ QString text(const char16_t* t) { return QString::fromUtf16(t); }
 template <class P>
 com::ClassEntry problemEntry()
 {
-    static const QByteArray id = text(P::kind().ids->clsid).toLatin1();
+    static const QByteArray id = idText(P::kind().ids->clsid).toLatin1();
     static const QByteArray progId = (text(kBuild.project) + u'.' + text(P::kind().name)).toLatin1();
     static const QByteArray name = (text(P::kind().name) + u" Class"_s).toLatin1();
     return {id.constData(), progId.constData(), name.constData(), "Apartment", &com::createCounted<Problem<P>>,
@@ -56,6 +56,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         b.doc(text(kBuild.versionDescription));
         b.import(kxdrv::typeLibrary());
         b.import(kxlib::typeLibrary());  // IProblem
+        addBuildConstants(b);
         b.addDual(Driver::dispatchTable());
         b.addCoClass(u"Driver"_s, Driver::classId())
             .flags(com::TYPEFLAG_FCANCREATE)
@@ -109,7 +110,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
 const std::vector<com::ClassEntry>& classTable()
 {
     static const std::vector<com::ClassEntry> table = [] {
-        static const QByteArray driverId = text(kBuild.driver.clsid).toLatin1();
+        static const QByteArray driverId = idText(kBuild.driver.clsid).toLatin1();
         static const QByteArray driverProgId = (text(kBuild.project) + u".Driver"_s).toLatin1();
         std::vector<com::ClassEntry> t;
         t.push_back({driverId.constData(), driverProgId.constData(), "Driver Class", "Apartment",

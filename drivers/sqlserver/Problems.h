@@ -45,6 +45,9 @@ struct ProblemKind {
     std::vector<const char*> fieldNames;
     QString (*task)(const ProblemFields& f);
     void (*describe)(const ProblemFields& f, kxlib::IProblemDescription& d);
+    // The class name the members give the error module and the profiler
+    // (the registered name, but for the 6.5 build's requirements problem).
+    const char16_t* context;
 };
 
 // The shared body: fields, parameters, task and description.
