@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         run("CREATE DATABASE Shop\r\nGO\r\n"
             "USE Shop\r\nGO\r\n"
             "CREATE TABLE [O'Brien] (Id int, [Last Name] varchar(20), Qty int)\r\nGO\r\n"

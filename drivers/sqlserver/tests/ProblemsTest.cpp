@@ -1,5 +1,7 @@
 // The driver's connection problems: tasks, descriptions with and without
 // diagnostic mode, and the parameter array the problem log copies them by.
+#include "BuildCases.h"
+
 #include <ModuleState.h>
 #include <Problems.h>
 
@@ -53,9 +55,8 @@ com::ComPtr<kxlib::IProblem> slow(int32_t elapsed)
 
 // The server version the build's texts name: "7.0", or "6.5".
 const QString kVersion = k65 ? u"6.5"_s : u"7.0"_s;
-// The build's name and delimiters, as its texts write them.
-const QString kProject = k65 ? u"kxsq65"_s : u"kxsq70"_s;
-QString delimited(const QString& name) { return k65 ? u'"' + name + u'"' : u'[' + name + u']'; }
+const QString kProject = kxsq70test::projectName();
+using kxsq70test::delimited;
 
 const QString kVerifyText =
     u"The Microsoft ODBC 3.0 is not installed on this computer or is not working properly. Kestrix uses ODBC 3.0 "

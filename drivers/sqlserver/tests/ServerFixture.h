@@ -7,6 +7,8 @@
 // databases the test's script creates. The test's Unix user is its
 // administrator over a trusted connection. The folder's tests run on both
 // builds: kBuild and k65 tell a test which one it checks.
+#include "BuildCases.h"
+
 #include <Build.h>
 #include <ModuleState.h>
 

@@ -3,7 +3,7 @@
 // build's pictures and delimiters), renames that send the quoted new name
 // and an IObject.Name kept without a query, quoted identifiers without
 // asking the server, and a rename's frame on a table nothing depends on.
-#include "../../tests/ServerFixture.h"
+#include "../../tests/TextFixture.h"
 
 #include <Driver.h>
 #include <Project.h>
@@ -11,14 +11,10 @@
 #include <Table.h>
 
 #include <com/LateBound.h>
-#include <support/DataString.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& s, std::ostream* os) { *os << s.join(u" | "_s).toStdString(); }
 
 // Owners dbo and clerk; names that need double quotes; a procedure marked
 // as a system object; two tables of one name.
@@ -39,17 +35,7 @@ const char kShop65[] =
     "CREATE RULE r AS @v > 0\r\nGO\r\n"
     "CREATE DEFAULT d AS 0\r\nGO\r\n";
 
-QString parametersFor(const QString& database, const QString& login = QString(), const QString& password = QString())
-{
-    const auto data = com::make<zkcom::DataString>();
-    data->SetValue(u"Server"_s, u"Alpha"_s, false);
-    data->SetValue(u"TrustedConnection"_s, login.isEmpty() ? u"Yes"_s : u"No"_s, false);
-    data->SetValue(u"Login"_s, login, false);
-    data->SetValue(u"Password"_s, password, true);
-    data->SetValue(u"LoginTimeout"_s, u"15"_s, false);
-    data->SetValue(u"Database"_s, database, false);
-    return data->Text();
-}
+using kxsq70test::parametersFor;
 
 QString line(const QString& name, int bitmap, bool updatable = true)
 {
