@@ -105,6 +105,16 @@ QString Parser::textBetween(int fromToken, int toToken) const
     return batch_.mid(b, e - b);
 }
 
+// A bare word that goes on a join (6.50 does not reserve INNER, LEFT ...):
+// never a table's alias.
+bool Parser::joinWord(const Token& t)
+{
+    if (t.kind != Tok::Ident || t.delimited) return false;
+    for (const char* w : {"INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "OUTER"})
+        if (t.value.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool Parser::atStatementStart() const
 {
     const Token& t = peek();
@@ -687,7 +697,7 @@ SourcePtr Parser::tablePrimary()
     t->line = peek().line;
     t->name = multipartName();
     if (accept("AS")) t->alias = identifier();
-    else if (peek().kind == Tok::Ident) t->alias = identifier();
+    else if (peek().kind == Tok::Ident && !joinWord(peek())) t->alias = identifier();
     // Table hints: (NOLOCK), WITH (INDEX(…), …)
     if (peek().isKeyword("WITH") && peek(1).isSymbol("(")) next();
     if (peek().isSymbol("(") && (peek(1).kind == Tok::Ident || peek(1).isKeyword("HOLDLOCK") || peek(1).isKeyword("INDEX")))
