@@ -110,7 +110,7 @@ class Problem<I, void (I::*)(A...)> : public com::DispatchObject<Problem<I>, I, 
 public:
     static const com::CLSID& classId()
     {
-        static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(I::kind().ids->clsid));
+        static const com::CLSID id = guidOf(I::kind().ids->clsid);
         return id;
     }
     static const com::InterfaceDescription& dispatchTable() { return problemTable(I::kind(), &I::Initialize); }

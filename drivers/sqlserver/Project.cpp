@@ -210,6 +210,8 @@ void Project::ExecuteTransaction(const QString& Script)
     zkhandler::guard(u"Project", u"ExecuteTransaction", [&] {
         const bool quoted = KX_CALL(QuotedIdentifiers());
         const auto connection = KX_CALL(Connection());
+        // The 6.5 build's QuotedIdentifiers asks no connection for its answer.
+        if (!connection) throw com::vbError(91);
         const auto attempt = [&](bool on) -> std::optional<com::Error> {
             try {
                 connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER "_s + (on ? u"ON"_s : u"OFF"_s) + kLineBreak

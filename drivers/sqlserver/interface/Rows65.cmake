@@ -1,6 +1,7 @@
 # cmake -DROWS=<MSSQL70.txt> -DABSENT=<MSSQL65.txt> -DOUTPUT=<file> -P Rows65.cmake
 # Writes the rows of MSSQL65: the rows of ROWS, without those whose class
 # (or class and property) ABSENT lists. Comments and empty lines stay.
+cmake_minimum_required(VERSION 3.20)
 file(STRINGS ${ABSENT} absent_lines)
 set(classes "")
 set(properties "")

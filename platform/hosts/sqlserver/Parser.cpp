@@ -1356,7 +1356,14 @@ void Parser::alterTable(Statement& st)
     }
     if (peek().isKeyword("ALTER")) {
         next();
-        if (version_ == Version::V65) fail(peek());  // 6.50 has no ALTER COLUMN
+        if (version_ == Version::V65) {
+            // 6.50 has no ALTER COLUMN; it refuses the word as a keyword
+            // there, though a column may be named column.
+            const Token& t = peek();
+            if (t.kind == Tok::Ident && !t.delimited && t.value.compare(QLatin1String("COLUMN"), Qt::CaseInsensitive) == 0)
+                throw SqlError::keyword(false, t.line, QStringLiteral("COLUMN"));
+            fail(t);
+        }
         expect("COLUMN");
         st.value = identifier();
         if (peek().isKeyword("ADD") || peek().isKeyword("DROP")) {

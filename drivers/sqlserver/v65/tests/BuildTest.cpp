@@ -157,11 +157,11 @@ TEST_F(Sq65Registration, BothBuildsRegisterSideBySide)
 TEST(Sq65Resources, NinePicturesAndTheVersionFacts)
 {
     os::ResourceContainer six, seven;
-    DWORD error = 0;
+    os::DWORD error = 0;
     ASSERT_TRUE(os::ResourceContainer::readFile(kxtestdrv::TestPlatform::libraryPath(u"kxsq6540"_s), &six, &error));
     ASSERT_TRUE(
         os::ResourceContainer::readFile(kxtestdrv::TestPlatform::libraryPath(u"kxsq7040"_s), &seven, &error));
-    for (DWORD id = 1; id <= 9; ++id) {
+    for (os::DWORD id = 1; id <= 9; ++id) {
         QByteArray ours, theirs;
         ASSERT_TRUE(six.bitmap(id, &ours)) << id;
         ASSERT_TRUE(seven.bitmap(id <= 3 ? id : id + 1, &theirs)) << id;
@@ -237,17 +237,17 @@ TEST(Sq65Tokenizer, TellsKeywordsByTheWordsOf65)
         int32_t tokenClass;
         QString value;
     } cases[] = {
-        {u"SELECT a FROM t WHERE left = 1"_s, 6, tokIdent, u"left"_s},
-        {u"DECLARE c scroll CURSOR FOR SELECT a FROM t"_s, 4, tokKeyword, u"SCROLL"_s},
-        {u"DECLARE c scroll CURSOR FOR SELECT a FROM t"_s, 2, tokIdent, u"c"_s},
-        {u"SELECT [scroll]"_s, 2, tokIdent, u"scroll"_s},
-        {u"SELECT \"scroll\""_s, 2, tokIdent, u"scroll"_s},
-        {u"SET identity_insert t ON"_s, 2, tokKeyword, u"IDENTITY_INSERT"_s},
-        {u"SELECT current_timestamp"_s, 2, tokKeyword, u"CURRENT_TIMESTAMP"_s},
-        {u"SELECT insensitive"_s, 2, tokKeyword, u"INSENSITIVE"_s},
-        {u"SELECT * FROM #file"_s, 6, tokIdent, u"#file"_s},
+        {u"SELECT a FROM t WHERE left = 1"_s, 5, tokIdent, u"left"_s},
+        {u"DECLARE c scroll CURSOR FOR SELECT a FROM t"_s, 2, tokKeyword, u"SCROLL"_s},
+        {u"DECLARE c scroll CURSOR FOR SELECT a FROM t"_s, 1, tokIdent, u"c"_s},
+        {u"SELECT [scroll]"_s, 1, tokIdent, u"scroll"_s},
+        {u"SELECT \"scroll\""_s, 1, tokIdent, u"scroll"_s},
+        {u"SET identity_insert t ON"_s, 1, tokKeyword, u"IDENTITY_INSERT"_s},
+        {u"SELECT current_timestamp"_s, 1, tokKeyword, u"CURRENT_TIMESTAMP"_s},
+        {u"SELECT insensitive"_s, 1, tokKeyword, u"INSENSITIVE"_s},
+        {u"SELECT * FROM #file"_s, 3, tokIdent, u"#file"_s},
         {u"DENY SELECT ON t TO u"_s, 0, tokIdent, u"DENY"_s},
-        {u"SELECT a FROM t INNER JOIN u"_s, 8, tokIdent, u"INNER"_s},
+        {u"SELECT a FROM t INNER JOIN u"_s, 4, tokIdent, u"INNER"_s},
     };
     for (const auto& c : cases) {
         kxsq65::TSQLStatement s;

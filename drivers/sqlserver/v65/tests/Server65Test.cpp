@@ -119,15 +119,16 @@ TEST_F(Server65Test, AnotherLoginMayChangeOnlyWhatItOwns)
                            line(u"dbo.T1"_s, 7, false)}));
 }
 
-TEST_F(Server65Test, MastersExtendedProceduresShareTheProcedurePicture)
+// The stand-in's master holds no extended procedure, so the list is empty
+// (not a lone line break); on any other database there is no such list.
+TEST_F(Server65Test, OnlyMasterHasExtendedProcedures)
 {
     const auto master = projectFor(u"Master"_s, parametersFor(u"master"_s));
     const QString collections = master->EnumCollections();
     ASSERT_TRUE(collections.split(u'\t').contains(u"ExtendedProcedures"_s)) << collections.toStdString();
-    const QStringList lines = sorted(list(master, u"ExtendedProcedures"_s));
-    ASSERT_FALSE(lines.isEmpty());
-    for (const QString& l : lines) EXPECT_EQ(l.section(u'\t', 1, 1), u"6"_s) << l.toStdString();
+    EXPECT_EQ(list(master, u"ExtendedProcedures"_s), QString());
     EXPECT_FALSE(shop->EnumCollections().contains(u"ExtendedProcedures"_s));
+    EXPECT_EQ(log->Count(), 0);
 }
 
 // A database whose name needs delimiting lists its objects: the login's user

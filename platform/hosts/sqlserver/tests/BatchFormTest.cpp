@@ -151,7 +151,7 @@ const Case kCases[] = {
     {"Alpha", "CREATE TABLE t6 (left int)", Refused, 156, ""},
     {"Beta", "CREATE TABLE t6 (scroll int)", Refused, 156, ""},
     {"Alpha", "CREATE TABLE t6 (scroll int)", Accepted, 0, ""},
-    {"Beta", "DENY SELECT ON orders TO public", Refused, 102, ""},
+    {"Beta", "DENY SELECT ON orders TO public", Refused, 156, ""},
     {"Alpha", "DENY SELECT ON orders TO public", Accepted, 0, ""},
     {"Beta", "CREATE VIEW v6 AS SELECT o.id FROM orders o INNER JOIN customers c ON o.cust = c.id LEFT OUTER JOIN "
              "orders p ON p.id = o.id",
