@@ -166,3 +166,22 @@ TEST_F(ProblemsTest, ABadParameterArrayChangesNothing)
         EXPECT_EQ(problem->Task(), u"OpenDatabase(prod.Orders)"_s) << "the old state stays whole";
     }
 }
+
+// The system-requirements problem is registered under its class name in
+// both builds; the 6.5 build's members name it ErrCheckSystemRequirements
+// to the error module.
+TEST_F(ProblemsTest, TheRequirementsProblemsContextName)
+{
+    bool registered = false;
+    for (const com::ClassEntry& e : classTable())
+        registered |= QLatin1String(e.progId) == kProject + u".prbVerifySystemRequirements"_s;
+    EXPECT_TRUE(registered);
+    try {
+        verify()->SetParameters({});
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        const QString context = k65 ? u".ErrCheckSystemRequirements."_s : u".prbVerifySystemRequirements."_s;
+        EXPECT_TRUE(e.description().contains(kProject + context + u"IProblem_SetParameters"_s))
+            << e.description().toStdString();
+    }
+}
