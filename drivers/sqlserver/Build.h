@@ -90,6 +90,15 @@ struct BuildFacts {
     ClassIds table, storedProcedure, view, rule, defaultObject, userDefinedDatatype, extendedProcedure;
     // The publications and the collections of a table's parts.
     ClassIds publications, checks, columns, indexes, relationships, triggers;
+    // The items of a table's columns and checks.
+    ClassIds column, check;
+    const char16_t* dataTypeConstants;
+    // The items of a table's indexes, foreign keys and triggers.
+    ClassIds index, relationship, trigger;
+    // The merge publication and the lists and items below it.
+    ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
+    // A transactional or snapshot publication and its articles.
+    ClassIds publication, articles, article;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -144,6 +153,34 @@ inline constexpr BuildFacts kBuild{
     {u"{959E5E0F-E3F9-4CD5-85F0-89370D2F4A34}", u"{501AD63D-68CF-47F4-AE98-7ADEE9B95FB5}"},
     {u"{34DBE517-2DE4-4989-80C2-4D804B0AFFD0}", u"{BE7512DF-BD13-42F2-B948-5A69C0AD37D7}"},
     {u"{E23129CE-AFCF-4332-A6BE-EBA8F124243A}", u"{26DF81B2-F010-47F3-803F-0DA7F784C8D6}"},
+    {u"{EE5B40B8-2D5A-46D6-9683-B79C2DF50FB3}", u"{E111B29A-2990-43C1-8D8D-5C09D35E2C08}"},
+    {u"{26B87D9F-4F7F-4B19-A38C-DDB374243B72}", u"{969ECD42-0AB6-4782-83EF-3AAD9B59B801}"},
+    u"{75D5AD9A-8E03-4232-8AE5-9281C466A461}",
+    {u"{BAB418FD-BBD2-4EA4-A842-FB46CA94446F}", u"{67BECF48-D66A-4CB0-ACAA-EC6F8AF92982}"},
+    {u"{A81AE800-3528-4054-9323-EC4CA620CDBA}", u"{6B6C0B37-94BA-4E2A-99E0-522A28D99BE5}"},
+    {u"{0C47F42B-82BA-4BB2-895B-AA59801896E1}", u"{4A87D245-5C5D-42FA-9563-695BB3851969}"},
+    {u"{7CB59235-39EF-4E7B-8BAB-8109119E041F}", u"{571FCE57-7823-42DB-AA8E-17768E2D099F}"},
+    {u"{540FF928-C3DC-4AAE-9DC8-1729266EEE19}", u"{A24CEA46-87BD-4401-9C95-4266FD439771}"},
+    {u"{33B866F6-AB60-480C-926B-5379A893A1B8}", u"{4F7CB421-66B8-4E4C-A2CF-3ED97E0BEEB1}"},
+    {u"{5A694C5C-D287-462D-A7C0-9449DE6FB147}", u"{89ADB395-7CD1-41DA-AF2C-FBA0A95D0883}"},
+    {u"{A83379B1-D9F4-4451-BFE3-29EB3798764A}", u"{B1746070-F250-4AE9-A35E-BA0FDEF744CD}"},
+    {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
+    {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
+    {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
+};
+
+// The replication enumerations of the type library (shared by the
+// transactional and the merge classes).
+struct ReplicationEnumIds {
+    const char16_t* publicationType;
+    const char16_t* snapshotFormat;
+    const char16_t* preCreationCommand;
+};
+
+inline constexpr ReplicationEnumIds kReplicationEnums{
+    u"{A0CE8CB8-8E29-4CD0-B56B-AD5B4932CC38}",
+    u"{57C3849F-36CB-4A16-A9FD-1CB04BCA6E50}",
+    u"{6A78F313-F2F7-48CB-B3D1-A44852AB9BA3}",
 };
 
 // This build's id for one of those texts, braced, upper case.

@@ -1,17 +1,23 @@
 #include "Library.h"
 
 #include "Build.h"
+#include "Checks.h"
+#include "Columns.h"
 #include "Collections.h"
 #include "Default.h"
 #include "Driver.h"
 #include "ExtendedProcedure.h"
+#include "Indexes.h"
+#include "MergePublication.h"
 #include "Problems.h"
 #include "Project.h"
+#include "Publication.h"
 #include "Publications.h"
+#include "Relationships.h"
 #include "Rule.h"
 #include "StoredProcedure.h"
 #include "Table.h"
-#include "TableParts.h"
+#include "Triggers.h"
 #include "UserDefinedDatatype.h"
 #include "View.h"
 
@@ -87,7 +93,13 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                 .implements(u'_' + name, com::IMPLTYPEFLAG_FDEFAULT)
                 .implements(u"IObject"_s);
         };
-        addTablePartTypes(b);
+        addCheckTypes(b);
+        addColumnTypes(b);
+        addIndexTypes(b);
+        addRelationshipTypes(b);
+        addTriggerTypes(b);
+        addMergeTypes(b);
+        addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
         object(View::dispatchTable(), u"View"_s, View::classId());

@@ -50,16 +50,16 @@ void Table::Initialize(Project* project, int32_t id, const QString& name, int32_
     zkhandler::guard(u"Table", u"Initialize", [&] {
         SchemaObject::Initialize(project, id, name, uid);
         try {
-            m_checks = makeTablePart<PartKind::Checks>();
-            initializeTablePart(m_checks.get(), this);
-            m_columns = makeTablePart<PartKind::Columns>();
-            initializeTablePart(m_columns.get(), this);
-            m_indexes = makeTablePart<PartKind::Indexes>();
-            initializeTablePart(m_indexes.get(), this);
-            m_relationships = makeTablePart<PartKind::Relationships>();
-            initializeTablePart(m_relationships.get(), this);
-            m_triggers = makeTablePart<PartKind::Triggers>();
-            initializeTablePart(m_triggers.get(), this);
+            m_checks = com::make<kxsq70::Checks>();
+            KX_CALL(m_checks->Initialize(this));
+            m_columns = com::make<kxsq70::Columns>();
+            KX_CALL(m_columns->Initialize(this));
+            m_indexes = com::make<kxsq70::Indexes>();
+            KX_CALL(m_indexes->Initialize(this));
+            m_relationships = com::make<kxsq70::Relationships>();
+            KX_CALL(m_relationships->Initialize(this));
+            m_triggers = com::make<kxsq70::Triggers>();
+            KX_CALL(m_triggers->Initialize(this));
         } catch (const com::Error&) {
             // The caller drops a table that failed here without Dispose:
             // what was made lets the table go now, or the parts and the
@@ -74,9 +74,10 @@ void Table::TearDown()
 {
     zkhandler::guard(u"Table", u"TearDown", [&] {
         SchemaObject::TearDown();
+        // Every part that is set, in the order they were made.
         const auto tearDown = [](auto& part) {
             if (!part) return;
-            tearDownTablePart(part.get());
+            KX_CALL(part->TearDown());
             part = nullptr;
         };
         tearDown(m_checks);
@@ -87,11 +88,16 @@ void Table::TearDown()
     });
 }
 
-com::ComPtr<_Checks> Table::Checks() { return m_checks; }
-com::ComPtr<_Columns> Table::Columns() { return m_columns; }
-com::ComPtr<_Indexes> Table::Indexes() { return m_indexes; }
-com::ComPtr<_Relationships> Table::Relationships() { return m_relationships; }
-com::ComPtr<_Triggers> Table::Triggers() { return m_triggers; }
+com::ComPtr<_Checks> Table::Checks() { return com::ComPtr<_Checks>(m_checks.get()); }
+com::ComPtr<_Columns> Table::Columns() { return com::ComPtr<_Columns>(m_columns.get()); }
+com::ComPtr<_Indexes> Table::Indexes() { return com::ComPtr<_Indexes>(m_indexes.get()); }
+com::ComPtr<_Relationships> Table::Relationships() { return com::ComPtr<_Relationships>(m_relationships.get()); }
+com::ComPtr<_Triggers> Table::Triggers() { return com::ComPtr<_Triggers>(m_triggers.get()); }
+kxsq70::Checks* Table::CheckList() const { return m_checks.get(); }
+kxsq70::Columns* Table::ColumnList() const { return m_columns.get(); }
+kxsq70::Indexes* Table::IndexList() const { return m_indexes.get(); }
+kxsq70::Relationships* Table::RelationshipList() const { return m_relationships.get(); }
+kxsq70::Triggers* Table::TriggerList() const { return m_triggers.get(); }
 
 com::ComPtr<Project> Table::Parent()
 {

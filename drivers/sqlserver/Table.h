@@ -17,8 +17,12 @@
 // properties and Parent answer null; ID and UID keep their values.
 // Concurrency: the object library's thread.
 
+#include "Checks.h"
+#include "Columns.h"
+#include "Indexes.h"
+#include "Relationships.h"
 #include "SchemaObject.h"
-#include "TableParts.h"
+#include "Triggers.h"
 
 namespace kxsq70 {
 
@@ -51,13 +55,20 @@ public:
 
     // The owning project; null after TearDown.
     com::ComPtr<Project> Parent();
+    // The lists as their classes, for their items' re-keying; null after
+    // TearDown.
+    kxsq70::Checks* CheckList() const;
+    kxsq70::Columns* ColumnList() const;
+    kxsq70::Indexes* IndexList() const;
+    kxsq70::Relationships* RelationshipList() const;
+    kxsq70::Triggers* TriggerList() const;
 
 private:
-    com::ComPtr<_Checks> m_checks;
-    com::ComPtr<_Columns> m_columns;
-    com::ComPtr<_Indexes> m_indexes;
-    com::ComPtr<_Relationships> m_relationships;
-    com::ComPtr<_Triggers> m_triggers;
+    com::ComPtr<kxsq70::Checks> m_checks;
+    com::ComPtr<kxsq70::Columns> m_columns;
+    com::ComPtr<kxsq70::Indexes> m_indexes;
+    com::ComPtr<kxsq70::Relationships> m_relationships;
+    com::ComPtr<kxsq70::Triggers> m_triggers;
 };
 
 }  // namespace kxsq70

@@ -16,6 +16,15 @@ namespace kxsq70::Wrapping {
 
 using kxsq70::literalText;
 
+QString guidDigits()
+{
+    QString g = com::make<zkcom::GlobalUtility>()->CreateGUID();
+    g.remove(u'{');
+    g.remove(u'}');
+    g.remove(u'-');
+    return g;
+}
+
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
@@ -36,16 +45,6 @@ constexpr ArticleColumns kArticle = k65 ? ArticleColumns{1, 2, 3, 4, 0, 5, 6, 7,
 QString hex(int32_t value)
 {
     return QString::number(uint32_t(value), 16).toUpper();
-}
-
-// The 32 hexadecimal digits of a new GUID, without braces and dashes.
-QString guidDigits()
-{
-    QString g = com::make<zkcom::GlobalUtility>()->CreateGUID();
-    g.remove(u'{');
-    g.remove(u'}');
-    g.remove(u'-');
-    return g;
 }
 
 com::ComPtr<kxlib::IODBCResultSet> query(const Source& source, const QString& sql)

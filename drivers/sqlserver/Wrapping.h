@@ -30,6 +30,11 @@ struct IODBCConnection;
 
 namespace kxsq70::Wrapping {
 
+// The 32 hexadecimal digits of a new GUID (GlobalUtility::CreateGUID
+// without its braces and dashes), for the names of new filter procedures
+// and synchronisation views.
+QString guidDigits();
+
 struct Source {
     kxlib::IODBCConnection* connection = nullptr;
     QString database;

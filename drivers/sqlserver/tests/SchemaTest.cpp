@@ -330,7 +330,9 @@ TEST_F(SqlSchemaTest, ATableHoldsItsPartsUntilDisposed)
     for (const char* part : {"Checks", "Columns", "Indexes", "Relationships", "Triggers"}) {
         const com::Variant value = property(o, QString::fromLatin1(part));
         ASSERT_TRUE(value.isObject()) << part;
-        EXPECT_EQ(com::vb::CLng(com::getProperty(value.dispatchVal(), u"Count"_s)), 0) << part;
+        // [Order Details] has two columns and no other parts.
+        EXPECT_EQ(com::vb::CLng(com::getProperty(value.dispatchVal(), u"Count"_s)), qstrcmp(part, "Columns") ? 0 : 2)
+            << part;
     }
     EXPECT_EQ(table->Columns().get(), table->Columns().get());
     EXPECT_EQ(table->Parent().get(), shop.get());

@@ -1075,6 +1075,37 @@ void CatalogWriter::alterTable(const Statement& st)
         }
         return;
     }
+    if (form == QLatin1String("DROP COLUMN")) {
+        // As the server does: a column that an index key, a foreign key, a
+        // default or a check names is refused; the others keep their ids,
+        // so the table's column ids have a gap afterwards.
+        for (const QString& n : st.words) {
+            const int colid = columnId(table->id, n);
+            QString dependent;
+            SqliteQuery ix(s_.db_, QStringLiteral("SELECT name, keys, keycnt FROM \"%1\".sysindexes WHERE id = ? AND keys IS NOT NULL").arg(sch),
+                           {table->id});
+            while (dependent.isEmpty() && ix.next()) {
+                const QByteArray keys = ix.value(1).toByteArray();
+                for (int i = 0; i < ix.value(2).toInt() && (i + 1) * 24 <= keys.size(); ++i)
+                    if ((uchar(keys[i * 24 + 8]) | (uchar(keys[i * 24 + 9]) << 8)) == colid) dependent = ix.value(0).toString();
+            }
+            QStringList keyColumns;
+            for (int i = 1; i <= 16; ++i)
+                keyColumns << QStringLiteral("(fkeyid = ?1 AND fkey%1 = ?2) OR (rkeyid = ?1 AND rkey%1 = ?2)").arg(i);
+            if (dependent.isEmpty())
+                dependent = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT o.name FROM \"%1\".sysreferences AS r INNER JOIN \"%1\".sysobjects AS o "
+                                                                      "ON r.constid = o.id WHERE %2").arg(sch, keyColumns.join(QStringLiteral(" OR "))),
+                                                {table->id, colid}).toString();
+            if (dependent.isEmpty())
+                dependent = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT o.name FROM \"%1\".syscolumns AS c INNER JOIN \"%1\".sysobjects AS o "
+                                                                      "ON o.id = c.cdefault OR o.id = c.domain WHERE c.id = ? AND c.colid = ?").arg(sch),
+                                                {table->id, colid}).toString();
+            if (!dependent.isEmpty())
+                throw SqlError(5074, QStringLiteral("42000"), QStringLiteral("The object '%1' is dependent on column '%2'.").arg(dependent, n));
+            SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch), {table->id, colid});
+        }
+        return;
+    }
     if (form == QLatin1String("ADD CONSTRAINT")) {
         for (const ConstraintDef& con : st.constraints) {
             if (con.kind == QLatin1String("DEFAULT") &&

@@ -73,7 +73,7 @@ QByteArray escaped(const QString& text)
     return out;
 }
 
-enum class Ref { None, Object, Owner, Publication, MergePublication, MergeArticle };
+enum class Ref { None, Object, Owner, Publication, MergePublication, Article, MergeArticle };
 
 // The columns that stand for something else, by table.
 Ref reference(const QString& table, const QString& column)
@@ -92,6 +92,7 @@ Ref reference(const QString& table, const QString& column)
         {QStringLiteral("sysprotects.uid"), Ref::Owner},         {QStringLiteral("sysarticles.objid"), Ref::Object},
         {QStringLiteral("sysarticles.filter"), Ref::Object},     {QStringLiteral("sysarticles.sync_objid"), Ref::Object},
         {QStringLiteral("sysarticles.pubid"), Ref::Publication}, {QStringLiteral("syspublications.pubid"), Ref::Publication},
+        {QStringLiteral("sysarticles.artid"), Ref::Article},
         {QStringLiteral("sysmergepublications.pubid"), Ref::MergePublication},
         {QStringLiteral("sysmergearticles.pubid"), Ref::MergePublication},
         {QStringLiteral("sysmergearticles.artid"), Ref::MergeArticle},
@@ -143,6 +144,7 @@ QByteArray Maintenance::dump(const ServerInfo& server, const QString& database)
     const QHash<QString, QString> owners = names(d, QStringLiteral("SELECT uid, name FROM sysusers"));
     const QHash<QString, QString> publications = names(d, QStringLiteral("SELECT pubid, name FROM syspublications"));
     const QHash<QString, QString> mergePublications = names(d, QStringLiteral("SELECT pubid, name FROM sysmergepublications"));
+    const QHash<QString, QString> articles = names(d, QStringLiteral("SELECT artid, name FROM sysarticles"));
     const QHash<QString, QString> mergeArticles = names(d, QStringLiteral("SELECT artid, name FROM sysmergearticles"));
 
     QByteArray out = "kxsqladmin dump 1\nversion ";
@@ -191,6 +193,9 @@ QByteArray Maintenance::dump(const ServerInfo& server, const QString& database)
                     continue;
                 case Ref::MergePublication:
                     line += mergePublications.contains(key) ? escaped(mergePublications.value(key)) : '?' + escaped(key);
+                    continue;
+                case Ref::Article:
+                    line += articles.contains(key) ? escaped(articles.value(key)) : '?' + key.toUtf8();
                     continue;
                 case Ref::MergeArticle:
                     line += mergeArticles.contains(key) ? escaped(mergeArticles.value(key)) : '?' + escaped(key);

@@ -24,7 +24,9 @@
 //                         that names no object as ?<id>
 //   an owner (uid)        the user's name (sysusers keeps its own uids)
 //   a publication id      the publication's name; a merge article id the
-//                         article's name (both are random GUIDs in 7.00)
+//                         article's name (both are random GUIDs in 7.00);
+//                         a transactional article id the article's name (the
+//                         server numbers a re-created article anew)
 // Texts are never trimmed, folded or joined: syscomments rows stay as stored.
 #include "ServerStore.h"
 

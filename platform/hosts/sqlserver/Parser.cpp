@@ -1349,7 +1349,8 @@ QList<long long> Parser::typeArguments()
 void Parser::alterTable(Statement& st)
 {
     // The forms: ALTER COLUMN (type change, ADD/DROP ROWGUIDCOL), [NO]CHECK
-    // CONSTRAINT, DROP CONSTRAINT, ADD DEFAULT … FOR, ADD CHECK. The form goes
+    // CONSTRAINT, DROP CONSTRAINT, DROP COLUMN (7.00), ADD DEFAULT … FOR, ADD
+    // CHECK. The form goes
     // to `keyword`; anything else is kept as unsupported.
     if (accept("WITH")) {
         if (!accept("NOCHECK")) expect("CHECK");
@@ -1398,6 +1399,14 @@ void Parser::alterTable(Statement& st)
         return;
     }
     if (accept("DROP")) {
+        if (peek().isKeyword("COLUMN")) {
+            if (version_ == Version::V65) fail(peek());  // 6.50 drops no column
+            next();
+            st.keyword = QStringLiteral("DROP COLUMN");
+            do st.words << identifier();
+            while (accept(","));
+            return;
+        }
         expect("CONSTRAINT");
         st.keyword = QStringLiteral("DROP CONSTRAINT");
         do st.words << identifier();

@@ -227,6 +227,41 @@ TEST_P(CatalogChangeTest, AColumnsCheckConstraintIsItsDomainUntilDropped)
     EXPECT_EQ(one(domain.arg(QStringLiteral("max_lvl"))), maxId);
 }
 
+// 7.00 drops a column nothing depends on; the others keep their ids, so the
+// ids have a gap. A column an index key, a foreign key, its default or its
+// check names is refused with 5074 and stays.
+TEST_P(CatalogChangeTest, DroppingAColumnLeavesAGapInTheIds)
+{
+    const QString ids = QStringLiteral("SELECT colid, name FROM syscolumns WHERE id=OBJECT_ID('fred.Orders') ORDER BY colid");
+    const Diag drop = c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders DROP COLUMN Qty"));
+    if (!seven()) {
+        EXPECT_EQ(drop.native, 156) << drop.text.toStdString();
+        return;
+    }
+    ASSERT_EQ(drop.text, QString());
+    EXPECT_EQ(column(ids), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(column(ids, 1), (QStringList{QStringLiteral("OrderID"), QStringLiteral("Zip"), QStringLiteral("Stamp"),
+                                           QStringLiteral("Guid")}));
+    struct Refused {
+        const char* table;
+        const char* column;
+        const char* dependent;
+    } const refused[] = {
+        {"fred.Orders", "Stamp", "ix_zip_order"},     // an index key
+        {"fred.Orders", "OrderID", "FK_fred_orders"}, // the referencing side of a foreign key
+        {"dbo.orders", "OrderID", nullptr},           // the referenced side, also its primary key
+        {"[sales team].orders", "Note", nullptr},     // a DEFAULT constraint
+    };
+    for (const Refused& r : refused) {
+        const Diag d = c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE %1 DROP COLUMN %2")
+                                          .arg(QLatin1String(r.table), QLatin1String(r.column)));
+        EXPECT_EQ(d.native, 5074) << r.table << "." << r.column << ": " << d.text.toStdString();
+        if (r.dependent) {
+            EXPECT_TRUE(d.text.contains(QLatin1String(r.dependent))) << d.text.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVersions, CatalogChangeTest, ::testing::Values("Alpha", "Beta"));
 
 TEST_P(CatalogChangeTest, TriggersPerActionManyOnSevenOneOnSixFive)

@@ -206,6 +206,36 @@ TEST_F(DatabaseStoreTest, TheDumpNamesObjectsSoThatARecreatedDatabaseDumpsTheSam
     }
 }
 
+// Articles dropped and added again in another order are numbered anew; the
+// dump names each by its name, so the publication dumps as before.
+TEST_F(DatabaseStoreTest, ReaddedArticlesDumpAsBeforeWhateverTheirNewNumbers)
+{
+    const QString add = QStringLiteral(
+        "EXEC sp_addarticle @publication='Pub',@article='%1',@source_object='orders',@source_owner='dbo',"
+        "@schema_option=0x73,@status=0x01,@pre_creation_cmd='none',@type='logbased',@vertical_partition=false\r\n");
+    const QString drop = QStringLiteral("EXEC sp_droparticle @publication='Pub',@article='%1'\r\n");
+    OdbcClient c;
+    open(c);
+    ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+    ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE orders (id int NOT NULL)\r\nGO\r\n"
+                                           "EXEC sp_addpublication @publication='Pub', @repl_freq='continuous', "
+                                           "@status='active'\r\n") +
+                            add.arg(QStringLiteral("First")) + add.arg(QStringLiteral("Second")))
+                  .text,
+              QString());
+    const QByteArray before = dump(QStringLiteral("Shop"));
+    ASSERT_TRUE(before.contains("\nFirst\tPub\tFirst\tdbo.orders\t")) << before.toStdString();
+    ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\n") + drop.arg(QStringLiteral("First")) +
+                            drop.arg(QStringLiteral("Second")) + add.arg(QStringLiteral("Second")) +
+                            add.arg(QStringLiteral("First")))
+                  .text,
+              QString());
+    const Fetched numbers = c.query(QStringLiteral("USE Shop\r\nSELECT artid FROM sysarticles WHERE name = 'First'"));
+    ASSERT_EQ(numbers.rows.size(), 1u);
+    EXPECT_EQ(numbers.rows[0][0], QStringLiteral("2")) << "renumbered";
+    EXPECT_EQ(dump(QStringLiteral("Shop")), before);
+}
+
 TEST_F(DatabaseStoreTest, AStatementThatFailsHalfwayLeavesTheCatalogAsItWas)
 {
     // Each statement fails after it has written part of its catalog rows.

@@ -2,62 +2,14 @@
 // transaction per script), on both server versions.
 #include "ServerFixture.h"
 
+#include <RetailSalesScripts.h>
+
 using namespace sqlsrv;
 using namespace sqlsrv::test;
 
 namespace {
 
 const char* const kDb = "kxsq65_Replace_FieldNameWithSp";
-
-QString script(std::initializer_list<const char*> lines, bool go = true)
-{
-    QStringList all{QStringLiteral("USE %1").arg(QLatin1String(kDb))};
-    if (go) all << QStringLiteral("GO");
-    for (const char* l : lines) all << QString::fromUtf8(l);
-    return all.join(QStringLiteral("\r\n"));
-}
-
-QList<QString> scripts()
-{
-    return {
-        script({"CREATE RULE range_rule", "AS @range >= $1000 AND @range < $20000"}),
-        script({"CREATE RULE list_rule", "AS @list IN ('1389', '0736', '0877')"}),
-        script({"CREATE RULE \"Pattern Rule\"", "AS @value LIKE '_ _-%[0-9]'"}),
-        script({"CREATE DEFAULT PhoneDefault AS 'unknown'"}),
-        script({"CREATE DEFAULT \"Fax Default\" AS '800-555-1212'"}),
-        script({"CREATE DEFAULT \"Customer City\" AS 'Chicago'"}),
-        script({"CREATE DEFAULT CustomerState AS 'IL'"}),
-        script({"EXEC sp_addtype ssn, 'VARCHAR(11)', 'NOT NULL'"}),
-        script({"EXEC sp_addtype udtCustomerName, 'VARCHAR(64)', 'NOT NULL'"}),
-        script({"EXEC sp_addtype udtPhoneOrFax, 'VARCHAR(32)', 'NOT NULL'"}),
-        script({"CREATE TABLE Table1 (", "fldBinary BINARY,", "fldBit BIT,", "fldChar CHAR,", "fldDateTime DATETIME,",
-                "fldDecimal DECIMAL,", "fldFloat FLOAT,", "fldImage IMAGE,", "fldInt INT,", "fldMoney MONEY,",
-                "fldNumeric NUMERIC,", "fldReal REAL,", "fldSmallDateTime SMALLDATETIME,", "fldSmallInt SMALLINT,",
-                "fldSmallMoney SMALLMONEY,", "fldText TEXT,", "fldTimestamp TIMESTAMP,", "fldTinyInt TINYINT,",
-                "fldVarbinary VARBINARY,", "fldVarchar VARCHAR)"},
-               false),
-        script({"CREATE TABLE tblSalesOrder (", "OrderID INT IDENTITY(1,1) PRIMARY KEY CLUSTERED,", "CustomerID INT,",
-                "OrderDate DATETIME)"},
-               false),
-        script({"CREATE TABLE tblCustomer (", "CustomerID INT IDENTITY(1,1) PRIMARY KEY CLUSTERED,", "Name udtCustomerName,",
-                "Phone udtPhoneOrFax,", "Fax udtPhoneOrFax,", "\"Date Of Birth\" DATETIME,", "\"Number of Dependents\" SMALLINT)"},
-               false),
-        script({"CREATE TABLE jobs (", "job_id SMALLINT IDENTITY(1,1) PRIMARY KEY CLUSTERED,",
-                "job_desc VARCHAR(50) NOT NULL DEFAULT 'New Position - title not formalized yet',",
-                "min_lvl TINYINT NOT NULL CHECK (min_lvl >= 10),", "max_lvl TINYINT NOT NULL CHECK (max_lvl <= 250))", "GO",
-                "CREATE TRIGGER reminder ON jobs", "FOR INSERT, UPDATE", "AS RAISERROR (50009, 16, 10)", "GO",
-                "CREATE INDEX Index1 ON jobs (job_id)", "GO", "CREATE NONCLUSTERED INDEX \"Index Two\" ON jobs (job_desc)",
-                "WITH FILLFACTOR = 100"},
-               false),
-        script({"CREATE PROCEDURE spOrderInfo", "AS", "SELECT OrderDate, Name", "FROM tblSalesOrder, tblCustomer",
-                "WHERE tblSalesOrder.CustomerID = tblCustomer.CustomerID"}),
-        script({"CREATE PROCEDURE \"Order Info\"", "AS", "SELECT OrderDate, Name", "FROM tblSalesOrder, tblCustomer",
-                "WHERE tblSalesOrder.CustomerID = tblCustomer.CustomerID"}),
-        script({"CREATE VIEW View1", "AS SELECT * FROM Table1"}),
-        script({"CREATE VIEW \"View Two\"", "AS SELECT job_id, MAX(job_desc) AS JobMax FROM jobs GROUP BY job_id   "}),
-        script({"CREATE VIEW vwCustomersByName", "AS SELECT Name,Phone", ",Fax", "FROM tblCustomer", "WHERE Name >= 'Smith'"}),
-    };
-}
 
 class RetailSalesTest : public ServerFixture, public ::testing::WithParamInterface<const char*> {};
 
@@ -69,7 +21,7 @@ TEST_P(RetailSalesTest, BuildsTheDatabaseAndDeleteDropsIt)
     open(c, QLatin1String(GetParam()));
     const QString use = QStringLiteral("USE %1\r\n").arg(QLatin1String(kDb));
     ASSERT_EQ(c.transaction(QStringLiteral("USE master\r\nCREATE DATABASE %1").arg(QLatin1String(kDb))).text, QString());
-    for (const QString& s : scripts()) ASSERT_EQ(c.transaction(s).text, QString()) << s.toStdString();
+    for (const QString& s : retailsales::scripts(QLatin1String(kDb))) ASSERT_EQ(c.transaction(s).text, QString()) << s.toStdString();
 
     // 19 objects in six collections.
     const Fetched kinds = c.query(use + QStringLiteral(

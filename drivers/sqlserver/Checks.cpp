@@ -1,0 +1,57 @@
+#include "Checks.h"
+
+#include "Build.h"
+#include "Table.h"
+#include "Utility.h"
+
+#include <zkhandler.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+const com::IID& _Checks::iid()
+{
+    static const com::IID id = guidOf(kBuild.checks.iid);
+    return id;
+}
+
+const com::CLSID& Checks::classId()
+{
+    static const com::CLSID id = guidOf(kBuild.checks.clsid);
+    return id;
+}
+
+QStringList Checks::loadLines(int32_t tableId)
+{
+    return QStringList{u"SELECT chk.name"_s,
+                       u"FROM sysobjects chk INNER JOIN sysconstraints ON chk.id=sysconstraints.constid"_s,
+                       u"WHERE chk.type='C'"_s, u"AND sysconstraints.id="_s + QString::number(tableId),
+                       u"AND((chk.status & 0x80000000)=0)"_s};
+}
+
+void Checks::Initialize(Table* table)
+{
+    zkhandler::guard(u"Checks", u"Initialize", [&] {
+        m_items.start(table);
+        const auto rows = TablePartSql::query(table, loadLines(table->ID()));
+        for (int32_t r = 1, n = rows->RowCount(); r <= n; ++r) {
+            const QString name = com::vb::CStr(KX_CALL(rows->Value(r, 1)));
+            const auto check = com::make<Check>();
+            KX_CALL(check->Initialize(table, name));
+            KX_CALL(m_items.add(check.get(), name));
+        }
+    });
+}
+
+void addCheckTypes(com::TypeLibBuilder& b)
+{
+    b.addDual(Check::dispatchTable());
+    b.addCoClass(u"Check"_s, Check::classId()).doc(u"Check Class"_s).implements(u"_Check"_s, com::IMPLTYPEFLAG_FDEFAULT);
+    b.addDual(Checks::dispatchTable());
+    b.addCoClass(u"Checks"_s, Checks::classId())
+        .doc(u"Checks Class"_s)
+        .implements(u"_Checks"_s, com::IMPLTYPEFLAG_FDEFAULT);
+}
+
+}  // namespace kxsq70
