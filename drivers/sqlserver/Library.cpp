@@ -9,6 +9,7 @@
 #include "ExtendedProcedure.h"
 #include "Indexes.h"
 #include "MergePublication.h"
+#include "ReplicationConstants.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publication.h"
@@ -98,7 +99,12 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         addIndexTypes(b);
         addRelationshipTypes(b);
         addTriggerTypes(b);
-        addMergeTypes(b);
+        // The merge classes declare the replication enumerations; the 6.5
+        // build, which has none, declares them alone.
+        if constexpr (!k65)
+            addMergeTypes(b);
+        else
+            addReplicationConstantTypes(b);
         addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
