@@ -118,14 +118,15 @@ TEST_F(TablePartsTest, MembersThisBuildLacksAreUnknownNames)
     ASSERT_TRUE(art);
     const int32_t unknown = readError(check.get(), u"NoSuchMember"_s);
     ASSERT_NE(unknown, 0);
+    const auto id = column(u"id"_s);
     const struct {
         com::IDispatch* object;
         QStringList absent;
     } cases[] = {
-        {column(u"id"_s).get(), {u"IsRowGuid"_s}},
+        {id.get(), {u"IsRowGuid"_s}},
         {check.get(), {u"EnableForInsert"_s}},
         {key.get(), {u"EnableForInsert"_s, u"EnableForReplication"_s}},
-        {publication, {u"AllowAnonymous"_s, u"AllowPull"_s, u"AllowPush"_s, u"EnabledForInternet"_s,
+        {pub.get(), {u"AllowAnonymous"_s, u"AllowPull"_s, u"AllowPush"_s, u"EnabledForInternet"_s,
                        u"ImmediateSync"_s, u"IndependentAgent"_s, u"Retention"_s}},
         {art.get(), {u"ConvertUDTs"_s, u"CopyClusteredIndexes"_s, u"CopyNonclusteredIndexes"_s,
                      u"DestinationObjectOwner"_s, u"IncludeDRI"_s}},
