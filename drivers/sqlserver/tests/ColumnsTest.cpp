@@ -355,6 +355,7 @@ protected:
     void SetUp() override
     {
         ColumnsTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         run("USE Shop\r\nSETUSER 'fred'\r\nGO\r\nCREATE TABLE fred.Lone (Qty int NULL)\r\nGO\r\n"
             "CREATE TABLE fred.T (Qty int NULL)\r\nGO\r\nSETUSER\r\nGO\r\n");
     }

@@ -153,7 +153,7 @@ TEST_F(TablePartsTest, RenamesSendTheNewNameInDoubleQuotesWhenItIsNoRegularIdent
     // Each part renamed on the server, found in its list under the new name.
     com::putProperty(column(u"b"_s).get(), u"Name"_s, com::Variant(u"New b"_s));
     EXPECT_TRUE(column(u"New b"_s));
-    EXPECT_FALSE(column(u"b"_s));
+    EXPECT_EQ(raised([&] { (void)column(u"b"_s); }).number, -32767) << "the old name is gone from the list";
     const auto check = parts->Checks()->Item(com::Variant(u"CK_A"_s));
     check->putName(u"CK one"_s);
     EXPECT_EQ(parts->Checks()->Item(com::Variant(u"CK one"_s))->Name(), u"CK one"_s);
