@@ -97,12 +97,15 @@ const com::InterfaceTable<_Article>& Article::dispatchTable()
         t.propget(u"AlwaysReplicateExecution"_s, 0x68030000, &A::AlwaysReplicateExecution);
         t.propget(u"ManualFilter"_s, 0x68030001, &A::ManualFilter);
         t.propget(u"ManualView"_s, 0x68030002, &A::ManualView);
-        t.propget(u"ConvertUDTs"_s, 0x68030003, &A::getConvertUDTs);
-        t.propput(u"ConvertUDTs"_s, 0x68030003, &A::putConvertUDTs);
-        t.propget(u"CopyClusteredIndexes"_s, 0x68030004, &A::getCopyClusteredIndexes);
-        t.propput(u"CopyClusteredIndexes"_s, 0x68030004, &A::putCopyClusteredIndexes);
-        t.propget(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::getCopyNonclusteredIndexes);
-        t.propput(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::putCopyNonclusteredIndexes);
+        // SQL Server 6.5 has no destination owner and no schema options.
+        if constexpr (!k65) {
+            t.propget(u"ConvertUDTs"_s, 0x68030003, &A::getConvertUDTs);
+            t.propput(u"ConvertUDTs"_s, 0x68030003, &A::putConvertUDTs);
+            t.propget(u"CopyClusteredIndexes"_s, 0x68030004, &A::getCopyClusteredIndexes);
+            t.propput(u"CopyClusteredIndexes"_s, 0x68030004, &A::putCopyClusteredIndexes);
+            t.propget(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::getCopyNonclusteredIndexes);
+            t.propput(u"CopyNonclusteredIndexes"_s, 0x68030005, &A::putCopyNonclusteredIndexes);
+        }
         t.propget(u"CreationScriptPath"_s, 0x68030006, &A::getCreationScriptPath);
         t.propput(u"CreationScriptPath"_s, 0x68030006, &A::putCreationScriptPath);
         t.propget(u"DeleteCommand"_s, 0x68030007, &A::getDeleteCommand);
@@ -111,12 +114,16 @@ const com::InterfaceTable<_Article>& Article::dispatchTable()
         t.propput(u"Description"_s, 0x68030008, &A::putDescription);
         t.propget(u"DestinationObjectName"_s, 0x68030009, &A::getDestinationObjectName);
         t.propput(u"DestinationObjectName"_s, 0x68030009, &A::putDestinationObjectName);
-        t.propget(u"DestinationObjectOwner"_s, 0x6803000a, &A::getDestinationObjectOwner);
-        t.propput(u"DestinationObjectOwner"_s, 0x6803000a, &A::putDestinationObjectOwner);
+        if constexpr (!k65) {
+            t.propget(u"DestinationObjectOwner"_s, 0x6803000a, &A::getDestinationObjectOwner);
+            t.propput(u"DestinationObjectOwner"_s, 0x6803000a, &A::putDestinationObjectOwner);
+        }
         t.propget(u"FilterClause"_s, 0x6803000b, &A::getFilterClause);
         t.propput(u"FilterClause"_s, 0x6803000b, &A::putFilterClause);
-        t.propget(u"IncludeDRI"_s, 0x6803000c, &A::getIncludeDRI);
-        t.propput(u"IncludeDRI"_s, 0x6803000c, &A::putIncludeDRI);
+        if constexpr (!k65) {
+            t.propget(u"IncludeDRI"_s, 0x6803000c, &A::getIncludeDRI);
+            t.propput(u"IncludeDRI"_s, 0x6803000c, &A::putIncludeDRI);
+        }
         t.propget(u"InsertCommand"_s, 0x6803000d, &A::getInsertCommand);
         t.propput(u"InsertCommand"_s, 0x6803000d, &A::putInsertCommand);
         t.propget(u"Name"_s, 0x6803000e, &A::Name);
@@ -159,24 +166,30 @@ void Article::load()
     Publication& p = publication();
     const auto rows = TablePartSql::query(
         KX_CALL(p.Parent()).get(),
-        QStringList{u"SELECT creation_script,del_cmd,description,dest_owner,dest_table,filter_clause,"
-                    u"ins_cmd,pre_creation_cmd,schema_option,status,type,upd_cmd"_s,
+        QStringList{k65 ? u"SELECT creation_script,del_cmd,description,dest_table,filter_clause,"
+                          u"ins_cmd,pre_creation_cmd,status,type,upd_cmd"_s
+                        : u"SELECT creation_script,del_cmd,description,dest_owner,dest_table,filter_clause,"
+                          u"ins_cmd,pre_creation_cmd,schema_option,status,type,upd_cmd"_s,
                     u"FROM sysarticles"_s} +
             articleIs(QString(), p.ID(), m_name));
     auto* set = rows.get();
+    // SQL Server 6.5's articles have no destination owner and no schema
+    // options: its row is ten columns.
+    int32_t column = 0;
+    const auto next = [&] { return ++column; };
     Row row;
-    row.creationScript = textValue(set, 1, 1);
-    row.deleteCommand = textValue(set, 1, 2);
-    row.description = textValue(set, 1, 3);
-    row.destinationOwner = textValue(set, 1, 4);
-    row.destinationTable = textValue(set, 1, 5);
-    row.filterClause = textValue(set, 1, 6);
-    row.insertCommand = textValue(set, 1, 7);
-    row.preCreationCommand = numberValue(set, 1, 8);
-    row.schemaOption = textValue(set, 1, 9);
-    row.status = numberValue(set, 1, 10);
-    row.type = numberValue(set, 1, 11);
-    row.updateCommand = textValue(set, 1, 12);
+    row.creationScript = textValue(set, 1, next());
+    row.deleteCommand = textValue(set, 1, next());
+    row.description = textValue(set, 1, next());
+    if constexpr (!k65) row.destinationOwner = textValue(set, 1, next());
+    row.destinationTable = textValue(set, 1, next());
+    row.filterClause = textValue(set, 1, next());
+    row.insertCommand = textValue(set, 1, next());
+    row.preCreationCommand = numberValue(set, 1, next());
+    if constexpr (!k65) row.schemaOption = textValue(set, 1, next());
+    row.status = numberValue(set, 1, next());
+    row.type = numberValue(set, 1, next());
+    row.updateCommand = textValue(set, 1, next());
     m_row = row;
     m_loaded = true;
 }

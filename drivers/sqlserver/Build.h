@@ -2,15 +2,33 @@
 // The facts of this build of the SQL Server driver: the project name (type
 // library, ProgID prefix, context lines), the ids of its classes and the
 // texts that name the server version. The sources compile once per build,
-// each reading kBuild.
+// each reading kBuild: KXSQ_BUILD 70 (the default) makes the SQL Server 7
+// driver kxsq7040, KXSQ_BUILD 65 the SQL Server 6.5 driver kxsq6540 out of
+// the same files (with the 6.5 forms of the classes in v65/ in place of
+// theirs). The 6.5 build's compiler line also renames the namespace kxsq70
+// to kxsq65, so that both cores can be linked into one program.
+//
+// Class and interface ids: the lists below are the SQL Server 7 build's.
+// The 6.5 build's ids are made from them (a name-based id, under the 6.5
+// library id, of the 7 build's text), so they are fixed once and differ
+// from the 7 ones, and both builds register side by side; a class added to
+// the lists gets its 6.5 id without a second entry.
 
 #include <com/Types.h>
 
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 
+#ifndef KXSQ_BUILD
+#define KXSQ_BUILD 70
+#endif
+
 namespace kxsq70 {
+
+// True in the SQL Server 6.5 build.
+inline constexpr bool k65 = KXSQ_BUILD == 65;
 
 // Class id and default interface id of one class of the type library.
 struct ClassIds {
@@ -35,15 +53,16 @@ struct DialogFacts {
 };
 
 inline constexpr DialogFacts kDialogs{
-    u"SQL Server 7 Project Parameters",
+    k65 ? u"SQL Server 6.5 Project Parameters" : u"SQL Server 7 Project Parameters",
     4632,
-    4284,
-    u"SQL Server 7 Login",
-    3456,
+    k65 ? 4320 : 4284,
+    k65 ? u"SQL Server 6.5 Login" : u"SQL Server 7 Login",
+    k65 ? 3468 : 3456,
     2772,
-    u"Microsoft SQL Server  7.00",
+    k65 ? u"Microsoft SQL Server  6.50" : u"Microsoft SQL Server  7.00",
     u"Incompatible Database Server",
-    u"This Kestrix interface supports Microsoft SQL Server 7.0.",
+    k65 ? u"This Kestrix interface supports Microsoft SQL Server 6.5."
+        : u"This Kestrix interface supports Microsoft SQL Server 7.0.",
     u"Please enter a login timeout between 1 and 60 seconds.",
 };
 
@@ -53,6 +72,13 @@ struct BuildFacts {
     const char16_t* versionDescription;
     const char16_t* libraryId;
     const char16_t* serverVersion;  // as the problem texts name the server: "7.0"
+    // The class name the system-requirements problem gives the error module
+    // and the profiler, and the task it names.
+    const char16_t* requirementsContext;  // "prbVerifySystemRequirements"
+    const char16_t* requirementsTask;     // "VerifySystemRequirements(kxsq70.dll)"
+    // The delimiters of a name that is not a regular identifier: "[" and "]"
+    // (a "]" inside doubled), or a double quote on each side (doubled inside).
+    char16_t openQuote, closeQuote;
     // Where the ODBC vendor offers its data-access components for download
     // (named by the problem of a missing ODBC installation).
     const char16_t* dataAccessSite;
@@ -76,25 +102,30 @@ struct BuildFacts {
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
-// object lists name them by number.
+// object lists name them by number. The 6.5 build has no merge picture, so
+// its ids above 3 are one lower.
 enum BitmapIds : int {
     kBitmapUserDefinedDatatype = 2,
     kBitmapDefault = 3,
-    kBitmapMergePublication = 4,
-    kBitmapRule = 5,
-    kBitmapSnapshotPublication = 6,
-    kBitmapProcedure = 7,
-    kBitmapTable = 8,
-    kBitmapTransactionalPublication = 9,
-    kBitmapView = 10,
+    kBitmapMergePublication = k65 ? 0 : 4,  // none in the 6.5 build
+    kBitmapRule = k65 ? 4 : 5,
+    kBitmapSnapshotPublication = k65 ? 5 : 6,
+    kBitmapProcedure = k65 ? 6 : 7,
+    kBitmapTable = k65 ? 7 : 8,
+    kBitmapTransactionalPublication = k65 ? 8 : 9,
+    kBitmapView = k65 ? 9 : 10,
 };
 
 inline constexpr BuildFacts kBuild{
-    u"kxsq70",
-    u"kxsq7040",
-    u"Kestrix 4.0 Driver for SQL Server 7",
-    u"{7AAE2B0D-956F-4BA8-B665-394BB70EB819}",
-    u"7.0",
+    k65 ? u"kxsq65" : u"kxsq70",
+    k65 ? u"kxsq6540" : u"kxsq7040",
+    k65 ? u"Kestrix 4.0 Driver for SQL Server 6.5" : u"Kestrix 4.0 Driver for SQL Server 7",
+    k65 ? u"{EB4DB53B-ADEE-43A4-BB67-62E77F8D8EDB}" : u"{7AAE2B0D-956F-4BA8-B665-394BB70EB819}",
+    k65 ? u"6.5" : u"7.0",
+    k65 ? u"ErrCheckSystemRequirements" : u"prbVerifySystemRequirements",
+    k65 ? u"CheckSystemRequirements(kxsq65.dll)" : u"VerifySystemRequirements(kxsq70.dll)",
+    k65 ? u'"' : u'[',
+    k65 ? u'"' : u']',
     u"https://learn.microsoft.com/sql/connect/odbc/download-odbc-driver-for-sql-server",
     {u"{55A9BAF8-5BB6-466A-B183-DEA8F0B1BA4F}", u"{B103850E-E822-4CAF-8E20-5300434619E7}"},
     {u"{394DFDFD-969B-4D9B-BC98-A688C40E4F5A}", u"{D87968BE-D8CD-466F-AAF6-86300E1A6E0A}"},
@@ -152,7 +183,16 @@ inline constexpr ReplicationEnumIds kReplicationEnums{
     u"{6A78F313-F2F7-48CB-B3D1-A44852AB9BA3}",
 };
 
-// The GUID of one of those texts.
-inline com::GUID guidOf(const char16_t* text) { return com::GUID::fromString(QString::fromUtf16(text)); }
+// This build's id for one of those texts, braced, upper case.
+inline QString idText(const char16_t* text)
+{
+    const QString listed = QString::fromUtf16(text);
+    if constexpr (!k65) return listed;
+    const QUuid space(QString::fromUtf16(kBuild.libraryId));
+    return QUuid::createUuidV5(space, listed.toUpper()).toString(QUuid::WithBraces).toUpper();
+}
+
+// The GUID of one of those texts in this build.
+inline com::GUID guidOf(const char16_t* text) { return com::GUID::fromString(idText(text)); }
 
 }  // namespace kxsq70

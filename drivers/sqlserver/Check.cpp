@@ -40,8 +40,11 @@ const com::InterfaceDescription& Check::dispatchTable()
         using I = _Check;
         com::InterfaceTable<I> t(u"_Check"_s);
         t.library(&typeLibrary);
-        t.propget(u"EnableForInsert"_s, 0x68030004, &I::EnableForInsert);
-        t.propput(u"EnableForInsert"_s, 0x68030004, &I::putEnableForInsert);
+        // SQL Server 6.5 cannot disable a constraint.
+        if constexpr (!k65) {
+            t.propget(u"EnableForInsert"_s, 0x68030004, &I::EnableForInsert);
+            t.propput(u"EnableForInsert"_s, 0x68030004, &I::putEnableForInsert);
+        }
         t.propget(u"EnableForReplication"_s, 0x68030003, &I::EnableForReplication);
         t.propput(u"EnableForReplication"_s, 0x68030003, &I::putEnableForReplication);
         t.propget(u"Name"_s, 0x68030002, &I::Name);
@@ -65,7 +68,7 @@ QString Check::recreateScript(const QString& owner, const QString& table, const 
               + (replication ? u" "_s : u" NOT FOR REPLICATION "_s) + text;
     // Disabling is a statement of its own: ADD ... WITH NOCHECK would only
     // skip the existing rows, not disable the constraint.
-    if (!enabled)
+    if (!enabled && !k65)
         script += kLineBreak + u"GO"_s + kLineBreak + alter + u" NOCHECK CONSTRAINT "_s + constraint;
     return script;
 }
@@ -136,7 +139,8 @@ void Check::recreate(const QString* text, const bool* enabled, const bool* repli
 {
     Table& t = table();
     const QString condition = text ? *text : KX_CALL(Text());
-    const bool insert = enabled ? *enabled : KX_CALL(EnableForInsert());
+    // The 6.5 build never disables: its constraints are re-created enabled.
+    const bool insert = k65 || (enabled ? *enabled : KX_CALL(EnableForInsert()));
     const bool forReplication = replication ? *replication : KX_CALL(EnableForReplication());
     const QString script = recreateScript(KX_CALL(t.Owner()), KX_CALL(t.getName()), m_name, condition, insert,
                                           forReplication, text != nullptr);
@@ -171,7 +175,8 @@ void Check::putName(const QString& Name)
         Table& t = table();
         TablePartSql::execute(&t, {u"EXEC sp_rename '"_s
                                    + doubledQuotes(Utility::QuoteName(KX_CALL(t.Owner())) + u'.' + Utility::QuoteName(m_name))
-                                   + u"', '"_s + doubledQuotes(Name) + u"', 'OBJECT'"_s});
+                                   + u"', '"_s + doubledQuotes(k65 ? Utility::QuoteName(Name) : Name)
+                                   + u"', 'OBJECT'"_s});
         Checks* checks = t.CheckList();
         if (!checks) throw com::vbError(91);
         KX_CALL(checks->UpdateKey(m_name, Name));

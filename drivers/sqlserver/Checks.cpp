@@ -24,6 +24,12 @@ const com::CLSID& Checks::classId()
 
 QStringList Checks::loadLines(int32_t tableId)
 {
+    // SQL Server 6.5 marks a hidden constraint in its sysconstraints row.
+    if constexpr (k65)
+        return QStringList{u"SELECT chk.name"_s,
+                           u"FROM sysobjects AS chk INNER JOIN sysconstraints AS const ON chk.id=const.constid"_s,
+                           u"WHERE chk.type='C'"_s, u"AND const.id="_s + QString::number(tableId),
+                           u"AND((const.status & 0x80000000)=0)"_s};
     return QStringList{u"SELECT chk.name"_s,
                        u"FROM sysobjects chk INNER JOIN sysconstraints ON chk.id=sysconstraints.constid"_s,
                        u"WHERE chk.type='C'"_s, u"AND sysconstraints.id="_s + QString::number(tableId),

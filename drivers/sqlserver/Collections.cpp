@@ -23,6 +23,11 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 
+// The test of status bit 0x80000000 that keeps the 7 build's lists of
+// tables, procedures and views to the user's objects; SQL Server 6.5
+// lists every object of the type.
+const char16_t* const kUserObjects = k65 ? nullptr : u"AND ((sysobjects.status & 0x80000000) = 0)";
+
 struct CollectionFacts {
     const char16_t* name;
     ClassIds BuildFacts::*ids;
@@ -36,13 +41,13 @@ const CollectionFacts& factsOf(CollectionKind kind)
 {
     static const CollectionFacts facts[] = {
         {u"Tables", &BuildFacts::tables, false,
-         {u"WHERE sysobjects.type='U'", u"AND ((sysobjects.status & 0x80000000) = 0)"},
+         {u"WHERE sysobjects.type='U'", kUserObjects},
          {u"WHERE sysobjects.type='U'"}, kBitmapTable},
         {u"StoredProcedures", &BuildFacts::storedProcedures, false,
-         {u"WHERE ((sysobjects.type='P') OR (sysobjects.type='RF'))", u"AND ((sysobjects.status & 0x80000000) = 0)"},
+         {u"WHERE ((sysobjects.type='P') OR (sysobjects.type='RF'))", kUserObjects},
          {u"WHERE ((sysobjects.type='P') OR (sysobjects.type='RF'))"}, kBitmapProcedure},
         {u"Views", &BuildFacts::views, false,
-         {u"WHERE sysobjects.type='V'", u"AND ((sysobjects.status & 0x80000000) = 0)"},
+         {u"WHERE sysobjects.type='V'", kUserObjects},
          {u"WHERE sysobjects.type='V'"}, kBitmapView},
         {u"Rules", &BuildFacts::rules, false, {u"WHERE sysobjects.type='R'"}, {u"WHERE sysobjects.type='R'"},
          kBitmapRule},
@@ -227,7 +232,8 @@ QString listStatement(CollectionKind kind, const QString& database)
                       f.types ? u"SELECT systypes.name, systypes.uid, sysusers.name"_s
                               : u"SELECT sysobjects.name, sysobjects.uid, sysusers.name"_s,
                       fromLine(f)};
-    for (const char16_t* line : f.listFilter) lines << QString::fromUtf16(line);
+    for (const char16_t* line : f.listFilter)
+        if (line) lines << QString::fromUtf16(line);
     return lines.join(kLineBreak);
 }
 

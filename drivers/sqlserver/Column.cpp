@@ -103,8 +103,11 @@ const com::InterfaceDescription& Column::dispatchTable()
         t.propget(u"Identity"_s, 0x68030009, &I::Identity);
         t.propget(u"IdentityIncrement"_s, 0x68030008, &I::IdentityIncrement);
         t.propget(u"IdentitySeed"_s, 0x68030007, &I::IdentitySeed);
-        t.propget(u"IsRowGuid"_s, 0x68030006, &I::IsRowGuid);
-        t.propput(u"IsRowGuid"_s, 0x68030006, &I::putIsRowGuid);
+        // SQL Server 6.5 has no ROWGUIDCOL.
+        if constexpr (!k65) {
+            t.propget(u"IsRowGuid"_s, 0x68030006, &I::IsRowGuid);
+            t.propput(u"IsRowGuid"_s, 0x68030006, &I::putIsRowGuid);
+        }
         t.propget(u"Length"_s, 0x68030005, &I::Length);
         t.propget(u"Name"_s, 0x68030004, &I::Name);
         t.propput(u"Name"_s, 0x68030004, &I::putName);
@@ -119,10 +122,14 @@ const com::InterfaceDescription& Column::dispatchTable()
 
 QStringList Column::selectLines(int32_t tableId, int32_t columnId)
 {
-    const QString list = u"col.cdefault, col.colstat, type.name, col.domain, col.length, col.name, col.prec, "
-                         u"col.scale, col.status, col.xtype"_s;
+    // SQL Server 6.5 keeps no column status and has no xtype or xusertype.
+    const QString list = k65 ? u"col.cdefault, type.name, col.domain, col.length, col.name, col.prec, "
+                               u"col.scale, col.status, col.type"_s
+                             : u"col.cdefault, col.colstat, type.name, col.domain, col.length, col.name, col.prec, "
+                               u"col.scale, col.status, col.xtype"_s;
     const QString from = u"FROM syscolumns AS col INNER JOIN"_s + kLineBreak
-                         + u"systypes AS type ON type.xusertype=col.xusertype"_s;
+                         + (k65 ? u"systypes AS type ON type.usertype=col.usertype"_s
+                                : u"systypes AS type ON type.xusertype=col.xusertype"_s);
     if (columnId == 0)
         return {u"SELECT  col.colid, "_s + list, from, u"WHERE id="_s + QString::number(tableId)};
     return columnLines(u"SELECT  "_s + list, from, tableId, columnId);
@@ -161,10 +168,13 @@ QString Column::renameScript(const QString& prefix, const QString& oldName, cons
     const auto rename = [&](const QString& from, const QString& to) {
         return u"EXEC sp_rename '"_s + doubledQuotes(prefix + from) + u"', '"_s + doubledQuotes(to) + u"', 'COLUMN'"_s;
     };
-    if (newName.compare(oldName, Qt::CaseInsensitive) != 0) return rename(Utility::QuoteName(oldName), newName);
+    // The 6.5 build sends the new name as it writes a name (in double
+    // quotes when it is no regular identifier); the 7 build as it stands.
+    const QString target = k65 ? Utility::QuoteName(newName) : newName;
+    if (newName.compare(oldName, Qt::CaseInsensitive) != 0) return rename(Utility::QuoteName(oldName), target);
     // The server takes a change of letter case alone for no change: the
     // column passes through a name of its own first.
-    return rename(Utility::QuoteName(oldName), temp) + kGo + kLineBreak + rename(temp, newName) + kGo + kLineBreak;
+    return rename(Utility::QuoteName(oldName), temp) + kGo + kLineBreak + rename(temp, target) + kGo + kLineBreak;
 }
 
 void Column::Initialize(Table* table, int32_t tableId, const ColumnRow& row)
@@ -196,15 +206,18 @@ ColumnRow Column::rowOf(kxlib::IODBCResultSet& rows, int32_t row, bool withColum
     ColumnRow r;
     if (withColumnId) r.columnId = number(0);
     r.defaultId = number(1);
-    r.columnFlags = number(2);
-    r.dataType = text(3);
-    r.ruleId = number(4);
-    r.length = number(5);
-    r.name = text(6);
-    r.precision = number(7);
-    r.scale = number(8);
-    r.status = number(9);
-    r.typeCode = number(10);
+    // The 6.5 build's row has no column status: the rest is one column
+    // further left.
+    const int32_t at = k65 ? 1 : 2;
+    if constexpr (!k65) r.columnFlags = number(2);
+    r.dataType = text(at + 1);
+    r.ruleId = number(at + 2);
+    r.length = number(at + 3);
+    r.name = text(at + 4);
+    r.precision = number(at + 5);
+    r.scale = number(at + 6);
+    r.status = number(at + 7);
+    r.typeCode = number(at + 8);
     return r;
 }
 
@@ -520,7 +533,7 @@ void addColumnTypes(com::TypeLibBuilder& b)
         .implements(u"_Columns"_s, com::IMPLTYPEFLAG_FDEFAULT);
     com::TypeBuilder& e = b.addEnum(u"DataTypeConstants"_s, guidOf(kBuild.dataTypeConstants));
     for (const TypeEntry& t : kTypes)
-        e.constant(u"DataType_"_s + QString::fromUtf16(t.name), com::Variant::i4(t.code));
+        if (t.code >= 0) e.constant(u"DataType_"_s + QString::fromUtf16(t.name), com::Variant::i4(t.code));
 }
 
 }  // namespace kxsq70

@@ -41,36 +41,43 @@
 
 #include <cstdint>
 
+#include "Build.h"
+
 namespace kxsq70 {
 
 class Table;
 
 // The column types by their SQL Server 7 type code (syscolumns.xtype), in
-// the library's declaration order.
+// the library's declaration order. The 6.5 build numbers them as SQL Server
+// 6.5's systypes.usertype numbers its base types, and its type tests
+// compare those with the column's syscolumns.type, the storage code (39
+// for varchar), which is none of them; the five types SQL Server 6.5 lacks
+// (bit, nchar, ntext, nvarchar, uniqueidentifier) are not in its library
+// and have numbers no column has.
 enum DataTypeConstants : int32_t {
-    DataType_binary = 173,
-    DataType_bit = 104,
-    DataType_char = 175,
-    DataType_datetime = 61,
-    DataType_decimal = 106,
-    DataType_float = 62,
-    DataType_image = 34,
-    DataType_int = 56,
-    DataType_money = 60,
-    DataType_nchar = 239,
-    DataType_ntext = 99,
-    DataType_numeric = 108,
-    DataType_nvarchar = 231,
-    DataType_real = 59,
-    DataType_smalldatetime = 58,
-    DataType_smallint = 52,
-    DataType_smallmoney = 122,
-    DataType_text = 35,
-    DataType_timestamp = 189,
-    DataType_tinyint = 48,
-    DataType_uniqueidentifier = 36,
-    DataType_varbinary = 165,
-    DataType_varchar = 167,
+    DataType_binary = k65 ? 3 : 173,
+    DataType_bit = k65 ? -104 : 104,
+    DataType_char = k65 ? 1 : 175,
+    DataType_datetime = k65 ? 12 : 61,
+    DataType_decimal = k65 ? 24 : 106,
+    DataType_float = k65 ? 8 : 62,
+    DataType_image = k65 ? 20 : 34,
+    DataType_int = k65 ? 7 : 56,
+    DataType_money = k65 ? 11 : 60,
+    DataType_nchar = k65 ? -239 : 239,
+    DataType_ntext = k65 ? -99 : 99,
+    DataType_numeric = k65 ? 10 : 108,
+    DataType_nvarchar = k65 ? -231 : 231,
+    DataType_real = k65 ? 23 : 59,
+    DataType_smalldatetime = k65 ? 22 : 58,
+    DataType_smallint = k65 ? 6 : 52,
+    DataType_smallmoney = k65 ? 21 : 122,
+    DataType_text = k65 ? 19 : 35,
+    DataType_timestamp = k65 ? 80 : 189,
+    DataType_tinyint = k65 ? 5 : 48,
+    DataType_uniqueidentifier = k65 ? -36 : 36,
+    DataType_varbinary = k65 ? 4 : 165,
+    DataType_varchar = k65 ? 2 : 167,
 };
 
 struct _Column : com::IDispatch {

@@ -19,13 +19,13 @@ namespace kxsq70 {
 
 const com::IID& _Driver::iid()
 {
-    static const com::IID id = com::GUID::fromString(QString::fromUtf16(kBuild.driver.iid));
+    static const com::IID id = guidOf(kBuild.driver.iid);
     return id;
 }
 
 const com::CLSID& Driver::classId()
 {
-    static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(kBuild.driver.clsid));
+    static const com::CLSID id = guidOf(kBuild.driver.clsid);
     return id;
 }
 

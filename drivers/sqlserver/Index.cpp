@@ -22,9 +22,10 @@ enum IndexStatus : int32_t {
     kUniqueKey = 4096,
 };
 
-// The bytes of one key entry of sysindexes.keys, and where its column id is.
-constexpr int kKeyEntryBytes = 24;
-constexpr int kColumnIdOffset = 8;
+// The bytes of one key entry of sysindexes.keys (keys1 in SQL Server 6.5),
+// and where its column id is.
+constexpr int kKeyEntryBytes = k65 ? 16 : 24;
+constexpr int kColumnIdOffset = k65 ? 2 : 8;
 
 }  // namespace
 
@@ -147,7 +148,8 @@ QString Index::Columns()
     return zkhandler::guard(u"Index", u"Columns", [&] {
         Table* t = table();
         const QString tableId = QString::number(t->ID());
-        const auto rows = TablePartSql::query(t, {u"SELECT keycnt, keys"_s, u"FROM sysindexes"_s,
+        // SQL Server 6.5 keeps the keys in keys1, 16 bytes an entry.
+        const auto rows = TablePartSql::query(t, {k65 ? u"SELECT keycnt, keys1"_s : u"SELECT keycnt, keys"_s, u"FROM sysindexes"_s,
                                                   u"WHERE id="_s + tableId,
                                                   u"AND name='"_s + TablePartSql::quoted(m_name) + u'\''});
         const int32_t keyCount = com::vb::CLng(KX_CALL(rows->Value(1, 1)));
@@ -177,7 +179,7 @@ QString Index::renameStatement(const QString& owner, const QString& table, const
     return u"EXEC sp_rename '"_s
            + TablePartSql::quoted(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(table) + u'.'
                                   + Utility::QuoteName(index))
-           + u"', '"_s + TablePartSql::quoted(newName) + u"', 'INDEX'"_s;
+           + u"', '"_s + TablePartSql::quoted(k65 ? Utility::QuoteName(newName) : newName) + u"', 'INDEX'"_s;
 }
 
 void Index::putName(const QString& Name)

@@ -25,7 +25,7 @@ void Indexes::Initialize(Table* table)
         m_items.start(table);
         m_items.load<Index>(table,
                             {u"SELECT indid, name, OrigFillFactor, status"_s, u"FROM sysindexes"_s,
-                             u"WHERE id="_s + QString::number(table->ID()), u"AND keys IS NOT NULL"_s},
+                             u"WHERE id="_s + QString::number(table->ID()), k65 ? u"AND keys1 IS NOT NULL"_s : u"AND keys IS NOT NULL"_s},
                             [&](Index& index, kxlib::IODBCResultSet& rows, int32_t row, const QString& name) {
                                 KX_CALL(index.Initialize(table, com::vb::CLng(KX_CALL(rows.Value(row, 1))), name,
                                                          com::vb::CLng(KX_CALL(rows.Value(row, 3))),

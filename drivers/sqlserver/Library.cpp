@@ -9,6 +9,7 @@
 #include "ExtendedProcedure.h"
 #include "Indexes.h"
 #include "MergePublication.h"
+#include "ReplicationConstants.h"
 #include "Problems.h"
 #include "Project.h"
 #include "Publication.h"
@@ -37,7 +38,7 @@ QString text(const char16_t* t) { return QString::fromUtf16(t); }
 template <class P>
 com::ClassEntry problemEntry()
 {
-    static const QByteArray id = text(P::kind().ids->clsid).toLatin1();
+    static const QByteArray id = idText(P::kind().ids->clsid).toLatin1();
     static const QByteArray progId = (text(kBuild.project) + u'.' + text(P::kind().name)).toLatin1();
     static const QByteArray name = (text(P::kind().name) + u" Class"_s).toLatin1();
     return {id.constData(), progId.constData(), name.constData(), "Apartment", &com::createCounted<Problem<P>>,
@@ -62,6 +63,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         b.doc(text(kBuild.versionDescription));
         b.import(kxdrv::typeLibrary());
         b.import(kxlib::typeLibrary());  // IProblem
+        addBuildConstants(b);
         b.addDual(Driver::dispatchTable());
         b.addCoClass(u"Driver"_s, Driver::classId())
             .flags(com::TYPEFLAG_FCANCREATE)
@@ -97,7 +99,12 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         addIndexTypes(b);
         addRelationshipTypes(b);
         addTriggerTypes(b);
-        addMergeTypes(b);
+        // The merge classes declare the replication enumerations; the 6.5
+        // build, which has none, declares them alone.
+        if constexpr (!k65)
+            addMergeTypes(b);
+        else
+            addReplicationConstantTypes(b);
         addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
@@ -121,7 +128,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
 const std::vector<com::ClassEntry>& classTable()
 {
     static const std::vector<com::ClassEntry> table = [] {
-        static const QByteArray driverId = text(kBuild.driver.clsid).toLatin1();
+        static const QByteArray driverId = idText(kBuild.driver.clsid).toLatin1();
         static const QByteArray driverProgId = (text(kBuild.project) + u".Driver"_s).toLatin1();
         std::vector<com::ClassEntry> t;
         t.push_back({driverId.constData(), driverProgId.constData(), "Driver Class", "Apartment",

@@ -21,4 +21,8 @@ const com::GUID& libraryId();
 com::ComPtr<com::ITypeLib> typeLibrary();
 const std::vector<com::ClassEntry>& classTable();
 
+// The enumerations of the type library that no class declares with its
+// members (Constants.cpp).
+void addBuildConstants(com::TypeLibBuilder& builder);
+
 }  // namespace kxsq70

@@ -18,10 +18,7 @@ QString diagnosis(int32_t errCode, const QString& errMsg)
            QString::number(errCode) + u": "_s + errMsg;
 }
 
-com::IID idOf(const char16_t* text)
-{
-    return com::GUID::fromString(QString::fromUtf16(text));
-}
+com::IID idOf(const char16_t* text) { return guidOf(text); }
 
 }  // namespace
 
@@ -32,12 +29,12 @@ ProblemState::ProblemState(const ProblemKind& kind, std::vector<bool> numberFiel
 
 void ProblemState::initialize(ProblemFields values)
 {
-    zkhandler::guard(m_kind.name, u"Initialize", [&] { m_fields = std::move(values); });
+    zkhandler::guard(m_kind.context, u"Initialize", [&] { m_fields = std::move(values); });
 }
 
 void ProblemState::getParameters(QStringList& p) const
 {
-    zkhandler::guard(m_kind.name, u"IProblem_GetParameters", [&] {
+    zkhandler::guard(m_kind.context, u"IProblem_GetParameters", [&] {
         QStringList out{QString()};
         for (const ProblemField& f : m_fields) out.append(f.isNumber ? QString::number(f.number) : f.text);
         p = std::move(out);
@@ -46,7 +43,7 @@ void ProblemState::getParameters(QStringList& p) const
 
 void ProblemState::setParameters(const QStringList& p)
 {
-    zkhandler::guard(m_kind.name, u"IProblem_SetParameters", [&] {
+    zkhandler::guard(m_kind.context, u"IProblem_SetParameters", [&] {
         // Every element is read before any is kept, so the problem log's
         // copy never mixes two occurrences.
         if (p.size() <= qsizetype(m_fields.size())) throw com::vbError(9);
@@ -68,12 +65,12 @@ void ProblemState::setParameters(const QStringList& p)
 
 QString ProblemState::task() const
 {
-    return zkhandler::guard(m_kind.name, u"IProblem_Task", [&] { return m_kind.task(m_fields); });
+    return zkhandler::guard(m_kind.context, u"IProblem_Task", [&] { return m_kind.task(m_fields); });
 }
 
 QString ProblemState::description() const
 {
-    return zkhandler::guard(m_kind.name, u"IProblem_Description", [&] {
+    return zkhandler::guard(m_kind.context, u"IProblem_Description", [&] {
         const auto d = KX_CALL(kxlib::createObject(u"ProblemDescription"_s).as<kxlib::IProblemDescription>());
         if (!d) throw com::vbError(429);
         m_kind.describe(m_fields, *d);
@@ -110,7 +107,7 @@ const ProblemKind& _prbVerifySystemRequirements::kind()
         u"prbVerifySystemRequirements",
         &kBuild.verifySystemRequirements,
         {"ErrCode", "ErrMsg"},
-        [](const ProblemFields&) { return u"VerifySystemRequirements("_s + QString::fromUtf16(kBuild.project) + u".dll)"_s; },
+        [](const ProblemFields&) { return QString::fromUtf16(kBuild.requirementsTask); },
         [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             const QString version = QString::fromUtf16(kBuild.serverVersion);
             d.AddText(0, u"The Microsoft ODBC 3.0 is not installed on this computer or is not working properly."_s);
@@ -120,7 +117,8 @@ const ProblemKind& _prbVerifySystemRequirements::kind()
             d.AddText(0, u"To obtain the most up-to-date version of MDAC, please visit Microsoft's MDAC web site at "_s +
                              QString::fromUtf16(kBuild.dataAccessSite) + u'.');
             d.AddDiag(1, diagnosis(f[0].number, f[1].text));
-        }};
+        },
+        kBuild.requirementsContext};
     return k;
 }
 
@@ -135,7 +133,8 @@ const ProblemKind& _prbOpenConnection::kind()
             d.AddText(0, u"Couldn't open an ODBC connection to server '"_s + f[1].text + u"' referenced by project '"_s +
                              f[0].text + u"'."_s);
             d.AddText(1, f[3].text);
-        }};
+        },
+        u"prbOpenConnection"};
     return k;
 }
 
@@ -151,7 +150,8 @@ const ProblemKind& _prbOpenDatabase::kind()
         [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             d.AddText(0, u"Couldn't open database '"_s + f[2].text + u"' on server '"_s + f[1].text + u"'."_s);
             d.AddDiag(1, diagnosis(f[3].number, f[4].text));
-        }};
+        },
+        u"prbOpenDatabase"};
     return k;
 }
 
@@ -171,7 +171,8 @@ const ProblemKind& _prbSlowConnection::kind()
                          "environment."_s);
             d.AddText(1, u"Under some network configurations a client login may fail to time out if the server is "
                          "offline. For more information, refer to Microsoft KnowledgeBase article Q176257."_s);
-        }};
+        },
+        u"prbSlowConnection"};
     return k;
 }
 

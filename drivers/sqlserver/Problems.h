@@ -45,6 +45,9 @@ struct ProblemKind {
     std::vector<const char*> fieldNames;
     QString (*task)(const ProblemFields& f);
     void (*describe)(const ProblemFields& f, kxlib::IProblemDescription& d);
+    // The class name the members give the error module and the profiler
+    // (the registered name, but for the 6.5 build's requirements problem).
+    const char16_t* context;
 };
 
 // The shared body: fields, parameters, task and description.
@@ -107,7 +110,7 @@ class Problem<I, void (I::*)(A...)> : public com::DispatchObject<Problem<I>, I, 
 public:
     static const com::CLSID& classId()
     {
-        static const com::CLSID id = com::GUID::fromString(QString::fromUtf16(I::kind().ids->clsid));
+        static const com::CLSID id = guidOf(I::kind().ids->clsid);
         return id;
     }
     static const com::InterfaceDescription& dispatchTable() { return problemTable(I::kind(), &I::Initialize); }

@@ -192,6 +192,9 @@ int32_t Project::UserID()
 bool Project::QuotedIdentifiers()
 {
     return zkhandler::guard(u"Project", u"QuotedIdentifiers", [&] {
+        // A SQL Server 6.5 database has no such setting to ask for: the 6.5
+        // build always writes quoted identifiers.
+        if constexpr (k65) return true;
         const auto connection = KX_CALL(Connection());
         if (!connection) throw com::vbError(91);
         QString database = m_databaseName;
@@ -207,6 +210,8 @@ void Project::ExecuteTransaction(const QString& Script)
     zkhandler::guard(u"Project", u"ExecuteTransaction", [&] {
         const bool quoted = KX_CALL(QuotedIdentifiers());
         const auto connection = KX_CALL(Connection());
+        // The 6.5 build's QuotedIdentifiers asks no connection for its answer.
+        if (!connection) throw com::vbError(91);
         const auto attempt = [&](bool on) -> std::optional<com::Error> {
             try {
                 connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER "_s + (on ? u"ON"_s : u"OFF"_s) + kLineBreak
@@ -367,7 +372,9 @@ QString Project::Wrap(int32_t ObjectID, const QString& ObjectName, const QString
     return zkhandler::guard(u"Project", u"Wrap", [&] {
         QString transBefore, transAfter, mergeBefore, mergeAfter, checkBefore, checkAfter;
         KX_CALL(WrapTransArticles(ObjectID, ObjectName, OldColumnName, NewColumnName, transBefore, transAfter));
-        KX_CALL(WrapMergeArticles(ObjectID, ObjectName, OldColumnName, NewColumnName, mergeBefore, mergeAfter));
+        // SQL Server 6.5 has no merge replication.
+        if constexpr (!k65)
+            KX_CALL(WrapMergeArticles(ObjectID, ObjectName, OldColumnName, NewColumnName, mergeBefore, mergeAfter));
         KX_CALL(WrapCheckConstraints(ObjectID, ObjectName, OldColumnName, NewColumnName, checkBefore, checkAfter));
         return transBefore + mergeBefore + checkBefore + Script + kLineBreak + u"GO"_s + kLineBreak + transAfter +
                mergeAfter + checkAfter;

@@ -25,7 +25,8 @@
 //
 // Failures: members promote errors with the context line "Project.<member>"
 // (Initialize: 13 for a LoginTimeout that is missing or no number).
-// QuotedIdentifiers and ExecuteTransaction without a connection raise 91.
+// QuotedIdentifiers and ExecuteTransaction without a connection raise 91
+// (the 6.5 build's QuotedIdentifiers is True without asking the server).
 // Concurrency: the object library's thread; no locks. Lifetime: as long as
 // the driver that made it, which it does not keep alive (Parent answers
 // null once the driver is gone).

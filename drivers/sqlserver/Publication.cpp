@@ -39,25 +39,32 @@ const com::InterfaceTable<_Publication>& Publication::dispatchTable()
         t.method(u"TearDown"_s, 0x60030000, &P::TearDown);
         t.propget(u"Active"_s, 0x68030000, &P::getActive);
         t.propput(u"Active"_s, 0x68030000, &P::putActive);
-        t.propget(u"AllowAnonymous"_s, 0x68030001, &P::getAllowAnonymous);
-        t.propput(u"AllowAnonymous"_s, 0x68030001, &P::putAllowAnonymous);
-        t.propget(u"AllowPull"_s, 0x68030002, &P::getAllowPull);
-        t.propput(u"AllowPull"_s, 0x68030002, &P::putAllowPull);
-        t.propget(u"AllowPush"_s, 0x68030003, &P::getAllowPush);
-        t.propput(u"AllowPush"_s, 0x68030003, &P::putAllowPush);
+        // The 6.5 build has six of the properties.
+        if constexpr (!k65) {
+            t.propget(u"AllowAnonymous"_s, 0x68030001, &P::getAllowAnonymous);
+            t.propput(u"AllowAnonymous"_s, 0x68030001, &P::putAllowAnonymous);
+            t.propget(u"AllowPull"_s, 0x68030002, &P::getAllowPull);
+            t.propput(u"AllowPull"_s, 0x68030002, &P::putAllowPull);
+            t.propget(u"AllowPush"_s, 0x68030003, &P::getAllowPush);
+            t.propput(u"AllowPush"_s, 0x68030003, &P::putAllowPush);
+        }
         t.propget(u"Articles"_s, 0x68030004, &P::Articles);
         t.propget(u"Description"_s, 0x68030005, &P::getDescription);
         t.propput(u"Description"_s, 0x68030005, &P::putDescription);
-        t.propget(u"EnabledForInternet"_s, 0x68030006, &P::getEnabledForInternet);
-        t.propput(u"EnabledForInternet"_s, 0x68030006, &P::putEnabledForInternet);
-        t.propget(u"ImmediateSync"_s, 0x68030007, &P::getImmediateSync);
-        t.propput(u"ImmediateSync"_s, 0x68030007, &P::putImmediateSync);
-        t.propget(u"IndependentAgent"_s, 0x68030008, &P::getIndependentAgent);
-        t.propput(u"IndependentAgent"_s, 0x68030008, &P::putIndependentAgent);
+        if constexpr (!k65) {
+            t.propget(u"EnabledForInternet"_s, 0x68030006, &P::getEnabledForInternet);
+            t.propput(u"EnabledForInternet"_s, 0x68030006, &P::putEnabledForInternet);
+            t.propget(u"ImmediateSync"_s, 0x68030007, &P::getImmediateSync);
+            t.propput(u"ImmediateSync"_s, 0x68030007, &P::putImmediateSync);
+            t.propget(u"IndependentAgent"_s, 0x68030008, &P::getIndependentAgent);
+            t.propput(u"IndependentAgent"_s, 0x68030008, &P::putIndependentAgent);
+        }
         t.propget(u"Name"_s, 0x68030009, &P::getName);
         t.propget(u"PublicationType"_s, 0x6803000a, &P::PublicationType);
-        t.propget(u"Retention"_s, 0x6803000b, &P::getRetention);
-        t.propput(u"Retention"_s, 0x6803000b, &P::putRetention);
+        if constexpr (!k65) {
+            t.propget(u"Retention"_s, 0x6803000b, &P::getRetention);
+            t.propput(u"Retention"_s, 0x6803000b, &P::putRetention);
+        }
         t.propget(u"SnapshotFormat"_s, 0x6803000c, &P::getSnapshotFormat);
         t.propput(u"SnapshotFormat"_s, 0x6803000c, &P::putSnapshotFormat);
         return t;
@@ -202,8 +209,12 @@ void Publication::putSnapshotFormat(SnapshotFormatConstants value)
 
 QString Publication::Name()
 {
-    return zkhandler::guard(u"Publication", u"IObject_Name",
-                            [&] { return Utility::QuoteName(readText(u"name"_s)); });
+    // The 6.5 build names a publication by the name it was found under, as
+    // stored; the 7 build reads it again and delimits it.
+    return zkhandler::guard(u"Publication", u"IObject_Name", [&] {
+        if constexpr (k65) return m_name;
+        return Utility::QuoteName(readText(u"name"_s));
+    });
 }
 
 void Publication::Dispose()

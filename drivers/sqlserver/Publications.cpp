@@ -82,10 +82,12 @@ public:
                                        : kBitmapSnapshotPublication;
                 lines << name + u'\t' + QString::number(bitmap) + flags;
             }
-            const auto merge = TablePartSql::query(project.get(), kMerge);
-            for (int32_t row = 1; row <= merge->RowCount(); ++row)
-                lines << com::vb::CStr(KX_CALL(merge->Value(row, 1))) + u'\t' +
-                             QString::number(kBitmapMergePublication) + flags;
+            if constexpr (!k65) {
+                const auto merge = TablePartSql::query(project.get(), kMerge);
+                for (int32_t row = 1; row <= merge->RowCount(); ++row)
+                    lines << com::vb::CStr(KX_CALL(merge->Value(row, 1))) + u'\t' +
+                                 QString::number(kBitmapMergePublication) + flags;
+            }
             return lines.join(kLineBreak);
         });
     }
@@ -110,11 +112,15 @@ public:
                     KX_CALL(publication->Initialize(project.get(), id, name, type));
                     return com::ComPtr<kxdrv::IObject>(static_cast<kxdrv::IObject*>(publication.get()));
                 }
-                const auto merge = TablePartSql::query(project.get(), lookup(true, name));
-                if (merge->RowCount() > 0) {
-                    const auto publication = makeMergePublication();
-                    KX_CALL(publication->Initialize(project.get(), com::vb::CStr(KX_CALL(merge->Value(1, 1))), name));
-                    return com::ComPtr<kxdrv::IObject>(static_cast<kxdrv::IObject*>(publication.get()));
+                // The 6.5 build has no merge publications.
+                if constexpr (!k65) {
+                    const auto merge = TablePartSql::query(project.get(), lookup(true, name));
+                    if (merge->RowCount() > 0) {
+                        const auto publication = makeMergePublication();
+                        KX_CALL(publication->Initialize(project.get(), com::vb::CStr(KX_CALL(merge->Value(1, 1))),
+                                                        name));
+                        return com::ComPtr<kxdrv::IObject>(static_cast<kxdrv::IObject*>(publication.get()));
+                    }
                 }
             }
             return nullptr;

@@ -36,8 +36,11 @@ const com::InterfaceTable<_Relationship>& Relationship::dispatchTable()
     static const auto table = [] {
         com::InterfaceTable<_Relationship> t(u"_Relationship"_s);
         t.library(&typeLibrary);
-        t.propget(u"EnableForInsert"_s, 0x68030005, &_Relationship::EnableForInsert);
-        t.propget(u"EnableForReplication"_s, 0x68030004, &_Relationship::EnableForReplication);
+        // SQL Server 6.5 records neither flag of a foreign key.
+        if constexpr (!k65) {
+            t.propget(u"EnableForInsert"_s, 0x68030005, &_Relationship::EnableForInsert);
+            t.propget(u"EnableForReplication"_s, 0x68030004, &_Relationship::EnableForReplication);
+        }
         t.propget(u"KeyColumns"_s, 0x68030003, &_Relationship::KeyColumns);
         t.propget(u"Name"_s, 0x68030002, &_Relationship::getName);
         t.propput(u"Name"_s, 0x68030002, &_Relationship::putName);

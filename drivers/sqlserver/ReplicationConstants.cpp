@@ -30,10 +30,11 @@ QString preCreationCommandWord(PreCreationCommandConstants command)
 
 void addReplicationConstantTypes(com::TypeLibBuilder& b)
 {
-    b.addEnum(u"PublicationTypeConstants"_s, guidOf(kReplicationEnums.publicationType))
-        .constant(u"PublicationType_Snapshot"_s, com::Variant::i4(PublicationType_Snapshot))
-        .constant(u"PublicationType_Transactional"_s, com::Variant::i4(PublicationType_Transactional))
-        .constant(u"PublicationType_Merge"_s, com::Variant::i4(PublicationType_Merge));
+    com::TypeBuilder& types = b.addEnum(u"PublicationTypeConstants"_s, guidOf(kReplicationEnums.publicationType));
+    types.constant(u"PublicationType_Snapshot"_s, com::Variant::i4(PublicationType_Snapshot))
+        .constant(u"PublicationType_Transactional"_s, com::Variant::i4(PublicationType_Transactional));
+    // SQL Server 6.5 has no merge replication.
+    if constexpr (!k65) types.constant(u"PublicationType_Merge"_s, com::Variant::i4(PublicationType_Merge));
     b.addEnum(u"SnapshotFormatConstants"_s, guidOf(kReplicationEnums.snapshotFormat))
         .constant(u"SnapshotFormat_Native"_s, com::Variant::i4(SnapshotFormat_Native))
         .constant(u"SnapshotFormat_Char"_s, com::Variant::i4(SnapshotFormat_Char));

@@ -1,5 +1,6 @@
 #include "SchemaObject.h"
 
+#include "Build.h"
 #include "Utility.h"
 
 #include <zkhandler.h>
@@ -49,7 +50,7 @@ QString SchemaIdentity::renameStatement(const ObjectFacts& facts, const QString&
                                         const QString& newName)
 {
     return u"EXEC sp_rename '"_s + doubledQuotes(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(cachedName))
-           + u"', '"_s + doubledQuotes(newName) + u"', '"_s + QString::fromUtf16(facts.renameType) + u'\'';
+           + u"', '"_s + doubledQuotes(k65 ? Utility::QuoteName(newName) : newName) + u"', '"_s + QString::fromUtf16(facts.renameType) + u'\'';
 }
 
 namespace {
@@ -84,7 +85,9 @@ QString SchemaIdentity::qualifiedName(const ObjectFacts& facts)
 {
     return zkhandler::guard(className(facts), u"IObject_Name", [&] {
         const QString owner = KX_CALL(readOwner(facts));
-        const QString name = KX_CALL(readName(facts));
+        // The 6.5 build reports the name the object keeps; the 7 build
+        // reads it from the server.
+        const QString name = k65 ? m_cachedName : KX_CALL(readName(facts));
         return Utility::QuoteName(owner) + u'.' + Utility::QuoteName(name);
     });
 }

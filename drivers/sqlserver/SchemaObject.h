@@ -6,8 +6,10 @@
 // live Owner and Name, the rename through sp_rename, and IObject.
 //
 // Owner reads sysusers by UID, Name the object's system table by ID, each
-// at the moment of the call; IObject.Name joins the two through QuoteName.
+// at the moment of the call; IObject.Name joins the two through QuoteName
+// (the 6.5 build joins the owner and CachedName, reading no name).
 // putName sends "EXEC sp_rename '<owner>.<CachedName>', '<new>', '<type>'"
+// (the 6.5 build sends QuoteName(<new>))
 // (every quote doubled; a table's and a procedure's framed by Project::Wrap)
 // through Project::ExecuteTransaction, and only when that succeeds takes
 // the new name as CachedName.

@@ -1,5 +1,6 @@
 #include "Utility.h"
 
+#include "Build.h"
 #include "TSQLStatement.h"
 
 #include <projects/OdbcInterfaces.h>
@@ -47,9 +48,10 @@ QString QuoteName(const QString& name)
             bare = isLetter(c) || isDigit(c) || c == u'_' || c == u'@' || c == u'#' || c == u'$';
     }
     if (bare) return name;
+    const QChar open(kBuild.openQuote), close(kBuild.closeQuote);
     QString inner = name;
-    inner.replace(u']', u"]]"_s);
-    return u'[' + inner + u']';
+    inner.replace(close, QString(2, close));
+    return open + inner + close;
 }
 
 QStringList ParseName(const QString& name)
@@ -61,15 +63,16 @@ QStringList ParseName(const QString& name)
         while (parts.size() <= index) parts.append(QString());
         parts[index] = part;
     };
+    const QChar open(kBuild.openQuote), close(kBuild.closeQuote);
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        if (c == u'[') {
-            // Up to the next single "]"; "]]" is one "]". A name that ends
-            // inside the brackets keeps what was read.
+        if (c == open) {
+            // Up to the next single closing delimiter, which doubled is one
+            // of itself. A name that ends inside the run keeps what was read.
             for (++i; i < name.size(); ++i) {
-                if (name[i] == u']') {
-                    if (i + 1 < name.size() && name[i + 1] == u']') {
-                        part += u']';
+                if (name[i] == close) {
+                    if (i + 1 < name.size() && name[i + 1] == close) {
+                        part += close;
                         ++i;
                         continue;
                     }

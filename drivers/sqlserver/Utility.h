@@ -25,13 +25,15 @@ namespace kxsq70::Utility {
 
 // Bare when the name starts with a letter and holds only letters, digits and
 // "_@#$" (the empty name too); else in square brackets with every "]"
-// doubled. Reserved words are not recognised: "Order" stays bare.
+// doubled (the 6.5 build: in double quotes, every double quote doubled).
+// Reserved words are not recognised: "Order" stays bare.
 QString QuoteName(const QString& name);
 
 // The parts of a dotted name, 0-based: "[my.owner].[Order Details]" gives
 // "my.owner" and "Order Details"; brackets group, "]]" inside them is one
 // "]"; an empty last part is not stored, and the empty name gives one empty
-// part. Double quotes are ordinary characters.
+// part. Double quotes are ordinary characters. The 6.5 build groups with
+// double quotes ("" inside is one) and takes brackets as ordinary.
 QStringList ParseName(const QString& name);
 
 // The name of a storage type code (systypes.type): "int", "datetime" ...;

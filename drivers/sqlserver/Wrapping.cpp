@@ -1,5 +1,6 @@
 #include "Wrapping.h"
 
+#include "Build.h"
 #include "CatalogValues.h"
 #include "Utility.h"
 
@@ -29,8 +30,17 @@ namespace {
 const QString kCrLf = u"\r\n"_s;
 const QString kEntryEnd = u"\r\nGO\r\n"_s;
 
-
-
+// The columns of the transactional-article query, by position. SQL Server
+// 6.5's sysarticles has no destination owner and no schema option.
+struct ArticleColumns {
+    int columns, creationScript, deleteCommand, description, destinationOwner, destinationTable, filterClause,
+        insertCommand, name, objectId, preCreation, schemaOption, status, type, updateCommand, filterName,
+        filterOwner, publication, source, sourceOwner, syncName, syncOwner, syncType;
+};
+constexpr ArticleColumns kArticle = k65 ? ArticleColumns{1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 0,
+                                                         11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}
+                                        : ArticleColumns{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 
 QString hex(int32_t value)
 {
@@ -112,11 +122,20 @@ QString TransArticleQuery(const QString& database, int32_t objectId)
         "srcobj_owner.name AS srcobj_owner", "syncobj.name AS syncobj_name", "syncobj_owner.name AS syncobj_owner",
         "syncobj.type AS syncobj_type"};
     QString select = u"SELECT"_s;
-    for (size_t i = 0; i < std::size(items); ++i) select += (i == 0 ? u" "_s : u","_s) + QString::fromLatin1(items[i]);
-    const QString from = u"FROM"
-                         " dbo.sysusers syncobj_owner INNER JOIN"
-                         " dbo.sysobjects syncobj ON syncobj_owner.uid = syncobj.uid RIGHT OUTER JOIN"
-                         " dbo.sysusers srcobj_owner INNER JOIN"
+    for (size_t i = 0, n = 0; i < std::size(items); ++i) {
+        const QString item = QString::fromLatin1(items[i]);
+        if (k65 && (item.startsWith(u"art.dest_owner"_s) || item.startsWith(u"art.schema_option"_s))) continue;
+        select += (n++ == 0 ? u" "_s : u","_s) + item;
+    }
+    // SQL Server 6.5 wants the synchronisation object's join in parentheses.
+    const QString syncJoin = k65 ? u"FROM"
+                                   " (dbo.sysusers syncobj_owner INNER JOIN"
+                                   " dbo.sysobjects syncobj ON syncobj_owner.uid = syncobj.uid) RIGHT OUTER JOIN"_s
+                                 : u"FROM"
+                                   " dbo.sysusers syncobj_owner INNER JOIN"
+                                   " dbo.sysobjects syncobj ON syncobj_owner.uid = syncobj.uid RIGHT OUTER JOIN"_s;
+    const QString from = syncJoin +
+                         u" dbo.sysusers srcobj_owner INNER JOIN"
                          " dbo.sysobjects srcobj ON srcobj_owner.uid = srcobj.uid INNER JOIN"
                          " dbo.syspublications pub INNER JOIN"
                          " dbo.sysarticles art ON pub.pubid = art.pubid ON srcobj.id = art.objid ON syncobj.id = "
@@ -147,6 +166,18 @@ QString MergeArticleQuery(const QString& database, int32_t objectId)
 
 QString CheckQuery(const QString& database, int32_t objectId)
 {
+    // SQL Server 6.5 keeps the constraint's status in sysconstraints.
+    if constexpr (k65)
+        return QStringList{useLine(database),
+                           u"SELECT chk.id, chk.name, const.status, tbl.name, usr.name"_s,
+                           u"FROM sysobjects AS chk INNER JOIN"_s,
+                           u"sysconstraints AS const ON chk.id=const.constid INNER JOIN"_s,
+                           u"sysobjects AS tbl ON const.id=tbl.id INNER JOIN"_s,
+                           u"sysusers AS usr ON tbl.uid=usr.uid"_s,
+                           u"WHERE chk.type='C'"_s,
+                           u"AND tbl.id="_s + QString::number(objectId),
+                           u"AND((const.status & 0x80000000)=0)"_s}
+            .join(kCrLf);
     return QStringList{useLine(database),
                        u"SELECT chk.id, chk.name, chk.status, tbl.name, usr.name"_s,
                        u"FROM sysobjects chk INNER JOIN"_s,
@@ -166,48 +197,60 @@ void WrapTransArticles(const Source& source, int32_t objectId, const QString& ob
     after.clear();
     const auto rows = query(source, TransArticleQuery(source.database, objectId));
     for (int32_t r = 1; r <= rows->RowCount(); ++r) {
-        const QString bitmap = textValue(rows.get(), r, 1);
-        const QString article = textValue(rows.get(), r, 9);
-        const QString publication = textValue(rows.get(), r, 18);
-        const int32_t type = numberValue(rows.get(), r, 14);
-        QString clause = textValue(rows.get(), r, 7);
+        const QString bitmap = textValue(rows.get(), r, kArticle.columns);
+        const QString article = textValue(rows.get(), r, kArticle.name);
+        const QString publication = textValue(rows.get(), r, kArticle.publication);
+        const int32_t type = numberValue(rows.get(), r, kArticle.type);
+        QString clause = textValue(rows.get(), r, kArticle.filterClause);
         bool changed = false;
-        Utility::UpdateFilterClause(clause, textValue(rows.get(), r, 19), objectName, oldColumnName, newColumnName,
+        Utility::UpdateFilterClause(clause, textValue(rows.get(), r, kArticle.source), objectName, oldColumnName, newColumnName,
                                     source.quotedIdentifiers, changed);
         const bool manualFilter = (type & 2) != 0;
         const bool manualView = (type & 4) != 0;
-        QString filterName = textValue(rows.get(), r, 16);
+        QString filterName = textValue(rows.get(), r, kArticle.filterName);
         if (filterName.isEmpty()) filterName = u"FLTR_"_s + article + u'_' + guidDigits();
-        QString syncName = textValue(rows.get(), r, 21);
+        QString syncName = textValue(rows.get(), r, kArticle.syncName);
         if (syncName.isEmpty()) syncName = u"syncobj_"_s + guidDigits();
         const QString head = u" @publication='"_s + literalText(publication) + u"',@article='"_s + literalText(article) + u"'"_s;
 
         before += u"EXEC sp_droparticle"_s + head + kEntryEnd;
 
-        QString add = u"EXEC sp_addarticle"_s + head + u",@source_object='"_s + literalText(objectName) + u"'"_s +
-                      u",@source_owner='"_s + literalText(textValue(rows.get(), r, 20)) + u"'"_s + u",@schema_option=0x"_s +
-                      textValue(rows.get(), r, 12) + u",@status=0x"_s + hex(numberValue(rows.get(), r, 13)) +
-                      preCreation(numberValue(rows.get(), r, 11)) + articleType(type);
+        // SQL Server 6.5 names the source table alone and knows no schema
+        // option, status or owners of the destination, filter and view.
+        const auto value = [&](int column) { return column ? textValue(rows.get(), r, column) : QString(); };
+        QString add = u"EXEC sp_addarticle"_s + head;
+        if constexpr (k65)
+            add += u",@source_table='"_s + literalText(objectName) + u"'"_s;
+        else
+            add += u",@source_object='"_s + literalText(objectName) + u"'"_s + u",@source_owner='"_s +
+                   literalText(value(kArticle.sourceOwner)) + u"'"_s + u",@schema_option=0x"_s +
+                   value(kArticle.schemaOption) + u",@status=0x"_s + hex(numberValue(rows.get(), r, kArticle.status));
+        add += preCreation(numberValue(rows.get(), r, kArticle.preCreation)) + articleType(type);
         const std::pair<const char16_t*, QString> optional[] = {
-            {u",@creation_script='", textValue(rows.get(), r, 2)}, {u",@description='", textValue(rows.get(), r, 4)},
-            {u",@filter_clause='", clause},                    {u",@ins_cmd='", textValue(rows.get(), r, 8)},
-            {u",@upd_cmd='", textValue(rows.get(), r, 15)},         {u",@del_cmd='", textValue(rows.get(), r, 3)},
-            {u",@destination_table='", textValue(rows.get(), r, 6)}, {u",@destination_owner='", textValue(rows.get(), r, 5)},
+            {u",@creation_script='", value(kArticle.creationScript)},
+            {u",@description='", value(kArticle.description)},
+            {u",@filter_clause='", clause},
+            {u",@ins_cmd='", value(kArticle.insertCommand)},
+            {u",@upd_cmd='", value(kArticle.updateCommand)},
+            {u",@del_cmd='", value(kArticle.deleteCommand)},
+            {u",@destination_table='", value(kArticle.destinationTable)},
+            {u",@destination_owner='", value(kArticle.destinationOwner)},
         };
-        for (const auto& [name, value] : optional)
-            if (!value.isEmpty()) add += QString::fromUtf16(name) + literalText(value) + u"'"_s;
+        for (const auto& [name, text] : optional)
+            if (!text.isEmpty()) add += QString::fromUtf16(name) + literalText(text) + u"'"_s;
         if (manualFilter) {
             add += u",@filter='"_s + literalText(filterName) + u"'"_s;
-            const QString owner = textValue(rows.get(), r, 17);
+            const QString owner = k65 ? QString() : value(kArticle.filterOwner);
             if (!owner.isEmpty()) add += u",@filter_owner='"_s + literalText(owner) + u"'"_s;
         }
         if (manualView) {
             add += u",@syncobj='"_s + literalText(syncName) + u"'"_s;
-            const QString owner = textValue(rows.get(), r, 22);
+            const QString owner = k65 ? QString() : value(kArticle.syncOwner);
             if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literalText(owner) + u"'"_s;
         }
         const auto columns = KX_CALL(source.connection->Execute(
-            u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s + QString::number(numberValue(rows.get(), r, 10)) +
+            u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s +
+            QString::number(numberValue(rows.get(), r, kArticle.objectId)) +
             u") ORDER BY colid"_s));
         const int32_t n = columns->RowCount();
         const bool partitioned = Partitioned(bitmap, n);
@@ -228,7 +271,7 @@ void WrapTransArticles(const Source& source, int32_t objectId, const QString& ob
         if (!clause.isEmpty() && !manualFilter)
             after += u"EXEC sp_articlefilter"_s + head + u",@filter_name='"_s + literalText(filterName) +
                      u"',@filter_clause='"_s + literalText(clause) + u"'"_s + kEntryEnd;
-        if (textValue(rows.get(), r, 23).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
+        if (textValue(rows.get(), r, kArticle.syncType).trimmed().compare(u"V"_s, Qt::CaseInsensitive) == 0 && !manualView)
             after += u"EXEC sp_articleview"_s + head + u",@view_name='"_s + literalText(syncName) +
                      u"',@filter_clause='"_s + literalText(clause) + u"'"_s + kEntryEnd;
     }
@@ -307,8 +350,9 @@ void WrapCheckConstraints(const Source& source, int32_t objectId, const QString&
                   u"DROP CONSTRAINT "_s + name + kEntryEnd;
         after += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + target + kCrLf + u"ADD CONSTRAINT "_s + name + kCrLf +
                  u"CHECK"_s + ((status & 0x200000) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
-        // A check disabled for inserts and updates comes back disabled.
-        if ((status & 0x4000) != 0)
+        // A check disabled for inserts and updates comes back disabled
+        // (SQL Server 6.5 cannot disable a check).
+        if (!k65 && (status & 0x4000) != 0)
             after += u"ALTER TABLE "_s + target + u" NOCHECK CONSTRAINT "_s + name + kEntryEnd;
     }
 }

@@ -18,9 +18,13 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
+        // Names delimited as the build's server takes them.
+        const QByteArray table = u"CREATE TABLE "_s.toLatin1() + kxsq70test::delimited(u"O'Brien"_s).toLatin1() +
+                                 " (Id int, " + kxsq70test::delimited(u"Last Name"_s).toLatin1() +
+                                 " varchar(20), Qty int)\r\nGO\r\n";
         run("CREATE DATABASE Shop\r\nGO\r\n"
             "USE Shop\r\nGO\r\n"
-            "CREATE TABLE [O'Brien] (Id int, [Last Name] varchar(20), Qty int)\r\nGO\r\n"
+            "SET QUOTED_IDENTIFIER ON\r\nGO\r\n" + table +
             "CREATE TABLE Empty (Lone int)\r\nGO\r\n"
             "CREATE PROCEDURE Single AS\r\nSELECT 1\r\nGO\r\n"
             "CREATE PROCEDURE Grouped;1 AS\r\nSELECT 1\r\nGO\r\n"

@@ -30,7 +30,9 @@ class ChecksTest : public TextTest {
 protected:
     void SetUp() override
     {
+        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         start(kShop);
         orders = object<kxsq70::Table>(u"Tables"_s, u"dbo.Orders"_s);
         ASSERT_TRUE(orders);

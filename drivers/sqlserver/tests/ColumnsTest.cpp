@@ -37,7 +37,9 @@ class ColumnsTest : public TextTest {
 protected:
     void SetUp() override
     {
+        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         start(kShop);
     }
     com::ComPtr<kxsq70::Table> table(const QString& name, kxsq70::Project* project = nullptr)
@@ -353,6 +355,7 @@ protected:
     void SetUp() override
     {
         ColumnsTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         run("USE Shop\r\nSETUSER 'fred'\r\nGO\r\nCREATE TABLE fred.Lone (Qty int NULL)\r\nGO\r\n"
             "CREATE TABLE fred.T (Qty int NULL)\r\nGO\r\nSETUSER\r\nGO\r\n");
     }

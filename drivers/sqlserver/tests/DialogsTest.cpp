@@ -1,6 +1,6 @@
 // The project parameters dialog and the login dialog, answered through the
-// modal broker over stand-in servers: Alpha (7.00) with the login clerk, and
-// Beta (6.50). Every connection the dialogs make is recorded.
+// modal broker over stand-in servers: Alpha (the build's release) with the login clerk,
+// and Beta (the other release). Every connection the dialogs make is recorded.
 #include "ServerFixture.h"
 
 #include <DialogSupport.h>
@@ -67,7 +67,8 @@ protected:
         run("CREATE DATABASE Shop\r\nGO\r\nCREATE DATABASE Archive\r\nGO\r\n"
             "EXEC sp_addlogin 'clerk', 's3cret'\r\nGO\r\n"
             "EXEC sp_addlogin 'odd', 'p;w}d'\r\nGO\r\n");
-        admin({u"create"_s, u"Beta"_s, u"--version"_s, u"6.50"_s});
+        // Beta runs the release the build does not serve.
+        admin({u"create"_s, u"Beta"_s, u"--version"_s, kxsq70::k65 ? u"7.00"_s : u"6.50"_s});
         factory = com::make<com::ClassFactory>([this] {
             return com::ComPtr<com::IUnknown>(com::make<RecordingConnection>(&activations));
         });
@@ -387,7 +388,7 @@ TEST_F(SqlDialogsTest, TheDatabaseListConnectsOncePerListing)
              EXPECT_EQ(first, sorted);
              EXPECT_EQ(child<QComboBox>(d, u"cboDatabase"_s)->currentText(), u"Sh"_s) << "the typed text stays";
              EXPECT_TRUE(form(d)->DatabasesListed());
-             EXPECT_TRUE(shown.empty()) << "a 7.00 server is not warned about";
+             EXPECT_TRUE(shown.empty()) << "a server of the build's release is not warned about";
 
              run("CREATE DATABASE Later\r\nGO\r\n");
              type(d, u"txtLoginTimeout"_s, u"20"_s);
@@ -427,9 +428,13 @@ TEST_F(SqlDialogsTest, AServerOfAnotherReleaseIsListedWithItsVersionLine)
              ASSERT_EQ(shown.size(), 1u);
              EXPECT_EQ(shown[0].title, u"Incompatible Database Server"_s);
              EXPECT_EQ(shown[0].text,
-                       u"This Kestrix interface supports Microsoft SQL Server 7.0. The server 'Beta' appears to be "
-                       "running Microsoft SQL Server  6.50 - 6.50.201. If you wish to use this server, you will need "
-                       "to select a different interface."_s);
+                       kxsq70::k65
+                           ? u"This Kestrix interface supports Microsoft SQL Server 6.5. The server 'Beta' appears to "
+                             "be running Microsoft SQL Server  7.00 - 7.00.623. If you wish to use this server, you "
+                             "will need to select a different interface."_s
+                           : u"This Kestrix interface supports Microsoft SQL Server 7.0. The server 'Beta' appears to "
+                             "be running Microsoft SQL Server  6.50 - 6.50.201. If you wish to use this server, you "
+                             "will need to select a different interface."_s);
              typeIn(d, u"cboDatabase"_s, u"master"_s);
              click(d, u"cmdOK"_s);
          }});
@@ -474,7 +479,7 @@ TEST_F(SqlDialogsTest, AMissingPasswordAsksForALoginUntilItConnects)
 {
     loginSteps = {
         [&](QDialog* d) {
-            EXPECT_EQ(d->windowTitle(), u"SQL Server 7 Login"_s);
+            EXPECT_EQ(d->windowTitle(), kxsq70::k65 ? u"SQL Server 6.5 Login"_s : u"SQL Server 7 Login"_s);
             EXPECT_EQ(child<QLabel>(d, u"txtServer"_s)->text(), u"Alpha"_s);
             EXPECT_EQ(child<QLineEdit>(d, u"txtLogin"_s)->text(), u"clerk"_s);
             EXPECT_EQ(d->focusWidget(), child<QLineEdit>(d, u"txtPassword"_s)) << "the login is given";
@@ -560,7 +565,7 @@ TEST_F(SqlDialogsTest, BothDialogsDrawTheirControls)
         if (!folder.isEmpty()) image.save(folder + u'/' + name + u".png"_s);
     };
     loginSteps = {[&](QDialog* d) {
-        EXPECT_EQ(d->size(), QSize(ui::roundHalfEven(3366 / ui::TwipsPerPixelX()),
+        EXPECT_EQ(d->size(), QSize(ui::roundHalfEven((kxsq70::k65 ? 3378 : 3366) / ui::TwipsPerPixelX()),
                                    ui::roundHalfEven(2397 / ui::TwipsPerPixelY())));
         type(d, u"txtPassword"_s, u"secret"_s);
         save(d, u"sqlserver-login"_s);
@@ -573,9 +578,11 @@ TEST_F(SqlDialogsTest, BothDialogsDrawTheirControls)
                                          {u"Database"_s, u"Shop"_s}},
                                         u"s3cret"_s);
     edit(parameters, {[&](QDialog* d) {
-             EXPECT_EQ(d->windowTitle(), u"SQL Server 7 Project Parameters"_s);
+             EXPECT_EQ(d->windowTitle(), kxsq70::k65 ? u"SQL Server 6.5 Project Parameters"_s
+                                                     : u"SQL Server 7 Project Parameters"_s);
+             // The client area: the stored size less the frame (90 by 375 twips).
              EXPECT_EQ(d->size(), QSize(ui::roundHalfEven(4542 / ui::TwipsPerPixelX()),
-                                        ui::roundHalfEven(3909 / ui::TwipsPerPixelY())));
+                                        ui::roundHalfEven((kxsq70::k65 ? 3945 : 3909) / ui::TwipsPerPixelY())));
              save(d, u"sqlserver-project-parameters"_s);
              const auto connection = kxsq70::DialogSupport::newConnection();
              QString login = u"clerk"_s, password;

@@ -109,10 +109,12 @@ TEST_F(SqlDriverWithoutOdbcTest, EveryProbeLogsAndAnswersFalse)
     kxlib::Utility::SetDiagnosticMode(true);
     EXPECT_FALSE(driver->VerifySystemRequirements());
     EXPECT_FALSE(driver->VerifySystemRequirements());
-    ASSERT_EQ(tasks(log.get()), QStringList{u"VerifySystemRequirements(kxsq70.dll)"_s});
+    ASSERT_EQ(tasks(log.get()), QStringList{kxsq70::k65 ? u"CheckSystemRequirements(kxsq65.dll)"_s
+                                                         : u"VerifySystemRequirements(kxsq70.dll)"_s});
     EXPECT_EQ(log->Item(com::Variant::i4(0))->OccurrenceCount(), 2);
     EXPECT_TRUE(log->Item(com::Variant::i4(0))->Problem()->Description().contains(
-        u"The SQL Server 7.0 Driver returned run-time error "_s));
+        kxsq70::k65 ? u"The SQL Server 6.5 Driver returned run-time error "_s
+                    : u"The SQL Server 7.0 Driver returned run-time error "_s));
 }
 
 // Without ODBC the parameters are not asked for: no dialog, the texts as
@@ -130,4 +132,5 @@ TEST_F(SqlDriverWithoutOdbcTest, NoParametersDialogWithoutOdbc)
         EXPECT_EQ(log->Item(com::Variant::i4(0))->OccurrenceCount(), call);
     }
     EXPECT_FALSE(titles.contains(u"SQL Server 7 Project Parameters"_s));
+    EXPECT_FALSE(titles.contains(u"SQL Server 6.5 Project Parameters"_s));
 }

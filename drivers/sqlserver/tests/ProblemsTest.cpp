@@ -1,5 +1,7 @@
 // The driver's connection problems: tasks, descriptions with and without
 // diagnostic mode, and the parameter array the problem log copies them by.
+#include "BuildCases.h"
+
 #include <ModuleState.h>
 #include <Problems.h>
 
@@ -51,9 +53,14 @@ com::ComPtr<kxlib::IProblem> slow(int32_t elapsed)
     return p.as<kxlib::IProblem>();
 }
 
+// The server version the build's texts name: "7.0", or "6.5".
+const QString kVersion = k65 ? u"6.5"_s : u"7.0"_s;
+const QString kProject = kxsq70test::projectName();
+using kxsq70test::delimited;
+
 const QString kVerifyText =
     u"The Microsoft ODBC 3.0 is not installed on this computer or is not working properly. Kestrix uses ODBC 3.0 "
-    "to inspect the objects in SQL Server 7.0 databases. ODBC 3.0 is distributed as part of the Microsoft Data "
+    "to inspect the objects in SQL Server "_s + kVersion + u" databases. ODBC 3.0 is distributed as part of the Microsoft Data "
     "Access Components (MDAC) library. A copy of this library is included on the Kestrix CD-ROM for your "
     "convenience. To obtain the most up-to-date version of MDAC, please visit Microsoft's MDAC web site at "_s;
 
@@ -65,13 +72,13 @@ TEST_F(ProblemsTest, TasksNameTheServerAndDatabaseAsTSqlWritesThem)
         com::ComPtr<kxlib::IProblem> problem;
         QString task;
     } cases[] = {
-        {verify(), u"VerifySystemRequirements(kxsq70.dll)"_s},
+        {verify(), k65 ? u"CheckSystemRequirements(kxsq65.dll)"_s : u"VerifySystemRequirements(kxsq70.dll)"_s},
         {openConnection(u"prod"_s), u"OpenConnection(prod)"_s},
-        {openConnection(u"prod-2\\east"_s), u"OpenConnection([prod-2\\east])"_s},
+        {openConnection(u"prod-2\\east"_s), u"OpenConnection("_s + delimited(u"prod-2\\east"_s) + u')'},
         {openDatabase(u"Orders"_s), u"OpenDatabase(prod.Orders)"_s},
-        {openDatabase(u"Order Details"_s), u"OpenDatabase(prod.[Order Details])"_s},
+        {openDatabase(u"Order Details"_s), u"OpenDatabase(prod."_s + delimited(u"Order Details"_s) + u')'},
         {openDatabase(QString()), u"OpenDatabase(prod.)"_s},
-        {slow(3999), u"SlowConnection([prod-2\\east])"_s},
+        {slow(3999), u"SlowConnection("_s + delimited(u"prod-2\\east"_s) + u')'},
     };
     for (const auto& c : cases) EXPECT_EQ(c.problem->Task(), c.task);
 }
@@ -90,8 +97,8 @@ TEST_F(ProblemsTest, DescriptionsWithAndWithoutDiagnosticMode)
         const QString site = QString::fromUtf16(kBuild.dataAccessSite);
         EXPECT_EQ(verify()->Description(),
                   kVerifyText + site + u'.' +
-                      (diagnostic ? u"\r\nThe SQL Server 7.0 Driver returned run-time error -32767: Data source "
-                                    "name not found"_s
+                      (diagnostic ? u"\r\nThe SQL Server "_s + kVersion +
+                                        u" Driver returned run-time error -32767: Data source name not found"_s
                                   : QString()));
         EXPECT_EQ(openConnection(u"prod"_s)->Description(),
                   u"Couldn't open an ODBC connection to server 'prod' referenced by project 'Shop'.\r\n"
@@ -99,8 +106,8 @@ TEST_F(ProblemsTest, DescriptionsWithAndWithoutDiagnosticMode)
             << "the server's message shows in either mode";
         EXPECT_EQ(openDatabase(u"Order Details"_s)->Description(),
                   u"Couldn't open database 'Order Details' on server 'prod'."_s +
-                      (diagnostic ? u"\r\nThe SQL Server 7.0 Driver returned run-time error 911: Could not locate "
-                                    "entry in sysdatabases."_s
+                      (diagnostic ? u"\r\nThe SQL Server "_s + kVersion +
+                                        u" Driver returned run-time error 911: Could not locate entry in sysdatabases."_s
                                   : QString()));
         EXPECT_EQ(slow(3999)->Description(), slowText.arg(3));
         EXPECT_EQ(slow(61000)->Description(), slowText.arg(61));
@@ -153,9 +160,28 @@ TEST_F(ProblemsTest, ABadParameterArrayChangesNothing)
             ADD_FAILURE() << "no error";
         } catch (const com::Error& e) {
             EXPECT_EQ(e.number(), c.error);
-            EXPECT_TRUE(e.description().contains(u"kxsq70.prbOpenDatabase.IProblem_SetParameters"_s))
+            EXPECT_TRUE(e.description().contains(kProject + u".prbOpenDatabase.IProblem_SetParameters"_s))
                 << e.description().toStdString();
         }
         EXPECT_EQ(problem->Task(), u"OpenDatabase(prod.Orders)"_s) << "the old state stays whole";
+    }
+}
+
+// The system-requirements problem is registered under its class name in
+// both builds; the 6.5 build's members name it ErrCheckSystemRequirements
+// to the error module.
+TEST_F(ProblemsTest, TheRequirementsProblemsContextName)
+{
+    bool registered = false;
+    for (const com::ClassEntry& e : classTable())
+        registered |= QLatin1String(e.progId) == kProject + u".prbVerifySystemRequirements"_s;
+    EXPECT_TRUE(registered);
+    try {
+        verify()->SetParameters({});
+        ADD_FAILURE() << "no error";
+    } catch (const com::Error& e) {
+        const QString context = k65 ? u".ErrCheckSystemRequirements."_s : u".prbVerifySystemRequirements."_s;
+        EXPECT_TRUE(e.description().contains(kProject + context + u"IProblem_SetParameters"_s))
+            << e.description().toStdString();
     }
 }

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         start(kShop);
     }
 };

@@ -87,7 +87,7 @@ TEST_F(SqlProjectTest, ATextWithoutANumericLoginTimeoutMakesNoProject)
             ADD_FAILURE() << "a project was made of " << text.toStdString();
         } catch (const com::Error& e) {
             EXPECT_EQ(e.number(), com::vbError(13).number()) << e.description().toStdString();
-            EXPECT_TRUE(e.description().contains(u"kxsq70.Driver.IDriver_GetProject"_s)) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(kxsq70test::projectName() + u".Driver.IDriver_GetProject"_s)) << e.description().toStdString();
         }
     }
     // The corrected text makes its project, and the refused ones left nothing behind.
@@ -146,7 +146,7 @@ TEST_F(SqlProjectTest, ConnectionValuesCannotAddItems)
     // A server name carrying an item of its own names no server at all.
     const auto p = project(trustedTo(u"Shop"_s, u"Nowhere;SERVER=Alpha"_s));
     EXPECT_FALSE(p->Connection());
-    EXPECT_EQ(tasks(), QStringList{u"OpenConnection([Nowhere;SERVER=Alpha])"_s});
+    EXPECT_EQ(tasks(), QStringList{u"OpenConnection("_s + kxsq70test::delimited(u"Nowhere;SERVER=Alpha"_s) + u')'});
 }
 
 TEST_F(SqlProjectTest, AFailedConnectIsLoggedOncePerActivationAndNeverHoldsThePassword)
@@ -285,6 +285,16 @@ TEST_F(SqlProjectTest, ACollectionPropertyMakesTheCollectionsFirst)
 
 TEST_F(SqlProjectTest, QuotedIdentifiersAsTheDatabaseHasThem)
 {
+    if (kxsq70::k65) {
+        // The 6.5 build writes quoted identifiers whatever the database
+        // says, and needs no connection to say so.
+        run("CREATE DATABASE Other\r\nGO\r\nEXEC sp_dboption 'Other', 'quoted identifier', 'false'\r\n");
+        EXPECT_TRUE(project(trustedTo(u"Other"_s))->QuotedIdentifiers());
+        const auto none = project(trustedTo(u"Shop"_s, u"Nowhere"_s));
+        EXPECT_TRUE(none->QuotedIdentifiers());
+        EXPECT_THROW(none->ExecuteTransaction(u"SELECT 1"_s), com::Error);
+        return;
+    }
     run("CREATE DATABASE [O'Brien]\r\nGO\r\nEXEC sp_dboption 'O''Brien', 'quoted identifier', 'true'\r\n");
     EXPECT_FALSE(project(trustedTo(u"Shop"_s))->QuotedIdentifiers());
     EXPECT_TRUE(project(trustedTo(u"O'Brien"_s))->QuotedIdentifiers());
@@ -299,7 +309,9 @@ TEST_F(SqlProjectTest, QuotedIdentifiersAsTheDatabaseHasThem)
 TEST_F(SqlProjectTest, AScriptRunsUnderEitherQuotedIdentifierSetting)
 {
     const auto p = project(trustedTo(u"Shop"_s));
-    ASSERT_FALSE(p->QuotedIdentifiers());
+    // The 7 build starts from the database's setting (OFF here), the 6.5
+    // build always from ON.
+    ASSERT_EQ(p->QuotedIdentifiers(), kxsq70::k65);
     // A name in double quotes is one only under ON.
     p->ExecuteTransaction(u"USE Shop\r\nCREATE TABLE \"q t\" (a int)\r\nGO"_s);
     const auto connection = p->Connection();
@@ -312,7 +324,8 @@ TEST_F(SqlProjectTest, AScriptRunsUnderEitherQuotedIdentifierSetting)
     int32_t firstNumber = 0;
     QString firstText;
     try {
-        connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER OFF\r\n"_s + failing);
+        connection->ExecuteTransaction(u"SET QUOTED_IDENTIFIER "_s + (kxsq70::k65 ? u"ON"_s : u"OFF"_s) + u"\r\n"_s +
+                                       failing);
     } catch (const com::Error& e) {
         firstNumber = e.number();
         firstText = zkhandler::StripProgramContext(e.description());
@@ -324,7 +337,8 @@ TEST_F(SqlProjectTest, AScriptRunsUnderEitherQuotedIdentifierSetting)
     } catch (const com::Error& e) {
         EXPECT_EQ(e.number(), firstNumber);
         EXPECT_EQ(zkhandler::StripProgramContext(e.description()), firstText) << "the first attempt's failure";
-        EXPECT_TRUE(e.description().contains(u"kxsq70.Project.ExecuteTransaction"_s)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(kxsq70test::projectName() + u".Project.ExecuteTransaction"_s))
+            << e.description().toStdString();
     }
     EXPECT_EQ(tables(), 1);
 }

@@ -2,6 +2,7 @@
 // listing and the lookups of the collection, a transactional publication's
 // properties and its articles (cached row, schema options, published
 // columns, the filter rewrite, manual filters and views).
+#include "CatalogueFile.h"
 #include "TextFixture.h"
 
 #include <Article.h>
@@ -11,11 +12,8 @@
 
 #include <com/LateBound.h>
 
-#include <QDirIterator>
 #include <functional>
 #include <QRegularExpression>
-
-#include <sqlite3.h>
 
 using namespace kxsq70test;
 
@@ -75,20 +73,16 @@ public:
     QStringList scripts;
 };
 
-// The stand-in's comparison of names: letter case and trailing blanks do
-// not count.
-int compareNames(void*, int n1, const void* s1, int n2, const void* s2)
-{
-    const auto key = [](const void* s, int n) {
-        QString text = QString::fromUtf8(static_cast<const char*>(s), n);
-        while (text.endsWith(u' ')) text.chop(1);
-        return text.toCaseFolded();
-    };
-    return key(s1, n1).compare(key(s2, n2));
-}
 
 class PublicationTest : public TextTest {
 protected:
+    void SetUp() override
+    {
+        // The 6.5 build's forms (no merge publications, six publication
+        // properties, ten article columns): v65/tests/TablePartsTest.cpp.
+        TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
+    }
     void start(const QByteArray& script)
     {
         TextTest::start(QByteArray(kShop) + script);
@@ -111,24 +105,7 @@ protected:
         return com::ComPtr<kxsq70::Article>(static_cast<kxsq70::Article*>(a.get()));
     }
     QString listing() { return shop->GetCollection(u"Publications"_s)->EnumObjects(); }
-    // Writes the catalogue of the stand-in's database files directly, as a
-    // damaged or hand-edited catalogue would read.
-    void patchCatalogue(const char* sql)
-    {
-        QDirIterator files(dir.path() + u"/servers"_s, {u"*.db"_s}, QDir::Files, QDirIterator::Subdirectories);
-        int patched = 0;
-        while (files.hasNext()) {
-            const QString file = files.next();
-            if (file.endsWith(u"/master.db"_s)) continue;
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-            // The names are kept under the server's case-blind comparison.
-            sqlite3_create_collation(db, "KXCI", SQLITE_UTF8, nullptr, &compareNames);
-            if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK && sqlite3_changes(db) > 0) ++patched;
-            sqlite3_close(db);
-        }
-        ASSERT_GT(patched, 0) << sql;
-    }
+    void patchCatalogue(const char* sql) { kxsq70test::patchCatalogue(dir.path(), sql); }
 
     com::ComPtr<RecordingProject> recorder;
 };

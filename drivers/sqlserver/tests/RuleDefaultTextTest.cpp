@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         start(kShop);
     }
     // Where r and d are bound: type names and table.column with the table's owner.

@@ -69,6 +69,7 @@ protected:
         ServerTest::SetUp();
         com::ComPtr<com::IDispatch> given(log.get());
         driver->Initialize(0, given);
+        KXSQ_SEVEN_ONLY();
         run(kShop);
         shop = projectFor(parametersFor(u"Shop"_s));
     }

@@ -2,9 +2,14 @@
 // A test's own SQL Server stand-in: the object library's error fixture (a
 // private registry root and problem log, alerts answered), the driver
 // registered and its error module bound back to it, the ODBC driver list
-// naming the stand-in's driver, and a 7.00 server "Alpha" made with
-// kxsqladmin, holding the databases the test's script creates. The test's
-// Unix user is its administrator over a trusted connection.
+// naming the stand-in's driver, and a server "Alpha" of the build's version
+// (7.00, or 6.50 for the 6.5 build) made with kxsqladmin, holding the
+// databases the test's script creates. The test's Unix user is its
+// administrator over a trusted connection. The folder's tests run on both
+// builds: kBuild and k65 tell a test which one it checks.
+#include "BuildCases.h"
+
+#include <Build.h>
 #include <ModuleState.h>
 
 #include <projects/ODBCConnection.h>
@@ -25,8 +30,9 @@ namespace kxsq70test {
 // needs: the problem log copies a problem by creating its class.
 inline void registerDriver()
 {
-    for (const char* component : {"zkcom10", "kxdrv40", "kxlib40", "kxsq7040"})
-        kxtestdrv::TestPlatform::registerLibrary(kxtestdrv::TestPlatform::libraryPath(QString::fromLatin1(component)));
+    for (const QString& component : {QStringLiteral("zkcom10"), QStringLiteral("kxdrv40"), QStringLiteral("kxlib40"),
+                                     QString::fromUtf16(kxsq70::kBuild.deliverable)})
+        kxtestdrv::TestPlatform::registerLibrary(kxtestdrv::TestPlatform::libraryPath(component));
 }
 
 
@@ -52,8 +58,11 @@ protected:
         QFile odbc(drivers.path() + QLatin1String("/odbc.ini"));
         ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
         odbc.close();
-        admin({QStringLiteral("create"), QStringLiteral("Alpha"), QStringLiteral("--version"), QStringLiteral("7.00")});
+        admin({QStringLiteral("create"), QStringLiteral("Alpha"), QStringLiteral("--version"), serverVersion()});
     }
+
+    // The version of the build's servers, as kxsqladmin takes it.
+    static QString serverVersion() { return kxsq70::k65 ? QStringLiteral("6.50") : QStringLiteral("7.00"); }
 
     // Runs kxsqladmin with the arguments; the test fails when it does.
     void admin(const QStringList& arguments)

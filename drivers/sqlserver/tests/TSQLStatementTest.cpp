@@ -1,5 +1,7 @@
 // The T-SQL tokenizer: token classes, values and offsets of the texts the
 // driver meets, unfinished texts, and the renaming of one identifier.
+#include "BuildCases.h"
+
 #include <TSQLStatement.h>
 
 #include <com/Error.h>
@@ -168,13 +170,29 @@ TEST(TSQLStatement, TheServersReservedWordsAreKeywords)
                           "TRAN TRANSACTION TRIGGER TRUNCATE TSEQUAL UNCOMMITTED UNION UNIQUE UPDATE UPDATETEXT USE "
                           "USER VALUES VARYING VIEW WAITFOR WHEN WHERE WHILE WITH WORK WRITETEXT"_s;
     ASSERT_EQ(words.split(u' ').size(), 199);
+    // SQL Server 6.5 reserves 169: not these 32 of 7, but two of its own.
+    const QStringList only7 =
+        u"AUTHORIZATION BACKUP CASCADE COLUMN CONTAINS CONTAINSTABLE CROSS DENY DISTRIBUTED ESCAPE FILE FREETEXT "
+        "FREETEXTTABLE FULL INNER JOIN LEFT NATIONAL OPENDATASOURCE OPENQUERY OPENROWSET OUTER PERCENT PRIVILEGES "
+        "READTEXT RESTORE RESTRICT RIGHT ROWGUIDCOL SCHEMA TOP WORK"_s.split(u' ');
+    const QStringList only65{u"INSENSITIVE"_s, u"SCROLL"_s};
+    ASSERT_EQ(only7.size(), 32);
+    QStringList keywords = words.split(u' ');
+    if (kxsq70::k65) {
+        for (const QString& w : only7) keywords.removeAll(w);
+        keywords << only65;
+    }
+    ASSERT_EQ(keywords.size(), kxsq70::k65 ? 169 : 199);
     TSQLStatement s;
-    ASSERT_TRUE(s.Initialize(words.toLower(), false));
-    ASSERT_EQ(s.TokenCount(), 199);
+    ASSERT_TRUE(s.Initialize(keywords.join(u' ').toLower(), false));
+    ASSERT_EQ(s.TokenCount(), keywords.size());
     for (int32_t i = 0; i < s.TokenCount(); ++i) {
         EXPECT_EQ(s.TokenClass(i), 1) << s.TokenText(i).toStdString();
         EXPECT_EQ(s.TokenValue(i), s.TokenText(i).toUpper());
     }
+    // The other build's own words are identifiers here.
+    ASSERT_TRUE(s.Initialize((kxsq70::k65 ? only7 : only65).join(u' ').toLower(), false));
+    for (int32_t i = 0; i < s.TokenCount(); ++i) EXPECT_EQ(s.TokenClass(i), 2) << s.TokenText(i).toStdString();
     ASSERT_TRUE(s.Initialize(u"ENCRYPTION recompile GO ADDS SELECTED"_s, false));
     for (int32_t i = 0; i < s.TokenCount(); ++i) {
         EXPECT_EQ(s.TokenClass(i), 2) << s.TokenText(i).toStdString();
@@ -189,15 +207,17 @@ TEST(TSQLStatement, ReplaceIdentifierQuotesTheNameAndMovesLaterOffsets)
     ASSERT_EQ(s.TokenValue(2), u"Orders"_s);
     const int32_t period = s.TokenOffset(3), qty = s.TokenOffset(4);
     s.ReplaceIdentifier(2, u"Order Details"_s);
-    EXPECT_EQ(s.Text(), u"dbo.[Order Details].Qty"_s);
-    EXPECT_EQ(s.TokenText(2), u"[Order Details]"_s);
+    // The build's delimiters: brackets, or double quotes in the 6.5 build.
+    const QString details = kxsq70test::delimited(u"Order Details"_s);
+    EXPECT_EQ(s.Text(), u"dbo."_s + details + u".Qty"_s);
+    EXPECT_EQ(s.TokenText(2), details);
     EXPECT_EQ(s.TokenValue(2), u"Order Details"_s);
     EXPECT_EQ(s.TokenOffset(3), period + 9);
     EXPECT_EQ(s.TokenOffset(4), qty + 9);
     EXPECT_EQ(s.TokenOffset(0), 1);
     // A reserved word given as the new name stays an identifier.
     s.ReplaceIdentifier(4, u"Select"_s);
-    EXPECT_EQ(s.Text(), u"dbo.[Order Details].Select"_s);
+    EXPECT_EQ(s.Text(), u"dbo."_s + details + u".Select"_s);
     EXPECT_EQ(s.TokenClass(4), 2);
     // A shorter name moves later tokens back.
     ASSERT_TRUE(s.Initialize(u"[Order Details].Qty = 1"_s, false));

@@ -103,7 +103,9 @@ class SqlTableKeysTest : public kxsq70test::ServerTest {
 protected:
     void SetUp() override
     {
+        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         ServerTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         com::ComPtr<com::IDispatch> given(log.get());
         driver->Initialize(0, given);
         run(kKeys);
@@ -186,6 +188,7 @@ TEST(IndexStatusTest, BitsGiveTypeAndFlags)
 
 TEST(IndexStatusTest, KeyEntriesGiveColumnIds)
 {
+    KXSQ_SEVEN_ONLY();
     // Three 24-byte entries: column ids 4 and 2, then the row locator.
     QString keys(3 * 48, u'0');
     keys.replace(16, 2, u"04"_s);

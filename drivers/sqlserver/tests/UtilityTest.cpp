@@ -1,5 +1,7 @@
 // The driver's names: how an identifier is written into T-SQL, how a dotted
 // name is taken apart, and the names of the storage types.
+#include "BuildCases.h"
+
 #include <Utility.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 TEST(SqlNames, QuoteNameBracketsWhatIsNoBareIdentifier)
 {
+    KXSQ_SEVEN_ONLY();
     const struct {
         QString name, quoted;
     } cases[] = {
@@ -38,6 +41,7 @@ TEST(SqlNames, QuoteNameBracketsWhatIsNoBareIdentifier)
 
 TEST(SqlNames, ParseNameSplitsAtPointsOutsideBrackets)
 {
+    KXSQ_SEVEN_ONLY();
     const struct {
         QString name;
         QStringList parts;
@@ -64,6 +68,7 @@ TEST(SqlNames, ParseNameSplitsAtPointsOutsideBrackets)
 // hand out come back to GetObject as they were.
 TEST(SqlNames, ParseNameReadsBackQuotedNames)
 {
+    KXSQ_SEVEN_ONLY();
     const QStringList names = {u"dbo"_s, u"sales team"_s, u"O'Brien"_s, u"a]b"_s, u"x.y"_s, u"[z]"_s};
     for (const QString& owner : names)
         for (const QString& name : names)
@@ -86,6 +91,7 @@ TEST(SqlNames, BaseTypeNames)
 
 TEST(SqlNames, CatalogueStatements)
 {
+    KXSQ_SEVEN_ONLY();
     EXPECT_EQ(Utility::ColumnNamesStatement(u"Shop"_s, u"O'Brien"_s),
               u"USE Shop\r\nSELECT col.name\r\nFROM syscolumns AS col INNER JOIN sysobjects AS tbl ON col.id=tbl.id\r\n"
               "AND tbl.name='O''Brien'\r\nORDER BY col.colid"_s);
@@ -96,6 +102,7 @@ TEST(SqlNames, CatalogueStatements)
 
 TEST(SqlNames, UpdateFilterClauseRenamesTablesWhereTheyQualifyAndColumnsOfTheTable)
 {
+    KXSQ_SEVEN_ONLY();
     const struct {
         QString clause, oldTable, newTable, oldColumn, newColumn, result;
         bool changed;

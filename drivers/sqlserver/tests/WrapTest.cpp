@@ -50,6 +50,7 @@ protected:
     void SetUp() override
     {
         TextTest::SetUp();
+        KXSQ_SEVEN_ONLY();
         start(kShop);
     }
     int32_t idOf(const QString& table)

@@ -8,7 +8,41 @@ namespace sqlsrv {
 
 namespace {
 
-const QSet<QString>& reserved()
+QSet<QString> wordSet(const char* list)
+{
+    QSet<QString> s;
+    for (const QString& w : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) s.insert(w);
+    return s;
+}
+
+// SQL Server 6.5's reserved words: 7.00's without AUTHORIZATION, BACKUP,
+// CASCADE, COLUMN, CONTAINS, CONTAINSTABLE, CROSS, DENY, DISTRIBUTED,
+// ESCAPE, FILE, FREETEXT, FREETEXTTABLE, FULL, INNER, JOIN, LEFT, NATIONAL,
+// OPENDATASOURCE, OPENQUERY, OPENROWSET, OUTER, PERCENT, PRIVILEGES,
+// READTEXT, RESTORE, RESTRICT, RIGHT, ROWGUIDCOL, SCHEMA, TOP and WORK, with
+// INSENSITIVE and SCROLL. Where the parser takes one of the 32 as a word
+// of its grammar (INNER JOIN, LEFT OUTER JOIN ...) a bare identifier of that
+// spelling serves; anywhere else it is a name. As in the 7.00 list, the
+// aggregate names are left to the parser as function names.
+const QSet<QString>& reserved65()
+{
+    static const QSet<QString> words = wordSet(
+        "ADD ALL ALTER AND ANY AS ASC BEGIN BETWEEN BREAK BROWSE BULK BY CASE CHECK CHECKPOINT CLOSE CLUSTERED "
+        "COALESCE COMMIT COMMITTED COMPUTE CONFIRM CONSTRAINT CONTINUE CONTROLROW CONVERT CREATE CURRENT "
+        "CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP CURRENT_USER CURSOR DATABASE DBCC DEALLOCATE DECLARE DEFAULT "
+        "DELETE DESC DISK DISTINCT DOUBLE DROP DUMMY DUMP ELSE END ERRLVL ERROREXIT EXCEPT EXEC EXECUTE EXISTS EXIT "
+        "FETCH FILLFACTOR FLOPPY FOR FOREIGN FROM GOTO GRANT GROUP HAVING HOLDLOCK IDENTITY IDENTITY_INSERT "
+        "IDENTITYCOL IF IN INDEX INSENSITIVE INSERT INTERSECT INTO IS ISOLATION KEY KILL LEVEL LIKE LINENO LOAD "
+        "MIRROREXIT NOCHECK NONCLUSTERED NOT NULL NULLIF OF OFF OFFSETS ON ONCE ONLY OPEN OPTION OR ORDER OVER PERM "
+        "PERMANENT PIPE PLAN PRECISION PREPARE PRIMARY PRINT PROC PROCEDURE PROCESSEXIT PUBLIC RAISERROR READ "
+        "RECONFIGURE REFERENCES REPEATABLE REPLICATION RETURN REVOKE ROLLBACK ROWCOUNT RULE SAVE SCROLL SELECT "
+        "SERIALIZABLE SESSION_USER SET SETUSER SHUTDOWN SOME STATISTICS SYSTEM_USER TABLE TAPE TEMP TEMPORARY "
+        "TEXTSIZE THEN TO TRAN TRANSACTION TRIGGER TRUNCATE TSEQUAL UNCOMMITTED UNION UNIQUE UPDATE UPDATETEXT USE "
+        "USER VALUES VARYING VIEW WAITFOR WHEN WHERE WHILE WITH WRITETEXT");
+    return words;
+}
+
+const QSet<QString>& reserved70()
 {
     static const QSet<QString> words = [] {
         const char* list =
@@ -27,12 +61,12 @@ const QSet<QString>& reserved()
             "SOME STATISTICS SYSTEM_USER TABLE TAPE TEMP TEMPORARY TEXTSIZE THEN TO TOP TRAN TRANSACTION TRIGGER "
             "TRUNCATE TSEQUAL UNCOMMITTED UNION UNIQUE UPDATE UPDATETEXT USE USER VALUES VARYING VIEW WAITFOR WHEN "
             "WHERE WHILE WITH WORK WRITETEXT";
-        QSet<QString> s;
-        for (const QString& w : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) s.insert(w);
-        return s;
+        return wordSet(list);
     }();
     return words;
 }
+
+const QSet<QString>& reserved(Version version) { return version == Version::V65 ? reserved65() : reserved70(); }
 
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
 bool identPart(QChar c)
@@ -43,9 +77,9 @@ bool identPart(QChar c)
 
 }  // namespace
 
-bool Lexer::isReserved(const QString& word)
+bool Lexer::isReserved(const QString& word, Version version)
 {
-    return reserved().contains(word.toUpper());
+    return reserved(version).contains(word.toUpper());
 }
 
 QList<Token> Lexer::tokenize(const QString& s, Version version, bool quotedIdentifier)
@@ -172,7 +206,7 @@ QList<Token> Lexer::tokenize(const QString& s, Version version, bool quotedIdent
             while (j < n && identPart(s.at(j))) ++j;
             t.value = s.mid(i, j - i);
             tooLong(t.value);
-            if (reserved().contains(t.value.toUpper())) {
+            if (reserved(version).contains(t.value.toUpper())) {
                 t.kind = Tok::Keyword;
                 t.value = t.value.toUpper();
             } else {

@@ -3,6 +3,7 @@
 // session's QUOTED_IDENTIFIER setting: regular identifiers, [delimited] ones
 // (7.00 only), "delimited" ones (QUOTED_IDENTIFIER ON; otherwise strings),
 // 'strings' and N'strings', numbers, 0x hex, @variables, @@functions,
+// keywords by the version's reserved words,
 // operators. Comments and blanks are skipped. Errors: 105 (unclosed quote),
 // 113 (unclosed comment), 103 (identifier too long). Not thread-bound.
 #include "Catalog.h"
@@ -33,7 +34,7 @@ struct Token {
 class Lexer {
 public:
     static QList<Token> tokenize(const QString& batch, Version version, bool quotedIdentifier);
-    static bool isReserved(const QString& word);
+    static bool isReserved(const QString& word, Version version = Version::V70);
 };
 
 }  // namespace sqlsrv

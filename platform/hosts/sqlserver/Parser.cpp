@@ -105,6 +105,16 @@ QString Parser::textBetween(int fromToken, int toToken) const
     return batch_.mid(b, e - b);
 }
 
+// A bare word that goes on a join (6.50 does not reserve INNER, LEFT ...):
+// never a table's alias.
+bool Parser::joinWord(const Token& t)
+{
+    if (t.kind != Tok::Ident || t.delimited) return false;
+    for (const char* w : {"INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "OUTER"})
+        if (t.value.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 bool Parser::atStatementStart() const
 {
     const Token& t = peek();
@@ -687,7 +697,7 @@ SourcePtr Parser::tablePrimary()
     t->line = peek().line;
     t->name = multipartName();
     if (accept("AS")) t->alias = identifier();
-    else if (peek().kind == Tok::Ident) t->alias = identifier();
+    else if (peek().kind == Tok::Ident && !joinWord(peek())) t->alias = identifier();
     // Table hints: (NOLOCK), WITH (INDEX(…), …)
     if (peek().isKeyword("WITH") && peek(1).isSymbol("(")) next();
     if (peek().isSymbol("(") && (peek(1).kind == Tok::Ident || peek(1).isKeyword("HOLDLOCK") || peek(1).isKeyword("INDEX")))
@@ -1347,7 +1357,14 @@ void Parser::alterTable(Statement& st)
     }
     if (peek().isKeyword("ALTER")) {
         next();
-        if (version_ == Version::V65) fail(peek());  // 6.50 has no ALTER COLUMN
+        if (version_ == Version::V65) {
+            // 6.50 has no ALTER COLUMN; it refuses the word as a keyword
+            // there, though a column may be named column.
+            const Token& t = peek();
+            if (t.kind == Tok::Ident && !t.delimited && t.value.compare(QLatin1String("COLUMN"), Qt::CaseInsensitive) == 0)
+                throw SqlError::keyword(false, t.line, QStringLiteral("COLUMN"));
+            fail(t);
+        }
         expect("COLUMN");
         st.value = identifier();
         if (peek().isKeyword("ADD") || peek().isKeyword("DROP")) {

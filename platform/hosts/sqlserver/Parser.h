@@ -61,6 +61,7 @@ private:
     void permission(Statement& st);
     void skipStatement();
     bool atStatementStart() const;
+    static bool joinWord(const Token& t);
     ExprPtr finish(ExprPtr e, int from);
     SelectPtr subquery();
     void skipParenthesised();

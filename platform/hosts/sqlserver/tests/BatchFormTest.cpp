@@ -143,6 +143,19 @@ const Case kCases[] = {
     {"Alpha", "CREATE PROCEDURE p @a int = 1 OUTPUT AS\r\n", Refused, 170, ""},
     {"Alpha", "CREATE PROCEDURE p AS SELECT 1\r\nCREATE PROCEDURE q AS SELECT 2", Refused, 111, ""},
     {"Beta", "CREATE PROC p AS SELECT 1\r\nCREATE PROC q AS SELECT 2", Refused, 111, ""},
+
+    // Each version's reserved words: 6.50 has neither FILE, LEFT, COLUMN nor
+    // DENY, but SCROLL; a bare INNER, LEFT or OUTER still joins.
+    {"Beta", "CREATE TABLE file (left int, column int, deny int)", Accepted, 0, ""},
+    {"Alpha", "CREATE TABLE file (a int)", Refused, 156, ""},
+    {"Alpha", "CREATE TABLE t6 (left int)", Refused, 156, ""},
+    {"Beta", "CREATE TABLE t6 (scroll int)", Refused, 156, ""},
+    {"Alpha", "CREATE TABLE t6 (scroll int)", Accepted, 0, ""},
+    {"Beta", "DENY SELECT ON orders TO public", Refused, 156, ""},
+    {"Alpha", "DENY SELECT ON orders TO public", Accepted, 0, ""},
+    {"Beta", "CREATE VIEW v6 AS SELECT o.id FROM orders o INNER JOIN customers c ON o.cust = c.id LEFT OUTER JOIN "
+             "orders p ON p.id = o.id",
+     Accepted, 0, ""},
     {"Alpha", "CREATE VIEW w AS SELECT 1 AS a\r\nCREATE VIEW x AS SELECT 2 AS b", Refused, 111, ""},
     {"Alpha", "CREATE TRIGGER tr ON orders FOR INSERT AS\r\nCREATE TRIGGER tr2 ON orders FOR DELETE AS SELECT 1", Refused, 111, ""},
     {"Alpha", "CREATE PROCEDURE p AS\r\nCREATE TABLE #t (a int DEFAULT 0)\r\nEXEC ('CREATE VIEW x AS SELECT 1 AS a')", Accepted, 0, ""},

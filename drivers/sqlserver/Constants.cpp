@@ -1,0 +1,35 @@
+#include "Build.h"
+#include "Library.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kxsq70 {
+
+namespace {
+
+struct Constant {
+    const char16_t* name;
+    int32_t value;
+};
+
+void addEnum(com::TypeLibBuilder& b, const QString& name, std::initializer_list<Constant> constants)
+{
+    com::TypeBuilder& t = b.addEnum(name);
+    for (const Constant& c : constants) t.constant(QString::fromUtf16(c.name), c.value);
+}
+
+}  // namespace
+
+void addBuildConstants(com::TypeLibBuilder& b)
+{
+    if constexpr (k65) {
+        // DataTypeConstants is declared with the column types (Column.cpp).
+        // PublicationTypeConstants is declared with the replication
+        // enumerations (ReplicationConstants.cpp).
+        addEnum(b, u"TopicConstants"_s,
+                {{u"kxsq65Topic_Min", 1}, {u"kxsq65TopicMain", 1}, {u"kxsq65TopicObjectModel", 2},
+                 {u"kxsq65Topic_Max", 2}});
+    }
+}
+
+}  // namespace kxsq70

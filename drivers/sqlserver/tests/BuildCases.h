@@ -1,0 +1,27 @@
+#pragma once
+// The folder's tests run on both builds of the driver. A test of the SQL
+// Server 7 build's own forms (bracketed names in its scripts and texts, its
+// catalogue statements and replication procedures) is skipped by the 6.5
+// build, whose forms v65/tests/ tests.
+#include <Build.h>
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#define KXSQ_SEVEN_ONLY()                                                                  \
+    if (kxsq70::k65) GTEST_SKIP() << "a form of the SQL Server 7 build (the 6.5 build's: v65/tests)"
+
+namespace kxsq70test {
+
+// The build's project name as its context lines begin: "kxsq70", "kxsq65".
+inline QString projectName() { return kxsq70::k65 ? QStringLiteral("kxsq65") : QStringLiteral("kxsq70"); }
+
+// A name as the build delimits it: "[a b]", or "\"a b\"" in the 6.5 build
+// (the closing delimiter doubled inside).
+inline QString delimited(QString name)
+{
+    if (kxsq70::k65) return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return u'[' + name.replace(u']', QStringLiteral("]]")) + u']';
+}
+
+}  // namespace kxsq70test
