@@ -235,7 +235,8 @@ TEST_P(CatalogChangeTest, DroppingAColumnLeavesAGapInTheIds)
     const QString ids = QStringLiteral("SELECT colid, name FROM syscolumns WHERE id=OBJECT_ID('fred.Orders') ORDER BY colid");
     const Diag drop = c->transaction(QStringLiteral("USE Shop\r\nALTER TABLE fred.Orders DROP COLUMN Qty"));
     if (!seven()) {
-        EXPECT_EQ(drop.native, 156) << drop.text.toStdString();
+        // COLUMN is no keyword of 6.50: the syntax error names it as a word.
+        EXPECT_EQ(drop.native, 102) << drop.text.toStdString();
         return;
     }
     ASSERT_EQ(drop.text, QString());
