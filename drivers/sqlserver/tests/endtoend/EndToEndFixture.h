@@ -1,6 +1,6 @@
 #pragma once
 // The frame of the driver's end-to-end tests: a stand-in server "Alpha" of
-// version 7.00 of the test's own (KESTRIX_SQLSERVER under a temporary
+// the build's version of the test's own (KESTRIX_SQLSERVER under a temporary
 // folder), the ODBC driver registered under "SQL Server", the object
 // library's workspace with its searches, and the steps the tests share:
 // kxsqladmin runs and dumps, a workspace project over one database, find,
@@ -9,6 +9,10 @@
 // A failed step fails the test through gtest (ASSERT in SetUp, EXPECT
 // elsewhere); admin() returns "failed: ..." instead of raising. Lifetime:
 // every test builds and drops its own server, workspace and searches.
+//
+// One frame for both builds: KXSQ_BUILD 70 (the default) runs the SQL
+// Server 7 driver kxsq7040 over a 7.00 server and its interface MSSQL70,
+// KXSQ_BUILD 65 the 6.5 driver kxsq6540 over a 6.50 server and MSSQL65.
 #include <errors/tests/ErrorsFixture.h>
 
 #include <TestPlatform.h>
@@ -35,9 +39,21 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+#ifndef KXSQ_BUILD
+#define KXSQ_BUILD 70
+#endif
+
 namespace kxsq70test {
 
 using namespace Qt::StringLiterals;
+
+inline constexpr bool k65 = KXSQ_BUILD == 65;
+// The driver's type library, its plug-in, its platform interface and the
+// version of the servers it is tested on.
+inline const QString kLibrary = k65 ? u"kxsq65"_s : u"kxsq70"_s;
+inline const QString kPlugin = k65 ? u"kxsq6540"_s : u"kxsq7040"_s;
+inline const QString kInterface = k65 ? u"MSSQL65"_s : u"MSSQL70"_s;
+inline const QString kServerVersion = k65 ? u"6.50"_s : u"7.00"_s;
 
 // What one search looks for; the defaults are those of a new search.
 struct Criteria {
@@ -56,7 +72,7 @@ protected:
     {
         ErrorsTest::SetUp();
         platform = std::make_unique<kxtestdrv::TestPlatform>(
-            QStringList{u"zkcom10"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxsq7040"_s});
+            QStringList{u"zkcom10"_s, u"kxdrv40"_s, u"kxlib40"_s, kPlugin});
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
         ASSERT_TRUE(dir.isValid());
         qputenv("KESTRIX_SQLSERVER", (dir.path() + u"/servers"_s).toLocal8Bit());
@@ -72,7 +88,7 @@ protected:
         QFile odbc(drivers.path() + u"/odbc.ini"_s);
         ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
         odbc.close();
-        const QByteArray made = admin({u"create"_s, u"Alpha"_s, u"--version"_s, u"7.00"_s});
+        const QByteArray made = admin({u"create"_s, u"Alpha"_s, u"--version"_s, kServerVersion});
         ASSERT_FALSE(made.startsWith("failed")) << made.constData();
 
         context = zkhandler::CreateContext(u"kxlib"_s, testName(), u"Run"_s, true, true);
@@ -144,7 +160,7 @@ protected:
     // connection; `encipher` stores the database item enciphered.
     void addProject(const QString& name, const QString& database, bool encipher = false)
     {
-        project = kxlib::WorkspaceProjects()->Add(u"MSSQL70"_s, name);
+        project = kxlib::WorkspaceProjects()->Add(kInterface, name);
         ASSERT_TRUE(project) << qPrintable(descriptions().join(u"\n"_s));
         const auto parameters = com::make<zkcom::DataString>();
         parameters->SetValue(u"Server"_s, u"Alpha"_s, false);

@@ -21,8 +21,6 @@ using namespace kxsq70test;
 
 namespace {
 
-const QString kLibrary = u"kxsq70"_s;
-
 // The five counts of a search: references, then the distinct projects,
 // collections, objects and properties among them.
 struct Counts {
@@ -82,17 +80,23 @@ Criteria findText(const QString& what)
     return c;
 }
 
+// The 6.5 build reads no length, precision, scale or insert flag of a
+// column, and 6.5's generated key names hold only the first 8 characters of
+// the table's name, so its counts are lower.
 const SearchCase kSearches[] = {
-    {"Enumerate", enumerate(), {250, 1, 6, 19, 106}},
-    {"FindCustomer", findText(u"Customer"_s), {14, 1, 5, 8, 12}},
-    {"ObjectFilter", enumerate(u"{Project1.Tables.dbo.tblCustomer}"_s), {33, 1, 1, 1, 10}},
+    {"Enumerate", enumerate(), k65 ? Counts{236, 1, 6, 19, 100} : Counts{250, 1, 6, 19, 106}},
+    {"FindCustomer", findText(u"Customer"_s), k65 ? Counts{13, 1, 5, 8, 12} : Counts{14, 1, 5, 8, 12}},
+    {"ObjectFilter", enumerate(u"{Project1.Tables.dbo.tblCustomer}"_s),
+     k65 ? Counts{30, 1, 1, 1, 9} : Counts{33, 1, 1, 1, 10}},
 };
 
 const ReplaceCase kReplaces[] = {
-    {"KeyTerm", "Customer", "Client", {14, 0, 13, 11, 2, 12}},
-    {"FieldName", "Fax", "Facsimile", {7, 0, 5, 4, 1, 6}},
+    {"KeyTerm", "Customer", "Client",
+     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 11, 2, 12}},
+    {"FieldName", "Fax", "Facsimile", k65 ? ReplaceFigures{7, 0, 5, 5, 0, 7} : ReplaceFigures{7, 0, 5, 4, 1, 6}},
     {"FieldNameWithSpaces", "Date Of Birth", "Birthdate", {1, 0, 1, 1, 0, 1}},
-    {"TableName", "tblSalesOrder", "Sale$ Order Table", {4, 0, 4, 2, 2, 2}},
+    {"TableName", "tblSalesOrder", "Sale$ Order Table",
+     k65 ? ReplaceFigures{3, 0, 3, 1, 2, 1} : ReplaceFigures{4, 0, 4, 2, 2, 2}},
 };
 
 class RetailSales : public EndToEnd {
@@ -264,7 +268,7 @@ TEST_F(RetailSales, DatabaseNameIsCutAndTheProjectHoldsNoLogin)
               u"kxsq65_Replace_FieldNameWithSp"_s);
     EXPECT_EQ(retailsales::databaseName(u"kxsq70"_s, u"Search"_s, u"Enumerate"_s), u"kxsq70_Search_Enumerate"_s);
     ASSERT_NO_FATAL_FAILURE(createDataset(u"Replace"_s, u"FieldNameWithSpaces"_s));
-    EXPECT_EQ(database, u"kxsq70_Replace_FieldNameWithSp"_s);
+    EXPECT_EQ(database, kLibrary + u"_Replace_FieldNameWithSp"_s);
     const auto parameters = com::make<zkcom::DataString>();
     parameters->putText(project->Parameters());
     EXPECT_EQ(parameters->GetValue(com::Variant(u"Database"_s), QString()), database);
