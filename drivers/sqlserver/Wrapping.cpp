@@ -244,9 +244,11 @@ void WrapTransArticles(const Source& source, int32_t objectId, const QString& ob
             if (!owner.isEmpty()) add += u",@filter_owner='"_s + literalText(owner) + u"'"_s;
         }
         if (manualView) {
-            add += u",@syncobj='"_s + literalText(syncName) + u"'"_s;
+            // The server's procedure names these parameters @sync_object and
+            // @sync_object_owner; it refuses any other name (8145).
+            add += u",@sync_object='"_s + literalText(syncName) + u"'"_s;
             const QString owner = k65 ? QString() : value(kArticle.syncOwner);
-            if (!owner.isEmpty()) add += u",@syncobj_owner='"_s + literalText(owner) + u"'"_s;
+            if (!owner.isEmpty()) add += u",@sync_object_owner='"_s + literalText(owner) + u"'"_s;
         }
         const auto columns = KX_CALL(source.connection->Execute(
             u"SELECT colid, name FROM dbo.syscolumns WHERE (ID="_s +

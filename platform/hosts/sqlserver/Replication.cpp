@@ -174,7 +174,7 @@ bool Replication::run(const QString& proc, const Statement& st, QList<Diagnostic
         addArticle(params(st, seven ? split("publication article source_table destination_table vertical_partition type filter "
                                             "sync_object ins_cmd del_cmd upd_cmd creation_script description pre_creation_cmd "
                                             "filter_clause schema_option destination_owner status source_owner sync_object_owner "
-                                            "filter_owner source_object syncobj syncobj_owner")
+                                            "filter_owner source_object")
                                     : split("publication article source_table destination_table vertical_partition type filter "
                                             "sync_object ins_cmd del_cmd upd_cmd creation_script description pre_creation_cmd "
                                             "filter_clause schema_option status")));
@@ -288,13 +288,9 @@ void Replication::addArticle(const QHash<QString, QVariant>& p)
     const QString filterName = p.value(QStringLiteral("filter")).toString();
     if (!filterName.isEmpty()) filter = objectId(filterName, p.value(QStringLiteral("filter_owner")).toString(), {QStringLiteral("RF"), QStringLiteral("P")});
     int sync = objid;
-    QString syncName = p.value(QStringLiteral("syncobj")).toString();
-    if (syncName.isEmpty()) syncName = p.value(QStringLiteral("sync_object")).toString();
-    if (!syncName.isEmpty()) {
-        QString owner = p.value(QStringLiteral("syncobj_owner")).toString();
-        if (owner.isEmpty()) owner = p.value(QStringLiteral("sync_object_owner")).toString();
-        sync = objectId(syncName, owner, {QStringLiteral("V"), QStringLiteral("U")});
-    }
+    const QString syncName = p.value(QStringLiteral("sync_object")).toString();
+    if (!syncName.isEmpty())
+        sync = objectId(syncName, p.value(QStringLiteral("sync_object_owner")).toString(), {QStringLiteral("V"), QStringLiteral("U")});
     const QVariant partition = p.value(QStringLiteral("vertical_partition"));
     const QByteArray columns = partition.isValid() && truth(partition) ? QByteArray(32, '\0') : allColumns(objid);
     const int artid = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT coalesce(max(artid), 0) + 1 FROM \"%1\".sysarticles").arg(sch)).toInt();

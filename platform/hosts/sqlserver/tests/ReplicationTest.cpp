@@ -87,6 +87,8 @@ TEST_F(ReplicationTest, ArticleIsDroppedAndAddedAgainWithItsOptions)
         {"EXEC sp_droparticle @publication='TransPub',@article='Nothing'", 20027},
         {"EXEC sp_addarticle @publication='TransPub',@article='Details',@source_object='Sales'", 14030},
         {"EXEC sp_addarticle @publication='TransPub',@article='X',@source_object='Sales',@bogus=1", 8145},
+        // The view parameter is @sync_object; the catalogue column's name is no parameter.
+        {"EXEC sp_addarticle @publication='TransPub',@article='X',@source_object='Sales',@syncobj='Sales'", 8145},
         {"EXEC sp_changearticle 'TransPub', 'Details', 'colour', 'red'", 14019},
     };
     for (const auto& b : bad)
