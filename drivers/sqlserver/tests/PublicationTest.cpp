@@ -3,6 +3,7 @@
 // properties and its articles (cached row, schema options, published
 // columns, the filter rewrite, manual filters and views).
 #include "CatalogueFile.h"
+#include "RecordingProject.h"
 #include "TextFixture.h"
 
 #include <Article.h>
@@ -61,17 +62,6 @@ const char kArticles[] =
     "EXEC sp_addarticle @publication='Snap',@article='Serial',@source_object='Report',@source_owner='dbo',"
     "@schema_option=0x01,@status=0x00,@pre_creation_cmd='none', @type='serializable proc exec',"
     "@vertical_partition=false\r\nGO\r\n";
-
-// A project whose change scripts are kept as they go to the server.
-class RecordingProject : public kxsq70::Project {
-public:
-    void ExecuteTransaction(const QString& Script) override
-    {
-        scripts << Script;
-        Project::ExecuteTransaction(Script);
-    }
-    QStringList scripts;
-};
 
 
 class PublicationTest : public TextTest {
