@@ -76,8 +76,7 @@ protected:
     void start(const QByteArray& script)
     {
         TextTest::start(QByteArray(kShop) + script);
-        recorder = com::make<RecordingProject>();
-        recorder->Initialize(driver.get(), u"Shop"_s, parametersFor(u"Shop"_s));
+        recorder = RecordingProject::open(driver.get(), parametersFor(u"Shop"_s));
     }
     void TearDown() override
     {

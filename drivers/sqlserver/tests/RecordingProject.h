@@ -1,8 +1,9 @@
 #pragma once
 // A project whose change scripts are kept as they go to the server, for the
-// tests that check a statement's exact text (and that none was sent). It is
-// initialised by the test (Project::Initialize) and detached from its
-// driver before the driver shuts down (DetachParent). One thread.
+// tests that check a statement's exact text (and that none was sent). open
+// initialises it on the driver; the test detaches it from the driver
+// (DetachParent) before the driver shuts down. One thread.
+#include <Driver.h>
 #include <Project.h>
 
 #include <QStringList>
@@ -15,6 +16,13 @@ public:
     {
         scripts << Script;
         Project::ExecuteTransaction(Script);
+    }
+    // A project "Shop" of the driver with the parameter text.
+    static com::ComPtr<RecordingProject> open(kxsq70::Driver* driver, const QString& parameters)
+    {
+        auto p = com::make<RecordingProject>();
+        p->Initialize(driver, QStringLiteral("Shop"), parameters);
+        return p;
     }
     QStringList scripts;
 };

@@ -47,8 +47,7 @@ protected:
     {
         TextTest::SetUp();
         start(kShop);
-        recorder = com::make<RecordingProject>();
-        recorder->Initialize(driver.get(), u"Shop"_s, parametersFor(u"Shop"_s));
+        recorder = RecordingProject::open(driver.get(), parametersFor(u"Shop"_s));
         const auto o = recorder->GetCollection(u"Publications"_s)->GetObject(u"Bob's Pub"_s);
         ASSERT_TRUE(o);
         pub = com::ComPtr<kxsq70::Publication>(static_cast<kxsq70::Publication*>(o.get()));

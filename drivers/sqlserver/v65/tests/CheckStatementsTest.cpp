@@ -33,8 +33,7 @@ protected:
     {
         TextTest::SetUp();
         start(kShop);
-        recorder = com::make<RecordingProject>();
-        recorder->Initialize(driver.get(), u"Shop"_s, parametersFor(u"Shop"_s));
+        recorder = RecordingProject::open(driver.get(), parametersFor(u"Shop"_s));
     }
     void TearDown() override
     {
