@@ -200,13 +200,15 @@ const Article::Row& Article::row()
     return m_row;
 }
 
-void Article::change(const QString& property, const QString& value)
+void Article::change(const QString& property, const QString& value, bool bare)
 {
     Publication& p = publication();
     const QString publicationName = KX_CALL(p.getName());
+    // The property is one of the driver's own words, never outside input.
+    const QString argument = bare && k65 ? property : literal(property);
     TablePartSql::execute(KX_CALL(p.Parent()).get(),
                           {u"EXEC sp_changearticle "_s + literal(publicationName) + u", "_s + literal(m_name) + u", "_s +
-                           literal(property) + u", "_s + literal(value)});
+                           argument + u", "_s + literal(value)});
     m_loaded = false;
 }
 
@@ -316,7 +318,10 @@ void Article::putDestinationObjectOwner(const QString& value)
 QString Article::getInsertCommand() { return cachedText(u"InsertCommand", &Row::insertCommand); }
 void Article::putInsertCommand(const QString& value) { changeText(u"InsertCommand", u"ins_cmd", value); }
 QString Article::getUpdateCommand() { return cachedText(u"UpdateCommand", &Row::updateCommand); }
-void Article::putUpdateCommand(const QString& value) { changeText(u"UpdateCommand", u"upd_cmd", value); }
+void Article::putUpdateCommand(const QString& value)
+{
+    zkhandler::guard(u"Article", u"UpdateCommand", [&] { change(u"upd_cmd"_s, value, true); });
+}
 
 QString Article::getFilterClause()
 {
@@ -371,7 +376,7 @@ void Article::putPreCreationCommand(PreCreationCommandConstants value)
 {
     zkhandler::guard(u"Article", u"PreCreationCommand", [&] {
         const QString word = preCreationCommandWord(value);
-        change(u"pre_creation_cmd"_s, word);
+        change(u"pre_creation_cmd"_s, word, true);
     });
 }
 

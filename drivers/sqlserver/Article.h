@@ -8,7 +8,9 @@
 // published columns and object, and the manual filter and view, are read
 // at every call. A change is one "EXEC sp_changearticle '<live publication
 // name>', '<article>', '<property>', '<value>'" through
-// Project::ExecuteTransaction; the row filter instead rewrites the filter
+// Project::ExecuteTransaction (the 6.5 build writes the property of
+// UpdateCommand and PreCreationCommand as a bare word: upd_cmd,
+// pre_creation_cmd); the row filter instead rewrites the filter
 // procedure and the synchronisation view (sp_articlefilter, a "GO" line,
 // sp_articleview in one transaction), naming new ones "FLTR_<article>_<32
 // hex>" and "syncobj_<32 hex>" when the article has none (an article that
@@ -138,8 +140,10 @@ private:
     void load();
     bool schemaBit(const char16_t* member, int bit);
     void putSchemaBit(const char16_t* member, int bit, bool value);
-    // One sp_changearticle; the cache is dropped when it succeeds.
-    void change(const QString& property, const QString& value);
+    // One sp_changearticle; the cache is dropped when it succeeds. A bare
+    // property goes as the word it is in the 6.5 build, as a literal in
+    // the 7 one.
+    void change(const QString& property, const QString& value, bool bare = false);
     QString cachedText(const char16_t* member, QString Row::*field);
     void changeText(const char16_t* member, const char16_t* property, const QString& value);
     // Row 1, column 1 of a query on sysarticles (the article's condition

@@ -159,6 +159,9 @@ QString Column::temporaryName()
 {
     QString guid = com::make<zkcom::GlobalUtility>()->CreateGUID();
     guid.remove(u'{').remove(u'}').remove(u'-');
+    // A SQL Server 6.5 name is at most 30 characters: a longer one makes
+    // sp_rename refuse the first step, and no change of case could succeed.
+    if constexpr (k65) guid.truncate(18);
     return u"Temp_Rename_"_s + guid.toUpper();
 }
 

@@ -167,7 +167,8 @@ public:
     // The rename of a column: `prefix` is "<owner>.<table>." as written in
     // the statement (QuoteName'd), `temp` the name a change of letter case
     // alone passes through (temporaryName: "Temp_Rename_" and 32 upper-case
-    // hexadecimal digits of a new GUID).
+    // hexadecimal digits of a new GUID; in the 6.5 build the first 18 of
+    // them, as SQL Server 6.5 takes no name longer than 30 characters).
     static QString renameScript(const QString& prefix, const QString& oldName, const QString& newName,
                                 const QString& temp);
     static QString temporaryName();

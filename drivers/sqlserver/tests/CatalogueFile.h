@@ -1,6 +1,7 @@
 #pragma once
 // Writes the catalogue of a test's stand-in database files directly (every
-// database but master), as a damaged or hand-edited catalogue would read.
+// database but master, or master alone), as a damaged or hand-edited
+// catalogue would read.
 #include <QDirIterator>
 #include <QString>
 #include <gtest/gtest.h>
@@ -21,15 +22,17 @@ inline int compareNames(void*, int n1, const void* s1, int n2, const void* s2)
     return key(s1, n1).compare(key(s2, n2));
 }
 
-// Runs the SQL on every database file under the test's folder; fails the
-// test when it changes no row.
-inline void patchCatalogue(const QString& testDir, const char* sql)
+enum class Databases { AllButMaster, MasterOnly };
+
+// Runs the SQL on every database file under the test's folder (or on the
+// masters alone); fails the test when it changes no row.
+inline void patchCatalogue(const QString& testDir, const char* sql, Databases which = Databases::AllButMaster)
 {
     QDirIterator files(testDir + QStringLiteral("/servers"), {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
     int patched = 0;
     while (files.hasNext()) {
         const QString file = files.next();
-        if (file.endsWith(QStringLiteral("/master.db"))) continue;
+        if (file.endsWith(QStringLiteral("/master.db")) != (which == Databases::MasterOnly)) continue;
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         // The names are kept under the server's case-blind comparison.

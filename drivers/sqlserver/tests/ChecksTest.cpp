@@ -1,5 +1,6 @@
 // A table's check constraints over a stand-in server: the list, the flags and
 // the text as the server holds them after each change, and the rename.
+#include "CatalogueFile.h"
 #include "TextFixture.h"
 
 #include <com/LateBound.h>
@@ -13,27 +14,36 @@ using namespace kxsq70test;
 namespace {
 
 // Orders with an enabled check, one not for replication, one disabled, one
-// hidden (system-marked) and one whose name needs brackets and quotes.
-const char kShop[] =
-    "USE Shop\r\nGO\r\n"
-    "CREATE TABLE Orders (OrderID int, Qty int, Region varchar(10))\r\nGO\r\n"
-    "CREATE TABLE Plain (a int)\r\nGO\r\n"
-    "ALTER TABLE Orders ADD CONSTRAINT CK_Qty CHECK (Qty > 0)\r\n"
-    "ALTER TABLE Orders ADD CONSTRAINT ck_Repl CHECK NOT FOR REPLICATION (Qty < 1000)\r\n"
-    "ALTER TABLE Orders ADD CONSTRAINT CK_Off CHECK (Qty <> 13)\r\n"
-    "ALTER TABLE Orders ADD CONSTRAINT CK_Hidden CHECK (Qty <> 7)\r\n"
-    "ALTER TABLE Orders ADD CONSTRAINT [it's]]] CHECK (Region <> 'x')\r\nGO\r\n"
-    "ALTER TABLE Orders NOCHECK CONSTRAINT CK_Off\r\nGO\r\n"
-    "EXEC sp_MS_marksystemobject 'CK_Hidden'\r\nGO\r\n";
+// hidden and one whose name needs delimiters and quotes. The 7 build hides
+// a constraint marked as the system's in sysobjects; the 6.5 build one
+// whose sysconstraints row has the mark (SetUp writes it), and its names go
+// in double quotes.
+QByteArray shopScript()
+{
+    return QByteArray(kxsq70::k65 ? "SET QUOTED_IDENTIFIER ON\r\nGO\r\n" : "") +
+           "USE Shop\r\nGO\r\n"
+           "CREATE TABLE Orders (OrderID int NULL, Qty int NULL, Region varchar(10) NULL)\r\nGO\r\n"
+           "CREATE TABLE Plain (a int NULL)\r\nGO\r\n"
+           "ALTER TABLE Orders ADD CONSTRAINT CK_Qty CHECK (Qty > 0)\r\n"
+           "ALTER TABLE Orders ADD CONSTRAINT ck_Repl CHECK NOT FOR REPLICATION (Qty < 1000)\r\n"
+           "ALTER TABLE Orders ADD CONSTRAINT CK_Off CHECK (Qty <> 13)\r\n"
+           "ALTER TABLE Orders ADD CONSTRAINT CK_Hidden CHECK (Qty <> 7)\r\n"
+           "ALTER TABLE Orders ADD CONSTRAINT " +
+           delimited(u"it's]"_s).toUtf8() +
+           " CHECK (Region <> 'x')\r\nGO\r\n"
+           "ALTER TABLE Orders NOCHECK CONSTRAINT CK_Off\r\nGO\r\n" +
+           (kxsq70::k65 ? "" : "EXEC sp_MS_marksystemobject 'CK_Hidden'\r\nGO\r\n");
+}
 
 class ChecksTest : public TextTest {
 protected:
     void SetUp() override
     {
-        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         TextTest::SetUp();
-        KXSQ_SEVEN_ONLY();
-        start(kShop);
+        start(shopScript());
+        if constexpr (kxsq70::k65)
+            patchCatalogue(dir.path(), "UPDATE sysconstraints SET status = status | -2147483648 "
+                                       "WHERE constid = (SELECT id FROM sysobjects WHERE name = 'CK_Hidden')");
         orders = object<kxsq70::Table>(u"Tables"_s, u"dbo.Orders"_s);
         ASSERT_TRUE(orders);
     }
@@ -89,19 +99,24 @@ TEST_F(ChecksTest, TheGettersReadTheServer)
     for (const auto& c : cases) {
         const auto k = check(QString::fromLatin1(c.name));
         ASSERT_TRUE(k) << c.name;
-        EXPECT_EQ(k->EnableForInsert(), c.insert) << c.name;
+        // The 6.5 build has no EnableForInsert.
+        if constexpr (!kxsq70::k65) {
+            EXPECT_EQ(k->EnableForInsert(), c.insert) << c.name;
+        }
         EXPECT_EQ(k->EnableForReplication(), c.replication) << c.name;
         EXPECT_EQ(k->Text(), QString::fromLatin1(c.text)) << c.name;
     }
 }
 
 // One change of a constraint and the constraint as the server then holds
-// it: the changed input as asked, the other two as they were.
+// it: the changed input as asked, the other two as they were. The 6.5 build
+// has no EnableForInsert and re-creates every constraint enabled.
 struct ChangeCase {
     const char* check;
     const char* property;
     com::Variant value;
     const char* after;
+    const char* after65 = nullptr;  // where the 6.5 build's differs
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.check << '.' << c.property; }
@@ -111,10 +126,11 @@ class CheckChangeTest : public ChecksTest, public ::testing::WithParamInterface<
 TEST_P(CheckChangeTest, ReCreatesTheConstraintWithTheOtherInputsKept)
 {
     const ChangeCase& c = GetParam();
+    if (kxsq70::k65 && QByteArray(c.property) == "EnableForInsert") GTEST_SKIP() << "a member of the SQL Server 7 build";
     const auto k = check(QString::fromLatin1(c.check));
     ASSERT_TRUE(k);
     com::putProperty(k.get(), QString::fromLatin1(c.property), c.value);
-    EXPECT_EQ(server(QString::fromLatin1(c.check)), QString::fromLatin1(c.after));
+    EXPECT_EQ(server(QString::fromLatin1(c.check)), QString::fromLatin1(kxsq70::k65 && c.after65 ? c.after65 : c.after));
     EXPECT_EQ(orders->Checks()->Count(), 4);
 }
 
@@ -123,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangeCase{"ck_Repl", "Text", com::Variant(u"(Qty < 500)"_s), "ck_Repl|on|nfr|(Qty < 500)"},
                       ChangeCase{"CK_Qty", "EnableForInsert", com::Variant(false), "CK_Qty|off|repl|(Qty > 0)"},
                       ChangeCase{"CK_Off", "EnableForInsert", com::Variant(true), "CK_Off|on|repl|(Qty <> 13)"},
-                      ChangeCase{"CK_Off", "Text", com::Variant(u"(Qty <> 14)"_s), "CK_Off|off|repl|(Qty <> 14)"},
-                      ChangeCase{"CK_Off", "EnableForReplication", com::Variant(false), "CK_Off|off|nfr|(Qty <> 13)"},
+                      ChangeCase{"CK_Off", "Text", com::Variant(u"(Qty <> 14)"_s), "CK_Off|off|repl|(Qty <> 14)",
+                                 "CK_Off|on|repl|(Qty <> 14)"},
+                      ChangeCase{"CK_Off", "EnableForReplication", com::Variant(false), "CK_Off|off|nfr|(Qty <> 13)",
+                                 "CK_Off|on|nfr|(Qty <> 13)"},
                       ChangeCase{"CK_Qty", "EnableForReplication", com::Variant(false), "CK_Qty|on|nfr|(Qty > 0)"},
                       ChangeCase{"ck_Repl", "EnableForReplication", com::Variant(true), "ck_Repl|on|repl|(Qty < 1000)"},
                       ChangeCase{"it's]", "Text", com::Variant(u"(Region <> 'it''s')"_s),
@@ -133,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChecksTest, DisablingIsAStatementOfItsOwn)
 {
+    // The 6.5 build's: v65/tests/TablePartsTest.cpp.
+    KXSQ_SEVEN_ONLY();
     EXPECT_EQ(kxsq70::Check::recreateScript(u"dbo"_s, u"Orders"_s, u"CK"_s, u"(a > 0)"_s, false, false, true),
               u"SETUSER\r\nALTER TABLE dbo.Orders\r\nDROP CONSTRAINT CK\r\nGO\r\nALTER TABLE dbo.Orders\r\n"
               u"ADD CONSTRAINT CK\r\nCHECK NOT FOR REPLICATION (a > 0)\r\nGO\r\n"
@@ -170,6 +190,9 @@ TEST_F(ChecksTest, ATextThatCouldRunMoreThanItsConditionIsRefused)
     };
     const auto k = check(u"CK_Qty"_s);
     for (const char* text : refused) {
+        // A bracket is an ordinary character to the 6.5 build: that text is
+        // one condition, which the server refuses.
+        if (kxsq70::k65 && text[1] == '[') continue;
         const Raised r = raised([&] { k->putText(QString::fromLatin1(text)); });
         EXPECT_EQ(r.number, -32767) << text;
         EXPECT_TRUE(r.message.startsWith(u"The check text is not one parenthesised search condition: "_s))

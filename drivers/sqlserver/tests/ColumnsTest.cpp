@@ -1,5 +1,6 @@
 // A table's columns over a stand-in server: the list and its look-ups, which
 // properties each type has, and every change as the server then holds it.
+#include "RecordingProject.h"
 #include "TextFixture.h"
 
 #include <com/LateBound.h>
@@ -15,32 +16,64 @@ namespace {
 
 // Logins fred (owner of a second T) and clerk (owns nothing); dbo.T with
 // one column of each kind the properties tell apart; a rule and a bound
-// default; a table whose names need brackets and quotes.
-const char kShop[] =
-    "EXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'clerk', 'clerkpw'\r\nGO\r\n"
-    "USE Shop\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'clerk'\r\n"
-    "EXEC sp_addtype ssn, 'char(9)', 'NOT NULL'\r\nGO\r\n"
-    "CREATE TABLE dbo.T (ID int IDENTITY(100, 5) NOT NULL, Name varchar(50) NOT NULL,"
-    " Price decimal(10,2) NULL, Qty int NULL, Guid uniqueidentifier ROWGUIDCOL NULL, Other uniqueidentifier NULL,"
-    " Region varchar(10) NULL CONSTRAINT DF_Region DEFAULT 'West', Code char(3) NULL, Note nvarchar(20) NULL,"
-    " Big numeric(12,0) NULL, Small tinyint NULL, Tax ssn)\r\nGO\r\n"
-    "CREATE RULE positive AS @v > 0\r\nGO\r\n"
-    "CREATE DEFAULT none AS 'none'\r\nGO\r\n"
-    "EXEC sp_bindefault 'none', 'T.Code'\r\nEXEC sp_bindrule 'positive', 'T.Qty'\r\nGO\r\n"
-    "CREATE TABLE dbo.Pair (ID int NULL, Name varchar(10) NULL)\r\nGO\r\n"
-    "CREATE TABLE dbo.Order2 (Zeta int NULL, alpha int NULL, Mid int NULL)\r\nGO\r\n"
-    "CREATE TABLE dbo.[O'Brien] ([it's]]] int NULL, price money NULL)\r\nGO\r\n";
+// default; a table whose names need delimiters and quotes; a rule whose
+// name holds a quote. The 6.5 build's T has no column of the types SQL
+// Server 6.5 lacks (uniqueidentifier, nvarchar), and its names go in
+// double quotes.
+QByteArray shopScript()
+{
+    const QByteArray t =
+        kxsq70::k65
+            ? "CREATE TABLE dbo.T (ID int IDENTITY(100, 5) NOT NULL, Name varchar(50) NOT NULL,"
+              " Price decimal(10,2) NULL, Qty int NULL, Region varchar(10) NULL CONSTRAINT DF_Region DEFAULT 'West',"
+              " Code char(3) NULL, Big numeric(12,0) NULL, Small tinyint NULL, Tax ssn)\r\nGO\r\n"
+            : "CREATE TABLE dbo.T (ID int IDENTITY(100, 5) NOT NULL, Name varchar(50) NOT NULL,"
+              " Price decimal(10,2) NULL, Qty int NULL, Guid uniqueidentifier ROWGUIDCOL NULL, Other uniqueidentifier NULL,"
+              " Region varchar(10) NULL CONSTRAINT DF_Region DEFAULT 'West', Code char(3) NULL, Note nvarchar(20) NULL,"
+              " Big numeric(12,0) NULL, Small tinyint NULL, Tax ssn)\r\nGO\r\n";
+    const QByteArray quoted = kxsq70::k65 ? "SET QUOTED_IDENTIFIER ON\r\nGO\r\n"
+                                            "CREATE TABLE dbo.\"O'Brien\" (\"it's]\" int NULL, price money NULL)\r\nGO\r\n"
+                                            "CREATE RULE \"no'ne\" AS @v <> 0\r\nGO\r\n"
+                                          : "CREATE TABLE dbo.[O'Brien] ([it's]]] int NULL, price money NULL)\r\nGO\r\n"
+                                            "CREATE RULE [no'ne] AS @v <> 0\r\nGO\r\n";
+    return "EXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'clerk', 'clerkpw'\r\nGO\r\n"
+           "USE Shop\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'clerk'\r\n"
+           "EXEC sp_addtype ssn, 'char(9)', 'NOT NULL'\r\nGO\r\n" +
+           t +
+           "CREATE RULE positive AS @v > 0\r\nGO\r\n"
+           "CREATE DEFAULT none AS 'none'\r\nGO\r\n"
+           "EXEC sp_bindefault 'none', 'T.Code'\r\nEXEC sp_bindrule 'positive', 'T.Qty'\r\nGO\r\n"
+           "CREATE TABLE dbo.Pair (ID int NULL, Name varchar(10) NULL)\r\nGO\r\n"
+           "CREATE TABLE dbo.Order2 (Zeta int NULL, alpha int NULL, Mid int NULL)\r\nGO\r\n" +
+           quoted;
+}
+
+// The table of the quote in its name, as the build's lists name it.
+QString obrien() { return u"dbo."_s + delimited(u"O'Brien"_s); }
 
 constexpr int32_t kUndefined = -32749;
+// A 6.50 server's answer to ALTER COLUMN (its error 156).
+const QString kAlterColumnRefused = u"Incorrect syntax near the keyword 'COLUMN'."_s;
 
 class ColumnsTest : public TextTest {
 protected:
     void SetUp() override
     {
-        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         TextTest::SetUp();
-        KXSQ_SEVEN_ONLY();
-        start(kShop);
+        start(shopScript());
+    }
+    void TearDown() override
+    {
+        for (const auto& p : recorders) p->DetachParent();
+        TextTest::TearDown();
+    }
+    // A project of the login (the administrator when empty) whose change
+    // scripts are kept.
+    com::ComPtr<RecordingProject> recording(const QString& login = QString(), const QString& password = QString())
+    {
+        auto p = RecordingProject::open(driver.get(), parametersFor(u"Shop"_s, login, password));
+        recorders << p;
+        return p;
     }
     com::ComPtr<kxsq70::Table> table(const QString& name, kxsq70::Project* project = nullptr)
     {
@@ -52,14 +85,33 @@ protected:
     {
         return table(tableName)->Columns()->Item(com::Variant(name));
     }
-    // name|nullable|length|prec|scale|cdefault name|domain name of a column, from the server.
+    // The condition that the sysobjects row t is dbo's table of that
+    // (plain) name.
+    static QString dboTable(const QString& tableName)
+    {
+        return u"t.uid=1 AND t.type='U' AND t.name='"_s + kxsq70::doubledQuotes(tableName) + u"'"_s;
+    }
+    // name|nullable|length|prec|scale|cdefault name|domain name of a column
+    // of dbo's table of that (plain) name, from the server.
     QString serverColumn(const QString& tableName, const QString& name)
     {
         return rows(u"SELECT c.name, c.status & 8, c.length, c.prec, c.scale, d.name, r.name FROM syscolumns c "
+                    u"INNER JOIN sysobjects t ON t.id=c.id "
                     u"LEFT OUTER JOIN sysobjects d ON d.id=c.cdefault LEFT OUTER JOIN sysobjects r ON r.id=c.domain "
-                    u"WHERE c.id=OBJECT_ID('"_s + tableName + u"') AND c.name='"_s + kxsq70::doubledQuotes(name) + u"'"_s)
+                    u"WHERE "_s + dboTable(tableName) + u" AND c.name='"_s + kxsq70::doubledQuotes(name) + u"'"_s)
             .value(0);
     }
+    // owner.table.column|rule|default (empty when none) of every column of
+    // that name, from the server, sorted.
+    QStringList bindings(const QString& columnName)
+    {
+        return sortedRows(u"SELECT u.name + '.' + o.name + '.' + c.name, r.name, d.name FROM syscolumns c "
+                          u"INNER JOIN sysobjects o ON o.id=c.id INNER JOIN sysusers u ON u.uid=o.uid "
+                          u"LEFT OUTER JOIN sysobjects r ON r.id=c.domain LEFT OUTER JOIN sysobjects d ON d.id=c.cdefault "
+                          u"WHERE c.name='"_s + kxsq70::doubledQuotes(columnName) + u"'"_s);
+    }
+
+    QList<com::ComPtr<RecordingProject>> recorders;
 };
 
 TEST_F(ColumnsTest, ItemTakesANameInAnyCaseOrAPositionInNameOrder)
@@ -88,6 +140,8 @@ TEST_F(ColumnsTest, AMissingColumnIsRefusedWithTheTableAndItsColumns)
 
 TEST_F(ColumnsTest, EachPropertyIsDefinedOnlyForTheTypesItAppliesTo)
 {
+    // The 6.5 build's: v65/tests/TablePartsTest.cpp.
+    KXSQ_SEVEN_ONLY();
     const auto t = table(u"dbo.T"_s);
     const auto columns = t->Columns();
     struct Case {
@@ -152,7 +206,9 @@ TEST_F(ColumnsTest, EachPropertyIsDefinedOnlyForTheTypesItAppliesTo)
 }
 
 // AllowNulls re-declares the column under its own type: only nullability
-// changes, whatever the type's length, precision or user type.
+// changes, whatever the type's length, precision or user type. SQL Server
+// 6.5 has no ALTER COLUMN: a 6.50 server refuses the statement with a
+// syntax error and the column stays as it was.
 struct NullsCase {
     const char* declaration;
     const char* server;  // what syscolumns holds after: name|nullable|length|prec|scale
@@ -164,9 +220,21 @@ class AllowNullsTest : public ColumnsTest, public ::testing::WithParamInterface<
 
 TEST_P(AllowNullsTest, KeepsTheColumnsTypeAndChangesOnlyNullability)
 {
+    if (kxsq70::k65 && QByteArray(GetParam().declaration).startsWith("nvarchar"))
+        GTEST_SKIP() << "SQL Server 6.5 has no nvarchar";
     run("USE Shop\r\nCREATE TABLE dbo.N (c " + QByteArray(GetParam().declaration) + " NOT NULL)\r\nGO\r\n");
     const auto c = column(u"dbo.N"_s, u"c"_s);
     const QString type = c->DataType();
+    if constexpr (kxsq70::k65) {
+        const QString before = serverColumn(u"N"_s, u"c"_s);
+        const Raised r = raised([&] { c->putAllowNulls(true); });
+        EXPECT_NE(r.number, 0);
+        EXPECT_TRUE(r.description.contains(kAlterColumnRefused)) << r.description.toStdString();
+        EXPECT_TRUE(r.description.contains(u"Column.AllowNulls"_s)) << r.description.toStdString();
+        EXPECT_FALSE(c->AllowNulls());
+        EXPECT_EQ(serverColumn(u"N"_s, u"c"_s), before);
+        return;
+    }
     c->putAllowNulls(true);
     EXPECT_TRUE(c->AllowNulls()) << "the column reloads after the change";
     EXPECT_EQ(c->DataType(), type);
@@ -186,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Types, AllowNullsTest,
 TEST_F(ColumnsTest, ARenameOfLetterCaseAlonePassesThroughATemporaryName)
 {
     const QString temp = kxsq70::Column::temporaryName();
-    EXPECT_TRUE(QRegularExpression(u"^Temp_Rename_[0-9A-F]{32}$"_s).match(temp).hasMatch()) << temp.toStdString();
+    // SQL Server 6.5 takes names of 30 characters at the most.
+    const QString digits = kxsq70::k65 ? u"18"_s : u"32"_s;
+    EXPECT_TRUE(QRegularExpression(u"^Temp_Rename_[0-9A-F]{"_s + digits + u"}$"_s).match(temp).hasMatch())
+        << temp.toStdString();
     EXPECT_NE(kxsq70::Column::temporaryName(), temp);
     EXPECT_EQ(kxsq70::Column::renameScript(u"dbo.[O'Brien]."_s, u"price"_s, u"Price"_s, temp),
               u"EXEC sp_rename 'dbo.[O''Brien].price', '"_s + temp + u"', 'COLUMN'\r\nGO\r\nEXEC sp_rename 'dbo.[O''Brien]."_s
@@ -207,18 +278,20 @@ class ColumnRenameTest : public ColumnsTest, public ::testing::WithParamInterfac
 TEST_P(ColumnRenameTest, TheServerAndTheListTakeTheNewName)
 {
     const QString from = QString::fromLatin1(GetParam().from), to = QString::fromLatin1(GetParam().to);
-    const auto t = table(u"dbo.[O'Brien]"_s);
+    const auto t = table(obrien());
     const auto columns = t->Columns();
     const auto c = columns->Item(com::Variant(from));
     c->putName(to);
     EXPECT_EQ(c->Name(), to);
-    EXPECT_EQ(serverColumn(u"[O''Brien]"_s, to).section(u'|', 0, 0), to);
+    EXPECT_EQ(serverColumn(u"O'Brien"_s, to).section(u'|', 0, 0), to);
     EXPECT_EQ(columns->Item(com::Variant(to)).get(), c.get());
     EXPECT_EQ(columns->Count(), 2);
     if (from.compare(to, Qt::CaseInsensitive) != 0) {
         EXPECT_EQ(raised([&] { columns->Item(com::Variant(from)); }).number, -32767);
     }
-    EXPECT_EQ(rows(u"SELECT name FROM syscolumns WHERE id=OBJECT_ID('[O''Brien]') ORDER BY colid"_s).join(u','),
+    EXPECT_EQ(rows(u"SELECT c.name FROM syscolumns c INNER JOIN sysobjects t ON t.id=c.id WHERE "_s + dboTable(u"O'Brien"_s)
+                   + u" ORDER BY c.colid"_s)
+                  .join(u','),
               from == u"price"_s ? u"it's],"_s + to : to + u",price"_s);
 }
 
@@ -302,6 +375,7 @@ TEST_F(ColumnsTest, ADefaultValueThatCouldRunMoreThanItselfIsRefused)
 
 TEST_F(ColumnsTest, IsRowGuidAddsAndDropsTheFlag)
 {
+    KXSQ_SEVEN_ONLY();
     const auto guid = column(u"dbo.T"_s, u"Guid"_s), other = column(u"dbo.T"_s, u"Other"_s);
     EXPECT_NE(raised([&] { other->putIsRowGuid(true); }).number, 0) << "a table has one row-guid column";
     guid->putIsRowGuid(false);
@@ -331,19 +405,85 @@ TEST_F(ColumnsTest, BoundRuleBindsAndUnbindsOnThatColumnOnly)
     EXPECT_EQ(code->BoundDefault(), u"none"_s);
 }
 
+// One let of BoundRule or BoundDefault: the statement sent (the rule or
+// default and table.column, each delimited as the build writes a name and
+// then quoted with its single quotes doubled), the property as read again,
+// the column as the server then holds it.
+TEST_F(ColumnsTest, BindAndUnbindNameTheTableAndColumnAndTheValueAsGiven)
+{
+    const auto literal = [](const QString& name) { return u'\'' + kxsq70::doubledQuotes(name) + u'\''; };
+    const QString quoted = literal(delimited(u"O'Brien"_s) + u'.' + delimited(u"it's]"_s));
+    const struct {
+        QString table;
+        const char* column;
+        const char* property;
+        const char* value;
+        QString statement;  // between the frame's first CR LF and its "GO"
+        const char* server; // owner.table.column|rule|default after
+    } cases[] = {
+        {u"dbo.T"_s, "Qty", "BoundRule", "", u"EXEC sp_unbindrule 'T.Qty'"_s, "dbo.T.Qty||"},
+        {u"dbo.T"_s, "Small", "BoundRule", "positive", u"EXEC sp_bindrule 'positive', 'T.Small'"_s,
+         "dbo.T.Small|positive|"},
+        {u"dbo.T"_s, "Code", "BoundDefault", "", u"EXEC sp_unbindefault 'T.Code'"_s, "dbo.T.Code||"},
+        {u"dbo.T"_s, "Name", "BoundDefault", "none", u"EXEC sp_bindefault 'none', 'T.Name'"_s, "dbo.T.Name||none"},
+        {obrien(), "it's]", "BoundRule", "positive", u"EXEC sp_bindrule 'positive', "_s + quoted,
+         "dbo.O'Brien.it's]|positive|"},
+        {u"dbo.T"_s, "Small", "BoundRule", "no'ne",
+         u"EXEC sp_bindrule "_s + literal(delimited(u"no'ne"_s)) + u", 'T.Small'"_s, "dbo.T.Small|no'ne|"},
+        {obrien(), "it's]", "BoundDefault", "none", u"EXEC sp_bindefault 'none', "_s + quoted,
+         "dbo.O'Brien.it's]|positive|none"},
+    };
+    const auto recorder = recording();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString() + "." + c.column + "." + c.property + "='" + c.value + "'");
+        const auto col = table(c.table, recorder.get())->Columns()->Item(com::Variant(QString::fromLatin1(c.column)));
+        ASSERT_TRUE(col);
+        recorder->scripts.clear();
+        const QString value = QString::fromLatin1(c.value);
+        com::putProperty(col.get(), QString::fromLatin1(c.property), com::Variant(value));
+        EXPECT_EQ(recorder->scripts, QStringList{u"USE Shop\r\n\r\n"_s + c.statement + u"\r\nGO\r\nGO\r\n"_s});
+        EXPECT_TRUE(bindings(QString::fromLatin1(c.column)).contains(QString::fromLatin1(c.server)))
+            << bindings(QString::fromLatin1(c.column)).join(u" ; "_s).toStdString();
+        if (value.isEmpty())
+            EXPECT_EQ(raised([&] { (void)com::getProperty(col.get(), QString::fromLatin1(c.property)); }).number,
+                      kUndefined);
+        else
+            EXPECT_EQ(com::vb::CStr(com::getProperty(col.get(), QString::fromLatin1(c.property))), value);
+    }
+}
+
+// A column is read once with its table's list and again only after a
+// change of its own: what changed behind its back shows after the next let.
+TEST_F(ColumnsTest, ASuccessfulLetMakesTheNextReadReloadTheColumn)
+{
+    const auto small = column(u"dbo.T"_s, u"Small"_s);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(raised([&] { small->BoundRule(); }).number, kUndefined);
+    run("USE Shop\r\nEXEC sp_bindrule 'positive', 'T.Small'\r\nGO\r\n");
+    EXPECT_EQ(raised([&] { small->BoundRule(); }).number, kUndefined) << "the kept row has no rule";
+    small->putBoundDefault(u"none"_s);
+    EXPECT_EQ(small->BoundRule(), u"positive"_s) << "reloaded after the let";
+    EXPECT_EQ(small->BoundDefault(), u"none"_s);
+}
+
 TEST_F(ColumnsTest, QuotesAndBracketsInNamesReachTheServerIntact)
 {
-    const auto t = table(u"dbo.[O'Brien]"_s);
+    const auto t = table(obrien());
     const auto c = t->Columns()->Item(com::Variant(u"it's]"_s));
     ASSERT_TRUE(c);
     c->putBoundRule(u"positive"_s);
     EXPECT_EQ(c->BoundRule(), u"positive"_s);
     c->putDefaultValue(u"1"_s);
     EXPECT_EQ(c->DefaultValue(), u"1"_s);
-    c->putAllowNulls(false);
-    EXPECT_FALSE(c->AllowNulls());
+    if constexpr (kxsq70::k65) {
+        EXPECT_TRUE(raised([&] { c->putAllowNulls(false); }).description.contains(kAlterColumnRefused));
+        EXPECT_TRUE(c->AllowNulls());
+    } else {
+        c->putAllowNulls(false);
+        EXPECT_FALSE(c->AllowNulls());
+    }
     c->putBoundRule(QString());
-    EXPECT_EQ(serverColumn(u"[O''Brien]"_s, u"it's]"_s).section(u'|', 6), QString());
+    EXPECT_EQ(serverColumn(u"O'Brien"_s, u"it's]"_s).section(u'|', 6), QString());
 }
 
 // Who may bind: a login other than the table's owner, when another object
@@ -355,20 +495,19 @@ protected:
     void SetUp() override
     {
         ColumnsTest::SetUp();
-        KXSQ_SEVEN_ONLY();
         run("USE Shop\r\nSETUSER 'fred'\r\nGO\r\nCREATE TABLE fred.Lone (Qty int NULL)\r\nGO\r\n"
             "CREATE TABLE fred.T (Qty int NULL)\r\nGO\r\nSETUSER\r\nGO\r\n");
     }
-    com::ComPtr<kxsq70::Project> as(const QString& login, const QString& password)
-    {
-        return projectFor(parametersFor(u"Shop"_s, login, password));
-    }
+    com::ComPtr<RecordingProject> as(const QString& login, const QString& password) { return recording(login, password); }
 };
 
 TEST_F(ColumnOwnershipTest, TheDatabaseOwnerBindsAsTheTablesOwner)
 {
-    const auto qty = table(u"fred.T"_s)->Columns()->Item(com::Variant(u"Qty"_s));
+    const auto dbo = recording();
+    const auto qty = table(u"fred.T"_s, dbo.get())->Columns()->Item(com::Variant(u"Qty"_s));
     qty->putBoundRule(u"positive"_s);
+    EXPECT_EQ(dbo->scripts, QStringList{u"USE Shop\r\n\r\nSETUSER 'fred'\r\nGO\r\nEXEC sp_bindrule 'positive', 'T.Qty'"
+                                        u"\r\nGO\r\nSETUSER\r\nGO\r\nGO\r\n"_s});
     EXPECT_EQ(qty->BoundRule(), u"positive"_s);
     EXPECT_EQ(rows(u"SELECT u.name FROM syscolumns c INNER JOIN sysobjects o ON o.id=c.id INNER JOIN sysusers u "
                    u"ON u.uid=o.uid WHERE c.name='Qty' AND c.domain<>0 ORDER BY u.name"_s),
@@ -386,6 +525,8 @@ TEST_F(ColumnOwnershipTest, AnotherUserIsRefusedWhenTheNameIsAmbiguous)
     EXPECT_EQ(r.message, u"This property can only be modified by the table owner, by the database owner, or by a "
                          u"user having sysadmin privileges."_s);
     EXPECT_EQ(raised([&] { qty->BoundRule(); }).number, kUndefined);
+    EXPECT_EQ(raised([&] { qty->putBoundDefault(QString()); }).message, r.message) << "an unbind alike";
+    EXPECT_EQ(clerk->scripts, QStringList()) << "refused before anything is sent";
 }
 
 TEST_F(ColumnOwnershipTest, WithOneObjectOfTheNameTheBindRunsAsTheLogin)

@@ -3,6 +3,7 @@
 // properties and its articles (cached row, schema options, published
 // columns, the filter rewrite, manual filters and views).
 #include "CatalogueFile.h"
+#include "RecordingProject.h"
 #include "TextFixture.h"
 
 #include <Article.h>
@@ -62,17 +63,6 @@ const char kArticles[] =
     "@schema_option=0x01,@status=0x00,@pre_creation_cmd='none', @type='serializable proc exec',"
     "@vertical_partition=false\r\nGO\r\n";
 
-// A project whose change scripts are kept as they go to the server.
-class RecordingProject : public kxsq70::Project {
-public:
-    void ExecuteTransaction(const QString& Script) override
-    {
-        scripts << Script;
-        Project::ExecuteTransaction(Script);
-    }
-    QStringList scripts;
-};
-
 
 class PublicationTest : public TextTest {
 protected:
@@ -86,8 +76,7 @@ protected:
     void start(const QByteArray& script)
     {
         TextTest::start(QByteArray(kShop) + script);
-        recorder = com::make<RecordingProject>();
-        recorder->Initialize(driver.get(), u"Shop"_s, parametersFor(u"Shop"_s));
+        recorder = RecordingProject::open(driver.get(), parametersFor(u"Shop"_s));
     }
     void TearDown() override
     {

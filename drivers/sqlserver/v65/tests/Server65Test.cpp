@@ -3,6 +3,7 @@
 // build's pictures and delimiters), renames that send the quoted new name
 // and an IObject.Name kept without a query, quoted identifiers without
 // asking the server, and a rename's frame on a table nothing depends on.
+#include "../../tests/CatalogueFile.h"
 #include "../../tests/TextFixture.h"
 
 #include <Driver.h>
@@ -128,6 +129,24 @@ TEST_F(Server65Test, OnlyMasterHasExtendedProcedures)
     ASSERT_TRUE(collections.split(u'\t').contains(u"ExtendedProcedures"_s)) << collections.toStdString();
     EXPECT_EQ(list(master, u"ExtendedProcedures"_s), QString());
     EXPECT_FALSE(shop->EnumCollections().contains(u"ExtendedProcedures"_s));
+    EXPECT_EQ(log->Count(), 0);
+}
+
+// An extended procedure of master (a procedure made there, its catalogue
+// row then given the type 'X') is listed with the stored procedures'
+// picture, under its owner, and found again.
+TEST_F(Server65Test, MastersExtendedProceduresCarryTheProceduresPicture)
+{
+    run("USE master\r\nGO\r\nCREATE PROCEDURE xp_report AS SELECT 1\r\nGO\r\n");
+    kxsq70test::patchCatalogue(dir.path(), "UPDATE sysobjects SET type = 'X' WHERE name = 'xp_report'",
+                               kxsq70test::Databases::MasterOnly);
+    const auto master = projectFor(u"Master"_s, parametersFor(u"master"_s));
+    EXPECT_EQ(list(master, u"ExtendedProcedures"_s), line(u"dbo.xp_report"_s, 6));
+    EXPECT_FALSE(list(master, u"StoredProcedures"_s).contains(u"xp_report"_s));
+    const auto o = master->GetCollection(u"ExtendedProcedures"_s)->GetObject(u"dbo.xp_report"_s);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->Name(), u"dbo.xp_report"_s);
+    o->Dispose();
     EXPECT_EQ(log->Count(), 0);
 }
 
