@@ -5,6 +5,7 @@
 // build, whose forms v65/tests/ tests.
 #include <Build.h>
 
+#include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,23 @@ inline QString delimited(QString name)
 {
     if (kxsq70::k65) return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return u'[' + name.replace(u']', QStringLiteral("]]")) + u']';
+}
+
+// delimited() for a fixture's T-SQL script.
+inline QByteArray sqlName(const char* name) { return delimited(QString::fromUtf8(name)).toUtf8(); }
+
+// The batch that lets a script of the 6.5 build delimit names with double
+// quotes, as the driver's own scripts run (empty in the 7 build, whose
+// brackets need no setting). It holds for the rest of the script.
+inline QByteArray quotedNamesOn() { return kxsq70::k65 ? QByteArray("SET QUOTED_IDENTIFIER ON\r\nGO\r\n") : QByteArray(); }
+
+// The parameters with which a fixture's sp_addarticle names the source
+// table dbo.`table`, followed by a comma: 6.5's procedure takes the table
+// alone, 7's the object and its owner.
+inline QByteArray articleSource(const QByteArray& table)
+{
+    if (kxsq70::k65) return "@source_table='" + table + "',";
+    return "@source_object='" + table + "',@source_owner='dbo',";
 }
 
 }  // namespace kxsq70test
