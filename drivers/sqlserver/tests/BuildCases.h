@@ -1,8 +1,10 @@
 #pragma once
-// The folder's tests run on both builds of the driver. A test of the SQL
-// Server 7 build's own forms (bracketed names in its scripts and texts, its
-// catalogue statements and replication procedures) is skipped by the 6.5
-// build, whose forms v65/tests/ tests.
+// The folder's tests run on both builds of the driver. A fixture writes its
+// names as the build delimits them (sqlName, quotedNamesOn) and a case
+// expects each build's form where the two differ; a case of what only the
+// SQL Server 7 build has (DENY, merge replication, a member 6.5 lacks) is
+// skipped by the 6.5 build with KXSQ_SEVEN_ONLY(). The 6.5 build's own
+// forms are tested in v65/tests/ as well.
 #include <Build.h>
 
 #include <QByteArray>

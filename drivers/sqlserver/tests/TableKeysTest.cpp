@@ -19,47 +19,47 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using kxsq70test::quotedNamesOn;
+using kxsq70test::sqlName;
+
 // Owners dbo and fred; an index of each kind, one with an apostrophe in its
 // name; foreign keys of two and sixteen columns, flagged in each way, one
 // name under two owners (disabled ones in the 7 build, where the flags are
 // read); triggers on two tables and one of fred's.
-using kxsq70test::quotedNamesOn;
-using kxsq70test::sqlName;
-
 QByteArray keysScript()
 {
     const QByteArray details = "dbo." + sqlName("Order Details");
     return "CREATE DATABASE Keys\r\nGO\r\n"
-    "EXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n" + quotedNamesOn() +
-    "USE Keys\r\nEXEC sp_adduser 'fred'\r\nGO\r\n"
-    "CREATE TABLE " + details + " (c1 int NOT NULL, c2 int NULL, c3 int NULL, c4 int NULL, c5 int NULL,\r\n"
-    "  CONSTRAINT PK_Details PRIMARY KEY CLUSTERED (c1), CONSTRAINT UQ_c5 UNIQUE NONCLUSTERED (c5))\r\n"
-    "CREATE NONCLUSTERED INDEX ix ON " + details + " (c4, c2)\r\n"
-    "CREATE UNIQUE NONCLUSTERED INDEX " + sqlName("O'ix") + " ON " + details + " (c3)\r\n"
-    "CREATE TABLE dbo.Heap (a int)\r\n"
-    "CREATE TABLE dbo.R (x int NOT NULL, y int NOT NULL, CONSTRAINT PK_R PRIMARY KEY (x, y))\r\n"
-    "CREATE TABLE dbo.C (a int NULL, b int NULL, c int NULL,\r\n"
-    "  CONSTRAINT FK_a FOREIGN KEY (c, a) REFERENCES dbo.R (x, y),\r\n"
-    "  CONSTRAINT FK_nfr FOREIGN KEY (a, b) REFERENCES dbo.R (x, y) NOT FOR REPLICATION,\r\n"
-    "  CONSTRAINT FK_off FOREIGN KEY (b, c) REFERENCES dbo.R (x, y))\r\n" +
-    (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE dbo.C NOCHECK CONSTRAINT FK_off\r\n")) +
-    "CREATE TABLE fred.C (a int NULL, b int NULL, CONSTRAINT FK_a FOREIGN KEY (b, a) REFERENCES dbo.R (x, y))\r\n" +
-    (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE fred.C NOCHECK CONSTRAINT FK_a\r\n")) +
-    "CREATE TABLE dbo.R16 (r1 int NOT NULL, r2 int NOT NULL, r3 int NOT NULL, r4 int NOT NULL, r5 int NOT NULL,\r\n"
-    "  r6 int NOT NULL, r7 int NOT NULL, r8 int NOT NULL, r9 int NOT NULL, r10 int NOT NULL, r11 int NOT NULL,\r\n"
-    "  r12 int NOT NULL, r13 int NOT NULL, r14 int NOT NULL, r15 int NOT NULL, r16 int NOT NULL,\r\n"
-    "  CONSTRAINT PK_R16 PRIMARY KEY (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
-    "CREATE TABLE dbo.K16 (k0 int, k1 int, k2 int, k3 int, k4 int, k5 int, k6 int, k7 int, k8 int, k9 int,\r\n"
-    "  k10 int, k11 int, k12 int, k13 int, k14 int, k15 int, k16 int,\r\n"
-    "  CONSTRAINT FK_16 FOREIGN KEY (k16, k15, k14, k13, k12, k11, k10, k9, k8, k7, k6, k5, k4, k3, k2, k1)\r\n"
-    "  REFERENCES dbo.R16 (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
-    "CREATE TABLE dbo.T (a int)\r\n"
-    "CREATE TABLE dbo.U (a int)\r\n"
-    "CREATE TABLE fred.F (a int)\r\nGO\r\n"
-    "CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1\r\nGO\r\n"
-    "CREATE TRIGGER trg2 ON dbo.T FOR UPDATE AS SELECT 2\r\nGO\r\n"
-    "CREATE TRIGGER utrg ON dbo.U FOR DELETE AS SELECT 3\r\nGO\r\n"
-    "CREATE TRIGGER fred.ftrg ON fred.F FOR INSERT AS SELECT 4\r\nGO\r\n";
+           "EXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n" + quotedNamesOn() +
+           "USE Keys\r\nEXEC sp_adduser 'fred'\r\nGO\r\n"
+           "CREATE TABLE " + details + " (c1 int NOT NULL, c2 int NULL, c3 int NULL, c4 int NULL, c5 int NULL,\r\n"
+           "  CONSTRAINT PK_Details PRIMARY KEY CLUSTERED (c1), CONSTRAINT UQ_c5 UNIQUE NONCLUSTERED (c5))\r\n"
+           "CREATE NONCLUSTERED INDEX ix ON " + details + " (c4, c2)\r\n"
+           "CREATE UNIQUE NONCLUSTERED INDEX " + sqlName("O'ix") + " ON " + details + " (c3)\r\n"
+           "CREATE TABLE dbo.Heap (a int)\r\n"
+           "CREATE TABLE dbo.R (x int NOT NULL, y int NOT NULL, CONSTRAINT PK_R PRIMARY KEY (x, y))\r\n"
+           "CREATE TABLE dbo.C (a int NULL, b int NULL, c int NULL,\r\n"
+           "  CONSTRAINT FK_a FOREIGN KEY (c, a) REFERENCES dbo.R (x, y),\r\n"
+           "  CONSTRAINT FK_nfr FOREIGN KEY (a, b) REFERENCES dbo.R (x, y) NOT FOR REPLICATION,\r\n"
+           "  CONSTRAINT FK_off FOREIGN KEY (b, c) REFERENCES dbo.R (x, y))\r\n" +
+           (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE dbo.C NOCHECK CONSTRAINT FK_off\r\n")) +
+           "CREATE TABLE fred.C (a int NULL, b int NULL, CONSTRAINT FK_a FOREIGN KEY (b, a) REFERENCES dbo.R (x, y))\r\n" +
+           (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE fred.C NOCHECK CONSTRAINT FK_a\r\n")) +
+           "CREATE TABLE dbo.R16 (r1 int NOT NULL, r2 int NOT NULL, r3 int NOT NULL, r4 int NOT NULL, r5 int NOT NULL,\r\n"
+           "  r6 int NOT NULL, r7 int NOT NULL, r8 int NOT NULL, r9 int NOT NULL, r10 int NOT NULL, r11 int NOT NULL,\r\n"
+           "  r12 int NOT NULL, r13 int NOT NULL, r14 int NOT NULL, r15 int NOT NULL, r16 int NOT NULL,\r\n"
+           "  CONSTRAINT PK_R16 PRIMARY KEY (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
+           "CREATE TABLE dbo.K16 (k0 int, k1 int, k2 int, k3 int, k4 int, k5 int, k6 int, k7 int, k8 int, k9 int,\r\n"
+           "  k10 int, k11 int, k12 int, k13 int, k14 int, k15 int, k16 int,\r\n"
+           "  CONSTRAINT FK_16 FOREIGN KEY (k16, k15, k14, k13, k12, k11, k10, k9, k8, k7, k6, k5, k4, k3, k2, k1)\r\n"
+           "  REFERENCES dbo.R16 (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
+           "CREATE TABLE dbo.T (a int)\r\n"
+           "CREATE TABLE dbo.U (a int)\r\n"
+           "CREATE TABLE fred.F (a int)\r\nGO\r\n"
+           "CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1\r\nGO\r\n"
+           "CREATE TRIGGER trg2 ON dbo.T FOR UPDATE AS SELECT 2\r\nGO\r\n"
+           "CREATE TRIGGER utrg ON dbo.U FOR DELETE AS SELECT 3\r\nGO\r\n"
+           "CREATE TRIGGER fred.ftrg ON fred.F FOR INSERT AS SELECT 4\r\nGO\r\n";
 }
 
 using kxsq70test::delimited;
