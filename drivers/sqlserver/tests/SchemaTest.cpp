@@ -330,10 +330,11 @@ TEST_F(SqlSchemaTest, AnObjectGoneFromTheServerRaises)
     ASSERT_TRUE(o);
     shop->Connection()->ExecuteTransaction(u"USE Shop\r\nDROP VIEW dbo.Sales"_s);
     // The 6.5 build's IObject.Name is the kept name, asking the server nothing.
-    if (kxsq70::k65)
+    if (kxsq70::k65) {
         EXPECT_EQ(o->Name(), u"dbo.Sales"_s);
-    else
+    } else {
         EXPECT_THROW(o->Name(), com::Error);
+    }
     EXPECT_THROW(property(o, u"Name"_s), com::Error);
 }
 

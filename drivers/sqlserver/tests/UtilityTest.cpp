@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
-
 using namespace Qt::StringLiterals;
 namespace Utility = kxsq70::Utility;
 
@@ -44,49 +42,45 @@ TEST(SqlNames, QuoteNameDelimitsWhatIsNoBareIdentifier)
         EXPECT_EQ(Utility::QuoteName(c.name), kxsq70::k65 ? c.sixFive : c.seven) << c.name.toStdString();
 }
 
-struct ParseCase {
-    QString name;
-    QStringList parts;
-};
-
 TEST(SqlNames, ParseNameSplitsAtPointsOutsideDelimiters)
 {
-    // The 7 build delimits with brackets; a double quote is an ordinary character.
-    const ParseCase seven[] = {
-        {u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
-        {u"[my.owner].[Order Details]"_s, {u"my.owner"_s, u"Order Details"_s}},
-        {u"[a]]b].c"_s, {u"a]b"_s, u"c"_s}},
-        {u"dbo."_s, {u"dbo"_s}},
-        {u"Orders"_s, {u"Orders"_s}},
-        {QString(), {QString()}},
-        {u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
-        {u"[dbo.Orders"_s, {u"dbo.Orders"_s}},
-        {u"[a]b.c"_s, {u"ab"_s, u"c"_s}},
-        {u"a]b.c"_s, {u"a]b"_s, u"c"_s}},
-        {u"\"dbo\".\"x\""_s, {u"\"dbo\""_s, u"\"x\""_s}},
-        {u".x"_s, {QString(), u"x"_s}},
-        {u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
-        {u"[[x]].y"_s, {u"[x].y"_s}},  // "]]" is one "]": the bracket never closes
+    // The 7 build delimits with brackets, a double quote being an ordinary
+    // character; the 6.5 build delimits with double quotes, a bracket being
+    // an ordinary character. A case holds for both builds or for one.
+    enum Builds { Both, Seven, SixFive };
+    const struct {
+        Builds builds;
+        QString name;
+        QStringList parts;
+    } cases[] = {
+        {Both, u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
+        {Both, u"dbo."_s, {u"dbo"_s}},
+        {Both, u"Orders"_s, {u"Orders"_s}},
+        {Both, QString(), {QString()}},
+        {Both, u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
+        {Both, u".x"_s, {QString(), u"x"_s}},
+        {Both, u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
+        {Seven, u"[my.owner].[Order Details]"_s, {u"my.owner"_s, u"Order Details"_s}},
+        {SixFive, u"\"my.owner\".\"Order Details\""_s, {u"my.owner"_s, u"Order Details"_s}},
+        {Seven, u"[a]]b].c"_s, {u"a]b"_s, u"c"_s}},
+        {SixFive, u"\"a\"\"b\".c"_s, {u"a\"b"_s, u"c"_s}},
+        {Seven, u"[dbo.Orders"_s, {u"dbo.Orders"_s}},
+        {SixFive, u"\"dbo.Orders"_s, {u"dbo.Orders"_s}},
+        {Seven, u"[a]b.c"_s, {u"ab"_s, u"c"_s}},
+        {SixFive, u"\"a\"b.c"_s, {u"ab"_s, u"c"_s}},
+        {Seven, u"a]b.c"_s, {u"a]b"_s, u"c"_s}},
+        {Seven, u"\"dbo\".\"x\""_s, {u"\"dbo\""_s, u"\"x\""_s}},
+        {SixFive, u"[dbo].[x]"_s, {u"[dbo]"_s, u"[x]"_s}},
+        {SixFive, u"[a.b]"_s, {u"[a"_s, u"b]"_s}},
+        {Seven, u"[[x]].y"_s, {u"[x].y"_s}},  // "]]" is one "]": the bracket never closes
+        {SixFive, u"\"\"\"x\"\".y"_s, {u"\"x\".y"_s}},  // the same in double quotes
     };
-    // The 6.5 build delimits with double quotes; brackets are ordinary characters.
-    const ParseCase sixFive[] = {
-        {u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
-        {u"\"my.owner\".\"Order Details\""_s, {u"my.owner"_s, u"Order Details"_s}},
-        {u"\"a\"\"b\".c"_s, {u"a\"b"_s, u"c"_s}},
-        {u"dbo."_s, {u"dbo"_s}},
-        {u"Orders"_s, {u"Orders"_s}},
-        {QString(), {QString()}},
-        {u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
-        {u"\"dbo.Orders"_s, {u"dbo.Orders"_s}},
-        {u"\"a\"b.c"_s, {u"ab"_s, u"c"_s}},
-        {u"[dbo].[x]"_s, {u"[dbo]"_s, u"[x]"_s}},
-        {u"[a.b]"_s, {u"[a"_s, u"b]"_s}},
-        {u".x"_s, {QString(), u"x"_s}},
-        {u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
-        {u"\"\"\"x\"\".y"_s, {u"\"x\".y"_s}},  // the run never closes
-    };
-    for (const auto& c : kxsq70::k65 ? std::span<const ParseCase>(sixFive) : std::span<const ParseCase>(seven))
-        EXPECT_EQ(Utility::ParseName(c.name), c.parts) << c.name.toStdString();
+    const Builds mine = kxsq70::k65 ? SixFive : Seven;
+    for (const auto& c : cases) {
+        if (c.builds == Both || c.builds == mine) {
+            EXPECT_EQ(Utility::ParseName(c.name), c.parts) << c.name.toStdString();
+        }
+    }
 }
 
 // What QuoteName writes, ParseName reads back: the names the collections
