@@ -1,10 +1,13 @@
 #pragma once
-// The folder's tests run on both builds of the driver. A test of the SQL
-// Server 7 build's own forms (bracketed names in its scripts and texts, its
-// catalogue statements and replication procedures) is skipped by the 6.5
-// build, whose forms v65/tests/ tests.
+// The folder's tests run on both builds of the driver. A fixture writes its
+// names as the build delimits them (sqlName, quotedNamesOn) and a case
+// expects each build's form where the two differ; a case of what only the
+// SQL Server 7 build has (DENY, merge replication, a member 6.5 lacks) is
+// skipped by the 6.5 build with KXSQ_SEVEN_ONLY(). The 6.5 build's own
+// forms are tested in v65/tests/ as well.
 #include <Build.h>
 
+#include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,23 @@ inline QString delimited(QString name)
 {
     if (kxsq70::k65) return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return u'[' + name.replace(u']', QStringLiteral("]]")) + u']';
+}
+
+// delimited() for a fixture's T-SQL script.
+inline QByteArray sqlName(const char* name) { return delimited(QString::fromUtf8(name)).toUtf8(); }
+
+// The batch that lets a script of the 6.5 build delimit names with double
+// quotes, as the driver's own scripts run (empty in the 7 build, whose
+// brackets need no setting). It holds for the rest of the script.
+inline QByteArray quotedNamesOn() { return kxsq70::k65 ? QByteArray("SET QUOTED_IDENTIFIER ON\r\nGO\r\n") : QByteArray(); }
+
+// The parameters with which a fixture's sp_addarticle names the source
+// table dbo.`table`, followed by a comma: 6.5's procedure takes the table
+// alone, 7's the object and its owner.
+inline QByteArray articleSource(const QByteArray& table)
+{
+    if (kxsq70::k65) return "@source_table='" + table + "',";
+    return "@source_object='" + table + "',@source_owner='dbo',";
 }
 
 }  // namespace kxsq70test

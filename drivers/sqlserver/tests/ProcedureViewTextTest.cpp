@@ -13,25 +13,27 @@ using Kind = kxsq70::ObjectText::Kind;
 namespace {
 
 // Users clerk, fred and "sales team"; a view over Orders; MyProc with an
-// EXECUTE grant, a grant with grant option and a denial; a numbered group;
-// a filter procedure and a sync view of an article.
-const char kShop[] =
-    "EXEC sp_addlogin 'clerk', 'clerkpw'\r\nEXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'sales', 'salespw'\r\nGO\r\n"
-    "USE Shop\r\nEXEC sp_adduser 'clerk'\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'sales', 'sales team'\r\nGO\r\n"
-    "CREATE TABLE Orders (Region varchar(10), Total money, Qty int)\r\nGO\r\n"
-    "CREATE VIEW Sales AS SELECT Region, Total, Qty FROM Orders\r\nGO\r\n"
-    "CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders\r\nGO\r\n"
-    "GRANT EXECUTE ON MyProc TO clerk\r\nGRANT EXECUTE ON MyProc TO fred WITH GRANT OPTION\r\n"
-    "DENY EXECUTE ON MyProc TO [sales team]\r\nGO\r\n"
-    "CREATE PROCEDURE Grouped;1 AS SELECT 1\r\nGO\r\nCREATE PROCEDURE Grouped;2 AS SELECT 2\r\nGO\r\n";
+// EXECUTE grant, a grant with grant option and (in the 7 build: 6.5 has no
+// DENY) a denial; a numbered group.
+QByteArray shopScript()
+{
+    return "EXEC sp_addlogin 'clerk', 'clerkpw'\r\nEXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'sales', 'salespw'\r\nGO\r\n"
+           "USE Shop\r\nEXEC sp_adduser 'clerk'\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'sales', 'sales team'\r\nGO\r\n"
+           "CREATE TABLE Orders (Region varchar(10), Total money, Qty int)\r\nGO\r\n"
+           "CREATE VIEW Sales AS SELECT Region, Total, Qty FROM Orders\r\nGO\r\n"
+           "CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders\r\nGO\r\n"
+           "GRANT EXECUTE ON MyProc TO clerk\r\nGRANT EXECUTE ON MyProc TO fred WITH GRANT OPTION\r\n" +
+           (kxsq70::k65 ? QByteArray() : QByteArray("DENY EXECUTE ON MyProc TO [sales team]\r\n")) +
+           "GO\r\n"
+           "CREATE PROCEDURE Grouped;1 AS SELECT 1\r\nGO\r\nCREATE PROCEDURE Grouped;2 AS SELECT 2\r\nGO\r\n";
+}
 
 class ProcedureViewTextTest : public TextTest {
 protected:
     void SetUp() override
     {
         TextTest::SetUp();
-        KXSQ_SEVEN_ONLY();
-        start(kShop);
+        start(shopScript());
     }
 };
 
@@ -44,9 +46,10 @@ TEST_F(ProcedureViewTextTest, AViewsTextEndsWithItsColumnGrantsAndAGoLine)
     const QString definition = u"CREATE VIEW Sales AS SELECT Region, Total, Qty FROM Orders"_s;
     EXPECT_EQ(sales->Text(), definition + u"\r\nGO"_s) << "no column-level permission: the GO line alone";
     // Region and Qty are columns 1 and 3: bitmap 0A. A whole-view grant and a
-    // column denial beside it; the whole-view one stays out of the text.
-    run("USE Shop\r\nGRANT SELECT ON Sales (Region, Qty) TO clerk\r\nGRANT SELECT ON Sales TO fred\r\n"
-        "DENY UPDATE ON Sales (Total) TO [sales team]\r\n");
+    // column denial (a column grant in 6.5, which has no DENY) beside it; the
+    // whole-view one stays out of the text.
+    run(quotedNamesOn() + "USE Shop\r\nGRANT SELECT ON Sales (Region, Qty) TO clerk\r\nGRANT SELECT ON Sales TO fred\r\n" +
+        (kxsq70::k65 ? "GRANT" : "DENY") + " UPDATE ON Sales (Total) TO " + sqlName("sales team") + "\r\n");
     const QStringList lines = sales->Text().split(u"\r\n"_s);
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines.mid(0, 2), (QStringList{definition, u"GO"_s}));
@@ -55,8 +58,11 @@ TEST_F(ProcedureViewTextTest, AViewsTextEndsWithItsColumnGrantsAndAGoLine)
     ASSERT_EQ(grants.size(), 6) << grants.join(u" / "_s).toStdString();
     QStringList statements{grants[1], grants[4]};
     statements.sort();
-    EXPECT_EQ(statements, (QStringList{u"DENY UPDATE ON dbo.Sales (Total) TO [sales team]"_s,
-                                       u"GRANT SELECT ON dbo.Sales (Region,Qty) TO clerk"_s}));
+    const QString third = kxsq70::k65 ? u"GRANT UPDATE ON dbo.Sales (Total) TO \"sales team\""_s
+                                      : u"DENY UPDATE ON dbo.Sales (Total) TO [sales team]"_s;
+    QStringList expected{third, u"GRANT SELECT ON dbo.Sales (Region,Qty) TO clerk"_s};
+    expected.sort();
+    EXPECT_EQ(statements, expected);
     EXPECT_EQ((QStringList{grants[0], grants[2], grants[3], grants[5]}),
               (QStringList{QString(), u"GO"_s, QString(), u"GO"_s}));
 }
@@ -98,14 +104,21 @@ TEST_F(ProcedureViewTextTest, AProcedureKeepsItsGrantsGrantOptionsAndDenials)
     const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
     ASSERT_TRUE(proc);
     const QStringList before = permissions(u"MyProc"_s);
-    ASSERT_EQ(before, (QStringList{u"clerk|205|224|"_s, u"fred|204|224|"_s, u"sales team|206|224|"_s}));
+    QStringList held{u"clerk|205|224|"_s, u"fred|204|224|"_s};
+    QStringList statements{u"GRANT EXECUTE ON dbo.MyProc TO clerk"_s, u"GRANT EXECUTE ON dbo.MyProc TO fred WITH GRANT OPTION"_s};
+    if (!kxsq70::k65) {
+        held << u"sales team|206|224|"_s;
+        statements.prepend(u"DENY EXECUTE ON dbo.MyProc TO [sales team]"_s);
+    }
+    ASSERT_EQ(before, held);
     const QString text = u"CREATE PROCEDURE MyProc AS SELECT Qty, Region FROM Orders"_s;
     const QStringList lines = scriptOf(*proc, Kind::StoredProcedure, text).split(u"\r\n"_s);
     EXPECT_EQ(permissions(u"MyProc"_s), before);
     // The head as for a view; an empty line, then each restore statement
     // after an empty line of its own; then the wrap's GO line (nothing
     // publishes the procedure).
-    ASSERT_EQ(lines.size(), 9 + 1 + 9 + 2) << lines.join(u" / "_s).toStdString();
+    const qsizetype restores = 3 * statements.size();
+    ASSERT_EQ(lines.size(), 9 + 1 + restores + 2) << lines.join(u" / "_s).toStdString();
     EXPECT_EQ(lines.mid(0, 10), (QStringList{u"USE Shop"_s, u"SETUSER"_s, u"DROP PROCEDURE dbo.MyProc"_s, u"GO"_s,
                                              u"SETUSER 'dbo'"_s, u"GO"_s, text, u"GO"_s, u"SETUSER"_s, QString()}));
     QStringList restored;
@@ -115,9 +128,8 @@ TEST_F(ProcedureViewTextTest, AProcedureKeepsItsGrantsGrantOptionsAndDenials)
         restored << lines[i + 1];
     }
     restored.sort();
-    EXPECT_EQ(restored, (QStringList{u"DENY EXECUTE ON dbo.MyProc TO [sales team]"_s, u"GRANT EXECUTE ON dbo.MyProc TO clerk"_s,
-                                     u"GRANT EXECUTE ON dbo.MyProc TO fred WITH GRANT OPTION"_s}));
-    EXPECT_EQ(lines.mid(19), (QStringList{u"GO"_s, QString()}));
+    EXPECT_EQ(restored, statements);
+    EXPECT_EQ(lines.mid(10 + restores), (QStringList{u"GO"_s, QString()}));
     EXPECT_EQ(object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s)->Text(), text);
 }
 
@@ -130,7 +142,7 @@ TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)
         QString text, message;  // empty message: accepted
     } cases[] = {
         {u"create proc dbo.MyProc as select 1"_s, QString()},
-        {u"CREATE PROCEDURE [dbo].[MyProc] AS SELECT 2"_s, QString()},
+        {u"CREATE PROCEDURE "_s + delimited(u"dbo"_s) + u'.' + delimited(u"MyProc"_s) + u" AS SELECT 2"_s, QString()},
         {u"CREATE PROCEDURE DBO.MyProc AS SELECT 3"_s, QString()},
         {u"CREATE PROCEDURE dbo.myproc AS SELECT 1"_s,
          u"Specified name 'myproc' does not match current name 'MyProc' of stored procedure."_s},
@@ -155,7 +167,7 @@ TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)
         } else {
             EXPECT_EQ(r.number, -32767) << c.text.toStdString();
             EXPECT_EQ(r.message, c.message) << c.text.toStdString();
-            EXPECT_TRUE(r.description.contains(u"kxsq70.StoredProcedure.Text"_s)) << r.description.toStdString();
+            EXPECT_TRUE(r.description.contains(projectName() + u".StoredProcedure.Text"_s)) << r.description.toStdString();
             EXPECT_EQ(proc->Text(), old);
             EXPECT_EQ(proc->ID(), oldId);
         }
@@ -178,7 +190,7 @@ TEST_F(ProcedureViewTextTest, AScriptTheServerRefusesLeavesTheObjectAsItWas)
     // The head passes; the body is left to the server, whose error rolls all back.
     const Raised r = raised([&] { proc->putText(u"CREATE PROC MyProc AS SELECT FROM"_s); });
     EXPECT_NE(r.number, 0);
-    EXPECT_TRUE(r.description.contains(u"kxsq70.StoredProcedure.Text"_s)) << r.description.toStdString();
+    EXPECT_TRUE(r.description.contains(projectName() + u".StoredProcedure.Text"_s)) << r.description.toStdString();
     EXPECT_EQ(proc->ID(), oldId);
     EXPECT_EQ(proc->Text(), old);
     EXPECT_EQ(permissions(u"MyProc"_s), oldPermissions);
@@ -199,20 +211,22 @@ TEST_F(ProcedureViewTextTest, ANumberedGroupIsWrittenBackAsItsMembers)
 
 TEST_F(ProcedureViewTextTest, ArticleReferencesToTheFilterProcedureAndSyncViewAreRestored)
 {
-    run("USE Shop\r\nGO\r\nCREATE PROCEDURE [O'Brien filter] AS SELECT Qty FROM Orders WHERE Qty > 0\r\nGO\r\n"
+    run(quotedNamesOn() + "USE Shop\r\nGO\r\nCREATE PROCEDURE " + sqlName("O'Brien filter") +
+        " AS SELECT Qty FROM Orders WHERE Qty > 0\r\nGO\r\n"
         "CREATE VIEW SyncView AS SELECT Region, Qty FROM Orders\r\nGO\r\n"
         "EXEC sp_addpublication @publication='O''Brien', @repl_freq='continuous', @description='t', @status='active'\r\n"
-        "EXEC sp_addarticle @publication='O''Brien',@article='Ord',@source_object='Orders',@source_owner='dbo',"
+        "EXEC sp_addarticle @publication='O''Brien',@article='Ord'," + articleSource("Orders") +
         "@schema_option=0x73,@status=0x01,@pre_creation_cmd='drop', @type='logbased manualboth',"
         "@filter='O''Brien filter',@sync_object='SyncView',@vertical_partition=false\r\nGO\r\n");
     const QString before = rows(u"SELECT f.name, s.name FROM sysarticles a INNER JOIN sysobjects f ON a.filter=f.id "
                                 "INNER JOIN sysobjects s ON a.sync_objid=s.id"_s)
                                .join(u'/');
     ASSERT_EQ(before, u"O'Brien filter|SyncView"_s);
-    const auto filter = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.[O'Brien filter]"_s);
+    const auto filter = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo."_s + delimited(u"O'Brien filter"_s));
     ASSERT_TRUE(filter);
     const QString script = scriptOf(*filter, Kind::StoredProcedure,
-                                    u"CREATE PROCEDURE [O'Brien filter] AS SELECT Qty FROM Orders WHERE Qty > 1"_s);
+                                    u"CREATE PROCEDURE "_s + delimited(u"O'Brien filter"_s) +
+                                        u" AS SELECT Qty FROM Orders WHERE Qty > 1"_s);
     EXPECT_TRUE(script.contains(u"\r\nSETUSER\r\n\r\nEXEC sp_changearticle 'O''Brien', 'Ord', 'filter', 'O''Brien filter'\r\nGO"_s))
         << script.toStdString();
     const auto view = object<kxsq70::View>(u"Views"_s, u"dbo.SyncView"_s);
@@ -227,7 +241,7 @@ TEST_F(ProcedureViewTextTest, AProcedurePublishedAsAnArticleIsWrappedAndStaysPub
 {
     run("USE Shop\r\nGO\r\n"
         "EXEC sp_addpublication @publication='Snap', @repl_freq='snapshot', @description='s'\r\n"
-        "EXEC sp_addarticle @publication='Snap',@article='Run',@source_object='MyProc',@source_owner='dbo',"
+        "EXEC sp_addarticle @publication='Snap',@article='Run'," + articleSource("MyProc") +
         "@schema_option=0x01,@status=0x00,@pre_creation_cmd='none', @type='proc exec',@vertical_partition=false\r\nGO\r\n");
     const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
     const QString text = u"CREATE PROCEDURE MyProc AS SELECT Region FROM Orders"_s;
@@ -235,7 +249,8 @@ TEST_F(ProcedureViewTextTest, AProcedurePublishedAsAnArticleIsWrappedAndStaysPub
     // The article is dropped before the drop and added again after the restore part.
     const qsizetype dropArticle = script.indexOf(u"EXEC sp_droparticle @publication='Snap',@article='Run'\r\nGO\r\n"_s);
     const qsizetype dropProcedure = script.indexOf(u"DROP PROCEDURE dbo.MyProc"_s);
-    const qsizetype addArticle = script.indexOf(u"EXEC sp_addarticle @publication='Snap',@article='Run',@source_object='MyProc'"_s);
+    const qsizetype addArticle = script.indexOf(u"EXEC sp_addarticle @publication='Snap',@article='Run',"_s +
+                                                (kxsq70::k65 ? u"@source_table='MyProc'"_s : u"@source_object='MyProc'"_s));
     const qsizetype lastGrant = script.lastIndexOf(u"EXECUTE ON dbo.MyProc"_s);
     ASSERT_GE(dropArticle, 0) << script.toStdString();
     EXPECT_LT(dropArticle, dropProcedure);

@@ -13,27 +13,29 @@ namespace {
 
 // Rule r bound to the type zip_code and to fred's Orders.Zip while dbo owns
 // an Orders too; default d bound to the column of a table whose name needs
-// brackets; clerk a user who is neither fred nor the database owner.
-const char kShop[] =
-    "EXEC sp_addlogin 'clerk', 'clerkpw'\r\nEXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n"
-    "USE Shop\r\nEXEC sp_adduser 'clerk'\r\nEXEC sp_adduser 'fred'\r\n"
-    "EXEC sp_addtype zip_code, 'char(5)', 'NULL'\r\nGO\r\n"
-    "CREATE TABLE Orders (Zip char(5))\r\nGO\r\n"
-    "CREATE TABLE [Order Details] ([Unit Price] money)\r\nGO\r\n"
-    "SETUSER 'fred'\r\nGO\r\nCREATE TABLE Orders (Zip char(5))\r\nGO\r\nSETUSER\r\nGO\r\n"
-    "CREATE RULE r AS @zip LIKE '[0-9]%'\r\nGO\r\n"
-    "CREATE DEFAULT d AS 0\r\nGO\r\n"
-    "EXEC sp_bindrule 'r', 'zip_code'\r\n"
-    "EXEC sp_bindrule 'r', 'fred.Orders.Zip'\r\n"
-    "EXEC sp_bindefault 'd', '[Order Details].[Unit Price]'\r\nGO\r\n";
+// delimiting; clerk a user who is neither fred nor the database owner.
+QByteArray shopScript()
+{
+    const QByteArray unitPrice = sqlName("Order Details") + '.' + sqlName("Unit Price");
+    return "EXEC sp_addlogin 'clerk', 'clerkpw'\r\nEXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n"
+           "USE Shop\r\nEXEC sp_adduser 'clerk'\r\nEXEC sp_adduser 'fred'\r\n"
+           "EXEC sp_addtype zip_code, 'char(5)', 'NULL'\r\nGO\r\n"
+           "CREATE TABLE Orders (Zip char(5))\r\nGO\r\n"
+           "CREATE TABLE " + sqlName("Order Details") + " (" + sqlName("Unit Price") + " money)\r\nGO\r\n"
+           "SETUSER 'fred'\r\nGO\r\nCREATE TABLE Orders (Zip char(5))\r\nGO\r\nSETUSER\r\nGO\r\n"
+           "CREATE RULE r AS @zip LIKE '[0-9]%'\r\nGO\r\n"
+           "CREATE DEFAULT d AS 0\r\nGO\r\n"
+           "EXEC sp_bindrule 'r', 'zip_code'\r\n"
+           "EXEC sp_bindrule 'r', 'fred.Orders.Zip'\r\n"
+           "EXEC sp_bindefault 'd', '" + unitPrice + "'\r\nGO\r\n";
+}
 
 class RuleDefaultTextTest : public TextTest {
 protected:
     void SetUp() override
     {
         TextTest::SetUp();
-        KXSQ_SEVEN_ONLY();
-        start(kShop);
+        start(shopScript());
     }
     // Where r and d are bound: type names and table.column with the table's owner.
     QStringList bindings()
@@ -77,19 +79,20 @@ TEST_F(RuleDefaultTextTest, AnAmbiguousTableOfAnotherOwnerRefusesEveryoneButTheD
     EXPECT_EQ(e.number, -32767);
     EXPECT_EQ(e.message, u"The Text property of this rule can only be modified by its owner, by the database owner, or "
                          "by a user having sysadmin privileges."_s);
-    EXPECT_TRUE(e.description.contains(u"kxsq70.Rule.Text"_s)) << e.description.toStdString();
+    EXPECT_TRUE(e.description.contains(projectName() + u".Rule.Text"_s)) << e.description.toStdString();
     EXPECT_EQ(bindings(), before);
     EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'"_s);
 }
 
-TEST_F(RuleDefaultTextTest, ADefaultBoundToABracketedColumnIsBoundAgain)
+TEST_F(RuleDefaultTextTest, ADefaultBoundToADelimitedColumnIsBoundAgain)
 {
     const auto d = object<kxsq70::Default>(u"Defaults"_s, u"dbo.d"_s);
     ASSERT_TRUE(d);
     const QString text = u"CREATE DEFAULT d AS 1"_s;
     const QString script = scriptOf(*d, Kind::Default, text);
-    EXPECT_TRUE(script.contains(u"\r\nEXEC sp_unbindefault '[Order Details].[Unit Price]'\r\nGO\r\n"_s)) << script.toStdString();
-    EXPECT_TRUE(script.endsWith(u"\r\nSETUSER\r\n\r\nEXEC sp_bindefault 'd', '[Order Details].[Unit Price]'\r\nGO"_s))
+    const QString unitPrice = delimited(u"Order Details"_s) + u'.' + delimited(u"Unit Price"_s);
+    EXPECT_TRUE(script.contains(u"\r\nEXEC sp_unbindefault '"_s + unitPrice + u"'\r\nGO\r\n"_s)) << script.toStdString();
+    EXPECT_TRUE(script.endsWith(u"\r\nSETUSER\r\n\r\nEXEC sp_bindefault 'd', '"_s + unitPrice + u"'\r\nGO"_s))
         << script.toStdString();
     EXPECT_EQ(sortedRows(u"SELECT t.name + '.' + c.name FROM syscolumns c INNER JOIN sysobjects t ON c.id=t.id "
                          "WHERE c.cdefault=OBJECT_ID('d')"_s),

@@ -21,34 +21,50 @@ inline void PrintTo(const QStringList& s, std::ostream* os) { *os << s.join(u" |
 
 namespace {
 
-// Owners dbo, fred and "sales team"; names that need brackets or hold a
+using kxsq70test::delimited;
+using kxsq70test::sqlName;
+
+// Owners dbo, fred and "sales team"; names that need delimiting or hold a
 // quote; a hidden procedure, a replication filter procedure, a column
 // DEFAULT constraint beside a stand-alone default, and two types.
-const char kShop[] =
-    "CREATE DATABASE Shop\r\nGO\r\n"
-    "EXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'sales', 'salespw'\r\nGO\r\n"
-    "USE Shop\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'sales', 'sales team'\r\n"
-    "EXEC sp_addtype ssn, 'char(9)', 'NOT NULL'\r\n"
-    "EXEC sp_addtype zip_code, 'char(5)', 'NULL'\r\n"
-    "EXEC sp_addtype amount, 'decimal(7,2)', 'NULL'\r\nGO\r\n"
-    "CREATE TABLE dbo.[Order Details] (OrderID int, Qty smallint)\r\n"
-    "CREATE TABLE dbo.orders (OrderID int, Region varchar(20) DEFAULT 'West')\r\n"
-    "CREATE TABLE [sales team].orders (OrderID int)\r\n"
-    "CREATE TABLE dbo.[O'Brien] (a int)\r\n"
-    "CREATE TABLE fred.[1st]]] (a int)\r\nGO\r\n"
-    "CREATE VIEW Sales AS SELECT OrderID FROM [Order Details]\r\nGO\r\n"
-    "CREATE PROCEDURE Report AS SELECT 1\r\nGO\r\n"
-    "CREATE PROCEDURE Hidden AS SELECT 4\r\nGO\r\n"
-    "EXEC sp_MS_marksystemobject 'Hidden'\r\nGO\r\n"
-    "CREATE RULE r AS @zip LIKE '[0-9]%'\r\nGO\r\n"
-    "CREATE DEFAULT d AS 'none'\r\nGO\r\n"
-    "EXEC sp_addpublication @publication='TransPub', @repl_freq='continuous', @description='t', "
-    "@status='active'\r\n"
-    "EXEC sp_addarticle @publication='TransPub',@article='Details',@source_object='Order Details',"
-    "@source_owner='dbo',@schema_option=0x73,@status=0x01,@pre_creation_cmd='drop', @type='logbased',"
-    "@description='all',@vertical_partition=false\r\n"
-    "EXEC sp_articlefilter @publication='TransPub',@article='Details',@filter_name='flt_details',"
-    "@filter_clause='Qty > 0'\r\nGO\r\n";
+QByteArray shopScript()
+{
+    return "CREATE DATABASE Shop\r\nGO\r\n"
+           "EXEC sp_addlogin 'fred', 'fredpw'\r\nEXEC sp_addlogin 'sales', 'salespw'\r\nGO\r\n" +
+           kxsq70test::quotedNamesOn() +
+           "USE Shop\r\nEXEC sp_adduser 'fred'\r\nEXEC sp_adduser 'sales', 'sales team'\r\n"
+           "EXEC sp_addtype ssn, 'char(9)', 'NOT NULL'\r\n"
+           "EXEC sp_addtype zip_code, 'char(5)', 'NULL'\r\n"
+           "EXEC sp_addtype amount, 'decimal(7,2)', 'NULL'\r\nGO\r\n"
+           "CREATE TABLE dbo." + sqlName("Order Details") + " (OrderID int, Qty smallint)\r\n"
+           "CREATE TABLE dbo.orders (OrderID int, Region varchar(20) DEFAULT 'West')\r\n"
+           "CREATE TABLE " + sqlName("sales team") + ".orders (OrderID int)\r\n"
+           "CREATE TABLE dbo." + sqlName("O'Brien") + " (a int)\r\n"
+           "CREATE TABLE fred." + sqlName("1st]") + " (a int)\r\nGO\r\n"
+           "CREATE VIEW Sales AS SELECT OrderID FROM " + sqlName("Order Details") + "\r\nGO\r\n"
+           "CREATE PROCEDURE Report AS SELECT 1\r\nGO\r\n"
+           "CREATE PROCEDURE Hidden AS SELECT 4\r\nGO\r\n"
+           "EXEC sp_MS_marksystemobject 'Hidden'\r\nGO\r\n"
+           "CREATE RULE r AS @zip LIKE '[0-9]%'\r\nGO\r\n"
+           "CREATE DEFAULT d AS 'none'\r\nGO\r\n"
+           "EXEC sp_addpublication @publication='TransPub', @repl_freq='continuous', @description='t', "
+           "@status='active'\r\n"
+           "EXEC sp_addarticle @publication='TransPub',@article='Details'," + kxsq70test::articleSource("Order Details") +
+           "@schema_option=0x73,@status=0x01,@pre_creation_cmd='drop', @type='logbased',"
+           "@description='all',@vertical_partition=false\r\n"
+           "EXEC sp_articlefilter @publication='TransPub',@article='Details',@filter_name='flt_details',"
+           "@filter_clause='Qty > 0'\r\nGO\r\n";
+}
+
+// The fixture's names that need delimiting, as the build writes them.
+QString details() { return u"dbo."_s + delimited(u"Order Details"_s); }
+QString salesTeamOrders() { return delimited(u"sales team"_s) + u".orders"_s; }
+QString obrien() { return u"dbo."_s + delimited(u"O'Brien"_s); }
+QString fredsFirst() { return u"fred."_s + delimited(u"1st]"_s); }
+
+// A collection's picture: the 6.5 build has no merge picture (the 7 build's
+// 4), so every id above 3 is one lower there.
+int picture(int seven) { return kxsq70::k65 && seven > 3 ? seven - 1 : seven; }
 
 QString parametersFor(const QString& database, const QString& login = QString(), const QString& password = QString())
 {
@@ -69,8 +85,7 @@ protected:
         ServerTest::SetUp();
         com::ComPtr<com::IDispatch> given(log.get());
         driver->Initialize(0, given);
-        KXSQ_SEVEN_ONLY();
-        run(kShop);
+        run(shopScript());
         shop = projectFor(parametersFor(u"Shop"_s));
     }
     void TearDown() override
@@ -121,12 +136,15 @@ TEST_F(SqlSchemaTest, EachCollectionListsItsKind)
         QStringList lines;
     } cases[] = {
         {"Tables",
-         {line(u"[sales team].orders"_s, 8), line(u"dbo.[O'Brien]"_s, 8), line(u"dbo.[Order Details]"_s, 8),
-          line(u"dbo.orders"_s, 8), line(u"fred.[1st]]]"_s, 8)}},
-        // The filter procedure (RF) beside the ordinary one; the hidden one left out.
-        {"StoredProcedures", {line(u"dbo.Report"_s, 7), line(u"dbo.flt_details"_s, 7)}},
-        {"Views", {line(u"dbo.Sales"_s, 10)}},
-        {"Rules", {line(u"dbo.r"_s, 5)}},
+         {line(salesTeamOrders(), picture(8)), line(obrien(), picture(8)), line(details(), picture(8)),
+          line(u"dbo.orders"_s, picture(8)), line(fredsFirst(), picture(8))}},
+        // The filter procedure (RF) beside the ordinary one; the hidden one
+        // left out by the 7 build, listed by the 6.5 build.
+        {"StoredProcedures", kxsq70::k65 ? QStringList{line(u"dbo.Hidden"_s, 6), line(u"dbo.Report"_s, 6),
+                                                       line(u"dbo.flt_details"_s, 6)}
+                                         : QStringList{line(u"dbo.Report"_s, 7), line(u"dbo.flt_details"_s, 7)}},
+        {"Views", {line(u"dbo.Sales"_s, picture(10))}},
+        {"Rules", {line(u"dbo.r"_s, picture(5))}},
         // The column's DEFAULT constraint is no stand-alone default.
         {"Defaults", {line(u"dbo.d"_s, 3)}},
         // Only the types above 100: the base types are not listed.
@@ -152,9 +170,9 @@ TEST_F(SqlSchemaTest, AnotherUserMayChangeOnlyWhatItOwns)
 {
     const auto fred = projectFor(parametersFor(u"Shop"_s, u"fred"_s, u"fredpw"_s));
     const QStringList tables = sorted(fred->GetCollection(u"Tables"_s)->EnumObjects());
-    EXPECT_EQ(tables, (QStringList{line(u"[sales team].orders"_s, 8, false), line(u"dbo.[O'Brien]"_s, 8, false),
-                                   line(u"dbo.[Order Details]"_s, 8, false), line(u"dbo.orders"_s, 8, false),
-                                   line(u"fred.[1st]]]"_s, 8, true)}))
+    EXPECT_EQ(tables, (QStringList{line(salesTeamOrders(), picture(8), false), line(obrien(), picture(8), false),
+                                   line(details(), picture(8), false), line(u"dbo.orders"_s, picture(8), false),
+                                   line(fredsFirst(), picture(8), true)}))
         << log->Count();
 }
 
@@ -162,29 +180,29 @@ TEST_F(SqlSchemaTest, ListedNamesAreFoundAgain)
 {
     struct Case {
         const char* collection;
-        const char* name;
+        QString name;
         bool found;
     } cases[] = {
-        {"Tables", "dbo.[Order Details]", true},
-        {"Tables", "[sales team].orders", true},
-        {"Tables", "dbo.orders", true},
-        {"Tables", "dbo.[O'Brien]", true},
-        {"Tables", "fred.[1st]]]", true},
-        {"Tables", "fred.orders", false},
-        {"StoredProcedures", "dbo.Hidden", true},  // left out of the list, found by name
-        {"StoredProcedures", "dbo.flt_details", true},
-        {"StoredProcedures", "dbo.Sales", false},
-        {"Views", "dbo.Sales", true},
-        {"Rules", "dbo.r", true},
-        {"Defaults", "dbo.d", true},
-        {"UserDefinedDatatypes", "dbo.ssn", true},
-        {"UserDefinedDatatypes", "dbo.int", false},
-        {"Tables", "dbo.Nothing", false},
+        {"Tables", details(), true},
+        {"Tables", salesTeamOrders(), true},
+        {"Tables", u"dbo.orders"_s, true},
+        {"Tables", obrien(), true},
+        {"Tables", fredsFirst(), true},
+        {"Tables", u"fred.orders"_s, false},
+        {"StoredProcedures", u"dbo.Hidden"_s, true},  // left out of the 7 build's list, found by name
+        {"StoredProcedures", u"dbo.flt_details"_s, true},
+        {"StoredProcedures", u"dbo.Sales"_s, false},
+        {"Views", u"dbo.Sales"_s, true},
+        {"Rules", u"dbo.r"_s, true},
+        {"Defaults", u"dbo.d"_s, true},
+        {"UserDefinedDatatypes", u"dbo.ssn"_s, true},
+        {"UserDefinedDatatypes", u"dbo.int"_s, false},
+        {"Tables", u"dbo.Nothing"_s, false},
     };
     for (const auto& c : cases) {
-        const QString name = QString::fromLatin1(c.name);
+        const QString& name = c.name;
         const auto o = object(QString::fromLatin1(c.collection), name);
-        ASSERT_EQ(bool(o), c.found) << c.collection << " " << c.name;
+        ASSERT_EQ(bool(o), c.found) << c.collection << " " << name.toStdString();
         if (o) {
             EXPECT_EQ(o->Name(), name);
             o->Dispose();
@@ -205,7 +223,8 @@ TEST_F(SqlSchemaTest, ListedNamesAreFoundAgain)
         ADD_FAILURE() << "a name without owner was looked up";
     } catch (const com::Error& e) {
         EXPECT_EQ(e.number(), com::vbError(9).number());
-        EXPECT_TRUE(e.description().contains(u"kxsq70.Tables.ICollection_GetObject"_s)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(kxsq70test::projectName() + u".Tables.ICollection_GetObject"_s))
+            << e.description().toStdString();
     }
 }
 
@@ -216,12 +235,13 @@ TEST_F(SqlSchemaTest, TheLookupStatementDoublesQuotes)
               u"FROM sysobjects INNER JOIN sysusers ON sysobjects.uid=sysusers.uid\r\n"
               u"WHERE sysobjects.type='U'\r\nAND sysobjects.name='O''Brien'\r\nAND sysusers.name='dbo'"_s);
     EXPECT_EQ(kxsq70::listStatement(kxsq70::CollectionKind::UserDefinedDatatypes, u"Order Details"_s),
-              u"USE [Order Details]\r\nSELECT systypes.name, systypes.uid, sysusers.name\r\n"
+              u"USE "_s + delimited(u"Order Details"_s) + u"\r\nSELECT systypes.name, systypes.uid, sysusers.name\r\n"
               u"FROM systypes INNER JOIN sysusers ON systypes.uid=sysusers.uid\r\nWHERE systypes.usertype>100"_s);
 }
 
 // The rename statement: owner and cached name quoted and joined, both
-// arguments with their quotes doubled, the type's kind for a data type.
+// arguments with their quotes doubled, the type's kind for a data type. The
+// 6.5 build quotes the new name too; the 7 build sends it as it is.
 TEST_F(SqlSchemaTest, RenameStatements)
 {
     struct Case {
@@ -229,17 +249,22 @@ TEST_F(SqlSchemaTest, RenameStatements)
         const char* owner;
         const char* cached;
         const char* now;
-        const char* statement;
+        const char* seven;
+        const char* sixFive;
     } cases[] = {
-        {kxsq70::Table::facts(), "dbo", "Order Details", "Lines", "EXEC sp_rename 'dbo.[Order Details]', 'Lines', 'OBJECT'"},
-        {kxsq70::Table::facts(), "dbo", "orders", "O'Brien", "EXEC sp_rename 'dbo.orders', 'O''Brien', 'OBJECT'"},
-        {kxsq70::Table::facts(), "O'Neil", "it's", "x", "EXEC sp_rename '[O''Neil].[it''s]', 'x', 'OBJECT'"},
-        {kxsq70::UserDefinedDatatype::facts(), "dbo", "ssn", "tax id", "EXEC sp_rename 'dbo.ssn', 'tax id', 'USERDATATYPE'"},
+        {kxsq70::Table::facts(), "dbo", "Order Details", "Lines", "EXEC sp_rename 'dbo.[Order Details]', 'Lines', 'OBJECT'",
+         "EXEC sp_rename 'dbo.\"Order Details\"', 'Lines', 'OBJECT'"},
+        {kxsq70::Table::facts(), "dbo", "orders", "O'Brien", "EXEC sp_rename 'dbo.orders', 'O''Brien', 'OBJECT'",
+         "EXEC sp_rename 'dbo.orders', '\"O''Brien\"', 'OBJECT'"},
+        {kxsq70::Table::facts(), "O'Neil", "it's", "x", "EXEC sp_rename '[O''Neil].[it''s]', 'x', 'OBJECT'",
+         "EXEC sp_rename '\"O''Neil\".\"it''s\"', 'x', 'OBJECT'"},
+        {kxsq70::UserDefinedDatatype::facts(), "dbo", "ssn", "tax id", "EXEC sp_rename 'dbo.ssn', 'tax id', 'USERDATATYPE'",
+         "EXEC sp_rename 'dbo.ssn', '\"tax id\"', 'USERDATATYPE'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kxsq70::SchemaIdentity::renameStatement(c.facts, QString::fromLatin1(c.owner),
                                                           QString::fromLatin1(c.cached), QString::fromLatin1(c.now)),
-                  QString::fromLatin1(c.statement));
+                  QString::fromLatin1(kxsq70::k65 ? c.sixFive : c.seven));
 }
 
 // A rename through the object: the server's name changes, the object's
@@ -248,29 +273,29 @@ TEST_F(SqlSchemaTest, RenamesGoToTheServer)
 {
     struct Case {
         const char* collection;
-        const char* name;
+        QString name;
         const char* first;
         const char* second;
-        const char* listed;  // the form after the second rename
+        QString listed;  // the form after the second rename
     } cases[] = {
-        {"Tables", "dbo.[Order Details]", "Lines", "O'Brien's", "dbo.[O'Brien's]"},
-        {"StoredProcedures", "dbo.Report", "Summary", "Report2", "dbo.Report2"},
-        {"Views", "dbo.Sales", "Revenue", "Sales 2", "dbo.[Sales 2]"},
-        {"Rules", "dbo.r", "digits", "r2", "dbo.r2"},
-        {"Defaults", "dbo.d", "none_default", "d2", "dbo.d2"},
-        {"UserDefinedDatatypes", "dbo.ssn", "tax_id", "ssn2", "dbo.ssn2"},
+        {"Tables", details(), "Lines", "O'Brien's", u"dbo."_s + delimited(u"O'Brien's"_s)},
+        {"StoredProcedures", u"dbo.Report"_s, "Summary", "Report2", u"dbo.Report2"_s},
+        {"Views", u"dbo.Sales"_s, "Revenue", "Sales 2", u"dbo."_s + delimited(u"Sales 2"_s)},
+        {"Rules", u"dbo.r"_s, "digits", "r2", u"dbo.r2"_s},
+        {"Defaults", u"dbo.d"_s, "none_default", "d2", u"dbo.d2"_s},
+        {"UserDefinedDatatypes", u"dbo.ssn"_s, "tax_id", "ssn2", u"dbo.ssn2"_s},
     };
     for (const auto& c : cases) {
         const QString collection = QString::fromLatin1(c.collection);
-        const auto o = object(collection, QString::fromLatin1(c.name));
-        ASSERT_TRUE(o) << c.name;
+        const auto o = object(collection, c.name);
+        ASSERT_TRUE(o) << c.name.toStdString();
         put(o, u"Name"_s, QString::fromLatin1(c.first));
         EXPECT_EQ(com::vb::CStr(property(o, u"Name"_s)), QString::fromLatin1(c.first));
         put(o, u"Name"_s, QString::fromLatin1(c.second));
-        EXPECT_EQ(o->Name(), QString::fromLatin1(c.listed));
+        EXPECT_EQ(o->Name(), c.listed);
         EXPECT_EQ(com::vb::CStr(property(o, u"Owner"_s)), u"dbo"_s);
-        EXPECT_TRUE(sorted(shop->GetCollection(collection)->EnumObjects()).join(u'\n').contains(QString::fromLatin1(c.listed)))
-            << c.listed;
+        EXPECT_TRUE(sorted(shop->GetCollection(collection)->EnumObjects()).join(u'\n').contains(c.listed))
+            << c.listed.toStdString();
         o->Dispose();
     }
     EXPECT_EQ(log->Count(), 0);
@@ -289,12 +314,14 @@ TEST_F(SqlSchemaTest, ARefusedRenameKeepsTheCachedName)
     put(o, u"Name"_s, u"Orders2"_s);
     EXPECT_EQ(table->CachedName(), u"Orders2"_s);
     // Renamed by another object, this one's cached name is stale: the
-    // server refuses it, and the name stays cached.
+    // server refuses it, and the name stays cached. The 7 build reads the
+    // name it reports from the server, the 6.5 build reports the kept one.
     const auto other = object(u"Tables"_s, u"dbo.Orders2"_s);
     put(other, u"Name"_s, u"Orders3"_s);
     EXPECT_THROW(put(o, u"Name"_s, u"Orders4"_s), com::Error);
     EXPECT_EQ(table->CachedName(), u"Orders2"_s);
-    EXPECT_EQ(o->Name(), u"dbo.Orders3"_s);
+    EXPECT_EQ(o->Name(), kxsq70::k65 ? u"dbo.Orders2"_s : u"dbo.Orders3"_s);
+    EXPECT_EQ(com::vb::CStr(property(o, u"Name"_s)), u"Orders3"_s) << "the Name property reads the server in both";
 }
 
 TEST_F(SqlSchemaTest, AnObjectGoneFromTheServerRaises)
@@ -302,7 +329,12 @@ TEST_F(SqlSchemaTest, AnObjectGoneFromTheServerRaises)
     const auto o = object(u"Views"_s, u"dbo.Sales"_s);
     ASSERT_TRUE(o);
     shop->Connection()->ExecuteTransaction(u"USE Shop\r\nDROP VIEW dbo.Sales"_s);
-    EXPECT_THROW(o->Name(), com::Error);
+    // The 6.5 build's IObject.Name is the kept name, asking the server nothing.
+    if (kxsq70::k65) {
+        EXPECT_EQ(o->Name(), u"dbo.Sales"_s);
+    } else {
+        EXPECT_THROW(o->Name(), com::Error);
+    }
     EXPECT_THROW(property(o, u"Name"_s), com::Error);
 }
 
@@ -322,7 +354,7 @@ TEST_F(SqlSchemaTest, DisposeEndsTheObjectsUseOfTheServer)
 
 TEST_F(SqlSchemaTest, ATableHoldsItsPartsUntilDisposed)
 {
-    const auto o = object(u"Tables"_s, u"dbo.[Order Details]"_s);
+    const auto o = object(u"Tables"_s, details());
     ASSERT_TRUE(o);
     const auto table = static_cast<kxsq70::Table*>(o.get());
     const int32_t id = table->ID(), uid = table->UID();
@@ -330,7 +362,7 @@ TEST_F(SqlSchemaTest, ATableHoldsItsPartsUntilDisposed)
     for (const char* part : {"Checks", "Columns", "Indexes", "Relationships", "Triggers"}) {
         const com::Variant value = property(o, QString::fromLatin1(part));
         ASSERT_TRUE(value.isObject()) << part;
-        // [Order Details] has two columns and no other parts.
+        // Order Details has two columns and no other parts.
         EXPECT_EQ(com::vb::CLng(com::getProperty(value.dispatchVal(), u"Count"_s)), qstrcmp(part, "Columns") ? 0 : 2)
             << part;
     }
@@ -362,8 +394,10 @@ TEST_F(SqlSchemaTest, ATableThatFailsToInitializeTearsDownWhatItMade)
         ADD_FAILURE() << "the table loaded its parts without a connection";
     } catch (const com::Error& e) {
         EXPECT_EQ(e.number(), com::vbError(91).number());
-        EXPECT_TRUE(e.description().contains(u"kxsq70.Checks.Initialize"_s)) << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(u"kxsq70.Table.Initialize"_s)) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(kxsq70test::projectName() + u".Checks.Initialize"_s))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(kxsq70test::projectName() + u".Table.Initialize"_s))
+            << e.description().toStdString();
     }
     EXPECT_FALSE(table->Checks());
     EXPECT_FALSE(table->Columns());

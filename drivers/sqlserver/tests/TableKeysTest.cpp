@@ -19,41 +19,53 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using kxsq70test::quotedNamesOn;
+using kxsq70test::sqlName;
+
 // Owners dbo and fred; an index of each kind, one with an apostrophe in its
 // name; foreign keys of two and sixteen columns, flagged in each way, one
-// name under two owners; triggers on two tables and one of fred's.
-const char kKeys[] =
-    "CREATE DATABASE Keys\r\nGO\r\n"
-    "EXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n"
-    "USE Keys\r\nEXEC sp_adduser 'fred'\r\nGO\r\n"
-    "CREATE TABLE dbo.[Order Details] (c1 int NOT NULL, c2 int NULL, c3 int NULL, c4 int NULL, c5 int NULL,\r\n"
-    "  CONSTRAINT PK_Details PRIMARY KEY CLUSTERED (c1), CONSTRAINT UQ_c5 UNIQUE NONCLUSTERED (c5))\r\n"
-    "CREATE NONCLUSTERED INDEX ix ON dbo.[Order Details] (c4, c2)\r\n"
-    "CREATE UNIQUE NONCLUSTERED INDEX [O'ix] ON dbo.[Order Details] (c3)\r\n"
-    "CREATE TABLE dbo.Heap (a int)\r\n"
-    "CREATE TABLE dbo.R (x int NOT NULL, y int NOT NULL, CONSTRAINT PK_R PRIMARY KEY (x, y))\r\n"
-    "CREATE TABLE dbo.C (a int NULL, b int NULL, c int NULL,\r\n"
-    "  CONSTRAINT FK_a FOREIGN KEY (c, a) REFERENCES dbo.R (x, y),\r\n"
-    "  CONSTRAINT FK_nfr FOREIGN KEY (a, b) REFERENCES dbo.R (x, y) NOT FOR REPLICATION,\r\n"
-    "  CONSTRAINT FK_off FOREIGN KEY (b, c) REFERENCES dbo.R (x, y))\r\n"
-    "ALTER TABLE dbo.C NOCHECK CONSTRAINT FK_off\r\n"
-    "CREATE TABLE fred.C (a int NULL, b int NULL, CONSTRAINT FK_a FOREIGN KEY (b, a) REFERENCES dbo.R (x, y))\r\n"
-    "ALTER TABLE fred.C NOCHECK CONSTRAINT FK_a\r\n"
-    "CREATE TABLE dbo.R16 (r1 int NOT NULL, r2 int NOT NULL, r3 int NOT NULL, r4 int NOT NULL, r5 int NOT NULL,\r\n"
-    "  r6 int NOT NULL, r7 int NOT NULL, r8 int NOT NULL, r9 int NOT NULL, r10 int NOT NULL, r11 int NOT NULL,\r\n"
-    "  r12 int NOT NULL, r13 int NOT NULL, r14 int NOT NULL, r15 int NOT NULL, r16 int NOT NULL,\r\n"
-    "  CONSTRAINT PK_R16 PRIMARY KEY (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
-    "CREATE TABLE dbo.K16 (k0 int, k1 int, k2 int, k3 int, k4 int, k5 int, k6 int, k7 int, k8 int, k9 int,\r\n"
-    "  k10 int, k11 int, k12 int, k13 int, k14 int, k15 int, k16 int,\r\n"
-    "  CONSTRAINT FK_16 FOREIGN KEY (k16, k15, k14, k13, k12, k11, k10, k9, k8, k7, k6, k5, k4, k3, k2, k1)\r\n"
-    "  REFERENCES dbo.R16 (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
-    "CREATE TABLE dbo.T (a int)\r\n"
-    "CREATE TABLE dbo.U (a int)\r\n"
-    "CREATE TABLE fred.F (a int)\r\nGO\r\n"
-    "CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1\r\nGO\r\n"
-    "CREATE TRIGGER trg2 ON dbo.T FOR UPDATE AS SELECT 2\r\nGO\r\n"
-    "CREATE TRIGGER utrg ON dbo.U FOR DELETE AS SELECT 3\r\nGO\r\n"
-    "CREATE TRIGGER fred.ftrg ON fred.F FOR INSERT AS SELECT 4\r\nGO\r\n";
+// name under two owners (disabled ones in the 7 build, where the flags are
+// read); triggers on two tables and one of fred's.
+QByteArray keysScript()
+{
+    const QByteArray details = "dbo." + sqlName("Order Details");
+    return "CREATE DATABASE Keys\r\nGO\r\n"
+           "EXEC sp_addlogin 'fred', 'fredpw'\r\nGO\r\n" + quotedNamesOn() +
+           "USE Keys\r\nEXEC sp_adduser 'fred'\r\nGO\r\n"
+           "CREATE TABLE " + details + " (c1 int NOT NULL, c2 int NULL, c3 int NULL, c4 int NULL, c5 int NULL,\r\n"
+           "  CONSTRAINT PK_Details PRIMARY KEY CLUSTERED (c1), CONSTRAINT UQ_c5 UNIQUE NONCLUSTERED (c5))\r\n"
+           "CREATE NONCLUSTERED INDEX ix ON " + details + " (c4, c2)\r\n"
+           "CREATE UNIQUE NONCLUSTERED INDEX " + sqlName("O'ix") + " ON " + details + " (c3)\r\n"
+           "CREATE TABLE dbo.Heap (a int)\r\n"
+           "CREATE TABLE dbo.R (x int NOT NULL, y int NOT NULL, CONSTRAINT PK_R PRIMARY KEY (x, y))\r\n"
+           "CREATE TABLE dbo.C (a int NULL, b int NULL, c int NULL,\r\n"
+           "  CONSTRAINT FK_a FOREIGN KEY (c, a) REFERENCES dbo.R (x, y),\r\n"
+           "  CONSTRAINT FK_nfr FOREIGN KEY (a, b) REFERENCES dbo.R (x, y) NOT FOR REPLICATION,\r\n"
+           "  CONSTRAINT FK_off FOREIGN KEY (b, c) REFERENCES dbo.R (x, y))\r\n" +
+           (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE dbo.C NOCHECK CONSTRAINT FK_off\r\n")) +
+           "CREATE TABLE fred.C (a int NULL, b int NULL, CONSTRAINT FK_a FOREIGN KEY (b, a) REFERENCES dbo.R (x, y))\r\n" +
+           (kxsq70::k65 ? QByteArray() : QByteArray("ALTER TABLE fred.C NOCHECK CONSTRAINT FK_a\r\n")) +
+           "CREATE TABLE dbo.R16 (r1 int NOT NULL, r2 int NOT NULL, r3 int NOT NULL, r4 int NOT NULL, r5 int NOT NULL,\r\n"
+           "  r6 int NOT NULL, r7 int NOT NULL, r8 int NOT NULL, r9 int NOT NULL, r10 int NOT NULL, r11 int NOT NULL,\r\n"
+           "  r12 int NOT NULL, r13 int NOT NULL, r14 int NOT NULL, r15 int NOT NULL, r16 int NOT NULL,\r\n"
+           "  CONSTRAINT PK_R16 PRIMARY KEY (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
+           "CREATE TABLE dbo.K16 (k0 int, k1 int, k2 int, k3 int, k4 int, k5 int, k6 int, k7 int, k8 int, k9 int,\r\n"
+           "  k10 int, k11 int, k12 int, k13 int, k14 int, k15 int, k16 int,\r\n"
+           "  CONSTRAINT FK_16 FOREIGN KEY (k16, k15, k14, k13, k12, k11, k10, k9, k8, k7, k6, k5, k4, k3, k2, k1)\r\n"
+           "  REFERENCES dbo.R16 (r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, r13, r14, r15, r16))\r\n"
+           "CREATE TABLE dbo.T (a int)\r\n"
+           "CREATE TABLE dbo.U (a int)\r\n"
+           "CREATE TABLE fred.F (a int)\r\nGO\r\n"
+           "CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1\r\nGO\r\n"
+           "CREATE TRIGGER trg2 ON dbo.T FOR UPDATE AS SELECT 2\r\nGO\r\n"
+           "CREATE TRIGGER utrg ON dbo.U FOR DELETE AS SELECT 3\r\nGO\r\n"
+           "CREATE TRIGGER fred.ftrg ON fred.F FOR INSERT AS SELECT 4\r\nGO\r\n";
+}
+
+using kxsq70test::delimited;
+
+// dbo's table whose name needs delimiting, as the build writes it.
+QString details() { return u"dbo."_s + delimited(u"Order Details"_s); }
 
 constexpr int32_t kUndefined = -32749;
 constexpr int32_t kRefused = -32767;
@@ -103,12 +115,10 @@ class SqlTableKeysTest : public kxsq70test::ServerTest {
 protected:
     void SetUp() override
     {
-        // The 6.5 build's forms: v65/tests/TablePartsTest.cpp.
         ServerTest::SetUp();
-        KXSQ_SEVEN_ONLY();
         com::ComPtr<com::IDispatch> given(log.get());
         driver->Initialize(0, given);
-        run(kKeys);
+        run(keysScript());
         const auto p = driver->GetProject(u"Keys"_s, parameters());
         keys = com::ComPtr<kxsq70::Project>(static_cast<kxsq70::Project*>(p.get()));
     }
@@ -188,11 +198,13 @@ TEST(IndexStatusTest, BitsGiveTypeAndFlags)
 
 TEST(IndexStatusTest, KeyEntriesGiveColumnIds)
 {
-    KXSQ_SEVEN_ONLY();
-    // Three 24-byte entries: column ids 4 and 2, then the row locator.
-    QString keys(3 * 48, u'0');
-    keys.replace(16, 2, u"04"_s);
-    keys.replace(48 + 16, 2, u"02"_s);
+    // Three entries: column ids 4 and 2, then the row locator. An entry is
+    // 24 bytes with the id at byte 8 (7's keys), or 16 bytes with the id
+    // at byte 2 (6.5's keys1); two hexadecimal digits a byte.
+    const int entry = kxsq70::k65 ? 32 : 48, at = kxsq70::k65 ? 4 : 16;
+    QString keys(3 * entry, u'0');
+    keys.replace(at, 2, u"04"_s);
+    keys.replace(entry + at, 2, u"02"_s);
     EXPECT_EQ(kxsq70::Index::keyColumnIds(keys, 2), (std::vector<int32_t>{4, 2}));
     EXPECT_EQ(kxsq70::Index::keyColumnIds(keys, 0), std::vector<int32_t>{});
     EXPECT_EQ(errorOf([&] { kxsq70::Index::keyColumnIds(keys, 4); }), com::vbError(9).number())
@@ -201,9 +213,9 @@ TEST(IndexStatusTest, KeyEntriesGiveColumnIds)
 
 TEST_F(SqlTableKeysTest, IndexesOfATableAsStored)
 {
-    kxsq70::Table* details = table(u"dbo.[Order Details]"_s);
-    ASSERT_TRUE(details);
-    const auto indexes = details->Indexes();
+    kxsq70::Table* orderDetails = table(details());
+    ASSERT_TRUE(orderDetails);
+    const auto indexes = orderDetails->Indexes();
     ASSERT_EQ(indexes->Count(), 4);
     struct Case {
         QString name;
@@ -248,20 +260,24 @@ TEST_F(SqlTableKeysTest, IndexesOfATableAsStored)
 // with other column ids does not mislead it.
 TEST_F(SqlTableKeysTest, IndexColumnsAreThoseOfTheTableItself)
 {
-    run("USE Keys\r\nCREATE TABLE fred.[Order Details] (z int, c4 int, c2 int)\r\n"
-        "CREATE INDEX ix ON fred.[Order Details] (c2, z)\r\nGO\r\n");
-    EXPECT_EQ(table(u"dbo.[Order Details]"_s)->Indexes()->Item(com::Variant(u"ix"_s))->Columns(), u"c4, c2"_s);
-    EXPECT_EQ(table(u"fred.[Order Details]"_s)->Indexes()->Item(com::Variant(u"ix"_s))->Columns(), u"c2, z"_s);
+    run(quotedNamesOn() + "USE Keys\r\nCREATE TABLE fred." + sqlName("Order Details") + " (z int, c4 int, c2 int)\r\n"
+        "CREATE INDEX ix ON fred." + sqlName("Order Details") + " (c2, z)\r\nGO\r\n");
+    EXPECT_EQ(table(details())->Indexes()->Item(com::Variant(u"ix"_s))->Columns(), u"c4, c2"_s);
+    EXPECT_EQ(table(u"fred."_s + delimited(u"Order Details"_s))->Indexes()->Item(com::Variant(u"ix"_s))->Columns(),
+              u"c2, z"_s);
 }
 
 TEST_F(SqlTableKeysTest, RenamingAnIndex)
 {
+    // The 6.5 build quotes the new name too.
     EXPECT_EQ(kxsq70::Index::renameStatement(u"dbo"_s, u"Order Details"_s, u"ix"_s, u"ix2"_s),
-              u"EXEC sp_rename 'dbo.[Order Details].ix', 'ix2', 'INDEX'"_s);
+              kxsq70::k65 ? u"EXEC sp_rename 'dbo.\"Order Details\".ix', 'ix2', 'INDEX'"_s
+                          : u"EXEC sp_rename 'dbo.[Order Details].ix', 'ix2', 'INDEX'"_s);
     EXPECT_EQ(kxsq70::Index::renameStatement(u"dbo"_s, u"Order Details"_s, u"O'ix"_s, u"O'ix2"_s),
-              u"EXEC sp_rename 'dbo.[Order Details].[O''ix]', 'O''ix2', 'INDEX'"_s);
+              kxsq70::k65 ? u"EXEC sp_rename 'dbo.\"Order Details\".\"O''ix\"', '\"O''ix2\"', 'INDEX'"_s
+                          : u"EXEC sp_rename 'dbo.[Order Details].[O''ix]', 'O''ix2', 'INDEX'"_s);
 
-    const auto indexes = table(u"dbo.[Order Details]"_s)->Indexes();
+    const auto indexes = table(details())->Indexes();
     const auto ix = indexes->Item(com::Variant(u"ix"_s));
     struct Case {
         QString from, to;
@@ -314,6 +330,7 @@ TEST_F(SqlTableKeysTest, ForeignKeysOfTheReferencingTable)
         EXPECT_EQ(r->KeyColumns(), c.keyColumns) << c.name.toStdString();
         EXPECT_EQ(r->ReferencedColumns(), c.referencedColumns) << c.name.toStdString();
         EXPECT_EQ(r->ReferencedTable(), u"R"_s);
+        if (kxsq70::k65) continue;  // the 6.5 build has neither flag
         EXPECT_EQ(r->EnableForInsert(), c.enableForInsert) << c.name.toStdString();
         EXPECT_EQ(r->EnableForReplication(), c.enableForReplication) << c.name.toStdString();
     }
@@ -331,8 +348,10 @@ TEST_F(SqlTableKeysTest, SameNamedKeysOfTwoOwnersAreToldApart)
     const auto mine = table(u"dbo.C"_s)->Relationships()->Item(com::Variant(u"FK_a"_s));
     const auto freds = table(u"fred.C"_s)->Relationships()->Item(com::Variant(u"FK_a"_s));
     ASSERT_TRUE(mine && freds);
-    EXPECT_TRUE(mine->EnableForInsert());
-    EXPECT_FALSE(freds->EnableForInsert());
+    if (!kxsq70::k65) {  // the 6.5 build has no flag
+        EXPECT_TRUE(mine->EnableForInsert());
+        EXPECT_FALSE(freds->EnableForInsert());
+    }
     EXPECT_EQ(mine->KeyColumns(), u"c, a"_s);
     EXPECT_EQ(freds->KeyColumns(), u"b, a"_s);
 }
@@ -340,6 +359,7 @@ TEST_F(SqlTableKeysTest, SameNamedKeysOfTwoOwnersAreToldApart)
 // Column ids with a gap (a dropped column) still name the right columns.
 TEST_F(SqlTableKeysTest, KeyColumnsFollowTheColumnIds)
 {
+    KXSQ_SEVEN_ONLY();  // a 6.50 server drops no column: no gap to make
     run("USE Keys\r\nCREATE TABLE dbo.G (a int NULL, gone int NULL, c int NULL,\r\n"
         "  CONSTRAINT FK_g FOREIGN KEY (c, a) REFERENCES dbo.R (x, y))\r\n"
         "ALTER TABLE dbo.G DROP COLUMN gone\r\nGO\r\n");
@@ -372,7 +392,9 @@ TEST_F(SqlTableKeysTest, RenamingAForeignKey)
     EXPECT_EQ(relationships->Item(com::Variant(u"FK_b"_s)).get(), r.get());
     EXPECT_FALSE(relationships->Item(com::Variant(u"FK_a"_s)));
     EXPECT_EQ(r->KeyColumns(), u"c, a"_s);
-    EXPECT_TRUE(r->EnableForInsert()) << "the flags are found by the constraint's id after a rename";
+    if (!kxsq70::k65) {
+        EXPECT_TRUE(r->EnableForInsert()) << "the flags are found by the constraint's id after a rename";
+    }
     r->putName(u"fk_B"_s);
     EXPECT_EQ(relationships->Item(com::Variant(u"fk_B"_s)).get(), r.get());
     EXPECT_EQ(one(u"SELECT name FROM sysobjects WHERE id=OBJECT_ID('dbo.fk_B')"_s), u"fk_B"_s);
@@ -418,7 +440,10 @@ TEST_F(SqlTableKeysTest, TheNewTextsHeadMustNameThisTriggerAndTable)
         QString refusal;  // empty: the text is saved
     } const cases[] = {
         {u"create trigger trg on T for insert as select 10"_s, {}},
-        {u"CREATE TRIGGER [dbo].[trg] ON [dbo].[T] FOR UPDATE AS select 11"_s, {}},
+        // A 6.5 table has one trigger an action: an update one would replace trg2.
+        {u"CREATE TRIGGER "_s + delimited(u"dbo"_s) + u'.' + delimited(u"trg"_s) + u" ON "_s + delimited(u"dbo"_s) + u'.' +
+             delimited(u"T"_s) + (kxsq70::k65 ? u" FOR INSERT"_s : u" FOR UPDATE"_s) + u" AS select 11"_s,
+         {}},
         {u"CREATE TRIGGER DBO.trg ON DBO.T FOR INSERT AS select 12"_s, {}},
         {u"CREATE TRIGGER trg ON t FOR INSERT AS select 13"_s,
          u"Specified name 't' does not match current name 'T' of table."_s},
@@ -457,7 +482,8 @@ TEST_F(SqlTableKeysTest, TheNewTextsHeadMustNameThisTriggerAndTable)
         EXPECT_EQ(trg->Owner(), u"dbo"_s);
     }
     EXPECT_EQ(rows(u"SELECT id FROM sysobjects WHERE name='U'"_s), 1) << "the second batch never ran";
-    EXPECT_EQ(rows(u"SELECT id FROM sysobjects WHERE xtype='TR'"_s), 4);
+    EXPECT_EQ(rows(kxsq70::k65 ? u"SELECT id FROM sysobjects WHERE type='TR'"_s : u"SELECT id FROM sysobjects WHERE xtype='TR'"_s),
+              4);
 }
 
 // A text without owners takes the trigger's owner: the new trigger is
@@ -524,7 +550,7 @@ TEST_F(SqlTableKeysTest, EveryObjectGoesAfterDispose)
     EXPECT_EQ(errorOf([&] { relationship->getName(); }), com::vbError(91).number());
     EXPECT_EQ(errorOf([&] { relationships->Count(); }), com::vbError(91).number());
 
-    const auto t = keys->GetCollection(u"Tables"_s)->GetObject(u"dbo.[Order Details]"_s);
+    const auto t = keys->GetCollection(u"Tables"_s)->GetObject(details());
     const auto tt = static_cast<kxsq70::Table*>(t.get());
     const auto index = tt->Indexes()->Item(com::Variant::i4(0));
     const auto u = keys->GetCollection(u"Tables"_s)->GetObject(u"dbo.T"_s);

@@ -36,12 +36,14 @@ inline QString parametersFor(const QString& database, const QString& login = QSt
 
 class TextTest : public ServerTest {
 protected:
-    // `script` runs after CREATE DATABASE Shop, as the administrator.
+    // `script` runs after CREATE DATABASE Shop, as the administrator; in the
+    // 6.5 build with quoted identifiers on, so that it delimits names with
+    // double quotes (sqlName).
     void start(const QByteArray& script)
     {
         com::ComPtr<com::IDispatch> given(log.get());
         driver->Initialize(0, given);
-        run("CREATE DATABASE Shop\r\nGO\r\n" + script);
+        run("CREATE DATABASE Shop\r\nGO\r\n" + quotedNamesOn() + script);
         shop = projectFor(parametersFor(u"Shop"_s));
     }
     void TearDown() override

@@ -11,65 +11,83 @@ namespace Utility = kxsq70::Utility;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-TEST(SqlNames, QuoteNameBracketsWhatIsNoBareIdentifier)
+// The 7 build brackets a name that is no regular identifier, the 6.5 build
+// puts it in double quotes; which names are regular is the same in both.
+TEST(SqlNames, QuoteNameDelimitsWhatIsNoBareIdentifier)
 {
-    KXSQ_SEVEN_ONLY();
     const struct {
-        QString name, quoted;
+        QString name, seven, sixFive;
     } cases[] = {
-        {u"Orders"_s, u"Orders"_s},
-        {u"Order Details"_s, u"[Order Details]"_s},
-        {u"_x"_s, u"[_x]"_s},
-        {u"@x"_s, u"[@x]"_s},
-        {u"#tmp"_s, u"[#tmp]"_s},
-        {u"1st"_s, u"[1st]"_s},
-        {u"x$1"_s, u"x$1"_s},
-        {u"a_b#"_s, u"a_b#"_s},
-        {u"a@b"_s, u"a@b"_s},
-        {u"a]b"_s, u"[a]]b]"_s},
-        {u"a]]b"_s, u"[a]]]]b]"_s},
-        {u"Order"_s, u"Order"_s},
-        {QString(), QString()},
-        {u"\u00dcberweisung"_s, u"\u00dcberweisung"_s},
-        {u"na\u00efve"_s, u"na\u00efve"_s},
-        {u"O'Brien"_s, u"[O'Brien]"_s},
-        {u"dbo.Orders"_s, u"[dbo.Orders]"_s},
-        {u"x-y"_s, u"[x-y]"_s},
+        {u"Orders"_s, u"Orders"_s, u"Orders"_s},
+        {u"Order Details"_s, u"[Order Details]"_s, u"\"Order Details\""_s},
+        {u"_x"_s, u"[_x]"_s, u"\"_x\""_s},
+        {u"@x"_s, u"[@x]"_s, u"\"@x\""_s},
+        {u"#tmp"_s, u"[#tmp]"_s, u"\"#tmp\""_s},
+        {u"1st"_s, u"[1st]"_s, u"\"1st\""_s},
+        {u"x$1"_s, u"x$1"_s, u"x$1"_s},
+        {u"a_b#"_s, u"a_b#"_s, u"a_b#"_s},
+        {u"a@b"_s, u"a@b"_s, u"a@b"_s},
+        {u"a]b"_s, u"[a]]b]"_s, u"\"a]b\""_s},
+        {u"a]]b"_s, u"[a]]]]b]"_s, u"\"a]]b\""_s},
+        {u"a\"b"_s, u"[a\"b]"_s, u"\"a\"\"b\""_s},
+        {u"Order"_s, u"Order"_s, u"Order"_s},
+        {QString(), QString(), QString()},
+        {u"\u00dcberweisung"_s, u"\u00dcberweisung"_s, u"\u00dcberweisung"_s},
+        {u"na\u00efve"_s, u"na\u00efve"_s, u"na\u00efve"_s},
+        {u"O'Brien"_s, u"[O'Brien]"_s, u"\"O'Brien\""_s},
+        {u"dbo.Orders"_s, u"[dbo.Orders]"_s, u"\"dbo.Orders\""_s},
+        {u"x-y"_s, u"[x-y]"_s, u"\"x-y\""_s},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utility::QuoteName(c.name), c.quoted) << c.name.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(Utility::QuoteName(c.name), kxsq70::k65 ? c.sixFive : c.seven) << c.name.toStdString();
 }
 
-TEST(SqlNames, ParseNameSplitsAtPointsOutsideBrackets)
+TEST(SqlNames, ParseNameSplitsAtPointsOutsideDelimiters)
 {
-    KXSQ_SEVEN_ONLY();
+    // The 7 build delimits with brackets, a double quote being an ordinary
+    // character; the 6.5 build delimits with double quotes, a bracket being
+    // an ordinary character. A case holds for both builds or for one.
+    enum Builds { Both, Seven, SixFive };
     const struct {
+        Builds builds;
         QString name;
         QStringList parts;
     } cases[] = {
-        {u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
-        {u"[my.owner].[Order Details]"_s, {u"my.owner"_s, u"Order Details"_s}},
-        {u"[a]]b].c"_s, {u"a]b"_s, u"c"_s}},
-        {u"dbo."_s, {u"dbo"_s}},
-        {u"Orders"_s, {u"Orders"_s}},
-        {QString(), {QString()}},
-        {u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
-        {u"[dbo.Orders"_s, {u"dbo.Orders"_s}},
-        {u"[a]b.c"_s, {u"ab"_s, u"c"_s}},
-        {u"a]b.c"_s, {u"a]b"_s, u"c"_s}},
-        {u"\"dbo\".\"x\""_s, {u"\"dbo\""_s, u"\"x\""_s}},
-        {u".x"_s, {QString(), u"x"_s}},
-        {u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
-        {u"[[x]].y"_s, {u"[x].y"_s}},  // "]]" is one "]": the bracket never closes
+        {Both, u"dbo.Orders"_s, {u"dbo"_s, u"Orders"_s}},
+        {Both, u"dbo."_s, {u"dbo"_s}},
+        {Both, u"Orders"_s, {u"Orders"_s}},
+        {Both, QString(), {QString()}},
+        {Both, u"db.dbo.Orders"_s, {u"db"_s, u"dbo"_s, u"Orders"_s}},
+        {Both, u".x"_s, {QString(), u"x"_s}},
+        {Both, u"a..b"_s, {u"a"_s, QString(), u"b"_s}},
+        {Seven, u"[my.owner].[Order Details]"_s, {u"my.owner"_s, u"Order Details"_s}},
+        {SixFive, u"\"my.owner\".\"Order Details\""_s, {u"my.owner"_s, u"Order Details"_s}},
+        {Seven, u"[a]]b].c"_s, {u"a]b"_s, u"c"_s}},
+        {SixFive, u"\"a\"\"b\".c"_s, {u"a\"b"_s, u"c"_s}},
+        {Seven, u"[dbo.Orders"_s, {u"dbo.Orders"_s}},
+        {SixFive, u"\"dbo.Orders"_s, {u"dbo.Orders"_s}},
+        {Seven, u"[a]b.c"_s, {u"ab"_s, u"c"_s}},
+        {SixFive, u"\"a\"b.c"_s, {u"ab"_s, u"c"_s}},
+        {Seven, u"a]b.c"_s, {u"a]b"_s, u"c"_s}},
+        {Seven, u"\"dbo\".\"x\""_s, {u"\"dbo\""_s, u"\"x\""_s}},
+        {SixFive, u"[dbo].[x]"_s, {u"[dbo]"_s, u"[x]"_s}},
+        {SixFive, u"[a.b]"_s, {u"[a"_s, u"b]"_s}},
+        {Seven, u"[[x]].y"_s, {u"[x].y"_s}},  // "]]" is one "]": the bracket never closes
+        {SixFive, u"\"\"\"x\"\".y"_s, {u"\"x\".y"_s}},  // the same in double quotes
     };
-    for (const auto& c : cases) EXPECT_EQ(Utility::ParseName(c.name), c.parts) << c.name.toStdString();
+    const Builds mine = kxsq70::k65 ? SixFive : Seven;
+    for (const auto& c : cases) {
+        if (c.builds == Both || c.builds == mine) {
+            EXPECT_EQ(Utility::ParseName(c.name), c.parts) << c.name.toStdString();
+        }
+    }
 }
 
 // What QuoteName writes, ParseName reads back: the names the collections
 // hand out come back to GetObject as they were.
 TEST(SqlNames, ParseNameReadsBackQuotedNames)
 {
-    KXSQ_SEVEN_ONLY();
-    const QStringList names = {u"dbo"_s, u"sales team"_s, u"O'Brien"_s, u"a]b"_s, u"x.y"_s, u"[z]"_s};
+    const QStringList names = {u"dbo"_s, u"sales team"_s, u"O'Brien"_s, u"a]b"_s, u"x.y"_s, u"[z]"_s, u"a\"b"_s};
     for (const QString& owner : names)
         for (const QString& name : names)
             EXPECT_EQ(Utility::ParseName(Utility::QuoteName(owner) + u'.' + Utility::QuoteName(name)),
@@ -91,25 +109,24 @@ TEST(SqlNames, BaseTypeNames)
 
 TEST(SqlNames, CatalogueStatements)
 {
-    KXSQ_SEVEN_ONLY();
     EXPECT_EQ(Utility::ColumnNamesStatement(u"Shop"_s, u"O'Brien"_s),
               u"USE Shop\r\nSELECT col.name\r\nFROM syscolumns AS col INNER JOIN sysobjects AS tbl ON col.id=tbl.id\r\n"
               "AND tbl.name='O''Brien'\r\nORDER BY col.colid"_s);
     EXPECT_EQ(Utility::TextStatement(u"My Shop"_s, 1977058079),
-              u"USE [My Shop]\r\nSELECT number, colid, text, texttype FROM syscomments WHERE id=1977058079\r\n"
+              u"USE "_s + kxsq70test::delimited(u"My Shop"_s) + u"\r\nSELECT number, colid, text, texttype FROM syscomments WHERE id=1977058079\r\n"
               "ORDER BY number, colid"_s);
 }
 
 TEST(SqlNames, UpdateFilterClauseRenamesTablesWhereTheyQualifyAndColumnsOfTheTable)
 {
-    KXSQ_SEVEN_ONLY();
+    const QString details = kxsq70test::delimited(u"Order Details"_s);
     const struct {
         QString clause, oldTable, newTable, oldColumn, newColumn, result;
         bool changed;
     } cases[] = {
         {u"Orders.Qty > 0 AND Qty < 10"_s, u"Orders"_s, u"Order Details"_s, {}, {},
-         u"[Order Details].Qty > 0 AND Qty < 10"_s, true},
-        {u"dbo.Orders.Qty > 0"_s, u"Orders"_s, u"Order Details"_s, {}, {}, u"dbo.[Order Details].Qty > 0"_s, true},
+         details + u".Qty > 0 AND Qty < 10"_s, true},
+        {u"dbo.Orders.Qty > 0"_s, u"Orders"_s, u"Order Details"_s, {}, {}, u"dbo."_s + details + u".Qty > 0"_s, true},
         {u"'Orders.Qty' = x -- Orders.Qty"_s, u"Orders"_s, u"Order Details"_s, {}, {},
          u"'Orders.Qty' = x -- Orders.Qty"_s, false},
         {u"orders.Qty > 0"_s, u"Orders"_s, u"Sales"_s, {}, {}, u"Sales.Qty > 0"_s, true},
@@ -132,7 +149,8 @@ TEST(SqlNames, UpdateFilterClauseRenamesTablesWhereTheyQualifyAndColumnsOfTheTab
     for (const auto& c : cases) {
         QString clause = c.clause;
         bool changed = !c.changed;
-        Utility::UpdateFilterClause(clause, c.oldTable, c.newTable, c.oldColumn, c.newColumn, false, changed);
+        // As the callers do: the 6.5 build reads double-quoted names as names.
+        Utility::UpdateFilterClause(clause, c.oldTable, c.newTable, c.oldColumn, c.newColumn, kxsq70::k65, changed);
         EXPECT_EQ(clause, c.result) << c.clause.toStdString();
         EXPECT_EQ(changed, c.changed) << c.clause.toStdString();
     }
