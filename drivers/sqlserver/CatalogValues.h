@@ -2,8 +2,9 @@
 // How the driver's statements read catalogue values and write names into
 // T-SQL literals: a text column without a value reads as "", a number
 // column without one as 0; a value between single quotes has each of its
-// quotes doubled. Raise what the result set raises (9 for a position
-// outside the rows or columns). Concurrency: as the result set.
+// quotes doubled; the bits of sysconstraints.status the driver reads.
+// Raise what the result set raises (9 for a position outside the rows or
+// columns). Concurrency: as the result set.
 
 #include <projects/OdbcInterfaces.h>
 
@@ -12,6 +13,11 @@
 #include <QString>
 
 namespace kxsq70 {
+
+// sysconstraints.status: a constraint disabled (NOCHECK), and one marked
+// NOT FOR REPLICATION.
+inline constexpr int32_t kConstraintDisabled = 0x4000;
+inline constexpr int32_t kConstraintNotForReplication = 0x200000;
 
 inline QString literalText(const QString& value)
 {

@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include "Build.h"
+#include "CatalogValues.h"
 #include "Checks.h"
 #include "Library.h"
 #include "SafeExpression.h"
@@ -17,8 +18,6 @@ namespace {
 
 const QString kLineBreak = u"\r\n"_s;
 constexpr int32_t kErrRefused = -32767;
-constexpr int32_t kStatusDisabled = 0x4000;
-constexpr int32_t kStatusNotForReplication = 0x200000;
 
 }  // namespace
 
@@ -108,13 +107,13 @@ int32_t Check::status() { return constraintValue(table(), u"SELECT const.status"
 
 bool Check::EnableForInsert()
 {
-    return zkhandler::guard(u"Check", u"EnableForInsert", [&] { return (status() & kStatusDisabled) == 0; });
+    return zkhandler::guard(u"Check", u"EnableForInsert", [&] { return (status() & kConstraintDisabled) == 0; });
 }
 
 bool Check::EnableForReplication()
 {
     return zkhandler::guard(u"Check", u"EnableForReplication",
-                            [&] { return (status() & kStatusNotForReplication) == 0; });
+                            [&] { return (status() & kConstraintNotForReplication) == 0; });
 }
 
 QString Check::Name()

@@ -1,6 +1,7 @@
 #include "Relationship.h"
 
 #include "Build.h"
+#include "CatalogValues.h"
 #include "Library.h"
 #include "Table.h"
 #include "TablePartList.h"
@@ -13,8 +14,6 @@ namespace kxsq70 {
 
 namespace {
 
-constexpr int32_t kDisabled = 16384;
-constexpr int32_t kNotForReplication = 2097152;
 constexpr int32_t kMaxKeyColumns = 16;
 
 }  // namespace
@@ -84,13 +83,13 @@ int32_t Relationship::status()
 
 bool Relationship::EnableForInsert()
 {
-    return zkhandler::guard(u"Relationship", u"EnableForInsert", [&] { return (status() & kDisabled) == 0; });
+    return zkhandler::guard(u"Relationship", u"EnableForInsert", [&] { return (status() & kConstraintDisabled) == 0; });
 }
 
 bool Relationship::EnableForReplication()
 {
     return zkhandler::guard(u"Relationship", u"EnableForReplication",
-                            [&] { return (status() & kNotForReplication) == 0; });
+                            [&] { return (status() & kConstraintNotForReplication) == 0; });
 }
 
 QString Relationship::keyColumns(bool referenced)

@@ -351,10 +351,10 @@ void WrapCheckConstraints(const Source& source, int32_t objectId, const QString&
         before += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + owner + u'.' + Utility::QuoteName(table) + kCrLf +
                   u"DROP CONSTRAINT "_s + name + kEntryEnd;
         after += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + target + kCrLf + u"ADD CONSTRAINT "_s + name + kCrLf +
-                 u"CHECK"_s + ((status & 0x200000) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
+                 u"CHECK"_s + ((status & kConstraintNotForReplication) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
         // A check disabled for inserts and updates comes back disabled
         // (SQL Server 6.5 cannot disable a check).
-        if (!k65 && (status & 0x4000) != 0)
+        if (!k65 && (status & kConstraintDisabled) != 0)
             after += u"ALTER TABLE "_s + target + u" NOCHECK CONSTRAINT "_s + name + kEntryEnd;
     }
 }
