@@ -289,11 +289,6 @@ bool Parser::controlFlow(Statement& st)
         expression();
         return unsupported("WAITFOR");
     }
-    if (t.isKeyword("PRINT")) {
-        next();
-        expression();
-        return unsupported("PRINT");
-    }
     if (t.isKeyword("RAISERROR")) {
         next();
         if (accept("(")) {
@@ -414,6 +409,20 @@ Statement Parser::statement(bool first)
         if (opt.kind != Tok::Ident && opt.kind != Tok::Keyword) fail(opt);
         next();
         st.keyword = opt.value.toUpper();
+        if (st.keyword == QLatin1String("DATEFORMAT") && peek().kind == Tok::Ident) {
+            // SET DATEFORMAT mdy: the order in which date strings are read.
+            st.kind = Statement::SetOption;
+            st.value = next().value;
+            return st;
+        }
+        if (st.keyword == QLatin1String("IDENTITY_INSERT") && peek().kind == Tok::Ident) {
+            // SET IDENTITY_INSERT table ON|OFF
+            st.name = multipartName();
+            if (accept("ON")) st.flag = true;
+            else expect("OFF");
+            st.kind = Statement::SetOption;
+            return st;
+        }
         if (accept("ON")) st.flag = true;
         else if (accept("OFF")) st.flag = false;
         else {
@@ -523,6 +532,49 @@ Statement Parser::statement(bool first)
         alterTable(st);
         return st;
     }
+    if (peek().isKeyword("CHECKPOINT")) {
+        next();
+        st.kind = Statement::Maintenance;
+        st.keyword = QStringLiteral("CHECKPOINT");
+        return st;
+    }
+    if (peek().isKeyword("UPDATE") && peek(1).isKeyword("STATISTICS")) {
+        // UPDATE STATISTICS table [index | (statistics, …)] [WITH options]
+        next();
+        next();
+        st.kind = Statement::Maintenance;
+        st.keyword = QStringLiteral("UPDATE STATISTICS");
+        st.name = multipartName();
+        if (peek().isSymbol("(")) {
+            next();
+            do identifier();
+            while (accept(","));
+            expect(")");
+        } else if (peek().kind == Tok::Ident) {
+            identifier();
+        }
+        if (accept("WITH")) {
+            do {
+                const Token& o = next();
+                if (o.kind != Tok::Ident && o.kind != Tok::Keyword) fail(o);
+                // SAMPLE n PERCENT | ROWS
+                if (peek().kind == Tok::Number) {
+                    next();
+                    if (!accept("PERCENT")) expect("ROWS");
+                }
+            } while (accept(","));
+        }
+        return st;
+    }
+    if (peek().isKeyword("PRINT")) {
+        // PRINT expression: its value comes back as a message.
+        next();
+        st.kind = Statement::Print;
+        SelectItem item;
+        item.expr = expression();
+        st.select.items << item;
+        return st;
+    }
     if (controlFlow(st)) return st;
     // Other statements are known to the server but not to the stand-in; a
     // word that starts no statement is a syntax error.
@@ -593,6 +645,11 @@ void Parser::select(SelectStmt& out)
         accept("ALL");
         do out.groupBy << expression();
         while (accept(","));
+        // The summary rows of 6.50 and 7.00: WITH ROLLUP or WITH CUBE.
+        if (peek().isKeyword("WITH") && (peek(1).is(Tok::Ident, "ROLLUP") || peek(1).is(Tok::Ident, "CUBE"))) {
+            next();
+            out.summary = next().value.toUpper();
+        }
     }
     if (accept("HAVING")) out.having = expression();
     while (accept("UNION")) {
@@ -615,6 +672,15 @@ void Parser::select(SelectStmt& out)
             else accept("ASC");
             out.order << o;
         } while (accept(","));
+    }
+    // The summary rows of the era's reports: COMPUTE aggregate[, …] [BY expression[, …]], repeated.
+    while (accept("COMPUTE")) {
+        do out.compute << expression();
+        while (accept(","));
+        if (accept("BY")) {
+            do out.compute << expression();
+            while (accept(","));
+        }
     }
     // Query hints: OPTION (…)
     if (peek().isKeyword("OPTION") && peek(1).isSymbol("(")) {

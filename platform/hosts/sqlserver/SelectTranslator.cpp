@@ -174,6 +174,13 @@ public:
                 .arg(expr(e->args[0], nullptr), e->negated ? QStringLiteral("NOT ") : QString(), items.join(QLatin1String(", ")));
         }
         case Expr::Binary: {
+            if (!ctx.ansiNulls && (e->op == QLatin1String("=") || e->op == QLatin1String("<>") || e->op == QLatin1String("!="))) {
+                const auto isNull = [](const ExprPtr& a) { return a->kind == Expr::Literal && !a->value.isValid(); };
+                const int other = isNull(e->args[1]) ? 0 : isNull(e->args[0]) ? 1 : -1;
+                if (other >= 0)
+                    return QStringLiteral("(%1 IS %2NULL)")
+                        .arg(expr(e->args[other], nullptr), e->op == QLatin1String("=") ? QString() : QStringLiteral("NOT "));
+            }
             TypeInfo lt{4, 10}, rt{4, 10};
             const QString l = expr(e->args[0], &lt);
             const QString r = expr(e->args[1], &rt);
@@ -218,6 +225,7 @@ TranslatedSelect SelectTranslator::translate(const SelectStmt& select, const Sel
     if (!select.groupBy.isEmpty() || select.having)
         throw SqlError::notImplemented(QStringLiteral("GROUP BY over the system tables"), QString());
     if (!select.unions.isEmpty()) throw SqlError::notImplemented(QStringLiteral("UNION over the system tables"), QString());
+    if (!select.compute.isEmpty()) throw SqlError::notImplemented(QStringLiteral("COMPUTE over the system tables"), QString());
     Translator tr(context, out);
     QStringList from;
     for (const SourcePtr& s : select.from) from << tr.source(s);

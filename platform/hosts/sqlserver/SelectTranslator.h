@@ -19,6 +19,8 @@ struct SelectContext {
     // database name: the current one. Throws 911 for an unknown database.
     std::function<QString(const QString& database)> schemaOf;
     bool currentIsMaster = true;
+    // SET ANSI_NULLS: off, "= NULL" and "<> NULL" test for NULL as IS [NOT] NULL does.
+    bool ansiNulls = true;
     // Evaluates a server function of constant arguments (SUSER_ID, @@VERSION …);
     // sets `type` to its result type. Throws 195 for an unknown function.
     std::function<QVariant(const QString& name, const QList<QVariant>& args, TypeInfo& type)> evaluate;

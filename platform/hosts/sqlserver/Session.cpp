@@ -236,6 +236,55 @@ void Session::setUser(const Statement& st)
     setUserName_ = q.value(1).toString();
 }
 
+void Session::setOption(const Statement& st)
+{
+    if (st.keyword == QLatin1String("DATEFORMAT")) {
+        static const char* const orders[] = {"mdy", "dmy", "ymd", "ydm", "myd", "dym"};
+        for (const char* o : orders)
+            if (st.value.compare(QLatin1String(o), Qt::CaseInsensitive) == 0) {
+                dateFormat_ = QLatin1String(o);
+                return;
+            }
+        throw SqlError(2741, QStringLiteral("42000"),
+                       QStringLiteral("SET DATEFORMAT date order '%1' not supported.").arg(st.value));
+    }
+    if (st.keyword == QLatin1String("IDENTITY_INSERT")) {
+        // The table must have an identity column; one table of a session at a time.
+        if (autocommit_) begin();
+        CatalogWriter writer(*this);
+        const auto table = writer.findObject(st.name, {QStringLiteral("U")});
+        if (!table) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+        if (!SqliteQuery::scalar(db_, statements_,
+                                 QStringLiteral("SELECT 1 FROM \"%1\".syscolumns WHERE id = ? AND (status & 128) <> 0")
+                                     .arg(currentSchema()),
+                                 {table->id})
+                 .isValid())
+            throw SqlError(8106, QStringLiteral("42000"),
+                           QStringLiteral("Table '%1' does not have the identity property. Cannot perform SET operation.")
+                               .arg(table->name));
+        const QString key = QStringLiteral("%1.%2").arg(dbid_).arg(table->id);
+        if (st.flag && !identityInsert_.isEmpty() && identityInsert_ != key)
+            throw SqlError(8107, QStringLiteral("42000"),
+                           QStringLiteral("IDENTITY_INSERT is already ON for table '%1'. Cannot perform SET operation for table "
+                                          "'%2'.")
+                               .arg(identityInsertName_, table->name));
+        if (st.flag) {
+            identityInsert_ = key;
+            identityInsertName_ = table->name;
+        } else if (identityInsert_ == key) {
+            identityInsert_.clear();
+            identityInsertName_.clear();
+        }
+        return;
+    }
+    // QUOTED_IDENTIFIER rules how later batches are read (the parser has
+    // already read the rest of this one by it); ANSI_NULLS how a comparison
+    // with NULL is evaluated; the others change nothing the stand-in keeps.
+    if (st.keyword == QLatin1String("QUOTED_IDENTIFIER")) quotedIdentifier_ = st.flag;
+    if (st.keyword == QLatin1String("ANSI_NULLS")) ansiNulls_ = st.flag;
+    options_.insert(st.keyword, st.flag);
+}
+
 void Session::begin()
 {
     if (inTransaction_) return;
@@ -347,6 +396,7 @@ ResultSet Session::select(const SelectStmt& select)
     SelectContext ctx;
     ctx.version = version();
     ctx.currentIsMaster = dbid_ == 1;
+    ctx.ansiNulls = ansiNulls_;
     ctx.schemaOf = [this](const QString& d) { return schemaOf(d); };
     ctx.evaluate = [this](const QString& n, const QList<QVariant>& a, TypeInfo& t) { return evaluate(n, a, t); };
     const TranslatedSelect tr = SelectTranslator::translate(select, ctx);
@@ -463,7 +513,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     // by the first of them); a statement that may write ends it first, so
     // that it never has to upgrade a read lock that another writer waits on.
     const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
-                       st.kind == Statement::SetUser;
+                       st.kind == Statement::SetUser || st.kind == Statement::Maintenance || st.kind == Statement::Print;
     if (!reads) endReads();
     switch (st.kind) {
     case Statement::Use:
@@ -471,9 +521,25 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
         use(st.value, pending);
         return;
     case Statement::SetOption:
-        if (st.keyword == QLatin1String("QUOTED_IDENTIFIER")) quotedIdentifier_ = st.flag;
-        options_.insert(st.keyword, st.flag);
+        setOption(st);
         return;
+    case Statement::Maintenance:
+        // A server without rows has no pages to write and no statistics to
+        // gather; UPDATE STATISTICS still names a table that must exist.
+        if (!st.name.isEmpty()) {
+            if (autocommit_) begin();
+            CatalogWriter writer(*this);
+            if (!writer.findObject(st.name, {QStringLiteral("U"), QStringLiteral("S")}))
+                throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+        }
+        return;
+    case Statement::Print: {
+        if (autocommit_) begin();
+        const ResultSet value = select(st.select);
+        const QVariant v = value.rows.empty() ? QVariant() : value.rows.front().front();
+        pending << info(0, v.isValid() ? v.toString() : QString());
+        return;
+    }
     case Statement::SetUser:
         if (autocommit_) begin();
         setUser(st);

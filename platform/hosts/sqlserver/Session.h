@@ -76,6 +76,7 @@ private:
     void createDatabase(const QString& name);
     void dropDatabase(const QString& name);
     void setUser(const Statement& st);
+    void setOption(const Statement& st);
 
     ServerInfo server_;
     sqlite3* db_ = nullptr;
@@ -90,6 +91,10 @@ private:
     int setUid_ = -1;        // SETUSER: the user impersonated, -1 none
     QString setUserName_;
     bool quotedIdentifier_ = true;
+    bool ansiNulls_ = true;
+    QString dateFormat_ = QStringLiteral("mdy");
+    QString identityInsert_;      // SET IDENTITY_INSERT … ON: "<dbid>.<table id>", empty for none
+    QString identityInsertName_;
     QHash<QString, bool> options_;
     bool autocommit_ = true;
     bool inTransaction_ = false;

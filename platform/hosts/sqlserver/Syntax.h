@@ -64,8 +64,10 @@ struct SelectStmt {
     QList<SourcePtr> from;   // comma-separated sources
     ExprPtr where;
     QList<ExprPtr> groupBy;  // parsed for views; catalog queries have none
+    QString summary;         // GROUP BY … WITH ROLLUP / CUBE: the word, else empty
     ExprPtr having;
     QList<OrderItem> order;
+    QList<ExprPtr> compute;  // COMPUTE … [BY …]: parsed for procedures, never run
     bool assigns = false;    // SELECT @v = …
     bool into = false;       // SELECT … INTO table
     QList<SelectPtr> unions; // UNION [ALL] SELECT …
@@ -108,22 +110,23 @@ struct ConstraintDef {
 struct Statement {
     enum Kind {
         Use, Select, SetOption, SetUser, CreateDatabase, DropDatabase, CreateStored, CreateTable, CreateIndex,
-        Drop, Exec, Permission, AlterTable, Unsupported
+        Drop, Exec, Permission, AlterTable, Maintenance, Print, Unsupported
     };
     Kind kind = Unsupported;
     int line = 1;
     QString text;            // the statement as written
     QString keyword;         // CreateStored: PROCEDURE, VIEW, TRIGGER, RULE, DEFAULT; Drop: the object kind;
-                             // Permission: GRANT, REVOKE, DENY; SetOption: the option; AlterTable: the form
-    QStringList name;        // the object's name parts
+                             // Permission: GRANT, REVOKE, DENY; SetOption: the option; AlterTable: the form;
+                             // Maintenance: CHECKPOINT, UPDATE STATISTICS
+    QStringList name;        // the object's name parts (SET IDENTITY_INSERT, UPDATE STATISTICS: the table)
     int number = 1;          // procedure group number (p;2)
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
     bool flag2 = false;      // CLUSTERED; trigger NOT FOR REPLICATION
-    QString value;           // SETUSER user; USE database
+    QString value;           // SETUSER user; USE database; SET DATEFORMAT order
     QList<QStringList> names;// Drop: several names; GRANT: grantees (single part)
     QStringList words;       // GRANT actions; trigger actions; index columns; view columns
     QStringList columns;     // GRANT column list
-    SelectStmt select;       // Select, and a view's SELECT
+    SelectStmt select;       // Select, and a view's SELECT; Print: its one item
     QList<ExecArg> args;     // Exec
     QList<ColumnDef> columnDefs; // CreateTable
     QList<ConstraintDef> constraints;

@@ -1,6 +1,7 @@
 // The batches of the era's scripts: each is accepted, answered as not
 // implemented (naming what), or refused with the server's error number, as
-// each version would; nothing of a refused batch stays.
+// each version would; nothing of a refused batch stays. And what the
+// settings of a script change: how later batches are read, how NULL compares.
 #include "ServerFixture.h"
 
 using namespace sqlsrv;
@@ -87,6 +88,35 @@ const Case kCases[] = {
      ""},
     {"Alpha", "CREATE VIEW v9 AS SELECT id FROM (SELECT id FROM orders)", Refused, 170, ""},
     {"Alpha", "CREATE VIEW v9 AS SELECT CASE WHEN id = 1 THEN 2 FROM orders", Refused, 156, ""},
+
+    // Summary rows (both versions have them): WITH ROLLUP, WITH CUBE, GROUPING(), COMPUTE … BY.
+    {"Alpha", "CREATE VIEW vr AS SELECT cust, GROUPING(cust) AS g, SUM(amount) AS total FROM orders GROUP BY cust WITH ROLLUP",
+     Accepted, 0, ""},
+    {"Beta", "CREATE VIEW vr AS SELECT cust, GROUPING(cust) AS g, SUM(amount) AS total FROM orders GROUP BY cust WITH ROLLUP",
+     Accepted, 0, ""},
+    {"Alpha", "create procedure pc as\r\nselect cust, id, count(*) from orders group by cust, id with cube\r\nselect 1", Accepted, 0, ""},
+    {"Beta", "create procedure pc as\r\nselect cust, id, count(*) from orders group by cust, id with cube\r\nselect 1", Accepted, 0, ""},
+    {"Alpha", "CREATE PROCEDURE pq AS\r\nSELECT id, amount FROM orders ORDER BY id\r\nCOMPUTE SUM(amount) BY id\r\nCOMPUTE SUM(amount), MAX(amount)",
+     Accepted, 0, ""},
+    {"Beta", "CREATE PROCEDURE pq AS SELECT cust, amount FROM orders ORDER BY cust COMPUTE AVG(amount) BY cust", Accepted, 0, ""},
+    {"Alpha", "CREATE PROCEDURE pw AS SELECT cust FROM orders GROUP BY cust WITH TIES", Refused, 156, ""},
+    {"Alpha", "SELECT type, COUNT(*) AS n FROM sysobjects GROUP BY type WITH ROLLUP", NotImplemented, 0, "GROUP BY"},
+
+    // The settings and housekeeping of install scripts: taken, and what they set takes effect.
+    {"Alpha", "SET DATEFORMAT dmy\r\nSET NOCOUNT ON\r\nSET ANSI_NULLS ON\r\nSET QUOTED_IDENTIFIER ON", Accepted, 0, ""},
+    {"Beta", "set dateformat mdy\r\nset nocount off\r\nset ansi_nulls off\r\nset quoted_identifier off", Accepted, 0, ""},
+    {"Alpha", "SET DATEFORMAT qqq", Refused, 2741, ""},
+    {"Alpha", "CHECKPOINT", Accepted, 0, ""},
+    {"Beta", "CHECKPOINT\r\nUPDATE STATISTICS orders", Accepted, 0, ""},
+    {"Alpha", "UPDATE STATISTICS dbo.orders ix_none WITH FULLSCAN", Accepted, 0, ""},
+    {"Alpha", "UPDATE STATISTICS orders (s1, s2) WITH SAMPLE 50 PERCENT, NORECOMPUTE", Accepted, 0, ""},
+    {"Alpha", "UPDATE STATISTICS nowhere", Refused, 208, ""},
+    {"Alpha", "SET IDENTITY_INSERT orders ON", Refused, 8106, ""},
+    {"Beta", "SET IDENTITY_INSERT nowhere ON", Refused, 208, ""},
+    {"Alpha", "PRINT 'Now at the inserts to orders ....'", Accepted, 0, ""},
+    {"Alpha", "PRINT @msg", NotImplemented, 0, "variables"},
+    {"Alpha", "SET TEXTSIZE 2048", NotImplemented, 0, "this statement"},
+    {"Alpha", "INSERT orders VALUES (1, 2, $3)", NotImplemented, 0, "this statement"},
 
     // Control of flow: read whole, not run.
     {"Alpha",
@@ -247,6 +277,45 @@ TEST_F(BatchFormTest, ViewBodiesKeepTheirTextAndNameTheirColumns)
     EXPECT_EQ(kind.rows[1][1], QStringLiteral("view"));
     const Diag d = c.error(QStringLiteral("SELECT name FROM sysobjects WHERE id IN (SELECT id FROM syscolumns)"));
     EXPECT_EQ(d.state, QStringLiteral("HYC00"));
+}
+
+TEST_F(BatchFormTest, SettingsHoldForTheSessionAndPrintAnswersItsText)
+{
+    for (const char* server : {"Alpha", "Beta"}) {
+        OdbcClient c;
+        prepare(c, QLatin1String(server));
+        // QUOTED_IDENTIFIER rules the later batches: "a b" is a string while it is off, a name when on.
+        ASSERT_EQ(c.error(QStringLiteral("SET QUOTED_IDENTIFIER OFF")).text, QString());
+        ASSERT_EQ(c.error(QStringLiteral("CREATE PROCEDURE quoted AS SELECT \"a b\"")).text, QString()) << server;
+        ASSERT_EQ(c.error(QStringLiteral("SET QUOTED_IDENTIFIER ON")).text, QString());
+        EXPECT_EQ(c.error(QStringLiteral("CREATE VIEW \"Order Totals\" AS SELECT cust, SUM(amount) AS total FROM orders GROUP BY cust "
+                                         "WITH ROLLUP")).text,
+                  QString()) << server;
+        EXPECT_EQ(c.query(QStringLiteral("SELECT name FROM sysobjects WHERE name = 'Order Totals'")).rows.size(), 1u) << server;
+        // ANSI_NULLS: off, "= NULL" and "<> NULL" test for NULL.
+        const QString equal = QStringLiteral("SELECT name FROM sysobjects WHERE name = 'orders' AND NULL = NULL");
+        const QString unequal = QStringLiteral("SELECT name FROM sysobjects WHERE name = 'orders' AND name <> NULL");
+        EXPECT_EQ(c.query(equal).rows.size(), 0u);
+        EXPECT_EQ(c.query(unequal).rows.size(), 0u);
+        ASSERT_EQ(c.error(QStringLiteral("SET ANSI_NULLS OFF")).text, QString());
+        EXPECT_EQ(c.query(equal).rows.size(), 1u) << server;
+        EXPECT_EQ(c.query(unequal).rows.size(), 1u) << server;
+        ASSERT_EQ(c.error(QStringLiteral("SET ANSI_NULLS ON")).text, QString());
+        EXPECT_EQ(c.query(unequal).rows.size(), 0u);
+        // PRINT answers its value as a message.
+        const std::vector<Fetched> printed = c.run(QStringLiteral("PRINT 'Now at the ' + 'inserts ....'"));
+        ASSERT_FALSE(printed.empty());
+        ASSERT_FALSE(printed[0].diags.empty());
+        EXPECT_EQ(printed[0].diags[0].state, QStringLiteral("01000"));
+        EXPECT_TRUE(printed[0].diags[0].text.endsWith(QStringLiteral("Now at the inserts ...."))) << printed[0].diags[0].text.toStdString();
+        // IDENTITY_INSERT: a table with an identity column, one table at a time.
+        ASSERT_EQ(c.error(QStringLiteral("CREATE TABLE jobs (job_id smallint IDENTITY (1, 1) NOT NULL, d varchar(50) NULL)")).text, QString());
+        ASSERT_EQ(c.error(QStringLiteral("CREATE TABLE ranks (id int IDENTITY NOT NULL)")).text, QString());
+        EXPECT_EQ(c.error(QStringLiteral("SET IDENTITY_INSERT jobs ON")).text, QString()) << server;
+        EXPECT_EQ(c.error(QStringLiteral("SET IDENTITY_INSERT jobs ON")).text, QString());
+        EXPECT_EQ(c.error(QStringLiteral("SET IDENTITY_INSERT ranks ON")).native, 8107) << server;
+        EXPECT_EQ(c.error(QStringLiteral("SET IDENTITY_INSERT jobs OFF\r\nSET IDENTITY_INSERT ranks ON")).text, QString());
+    }
 }
 
 }  // namespace
