@@ -763,6 +763,58 @@ QStringList CatalogWriter::splitName(const QString& text) const
     return parts;
 }
 
+std::optional<ResultSet> CatalogWriter::helpText(const Statement& st, QList<Diagnostic>& pending)
+{
+    const QString written = arg(st, 0, "@objname");
+    const QStringList parts = splitName(written);
+    if (parts.size() > 2 && !Collation::equal(parts[parts.size() - 3], s_.dbName_))
+        throw SqlError(15250, QStringLiteral("42000"),
+                       QStringLiteral("The database name component of the object qualifier must be the name of the current "
+                                      "database."));
+    const auto o = parts.isEmpty() ? std::nullopt : findObject(parts);
+    if (!o)
+        throw SqlError(15009, QStringLiteral("42000"),
+                       QStringLiteral("The object '%1' does not exist in database '%2'.").arg(written, s_.dbName_));
+    QStringList rows;
+    bool encrypted = false;
+    {
+        SqliteQuery q(s_.db_, QStringLiteral("SELECT text, texttype FROM \"%1\".syscomments WHERE id = ? ORDER BY number, colid")
+                                  .arg(schema()),
+                      {o->id});
+        while (q.next()) {
+            rows << q.value(0).toString();
+            if (q.value(1).toInt() & 4) encrypted = true;
+        }
+    }
+    if (rows.isEmpty())
+        throw SqlError(15197, QStringLiteral("42000"), QStringLiteral("There is no text for object '%1'.").arg(written));
+    if (encrypted) {
+        pending << info(QStringLiteral("The object comments have been encrypted."));
+        return std::nullopt;
+    }
+    ResultSet out;
+    if (s_.version() == Version::V65) {
+        // 6.50 answers the stored rows themselves, 255 bytes each.
+        out.columns.push_back({QStringLiteral("text"), 12, 255, 0, true});
+        for (const QString& r : rows) out.rows.push_back({r});
+        return out;
+    }
+    // 7.00 answers the text line by line, each line with its line end (CR LF
+    // or LF alone), a line of more than 255 characters in pieces of 255, and
+    // the rows of a text stored over several rows joined first: the rows
+    // put together give back the text exactly.
+    out.columns.push_back({QStringLiteral("Text"), -9, 255, 0, true});
+    const QString text = rows.join(QString());
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lf < 0 ? text.size() : lf + 1;
+        for (qsizetype at = from; at < end; at += 255) out.rows.push_back({text.mid(at, qMin<qsizetype>(255, end - at))});
+        from = end;
+    }
+    return out;
+}
+
 void CatalogWriter::requireOwner(const Object& o) const
 {
     if (o.uid != effectiveUid() && effectiveUid() != 1)

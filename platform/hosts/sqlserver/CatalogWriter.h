@@ -30,6 +30,9 @@ public:
     // The object a one- or two-part name stands for: the effective user's,
     // else dbo's. `types` limits the types (empty: any).
     std::optional<Object> findObject(const QStringList& name, const QStringList& types = {});
+    // sp_helptext: the object's stored text as rows of at most 255
+    // characters, or nothing (and a message) when it is encrypted.
+    std::optional<ResultSet> helpText(const Statement& st, QList<Diagnostic>& pending);
     int effectiveUid() const;
     QString effectiveUser() const;
 

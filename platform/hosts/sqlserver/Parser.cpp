@@ -1579,8 +1579,9 @@ void Parser::exec(Statement& st)
         if (v.isKeyword("DEFAULT")) {
             next();
             arg.value = std::make_shared<Expr>();
-        } else if (v.kind == Tok::Ident && !v.delimited && !peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
-            // A bare word stands for the string it spells (true, false, names).
+        } else if (v.kind == Tok::Ident && !peek(1).isSymbol(".") && !peek(1).isSymbol("(")) {
+            // A bare or delimited word stands for the string it spells (true,
+            // false, names: sp_helptext [Order Details]).
             next();
             auto e = std::make_shared<Expr>();
             e->kind = Expr::Literal;

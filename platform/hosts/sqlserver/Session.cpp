@@ -512,8 +512,10 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     // With autocommit on, the reads of a batch share one transaction (begun
     // by the first of them); a statement that may write ends it first, so
     // that it never has to upgrade a read lock that another writer waits on.
+    const bool helpText = st.kind == Statement::Exec && Collation::equal(st.name.last(), QStringLiteral("sp_helptext"));
     const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
-                       st.kind == Statement::SetUser || st.kind == Statement::Maintenance || st.kind == Statement::Print;
+                       st.kind == Statement::SetUser || st.kind == Statement::Maintenance || st.kind == Statement::Print ||
+                       helpText;
     if (!reads) endReads();
     switch (st.kind) {
     case Statement::Use:
@@ -561,6 +563,16 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
             o.rowCount = qlonglong(o.set->rows.size());
             pending.clear();
             out << o;
+        } else if (helpText) {
+            CatalogWriter writer(*this);
+            if (auto text = writer.helpText(st, pending)) {
+                Outcome o;
+                o.set = std::move(text);
+                o.diagnostics = pending;
+                o.rowCount = qlonglong(o.set->rows.size());
+                pending.clear();
+                out << o;
+            }
         } else {
             CatalogWriter writer(*this);
             writer.run(st, pending);

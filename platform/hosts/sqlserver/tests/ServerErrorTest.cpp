@@ -112,7 +112,7 @@ TEST_F(ServerErrorTest, UnimplementedStatementsNameThemselves)
     open(c);
     struct Case { const char* batch; const char* kind; } cases[] = {
         {"INSERT INTO t VALUES (1)", "this statement: INSERT INTO t VALUES (1)"},
-        {"EXEC sp_helptext 'x'", "the procedure sp_helptext: EXEC sp_helptext 'x'"},
+        {"EXEC sp_who 'x'", "the procedure sp_who: EXEC sp_who 'x'"},
         {"SELECT name FROM sysobjects GROUP BY name", "GROUP BY over the system tables"},
     };
     for (const auto& k : cases) {

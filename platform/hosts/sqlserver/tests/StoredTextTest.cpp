@@ -1,5 +1,6 @@
 // Stored texts: a CREATE of a procedure, view, trigger, rule or default keeps
-// its batch verbatim in syscomments, cut per version, in (number, colid) order.
+// its batch verbatim in syscomments, cut per version, in (number, colid) order;
+// sp_helptext gives it back in rows of at most 255 characters.
 #include "ServerFixture.h"
 
 using namespace sqlsrv;
@@ -126,6 +127,71 @@ TEST_P(StoredTextTest, CreateMustOpenItsBatchAndBodiesAreReadWithTheGrammar)
         EXPECT_EQ(e.native, k.native) << k.batch << " | " << e.text.toStdString();
         EXPECT_TRUE(e.text.contains(QLatin1String(k.near), Qt::CaseInsensitive)) << k.batch << " | " << e.text.toStdString();
     }
+}
+
+TEST_P(StoredTextTest, HelpTextAnswersEveryKindOfTextInRowsOf255)
+{
+    // A procedure longer than a 7.00 row, with CR LF and LF-only lines and a
+    // line of 600 characters; a view, rule, default and trigger.
+    QString procedure = QStringLiteral("CREATE PROCEDURE \"Ten Most Expensive\" AS\r\n-- line ends of both kinds\nSELECT '");
+    procedure += QString(600, QLatin1Char('x')) + QStringLiteral("'\r\n");
+    while (procedure.size() < 9000) procedure += QStringLiteral("SELECT name FROM sysobjects WHERE id = %1\r\n").arg(procedure.size());
+    const QString view = QStringLiteral("CREATE VIEW \"Order Totals\" AS\r\nSELECT name FROM sysobjects");
+    const QString rule = QStringLiteral("CREATE RULE zip_rule AS @zip LIKE '[0-9][0-9][0-9][0-9][0-9]'");
+    const QString deflt = QStringLiteral("CREATE DEFAULT state_default AS 'CA'\n");
+    const QString trigger = QStringLiteral("CREATE TRIGGER orders_ins ON Orders FOR INSERT AS\r\nSELECT 1\r\n");
+    ASSERT_EQ(c->transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE Orders (Qty int)\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n") +
+                             procedure + QStringLiteral("\r\nGO\r\n") + view + QStringLiteral("\r\nGO\r\n") + rule +
+                             QStringLiteral("\r\nGO\r\n") + deflt + QStringLiteral("\r\nGO\r\n") + trigger +
+                             QStringLiteral("\r\nGO\r\nCREATE PROCEDURE hidden WITH ENCRYPTION AS SELECT 1"))
+                  .text,
+              QString());
+    struct Case { QString name; QString text; } cases[] = {
+        {QStringLiteral("'Ten Most Expensive'"), procedure + QStringLiteral("\r\n")},
+        {QStringLiteral("'dbo.\"Order Totals\"'"), view + QStringLiteral("\r\n")},
+        {QStringLiteral("zip_rule"), rule + QStringLiteral("\r\n")},
+        {QStringLiteral("'state_default'"), deflt + QStringLiteral("\r\n")},
+        {QStringLiteral("orders_ins"), trigger + QStringLiteral("\r\n")},
+    };
+    for (const Case& k : cases) {
+        const Fetched f = c->query(QStringLiteral("USE Shop\r\nEXEC sp_helptext ") + k.name);
+        ASSERT_EQ(f.columns, QStringList{seven() ? QStringLiteral("Text") : QStringLiteral("text")}) << k.name.toStdString();
+        QString joined;
+        for (const QStringList& row : f.rows) {
+            EXPECT_LE(row.at(0).size(), 255) << k.name.toStdString();
+            joined += row.at(0);
+        }
+        EXPECT_EQ(joined, k.text) << k.name.toStdString();
+        if (seven()) {
+            // 7.00 answers line by line: a row ends at a line end, or is 255 characters of a longer line.
+            for (size_t i = 0; i + 1 < f.rows.size(); ++i)
+                EXPECT_TRUE(f.rows[i].at(0).endsWith(QLatin1Char('\n')) || f.rows[i].at(0).size() == 255) << k.name.toStdString();
+        } else {
+            // 6.50 answers its stored rows as they are.
+            const Fetched stored = c->query(QStringLiteral("USE Shop\r\nSELECT text FROM syscomments WHERE id = OBJECT_ID(%1) "
+                                                           "ORDER BY number, colid").arg(k.name.startsWith(QLatin1Char('\'')) ? k.name : QLatin1Char('\'') + k.name + QLatin1Char('\'')));
+            EXPECT_EQ(f.rows, stored.rows) << k.name.toStdString();
+        }
+    }
+    const Fetched lines = c->query(QStringLiteral("USE Shop\r\nEXEC sp_helptext 'Ten Most Expensive'"));
+    if (seven()) {
+        ASSERT_GE(lines.rows.size(), 6u);
+        EXPECT_EQ(lines.rows[0].at(0), QStringLiteral("CREATE PROCEDURE \"Ten Most Expensive\" AS\r\n"));
+        EXPECT_EQ(lines.rows[1].at(0), QStringLiteral("-- line ends of both kinds\n"));
+        EXPECT_EQ(lines.rows[2].at(0).size(), 255);
+        EXPECT_EQ(lines.rows[4].at(0), QString(98, QLatin1Char('x')) + QStringLiteral("'\r\n"));
+    }
+    // What it refuses, and an encrypted text.
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nEXEC sp_helptext 'nowhere'")).native, 15009);
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nEXEC sp_helptext Orders")).native, 15197);
+    EXPECT_EQ(c->error(QStringLiteral("USE Shop\r\nEXEC sp_helptext 'master.dbo.zip_rule'")).native, 15250);
+    const std::vector<Fetched> hidden = c->run(QStringLiteral("USE Shop\r\nEXEC sp_helptext hidden"));
+    bool said = false;
+    for (const Fetched& f : hidden) {
+        EXPECT_TRUE(f.rows.empty());
+        for (const Diag& d : f.diags) said = said || d.text.endsWith(QStringLiteral("The object comments have been encrypted."));
+    }
+    EXPECT_TRUE(said);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, StoredTextTest, ::testing::Values("Alpha", "Beta"));
