@@ -764,10 +764,27 @@ SourcePtr Parser::tablePrimary()
     t->name = multipartName();
     if (accept("AS")) t->alias = identifier();
     else if (peek().kind == Tok::Ident && !joinWord(peek())) t->alias = identifier();
-    // Table hints: (NOLOCK), WITH (INDEX(…), …)
+    // Table hints: (NOLOCK), WITH (INDEX(…), …), and 6.50's bare HOLDLOCK.
+    // Only the hints that keep what was read until the transaction ends are
+    // remembered (the session holds the table's database for them).
+    const auto locking = [](const Token& h) {
+        for (const char* w : {"HOLDLOCK", "UPDLOCK", "XLOCK", "TABLOCKX", "SERIALIZABLE", "REPEATABLEREAD"})
+            if ((h.kind == Tok::Keyword || (h.kind == Tok::Ident && !h.delimited)) &&
+                h.value.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (peek().isKeyword("HOLDLOCK")) {
+        next();
+        t->holdsLock = true;
+    }
     if (peek().isKeyword("WITH") && peek(1).isSymbol("(")) next();
-    if (peek().isSymbol("(") && (peek(1).kind == Tok::Ident || peek(1).isKeyword("HOLDLOCK") || peek(1).isKeyword("INDEX")))
+    if (peek().isSymbol("(") && (peek(1).kind == Tok::Ident || peek(1).isKeyword("HOLDLOCK") || peek(1).isKeyword("INDEX"))) {
+        const int from = pos_;
         skipParenthesised();
+        for (int i = from; i < pos_; ++i)
+            if (locking(tokens_[i])) t->holdsLock = true;
+    }
     return t;
 }
 

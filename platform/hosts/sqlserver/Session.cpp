@@ -9,7 +9,9 @@
 #include "SqliteQuery.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -285,6 +287,28 @@ void Session::setOption(const Statement& st)
     options_.insert(st.keyword, st.flag);
 }
 
+void Session::holdLocks(const SelectStmt& select)
+{
+    // A locking hint (UPDLOCK, HOLDLOCK …) on a table read inside a
+    // transaction takes the write lock of the table's database before the
+    // read, and the transaction keeps it to its end: another connection's
+    // writes to that database, and its own hinted reads, wait until then (or
+    // fail with 1222), so what was read stays what it is until this
+    // transaction has written and committed. Unhinted reads are not held up.
+    QSet<QString> schemas;
+    std::function<void(const SourcePtr&)> walk = [&](const SourcePtr& s) {
+        if (s->join) {
+            walk(s->left);
+            walk(s->right);
+            return;
+        }
+        if (s->holdsLock && !s->derived) schemas << schemaOf(s->name.size() >= 3 ? s->name[s->name.size() - 3] : QString());
+    };
+    for (const SourcePtr& s : select.from) walk(s);
+    for (const QString& schema : schemas)
+        exec(QStringLiteral("UPDATE \"%1\".sysobjects SET id = id WHERE 0").arg(schema));
+}
+
 void Session::begin()
 {
     if (inTransaction_) return;
@@ -553,10 +577,18 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     // Everything else runs inside the transaction: a savepoint per statement
     // with autocommit off, a transaction of its own with autocommit on (a
     // SELECT's stays open for the reads after it).
+    const bool fresh = !inTransaction_;
     begin();
     exec(QStringLiteral("SAVEPOINT kx_statement"));
     try {
+        // A statement that writes and opens its transaction takes the current
+        // database's write lock before it reads anything: it then waits for
+        // another connection's writing (or held) transaction to end, where a
+        // lock taken after its first read could only be refused at once.
+        if (fresh && !reads && st.kind != Statement::Unsupported)
+            exec(QStringLiteral("UPDATE \"%1\".sysobjects SET id = id WHERE 0").arg(currentSchema()));
         if (st.kind == Statement::Select) {
+            if (!autocommit_) holdLocks(st.select);
             Outcome o;
             o.set = select(st.select);
             o.diagnostics = pending;

@@ -13,8 +13,23 @@
 // that only read (USE, SELECT, SET, SETUSER) share one read transaction,
 // ended before the next statement that may write and with the batch, so
 // that a batch takes the files' locks once, not once per lookup, and holds
-// no lock between batches. Not thread-safe: one thread at a
-// time per session (ODBC serialises calls on a connection).
+// no lock between batches. A statement that writes and opens its
+// transaction takes the current database's write lock before it reads, so
+// that it waits for another session's writing transaction (up to the lock
+// timeout, then 1222) rather than being refused at once.
+// Held reads: inside a transaction (autocommit off) a SELECT whose table
+// carries a locking hint (UPDLOCK, XLOCK, HOLDLOCK, TABLOCKX, SERIALIZABLE,
+// REPEATABLEREAD; 6.50's bare HOLDLOCK) takes the write lock of that table's
+// database before it reads, and the transaction keeps it until it commits or
+// rolls back. Another session's writes to that database, and its own held
+// reads, wait meanwhile; plain reads do not. So a transaction that opens
+// with a held read of an object's text, compares it and then re-creates the
+// object is one step against every other session: a second session's held
+// read sees the text only as the first left it. (The held read should be the
+// transaction's first read of that database: a transaction that has read
+// it already can only be refused, 1222, when another holds it.) Not
+// thread-safe: one thread at a time per session (ODBC serialises calls on a
+// connection).
 #include "Catalog.h"
 #include "Result.h"
 #include "SqlError.h"
@@ -77,6 +92,7 @@ private:
     void dropDatabase(const QString& name);
     void setUser(const Statement& st);
     void setOption(const Statement& st);
+    void holdLocks(const SelectStmt& select);
 
     ServerInfo server_;
     sqlite3* db_ = nullptr;

@@ -44,6 +44,7 @@ struct TableSource {
     ExprPtr on;
     int line = 1;
     SelectPtr derived;       // a derived table: (SELECT …) AS alias
+    bool holdsLock = false;  // a hint that keeps the rows read until the transaction ends
 };
 
 struct SelectItem {
