@@ -284,7 +284,7 @@ TEST_P(CatalogChangeTest, TriggersPerActionManyOnSevenOneOnSixFive)
     }
 }
 
-TEST(KxSqlAdminTest, CreatesServersAndRunsScriptsAllOrNothing)
+TEST(KxSqlAdminTest, CreatesServersAndRunsScriptsAllOrNothingWhenToldToStopOnError)
 {
     QTemporaryDir dir;
     qputenv("KESTRIX_SQLSERVER", dir.path().toLocal8Bit());
@@ -308,11 +308,11 @@ TEST(KxSqlAdminTest, CreatesServersAndRunsScriptsAllOrNothing)
     QByteArray out;
     EXPECT_EQ(run({QStringLiteral("run"), QStringLiteral("old"), script.fileName()}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("vwCustomersByName")) << out.toStdString();
-    // A failing batch undoes the whole script.
+    // With --stop-on-error a failing batch undoes the whole script.
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write("USE RetailSales\nGO\nCREATE RULE extra AS @x > 1\nGO\nDROP VIEW nothing\n");
     script.close();
-    EXPECT_NE(run({QStringLiteral("run"), QStringLiteral("Old"), script.fileName()}), 0);
+    EXPECT_NE(run({QStringLiteral("run"), QStringLiteral("Old"), script.fileName(), QStringLiteral("--stop-on-error")}), 0);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write("USE RetailSales\nSELECT name FROM sysobjects WHERE name = 'extra'\n");
     script.close();

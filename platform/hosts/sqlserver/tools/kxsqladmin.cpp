@@ -2,14 +2,23 @@
 //   kxsqladmin create <server> [--version 7.00|6.50]
 //   kxsqladmin forward <server> <ODBC driver> [--servername <section>]
 //   kxsqladmin list
-//   kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]   (password from KXSQL_PASSWORD)
+//   kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252] [--stop-on-error]
+//                                                              (password from KXSQL_PASSWORD)
 //   kxsqladmin dump <server> <database>
 //   kxsqladmin repair <server> <database>
 //   kxsqladmin drop <server> <database>
-// `run` splits the script at lines that hold only GO (any case, blanks
-// around it) and runs all batches in one transaction: everything or nothing.
-// A script is UTF-8 unless --charset says cp1252; one that is not valid in its
-// character set is refused, naming the byte.
+// `run` loads a script as the era's command-line tool did: it splits it at
+// lines that hold only GO (any case, blanks around it) and runs the batches
+// in turn, each as a transaction of its own. A batch that the stand-in does
+// not implement, or that fails, is reported on standard error with its number,
+// its line and its first line, and the run goes on; with --stop-on-error the
+// whole script is one transaction that the first such batch stops and undoes.
+// The run ends with a summary on standard error (how many batches ran, were
+// not implemented, failed); the exit code is 0 only when every batch ran.
+// Results and messages of the batches go to standard output. A script with a
+// byte-order mark is UTF-16 or UTF-8 as the mark says; otherwise UTF-8 unless
+// --charset says cp1252. One that is not valid in its encoding is refused,
+// naming the byte, before anything runs.
 // `dump` writes the database's catalog to standard output, rows sorted and
 // ids written as the owner.name they stand for, in the format documented in
 // Maintenance.h (format 1: it is compared byte by byte, so it never changes
@@ -43,7 +52,7 @@ int usage()
     err() << "usage: kxsqladmin create <server> [--version 7.00|6.50]\n"
              "       kxsqladmin forward <server> <ODBC driver> [--servername <section>]\n"
              "       kxsqladmin list\n"
-             "       kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252]\n"
+             "       kxsqladmin run <server> <file.sql> [--login <name>] [--charset cp1252] [--stop-on-error]\n"
              "       kxsqladmin dump <server> <database>\n"
              "       kxsqladmin repair <server> <database>\n"
              "       kxsqladmin drop <server> <database>\n"
@@ -60,19 +69,70 @@ QString unixUser()
     return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
 }
 
-QStringList batches(const QString& script)
+// One batch of a script: its text, as the file has it, and the line of the
+// script where it begins.
+struct Batch {
+    QString text;
+    int line = 1;
+};
+
+// Splits a script at the lines that hold only GO (any case, blanks around
+// it); the lines of a batch keep their own line ends (CR LF or LF), so that
+// stored texts are what the file holds.
+QList<Batch> batches(const QString& script)
 {
-    QStringList out{QString()};
-    for (const QString& line : script.split(QLatin1Char('\n'))) {
-        QString l = line;
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-        if (l.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !l.contains(QLatin1Char('\t'))) {
-            out << QString();
+    QList<Batch> out{Batch{}};
+    int line = 1;
+    for (qsizetype from = 0; from < script.size(); ++line) {
+        const qsizetype lf = script.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lf < 0 ? script.size() : lf + 1;
+        const QString whole = script.mid(from, end - from);
+        from = end;
+        QString bare = whole;
+        if (bare.endsWith(QLatin1Char('\n'))) bare.chop(1);
+        if (bare.endsWith(QLatin1Char('\r'))) bare.chop(1);
+        if (bare.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !bare.contains(QLatin1Char('\t'))) {
+            out << Batch{QString(), line + 1};
             continue;
         }
-        out.last() += l + QLatin1String("\r\n");
+        out.last().text += whole;
     }
     return out;
+}
+
+// The script's text: UTF-16 (either byte order) or UTF-8 when it opens with
+// a byte-order mark, whatever --charset says; otherwise in `page`. A text
+// that is not valid in its encoding is refused, naming the byte.
+QString scriptText(const QByteArray& bytes, CodePage page)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        const bool little = at(0) == 0xFF;
+        QString out;
+        out.reserve((bytes.size() - 2) / 2);
+        for (qsizetype i = 2; i < bytes.size(); i += 2) {
+            const auto bad = [&](qsizetype offset) {
+                return SqlError(0, QStringLiteral("22018"),
+                                QStringLiteral("The script is not valid UTF-16 at byte offset %1.").arg(offset), false);
+            };
+            if (i + 1 >= bytes.size()) throw bad(i);
+            const char16_t u = little ? char16_t(at(i) | at(i + 1) << 8) : char16_t(at(i) << 8 | at(i + 1));
+            if (QChar::isHighSurrogate(u)) {
+                if (i + 3 >= bytes.size()) throw bad(i);
+                const char16_t low = little ? char16_t(at(i + 2) | at(i + 3) << 8) : char16_t(at(i + 2) << 8 | at(i + 3));
+                if (!QChar::isLowSurrogate(low)) throw bad(i);
+                out += QChar(u);
+                out += QChar(low);
+                i += 2;
+                continue;
+            }
+            if (QChar::isLowSurrogate(u)) throw bad(i);
+            out += QChar(u);
+        }
+        return out;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) return OdbcText::decode(bytes.mid(3), CodePage::Utf8);
+    return OdbcText::decode(bytes, page);
 }
 
 void print(const QList<Diagnostic>& diags)
@@ -83,7 +143,17 @@ void print(const QList<Diagnostic>& diags)
             << "\n";
 }
 
-int run(const QString& server, const QString& file, const QString& login, CodePage page)
+// The first line of a batch that holds anything, for the reports.
+QString firstLine(const QString& batch)
+{
+    for (const QString& l : batch.split(QLatin1Char('\n'))) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty()) return t.size() > 120 ? t.left(120) + QStringLiteral("…") : t;
+    }
+    return QString();
+}
+
+int run(const QString& server, const QString& file, const QString& login, CodePage page, bool stopOnError)
 {
     const auto info = ServerStore::find(server);
     if (!info) {
@@ -95,16 +165,29 @@ int run(const QString& server, const QString& file, const QString& login, CodePa
         err() << "kxsqladmin: cannot read " << file << "\n";
         return 1;
     }
-    const QString script = OdbcText::decode(f.readAll(), page);
+    const QString script = scriptText(f.readAll(), page);
     const bool trusted = login.isEmpty();
     Session session(*info, trusted ? unixUser() : login, QString::fromUtf8(qgetenv("KXSQL_PASSWORD")), trusted, QString());
+    // Each batch is a transaction of its own (a batch that fails leaves
+    // nothing); with --stop-on-error the whole script is one.
     session.setAutocommit(false);
-    int n = 0;
-    for (const QString& batch : batches(script)) {
+    const QList<Batch> all = batches(script);
+    int total = 0;
+    for (const Batch& b : all)
+        if (!QString(b.text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed().isEmpty()) ++total;
+    int n = 0, ran = 0, missing = 0, failed = 0;
+    const auto summary = [&](bool stopped) {
+        err() << "kxsqladmin: " << total << (total == 1 ? " batch" : " batches");
+        if (stopped) err() << ", stopped at batch " << n << ", nothing was changed";
+        err() << ": " << ran << " ran, " << missing << " not implemented, " << failed << " failed\n";
+        err().flush();
+    };
+    for (const Batch& batch : all) {
+        if (QString(batch.text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed().isEmpty()) continue;
         ++n;
-        if (QString(batch).remove(QLatin1String("\r\n")).trimmed().isEmpty()) continue;
-        const QList<Outcome> outcomes = session.execute(batch);
+        const QList<Outcome> outcomes = session.execute(batch.text);
         QTextStream out(stdout);
+        const Outcome* failure = nullptr;
         for (const Outcome& o : outcomes) {
             print(o.diagnostics);
             if (o.set) {
@@ -119,16 +202,30 @@ int run(const QString& server, const QString& file, const QString& login, CodePa
                     out << cells.join(QLatin1Char('\t')) << "\n";
                 }
             }
-            if (o.failed) {
-                out.flush();
-                session.rollback();
-                err() << "kxsqladmin: batch " << n << " failed; nothing was changed\n";
-                return 1;
-            }
+            if (o.failed) failure = &o;
+        }
+        out.flush();
+        if (!failure) {
+            ++ran;
+            if (!stopOnError) session.commit();
+            continue;
+        }
+        const bool notImplemented = !failure->diagnostics.isEmpty() && failure->diagnostics.last().state == QLatin1String("HYC00");
+        ++(notImplemented ? missing : failed);
+        err() << "kxsqladmin: batch " << n << " (line " << batch.line << ") " << (notImplemented ? "not implemented" : "failed")
+              << ": " << firstLine(batch.text);
+        if (!notImplemented && !failure->diagnostics.isEmpty())
+            err() << " [Msg " << failure->diagnostics.last().native << ": " << failure->diagnostics.last().text << "]";
+        err() << "\n";
+        session.rollback();
+        if (stopOnError) {
+            summary(true);
+            return 1;
         }
     }
     session.commit();
-    return 0;
+    summary(false);
+    return missing + failed ? 1 : 0;
 }
 
 }  // namespace
@@ -192,7 +289,7 @@ int main(int argc, char** argv)
             if (at >= 0) login = args.value(at + 1);
             const auto cs = args.indexOf(QLatin1String("--charset"));
             const CodePage page = cs >= 0 ? OdbcText::codePageNamed(args.value(cs + 1)) : CodePage::Utf8;
-            return run(args[0], args[1], login, page);
+            return run(args[0], args[1], login, page, args.contains(QLatin1String("--stop-on-error")));
         }
     } catch (const SqlError& e) {
         err() << "kxsqladmin: " << e.text() << "\n";

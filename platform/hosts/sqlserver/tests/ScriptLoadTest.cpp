@@ -1,0 +1,192 @@
+// kxsqladmin run loads an install script of the era as its command-line tool
+// did: batch by batch, each reported when the stand-in does not implement it
+// or it fails, the run going on, a summary at the end; --stop-on-error for
+// all or nothing. The script's encoding comes from its byte-order mark, and
+// its texts keep the line ends the file has.
+#include "ServerFixture.h"
+
+#include <QProcess>
+
+using namespace sqlsrv;
+using namespace sqlsrv::test;
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    QByteArray out, err;
+};
+
+class ScriptLoadTest : public ServerFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool seven() const { return QLatin1String(GetParam()) == QLatin1String("Alpha"); }
+    Ran admin(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QString::fromLocal8Bit(qgetenv("KX_BIN_DIR")) + QLatin1String("/kxsqladmin"), args);
+        p.waitForFinished(120000);
+        return Ran{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    // Runs the bytes as a script file on this test's server.
+    Ran run(const QByteArray& bytes, const QStringList& extra = {})
+    {
+        QFile f(dir.path() + QLatin1String("/script.sql"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        f.write(bytes);
+        f.close();
+        return admin(QStringList{QStringLiteral("run"), QLatin1String(GetParam()), f.fileName()} + extra);
+    }
+    static QByteArray fixture(const char* name)
+    {
+        QFile f(QStringLiteral(KXSQL_FIXTURES "/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString storedText(const QString& database, const QString& object)
+    {
+        OdbcClient c;
+        open(c, QLatin1String(GetParam()));
+        const Fetched f = c.query(QStringLiteral("USE %1\r\nSELECT text FROM syscomments WHERE id = OBJECT_ID('%2') ORDER BY number, colid")
+                                      .arg(database, object));
+        QString all;
+        for (const QStringList& row : f.rows) all += row.at(0);
+        return all;
+    }
+    static QByteArray utf16(const QString& text, bool little)
+    {
+        QByteArray out = little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (little) out += char(u & 0xFF), out += char(u >> 8);
+            else out += char(u >> 8), out += char(u & 0xFF);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
+{
+    const QByteArray script = fixture("bookshop.sql");
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_EQ(script.count("\nGO\n"), 100);
+    const Ran r = run(script);
+    // Not every batch ran, so the run says so in its exit code.
+    EXPECT_EQ(r.code, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 100 batches: 69 ran, 30 not implemented, 1 failed\n")) << r.err.constData();
+    // Each batch that did not run is named with its number, line and first line.
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 6 (line 13) not implemented: if exists (select * from sysdatabases where "
+                               "name='bookshop')\n"))
+        << r.err.constData();
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 32 (line 273) not implemented: insert authors\n")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 378) failed: -- a slip of the port: publishers has no column pubname "
+                               "[Msg 207: Invalid column name 'pubname'.]\n"))
+        << r.err.constData();
+    EXPECT_EQ(r.err.count("not implemented: "), 30);
+    EXPECT_TRUE(r.out.contains("Now at the create view section ....\n")) << r.out.constData();
+
+    // What ran is there: tables, the summary views and procedures, the
+    // binding; the failed index is not.
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    const Fetched objects = c.query(QStringLiteral("USE bookshop\r\nSELECT name, type FROM sysobjects WHERE type IN ('U', 'V', 'P', 'R', 'TR') "
+                                                   "OR (type = 'D' AND category = 0) ORDER BY name"));
+    QStringList names;
+    for (const QStringList& row : objects.rows) names << row.at(0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("authors"), QStringLiteral("byroyalty"), QStringLiteral("discounts"),
+                                  QStringLiteral("employee"), QStringLiteral("employee_insupd"), QStringLiteral("jobs"),
+                                  QStringLiteral("order lines"), QStringLiteral("Order Lines Of"), QStringLiteral("publishers"),
+                                  QStringLiteral("reptq1"), QStringLiteral("reptq2"), QStringLiteral("sales"),
+                                  QStringLiteral("Sales By Publisher"), QStringLiteral("Sales Summary"), QStringLiteral("state_default"),
+                                  QStringLiteral("stores"), QStringLiteral("Ten Best Sellers"), QStringLiteral("titleauthor"),
+                                  QStringLiteral("titles"), QStringLiteral("Titles By Type"), QStringLiteral("titleview"),
+                                  QStringLiteral("zip_rule")}))
+        << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(storedText(QStringLiteral("bookshop"), QStringLiteral("Sales By Publisher")),
+              QStringLiteral("CREATE VIEW \"Sales By Publisher\"\nAS\nselect pub_id, grouping(pub_id) AS summary_row, sum(ytd_sales) "
+                             "AS sold\nfrom titles\ngroup by pub_id with rollup\n"));
+    EXPECT_TRUE(storedText(QStringLiteral("bookshop"), QStringLiteral("reptq2")).endsWith(QStringLiteral("COMPUTE avg(ytd_sales) BY pub_id\n")));
+    EXPECT_EQ(c.query(QStringLiteral("USE bookshop\r\nSELECT name FROM sysindexes WHERE name IN ('titleind', 'pubnameind')")).rows.size(),
+              1u);
+    EXPECT_EQ(c.query(QStringLiteral("USE bookshop\r\nSELECT c.name FROM syscolumns c, sysobjects o WHERE c.id = o.id AND o.name = 'stores' "
+                                     "AND c.domain = OBJECT_ID('zip_rule')")).rows.size(),
+              1u);
+}
+
+TEST_P(ScriptLoadTest, StopOnErrorStopsAtTheFirstBatchThatDoesNotRunAndUndoesTheScript)
+{
+    ASSERT_EQ(run("CREATE DATABASE Shop\nGO\n").code, 0);
+    const QByteArray script = "USE Shop\nGO\nCREATE RULE first_rule AS @x > 1\nGO\nset dateformat mdy\nGO\n"
+                              "INSERT INTO nowhere VALUES (1)\nGO\nDROP VIEW nothing\nGO\nCREATE RULE last_rule AS @x < 9\nGO\n";
+    const Ran stopped = run(script, {QStringLiteral("--stop-on-error")});
+    EXPECT_EQ(stopped.code, 1);
+    EXPECT_TRUE(stopped.err.endsWith("kxsqladmin: 6 batches, stopped at batch 4, nothing was changed: 3 ran, 1 not implemented, 0 failed\n"))
+        << stopped.err.constData();
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    const QString rules = QStringLiteral("USE Shop\r\nSELECT name FROM sysobjects WHERE type = 'R' ORDER BY name");
+    EXPECT_EQ(c.query(rules).rows.size(), 0u);
+    // Without it each batch stands alone: the failing ones leave nothing, the others stay.
+    const Ran all = run(script);
+    EXPECT_EQ(all.code, 1);
+    EXPECT_TRUE(all.err.endsWith("kxsqladmin: 6 batches: 4 ran, 1 not implemented, 1 failed\n")) << all.err.constData();
+    EXPECT_TRUE(all.err.contains("kxsqladmin: batch 5 (line 9) failed: DROP VIEW nothing [Msg ")) << all.err.constData();
+    const Fetched after = c.query(rules);
+    ASSERT_EQ(after.rows.size(), 2u);
+    EXPECT_EQ(after.rows[0].at(0), QStringLiteral("first_rule"));
+    EXPECT_EQ(after.rows[1].at(0), QStringLiteral("last_rule"));
+    // A script of batches that all run ends with 0.
+    const Ran fine = run("USE Shop\r\nGO\r\nSET NOCOUNT ON\r\nCHECKPOINT\r\nPRINT 'done'\r\n");
+    EXPECT_EQ(fine.code, 0) << fine.err.constData();
+    EXPECT_TRUE(fine.err.endsWith("kxsqladmin: 2 batches: 2 ran, 0 not implemented, 0 failed\n")) << fine.err.constData();
+    EXPECT_TRUE(fine.out.endsWith("done\n")) << fine.out.constData();
+}
+
+TEST_P(ScriptLoadTest, AScriptWithAByteOrderMarkIsReadInItsEncoding)
+{
+    ASSERT_EQ(run("CREATE DATABASE Shop\nGO\n").code, 0);
+    // Names and texts beyond Windows-1252 and beyond the 16-bit plane.
+    const QString text = QStringLiteral("CREATE PROCEDURE a\u00E7\u00E3o AS\r\nSELECT '\u20AC \u0394\u03B5\u03BB\u03C4\u03B1 \U0001D11E'\r\n");
+    struct Case { const char* name; QByteArray bytes; } cases[] = {
+        {"UTF-16 little-endian", utf16(QStringLiteral("USE Shop\r\nGO\r\n") + text, true)},
+        {"UTF-16 big-endian", utf16(QStringLiteral("USE Shop\r\nGO\r\n") + text, false)},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + (QStringLiteral("USE Shop\r\nGO\r\n") + text).toUtf8()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Ran r = run(k.bytes, {QStringLiteral("--charset"), QStringLiteral("cp1252")});
+        EXPECT_EQ(r.code, 0) << r.err.constData();
+        EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("a\u00E7\u00E3o")), text);
+        OdbcClient c;
+        open(c, QLatin1String(GetParam()));
+        ASSERT_EQ(c.error(QStringLiteral("USE Shop\r\nDROP PROCEDURE a\u00E7\u00E3o")).text, QString());
+    }
+    // A broken UTF-16 text is refused before anything runs, naming the byte.
+    QByteArray lone = utf16(QStringLiteral("USE Shop\r\nGO\r\nCREATE RULE r AS @x > 1\r\n"), true);
+    lone.insert(8, QByteArray("\x00\xDC", 2));
+    const Ran refused = run(lone);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("not valid UTF-16 at byte offset 8")) << refused.err.constData();
+    const Ran odd = run(utf16(QStringLiteral("USE Shop\r\n"), true) + 'x');
+    EXPECT_TRUE(odd.err.contains("not valid UTF-16 at byte offset 22")) << odd.err.constData();
+    // Without a mark: UTF-8 unless told Windows-1252.
+    const QByteArray cp1252 = "USE Shop\r\nGO\r\nCREATE PROCEDURE caf\xE9 AS SELECT 1\r\n";
+    EXPECT_TRUE(run(cp1252).err.contains("not valid UTF-8 at byte offset 34"));
+    EXPECT_EQ(run(cp1252, {QStringLiteral("--charset"), QStringLiteral("cp1252")}).code, 0);
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("caf\u00E9")), QStringLiteral("CREATE PROCEDURE caf\u00E9 AS SELECT 1\r\n"));
+}
+
+TEST_P(ScriptLoadTest, TextsKeepTheLineEndsOfTheFile)
+{
+    ASSERT_EQ(run("CREATE DATABASE Shop\nGO\n").code, 0);
+    EXPECT_EQ(run("USE Shop\nGO\nCREATE PROCEDURE unix AS\nSELECT 1\n\nGO\n").code, 0);
+    EXPECT_EQ(run("USE Shop\r\nGO\r\nCREATE PROCEDURE dos AS\r\nSELECT 1\r\ngo\r\n").code, 0);
+    EXPECT_EQ(run("USE Shop\r\nGO\r\nCREATE VIEW mixed AS\nSELECT 1 AS one\r\nGO").code, 0);
+    EXPECT_EQ(run("USE Shop\nGO\nCREATE RULE last AS @x > 1").code, 0);
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("unix")), QStringLiteral("CREATE PROCEDURE unix AS\nSELECT 1\n\n"));
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("dos")), QStringLiteral("CREATE PROCEDURE dos AS\r\nSELECT 1\r\n"));
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("mixed")), QStringLiteral("CREATE VIEW mixed AS\nSELECT 1 AS one\r\n"));
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("last")), QStringLiteral("CREATE RULE last AS @x > 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, ScriptLoadTest, ::testing::Values("Alpha", "Beta"));
