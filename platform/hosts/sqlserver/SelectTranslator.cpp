@@ -37,7 +37,12 @@ public:
         if (parts.size() > 3) throw SqlError::invalidObject(written);
         if (!owner.isEmpty() && !Collation::equal(owner, QStringLiteral("dbo"))) throw SqlError::invalidObject(written);
         const CatalogTable* t = Catalog::find(table, ctx.version);
-        if (!t) throw SqlError::invalidObject(written);
+        if (!t) {
+            // A table or view of the database exists but holds no rows here.
+            if (ctx.userObject && ctx.userObject(parts))
+                throw SqlError::notImplemented(QStringLiteral("reading the rows of tables and views"), written);
+            throw SqlError::invalidObject(written);
+        }
         const QString schema = ctx.schemaOf(database);
         if (t->serverOnly && !(database.isEmpty() ? ctx.currentIsMaster : Collation::equal(database, QStringLiteral("master"))))
             throw SqlError::invalidObject(written);

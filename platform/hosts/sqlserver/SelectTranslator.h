@@ -19,6 +19,9 @@ struct SelectContext {
     // database name: the current one. Throws 911 for an unknown database.
     std::function<QString(const QString& database)> schemaOf;
     bool currentIsMaster = true;
+    // Whether a one- or two-part name is a table or view of the current
+    // database (its rows are not kept: reading them is not implemented).
+    std::function<bool(const QStringList& name)> userObject;
     // SET ANSI_NULLS: off, "= NULL" and "<> NULL" test for NULL as IS [NOT] NULL does.
     bool ansiNulls = true;
     // Evaluates a server function of constant arguments (SUSER_ID, @@VERSION …);

@@ -421,6 +421,11 @@ ResultSet Session::select(const SelectStmt& select)
     ctx.version = version();
     ctx.currentIsMaster = dbid_ == 1;
     ctx.ansiNulls = ansiNulls_;
+    ctx.userObject = [this](const QStringList& name) {
+        if (name.size() > 2) return false;
+        CatalogWriter writer(*this);
+        return writer.findObject(name, {QStringLiteral("U"), QStringLiteral("V")}).has_value();
+    };
     ctx.schemaOf = [this](const QString& d) { return schemaOf(d); };
     ctx.evaluate = [this](const QString& n, const QList<QVariant>& a, TypeInfo& t) { return evaluate(n, a, t); };
     const TranslatedSelect tr = SelectTranslator::translate(select, ctx);

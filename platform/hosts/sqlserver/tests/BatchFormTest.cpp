@@ -117,6 +117,9 @@ const Case kCases[] = {
     {"Alpha", "PRINT @msg", NotImplemented, 0, "variables"},
     {"Alpha", "SET TEXTSIZE 2048", NotImplemented, 0, "this statement"},
     {"Alpha", "INSERT orders VALUES (1, 2, $3)", NotImplemented, 0, "this statement"},
+    {"Alpha", "SELECT id, amount FROM orders WHERE cust = 1", NotImplemented, 0, "reading the rows of tables and views: orders"},
+    {"Beta", "SELECT * FROM dbo.customers", NotImplemented, 0, "reading the rows of tables and views: dbo.customers"},
+    {"Alpha", "SELECT * FROM nowhere", Refused, 208, ""},
 
     // Control of flow: read whole, not run.
     {"Alpha",
