@@ -79,7 +79,7 @@ TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
                                "name='bookshop')\n"))
         << r.err.constData();
     EXPECT_TRUE(r.err.contains("kxsqladmin: batch 32 (line 273) not implemented: insert authors\n")) << r.err.constData();
-    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 378) failed: -- a slip of the port: publishers has no column pubname "
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 378) failed: CREATE NONCLUSTERED INDEX pubnameind ON publishers (pubname) "
                                "[Msg 207: Invalid column name 'pubname'.]\n"))
         << r.err.constData();
     EXPECT_EQ(r.err.count("not implemented: "), 30);

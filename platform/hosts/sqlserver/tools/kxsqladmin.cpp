@@ -143,14 +143,29 @@ void print(const QList<Diagnostic>& diags)
             << "\n";
 }
 
-// The first line of a batch that holds anything, for the reports.
+// The first line of a batch's statement, leading blanks and comments
+// skipped, for the reports.
 QString firstLine(const QString& batch)
 {
-    for (const QString& l : batch.split(QLatin1Char('\n'))) {
-        const QString t = l.trimmed();
-        if (!t.isEmpty()) return t.size() > 120 ? t.left(120) + QStringLiteral("…") : t;
+    qsizetype i = 0;
+    while (i < batch.size()) {
+        if (batch.at(i).isSpace()) {
+            ++i;
+        } else if (batch.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype lf = batch.indexOf(QLatin1Char('\n'), i);
+            i = lf < 0 ? batch.size() : lf + 1;
+        } else if (batch.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = batch.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) break;  // an open comment: the batch's first line says more
+            i = end + 2;
+        } else {
+            break;
+        }
     }
-    return QString();
+    if (i >= batch.size()) i = 0;
+    const qsizetype lf = batch.indexOf(QLatin1Char('\n'), i);
+    const QString t = batch.mid(i, lf < 0 ? -1 : lf - i).trimmed();
+    return t.size() > 120 ? t.left(120) + QStringLiteral("…") : t;
 }
 
 int run(const QString& server, const QString& file, const QString& login, CodePage page, bool stopOnError)
