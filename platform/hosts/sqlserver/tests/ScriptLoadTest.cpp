@@ -67,9 +67,11 @@ protected:
 
 TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
 {
-    const QByteArray script = fixture("bookshop.sql");
+    // The 7.00 form (bracketed and quoted names, its procedures with CR LF
+    // line ends, the rest LF only) and the 6.50 port (quoted names, LF only).
+    const QByteArray script = fixture(seven() ? "bookshop.sql" : "bookshop65.sql");
     ASSERT_FALSE(script.isEmpty());
-    ASSERT_EQ(script.count("\nGO\n"), 100);
+    ASSERT_EQ(script.count("\nGO\n") + script.count("\nGO\r\n"), 100);
     const Ran r = run(script);
     // Not every batch ran, so the run says so in its exit code.
     EXPECT_EQ(r.code, 1) << r.err.constData();
@@ -78,8 +80,8 @@ TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
     EXPECT_TRUE(r.err.contains("kxsqladmin: batch 6 (line 13) not implemented: if exists (select * from sysdatabases where "
                                "name='bookshop')\n"))
         << r.err.constData();
-    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 32 (line 273) not implemented: insert authors\n")) << r.err.constData();
-    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 378) failed: CREATE NONCLUSTERED INDEX pubnameind ON publishers (pubname) "
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 32 (line 275) not implemented: insert authors\n")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 380) failed: CREATE NONCLUSTERED INDEX pubnameind ON publishers (pubname) "
                                "[Msg 207: Invalid column name 'pubname'.]\n"))
         << r.err.constData();
     EXPECT_EQ(r.err.count("not implemented: "), 30);
@@ -105,7 +107,17 @@ TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
     EXPECT_EQ(storedText(QStringLiteral("bookshop"), QStringLiteral("Sales By Publisher")),
               QStringLiteral("CREATE VIEW \"Sales By Publisher\"\nAS\nselect pub_id, grouping(pub_id) AS summary_row, sum(ytd_sales) "
                              "AS sold\nfrom titles\ngroup by pub_id with rollup\n"));
-    EXPECT_TRUE(storedText(QStringLiteral("bookshop"), QStringLiteral("reptq2")).endsWith(QStringLiteral("COMPUTE avg(ytd_sales) BY pub_id\n")));
+    EXPECT_TRUE(storedText(QStringLiteral("bookshop"), QStringLiteral("reptq2"))
+                    .endsWith(seven() ? QStringLiteral("\r\nCOMPUTE avg(ytd_sales) BY pub_id\r\n") : QStringLiteral("\nCOMPUTE avg(ytd_sales) BY pub_id\n")));
+    EXPECT_TRUE(storedText(QStringLiteral("bookshop"), QStringLiteral("Order Lines Of"))
+                    .startsWith(seven() ? QStringLiteral("CREATE PROCEDURE [Order Lines Of] @ord_num varchar(20)\r\n")
+                                        : QStringLiteral("CREATE PROCEDURE \"Order Lines Of\" @ord_num varchar(20)\n")));
+    // Column-level checks keep their column, the table-level one has none.
+    const Fetched checks = c.query(QStringLiteral("USE bookshop\r\nSELECT o.name, k.colid FROM sysobjects o, sysconstraints k WHERE o.id = k.constid "
+                                                  "AND o.name IN ('CK_royaltyper', 'CK order lines qty') ORDER BY o.name"));
+    ASSERT_EQ(checks.rows.size(), 2u);
+    EXPECT_EQ(checks.rows[0], (QStringList{QStringLiteral("CK order lines qty"), QStringLiteral("4")}));
+    EXPECT_EQ(checks.rows[1], (QStringList{QStringLiteral("CK_royaltyper"), QStringLiteral("0")}));
     EXPECT_EQ(c.query(QStringLiteral("USE bookshop\r\nSELECT name FROM sysindexes WHERE name IN ('titleind', 'pubnameind')")).rows.size(),
               1u);
     EXPECT_EQ(c.query(QStringLiteral("USE bookshop\r\nSELECT c.name FROM syscolumns c, sysobjects o WHERE c.id = o.id AND o.name = 'stores' "
