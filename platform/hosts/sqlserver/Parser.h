@@ -5,11 +5,13 @@
 // does not open its batch). Statements of other kinds are kept as
 // Unsupported and fail when they run; the control-of-flow statements (IF …
 // ELSE, WHILE, BEGIN … END, DECLARE, variables, RETURN, GOTO and labels,
-// WAITFOR, PRINT, RAISERROR, transactions, dynamic EXEC) are read with the
+// WAITFOR, RAISERROR, transactions, dynamic EXEC) are read with the
 // statements they hold, so that a valid batch of them is never a syntax
 // error. Nesting deeper than 200 gives 191. The body of a procedure or
 // trigger is read with the same grammar, statement by statement, so a body
 // that is no T-SQL is the same syntax error; its names are not resolved.
+// SELECT takes GROUP BY … WITH ROLLUP / CUBE and COMPUTE … BY (kept for
+// stored texts), and remembers a table's locking hints (Session holds them).
 #include "Lexer.h"
 #include "Syntax.h"
 
