@@ -2,6 +2,8 @@
 // failure code a transfer can meet, the request as sent, whole reads, FTP
 // login, download and upload.
 
+#include "TestSupport.h"
+
 #include <os/Internet.h>
 
 #include <internet/FtpTestServer.h>
@@ -76,6 +78,7 @@ class InternetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kxtest::app();
         const auto& certs = kxtest::TestCertificates::get();
         ASSERT_TRUE(certs.ok) << certs.error.toStdString();
         plain.emplace();
@@ -222,6 +225,7 @@ class FtpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kxtest::app();
         QDir(folder.path()).mkdir(u"inbox"_s);
         QFile f(folder.path() + u"/inbox/hello.bin"_s);
         f.open(QIODevice::WriteOnly);
