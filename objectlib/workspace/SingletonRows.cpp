@@ -15,6 +15,7 @@
 #include "../filters/ObjectFilters.h"
 #include "../filters/PropertyFilters.h"
 #include "../interfaces/Interfaces.h"
+#include "../interfaces/LibraryInterfaces.h"
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
@@ -44,7 +45,6 @@ SingletonFactory makes()
 
 std::array<SingletonRow, kSingletonCount> productRows()
 {
-    const auto service = makes<PendingService>();
     return std::array<SingletonRow, kSingletonCount>{{
         {QStringLiteral("ProductInfo"), [] { return com::ComPtr<com::IDispatch>(Utility::ProductInfo()); }},
         {QStringLiteral("ValueDictionary"),
@@ -70,7 +70,7 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
         {QStringLiteral("ClassIdentifiers"), makes<kxlib::ClassIdentifiers>()},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
-        {QStringLiteral("LibraryInterfaces"), service},
+        {QStringLiteral("LibraryInterfaces"), makes<kxlib::LibraryInterfaces>()},
         {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
         {QStringLiteral("ObjectFilterBuilder"), makes<kxlib::ObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},

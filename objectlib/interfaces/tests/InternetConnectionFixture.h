@@ -23,14 +23,15 @@
 
 namespace kxtest {
 
-class InternetTest : public ErrorsTest {
-protected:
-    void SetUp() override
+// The servers and the seam, for the life of the object.
+struct LoopbackServers {
+    LoopbackServers()
     {
-        app();
-        ErrorsTest::SetUp();
+        app();  // before the servers' threads, which need an application object
         const auto& certs = TestCertificates::get();
-        ASSERT_TRUE(certs.ok) << certs.error.toStdString();
+        ok = certs.ok;
+        error = certs.error;
+        if (!ok) return;
         web.emplace();
         tls.emplace(certs.serverCert, certs.serverKey);
         untrusted.emplace(certs.untrustedCert, certs.untrustedKey);
@@ -52,7 +53,7 @@ protected:
             certs.caFile, 5000, 1000};
         setup.emplace(settings);
     }
-    void TearDown() override
+    ~LoopbackServers()
     {
         setup.reset();
         ftp.reset();
@@ -60,7 +61,6 @@ protected:
         tls.reset();
         untrusted.reset();
         wrongName.reset();
-        ErrorsTest::TearDown();
     }
 
     static HttpReply body(const QByteArray& bytes)
@@ -75,11 +75,22 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    bool ok = false;
+    QString error;
     ScopedNoProxy noProxy;
     QTemporaryDir ftpRoot;
     std::optional<HttpTestServer> web, tls, untrusted, wrongName;
     std::optional<FtpTestServer> ftp;
     std::optional<os::ScopedInternetTestSetup> setup;
+};
+
+class InternetTest : public ErrorsTest, public LoopbackServers {
+protected:
+    void SetUp() override
+    {
+        ErrorsTest::SetUp();
+        ASSERT_TRUE(ok) << error.toStdString();
+    }
 };
 
 }  // namespace kxtest
