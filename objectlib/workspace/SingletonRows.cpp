@@ -20,14 +20,13 @@
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
 #include "../windows/filters/FilterBuilders.h"
+#include "../windows/liveupdate/LiveUpdateWizard.h"
 #include "../windows/print/PrintDialog.h"
 #include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
 #include "InterfaceWizard.h"
 #include "PropertyCache.h"
-#include "pending/PendingCollection.h"
-#include "pending/PendingWizards.h"
 
 #include <support/Dictionary.h>
 
@@ -71,7 +70,7 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("ClassIdentifiers"), makes<kxlib::ClassIdentifiers>()},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
         {QStringLiteral("LibraryInterfaces"), makes<kxlib::LibraryInterfaces>()},
-        {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
+        {QStringLiteral("LiveUpdateWizard"), makes<kxlib::LiveUpdateWizard>()},
         {QStringLiteral("ObjectFilterBuilder"), makes<kxlib::ObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
         {QStringLiteral("PropertyFilterBuilder"), makes<kxlib::PropertyFilterBuilder>()},
