@@ -426,3 +426,65 @@ TEST_F(LiveUpdateTest, TheDownloadInterfaceSolutionSucceedsAfterAnInstall)
 }
 
 }  // namespace
+
+namespace {
+
+// A downloaded interface is data: its scripts run in the sandbox of the
+// Script Control, so a read script that creates an object fails the read,
+// and the search logs it.
+TEST_F(LiveUpdateTest, ScriptsOfADownloadedInterfaceCannotCreateObjects)
+{
+    kxlib::Interface* current = doc(u"kxtest"_s);
+    const QString path = current->Path();
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    for (const QString& cls : {u"TestObject"_s, u"TestComponent"_s})
+        current->Classes()->Item(com::Variant(cls))->Properties()->Remove(com::Variant(u"Parts"_s));
+    auto evil = current->Classes()
+                    ->Item(com::Variant(u"TestObject"_s))
+                    ->Properties()
+                    .as<kxlib::_PropertiesCollection>()
+                    ->Add(u"Evil"_s)
+                    .as<kxlib::_PropertyDefinition>();
+    evil->putReadScript(u"Evil = CreateObject(\"Scripting.FileSystemObject\").GetTempName()"_s);
+    current->putVersion(installedVersion + 5);
+    current->Save();
+    QFile changed(path);
+    ASSERT_TRUE(changed.open(QIODevice::ReadOnly));
+    const QByteArray served = changed.readAll();
+    changed.close();
+    // The installed interface is the one from before.
+    kxtestInterface = nullptr;
+    interfaces->Remove(com::Variant(u"kxtest"_s), false);
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(before);
+    back.close();
+    dynamic_cast<kxlib::Interfaces*>(interfaces.get())->AddExisting(u"kxtest"_s, QFileInfo(path).path());
+    ASSERT_TRUE(doc(u"kxtest"_s));
+
+    catalogue({line(kxtestGuid, u"kxtest;%1;%2;Test platform;Dravonix"_s.arg(served.size(), 0, 16)
+                                    .arg(installedVersion + 6, 0, 16))});
+    tls->route("/kestrix/interfaces/4.0/kxtest.kxi", body(served));
+    act = [&](frmLiveUpdateWizard* w) {
+        w->Timer1_Timer();
+        tick(0);
+        clickDownload();
+    };
+    ASSERT_TRUE(interact());
+    ASSERT_TRUE(doc(u"kxtest"_s)->Classes()->Item(com::Variant(u"TestObject"_s))->Properties()->Item(
+        com::Variant(u"Evil"_s)));
+
+    auto object = objectOf(QJsonArray{kxtestdrv::fixture::object(u"frmA"_s)}, u"frmA"_s);
+    ASSERT_TRUE(object);
+    prepare(kxlib::kxOperationFind, u"tmp"_s);
+    search(object.get());
+    const QString logged = descriptions().join(u"\n"_s);
+    // CreateObject is no function inside the sandbox.
+    EXPECT_TRUE(logged.contains(u"Couldn't read the value of P.Forms(\"frmA\").Evil. Type mismatch"_s)) << logged.toStdString();
+    EXPECT_TRUE(hits().isEmpty()) << hits().join(u"\n"_s).toStdString();
+}
+
+}  // namespace
