@@ -6,6 +6,8 @@
 #include <interfaces/InternetConnection.h>
 #include <interfaces/ProtocolConstants.h>
 
+#include <TypeLibrary.h>
+#include <com/LateBound.h>
 #include <os/Ansi.h>
 #include <testsupport/Raised.h>
 
@@ -184,6 +186,22 @@ TEST_F(InternetConnectionTest, FtpDownloadsUploadsAndReportsTheServersRefusal)
     EXPECT_EQ(fetch(kxlib::kxProtocolFTP, u"ftp.example.test"_s, u"pub/data.bin"_s),
               u"Couldn't establish connection.\r\nReason: InternetConnect returned error code 12015: "
               u"The request to connect to and log on to an FTP server failed."_s);
+}
+
+}  // namespace
+
+namespace {
+
+// Both classes are created by name and answer late-bound calls.
+TEST_F(InternetConnectionTest, ClassesAreCreatableByNameAndLateBound)
+{
+    com::ComPtr<com::IDispatch> connection = kxlib::createObject(u"InternetConnection"_s);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(kxtest::errorOf([&] { com::call(connection.get(), u"Connect"_s, 2, u"x"_s, QString(), QString(), QString()); }),
+              -32751);
+    com::ComPtr<com::IDispatch> message = kxlib::createObject(u"Message"_s);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(com::getProperty(message.get(), u"Body"_s).bstrVal(), u"Subject:   \r\nRecipient: "_s);
 }
 
 }  // namespace
