@@ -37,7 +37,8 @@ const QStringList kEcKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStrin
                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
 
 // A certificate for `names` signed by the authority in `dir`.
-bool issue(const QString& dir, const QString& base, const QString& names, QString* error)
+bool issue(const QString& dir, const QString& base, const QString& names, QString* error,
+           const QString& days = u"2"_s)
 {
     const QString ext = dir + u'/' + base + u".ext"_s;
     if (!writeText(ext, "subjectAltName=" + names.toUtf8() + "\nbasicConstraints=CA:FALSE\n")) return false;
@@ -47,7 +48,7 @@ bool issue(const QString& dir, const QString& base, const QString& names, QStrin
                    error) &&
            openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), dir + u'/' + base + u".csr"_s,
                     QStringLiteral("-CA"), dir + u"/ca.pem"_s, QStringLiteral("-CAkey"), dir + u"/ca.key"_s,
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), days,
                     QStringLiteral("-extfile"), ext, QStringLiteral("-out"), dir + u'/' + base + u".pem"_s},
                    error);
 }
@@ -66,6 +67,8 @@ TestCertificates make()
         !issue(dir, QStringLiteral("server"),
                QStringLiteral("DNS:interfaces.dravonix.example,DNS:www.example.test,DNS:web.example.test,DNS:localhost"), &c.error) ||
         !issue(dir, QStringLiteral("wrongname"), QStringLiteral("DNS:elsewhere.example"), &c.error) ||
+        // Valid until a day before it was made.
+        !issue(dir, QStringLiteral("expired"), QStringLiteral("DNS:expired.example.test"), &c.error, u"-1"_s) ||
         !openssl(selfSigned + kEcKey +
                      QStringList{QStringLiteral("-keyout"), dir + u"/untrusted.key"_s, QStringLiteral("-out"),
                                  dir + u"/untrusted.pem"_s, QStringLiteral("-days"), QStringLiteral("2"),
@@ -79,6 +82,8 @@ TestCertificates make()
     c.serverKey = dir + u"/server.key"_s;
     c.wrongNameCert = dir + u"/wrongname.pem"_s;
     c.wrongNameKey = dir + u"/wrongname.key"_s;
+    c.expiredCert = dir + u"/expired.pem"_s;
+    c.expiredKey = dir + u"/expired.key"_s;
     c.untrustedCert = dir + u"/untrusted.pem"_s;
     c.untrustedKey = dir + u"/untrusted.key"_s;
     c.ok = true;

@@ -2,9 +2,10 @@
 // Certificates for the TLS test servers, made once per test program by the
 // openssl tool in a temporary folder: an authority (caFile) and, signed by
 // it, a server certificate for the names the tests use
-// (interfaces.dravonix.example, www.example.test, localhost); one for
-// another name (wrongName*); and a self-signed one that no trusted
-// authority signed (untrusted*). Keys are EC P-256, PEM files.
+// (interfaces.dravonix.example, www.example.test, web.example.test,
+// localhost); one for another name (wrongName*); one that has expired
+// (expired*, for expired.example.test); and a self-signed one that no
+// trusted authority signed (untrusted*). Keys are EC P-256, PEM files.
 //
 // TestCertificates::get() makes them at its first call (a test fails when
 // openssl is missing) and keeps them until the program ends.
@@ -17,6 +18,7 @@ struct TestCertificates {
     QString caFile;
     QString serverCert, serverKey;
     QString wrongNameCert, wrongNameKey;
+    QString expiredCert, expiredKey;
     QString untrustedCert, untrustedKey;
     bool ok = false;
     QString error;

@@ -85,16 +85,17 @@ protected:
         tls.emplace(certs.serverCert, certs.serverKey);
         wrongName.emplace(certs.wrongNameCert, certs.wrongNameKey);
         untrusted.emplace(certs.untrustedCert, certs.untrustedKey);
+        expired.emplace(certs.expiredCert, certs.expiredKey);
         setup.emplace(os::ScopedInternetTestSetup::Settings{
             {plain->connectTo(u"web.example.test"_s, 80), tls->connectTo(u"web.example.test"_s, 443),
              wrongName->connectTo(u"wrong.example.test"_s, 443),
-             untrusted->connectTo(u"untrusted.example.test"_s, 443),
+             untrusted->connectTo(u"untrusted.example.test"_s, 443), expired->connectTo(u"expired.example.test"_s, 443),
              u"closed.example.test:80:127.0.0.1:%1"_s.arg(closedPort())},
             certs.caFile, 5000, 1000});
     }
 
     kxtest::ScopedNoProxy noProxy;
-    std::optional<HttpTestServer> plain, tls, wrongName, untrusted;
+    std::optional<HttpTestServer> plain, tls, wrongName, untrusted, expired;
     std::optional<os::ScopedInternetTestSetup> setup;
 };
 
@@ -151,6 +152,7 @@ TEST_F(InternetTest, HttpFailuresCarryTheirCodes)
         {u"web.example.test"_s, false, u"/nolength"_s, u"query"_s, os::ERROR_HTTP_HEADER_NOT_FOUND},
         {u"untrusted.example.test"_s, true, u"/"_s, u"send"_s, os::ERROR_INTERNET_INVALID_CA},
         {u"wrong.example.test"_s, true, u"/"_s, u"send"_s, os::ERROR_INTERNET_SEC_CERT_CN_INVALID},
+        {u"expired.example.test"_s, true, u"/"_s, u"send"_s, os::ERROR_INTERNET_SEC_CERT_DATE_INVALID},
     };
     for (const Case& c : cases) {
         const Outcome o = get(c.host, 0, c.path, c.secure);
