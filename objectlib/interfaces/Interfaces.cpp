@@ -1,5 +1,7 @@
 #include "Interfaces.h"
 
+#include "LibraryInterface.h"
+
 #include "Class.h"
 #include "Interface.h"
 #include "Properties.h"
@@ -102,7 +104,11 @@ void Interfaces::Load()
 
 void Interfaces::LoadFolder(const QString& folder, bool systemDefined, zkcom::IKXCollection* byGuid)
 {
-    if (!systemDefined) Utility::RemoveStrayCompanions(folder, u".kxi"_s);
+    if (!systemDefined) {
+        // What an interrupted download left comes back first.
+        LibraryInterface::RestoreInterruptedInstalls(folder);
+        Utility::RemoveStrayCompanions(folder, u".kxi"_s);
+    }
     for (const QString& file : interfaceFiles(folder)) {
         const QString name = file.left(file.lastIndexOf(u'.'));
         if (!zkwin32::IsValidIdentifier(name)) {

@@ -10,6 +10,7 @@
 #include "InterfaceWizard.h"
 
 #include "../basics/KnownClass.h"
+#include "../basics/WizardContracts.h"
 #include "../basics/WorkspaceServices.h"
 #include "../documents/DocumentNotifications.h"
 #include "../documents/Singletons.h"
@@ -35,6 +36,8 @@
 #include "../windows/wizard/frmScript.h"
 
 #include "../Object.h"
+
+#include <zkhandler.h>
 
 namespace kxlib {
 
@@ -130,6 +133,16 @@ struct WizardWindow : InterfaceWizardDialog {
     }
 };
 
+// The download-interface solution runs the global live update wizard.
+struct LiveUpdateWindow : LiveUpdateWizardDialog {
+    bool Interact() override
+    {
+        auto wizard = Utility::SingletonAs<_LiveUpdateWizard>(Utility::Singleton::LiveUpdateWizard);
+        if (!wizard) zkhandler::RaiseInvalidState();
+        return wizard->Interact();
+    }
+};
+
 struct TypeLibWindow : TypeLibChooser {
     bool Interact(bool locked, QString& guid) override
     {
@@ -165,6 +178,8 @@ void stateProductServices()
     Root::StateProduct<InterfaceLoginDialog::FactorySlot>([] { return MakeInterfaceLoginDialog(); });
     Root::StateProduct<InterfaceWizardDialog::FactorySlot>(
         [] { return std::unique_ptr<InterfaceWizardDialog>(new WizardWindow()); });
+    Root::StateProduct<LiveUpdateWizardDialog::FactorySlot>(
+        [] { return std::unique_ptr<LiveUpdateWizardDialog>(new LiveUpdateWindow()); });
     Root::StateProduct<TypeLibChooser::FactorySlot>([] { return std::unique_ptr<TypeLibChooser>(new TypeLibWindow()); });
     Root::StateProduct<ScriptEditor::FactorySlot>([] { return std::unique_ptr<ScriptEditor>(new ScriptWindow()); });
     // The substitution list's editor window.

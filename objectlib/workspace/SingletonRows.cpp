@@ -15,18 +15,18 @@
 #include "../filters/ObjectFilters.h"
 #include "../filters/PropertyFilters.h"
 #include "../interfaces/Interfaces.h"
+#include "../interfaces/LibraryInterfaces.h"
 #include "../projects/Projects.h"
 #include "../search/Searches.h"
 #include "../substitution/SubstitutionLists.h"
 #include "../windows/filters/FilterBuilders.h"
+#include "../windows/liveupdate/LiveUpdateWizard.h"
 #include "../windows/print/PrintDialog.h"
 #include "../windows/search/SelectiveSearchWizard.h"
 #include "AboutDialog.h"
 #include "GlobalObject.h"
 #include "InterfaceWizard.h"
 #include "PropertyCache.h"
-#include "pending/PendingCollection.h"
-#include "pending/PendingWizards.h"
 
 #include <support/Dictionary.h>
 
@@ -44,7 +44,6 @@ SingletonFactory makes()
 
 std::array<SingletonRow, kSingletonCount> productRows()
 {
-    const auto service = makes<PendingService>();
     return std::array<SingletonRow, kSingletonCount>{{
         {QStringLiteral("ProductInfo"), [] { return com::ComPtr<com::IDispatch>(Utility::ProductInfo()); }},
         {QStringLiteral("ValueDictionary"),
@@ -70,8 +69,8 @@ std::array<SingletonRow, kSingletonCount> productRows()
         {QStringLiteral("AboutDialog"), makes<kxlib::AboutDialog>()},
         {QStringLiteral("ClassIdentifiers"), makes<kxlib::ClassIdentifiers>()},
         {QStringLiteral("InterfaceWizard"), makes<kxlib::InterfaceWizard>()},
-        {QStringLiteral("LibraryInterfaces"), service},
-        {QStringLiteral("LiveUpdateWizard"), makes<PendingLiveUpdateWizard>()},
+        {QStringLiteral("LibraryInterfaces"), makes<kxlib::LibraryInterfaces>()},
+        {QStringLiteral("LiveUpdateWizard"), makes<kxlib::LiveUpdateWizard>()},
         {QStringLiteral("ObjectFilterBuilder"), makes<kxlib::ObjectFilterBuilder>()},
         {QStringLiteral("PropertyCache"), makes<kxlib::PropertyCache>()},
         {QStringLiteral("PropertyFilterBuilder"), makes<kxlib::PropertyFilterBuilder>()},

@@ -21,3 +21,5 @@ add_dependencies(test_objectlib_interfaces kxifx kxifc ${KXIFL_FIXTURES} zkcom10
 # The tests over the started library: the test platform's components and the
 # script host that saves from a process of its own.
 add_dependencies(test_objectlib_interfaces kxtestdrv kxdrv40 kxplat_script kxscript)
+# The internet tests run against the loopback test servers.
+target_link_libraries(test_objectlib_interfaces PRIVATE kx_internet_testservers)

@@ -30,6 +30,7 @@
 #include <ui/Toolkit.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -496,7 +497,16 @@ TEST_F(WorkspaceWindowTest, WindowsNotBuiltYetAreLoggedAsNotInProperState)
     EXPECT_TRUE(problems[0].contains(u"Object not in proper state"_s)) << problems[0].toStdString();
     // The wizards answer cancelled: nothing opens, nothing is logged.
     window->Toolkit_ToolClick(u"SelectiveSearchWizard"_s);
+    // The live update wizard's window comes through the broker; closed at once.
+    QStringList shown;
+    responder.reset();
+    responder = std::make_unique<ui::ModalBroker::Scoped>([&](const ui::ModalQuestion& q) {
+        if (q.kind == ui::ModalKind::Window) shown << q.dialog->windowTitle();
+        return ui::ModalAnswer{QDialog::Rejected, {}, 0};
+    });
     window->Toolkit_ToolClick(u"LiveUpdateWizard"_s);
+    responder.reset();
+    EXPECT_EQ(shown, QStringList{u"Live Update Wizard"_s});
     EXPECT_EQ(logged().size(), 1);
 }
 

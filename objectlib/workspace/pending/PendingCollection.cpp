@@ -15,16 +15,4 @@ const com::InterfaceDescription& PendingCollection::dispatchTable()
     return table;
 }
 
-const com::IID& _PendingService::iid()
-{
-    static const com::IID id = com::GUID::fromString(QStringLiteral("{A4C81E57-3D2B-4F96-8E10-6B7D2C95F0A3}"));
-    return id;
-}
-
-const com::InterfaceDescription& PendingService::dispatchTable()
-{
-    static const auto table = com::InterfaceTable<_PendingService>(QStringLiteral("_PendingService"));
-    return table;
-}
-
 }  // namespace kxlib

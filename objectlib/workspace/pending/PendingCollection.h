@@ -29,15 +29,4 @@ public:
     void TearDown() override {}
 };
 
-// Stand-in for a service, dialog or wizard whose class is not built yet:
-// an object without members.
-struct _PendingService : com::IDispatch {
-    static const com::IID& iid();
-};
-
-class KXLIB_API PendingService : public com::DispatchObject<PendingService, _PendingService> {
-public:
-    static const com::InterfaceDescription& dispatchTable();
-};
-
 }  // namespace kxlib

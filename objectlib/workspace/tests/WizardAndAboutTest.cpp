@@ -5,7 +5,6 @@
 #include <basics/WorkspaceServices.h>
 #include <workspace/AboutDialog.h>
 #include <workspace/InterfaceWizard.h>
-#include <workspace/pending/PendingWizards.h>
 #include <documents/Singletons.h>
 
 #include <com/LateBound.h>
@@ -136,15 +135,4 @@ TEST_F(InterfaceWizardTest, TheInterfaceNamesItsMembersInOrder)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(com::dispIdOf(wizard.get(), QString::fromLatin1(names[i])), i + 1);
     com::putProperty(wizard.get(), u"PublisherName"_s, com::Variant(u"Late"_s));
     EXPECT_EQ(com::getProperty(wizard.get(), u"PublisherName"_s).bstrVal(), u"Late"_s);
-}
-
-// The live-update wizard, whose window is not built yet, answers as a user
-// who cancelled at once, late-bound as well as through its contract.
-TEST(PendingWizards, TheLiveUpdateWizardAnswersCancelled)
-{
-    using kxlib::Utility::Singleton;
-    using kxlib::Utility::SingletonRowOf;
-    auto live = SingletonRowOf(Singleton::LiveUpdateWizard).factory();
-    EXPECT_EQ(com::call(live.get(), u"Interact"_s).boolVal(), com::VARIANT_FALSE);
-    EXPECT_FALSE(live.as<kxlib::_LiveUpdateWizard>()->Interact());
 }
