@@ -174,6 +174,7 @@ void StringMatcher::AddSpecification(const QString& inputPattern, bool matchCase
         if (m_replace) TokenizeOutputPattern(spec);
         prepareLiteral(spec);
         m_specifications.push_back(std::move(spec));
+        m_groups.resize(m_specifications.size());
     });
 }
 
@@ -512,13 +513,14 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
         if (pending < s) AppendUnmatched(index, replacing, piece.mid(pending - 1, s - pending), acc, hit);
         const QChar letter(m_nextLetter);
         acc.mask += QString(e - s, letter);
+        const Groups& groups = m_groups[index];
         if (replacing) {
             for (const OutputElement& out : spec.outputElements) {
                 QString text;
                 if (out.group == 0) {
                     text = out.text;
-                } else if (m_groupSet[size_t(out.group)]) {
-                    text = piece.mid(m_groupStart[size_t(out.group)] - 1, m_groupLength[size_t(out.group)]).toString();
+                } else if (groups.set[size_t(out.group)]) {
+                    text = piece.mid(groups.start[size_t(out.group)] - 1, groups.length[size_t(out.group)]).toString();
                     QString formatted;
                     if (!out.text.isEmpty() && com::text::format(text, out.text, formatted)) text = formatted;
                 }
@@ -534,7 +536,7 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
         // A pattern that did not compile finds nothing.
     } else if (spec.elements.empty()) {
         if (n == 0) {
-            m_groupSet.fill(false);
+            m_groups[index].set.fill(false);
             renderHit(1, 1);
         }
     } else if (n >= spec.minLength && (!spec.hasLiteral || HoldsLiteral(spec, piece))) {
@@ -700,7 +702,8 @@ bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t&
     }
     if (!t.advancing[0]) return false;
 
-    m_groupSet.fill(false);
+    Groups& groups = m_groups[index];
+    groups.set.fill(false);
     int32_t p = s;
     m_steps += uint64_t(count);
     for (size_t i = 0; i < count; ++i) {
@@ -721,10 +724,10 @@ bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t&
             break;
         }
         case kLiteral: p += el.minCount; break;
-        case kGroupStart: m_groupStart[size_t(el.group)] = p; break;
+        case kGroupStart: groups.start[size_t(el.group)] = p; break;
         case kGroupEnd:
-            m_groupLength[size_t(el.group)] = p - m_groupStart[size_t(el.group)];
-            m_groupSet[size_t(el.group)] = true;
+            groups.length[size_t(el.group)] = p - groups.start[size_t(el.group)];
+            groups.set[size_t(el.group)] = true;
             break;
         default: break;
         }

@@ -172,10 +172,16 @@ private:
     std::vector<MatchSpecification> m_specifications;
     char16_t m_nextLetter = u'A';
     bool m_replace = false;
-    // Group spans of the current attempt (1-based start, length), groups 1-9.
-    std::array<int32_t, 10> m_groupStart{};
-    std::array<int32_t, 10> m_groupLength{};
-    std::array<bool, 10> m_groupSet{};
+    // Group spans of a pair's last successful attempt (1-based start,
+    // length), groups 1-9, one set per pair: before a pair's hit is
+    // rendered, the later pairs are tried on the stretch in front of it, and
+    // their attempts must leave its groups alone.
+    struct Groups {
+        std::array<int32_t, 10> start{};
+        std::array<int32_t, 10> length{};
+        std::array<bool, 10> set{};
+    };
+    std::vector<Groups> m_groups;
 
     // The tables of the piece a pair is being tried on (positions 1 .. n + 1
     // of a piece of n characters, rows of n + 2), one set per pair: trying

@@ -237,6 +237,33 @@ TEST_F(StringMatcherTest, EarlierSpecificationsTakeTheirHitsFirstAndLaterOnesSee
     }
 }
 
+// A pair's groups are those of its own hit, although the later pairs are
+// tried on the stretch before that hit (and hit there) before its output is
+// rendered.
+TEST_F(StringMatcherTest, EachPairRendersTheGroupsOfItsOwnHit)
+{
+    const struct {
+        std::initializer_list<Spec> pairs;
+        QString text;
+        QString valueMask;
+        QString newValue;
+        QString newValueMask;
+    } rows[] = {
+        {{{u"tbl(*)"_s, u"T(1)"_s}, {u"*e"_s, u"E"_s}}, u"e tblX"_s, u"A BBBB"_s, u"E TX"_s, u"A BB"_s},
+        {{{u"tbl(*)"_s, u"T(1)"_s}, {u"(a)b"_s, u"<(1)>"_s}}, u"ab tblX"_s, u"AA BBBB"_s, u"<a> TX"_s, u"AAA BB"_s},
+        {{{u"x(#)"_s, u"(1)"_s}, {u"(a)(b)"_s, u"(2)(1)"_s}, {u"(c)"_s, u"[(1)]"_s}},
+         u"cab x7"_s, u"ABB CC"_s, u"[c]ba 7"_s, u"AAABB C"_s},
+    };
+    for (const auto& row : rows) {
+        auto m = matcher(row.pairs);
+        const auto r = run(m.get(), row.text);
+        EXPECT_TRUE(r.hit) << row.text.toStdString();
+        EXPECT_EQ(r.valueMask, row.valueMask) << row.text.toStdString();
+        EXPECT_EQ(r.newValue, row.newValue) << row.text.toStdString();
+        EXPECT_EQ(r.newValueMask, row.newValueMask) << row.text.toStdString();
+    }
+}
+
 TEST_F(StringMatcherTest, ANonUpdatableValueIsMarkedButGetsNoNewValue)
 {
     auto m = matcher({{u"cus*er"_s, u"client"_s}});
