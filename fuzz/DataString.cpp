@@ -1,6 +1,7 @@
 // The support library's DataString (the project parameters' one-line text
 // of named values, secret ones enciphered): a text that reads gives a text
-// that reads again to the same items, and that is then written the same.
+// that reads again to the same items with values (an empty value is an
+// absent one and is not written), and that is then written the same.
 
 #include "FuzzSupport.h"
 
@@ -14,6 +15,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+// The items with a value, as name and value.
+QStringList itemsOf(zkcom::DataString* d)
+{
+    QStringList items;
+    for (int32_t i = 0; i < d->ItemCount(); ++i) {
+        const QString value = d->GetValue(com::Variant::i4(i), QString());
+        if (!value.isEmpty()) items << d->ItemName(i) + u'=' + value;
+    }
+    return items;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -23,11 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const com::Error&) {
         return 0;  // refused
     }
-    QStringList names, values;
-    for (int32_t i = 0; i < first->ItemCount(); ++i) {
-        names << first->ItemName(i);
-        values << first->GetValue(com::Variant::i4(i), QString());
-    }
+    const QStringList items = itemsOf(first.get());
     const QString written = first->Text();
     auto second = com::make<zkcom::DataString>();
     try {
@@ -35,12 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const com::Error& e) {
         kxfuzz::broken("a DataString's own text is refused", written + u'\n' + e.description());
     }
-    kxfuzz::expect(second->ItemCount() == first->ItemCount(), "a DataString read back has other items", written);
-    for (int32_t i = 0; i < second->ItemCount(); ++i) {
-        kxfuzz::expect(second->ItemName(i) == names[i], "a DataString read back has other names", written);
-        kxfuzz::expect(second->GetValue(com::Variant::i4(i), QString()) == values[i],
-                       "a DataString read back has other values", written);
-    }
+    kxfuzz::expect(itemsOf(second.get()) == items, "a DataString read back has other items", written);
     kxfuzz::expect(second->Text() == written, "an unchanged DataString writes another text", written);
     return 0;
 }

@@ -51,6 +51,15 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString seedFolder() { return qEnvironmentVariable("KXFUZZ_WRITE_SEEDS"); }
+
+void writeSeed(const QString& name, const QByteArray& bytes)
+{
+    if (seedFolder().isEmpty()) return;
+    QFile file(seedFolder() + u'/' + name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+}
+
 std::vector<QByteArray> fields(const uint8_t* data, size_t size, size_t count)
 {
     std::vector<QByteArray> out;

@@ -33,6 +33,12 @@ QByteArray readFile(const QString& path);
 // taking the rest (NULs included); missing fields are empty.
 std::vector<QByteArray> fields(const uint8_t* data, size_t size, size_t count);
 
+// Where a harness may leave seeds of its own making (inputs the product
+// itself wrote, such as a saved document): the folder fuzz/run names in
+// $KXFUZZ_WRITE_SEEDS on a harness's first run, else empty.
+QString seedFolder();
+void writeSeed(const QString& name, const QByteArray& bytes);
+
 // Reports a broken promise and aborts.
 [[noreturn]] void broken(const char* what, const QString& detail = {});
 inline void expect(bool holds, const char* what, const QString& detail = {})

@@ -6,10 +6,10 @@
 //
 // Input: one byte (bit 0: the bytes are a whole file, framing and all;
 // otherwise they are the records, which the harness frames as a search file
-// of format 4.0, so that the checksum holds), the bytes, a NUL, then the
-// script (one byte per record: its value modulo 9 picks Byte, Integer,
-// Long, PackedInteger, PackedLong, Single, Double, Boolean or String). A
-// failure of the file layer is a refusal, not a finding.
+// of format 4.0, so that the checksum holds), the script (one byte other
+// than NUL per record: its value modulo 9 picks Byte, Integer, Long,
+// PackedInteger, PackedLong, Single, Double, Boolean or String), a NUL,
+// then the bytes. A failure of the file layer is a refusal, not a finding.
 
 #include "FuzzSupport.h"
 
@@ -110,13 +110,26 @@ QByteArray written(const QString& name, const QString& type, const QString& form
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     kxfuzz::initialize();
+    // A seed of the file layer's own making: a whole file (flag 1) of one
+    // record of each kind, with the script that reads them.
+    if (!kxfuzz::seedFolder().isEmpty()) {
+        const std::vector<Record> records = {{0, uint8_t(7)},    {1, int16_t(-2)},        {2, int32_t(70000)},
+                                             {3, int16_t(300)},  {4, int32_t(5000000)},   {5, 1.5f},
+                                             {6, 2.25},          {7, true},               {8, QStringLiteral("Orders")}};
+        QByteArray seed(1, '\1');
+        for (const Record& r : records) seed += char(r.kind + 9);  // no NUL in the script
+        seed += '\0';
+        seed += written(QStringLiteral("seed.bin"), QStringLiteral("Search"), QStringLiteral("4.0"), records);
+        kxfuzz::writeSeed(QStringLiteral("whole"), seed);
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return -1;
-    const auto f = kxfuzz::fields(data + 1, size - 1, 2);
+    auto f = kxfuzz::fields(data + 1, size - 1, 2);
+    std::swap(f[0], f[1]);  // the bytes first, then the script
     QString path;
     if (data[0] & 1) {
         path = kxfuzz::writeScratch(QStringLiteral("input.bin"), f[0]);
@@ -140,8 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<Record> records;
     try {
         file->putMode(zkcom::zkFileModeRead);
-        type = file->Type();
-        format = file->Format();
+        // An empty type or format reads as a null text, which a writer
+        // takes as no text at all; it is written back as the empty text.
+        type = file->Type().isNull() ? QStringLiteral("") : file->Type();
+        format = file->Format().isNull() ? QStringLiteral("") : file->Format();
         records = readAll(file.get(), f[1].left(256));
         file->putMode(zkcom::zkFileModeIdle);
     } catch (const com::Error&) {
@@ -155,14 +170,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const com::Error& e) {
         // A value read that the writer refuses is a finding: the reader took
         // what the format cannot hold.
-        kxfuzz::broken("a record read cannot be written back", e.description());
+        QString kinds;
+        for (const Record& r : records) kinds += QString::number(r.kind);
+        kxfuzz::broken("a record read cannot be written back",
+                       e.description() + QStringLiteral(" (records of the kinds ") + kinds + u')');
     }
     auto again = com::make<zkcom::File>();
     again->putPath(kxfuzz::scratchFolder() + QStringLiteral("/first.bin"));
     again->putMode(zkcom::zkFileModeRead);
     QByteArray script;
     for (const Record& r : records) script.append(char(r.kind));
-    kxfuzz::expect(again->Type() == type && again->Format() == format, "the type or format changed on a round trip");
+    kxfuzz::expect(QString(again->Type()) == type && QString(again->Format()) == format,
+                   "the type or format changed on a round trip");
     const std::vector<Record> back = readAll(again.get(), script);
     again->putMode(zkcom::zkFileModeIdle);
     kxfuzz::expect(sameValues(records, back), "records read back differ from those written");

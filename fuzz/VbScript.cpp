@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         kxfuzz::expect(bool(script::parseProgram(source)), "a program compiled to nothing");
+    } catch (const script::CompileError&) {
     } catch (const com::Error&) {
-        // A compile error.
     }
     try {
         script::ExprPtr expression;
         script::parseExpression(source, &expression);
         kxfuzz::expect(bool(expression), "an expression compiled to nothing");
+    } catch (const script::CompileError&) {
     } catch (const com::Error&) {
     }
     return 0;
