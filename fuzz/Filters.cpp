@@ -1,17 +1,20 @@
 // The object filter and the property filter languages: a filter text
 // compiles or is refused (its problem logged), and a compiled filter
 // answers for any project, collection and object, or interface, class and
-// property, without failing.
+// property (or fails with error 93 for a name pattern Like refuses).
 //
 // Input: one byte (bit 0: a property filter), three NUL-separated names to
 // ask about, then the filter text (UTF-8).
 
 #include "ObjectLibrary.h"
 
+#include <Object.h>
+
 #include <filters/ObjectFilter.h>
 #include <filters/PropertyFilter.h>
 
 #include <com/Error.h>
+#include <com/VbErrors.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -42,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)filter->IncludesObject(a, b, c);
         }
     } catch (const com::Error& e) {
-        kxfuzz::broken("a filter failed where it was to compile or answer", e.description());
+        // A name pattern the compiler lets through may still be no pattern
+        // the Like comparison takes ("[" without its "]"): the question then
+        // fails with Like's own error 93.
+        kxfuzz::expect(e.number() == com::vbErrorHResult(93), "a filter failed where it was to compile or answer",
+                       e.description());
     }
     return 0;
 }

@@ -16,6 +16,8 @@
 
 #include "ObjectLibrary.h"
 
+#include <Object.h>
+
 #include <search/StringMatcher.h>
 
 #include <com/VbText.h>

@@ -1,5 +1,6 @@
 #include "ObjectLibrary.h"
 
+#include <Object.h>
 #include <errors/ProblemLog.h>
 #include <errors/Utility.h>
 #include <zkhandler.h>

@@ -10,6 +10,8 @@
 
 #include "ObjectLibrary.h"
 
+#include <Object.h>
+
 #include <documents/Singletons.h>
 #include <search/References.h>
 
@@ -89,16 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // The counts the list answers are those of its records.
+    // The counts the list answers are those of its records. A view read
+    // from the file is kept as it is, and one outside its range fails every
+    // reader of the working set with error 9 until another is set.
+    const bool validView = refs->View() >= kxReferenceView_Min && refs->View() <= kxReferenceView_Max;
     int32_t statuses[4] = {};
     for (const ReferenceRecord& r : refs->records()) ++statuses[r.status()];
-    for (int s = 0; s < 4; ++s)
-        kxfuzz::expect(refs->StatusCount(static_cast<ReferenceStatusConstants>(s)) == statuses[s],
-                       "a status count differs from the records");
     try {
+        for (int s = 0; s < 4; ++s)
+            kxfuzz::expect(refs->StatusCount(static_cast<ReferenceStatusConstants>(s)) == statuses[s],
+                           "a status count differs from the records");
         (void)refs->Count();
-    } catch (const com::Error&) {
-        // A view outside its range fails every reader until another is set.
+        kxfuzz::expect(validView, "a view outside its range was taken");
+    } catch (const com::Error& e) {
+        kxfuzz::expect(!validView && e.number() == com::vbErrorHResult(9), "a reader of a loaded list failed",
+                       e.description());
     }
 
     QStringList strings;

@@ -5,6 +5,8 @@
 
 #include "ObjectLibrary.h"
 
+#include <Object.h>
+
 #include <documents/Lifecycle.h>
 #include <documents/Singletons.h>
 #include <substitution/SubstitutionList.h>
