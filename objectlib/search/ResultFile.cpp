@@ -9,6 +9,7 @@
 #include <zkhandler.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kxlib {
@@ -458,6 +459,16 @@ void ResultFile::loadSection(zkcom::RecordReader& in, Texts& texts)
                 e.Flags |= status;
                 if (e.Flags & ReferenceRecord::kHasErrorText) e.ErrorText = text();
             }
+            // The stored counts are those of the records, which the list
+            // keeps in step from here on (the working set sizes itself by
+            // them): a section whose counts disagree is damaged.
+            std::array<int32_t, 4> statusCounts{};
+            int32_t errorCount = 0;
+            for (const ReferenceRecord& r : m_list.records) {
+                ++statusCounts[size_t(r.status())];
+                if (r.ErrorText) ++errorCount;
+            }
+            if (statusCounts != m_list.statusCounts || errorCount != m_list.errorCount) throw com::vbError(9);
             texts.settle(true);
         } catch (...) {
             texts.settle(false);

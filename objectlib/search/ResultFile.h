@@ -19,9 +19,10 @@
 //
 // Failure behaviour: raises com::Error with the context line
 // "References.<member>". A load checks every count and string index against
-// the bytes left and the string table before it allocates or reads (error
-// 9) and leaves the list empty, its view and order as they were, when it
-// fails. Concurrency and lifetime: the user-interface thread only; lives
+// the bytes left and the string table before it allocates or reads, and the
+// stored status and error counts against the records read (error 9 for a
+// damaged section), and leaves the list empty, its view and order as they
+// were, when it fails. Concurrency and lifetime: the user-interface thread only; lives
 // for one call over a list that outlives it.
 
 #include "ResultList.h"

@@ -93,28 +93,30 @@ void logSyntaxError(bool input, const QString& pattern, const SyntaxError& error
                           input ? u"TokenizeInputPattern"_s : u"TokenizeOutputPattern"_s, false, retry);
 }
 
-// The required literal as CannotHit compares it: as written when the case
-// matters, else each code unit folded as the case-blind piece test folds it.
-// A case-blind literal with a surrogate gets none: that test folds the two
-// halves of a pair together.
-QString screenLiteralOf(const StringMatcher::MatchSpecification& spec)
-{
-    if (spec.inputError || !spec.hasLiteral) return QString();
-    if (spec.compareMode == 0) return spec.literal;
-    QString folded;
-    folded.reserve(spec.literal.size());
-    for (QChar c : spec.literal) {
-        if (c.isSurrogate()) return QString();
-        folded += c.toCaseFolded();
-    }
-    return folded;
-}
+// The one rule of case-blindness: a literal character takes its upper-case
+// and its lower-case form (both the character itself when the case counts).
+// Elements and required-literal tests alike compare by it.
+QChar upperForm(QChar c, bool matchCase) { return matchCase ? c : c.toUpper(); }
+QChar lowerForm(QChar c, bool matchCase) { return matchCase ? c : c.toLower(); }
 
-bool hasSurrogate(QStringView text)
+// The forms of the required literal, and the quick ASCII screen of a
+// case-blind literal whose forms are all ASCII (where folding "A".."Z" to
+// small letters compares exactly as the forms do).
+void prepareLiteral(StringMatcher::MatchSpecification& spec)
 {
-    for (QChar c : text)
-        if (c.isSurrogate()) return true;
-    return false;
+    spec.literalUpper.clear();
+    spec.literalLower.clear();
+    spec.screenLiteral.clear();
+    if (spec.inputError || !spec.hasLiteral) return;
+    bool ascii = true;
+    for (QChar c : spec.literal) {
+        const QChar upper = upperForm(c, spec.matchCase);
+        const QChar lower = lowerForm(c, spec.matchCase);
+        spec.literalUpper += upper;
+        spec.literalLower += lower;
+        ascii = ascii && c.unicode() < 0x80 && upper.unicode() < 0x80 && lower.unicode() < 0x80;
+    }
+    if (spec.compareMode != 0 && ascii) spec.screenLiteral = spec.literalLower;
 }
 
 }  // namespace
@@ -170,8 +172,9 @@ void StringMatcher::AddSpecification(const QString& inputPattern, bool matchCase
         spec.compareMode = matchCase ? 0 : 1;
         TokenizeInputPattern(spec);
         if (m_replace) TokenizeOutputPattern(spec);
-        spec.screenLiteral = screenLiteralOf(spec);
+        prepareLiteral(spec);
         m_specifications.push_back(std::move(spec));
+        m_groups.resize(m_specifications.size());
     });
 }
 
@@ -220,8 +223,8 @@ void StringMatcher::TokenizeInputPattern(MatchSpecification& spec)
             addCharElement(std::move(e));
         }
         PatternElement& e = spec.elements.back();
-        e.upper += spec.matchCase ? c : c.toUpper();
-        e.lower += spec.matchCase ? c : c.toLower();
+        e.upper += upperForm(c, spec.matchCase);
+        e.lower += lowerForm(c, spec.matchCase);
         ++e.minCount;
         ++e.maxCount;
         ++spec.minLength;
@@ -446,30 +449,41 @@ bool StringMatcher::Match(bool isUpdatable, com::Variant& value, com::Variant& n
     });
 }
 
+bool StringMatcher::HoldsLiteral(const MatchSpecification& spec, QStringView text)
+{
+    if (spec.compareMode == 0) return text.contains(spec.literal, Qt::CaseSensitive);
+    const qsizetype m = spec.literalUpper.size();
+    const auto* upper = reinterpret_cast<const char16_t*>(spec.literalUpper.utf16());
+    const auto* lower = reinterpret_cast<const char16_t*>(spec.literalLower.utf16());
+    const char16_t* h = text.utf16();
+    for (qsizetype i = 0; i + m <= text.size(); ++i) {
+        if (h[i] != upper[0] && h[i] != lower[0]) continue;
+        qsizetype k = 1;
+        while (k < m && (h[i + k] == upper[k] || h[i + k] == lower[k])) ++k;
+        if (k == m) return true;
+    }
+    return false;
+}
+
 bool StringMatcher::CannotHit(QStringView text) const
 {
     // Match tries each pair on pieces of the text: its lines, and the
     // stretches between the hits of the pairs before it. Each test below
-    // holds for the whole text only when it holds for every such piece.
+    // holds for the whole text only when it holds for every such piece;
+    // the literal is compared unit by unit, so a piece holds it only where
+    // the text does.
     for (const MatchSpecification& spec : m_specifications) {
         if (spec.inputError) continue;
         // An empty pattern hits an empty piece, which any text can yield.
         if (spec.elements.empty()) return false;
         if (text.size() < spec.minLength) continue;
-        if (spec.screenLiteral.isEmpty()) return false;
-        if (spec.compareMode == 0) {
-            if (text.contains(spec.screenLiteral, Qt::CaseSensitive)) return false;
-            continue;
+        if (!spec.hasLiteral) return false;
+        if (!spec.screenLiteral.isEmpty()) {
+            const FoldedScreen quick = screenFolded(text, spec.screenLiteral);
+            if (quick == FoldedScreen::Found) return false;
+            if (quick == FoldedScreen::Absent) continue;
         }
-        switch (screenFolded(text, spec.screenLiteral)) {
-        case FoldedScreen::Found: return false;
-        case FoldedScreen::Absent: continue;
-        case FoldedScreen::Unknown:
-            // The piece test itself over the whole text; a piece may start
-            // between the halves of a surrogate pair and fold them apart.
-            if (hasSurrogate(text) || text.contains(spec.literal, Qt::CaseInsensitive)) return false;
-            continue;
-        }
+        if (HoldsLiteral(spec, text)) return false;
     }
     return true;
 }
@@ -499,13 +513,14 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
         if (pending < s) AppendUnmatched(index, replacing, piece.mid(pending - 1, s - pending), acc, hit);
         const QChar letter(m_nextLetter);
         acc.mask += QString(e - s, letter);
+        const Groups& groups = m_groups[index];
         if (replacing) {
             for (const OutputElement& out : spec.outputElements) {
                 QString text;
                 if (out.group == 0) {
                     text = out.text;
-                } else if (m_groupSet[size_t(out.group)]) {
-                    text = piece.mid(m_groupStart[size_t(out.group)] - 1, m_groupLength[size_t(out.group)]).toString();
+                } else if (groups.set[size_t(out.group)]) {
+                    text = piece.mid(groups.start[size_t(out.group)] - 1, groups.length[size_t(out.group)]).toString();
                     QString formatted;
                     if (!out.text.isEmpty() && com::text::format(text, out.text, formatted)) text = formatted;
                 }
@@ -521,12 +536,10 @@ bool StringMatcher::InnerMatch(size_t index, bool replacing, QStringView piece, 
         // A pattern that did not compile finds nothing.
     } else if (spec.elements.empty()) {
         if (n == 0) {
-            m_groupSet.fill(false);
+            m_groups[index].set.fill(false);
             renderHit(1, 1);
         }
-    } else if (n >= spec.minLength &&
-               (!spec.hasLiteral ||
-                piece.contains(spec.literal, spec.compareMode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))) {
+    } else if (n >= spec.minLength && (!spec.hasLiteral || HoldsLiteral(spec, piece))) {
         // Each place is tried in the order the pattern's elements choose
         // (the first and the last character elements take as many as
         // they can, the others as few), the first way through from the
@@ -689,7 +702,8 @@ bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t&
     }
     if (!t.advancing[0]) return false;
 
-    m_groupSet.fill(false);
+    Groups& groups = m_groups[index];
+    groups.set.fill(false);
     int32_t p = s;
     m_steps += uint64_t(count);
     for (size_t i = 0; i < count; ++i) {
@@ -710,10 +724,10 @@ bool StringMatcher::Attempt(size_t index, QStringView piece, int32_t s, int32_t&
             break;
         }
         case kLiteral: p += el.minCount; break;
-        case kGroupStart: m_groupStart[size_t(el.group)] = p; break;
+        case kGroupStart: groups.start[size_t(el.group)] = p; break;
         case kGroupEnd:
-            m_groupLength[size_t(el.group)] = p - m_groupStart[size_t(el.group)];
-            m_groupSet[size_t(el.group)] = true;
+            groups.length[size_t(el.group)] = p - groups.start[size_t(el.group)];
+            groups.set[size_t(el.group)] = true;
             break;
         default: break;
         }

@@ -14,7 +14,10 @@
 //
 // Characters are Unicode. Codes 0-255 are tested with one table lookup;
 // members above 255 are kept apart and compared by code ("?" and "*" take
-// any character, literals fold case with QChar when MatchCase is off).
+// any character). Case-blind, a literal character takes its own upper-case
+// and its lower-case form (QChar::toUpper, QChar::toLower), code unit by
+// code unit; the required-literal tests of Match and CannotHit take the
+// literal by that same rule, never by case folding.
 //
 // Failure behaviour: syntax errors of a pattern are logged to the problem
 // log (prbTokenizeInputPattern / prbTokenizeOutputPattern) and never
@@ -113,9 +116,14 @@ public:
         // The input pattern had a syntax error: the elements compiled before
         // it are kept for inspection, but this pair never hits.
         bool inputError = false;
-        // The required literal as CannotHit compares it: folded code unit by
-        // code unit when case-blind. Empty when CannotHit cannot decide for
-        // this pair by its literal (none, or a case-blind one with a surrogate).
+        // The required literal as its elements take it: at offset j a text
+        // holds it with literalUpper[j] or literalLower[j] (both the literal
+        // as written when the case counts).
+        QString literalUpper;
+        QString literalLower;
+        // A case-blind required literal of ASCII units only, with "A".."Z"
+        // folded to small letters: CannotHit's first, quick test, exact for
+        // such a literal. Empty otherwise.
         QString screenLiteral;
     };
 
@@ -156,15 +164,24 @@ private:
     void BuildTables(size_t index, QStringView piece);
     bool Attempt(size_t index, QStringView piece, int32_t s, int32_t& e);
     static bool IsWordElement(QChar c, const MatchSpecification& spec);
+    // Whether `text` holds the pair's required literal, compared as its
+    // elements compare it.
+    static bool HoldsLiteral(const MatchSpecification& spec, QStringView text);
     void AppendUnmatched(size_t index, bool replacing, QStringView stretch, Accumulator& acc, bool& hit);
 
     std::vector<MatchSpecification> m_specifications;
     char16_t m_nextLetter = u'A';
     bool m_replace = false;
-    // Group spans of the current attempt (1-based start, length), groups 1-9.
-    std::array<int32_t, 10> m_groupStart{};
-    std::array<int32_t, 10> m_groupLength{};
-    std::array<bool, 10> m_groupSet{};
+    // Group spans of a pair's last successful attempt (1-based start,
+    // length), groups 1-9, one set per pair: before a pair's hit is
+    // rendered, the later pairs are tried on the stretch in front of it, and
+    // their attempts must leave its groups alone.
+    struct Groups {
+        std::array<int32_t, 10> start{};
+        std::array<int32_t, 10> length{};
+        std::array<bool, 10> set{};
+    };
+    std::vector<Groups> m_groups;
 
     // The tables of the piece a pair is being tried on (positions 1 .. n + 1
     // of a piece of n characters, rows of n + 2), one set per pair: trying

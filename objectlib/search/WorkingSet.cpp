@@ -51,9 +51,11 @@ void WorkingSet::rebuild()
         }
         m_count = m_selCount = m_exCount = m_selExCount = 0;
         m_positions.clear();
+        // Room for the references of the view, never more than the records.
+        const size_t records = m_list.records.size();
         m_positions.reserve(m_list.view == kxReferenceViewAll
-                                ? m_list.records.size()
-                                : static_cast<size_t>(std::max(0, m_list.statusCounts[m_list.view])));
+                                ? records
+                                : std::min(records, static_cast<size_t>(std::max(0, m_list.statusCounts[m_list.view]))));
         for (size_t i = 0; i < m_list.records.size(); ++i) {
             const ReferenceRecord& r = m_list.records[i];
             if (m_list.view != kxReferenceViewAll && r.status() != static_cast<int>(m_list.view)) continue;

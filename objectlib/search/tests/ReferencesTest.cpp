@@ -375,6 +375,61 @@ TEST_F(ReferencesTest, ABrokenSectionFailsWithoutReadingPastItOrKeepingTexts)
     EXPECT_EQ(errorOf([&] { load("huge.bin", strings); }), com::vbErrorHResult(9));
 }
 
+// The counts a section stores (errors, and references per status) are
+// checked against its records: a section saved from a list and then given
+// another count, one at a time, is refused as damaged and leaves the list
+// empty, counting nothing; the section as saved loads with its counts.
+TEST_F(ReferencesTest, ASectionWhoseStoredCountsDisagreeWithItsRecordsIsRefused)
+{
+    add(site("Shop", "Forms", "Orders", {}, "Caption"), 0, com::Variant("Order"), com::Variant("Buy"));
+    add(site("Shop", "Forms", "Orders", {}, "Tag"), 2, com::Variant("Order"));
+    add(site("Shop", "Forms", "Lines", {}, "Width"), 0, com::Variant::i4(5), com::Variant::i4(6));
+    refs->putView(kxReferenceViewPending);
+    const QStringList strings = save("good.bin");
+    // The section after its reserved Long: segments, records, errors, view,
+    // the exclusion flag, then the four status counts (each count small
+    // enough for one packed byte).
+    QByteArray section;
+    for (auto full = reader("good.bin"); full->Position() < full->Size();) section.append(char(full->GetByte()));
+    ASSERT_EQ(section.mid(4, 4), QByteArray("\x03\x03\x00\x02", 4)) << "segments, records, errors, view";
+    ASSERT_EQ(section.mid(9, 4), QByteArray("\x00\x01\x02\x00", 4)) << "read-only, unmodified, pending, completed";
+    const auto write = [&](const QByteArray& bytes) {
+        auto file = com::make<zkcom::File>();
+        file->putPath(dir.filePath("changed.bin"));
+        file->putMode(zkcom::zkFileModeWrite);
+        for (char c : bytes) {
+            uint8_t b = uint8_t(c);
+            file->PutByte(b);
+        }
+        file->Commit();
+        file->putMode(zkcom::zkFileModeIdle);
+    };
+    refs->Clear();
+    write(section);
+    load("changed.bin", strings);
+    EXPECT_EQ(refs->StatusCount(kxReferenceStatusPending), 2);
+    EXPECT_EQ(refs->Count(), 2);
+    refs->Clear();
+
+    const struct {
+        int at;
+        char value;
+    } changes[] = {{6, 1}, {9, 1}, {10, 0}, {10, 2}, {11, 1}, {11, 3}, {12, 1}};
+    for (const auto& change : changes) {
+        QByteArray bytes = section;
+        bytes[change.at] = change.value;
+        write(bytes);
+        EXPECT_EQ(errorOf([&] { load("changed.bin", strings); }), com::vbErrorHResult(9)) << change.at;
+        EXPECT_TRUE(refs->records().empty()) << change.at;
+        EXPECT_EQ(dict->ItemCount(), ownTexts()) << change.at;
+        for (auto status : {kxReferenceStatusReadonly, kxReferenceStatusUnmodified, kxReferenceStatusPending,
+                            kxReferenceStatusCompleted})
+            EXPECT_EQ(refs->StatusCount(status), 0) << change.at;
+        EXPECT_EQ(refs->ErrorCount(), 0) << change.at;
+        EXPECT_EQ(refs->Count(), 0) << change.at;
+    }
+}
+
 TEST_F(ReferencesTest, ArraysGrowByAQuarterAndSixtyFour)
 {
     const auto levels = site("P", "C", "O", {}, "V");

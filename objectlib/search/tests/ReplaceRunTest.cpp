@@ -5,6 +5,8 @@
 #include <search/Search.h>
 #include <search/Searches.h>
 #include <documents/ObjectTypes.h>
+#include <substitution/SubstitutionList.h>
+#include <substitution/SubstitutionLists.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,8 @@ protected:
             kxtestInterface->Classes()->Item(com::Variant(cls))->Properties()->Remove(com::Variant(u"Parts"_s));
         kxtestInterface->Save();
         QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
+        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSubstitutionList)->FileFolder());
+        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::SubstitutionLists);
         kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
     }
     void TearDown() override
@@ -34,6 +38,8 @@ protected:
         search = nullptr;
         if (auto searches = kxlib::Searches::Global()) searches->TearDown();
         kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
+        if (auto lists = kxlib::SubstitutionLists::Global()) lists->TearDown();
+        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::SubstitutionLists);
         ScanTest::TearDown();
     }
     QByteArray bytes() const
@@ -91,6 +97,42 @@ TEST_F(ReplaceRunTest, ASavedAndUndoneReplaceSearchLeavesTheHostAsItWas)
     EXPECT_EQ(refs->ErrorCount(), 0);
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 3);
     EXPECT_EQ(bytes(), before);
+}
+
+// A multiple replace whose second pair hits before the first pair's hit:
+// the host receives what each pair renders from its own groups.
+TEST_F(ReplaceRunTest, AMultipleReplaceSavesWhatEachPairMadeOfItsOwnGroups)
+{
+    QJsonObject a = item(u"frmA"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"ab tblX"_s}}}});
+    QJsonObject b = item(u"frmB"_s, {{u"values"_s, QJsonObject{{u"StringValue"_s, u"xab tblYZ\r\nab"_s}}}});
+    QJsonObject content;
+    content[u"collections"_s] = QJsonArray{fx::collection(u"Forms"_s, {a, b})};
+    fx::write(fixturePath, content);
+    project = kxlib::WorkspaceProjects()->Add(u"kxtest"_s, u"P"_s);
+    project->putParameters(fx::parameters(fixturePath));
+    project->Save();
+
+    auto added = kxlib::SubstitutionLists::Global()->Add(u"Renames"_s);
+    auto pairs = com::ComPtr<kxlib::SubstitutionList>(static_cast<kxlib::SubstitutionList*>(added.get()));
+    pairs->AddPair(u"tbl(*)"_s, u"T(1)"_s);
+    pairs->AddPair(u"(a)b"_s, u"<(1)>"_s);
+    search = kxlib::Searches::Global()->AddSearch(u"Renaming"_s);
+    auto criteria = search->GetCriteria();
+    criteria->putOperation(kxlib::kxOperationMultipleReplace);
+    criteria->putTextMatching(kxlib::kxMatchTypePattern);
+    criteria->putFindWhat(u"Renames"_s);
+    criteria->putPropertyFilter(u"{*.*.StringValue}"_s);
+    search->ExecuteWith(nullptr);
+    auto refs = search->GetReferences();
+    ASSERT_EQ(refs->Count(), 2) << descriptions().join(u"\n"_s).toStdString();
+
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 2);
+    const QJsonArray saved = fx::read(fixturePath)[u"collections"_s][0][u"objects"_s].toArray();
+    EXPECT_EQ(saved[0][u"values"_s][u"StringValue"_s].toString(), u"<a> TX"_s);
+    EXPECT_EQ(saved[1][u"values"_s][u"StringValue"_s].toString(), u"x<a> TYZ\r\n<a>"_s);
 }
 
 TEST_F(ReplaceRunTest, ASaveReconstitutesOnlyWhatTheSearchsObjectFilterSelects)

@@ -228,6 +228,34 @@ TEST_F(SearchFileTest, AStringCountBeyondTheFileFailsWithoutReadingOn)
     EXPECT_EQ(kxtest::errorOf([&] { search->GetReferences(); }), com::vbErrorHResult(9)) << "read again, failed again";
 }
 
+// The smallest damaged file: an empty string table and a results section
+// without any record whose stored count of read-only references says
+// 641,745,099. Its load is refused as damaged, nothing is sized by the
+// count, and the list answers for no reference.
+TEST_F(SearchFileTest, StoredStatusCountsThatDisagreeWithTheRecordsAreRefused)
+{
+    craft(u"Counts"_s, u"Search"_s, u"4.0"_s, Header{}, [](zkcom::File* file) {
+        int32_t zero = 0, huge = 641745099, readOnlyView = 0;
+        bool no = false;
+        file->PutPackedLong(zero);   // the string table
+        file->PutLong(zero);         // reserved
+        file->PutPackedLong(zero);   // segments
+        file->PutPackedLong(zero);   // records
+        file->PutPackedLong(zero);   // errors
+        file->PutPackedLong(readOnlyView);
+        file->PutBoolean(no);
+        file->PutPackedLong(huge);
+        for (int i = 0; i < 3; ++i) file->PutPackedLong(zero);
+        int16_t keys = 0;
+        file->PutPackedInteger(keys);
+        file->PutBoolean(no);
+    });
+    auto search = searches()->ItemSearch(com::Variant(u"Counts"_s));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(kxtest::errorOf([&] { search->GetReferences(); }), com::vbErrorHResult(9));
+    EXPECT_FALSE(search->isDataLoaded());
+}
+
 // A results section that cannot be read leaves none of the texts of the
 // file's string table behind in the value dictionary.
 TEST_F(SearchFileTest, AResultsSectionCutShortGivesBackTheTextsOfItsTable)

@@ -237,6 +237,33 @@ TEST_F(StringMatcherTest, EarlierSpecificationsTakeTheirHitsFirstAndLaterOnesSee
     }
 }
 
+// A pair's groups are those of its own hit, although the later pairs are
+// tried on the stretch before that hit (and hit there) before its output is
+// rendered.
+TEST_F(StringMatcherTest, EachPairRendersTheGroupsOfItsOwnHit)
+{
+    const struct {
+        std::initializer_list<Spec> pairs;
+        QString text;
+        QString valueMask;
+        QString newValue;
+        QString newValueMask;
+    } rows[] = {
+        {{{u"tbl(*)"_s, u"T(1)"_s}, {u"*e"_s, u"E"_s}}, u"e tblX"_s, u"A BBBB"_s, u"E TX"_s, u"A BB"_s},
+        {{{u"tbl(*)"_s, u"T(1)"_s}, {u"(a)b"_s, u"<(1)>"_s}}, u"ab tblX"_s, u"AA BBBB"_s, u"<a> TX"_s, u"AAA BB"_s},
+        {{{u"x(#)"_s, u"(1)"_s}, {u"(a)(b)"_s, u"(2)(1)"_s}, {u"(c)"_s, u"[(1)]"_s}},
+         u"cab x7"_s, u"ABB CC"_s, u"[c]ba 7"_s, u"AAABB C"_s},
+    };
+    for (const auto& row : rows) {
+        auto m = matcher(row.pairs);
+        const auto r = run(m.get(), row.text);
+        EXPECT_TRUE(r.hit) << row.text.toStdString();
+        EXPECT_EQ(r.valueMask, row.valueMask) << row.text.toStdString();
+        EXPECT_EQ(r.newValue, row.newValue) << row.text.toStdString();
+        EXPECT_EQ(r.newValueMask, row.newValueMask) << row.text.toStdString();
+    }
+}
+
 TEST_F(StringMatcherTest, ANonUpdatableValueIsMarkedButGetsNoNewValue)
 {
     auto m = matcher({{u"cus*er"_s, u"client"_s}});
@@ -414,9 +441,17 @@ TEST_F(StringMatcherTest, TheScreenTellsTheCommonMissesAndLeavesTheRestToMatch)
         {{{u"Needle"_s, true}}, u"a Needle"_s, false},
         {{{u"needle"_s, false}}, u"caf\u00E9 needle"_s, false},  // above 127: the piece test itself
         {{{u"needle"_s, false}}, u"caf\u00E9"_s, true},
-        {{{u"k"_s, false}}, u"\u212A"_s, false},  // the Kelvin sign folds to "k"
-        {{{u"\u212A"_s, false}}, u"K"_s, false},
-        {{{u"\u03C3"_s, false}}, u"\u03C2"_s, false},  // final sigma folds to sigma
+        // A case-blind literal takes its own upper-case and lower-case forms,
+        // as its element does, whatever the characters fold to.
+        {{{u"\u0131"_s, false}}, u"I"_s, false},        // dotless i: its capital is "I"
+        {{{u"\u0130"_s, false}}, u"i"_s, true},         // capital dotted I: no one character is its small letter
+        {{{u"i"_s, false}}, u"\u0130"_s, true},
+        {{{u"\u017F"_s, false}}, u"S"_s, false},        // long s: its capital is "S"
+        {{{u"\u03C2"_s, false}}, u"\u03A3"_s, false},   // final sigma: its capital is sigma's
+        {{{u"k"_s, false}}, u"\u212A"_s, true},         // the Kelvin sign is neither "K" nor "k"
+        {{{u"\u212A"_s, false}}, u"k"_s, false},        // but its small letter is "k"
+        {{{u"\u212A"_s, false}}, u"K"_s, true},
+        {{{u"\u03C3"_s, false}}, u"\u03C2"_s, true},    // sigma's forms are not final sigma
         {{{u"ab*"_s, false}}, u"xaby"_s, false},
         {{{u"ab*"_s, false}}, u"a"_s, true},       // shorter than the shortest hit
         {{{u"*"_s, false}}, u"abc"_s, false},      // no literal: only Match can tell
@@ -440,10 +475,109 @@ TEST_F(StringMatcherTest, TheScreenTellsTheCommonMissesAndLeavesTheRestToMatch)
     }
 }
 
+// A case-blind literal character takes its upper-case and its lower-case
+// form, as the same character with a count of one does; the required-literal
+// tests (Match's own and CannotHit) take the literal by that rule too, not by
+// case folding, where the dotless i folds to itself and "I" to "i".
+TEST_F(StringMatcherTest, ACaseBlindLiteralHitsWhatItsOwnElementAccepts)
+{
+    const struct {
+        QString pattern;  // its characters again, each with the count {1}, give the counted form
+        QString text;
+    } rows[] = {
+        {u"\u0131"_s, u"I"_s},       {u"\u0130"_s, u"\u0130"_s},   {u"\u017F"_s, u"S"_s},
+        {u"\u03C2"_s, u"\u03A3"_s},  {u"\u212A"_s, u"k"_s},         {u"x\u0131y"_s, u"XIY"_s},
+        {u"\u0131"_s, u"\u0131"_s},  {u"\u00DF"_s, u"\u00DF"_s},
+    };
+    for (const auto& row : rows) {
+        QString counted;
+        for (QChar c : row.pattern) counted += QString(c) + u"{1}"_s;
+        const std::string where = row.pattern.toStdString() + " over " + row.text.toStdString();
+        for (const QString& pattern : {row.pattern, counted}) {
+            auto m = matcher({{pattern, u"y"_s}});
+            EXPECT_FALSE(m->CannotHit(row.text)) << where;
+            const auto r = run(m.get(), row.text);
+            EXPECT_TRUE(r.hit) << where;
+            EXPECT_EQ(r.valueMask, QString(row.text.size(), u'A')) << where;
+            EXPECT_EQ(r.newValue, u"y"_s) << where;
+        }
+    }
+}
+
+// The letters whose case mappings and case foldings differ (dotless i,
+// capital dotted I, long s, sharp s and its capital, the Kelvin sign, final
+// sigma), with their plain neighbours, in seeded random find texts and
+// texts, over one to three pairs: a pattern whose literal characters are
+// written plainly (so that it has a required literal, which both screens
+// test) matches exactly as the same pattern with a count of one on every
+// such character (no required literal, the elements alone decide), and
+// where CannotHit refuses a text the counted form misses it too.
+TEST_F(StringMatcherTest, TheScreensNeverRefuseATextTheElementsAccept)
+{
+    const QString letters = u"\u0131\u0130iI\u017FsS\u00DF\u1E9E\u212AkK\u03C2\u03C3\u03A3a"_s;
+    std::mt19937 rng(20261228);
+    auto pick = [&](int low, int high) { return low + int(rng() % unsigned(high - low + 1)); };
+    int hits = 0, refused = 0, total = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const bool matchCase = pick(0, 5) == 0;
+        std::vector<std::pair<QString, QString>> plain, counted;  // pattern, output per pair
+        for (int pair = pick(1, 3); pair > 0; --pair) {
+            QString p, c;
+            for (int k = pick(1, 4); k > 0; --k) {
+                const int what = pick(0, 9);
+                if (what == 0) {
+                    p += u'*';
+                    c += u'*';
+                } else if (what == 1) {
+                    p += u'?';
+                    c += u'?';
+                } else {
+                    const QChar l = letters[pick(0, int(letters.size()) - 1)];
+                    p += l;
+                    c += QString(l) + u"{1}"_s;
+                }
+            }
+            const QString output(QChar(char16_t(u'a' + plain.size())));
+            plain.emplace_back(p, output);
+            counted.emplace_back(c, output);
+        }
+        const auto build = [&](const std::vector<std::pair<QString, QString>>& pairs) {
+            auto m = kxlib::make<StringMatcher>();
+            m->Initialize(true);
+            for (const auto& [pattern, output] : pairs) m->AddSpecification(pattern, matchCase, true, true, u"_"_s, output);
+            return m;
+        };
+        auto withLiteral = build(plain);
+        auto withCounts = build(counted);
+        for (int t = 0; t < 8; ++t) {
+            QString text;
+            for (int k = pick(0, 8); k > 0; --k) text += pick(0, 7) ? letters[pick(0, int(letters.size()) - 1)] : u' ';
+            ++total;
+            const std::string where = "round " + std::to_string(round) + ": \"" + plain.front().first.toStdString() +
+                                      "\" over \"" + text.toStdString() + "\"";
+            const auto expected = run(withCounts.get(), text);
+            const auto got = run(withLiteral.get(), text);
+            ASSERT_EQ(got.hit, expected.hit) << where;
+            ASSERT_EQ(got.valueMask, expected.valueMask) << where;
+            ASSERT_EQ(got.newValue, expected.newValue) << where;
+            if (withLiteral->CannotHit(text)) {
+                ++refused;
+                ASSERT_FALSE(expected.hit) << where;
+            }
+            hits += expected.hit ? 1 : 0;
+        }
+    }
+    // The walk reaches hits, refusals and texts the screens let through.
+    EXPECT_GT(hits, total / 10);
+    EXPECT_GT(refused, total / 10);
+    EXPECT_LT(hits + refused, total);
+}
+
 // Every character of the Basic Multilingual Plane as a case-blind literal,
-// against a text of all 128 ASCII code units: the screen's own ASCII search
-// must agree with the piece test's case folding for each of them.
-TEST_F(StringMatcherTest, TheScreensFoldingAgreesWithThePieceTestForEveryCharacter)
+// against a text of all 128 ASCII code units: the screen says the literal
+// can hit exactly when the character's upper-case or lower-case form is
+// one of them, and Match agrees.
+TEST_F(StringMatcherTest, TheScreenTakesEveryCharacterByItsUpperAndLowerCase)
 {
     QString ascii;
     for (char16_t c = 0; c < 128; ++c) ascii += QChar(c);
@@ -455,8 +589,9 @@ TEST_F(StringMatcherTest, TheScreensFoldingAgreesWithThePieceTestForEveryCharact
         auto m = kxlib::make<StringMatcher>();
         m->Initialize(false);
         m->AddSpecification(finder->MakeLiteral(QString(c)), false, true, true, u"_"_s, QString());
-        const bool contains = ascii.contains(QString(c), Qt::CaseInsensitive);
-        if (m->CannotHit(ascii) == contains && ++mismatches < 10) ADD_FAILURE() << "U+" << std::hex << uint32_t(u);
+        const bool accepted = c.toUpper().unicode() < 128 || c.toLower().unicode() < 128;
+        if ((m->CannotHit(ascii) == accepted || run(m.get(), ascii).hit != accepted) && ++mismatches < 10)
+            ADD_FAILURE() << "U+" << std::hex << uint32_t(u);
     }
     EXPECT_EQ(mismatches, 0);
 }
@@ -557,11 +692,21 @@ namespace {
 // A unit above 127 is put now and then at the first or last unit of a place,
 // inside the planted literal, or between the last first unit and the first
 // last unit (which only the middle of a place holds). The screen of a
-// case-blind literal must say "cannot hit" exactly when the case-blind piece
-// test does not find the literal in the text (no surrogates here, so pieces
-// and text agree), and Match must then miss.
-TEST_F(StringMatcherTest, TheScreenOfLongTextsAgreesWithThePieceTestAlsoAbove127)
+// case-blind literal must say "cannot hit" exactly when no place of the text
+// holds, unit by unit, the upper-case or the lower-case form of each of the
+// literal's characters, and Match must then miss.
+TEST_F(StringMatcherTest, TheScreenOfLongTextsAgreesWithTheElementsAlsoAbove127)
 {
+    const auto holds = [](const QString& text, const QString& needle) {
+        for (qsizetype at = 0; at + needle.size() <= text.size(); ++at) {
+            qsizetype k = 0;
+            while (k < needle.size() &&
+                   (text[at + k] == needle[k].toUpper() || text[at + k] == needle[k].toLower()))
+                ++k;
+            if (k == needle.size()) return true;
+        }
+        return false;
+    };
     const QString ascii = u"kKsSaA@`[{ 0"_s + QChar(0);
     const QString above = u"\u212A\u017F\u00C9\u00E9\u0130"_s;
     std::mt19937 rng(20261219);
@@ -573,12 +718,16 @@ TEST_F(StringMatcherTest, TheScreenOfLongTextsAgreesWithThePieceTestAlsoAbove127
     };
     auto literal = kxlib::make<StringMatcher>();
     // Eight places of a literal of twelve units: units 8 to 10 lie only in
-    // the middle of places. A Kelvin sign there still lets "k" hit.
+    // the middle of places. A Kelvin sign there is not a "k"; the literal of
+    // Kelvin signs takes a "k" for each of them.
     for (const QString& text : {u"kkkkkkkk\u212Akkkkkkkkkk"_s, u"kkkkkkkkk\u212Akkkkkkkkk"_s,
-                                u"kkkkkkkkkk\u212Akkkkkkkk"_s, u"kkkkkkkkkk\u00E9kkkkkkkk"_s}) {
-        auto m = screenMatcher({{u"kkkkkkkkkkkk"_s, false}}, false);
-        EXPECT_EQ(m->CannotHit(text), !text.contains(u"kkkkkkkkkkkk"_s, Qt::CaseInsensitive))
-            << text.toStdString();
+                                u"kkkkkkkkkk\u212Akkkkkkkk"_s, u"kkkkkkkkkk\u00E9kkkkkkkk"_s,
+                                u"kkkkkkkkkkkkkkkkkkkkkk"_s}) {
+        for (const QString& needle : {u"kkkkkkkkkkkk"_s, QString(12, u'\u212A')}) {
+            auto m = screenMatcher({{needle, false}}, false);
+            EXPECT_EQ(m->CannotHit(text), !holds(text, needle)) << text.toStdString();
+            EXPECT_EQ(run(m.get(), text).hit, holds(text, needle)) << text.toStdString();
+        }
     }
     int hits = 0, misses = 0, aboveTexts = 0;
     for (int round = 0; round < 4000; ++round) {
@@ -613,13 +762,10 @@ TEST_F(StringMatcherTest, TheScreenOfLongTextsAgreesWithThePieceTestAlsoAbove127
                 ++aboveTexts;
                 break;
             }
-        const bool holds = text.contains(needle, Qt::CaseInsensitive);
-        ASSERT_EQ(m->CannotHit(text), !holds) << "round " << round;
-        if (!holds) {
-            const auto r = run(m.get(), text);
-            ASSERT_FALSE(r.hit) << "round " << round;
-        }
-        ++(holds ? hits : misses);
+        const bool held = holds(text, needle);
+        ASSERT_EQ(m->CannotHit(text), !held) << "round " << round;
+        ASSERT_EQ(run(m.get(), text).hit, held) << "round " << round;
+        ++(held ? hits : misses);
     }
     EXPECT_GT(hits, 800);
     EXPECT_GT(misses, 800);
