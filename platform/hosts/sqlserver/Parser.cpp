@@ -1350,7 +1350,7 @@ void Parser::alterTable(Statement& st)
 {
     // The forms: ALTER COLUMN (type change, ADD/DROP ROWGUIDCOL), [NO]CHECK
     // CONSTRAINT, DROP CONSTRAINT, DROP COLUMN (7.00), ADD DEFAULT … FOR, ADD
-    // CHECK. The form goes
+    // CHECK [FOR column]. The form goes
     // to `keyword`; anything else is kept as unsupported.
     if (accept("WITH")) {
         if (!accept("NOCHECK")) expect("CHECK");
@@ -1430,6 +1430,10 @@ void Parser::alterTable(Statement& st)
             } else if (!tableConstraint(con)) {
                 all = false;
                 break;
+            } else if (con.kind == QLatin1String("CHECK") && accept("FOR")) {
+                // A column's own check, as a table's column constraint keeps
+                // it: ADD CONSTRAINT n CHECK (...) FOR column.
+                con.columns << identifier();
             }
             st.constraints << con;
         } while (accept(","));
