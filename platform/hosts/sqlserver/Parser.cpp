@@ -187,7 +187,31 @@ bool Parser::controlFlow(Statement& st)
     if (t.isKeyword("IF")) {
         DepthGuard guard(depth_);
         next();
-        expression();
+        const ExprPtr condition = expression();
+        // IF [NOT] EXISTS (SELECT ...) RAISERROR ('text', severity, state),
+        // with no ELSE: a script's guard, which runs.
+        const bool negated = condition->kind == Expr::Unary && condition->op == QLatin1String("NOT");
+        const ExprPtr exists = negated ? condition->args.value(0) : condition;
+        if (exists && exists->kind == Expr::Exists && peek().isKeyword("RAISERROR") && peek(1).isSymbol("(") &&
+            peek(2).kind == Tok::String) {
+            next();
+            next();
+            const QString text = next().value;
+            expect(",");
+            expression();
+            expect(",");
+            expression();
+            expect(")");
+            if (!peek().isKeyword("ELSE")) {
+                st.kind = Statement::RaiseIf;
+                st.select = *exists->query;
+                st.flag = negated;
+                st.value = text;
+                return true;
+            }
+            if (accept("ELSE")) nested();
+            return unsupported("IF");
+        }
         nested();
         if (accept("ELSE")) nested();
         return unsupported("IF");

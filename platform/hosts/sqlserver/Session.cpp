@@ -463,7 +463,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     // by the first of them); a statement that may write ends it first, so
     // that it never has to upgrade a read lock that another writer waits on.
     const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
-                       st.kind == Statement::SetUser;
+                       st.kind == Statement::SetUser || st.kind == Statement::RaiseIf;
     if (!reads) endReads();
     switch (st.kind) {
     case Statement::Use:
@@ -495,6 +495,10 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
             o.rowCount = qlonglong(o.set->rows.size());
             pending.clear();
             out << o;
+        } else if (st.kind == Statement::RaiseIf) {
+            // The rows it reads stay locked to the end of the transaction.
+            if (select(st.select).rows.empty() == st.flag)
+                throw SqlError(50000, QStringLiteral("42000"), st.value);
         } else {
             CatalogWriter writer(*this);
             writer.run(st, pending);

@@ -108,7 +108,7 @@ struct ConstraintDef {
 struct Statement {
     enum Kind {
         Use, Select, SetOption, SetUser, CreateDatabase, DropDatabase, CreateStored, CreateTable, CreateIndex,
-        Drop, Exec, Permission, AlterTable, Unsupported
+        Drop, Exec, Permission, AlterTable, RaiseIf, Unsupported
     };
     Kind kind = Unsupported;
     int line = 1;
@@ -119,11 +119,11 @@ struct Statement {
     int number = 1;          // procedure group number (p;2)
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
     bool flag2 = false;      // CLUSTERED; trigger NOT FOR REPLICATION
-    QString value;           // SETUSER user; USE database
+    QString value;           // SETUSER user; USE database; RaiseIf: the error's text
     QList<QStringList> names;// Drop: several names; GRANT: grantees (single part)
     QStringList words;       // GRANT actions; trigger actions; index columns; view columns
     QStringList columns;     // GRANT column list
-    SelectStmt select;       // Select, and a view's SELECT
+    SelectStmt select;       // Select, a view's SELECT, RaiseIf's EXISTS query (flag: NOT EXISTS)
     QList<ExecArg> args;     // Exec
     QList<ColumnDef> columnDefs; // CreateTable
     QList<ConstraintDef> constraints;
