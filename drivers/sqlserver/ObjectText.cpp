@@ -117,14 +117,20 @@ QString procedureAction(int32_t action)
 struct Head {
     QString owner;
     QString name;
+    bool valid = false;
+    bool encrypted = false;
+    bool quotedIdentifiers = false;  // the setting the head was read under
+    bool databaseSetting = false;    // the database's own
 };
 
-Head checkHead(Kind kind, const Target& t, const QString& newText)
+// The head as read under one QUOTED_IDENTIFIER setting.
+Head readHead(Kind kind, const QString& owner, const QString& newText, bool quotedIdentifiers)
 {
     const Words& w = words(kind);
-    Head head{t.owner(), QString()};
+    Head head{owner, QString()};
+    head.quotedIdentifiers = quotedIdentifiers;
     TSQLStatement statement;
-    bool valid = statement.Initialize(newText, t.quotedIdentifiers());
+    bool valid = statement.Initialize(newText, quotedIdentifiers);
     const auto keyword = [&](int32_t i, const char16_t* value) {
         return value && statement.TokenClass(i) == tokKeyword && statement.TokenValue(i) == QStringView(value);
     };
@@ -145,7 +151,29 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
     } else if (!keyword(i, u"AS")) {
         valid = false;
     }
-    if (!valid) refuse(QString::fromUtf16(w.syntax));
+    head.valid = valid;
+    head.encrypted = encrypted;
+    return head;
+}
+
+// Reads the head under the database's QUOTED_IDENTIFIER setting and, when
+// it is no valid head there, under the other one, as the transaction that
+// runs the text tries both: the era's scripts create "Order Details" under
+// SET QUOTED_IDENTIFIER ON in databases whose setting is off. Raises the
+// refusal of the first test that fails.
+Head checkHead(Kind kind, const Target& t, const QString& newText)
+{
+    const Words& w = words(kind);
+    const QString owner = t.owner();
+    const bool database = t.quotedIdentifiers();
+    Head head = readHead(kind, owner, newText, database);
+    if (!head.valid) {
+        Head other = readHead(kind, owner, newText, !database);
+        if (other.valid) head = other;
+    }
+    head.databaseSetting = database;
+    if (!head.valid) refuse(QString::fromUtf16(w.syntax));
+    const bool encrypted = head.encrypted;
     if (encrypted) refuse(u"Kestrix cannot save encrypted text because it would be unable to verify the result."_s);
     const QString current = t.owner();
     if (head.owner.compare(current, Qt::CaseInsensitive) != 0)
@@ -155,6 +183,15 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
         refuse(u"Specified name '"_s + head.name + u"' does not match current name '"_s + t.cachedName +
                QString::fromUtf16(w.ofKind));
     return head;
+}
+
+// The line that names the setting a text is run under, when its head was
+// read under the one the database does not have; the setting lasts to the
+// end of the script.
+QString settingLine(const Head& head)
+{
+    if (head.quotedIdentifiers == head.databaseSetting) return QString();
+    return u"SET QUOTED_IDENTIFIER "_s + (head.quotedIdentifiers ? u"ON"_s : u"OFF"_s) + kCrLf;
 }
 
 int32_t newId(const Target& t)
@@ -228,9 +265,8 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
         }
     }
     QString script = QStringList{u"SETUSER"_s, QString::fromUtf16(words(kind).drop) + qualified(t), u"GO"_s,
-                                 u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, asStored(newText), u"GO"_s,
-                                 u"SETUSER"_s,
-                                 restore}
+                                 settingLine(head) + u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s,
+                                 asStored(newText), u"GO"_s, u"SETUSER"_s, restore}
                          .join(kCrLf);
     if (procedure) script = t.wrap(t.id, t.cachedName, QString(), QString(), script);
     t.executeTransaction(u"USE "_s + Utility::QuoteName(t.database) + kCrLf + script);
@@ -291,7 +327,8 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
     }
     const QString script = QStringList{u"USE "_s + Utility::QuoteName(t.database), u"SETUSER"_s, unbind, u"GO"_s,
                                        QString::fromUtf16(w.drop) + qualified(t), u"GO"_s,
-                                       u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, newText, u"GO"_s,
+                                       settingLine(head) + u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s,
+                                       newText, u"GO"_s,
                                        u"SETUSER"_s, bind}
                                .join(kCrLf);
     t.executeTransaction(script);

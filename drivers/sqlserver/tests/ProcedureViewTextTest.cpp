@@ -181,6 +181,35 @@ TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)
               u"Specified name 'sales' does not match current name 'Sales' of view."_s);
 }
 
+// The era's scripts name their objects in double quotes under SET
+// QUOTED_IDENTIFIER ON, in a database whose own setting is off (the 7
+// build; the 6.5 build always reads them so).
+TEST_F(ProcedureViewTextTest, NamesInDoubleQuotesAreReadUnderEitherSetting)
+{
+    run("SET QUOTED_IDENTIFIER ON\r\nGO\r\nUSE Shop\r\nGO\r\n"
+        "create view \"Order Totals\" AS\r\nSELECT Region, Total FROM Orders\r\nGO\r\n"
+        "create procedure \"Ten Largest\" AS\r\nSELECT Total FROM Orders\r\nGO\r\n");
+    ASSERT_EQ(rows(u"SELECT DATABASEPROPERTY('Shop', 'IsQuotedIdentifiersEnabled')"_s), QStringList{u"0"_s});
+    const auto view = object<kxsq70::View>(u"Views"_s, u"dbo."_s + delimited(u"Order Totals"_s));
+    const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo."_s + delimited(u"Ten Largest"_s));
+    ASSERT_TRUE(view && proc);
+    const QString viewText = u"create view \"Order Totals\" AS\r\nSELECT Region, Qty FROM Orders"_s;
+    const QString script = scriptOf(*view, Kind::View, viewText + u"\r\nGO"_s);
+    if constexpr (!kxsq70::k65) {
+        EXPECT_TRUE(script.contains(u"GO\r\nSET QUOTED_IDENTIFIER ON\r\nSETUSER 'dbo'\r\nGO\r\n"_s))
+            << "the script names the setting the head was read under: " << script.toStdString();
+    }
+    EXPECT_EQ(object<kxsq70::View>(u"Views"_s, u"dbo."_s + delimited(u"Order Totals"_s))->Text(), viewText + u"\r\nGO"_s);
+    const QString procText = u"create procedure \"Ten Largest\" AS\r\nSELECT Qty FROM Orders"_s;
+    EXPECT_EQ(raised([&] { proc->putText(procText); }).message, QString());
+    EXPECT_EQ(proc->Text(), procText);
+    // Read as a name, the quoted head is checked as one.
+    EXPECT_EQ(raised([&] { proc->putText(u"create procedure \"Ten Smallest\" AS SELECT 1"_s); }).message,
+              u"Specified name 'Ten Smallest' does not match current name 'Ten Largest' of stored procedure."_s);
+    EXPECT_EQ(raised([&] { proc->putText(u"create procedure 'Ten Largest' AS SELECT 1"_s); }).message,
+              u"Invalid syntax. Expecting 'CREATE PROC[EDURE] proc-name ...'"_s);
+}
+
 TEST_F(ProcedureViewTextTest, AScriptTheServerRefusesLeavesTheObjectAsItWas)
 {
     const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);

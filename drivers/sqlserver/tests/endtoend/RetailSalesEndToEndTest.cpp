@@ -91,9 +91,11 @@ const SearchCase kSearches[] = {
 };
 
 const ReplaceCase kReplaces[] = {
+    // The texts that name their objects in double quotes ("Order Info",
+    // "Fax Default") are saved by both builds.
     {"KeyTerm", "Customer", "Client",
-     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 11, 2, 12}},
-    {"FieldName", "Fax", "Facsimile", k65 ? ReplaceFigures{7, 0, 5, 5, 0, 7} : ReplaceFigures{7, 0, 5, 4, 1, 6}},
+     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 13, 0, 14}},
+    {"FieldName", "Fax", "Facsimile", {7, 0, 5, 5, 0, 7}},
     {"FieldNameWithSpaces", "Date Of Birth", "Birthdate", {1, 0, 1, 1, 0, 1}},
     {"TableName", "tblSalesOrder", "Sale$ Order Table",
      k65 ? ReplaceFigures{3, 0, 3, 1, 2, 1} : ReplaceFigures{4, 0, 4, 2, 2, 2}},
