@@ -201,6 +201,44 @@ int32_t newId(const Target& t)
     return com::vb::CLng(rows->Value(1, 1));
 }
 
+QString staleMessage(const Target& t)
+{
+    return u"The text of "_s + Utility::QuoteName(t.owner()) + u'.' + Utility::QuoteName(t.cachedName) +
+           u" was changed by another user since it was read. It was not saved."_s;
+}
+
+// The first batch of a write: the object is still the one read, its row
+// held to the end of the transaction.
+QString staleGuard(const Target& t, const QString& message)
+{
+    return u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(t.id) + u" AND name='"_s +
+           literalText(t.cachedName) + u"') RAISERROR('"_s + literalText(message) + u"', 16, 1)"_s + kCrLf + u"GO"_s;
+}
+
+// Runs a write's script behind its guard; a refusal as stale is kept.
+void executeGuarded(const Target& t, const QString& useLine, const QString& script)
+{
+    const QString message = staleMessage(t);
+    if (t.isStale && t.isStale()) refuse(message);
+    try {
+        t.executeTransaction(useLine + kCrLf + staleGuard(t, message) + kCrLf + script);
+    } catch (const com::Error& e) {
+        if (e.description().contains(message)) {
+            if (t.markStale) t.markStale();
+            if (t.renewId) {
+                try {
+                    t.renewId(newId(t));
+                } catch (const com::Error&) {
+                    // The other user dropped it: the name fails to read, as
+                    // for any object dropped meanwhile.
+                }
+            }
+        }
+        throw;
+    }
+}
+
+
 // The batches of a text that holds "GO" lines (a numbered group, a view
 // with its column grants) as the server keeps them: Get writes an empty
 // line on each side of a "GO" line between members, which are no part of
@@ -269,7 +307,7 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
                                  asStored(newText), u"GO"_s, u"SETUSER"_s, restore}
                          .join(kCrLf);
     if (procedure) script = t.wrap(t.id, t.cachedName, QString(), QString(), script);
-    t.executeTransaction(u"USE "_s + Utility::QuoteName(t.database) + kCrLf + script);
+    executeGuarded(t, u"USE "_s + Utility::QuoteName(t.database), script);
     return newId(t);
 }
 
@@ -325,13 +363,13 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
                 Utility::QuoteName(table) + u'.' + Utility::QuoteName(textValue(rows.get(), r, 4)));
         }
     }
-    const QString script = QStringList{u"USE "_s + Utility::QuoteName(t.database), u"SETUSER"_s, unbind, u"GO"_s,
+    const QString script = QStringList{u"SETUSER"_s, unbind, u"GO"_s,
                                        QString::fromUtf16(w.drop) + qualified(t), u"GO"_s,
                                        settingLine(head) + u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s,
                                        newText, u"GO"_s,
                                        u"SETUSER"_s, bind}
                                .join(kCrLf);
-    t.executeTransaction(script);
+    executeGuarded(t, u"USE "_s + Utility::QuoteName(t.database), script);
     return newId(t);
 }
 

@@ -11,6 +11,15 @@
 // unbound from its data types and columns, dropped, created again and bound
 // again, each bind under the same SETUSER as its unbind.
 //
+// Two users: the script's first batch checks, inside the transaction and
+// holding the object's sysobjects row to its end, that the object is still
+// the one whose text was read (the id it was read by: every re-creation
+// gives the object a new one), and raises "stale" when another user has
+// re-created it since; the write is then refused, the other user's text
+// stays, and every later write of that object in the activation is refused
+// as well (before anything is sent); the object takes the id of the
+// object as the other user left it, so that its name still reads.
+//
 // The text is tested before anything is sent: CREATE of the right kind, the
 // object's owner (case-blind) and name (exact); no encryption for procedures
 // and views; AS after the name for rules and defaults.
@@ -48,6 +57,12 @@ struct Target {
     std::function<void(const QString&)> executeTransaction;  // the project's, with "USE" in front
     // The project's Wrap (procedures only): id, name, old column, new column, script.
     std::function<QString(int32_t, const QString&, const QString&, const QString&, const QString&)> wrap;
+    // The project's memory of texts refused as stale (Project::MarkStale).
+    std::function<bool()> isStale;
+    std::function<void()> markStale;
+    // The object takes the id of the object as it now is (after a refusal
+    // as stale).
+    std::function<void(int32_t)> renewId;
 };
 
 QString Get(Kind kind, const Target& target);
@@ -68,6 +83,9 @@ Target targetOf(Object& object)
     t.uid = object.UID();
     t.owner = [&object] { return KX_CALL(object.Owner()); };
     t.executeTransaction = [p](const QString& script) { KX_CALL(p->ExecuteTransaction(script)); };
+    t.isStale = [p, uid = t.uid, name = t.cachedName] { return p->IsStale(uid, name); };
+    t.markStale = [p, uid = t.uid, name = t.cachedName] { p->MarkStale(uid, name); };
+    t.renewId = [&object](int32_t id) { object.RenewID(id); };
     t.wrap = [p](int32_t id, const QString& name, const QString& oldColumn, const QString& newColumn,
                  const QString& script) { return KX_CALL(p->Wrap(id, name, oldColumn, newColumn, script)); };
     return t;

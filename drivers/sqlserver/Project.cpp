@@ -338,12 +338,26 @@ com::ComPtr<kxdrv::ICollection> Project::GetCollection(const QString& Collection
 void Project::Deactivate()
 {
     zkhandler::guard(u"Project", u"IProject_Deactivate", [&] {
+        m_stale.clear();
         if (!m_connection) return;
         KX_CALL(m_connection->Deactivate());
         m_connection = nullptr;
         m_connectionAttempted = false;
     });
 }
+
+namespace {
+
+QString staleKey(int32_t uid, const QString& name) { return QString::number(uid) + u'.' + name; }
+
+}  // namespace
+
+void Project::MarkStale(int32_t uid, const QString& name)
+{
+    if (!IsStale(uid, name)) m_stale << staleKey(uid, name);
+}
+
+bool Project::IsStale(int32_t uid, const QString& name) const { return m_stale.contains(staleKey(uid, name)); }
 
 void Project::ResetActivationFlags()
 {

@@ -118,6 +118,14 @@ public:
     void WrapCheckConstraints(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
                               const QString& NewColumnName, QString& Before, QString& After);
 
+    // Texts refused as changed by another user since they were read, by
+    // object (owner's user id and name): a later write of the same object
+    // in this activation is refused too, so a second pass over a run's
+    // references cannot write over the other user's text. Deactivate forgets
+    // them.
+    void MarkStale(int32_t uid, const QString& name);
+    bool IsStale(int32_t uid, const QString& name) const;
+
     // The activation state.
     bool ConnectionAttempted() const { return m_connectionAttempted; }
     bool Connected() const { return bool(m_connection); }
@@ -153,6 +161,7 @@ private:
     com::ComPtr<kxlib::IODBCConnection> m_connection;
     bool m_connectionAttempted = false;
     bool m_collectionsMade = false;
+    QStringList m_stale;
     // The collections in the order of their names (case-blind).
     std::vector<std::pair<QString, com::ComPtr<com::IDispatch>>> m_collections;
 };

@@ -4,6 +4,8 @@
 // and article references restored.
 #include "TextFixture.h"
 
+#include <com/LateBound.h>
+
 #include <StoredProcedure.h>
 #include <View.h>
 
@@ -208,6 +210,62 @@ TEST_F(ProcedureViewTextTest, NamesInDoubleQuotesAreReadUnderEitherSetting)
               u"Specified name 'Ten Smallest' does not match current name 'Ten Largest' of stored procedure."_s);
     EXPECT_EQ(raised([&] { proc->putText(u"create procedure 'Ten Largest' AS SELECT 1"_s); }).message,
               u"Invalid syntax. Expecting 'CREATE PROC[EDURE] proc-name ...'"_s);
+}
+
+// Another user (another process) re-creates the object between the read
+// of its text and the write: the write is refused as stale and the other
+// user's text stays; a second object for it (the next pass of a run) is
+// refused too, until the activation ends.
+TEST_F(ProcedureViewTextTest, ATextAnotherUserChangedSinceItWasReadIsRefusedAsStale)
+{
+    const struct {
+        const char* collection;
+        const char* name;
+        const char* theirs;  // the other user's text
+        const char* ours;
+        const char* message;
+    } cases[] = {
+        {"StoredProcedures", "dbo.MyProc", "CREATE PROCEDURE MyProc AS SELECT Region FROM Orders",
+         "CREATE PROCEDURE MyProc AS SELECT Total FROM Orders",
+         "The text of dbo.MyProc was changed by another user since it was read. It was not saved."},
+        {"Views", "dbo.Sales", "CREATE VIEW Sales AS SELECT Region FROM Orders",
+         "CREATE VIEW Sales AS SELECT Total FROM Orders",
+         "The text of dbo.Sales was changed by another user since it was read. It was not saved."},
+    };
+    for (const auto& c : cases) {
+        const QString collection = QString::fromLatin1(c.collection), name = QString::fromLatin1(c.name);
+        const auto dispatch = [](const com::ComPtr<kxdrv::IObject>& o) {
+            com::ComPtr<com::IDispatch> d;
+            o->QueryInterface(com::IDispatch::iid(), d.putVoid());
+            return d;
+        };
+        const auto text = [&](const com::ComPtr<kxdrv::IObject>& o) {
+            return com::vb::CStr(com::getProperty(dispatch(o).get(), u"Text"_s)).section(u"\r\n"_s, 0, 0);
+        };
+        const auto put = [&](const com::ComPtr<kxdrv::IObject>& o) {
+            return raised([&] { com::putProperty(dispatch(o).get(), u"Text"_s, com::Variant(QString::fromLatin1(c.ours))); });
+        };
+        const auto mine = shop->GetCollection(collection)->GetObject(name);
+        ASSERT_TRUE(mine) << c.name;
+        ASSERT_NE(text(mine), QString::fromLatin1(c.theirs));
+        const QString kind = collection == u"Views"_s ? u"VIEW"_s : u"PROCEDURE"_s;
+        run("USE Shop\r\nGO\r\nDROP " + kind.toUtf8() + " " + name.toUtf8() + "\r\nGO\r\n" + c.theirs + "\r\nGO\r\n");
+        const Raised stale = put(mine);
+        EXPECT_NE(stale.number, 0) << c.name;
+        EXPECT_TRUE(stale.message.contains(QString::fromLatin1(c.message))) << stale.message.toStdString();
+        const auto next = shop->GetCollection(collection)->GetObject(name);
+        EXPECT_EQ(text(next), QString::fromLatin1(c.theirs)) << "the other user's text stays";
+        const Raised again = put(next);
+        EXPECT_EQ(again.number, -32767) << c.name;
+        EXPECT_EQ(again.message, QString::fromLatin1(c.message));
+        EXPECT_EQ(text(next), QString::fromLatin1(c.theirs));
+    }
+    // A new activation reads afresh and writes.
+    shop->Deactivate();
+    const auto fresh = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
+    (void)fresh->Text();
+    EXPECT_EQ(raised([&] { fresh->putText(u"CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders"_s); }).message, QString());
+    EXPECT_EQ(fresh->Text(), u"CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders"_s);
 }
 
 TEST_F(ProcedureViewTextTest, AScriptTheServerRefusesLeavesTheObjectAsItWas)
