@@ -525,6 +525,7 @@ void Column::putName(const QString& Name)
         if (!columns) throw com::vbError(91);
         KX_CALL(columns->UpdateKey(old, Name));
         m_row.name = Name;
+        TablePartSql::projectOf(&t)->NoteRename(old, Name);
     });
 }
 

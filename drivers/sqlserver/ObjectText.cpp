@@ -414,8 +414,16 @@ QString Get(Kind kind, const Target& t)
 
 int32_t Put(Kind kind, const Target& target, const QString& newText)
 {
-    if (kind == Kind::StoredProcedure || kind == Kind::View) return putProcedureOrView(kind, target, newText);
-    return putRuleOrDefault(kind, target, newText);
+    try {
+        const int32_t id = kind == Kind::StoredProcedure || kind == Kind::View
+                               ? putProcedureOrView(kind, target, newText)
+                               : putRuleOrDefault(kind, target, newText);
+        if (target.noteWrite) target.noteWrite(true);
+        return id;
+    } catch (const com::Error&) {
+        if (target.noteWrite) target.noteWrite(false);
+        throw;
+    }
 }
 
 }  // namespace kxsq70::ObjectText

@@ -60,6 +60,8 @@ struct Target {
     // The project's memory of texts refused as stale (Project::MarkStale).
     std::function<bool()> isStale;
     std::function<void()> markStale;
+    // The project's note of the write's outcome (Project::NoteTextWrite).
+    std::function<void(bool)> noteWrite;
     // The object takes the id of the object as it now is (after a refusal
     // as stale).
     std::function<void(int32_t)> renewId;
@@ -85,6 +87,7 @@ Target targetOf(Object& object)
     t.executeTransaction = [p](const QString& script) { KX_CALL(p->ExecuteTransaction(script)); };
     t.isStale = [p, uid = t.uid, name = t.cachedName] { return p->IsStale(uid, name); };
     t.markStale = [p, uid = t.uid, name = t.cachedName] { p->MarkStale(uid, name); };
+    t.noteWrite = [p, uid = t.uid, name = t.cachedName](bool saved) { p->NoteTextWrite(uid, name, saved); };
     t.renewId = [&object](int32_t id) { object.RenewID(id); };
     t.wrap = [p](int32_t id, const QString& name, const QString& oldColumn, const QString& newColumn,
                  const QString& script) { return KX_CALL(p->Wrap(id, name, oldColumn, newColumn, script)); };

@@ -126,6 +126,15 @@ public:
     void MarkStale(int32_t uid, const QString& name);
     bool IsStale(int32_t uid, const QString& name) const;
 
+    // A replacement run's renames (of objects and columns) and the texts it
+    // wrote, in this activation: a text whose last write failed stays noted
+    // until one succeeds. Deactivate, while the connection is still open,
+    // logs one prbRenameIncomplete naming the noted texts that still name an
+    // old name (as an identifier), when there are renames and such texts;
+    // then it forgets both. The report's own failures are not raised.
+    void NoteRename(const QString& oldName, const QString& newName);
+    void NoteTextWrite(int32_t uid, const QString& name, bool saved);
+
     // The activation state.
     bool ConnectionAttempted() const { return m_connectionAttempted; }
     bool Connected() const { return bool(m_connection); }
@@ -162,6 +171,9 @@ private:
     bool m_connectionAttempted = false;
     bool m_collectionsMade = false;
     QStringList m_stale;
+    QStringList m_renamedFrom, m_renames;
+    std::vector<std::pair<int32_t, QString>> m_unsaved;
+    void reportIncompleteRename();
     // The collections in the order of their names (case-blind).
     std::vector<std::pair<QString, com::ComPtr<com::IDispatch>>> m_collections;
 };
