@@ -223,7 +223,18 @@ void executeGuarded(const Target& t, const QString& useLine, const QString& scri
     try {
         t.executeTransaction(useLine + kCrLf + staleGuard(t, message) + kCrLf + script);
     } catch (const com::Error& e) {
-        if (e.description().contains(message)) {
+        // Stale when the guard said so, or when the object read is gone by
+        // now: a write that met the other user's (a lock it waited for)
+        // fails with another message, and its retry's is not kept.
+        bool stale = e.description().contains(message);
+        if (!stale) {
+            try {
+                stale = query(t, {u"SELECT id FROM sysobjects WHERE id="_s + QString::number(t.id)})->RowCount() == 0;
+            } catch (const com::Error&) {
+                // The write's own error is the one to raise.
+            }
+        }
+        if (stale) {
             if (t.markStale) t.markStale();
             if (t.renewId) {
                 try {
