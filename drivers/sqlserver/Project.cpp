@@ -383,7 +383,7 @@ void Project::NoteTextWrite(int32_t uid, const QString& name, bool saved)
 void Project::reportIncompleteRename()
 {
     if (m_renames.isEmpty() || m_unsaved.empty() || !m_connection) return;
-    QString database = m_databaseName;
+    const QString& database = m_databaseName;
     const QString use = u"USE "_s + Utility::QuoteName(database) + kLineBreak;
     const bool quoted = QuotedIdentifiers();
     QStringList named;
