@@ -22,10 +22,15 @@
 //
 // The text is tested before anything is sent: CREATE of the right kind, the
 // object's owner (case-blind) and name (exact); no encryption for procedures
-// and views; AS after the name for rules and defaults.
+// and views; AS after the name for rules and defaults. The head is read
+// under the database's QUOTED_IDENTIFIER setting and, when it is no valid
+// head there, under the other one (a name in double quotes); a text read
+// under the other one is run under it, the script naming it with a SET
+// QUOTED_IDENTIFIER line before the text's batch.
 //
 // Failures: a refused text raises -32767 with the class's message and an
-// empty source; a permission code outside the known ones raises the
+// empty source; a stale text the server's error naming it (50000), or,
+// refused again in the same activation, -32767 with the same message; a permission code outside the known ones raises the
 // invalid-case-selector error (-32753); a failed query or script raises the
 // connection's error (the script is rolled back whole); an id query that
 // finds no row after a successful script raises error 9 (the change stands).
