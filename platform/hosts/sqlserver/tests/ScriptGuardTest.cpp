@@ -4,6 +4,8 @@
 // its column (ADD CONSTRAINT ... CHECK (...) FOR column).
 #include "ServerFixture.h"
 
+#include <memory>
+
 using namespace sqlsrv;
 using namespace sqlsrv::test;
 
@@ -14,16 +16,19 @@ protected:
     void SetUp() override
     {
         ServerFixture::SetUp();
-        open(c, QLatin1String(GetParam()));
-        ASSERT_EQ(c.transaction(QStringLiteral("CREATE DATABASE Shop")).text, QString());
-        ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nCREATE TABLE t (a int NULL, b int NULL)")).text, QString());
+        // Made after the fixture names the test's own driver list.
+        cp = std::make_unique<OdbcClient>();
+        open(c(), QLatin1String(GetParam()));
+        ASSERT_EQ(c().transaction(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+        ASSERT_EQ(c().transaction(QStringLiteral("USE Shop\r\nCREATE TABLE t (a int NULL, b int NULL)")).text, QString());
     }
     QString one(const QString& sql)
     {
-        const Fetched f = c.query(QStringLiteral("USE Shop\r\n") + sql);
+        const Fetched f = c().query(QStringLiteral("USE Shop\r\n") + sql);
         return f.rows.empty() ? QString() : f.rows.front().join(QLatin1Char('|'));
     }
-    OdbcClient c;
+    OdbcClient& c() { return *cp; }
+    std::unique_ptr<OdbcClient> cp;
 };
 
 }  // namespace
@@ -34,12 +39,12 @@ TEST_P(ScriptGuardTest, AGuardRaisesItsTextAndTheWholeScriptIsUndone)
     ASSERT_FALSE(id.isEmpty());
     const QString holds = QStringLiteral("IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id=%1 AND name='t') "
                                          "RAISERROR('t is gone', 16, 1)").arg(id);
-    EXPECT_EQ(c.transaction(QStringLiteral("USE Shop\r\n") + holds + QStringLiteral("\r\nGO\r\nCREATE RULE r1 AS @v > 0"))
+    EXPECT_EQ(c().transaction(QStringLiteral("USE Shop\r\n") + holds + QStringLiteral("\r\nGO\r\nCREATE RULE r1 AS @v > 0"))
                   .text,
               QString());
     EXPECT_EQ(one(QStringLiteral("SELECT name FROM sysobjects WHERE name='r1'")), QStringLiteral("r1"));
 
-    const Diag raised = c.transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE RULE r2 AS @v > 0\r\nGO\r\n"
+    const Diag raised = c().transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE RULE r2 AS @v > 0\r\nGO\r\n"
                                                      "IF EXISTS (SELECT id FROM sysobjects WHERE name='r1') "
                                                      "RAISERROR('r1 is ''there''', 16, 1)\r\nGO\r\nCREATE RULE r3 AS @v > 0"));
     EXPECT_EQ(raised.native, 50000);
@@ -48,7 +53,7 @@ TEST_P(ScriptGuardTest, AGuardRaisesItsTextAndTheWholeScriptIsUndone)
     EXPECT_EQ(one(QStringLiteral("SELECT name FROM sysobjects WHERE name='r3'")), QString()) << "never run";
 
     // Any other IF stays a statement the server does not run.
-    EXPECT_NE(c.transaction(QStringLiteral("USE Shop\r\nIF EXISTS (SELECT id FROM sysobjects) RAISERROR('x', 16, 1) "
+    EXPECT_NE(c().transaction(QStringLiteral("USE Shop\r\nIF EXISTS (SELECT id FROM sysobjects) RAISERROR('x', 16, 1) "
                                            "ELSE RAISERROR('y', 16, 1)"))
                   .native,
               50000);
@@ -56,7 +61,7 @@ TEST_P(ScriptGuardTest, AGuardRaisesItsTextAndTheWholeScriptIsUndone)
 
 TEST_P(ScriptGuardTest, ACheckForAColumnIsThatColumnsOwn)
 {
-    ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nALTER TABLE t ADD CONSTRAINT CK_b CHECK (b > 0) FOR b\r\n"
+    ASSERT_EQ(c().transaction(QStringLiteral("USE Shop\r\nALTER TABLE t ADD CONSTRAINT CK_b CHECK (b > 0) FOR b\r\n"
                                            "ALTER TABLE t ADD CONSTRAINT CK_ab CHECK (a <> b)"))
                   .text,
               QString());
@@ -68,7 +73,7 @@ TEST_P(ScriptGuardTest, ACheckForAColumnIsThatColumnsOwn)
     EXPECT_EQ(one(QStringLiteral("SELECT k.colid FROM sysconstraints k INNER JOIN sysobjects o ON o.id=k.constid "
                                  "WHERE o.name='CK_ab'")),
               QStringLiteral("0"));
-    EXPECT_NE(c.transaction(QStringLiteral("USE Shop\r\nALTER TABLE t ADD CONSTRAINT CK_c CHECK (a > 0) FOR c")).native, 0)
+    EXPECT_NE(c().transaction(QStringLiteral("USE Shop\r\nALTER TABLE t ADD CONSTRAINT CK_c CHECK (a > 0) FOR c")).native, 0)
         << "no column c";
 }
 
