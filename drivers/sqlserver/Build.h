@@ -99,6 +99,9 @@ struct BuildFacts {
     ClassIds mergePublication, mergeArticles, mergeArticle, mergeSubsetFilters, mergeSubsetFilter;
     // A transactional or snapshot publication and its articles.
     ClassIds publication, articles, article;
+    // The problem of a replacement run whose renames were saved while texts
+    // that name the old names were not.
+    ClassIds renameIncomplete;
 };
 
 // The bitmap resources of the driver library (16 by 16 on magenta): the
@@ -167,6 +170,7 @@ inline constexpr BuildFacts kBuild{
     {u"{EF658C71-AFFA-4931-BA27-78FB31044655}", u"{3D899B81-411B-4099-9982-6D98AB9FD953}"},
     {u"{548D59C8-63BE-434C-A0DD-54B4EDD01AED}", u"{5B536FA1-3630-4834-9CF6-2EFE1623D5D2}"},
     {u"{56972267-5F20-4513-885E-060EEFA39710}", u"{BD18D5D0-D0C4-426E-ADD9-AE7287A101E8}"},
+    {u"{0C05D02A-5D0C-46DB-A219-B25B84464580}", u"{B5351D66-2E6D-443D-B8E8-11CE46E63BC1}"},
 };
 
 // The replication enumerations of the type library (shared by the

@@ -55,8 +55,13 @@ const com::InterfaceDescription& Check::dispatchTable()
     return table;
 }
 
+QString Check::columnClause(const QString& column)
+{
+    return column.isEmpty() ? QString() : u" FOR "_s + Utility::QuoteName(column);
+}
+
 QString Check::recreateScript(const QString& owner, const QString& table, const QString& name, const QString& text,
-                              bool enabled, bool replication, bool resetUser)
+                              bool enabled, bool replication, bool resetUser, const QString& column)
 {
     const QString alter = u"ALTER TABLE "_s + Utility::QuoteName(owner) + u'.' + Utility::QuoteName(table);
     const QString constraint = Utility::QuoteName(name);
@@ -64,7 +69,7 @@ QString Check::recreateScript(const QString& owner, const QString& table, const 
     if (resetUser) script = u"SETUSER"_s + kLineBreak;
     script += alter + kLineBreak + u"DROP CONSTRAINT "_s + constraint + kLineBreak + u"GO"_s + kLineBreak;
     script += alter + kLineBreak + u"ADD CONSTRAINT "_s + constraint + kLineBreak + u"CHECK"_s
-              + (replication ? u" "_s : u" NOT FOR REPLICATION "_s) + text;
+              + (replication ? u" "_s : u" NOT FOR REPLICATION "_s) + text + columnClause(column);
     // Disabling is a statement of its own: ADD ... WITH NOCHECK would only
     // skip the existing rows, not disable the constraint.
     if (!enabled && !k65)
@@ -141,8 +146,11 @@ void Check::recreate(const QString* text, const bool* enabled, const bool* repli
     // The 6.5 build never disables: its constraints are re-created enabled.
     const bool insert = k65 || (enabled ? *enabled : KX_CALL(EnableForInsert()));
     const bool forReplication = replication ? *replication : KX_CALL(EnableForReplication());
+    Project* p = TablePartSql::projectOf(&t);
+    const QString column = KX_CALL(Utility::GetCheckColumn(KX_CALL(p->Connection()).get(), p->DatabaseName(),
+                                                           constraintValue(t, u"SELECT chk.id"_s, m_name)));
     const QString script = recreateScript(KX_CALL(t.Owner()), KX_CALL(t.getName()), m_name, condition, insert,
-                                          forReplication, text != nullptr);
+                                          forReplication, text != nullptr, column);
     TablePartSql::execute(&t, {script});
 }
 

@@ -7,7 +7,9 @@
 //
 // A write of Text or of a flag re-creates the constraint under the same
 // name in one transaction: DROP CONSTRAINT, ADD CONSTRAINT <name> CHECK
-// [NOT FOR REPLICATION] <text>, and, when it is to be disabled for inserts
+// [NOT FOR REPLICATION] <text> [FOR <column>] (a column's own check stays
+// that column's: syscolumns.domain and sysconstraints.colid keep naming
+// it), and, when it is to be disabled for inserts
 // and updates, a separate ALTER TABLE ... NOCHECK CONSTRAINT <name>. The
 // other two inputs are read just before. Such writes do not pass through the
 // project's replication wrapper. A text is tokenized first and must be one
@@ -66,9 +68,13 @@ public:
 
     // The script that re-creates a constraint (without the USE line): with
     // `resetUser` a SETUSER line first; `enabled` false adds the NOCHECK
-    // statement; `replication` false writes NOT FOR REPLICATION.
+    // statement; `replication` false writes NOT FOR REPLICATION; a
+    // `column` makes it that column's own check again ("FOR column").
     static QString recreateScript(const QString& owner, const QString& table, const QString& name,
-                                  const QString& text, bool enabled, bool replication, bool resetUser);
+                                  const QString& text, bool enabled, bool replication, bool resetUser,
+                                  const QString& column = QString());
+    // What follows a check's text when it is a column's own: " FOR column".
+    static QString columnClause(const QString& column);
 
 private:
     Table& table();

@@ -395,10 +395,14 @@ QString Column::BoundRule()
     return zkhandler::guard(u"Column", u"BoundRule", [&] {
         ensureLoaded();
         if (m_row.ruleId == 0) zkhandler::RaiseUndefinedProperty();
-        return TablePartSql::firstText(
-            &table(), columnLines(u"SELECT rul.name"_s,
-                                  u"FROM syscolumns AS col INNER JOIN sysobjects AS rul ON rul.id=col.domain"_s,
-                                  m_tableId, m_row.columnId));
+        // The column's own CHECK constraint keeps its id in domain too: that
+        // is no rule bound to the column, so the rule reads empty.
+        bool found = false;
+        const QString name = queryName(
+            columnLines(u"SELECT rul.name"_s, u"FROM syscolumns AS col INNER JOIN sysobjects AS rul ON rul.id=col.domain"_s,
+                        m_tableId, m_row.columnId, u"AND rul.type='R'"_s),
+            found);
+        return found ? name : QString();
     });
 }
 
@@ -521,6 +525,7 @@ void Column::putName(const QString& Name)
         if (!columns) throw com::vbError(91);
         KX_CALL(columns->UpdateKey(old, Name));
         m_row.name = Name;
+        TablePartSql::projectOf(&t)->NoteRename(old, Name);
     });
 }
 

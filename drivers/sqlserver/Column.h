@@ -9,7 +9,9 @@
 // BoundRule, IdentitySeed and IdentityIncrement, which query the server each
 // time. A property that does not apply to the column's type (or state)
 // raises -32749 "Undefined property.", which the object library counts as
-// benign. Every write builds one T-SQL script, frames it with the project's
+// benign. BoundRule names only a rule bound with sp_bindrule (a domain of
+// type 'R'): the column's own CHECK, whose id domain holds as well, reads
+// as an empty rule. Every write builds one T-SQL script, frames it with the project's
 // Wrap (the replication articles and check constraints that depend on the
 // table are dropped before it and re-created after it) and runs it as one
 // transaction (Project::ExecuteTransaction).

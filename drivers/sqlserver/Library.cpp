@@ -85,6 +85,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         problem(prbOpenConnection::dispatchTable(), _prbOpenConnection::kind(), prbOpenConnection::classId());
         problem(prbOpenDatabase::dispatchTable(), _prbOpenDatabase::kind(), prbOpenDatabase::classId());
         problem(prbSlowConnection::dispatchTable(), _prbSlowConnection::kind(), prbSlowConnection::classId());
+        problem(prbRenameIncomplete::dispatchTable(), _prbRenameIncomplete::kind(), prbRenameIncomplete::classId());
         // The classes only the driver creates.
         const auto object = [&b](const com::InterfaceDescription& table, const QString& name,
                                  const com::CLSID& clsid) {
@@ -137,6 +138,7 @@ const std::vector<com::ClassEntry>& classTable()
         t.push_back(problemEntry<_prbOpenConnection>());
         t.push_back(problemEntry<_prbOpenDatabase>());
         t.push_back(problemEntry<_prbSlowConnection>());
+        t.push_back(problemEntry<_prbRenameIncomplete>());
         return t;
     }();
     return table;

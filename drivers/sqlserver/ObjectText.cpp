@@ -117,14 +117,20 @@ QString procedureAction(int32_t action)
 struct Head {
     QString owner;
     QString name;
+    bool valid = false;
+    bool encrypted = false;
+    bool quotedIdentifiers = false;  // the setting the head was read under
+    bool databaseSetting = false;    // the database's own
 };
 
-Head checkHead(Kind kind, const Target& t, const QString& newText)
+// The head as read under one QUOTED_IDENTIFIER setting.
+Head readHead(Kind kind, const QString& owner, const QString& newText, bool quotedIdentifiers)
 {
     const Words& w = words(kind);
-    Head head{t.owner(), QString()};
+    Head head{owner, QString()};
+    head.quotedIdentifiers = quotedIdentifiers;
     TSQLStatement statement;
-    bool valid = statement.Initialize(newText, t.quotedIdentifiers());
+    bool valid = statement.Initialize(newText, quotedIdentifiers);
     const auto keyword = [&](int32_t i, const char16_t* value) {
         return value && statement.TokenClass(i) == tokKeyword && statement.TokenValue(i) == QStringView(value);
     };
@@ -145,7 +151,29 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
     } else if (!keyword(i, u"AS")) {
         valid = false;
     }
-    if (!valid) refuse(QString::fromUtf16(w.syntax));
+    head.valid = valid;
+    head.encrypted = encrypted;
+    return head;
+}
+
+// Reads the head under the database's QUOTED_IDENTIFIER setting and, when
+// it is no valid head there, under the other one, as the transaction that
+// runs the text tries both: the era's scripts create "Order Details" under
+// SET QUOTED_IDENTIFIER ON in databases whose setting is off. Raises the
+// refusal of the first test that fails.
+Head checkHead(Kind kind, const Target& t, const QString& newText)
+{
+    const Words& w = words(kind);
+    const QString owner = t.owner();
+    const bool database = t.quotedIdentifiers();
+    Head head = readHead(kind, owner, newText, database);
+    if (!head.valid) {
+        Head other = readHead(kind, owner, newText, !database);
+        if (other.valid) head = other;
+    }
+    head.databaseSetting = database;
+    if (!head.valid) refuse(QString::fromUtf16(w.syntax));
+    const bool encrypted = head.encrypted;
     if (encrypted) refuse(u"Kestrix cannot save encrypted text because it would be unable to verify the result."_s);
     const QString current = t.owner();
     if (head.owner.compare(current, Qt::CaseInsensitive) != 0)
@@ -157,12 +185,70 @@ Head checkHead(Kind kind, const Target& t, const QString& newText)
     return head;
 }
 
+// The line that names the setting a text is run under, when its head was
+// read under the one the database does not have; the setting lasts to the
+// end of the script.
+QString settingLine(const Head& head)
+{
+    if (head.quotedIdentifiers == head.databaseSetting) return QString();
+    return u"SET QUOTED_IDENTIFIER "_s + (head.quotedIdentifiers ? u"ON"_s : u"OFF"_s) + kCrLf;
+}
+
 int32_t newId(const Target& t)
 {
     const auto rows = query(t, {u"SELECT id"_s, u"FROM sysobjects"_s, u"WHERE name='"_s + literalText(t.cachedName) + u"'"_s,
                                 u"AND uid="_s + QString::number(t.uid)});
     return com::vb::CLng(rows->Value(1, 1));
 }
+
+QString staleMessage(const Target& t)
+{
+    return u"The text of "_s + Utility::QuoteName(t.owner()) + u'.' + Utility::QuoteName(t.cachedName) +
+           u" was changed by another user since it was read. It was not saved."_s;
+}
+
+// The first batch of a write: the object is still the one read, its row
+// held to the end of the transaction.
+QString staleGuard(const Target& t, const QString& message)
+{
+    return u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(t.id) + u" AND name='"_s +
+           literalText(t.cachedName) + u"') RAISERROR('"_s + literalText(message) + u"', 16, 1)"_s + kCrLf + u"GO"_s;
+}
+
+// Runs a write's script behind its guard; a refusal as stale is kept.
+void executeGuarded(const Target& t, const QString& useLine, const QString& script)
+{
+    const QString message = staleMessage(t);
+    if (t.isStale && t.isStale()) refuse(message);
+    try {
+        t.executeTransaction(useLine + kCrLf + staleGuard(t, message) + kCrLf + script);
+    } catch (const com::Error& e) {
+        // Stale when the guard said so, or when the object read is gone by
+        // now: a write that met the other user's (a lock it waited for)
+        // fails with another message, and its retry's is not kept.
+        bool stale = e.description().contains(message);
+        if (!stale) {
+            try {
+                stale = query(t, {u"SELECT id FROM sysobjects WHERE id="_s + QString::number(t.id)})->RowCount() == 0;
+            } catch (const com::Error&) {
+                // The write's own error is the one to raise.
+            }
+        }
+        if (stale) {
+            if (t.markStale) t.markStale();
+            if (t.renewId) {
+                try {
+                    t.renewId(newId(t));
+                } catch (const com::Error&) {
+                    // The other user dropped it: the name fails to read, as
+                    // for any object dropped meanwhile.
+                }
+            }
+        }
+        throw;
+    }
+}
+
 
 // The batches of a text that holds "GO" lines (a numbered group, a view
 // with its column grants) as the server keeps them: Get writes an empty
@@ -228,12 +314,11 @@ int32_t putProcedureOrView(Kind kind, const Target& t, const QString& newText)
         }
     }
     QString script = QStringList{u"SETUSER"_s, QString::fromUtf16(words(kind).drop) + qualified(t), u"GO"_s,
-                                 u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, asStored(newText), u"GO"_s,
-                                 u"SETUSER"_s,
-                                 restore}
+                                 settingLine(head) + u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s,
+                                 asStored(newText), u"GO"_s, u"SETUSER"_s, restore}
                          .join(kCrLf);
     if (procedure) script = t.wrap(t.id, t.cachedName, QString(), QString(), script);
-    t.executeTransaction(u"USE "_s + Utility::QuoteName(t.database) + kCrLf + script);
+    executeGuarded(t, u"USE "_s + Utility::QuoteName(t.database), script);
     return newId(t);
 }
 
@@ -289,12 +374,13 @@ int32_t putRuleOrDefault(Kind kind, const Target& t, const QString& newText)
                 Utility::QuoteName(table) + u'.' + Utility::QuoteName(textValue(rows.get(), r, 4)));
         }
     }
-    const QString script = QStringList{u"USE "_s + Utility::QuoteName(t.database), u"SETUSER"_s, unbind, u"GO"_s,
+    const QString script = QStringList{u"SETUSER"_s, unbind, u"GO"_s,
                                        QString::fromUtf16(w.drop) + qualified(t), u"GO"_s,
-                                       u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s, newText, u"GO"_s,
+                                       settingLine(head) + u"SETUSER '"_s + literalText(head.owner) + u"'"_s, u"GO"_s,
+                                       newText, u"GO"_s,
                                        u"SETUSER"_s, bind}
                                .join(kCrLf);
-    t.executeTransaction(script);
+    executeGuarded(t, u"USE "_s + Utility::QuoteName(t.database), script);
     return newId(t);
 }
 
@@ -339,8 +425,16 @@ QString Get(Kind kind, const Target& t)
 
 int32_t Put(Kind kind, const Target& target, const QString& newText)
 {
-    if (kind == Kind::StoredProcedure || kind == Kind::View) return putProcedureOrView(kind, target, newText);
-    return putRuleOrDefault(kind, target, newText);
+    try {
+        const int32_t id = kind == Kind::StoredProcedure || kind == Kind::View
+                               ? putProcedureOrView(kind, target, newText)
+                               : putRuleOrDefault(kind, target, newText);
+        if (target.noteWrite) target.noteWrite(true);
+        return id;
+    } catch (const com::Error&) {
+        if (target.noteWrite) target.noteWrite(false);
+        throw;
+    }
 }
 
 }  // namespace kxsq70::ObjectText

@@ -11,12 +11,26 @@
 // unbound from its data types and columns, dropped, created again and bound
 // again, each bind under the same SETUSER as its unbind.
 //
+// Two users: the script's first batch checks, inside the transaction and
+// holding the object's sysobjects row to its end, that the object is still
+// the one whose text was read (the id it was read by: every re-creation
+// gives the object a new one), and raises "stale" when another user has
+// re-created it since; the write is then refused, the other user's text
+// stays, and every later write of that object in the activation is refused
+// as well (before anything is sent); the object takes the id of the
+// object as the other user left it, so that its name still reads.
+//
 // The text is tested before anything is sent: CREATE of the right kind, the
 // object's owner (case-blind) and name (exact); no encryption for procedures
-// and views; AS after the name for rules and defaults.
+// and views; AS after the name for rules and defaults. The head is read
+// under the database's QUOTED_IDENTIFIER setting and, when it is no valid
+// head there, under the other one (a name in double quotes); a text read
+// under the other one is run under it, the script naming it with a SET
+// QUOTED_IDENTIFIER line before the text's batch.
 //
 // Failures: a refused text raises -32767 with the class's message and an
-// empty source; a permission code outside the known ones raises the
+// empty source; a stale text the server's error naming it (50000), or,
+// refused again in the same activation, -32767 with the same message; a permission code outside the known ones raises the
 // invalid-case-selector error (-32753); a failed query or script raises the
 // connection's error (the script is rolled back whole); an id query that
 // finds no row after a successful script raises error 9 (the change stands).
@@ -48,6 +62,14 @@ struct Target {
     std::function<void(const QString&)> executeTransaction;  // the project's, with "USE" in front
     // The project's Wrap (procedures only): id, name, old column, new column, script.
     std::function<QString(int32_t, const QString&, const QString&, const QString&, const QString&)> wrap;
+    // The project's memory of texts refused as stale (Project::MarkStale).
+    std::function<bool()> isStale;
+    std::function<void()> markStale;
+    // The project's note of the write's outcome (Project::NoteTextWrite).
+    std::function<void(bool)> noteWrite;
+    // The object takes the id of the object as it now is (after a refusal
+    // as stale).
+    std::function<void(int32_t)> renewId;
 };
 
 QString Get(Kind kind, const Target& target);
@@ -68,6 +90,10 @@ Target targetOf(Object& object)
     t.uid = object.UID();
     t.owner = [&object] { return KX_CALL(object.Owner()); };
     t.executeTransaction = [p](const QString& script) { KX_CALL(p->ExecuteTransaction(script)); };
+    t.isStale = [p, uid = t.uid, name = t.cachedName] { return p->IsStale(uid, name); };
+    t.markStale = [p, uid = t.uid, name = t.cachedName] { p->MarkStale(uid, name); };
+    t.noteWrite = [p, uid = t.uid, name = t.cachedName](bool saved) { p->NoteTextWrite(uid, name, saved); };
+    t.renewId = [&object](int32_t id) { object.RenewID(id); };
     t.wrap = [p](int32_t id, const QString& name, const QString& oldColumn, const QString& newColumn,
                  const QString& script) { return KX_CALL(p->Wrap(id, name, oldColumn, newColumn, script)); };
     return t;

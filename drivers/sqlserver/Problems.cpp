@@ -101,6 +101,12 @@ const com::IID& _prbSlowConnection::iid()
     return id;
 }
 
+const com::IID& _prbRenameIncomplete::iid()
+{
+    static const com::IID id = idOf(kBuild.renameIncomplete.iid);
+    return id;
+}
+
 const ProblemKind& _prbVerifySystemRequirements::kind()
 {
     static const ProblemKind k{
@@ -173,6 +179,24 @@ const ProblemKind& _prbSlowConnection::kind()
                          "offline. For more information, refer to Microsoft KnowledgeBase article Q176257."_s);
         },
         u"prbSlowConnection"};
+    return k;
+}
+
+const ProblemKind& _prbRenameIncomplete::kind()
+{
+    static const ProblemKind k{
+        u"prbRenameIncomplete",
+        &kBuild.renameIncomplete,
+        {"ProjectName", "Renames", "Texts"},
+        [](const ProblemFields& f) { return u"SaveReplacements("_s + f[0].text + u')'; },
+        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+            d.AddText(0, u"The replacements saved into project '"_s + f[0].text + u"' renamed "_s + f[1].text +
+                             u", but these texts could not be saved and still name the old name: "_s + f[2].text +
+                             u"."_s);
+            d.AddText(1, u"Mend what kept them from being saved (their errors are in the search's results) and save "
+                         "again, or undo the replacements: the undo renames back."_s);
+        },
+        u"prbRenameIncomplete"};
     return k;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The driver's four connection problems, logged instead of raised when ODBC
 // or a server cannot be reached: prbVerifySystemRequirements,
-// prbOpenConnection, prbOpenDatabase and prbSlowConnection. Each is a
+// prbOpenConnection, prbOpenDatabase and prbSlowConnection; and
+// prbRenameIncomplete, logged when a replacement run saved a rename while
+// texts that still name the old name could not be saved. Each is a
 // creatable class of the driver's type library (kxsq70.<name>) with a
 // default interface `_<name>` holding `Initialize` alone, and IProblem; the
 // problem log copies one by creating its class from the class id and
@@ -88,6 +90,13 @@ struct _prbSlowConnection : com::IDispatch {
     virtual void Initialize(const QString& ProjectName, const QString& ServerName, int32_t ElapsedTime) = 0;
 };
 
+struct _prbRenameIncomplete : com::IDispatch {
+    static const com::IID& iid();
+    static const ProblemKind& kind();
+    // Renames: "old to new" joined by ", "; Texts: the objects, joined so.
+    virtual void Initialize(const QString& ProjectName, const QString& Renames, const QString& Texts) = 0;
+};
+
 // IProblem's table, from the object library's type library.
 const com::InterfaceDescription& problemContractTable();
 
@@ -147,5 +156,6 @@ using prbVerifySystemRequirements = Problem<_prbVerifySystemRequirements>;
 using prbOpenConnection = Problem<_prbOpenConnection>;
 using prbOpenDatabase = Problem<_prbOpenDatabase>;
 using prbSlowConnection = Problem<_prbSlowConnection>;
+using prbRenameIncomplete = Problem<_prbRenameIncomplete>;
 
 }  // namespace kxsq70

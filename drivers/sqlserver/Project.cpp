@@ -6,8 +6,12 @@
 #include "Publications.h"
 #include "Utility.h"
 #include "Wrapping.h"
+#include "CatalogValues.h"
+#include "TSQLStatement.h"
 
 #include <projects/ODBCConnection.h>
+
+#include <algorithm>
 
 #include <support/DataString.h>
 #include <ui/Metrics.h>
@@ -338,12 +342,79 @@ com::ComPtr<kxdrv::ICollection> Project::GetCollection(const QString& Collection
 void Project::Deactivate()
 {
     zkhandler::guard(u"Project", u"IProject_Deactivate", [&] {
+        m_stale.clear();
+        try {
+            reportIncompleteRename();
+        } catch (const com::Error&) {
+            // The report is a courtesy: the deactivation goes on.
+        }
+        m_renames.clear();
+        m_renamedFrom.clear();
+        m_unsaved.clear();
         if (!m_connection) return;
         KX_CALL(m_connection->Deactivate());
         m_connection = nullptr;
         m_connectionAttempted = false;
     });
 }
+
+namespace {
+
+QString staleKey(int32_t uid, const QString& name) { return QString::number(uid) + u'.' + name; }
+
+}  // namespace
+
+void Project::NoteRename(const QString& oldName, const QString& newName)
+{
+    const QString rename = oldName + u" to "_s + newName;
+    if (oldName.compare(newName, Qt::CaseInsensitive) == 0 || m_renames.contains(rename)) return;
+    m_renames << rename;
+    m_renamedFrom << oldName;
+}
+
+void Project::NoteTextWrite(int32_t uid, const QString& name, bool saved)
+{
+    const std::pair<int32_t, QString> key{uid, name};
+    const auto at = std::find(m_unsaved.begin(), m_unsaved.end(), key);
+    if (saved && at != m_unsaved.end()) m_unsaved.erase(at);
+    if (!saved && at == m_unsaved.end()) m_unsaved.push_back(key);
+}
+
+void Project::reportIncompleteRename()
+{
+    if (m_renames.isEmpty() || m_unsaved.empty() || !m_connection) return;
+    const QString& database = m_databaseName;
+    const QString use = u"USE "_s + Utility::QuoteName(database) + kLineBreak;
+    const bool quoted = QuotedIdentifiers();
+    QStringList named;
+    for (const auto& [uid, name] : m_unsaved) {
+        const auto rows = m_connection->Execute(use + u"SELECT o.id, u.name FROM sysobjects o INNER JOIN sysusers u "
+                                                      u"ON u.uid=o.uid WHERE o.name='"_s + literalText(name) +
+                                                u"' AND o.uid="_s + QString::number(uid));
+        if (rows->RowCount() == 0) continue;
+        TSQLStatement text;
+        text.Initialize(Utility::GetText(m_connection.get(), database, numberValue(rows.get(), 1, 1)), quoted);
+        for (int32_t i = 0; i < text.TokenCount(); ++i) {
+            if (text.TokenClass(i) != tokIdent || !m_renamedFrom.contains(text.TokenValue(i), Qt::CaseInsensitive))
+                continue;
+            named << Utility::QuoteName(textValue(rows.get(), 1, 2)) + u'.' + Utility::QuoteName(name);
+            break;
+        }
+    }
+    if (named.isEmpty()) return;
+    const auto problem = com::make<prbRenameIncomplete>();
+    problem->Initialize(m_projectName, m_renames.join(u", "_s), named.join(u", "_s));
+    bool retry = false;
+    zkhandler::LogProblem(asProblem(problem), QString::fromUtf16(kBuild.project), u"Project"_s, u"Deactivate"_s, false,
+                          retry);
+}
+
+void Project::MarkStale(int32_t uid, const QString& name)
+{
+    if (!IsStale(uid, name)) m_stale << staleKey(uid, name);
+}
+
+bool Project::IsStale(int32_t uid, const QString& name) const { return m_stale.contains(staleKey(uid, name)); }
 
 void Project::ResetActivationFlags()
 {

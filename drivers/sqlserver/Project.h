@@ -118,6 +118,23 @@ public:
     void WrapCheckConstraints(int32_t ObjectID, const QString& ObjectName, const QString& OldColumnName,
                               const QString& NewColumnName, QString& Before, QString& After);
 
+    // Texts refused as changed by another user since they were read, by
+    // object (owner's user id and name): a later write of the same object
+    // in this activation is refused too, so a second pass over a run's
+    // references cannot write over the other user's text. Deactivate forgets
+    // them.
+    void MarkStale(int32_t uid, const QString& name);
+    bool IsStale(int32_t uid, const QString& name) const;
+
+    // A replacement run's renames (of objects and columns) and the texts it
+    // wrote, in this activation: a text whose last write failed stays noted
+    // until one succeeds. Deactivate, while the connection is still open,
+    // logs one prbRenameIncomplete naming the noted texts that still name an
+    // old name (as an identifier), when there are renames and such texts;
+    // then it forgets both. The report's own failures are not raised.
+    void NoteRename(const QString& oldName, const QString& newName);
+    void NoteTextWrite(int32_t uid, const QString& name, bool saved);
+
     // The activation state.
     bool ConnectionAttempted() const { return m_connectionAttempted; }
     bool Connected() const { return bool(m_connection); }
@@ -153,6 +170,10 @@ private:
     com::ComPtr<kxlib::IODBCConnection> m_connection;
     bool m_connectionAttempted = false;
     bool m_collectionsMade = false;
+    QStringList m_stale;
+    QStringList m_renamedFrom, m_renames;
+    std::vector<std::pair<int32_t, QString>> m_unsaved;
+    void reportIncompleteRename();
     // The collections in the order of their names (case-blind).
     std::vector<std::pair<QString, com::ComPtr<com::IDispatch>>> m_collections;
 };

@@ -100,6 +100,7 @@ void SchemaIdentity::rename(const ObjectFacts& facts, const QString& newName)
         QString statement = renameStatement(facts, owner, m_cachedName, newName);
         if (facts.wrapped) statement = KX_CALL(p->Wrap(m_id, newName, QString(), QString(), statement));
         KX_CALL(p->ExecuteTransaction(u"USE "_s + Utility::QuoteName(p->DatabaseName()) + kLineBreak + statement));
+        p->NoteRename(m_cachedName, newName);
         m_cachedName = newName;
     });
 }

@@ -48,6 +48,9 @@ public:
     // The project; 91 once torn down.
     Project* project() const;
     bool tornDown() const { return !m_project; }
+    // Takes the id of the object as the server now has it (after another
+    // user re-created it), so that its name still reads.
+    void RenewID(int32_t id) { m_id = id; }
 
     // The statements of the family, for tests and traces.
     static QString ownerStatement(const QString& database, int32_t uid);

@@ -171,6 +171,19 @@ QString GetText(kxlib::IODBCConnection* connection, const QString& database, int
     });
 }
 
+QString GetCheckColumn(kxlib::IODBCConnection* connection, const QString& database, int32_t checkId)
+{
+    return zkhandler::guard(u"Utility", u"GetCheckColumn", [&]() -> QString {
+        if (!connection) throw com::vbError(91);
+        const auto rows = KX_CALL(connection->Execute(
+            QStringList{u"USE "_s + QuoteName(database), u"SELECT col.name"_s,
+                        u"FROM sysconstraints AS const INNER JOIN syscolumns AS col ON col.id=const.id AND col.colid=const.colid"_s,
+                        u"WHERE const.constid="_s + QString::number(checkId)}
+                .join(kLineBreak)));
+        return rows->RowCount() > 0 ? com::vb::CStr(rows->Value(1, 1)) : QString();
+    });
+}
+
 void UpdateFilterClause(QString& clause, const QString& oldTable, const QString& newTable, const QString& oldColumn,
                         const QString& newColumn, bool quotedIdentifiers, bool& changed)
 {

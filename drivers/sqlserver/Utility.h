@@ -50,6 +50,10 @@ void GetColumnNames(kxlib::IODBCConnection* connection, const QString& database,
 // for an encrypted object; empty without rows. One trailing CR LF is cut.
 QString GetText(kxlib::IODBCConnection* connection, const QString& database, int32_t objectId);
 
+// The column of a column's own check constraint (sysconstraints.colid), or
+// empty for a table's check; raises the connection's error.
+QString GetCheckColumn(kxlib::IODBCConnection* connection, const QString& database, int32_t checkId);
+
 // Rewrites the table and column names in one T-SQL clause (a filter, join
 // or check text). With a new table name, an identifier equal to the old
 // table name (case-blind) that qualifies a column (table.column,

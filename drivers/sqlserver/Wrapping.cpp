@@ -2,6 +2,7 @@
 
 #include "Build.h"
 #include "CatalogValues.h"
+#include "Check.h"
 #include "Utility.h"
 
 #include <projects/OdbcInterfaces.h>
@@ -342,16 +343,22 @@ void WrapCheckConstraints(const Source& source, int32_t objectId, const QString&
         const QString name = Utility::QuoteName(textValue(rows.get(), r, 2));
         const QString table = textValue(rows.get(), r, 4);
         const QString owner = Utility::QuoteName(textValue(rows.get(), r, 5));
-        QString check = Utility::GetText(source.connection, source.database, numberValue(rows.get(), r, 1));
+        const int32_t checkId = numberValue(rows.get(), r, 1);
+        QString check = Utility::GetText(source.connection, source.database, checkId);
         bool changed = false;
         Utility::UpdateFilterClause(check, table, objectName, oldColumnName, newColumnName, source.quotedIdentifiers,
                                     changed);
         if (!changed) continue;
+        // A column's own check comes back as that column's, under the
+        // column's new name when it is the one renamed.
+        QString column = Utility::GetCheckColumn(source.connection, source.database, checkId);
+        if (!newColumnName.isEmpty() && column.compare(oldColumnName, Qt::CaseInsensitive) == 0) column = newColumnName;
         const QString target = owner + u'.' + Utility::QuoteName(objectName);
         before += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + owner + u'.' + Utility::QuoteName(table) + kCrLf +
                   u"DROP CONSTRAINT "_s + name + kEntryEnd;
         after += u"SETUSER"_s + kCrLf + u"ALTER TABLE "_s + target + kCrLf + u"ADD CONSTRAINT "_s + name + kCrLf +
-                 u"CHECK"_s + ((status & kConstraintNotForReplication) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check + kEntryEnd;
+                 u"CHECK"_s + ((status & kConstraintNotForReplication) != 0 ? u" NOT FOR REPLICATION "_s : u" "_s) + check +
+                 Check::columnClause(column) + kEntryEnd;
         // A check disabled for inserts and updates comes back disabled
         // (SQL Server 6.5 cannot disable a check).
         if (!k65 && (status & kConstraintDisabled) != 0)

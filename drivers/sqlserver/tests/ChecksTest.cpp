@@ -6,6 +6,8 @@
 #include <com/LateBound.h>
 
 #include <Checks.h>
+#include <Column.h>
+#include <Columns.h>
 #include <Table.h>
 #include <Utility.h>
 
@@ -24,6 +26,11 @@ QByteArray shopScript()
            "USE Shop\r\nGO\r\n"
            "CREATE TABLE Orders (OrderID int NULL, Qty int NULL, Region varchar(10) NULL)\r\nGO\r\n"
            "CREATE TABLE Plain (a int NULL)\r\nGO\r\n"
+           // The era's column check, unnamed, beside a check of the table.
+           "CREATE TABLE authors (au_id char(11) NOT NULL\r\n"
+           "    CHECK (au_id like '[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]'),\r\n"
+           "  au_lname varchar(40) NOT NULL,\r\n"
+           "  CONSTRAINT CK_names CHECK (au_lname <> au_id))\r\nGO\r\n"
            "ALTER TABLE Orders ADD CONSTRAINT CK_Qty CHECK (Qty > 0)\r\n"
            "ALTER TABLE Orders ADD CONSTRAINT ck_Repl CHECK NOT FOR REPLICATION (Qty < 1000)\r\n"
            "ALTER TABLE Orders ADD CONSTRAINT CK_Off CHECK (Qty <> 13)\r\n"
@@ -149,6 +156,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  "it's]|on|repl|(Region <> 'it''s')"},
                       ChangeCase{"it's]", "EnableForInsert", com::Variant(false), "it's]|off|repl|(Region <> 'x')"}));
 
+// Where a check is attached: the column its sysconstraints row names (0:
+// the table) and how that column's syscolumns.domain differs from the
+// check's id ("0": it names the check).
+class ColumnCheckTest : public ChecksTest {
+protected:
+    QString attachment(const QString& name)
+    {
+        return rows(u"SELECT k.colid, c.domain - o.id FROM sysconstraints k INNER JOIN sysobjects o ON o.id=k.constid "
+                    u"LEFT OUTER JOIN syscolumns c ON c.id=k.id AND c.colid=k.colid WHERE o.name='"_s + name + u"'"_s)
+            .value(0);
+    }
+};
+
+TEST_F(ColumnCheckTest, AColumnsOwnCheckStaysTheColumnsThroughEveryChange)
+{
+    const auto authors = object<kxsq70::Table>(u"Tables"_s, u"dbo.authors"_s);
+    ASSERT_TRUE(authors);
+    ASSERT_EQ(authors->Checks()->Count(), 2);
+    const auto own = authors->Checks()->Item(com::Variant::i4(0));
+    const QString name = own->Name();
+    ASSERT_TRUE(name.startsWith(u"CK__authors__au_id"_s)) << name.toStdString();
+    ASSERT_EQ(attachment(name), u"1|0"_s);
+    const QString text = own->Text();
+    own->putText(u"(au_id like '[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9]_')"_s);
+    EXPECT_EQ(attachment(name), u"1|0"_s) << "still au_id's, domain naming the new id";
+    own->putEnableForReplication(false);
+    EXPECT_EQ(attachment(name), u"1|0"_s);
+    if constexpr (!kxsq70::k65) {
+        own->putEnableForInsert(false);
+        EXPECT_EQ(attachment(name), u"1|0"_s);
+        own->putEnableForInsert(true);
+    }
+    own->putEnableForReplication(true);
+    own->putText(text);
+    EXPECT_EQ(server(name), name + u"|on|repl|"_s + text);
+    EXPECT_EQ(attachment(name), u"1|0"_s);
+
+    // The table's check stays the table's.
+    const auto table = authors->Checks()->Item(com::Variant(u"CK_names"_s));
+    table->putText(u"(au_lname <> 'x')"_s);
+    EXPECT_EQ(attachment(u"CK_names"_s).section(u'|', 0, 0), u"0"_s);
+}
+
+TEST_F(ColumnCheckTest, ARenamedColumnKeepsItsOwnCheck)
+{
+    const auto authors = object<kxsq70::Table>(u"Tables"_s, u"dbo.authors"_s);
+    const QString name = authors->Checks()->Item(com::Variant::i4(0))->Name();
+    authors->Columns()->Item(com::Variant(u"au_id"_s))->putName(u"author_id"_s);
+    EXPECT_EQ(attachment(name), u"1|0"_s);
+    EXPECT_EQ(server(name), name + u"|on|repl|(author_id like '[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]')"_s);
+    EXPECT_EQ(server(u"CK_names"_s), u"CK_names|on|repl|(au_lname <> author_id)"_s);
+    EXPECT_EQ(attachment(u"CK_names"_s).section(u'|', 0, 0), u"0"_s);
+}
+
 TEST_F(ChecksTest, DisablingIsAStatementOfItsOwn)
 {
     // The 6.5 build's: v65/tests/TablePartsTest.cpp.
@@ -160,6 +221,8 @@ TEST_F(ChecksTest, DisablingIsAStatementOfItsOwn)
     EXPECT_EQ(kxsq70::Check::recreateScript(u"dbo"_s, u"Order Lines"_s, u"it's"_s, u"(a > 0)"_s, true, true, false),
               u"ALTER TABLE dbo.[Order Lines]\r\nDROP CONSTRAINT [it's]\r\nGO\r\nALTER TABLE dbo.[Order Lines]\r\n"
               u"ADD CONSTRAINT [it's]\r\nCHECK (a > 0)"_s);
+    EXPECT_TRUE(kxsq70::Check::recreateScript(u"dbo"_s, u"t"_s, u"CK"_s, u"(a > 0)"_s, true, true, false, u"Unit Price"_s)
+                    .endsWith(u"CHECK (a > 0) FOR [Unit Price]"_s));
 }
 
 TEST_F(ChecksTest, ATextTheServerRefusesLeavesTheConstraintAsItWas)

@@ -405,6 +405,19 @@ TEST_F(ColumnsTest, BoundRuleBindsAndUnbindsOnThatColumnOnly)
     EXPECT_EQ(code->BoundDefault(), u"none"_s);
 }
 
+// A column's own CHECK keeps its id where a bound rule's goes (domain): it
+// is no rule, and the column offers no rule to replace.
+TEST_F(ColumnsTest, AColumnsOwnCheckIsNoBoundRule)
+{
+    run("USE Shop\r\nCREATE TABLE dbo.authors (au_id char(11) NOT NULL\r\n"
+        "  CHECK (au_id like '[0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]'), zip char(5) NULL)\r\nGO\r\n"
+        "EXEC sp_bindrule 'positive', 'authors.zip'\r\nGO\r\n");
+    ASSERT_TRUE(serverColumn(u"authors"_s, u"au_id"_s).section(u'|', 6).startsWith(u"CK__authors__au_id"_s))
+        << serverColumn(u"authors"_s, u"au_id"_s).toStdString();
+    EXPECT_EQ(column(u"dbo.authors"_s, u"au_id"_s)->BoundRule(), QString());
+    EXPECT_EQ(column(u"dbo.authors"_s, u"zip"_s)->BoundRule(), u"positive"_s);
+}
+
 // One let of BoundRule or BoundDefault: the statement sent (the rule or
 // default and table.column, each delimited as the build writes a name and
 // then quoted with its single quotes doubled), the property as read again,

@@ -4,6 +4,8 @@
 // and article references restored.
 #include "TextFixture.h"
 
+#include <com/LateBound.h>
+
 #include <StoredProcedure.h>
 #include <View.h>
 
@@ -179,6 +181,91 @@ TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)
               u"Invalid syntax. Expecting 'CREATE VIEW view-name ...'"_s);
     EXPECT_EQ(raised([&] { sales->putText(u"CREATE VIEW dbo.sales AS SELECT 1 AS x"_s); }).message,
               u"Specified name 'sales' does not match current name 'Sales' of view."_s);
+}
+
+// The era's scripts name their objects in double quotes under SET
+// QUOTED_IDENTIFIER ON, in a database whose own setting is off (the 7
+// build; the 6.5 build always reads them so).
+TEST_F(ProcedureViewTextTest, NamesInDoubleQuotesAreReadUnderEitherSetting)
+{
+    run("SET QUOTED_IDENTIFIER ON\r\nGO\r\nUSE Shop\r\nGO\r\n"
+        "create view \"Order Totals\" AS\r\nSELECT Region, Total FROM Orders\r\nGO\r\n"
+        "create procedure \"Ten Largest\" AS\r\nSELECT Total FROM Orders\r\nGO\r\n");
+    ASSERT_EQ(rows(u"SELECT DATABASEPROPERTY('Shop', 'IsQuotedIdentifiersEnabled')"_s), QStringList{u"0"_s});
+    const auto view = object<kxsq70::View>(u"Views"_s, u"dbo."_s + delimited(u"Order Totals"_s));
+    const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo."_s + delimited(u"Ten Largest"_s));
+    ASSERT_TRUE(view && proc);
+    const QString viewText = u"create view \"Order Totals\" AS\r\nSELECT Region, Qty FROM Orders"_s;
+    const QString script = scriptOf(*view, Kind::View, viewText + u"\r\nGO"_s);
+    if constexpr (!kxsq70::k65) {
+        EXPECT_TRUE(script.contains(u"GO\r\nSET QUOTED_IDENTIFIER ON\r\nSETUSER 'dbo'\r\nGO\r\n"_s))
+            << "the script names the setting the head was read under: " << script.toStdString();
+    }
+    EXPECT_EQ(object<kxsq70::View>(u"Views"_s, u"dbo."_s + delimited(u"Order Totals"_s))->Text(), viewText + u"\r\nGO"_s);
+    const QString procText = u"create procedure \"Ten Largest\" AS\r\nSELECT Qty FROM Orders"_s;
+    EXPECT_EQ(raised([&] { proc->putText(procText); }).message, QString());
+    EXPECT_EQ(proc->Text(), procText);
+    // Read as a name, the quoted head is checked as one.
+    EXPECT_EQ(raised([&] { proc->putText(u"create procedure \"Ten Smallest\" AS SELECT 1"_s); }).message,
+              u"Specified name 'Ten Smallest' does not match current name 'Ten Largest' of stored procedure."_s);
+    EXPECT_EQ(raised([&] { proc->putText(u"create procedure 'Ten Largest' AS SELECT 1"_s); }).message,
+              u"Invalid syntax. Expecting 'CREATE PROC[EDURE] proc-name ...'"_s);
+}
+
+// Another user (another process) re-creates the object between the read
+// of its text and the write: the write is refused as stale and the other
+// user's text stays; a second object for it (the next pass of a run) is
+// refused too, until the activation ends.
+TEST_F(ProcedureViewTextTest, ATextAnotherUserChangedSinceItWasReadIsRefusedAsStale)
+{
+    const struct {
+        const char* collection;
+        const char* name;
+        const char* theirs;  // the other user's text
+        const char* ours;
+        const char* message;
+    } cases[] = {
+        {"StoredProcedures", "dbo.MyProc", "CREATE PROCEDURE MyProc AS SELECT Region FROM Orders",
+         "CREATE PROCEDURE MyProc AS SELECT Total FROM Orders",
+         "The text of dbo.MyProc was changed by another user since it was read. It was not saved."},
+        {"Views", "dbo.Sales", "CREATE VIEW Sales AS SELECT Region FROM Orders",
+         "CREATE VIEW Sales AS SELECT Total FROM Orders",
+         "The text of dbo.Sales was changed by another user since it was read. It was not saved."},
+    };
+    for (const auto& c : cases) {
+        const QString collection = QString::fromLatin1(c.collection), name = QString::fromLatin1(c.name);
+        const auto dispatch = [](const com::ComPtr<kxdrv::IObject>& o) {
+            com::ComPtr<com::IDispatch> d;
+            o->QueryInterface(com::IDispatch::iid(), d.putVoid());
+            return d;
+        };
+        const auto text = [&](const com::ComPtr<kxdrv::IObject>& o) {
+            return com::vb::CStr(com::getProperty(dispatch(o).get(), u"Text"_s)).section(u"\r\n"_s, 0, 0);
+        };
+        const auto put = [&](const com::ComPtr<kxdrv::IObject>& o) {
+            return raised([&] { com::putProperty(dispatch(o).get(), u"Text"_s, com::Variant(QString::fromLatin1(c.ours))); });
+        };
+        const auto mine = shop->GetCollection(collection)->GetObject(name);
+        ASSERT_TRUE(mine) << c.name;
+        ASSERT_NE(text(mine), QString::fromLatin1(c.theirs));
+        const QString kind = collection == u"Views"_s ? u"VIEW"_s : u"PROCEDURE"_s;
+        run("USE Shop\r\nGO\r\nDROP " + kind.toUtf8() + " " + name.toUtf8() + "\r\nGO\r\n" + c.theirs + "\r\nGO\r\n");
+        const Raised stale = put(mine);
+        EXPECT_NE(stale.number, 0) << c.name;
+        EXPECT_TRUE(stale.message.contains(QString::fromLatin1(c.message))) << stale.message.toStdString();
+        const auto next = shop->GetCollection(collection)->GetObject(name);
+        EXPECT_EQ(text(next), QString::fromLatin1(c.theirs)) << "the other user's text stays";
+        const Raised again = put(next);
+        EXPECT_EQ(again.number, -32767) << c.name;
+        EXPECT_EQ(again.message, QString::fromLatin1(c.message));
+        EXPECT_EQ(text(next), QString::fromLatin1(c.theirs));
+    }
+    // A new activation reads afresh and writes.
+    shop->Deactivate();
+    const auto fresh = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
+    (void)fresh->Text();
+    EXPECT_EQ(raised([&] { fresh->putText(u"CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders"_s); }).message, QString());
+    EXPECT_EQ(fresh->Text(), u"CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders"_s);
 }
 
 TEST_F(ProcedureViewTextTest, AScriptTheServerRefusesLeavesTheObjectAsItWas)

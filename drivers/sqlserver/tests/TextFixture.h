@@ -6,6 +6,7 @@
 #include "ServerFixture.h"
 
 #include <Driver.h>
+#include <CatalogValues.h>
 #include <ObjectText.h>
 #include <Project.h>
 
@@ -62,7 +63,9 @@ protected:
         const auto o = (project ? project : shop.get())->GetCollection(collection)->GetObject(name);
         return com::ComPtr<T>(static_cast<T*>(o.get()));
     }
-    // Writes the text as the object's Text member does, keeping the script.
+    // Writes the text as the object's Text member does, keeping the script
+    // without its first batch after the USE line, the guard against a text
+    // another user changed meanwhile, which is checked here.
     template <class T>
     QString scriptOf(T& o, kxsq70::ObjectText::Kind kind, const QString& text)
     {
@@ -73,8 +76,17 @@ protected:
             sent = s;
             send(s);
         };
+        const QString guard = u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(o.ID()) +
+                              u" AND name='"_s + kxsq70::literalText(o.CachedName()) + u"') RAISERROR('The text of "_s;
         kxsq70::ObjectText::Put(kind, target, text);
-        return sent;
+        QStringList lines = sent.split(u"\r\n"_s);
+        EXPECT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines.value(1).startsWith(guard)) << lines.value(1).toStdString();
+        EXPECT_TRUE(lines.value(1).endsWith(u" was changed by another user since it was read. It was not saved.', 16, 1)"_s))
+            << lines.value(1).toStdString();
+        EXPECT_EQ(lines.value(2), u"GO"_s);
+        if (lines.size() >= 3) lines.remove(1, 2);
+        return lines.join(u"\r\n"_s);
     }
     // One query's rows, each row's columns joined by "|", in server order.
     QStringList rows(const QString& sql)

@@ -65,7 +65,7 @@ void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
     }
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
                                   "CREATE", "CREATE TABLE", "CREATE INDEX", "DROP", "EXECUTE", "permission statements",
-                                  "ALTER TABLE", "maintenance statements", "PRINT", "this statement"};
+                                  "ALTER TABLE", "maintenance statements", "PRINT", "IF", "this statement"};
     // An unsupported statement names what it is when the parser knew it.
     throw SqlError::notImplemented(st.kind == Statement::Unsupported && !st.keyword.isEmpty() ? st.keyword
                                                                                             : QLatin1String(kinds[st.kind]),

@@ -187,7 +187,31 @@ bool Parser::controlFlow(Statement& st)
     if (t.isKeyword("IF")) {
         DepthGuard guard(depth_);
         next();
-        expression();
+        const ExprPtr condition = expression();
+        // IF [NOT] EXISTS (SELECT ...) RAISERROR ('text', severity, state),
+        // with no ELSE: a script's guard, which runs.
+        const bool negated = condition->kind == Expr::Unary && condition->op == QLatin1String("NOT");
+        const ExprPtr exists = negated ? condition->args.value(0) : condition;
+        if (exists && exists->kind == Expr::Exists && peek().isKeyword("RAISERROR") && peek(1).isSymbol("(") &&
+            peek(2).kind == Tok::String) {
+            next();
+            next();
+            const QString text = next().value;
+            expect(",");
+            expression();
+            expect(",");
+            expression();
+            expect(")");
+            if (!peek().isKeyword("ELSE")) {
+                st.kind = Statement::RaiseIf;
+                st.select = *exists->query;
+                st.flag = negated;
+                st.value = text;
+                return true;
+            }
+            if (accept("ELSE")) nested();
+            return unsupported("IF");
+        }
         nested();
         if (accept("ELSE")) nested();
         return unsupported("IF");
@@ -1433,7 +1457,7 @@ void Parser::alterTable(Statement& st)
 {
     // The forms: ALTER COLUMN (type change, ADD/DROP ROWGUIDCOL), [NO]CHECK
     // CONSTRAINT, DROP CONSTRAINT, DROP COLUMN (7.00), ADD DEFAULT … FOR, ADD
-    // CHECK. The form goes
+    // CHECK [FOR column]. The form goes
     // to `keyword`; anything else is kept as unsupported.
     if (accept("WITH")) {
         if (!accept("NOCHECK")) expect("CHECK");
@@ -1513,6 +1537,10 @@ void Parser::alterTable(Statement& st)
             } else if (!tableConstraint(con)) {
                 all = false;
                 break;
+            } else if (con.kind == QLatin1String("CHECK") && accept("FOR")) {
+                // A column's own check, as a table's column constraint keeps
+                // it: ADD CONSTRAINT n CHECK (...) FOR column.
+                con.columns << identifier();
             }
             st.constraints << con;
         } while (accept(","));

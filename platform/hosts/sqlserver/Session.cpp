@@ -544,7 +544,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     const bool helpText = st.kind == Statement::Exec && Collation::equal(st.name.last(), QStringLiteral("sp_helptext"));
     const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
                        st.kind == Statement::SetUser || st.kind == Statement::Maintenance || st.kind == Statement::Print ||
-                       helpText;
+                       st.kind == Statement::RaiseIf || helpText;
     if (!reads) endReads();
     switch (st.kind) {
     case Statement::Use:
@@ -610,6 +610,10 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
                 pending.clear();
                 out << o;
             }
+        } else if (st.kind == Statement::RaiseIf) {
+            // The rows it reads stay locked to the end of the transaction.
+            if (select(st.select).rows.empty() == st.flag)
+                throw SqlError(50000, QStringLiteral("42000"), st.value);
         } else {
             CatalogWriter writer(*this);
             writer.run(st, pending);

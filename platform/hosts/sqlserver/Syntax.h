@@ -111,7 +111,7 @@ struct ConstraintDef {
 struct Statement {
     enum Kind {
         Use, Select, SetOption, SetUser, CreateDatabase, DropDatabase, CreateStored, CreateTable, CreateIndex,
-        Drop, Exec, Permission, AlterTable, Maintenance, Print, Unsupported
+        Drop, Exec, Permission, AlterTable, Maintenance, Print, RaiseIf, Unsupported
     };
     Kind kind = Unsupported;
     int line = 1;
@@ -123,11 +123,7 @@ struct Statement {
     int number = 1;          // procedure group number (p;2)
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
     bool flag2 = false;      // CLUSTERED; trigger NOT FOR REPLICATION
-    QString value;           // SETUSER user; USE database; SET DATEFORMAT order
-    QList<QStringList> names;// Drop: several names; GRANT: grantees (single part)
-    QStringList words;       // GRANT actions; trigger actions; index columns; view columns
-    QStringList columns;     // GRANT column list
-    SelectStmt select;       // Select, and a view's SELECT; Print: its one item
+        Drop, Exec, Permission, AlterTable, Maintenance, Print, RaiseIf, Unsupported
     QList<ExecArg> args;     // Exec
     QList<ColumnDef> columnDefs; // CreateTable
     QList<ConstraintDef> constraints;

@@ -6,7 +6,8 @@
 // replace round trip runs through the object library, and its counts are
 // the library's expected ones. A replace round trip counts before, replaces
 // and saves, counts from the cache and again from the projects, undoes and
-// counts once more; no run may log a problem. The data set's Delete drops
+// counts once more; no run may log a problem but the one of a rename whose
+// dependent texts could not all be saved. The data set's Delete drops
 // the database at the end.
 #include "EndToEndFixture.h"
 
@@ -56,6 +57,9 @@ struct ReplaceCase {
     const char* findWhat;
     const char* replaceWith;
     ReplaceFigures expected;
+    // The start of the one problem the save logs, naming the texts that still
+    // name a renamed object; null when it logs none.
+    const char* problem = nullptr;
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
@@ -91,12 +95,20 @@ const SearchCase kSearches[] = {
 };
 
 const ReplaceCase kReplaces[] = {
+    // The texts that name their objects in double quotes ("Order Info",
+    // "Fax Default") are saved by both builds.
     {"KeyTerm", "Customer", "Client",
-     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 11, 2, 12}},
-    {"FieldName", "Fax", "Facsimile", k65 ? ReplaceFigures{7, 0, 5, 5, 0, 7} : ReplaceFigures{7, 0, 5, 4, 1, 6}},
+     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 13, 0, 14}},
+    {"FieldName", "Fax", "Facsimile", {7, 0, 5, 5, 0, 7}},
     {"FieldNameWithSpaces", "Date Of Birth", "Birthdate", {1, 0, 1, 1, 0, 1}},
+    // The procedures that name the table take the new name bare, which the
+    // server refuses: the rename stands and they still name the old name.
     {"TableName", "tblSalesOrder", "Sale$ Order Table",
-     k65 ? ReplaceFigures{3, 0, 3, 1, 2, 1} : ReplaceFigures{4, 0, 4, 2, 2, 2}},
+     k65 ? ReplaceFigures{3, 0, 3, 1, 2, 1} : ReplaceFigures{4, 0, 4, 2, 2, 2},
+     k65 ? "The replacements saved into project 'Project1' renamed tblSalesOrder to Sale$ Order Table, but these "
+           "texts could not be saved and still name the old name: dbo.\"Order Info\", dbo.spOrderInfo."
+         : "The replacements saved into project 'Project1' renamed tblSalesOrder to Sale$ Order Table, but these "
+           "texts could not be saved and still name the old name: dbo.[Order Info], dbo.spOrderInfo."},
 };
 
 class RetailSales : public EndToEnd {
@@ -253,7 +265,13 @@ TEST_P(RetailSalesReplace, RoundTripCountsAsTheLibraryExpects)
         << qPrintable(firstError(refs.get()));
     EXPECT_EQ(hits(u"Search4A"_s, source), actual.sourceHits1);
     EXPECT_EQ(hits(u"Search4B"_s, target), actual.targetHits1);
-    EXPECT_EQ(descriptions(), QStringList());
+    const QStringList problems = descriptions();
+    if (c.problem) {
+        ASSERT_EQ(problems.size(), 1) << qPrintable(problems.join(u"\n"_s));
+        EXPECT_TRUE(problems[0].startsWith(QString::fromUtf8(c.problem))) << qPrintable(problems[0]);
+    } else {
+        EXPECT_EQ(problems, QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, RetailSalesReplace, ::testing::ValuesIn(kReplaces),
