@@ -17,6 +17,7 @@
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
+#include <os/EventPump.h>
 #include <os/HostInstance.h>
 #include <registry/Registry.h>
 #include <support/DataString.h>
