@@ -226,8 +226,8 @@ void Dispatcher::OpenBackendDatabases()
             com::ComPtr<com::IDispatch> workspace, database;
             if (m_accessApp) {
                 const auto engine = KX_CALL(member(m_accessApp.get(), u"DBEngine"_s));
-                const auto workspaces = KX_CALL(member(engine.get(), u"Workspaces"_s));
-                workspace = KX_CALL(item(workspaces.get(), com::Variant::i4(0)));
+                // Workspaces(0): the engine's default workspace.
+                workspace = object(KX_CALL(com::getProperty(engine.get(), u"Workspaces"_s, 0)));
                 if (workspace) database = object(KX_CALL(com::call(m_accessApp.get(), u"CurrentDb"_s)));
             }
             if (!workspace || !database) {
