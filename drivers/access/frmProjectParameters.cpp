@@ -2,6 +2,7 @@
 
 #include "Build.h"
 #include "Project.h"
+#include "Utility.h"
 
 #include <driverkit/ModuleState.h>
 
@@ -126,6 +127,10 @@ frmProjectParameters::frmProjectParameters()
     const auto label = [&](QWidget* parent, const QString& name, const QString& text) {
         auto* l = new QLabel(text, parent);
         place(l, name);
+        // A text wider than its place (this system's font is wider than
+        // the form's) runs on to the frame's edge rather than being cut.
+        if (parent != this && l->sizeHint().width() > l->width())
+            l->resize(std::min(l->sizeHint().width(), px(5160 - 72, true) - l->x()), l->height());
         return l;
     };
     const auto box = [&](QWidget* parent, const QString& name, bool password) {
@@ -383,9 +388,9 @@ void frmProjectParameters::ok()
             }
             QString version;
             try {
-                const auto properties = com::getProperty(db.get(), u"Properties"_s).deref().dispatchVal();
-                const auto property = com::getProperty(properties, u"Item"_s, u"AccessVersion"_s).deref().dispatchVal();
-                version = vb::CStr(com::getProperty(property, u"Value"_s));
+                const auto properties = Utility::member(db.get(), u"Properties"_s);
+                const auto property = Utility::item(properties.get(), u"AccessVersion"_s);
+                version = vb::CStr(Utility::value(property.get(), u"Value"_s));
             } catch (const com::Error&) {
                 version.clear();
             }

@@ -22,6 +22,7 @@
 #include <registry/Registry.h>
 #include <support/DataString.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,6 +33,19 @@ namespace actest {
 using namespace Qt::StringLiterals;
 using com::Variant;
 namespace vb = com::vb;
+
+// The one QApplication of the test program (offscreen).
+inline QApplication* app()
+{
+    static QApplication* a = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "actest";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return a;
+}
 
 inline com::ComPtr<com::IDispatch> obj(const Variant& v)
 {
@@ -79,7 +93,7 @@ inline QString parametersText(const Params& p)
 class AcTest : public ::testing::Test {
 public:
     AcTest()
-        : platform({u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s})
+        : application(app()), platform({u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s})
     {
         driverkit::ModuleState::current().resetProblemLog();
         quietLog();
@@ -173,6 +187,7 @@ public:
         return out;
     }
 
+    QApplication* application;
     kxtestdrv::TestPlatform platform;
     QTemporaryDir dir;
 };
