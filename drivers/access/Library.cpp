@@ -9,6 +9,9 @@
 
 #include <driverkit/ModuleState.h>
 
+#include <TypeLibrary.h>
+#include <driverapi/DriverTypeLibrary.h>
+
 using namespace Qt::StringLiterals;
 
 namespace kxac90 {
@@ -32,7 +35,8 @@ const com::GUID& libraryId()
 com::ComPtr<com::ITypeLib> typeLibrary()
 {
     static driverkit::BuiltLibrary built;
-    return built.get({text(kBuild.project), libraryId(), text(kBuild.versionDescription), 4, 0, true},
+    return built.get({text(kBuild.project), libraryId(), text(kBuild.versionDescription),
+                      {kxdrv::typeLibrary(), kxlib::typeLibrary()}},
                      [](driverkit::LibraryBuilder& b) {
                          b.builder()
                              .addEnum(prefixed("TopicConstants"), driverkit::guidOf(kBuild.helpTopicEnumId))

@@ -1,8 +1,5 @@
 #include "Library.h"
 
-#include <TypeLibrary.h>
-#include <driverapi/DriverTypeLibrary.h>
-
 using namespace Qt::StringLiterals;
 
 namespace driverkit {
@@ -10,12 +7,12 @@ namespace driverkit {
 com::GUID guidOf(const char16_t* text) { return com::GUID::fromString(QString::fromUtf16(text)); }
 
 LibraryBuilder::LibraryBuilder(const QString& project, const com::GUID& libraryId, const QString& doc,
-                               uint16_t major, uint16_t minor, bool importObjectLibrary)
+                               const std::vector<com::ComPtr<com::ITypeLib>>& imports, uint16_t major,
+                               uint16_t minor)
     : m_project(project), m_builder(project, libraryId, major, minor)
 {
     m_builder.doc(doc);
-    m_builder.import(kxdrv::typeLibrary());
-    if (importObjectLibrary) m_builder.import(kxlib::typeLibrary());
+    for (const auto& lib : imports) m_builder.import(lib);
 }
 
 com::TypeBuilder& LibraryBuilder::coclass(const QString& name, const com::CLSID& clsid, bool creatable,
@@ -46,8 +43,7 @@ com::ComPtr<com::ITypeLib> BuiltLibrary::get(const Facts& facts, const std::func
 {
     std::lock_guard lock(m_mutex);
     if (!m_built) {
-        LibraryBuilder b(facts.project, facts.libraryId, facts.doc, facts.major, facts.minor,
-                         facts.importObjectLibrary);
+        LibraryBuilder b(facts.project, facts.libraryId, facts.doc, facts.imports, facts.major, facts.minor);
         fill(b);
         m_built = b.build();
     }

@@ -48,8 +48,8 @@ com::GUID guidOf(const char16_t* text);
 
 class LibraryBuilder {
 public:
-    LibraryBuilder(const QString& project, const com::GUID& libraryId, const QString& doc, uint16_t major = 4,
-                   uint16_t minor = 0, bool importObjectLibrary = false);
+    LibraryBuilder(const QString& project, const com::GUID& libraryId, const QString& doc,
+                   const std::vector<com::ComPtr<com::ITypeLib>>& imports, uint16_t major = 4, uint16_t minor = 0);
 
     com::TypeLibBuilder& builder() { return m_builder; }
     const QString& project() const { return m_project; }
@@ -77,9 +77,9 @@ public:
         QString project;
         com::GUID libraryId;
         QString doc;
+        std::vector<com::ComPtr<com::ITypeLib>> imports;
         uint16_t major = 4;
         uint16_t minor = 0;
-        bool importObjectLibrary = false;
     };
     com::ComPtr<com::ITypeLib> get(const Facts& facts, const std::function<void(LibraryBuilder&)>& fill);
 

@@ -2,7 +2,7 @@
 
 #include "ModuleState.h"
 
-#include <TypeLibrary.h>
+#include <com/ClassFactory.h>
 #include <com/VbErrors.h>
 #include <zkhandler.h>
 
@@ -61,7 +61,7 @@ QString ProblemState::task() const
 QString ProblemState::description() const
 {
     return zkhandler::guard(context(), u"IProblem_Description", [&] {
-        const auto d = KX_CALL(kxlib::createObject(u"ProblemDescription"_s).as<kxlib::IProblemDescription>());
+        const auto d = KX_CALL(com::createObject(u"kxlib.ProblemDescription"_s).as<kxlib::IProblemDescription>());
         if (!d) throw com::vbError(429);
         m_kind.describe(m_fields, *d);
         return d->Text();
@@ -77,11 +77,34 @@ com::ComPtr<kxlib::ISolutions> ProblemState::solutions()
     });
 }
 
-const com::InterfaceDescription& problemContractTable() { return kxlib::problemInterface(); }
+// The object library's dispatch ids: its ProblemLog and alert call the
+// problems and solutions of every component by these.
+const com::InterfaceDescription& problemContractTable()
+{
+    using kxlib::IProblem;
+    static const auto table = com::InterfaceTable<IProblem>(u"IProblem"_s)
+                                  .method(u"GetParameters"_s, 1, &IProblem::GetParameters, {"p"})
+                                  .method(u"SetParameters"_s, 2, &IProblem::SetParameters, {"p"})
+                                  .propget(u"Task"_s, 3, &IProblem::Task)
+                                  .propget(u"Description"_s, 4, &IProblem::Description)
+                                  .propget(u"Solutions"_s, 5, &IProblem::Solutions);
+    return table;
+}
+
+const com::InterfaceDescription& solutionContractTable()
+{
+    using kxlib::ISolution;
+    static const auto table = com::InterfaceTable<ISolution>(u"ISolution"_s)
+                                  .propget(u"Name"_s, 1, &ISolution::Name)
+                                  .propget(u"Description"_s, 2, &ISolution::Description)
+                                  .propget(u"CanImplement"_s, 3, &ISolution::CanImplement)
+                                  .method(u"Implement"_s, 4, &ISolution::Implement);
+    return table;
+}
 
 com::IID interfaceIdOf(const ProblemKind& kind) { return com::GUID::fromString(QString::fromUtf16(kind.iid)); }
 
-const com::InterfaceDescription& Solution::dispatchTable() { return kxlib::solutionInterface(); }
+const com::InterfaceDescription& Solution::dispatchTable() { return solutionContractTable(); }
 
 bool Solution::Implement()
 {
@@ -90,7 +113,7 @@ bool Solution::Implement()
 
 com::ComPtr<kxlib::ISolutions> newSolutions()
 {
-    const auto list = kxlib::createObject(u"Solutions"_s).as<kxlib::ISolutions>();
+    const auto list = com::createObject(u"kxlib.Solutions"_s).as<kxlib::ISolutions>();
     if (!list) throw com::vbError(429);
     return list;
 }

@@ -88,8 +88,9 @@ private:
     com::ComPtr<kxlib::ISolutions> m_solutions;
 };
 
-// IProblem's table, from the object library's type library.
+// IProblem's and ISolution's tables, as the object library states them.
 const com::InterfaceDescription& problemContractTable();
+const com::InterfaceDescription& solutionContractTable();
 
 // The interface id of a kind, parsed at each call (cache it in iid()).
 com::IID interfaceIdOf(const ProblemKind& kind);
@@ -166,7 +167,7 @@ private:
     bool (*m_implement)();
 };
 
-// A new, empty Solutions list of the object library.
+// A new, empty Solutions list of the object library (kxlib.Solutions).
 com::ComPtr<kxlib::ISolutions> newSolutions();
 
 }  // namespace driverkit

@@ -14,6 +14,7 @@
 #include <TestPlatform.h>
 
 #include <com/LateBound.h>
+#include <com/Registration.h>
 #include <com/TypeInfo.h>
 #include <os/HostInstance.h>
 #include <os/Process.h>
@@ -293,8 +294,11 @@ TEST_F(KitTest, ARefusalIsMinus32767WithTheLineOfItsRaise)
 TEST_F(KitTest, TheLibraryListsItsClassesAndTheTableTheirProgIds)
 {
     static driverkit::BuiltLibrary built;
+    // The object library's type library, for IProblem.
+    com::ComPtr<com::ITypeLib> objectLibrary;
+    ASSERT_EQ(com::LoadTypeLib(kxtestdrv::TestPlatform::libraryPath(u"kxlib40"_s), objectLibrary.put()), com::S_OK);
     const auto lib = built.get({u"kxkit"_s, com::GUID::fromString(u"{6F1B3C52-8E0A-4E55-9B8A-0C1D2E3F4A56}"_s),
-                                u"Kit Library"_s, 4, 0, true},
+                                u"Kit Library"_s, {objectLibrary}},
                                [](driverkit::LibraryBuilder& b) {
                                    b.problem(prbKit::dispatchTable(), u"prbKit"_s, prbKit::classId());
                                    b.dualClass(Rows::dispatchTable(), u"Rows"_s,
