@@ -47,6 +47,13 @@ QString defaultNameOf(const QString& path)
     return dot >= 0 ? file.left(dot) : file;
 }
 
+QString Driver::keyOf(const QString& parameters)
+{
+    const auto data = com::make<zkcom::DataString>();
+    data->putText(parameters);
+    return data->GetValue(com::Variant(u"Database"_s), QString()) + QChar(0) + parameters.toCaseFolded();
+}
+
 Driver::Driver() = default;
 
 Driver::~Driver()
@@ -107,11 +114,12 @@ com::ComPtr<kxdrv::IProject> Driver::GetProject(const QString& ProjectName, cons
 {
     return zkhandler::guard(u"Driver", u"IDriver_GetProject", [&] {
         if (!KX_CALL(Utility::VerifySystemRequirements())) return com::ComPtr<kxdrv::IProject>();
-        const auto found = m_projects.find(Parameters);
+        const QString key = KX_CALL(keyOf(Parameters));
+        const auto found = m_projects.find(key);
         if (found != m_projects.end()) return com::ComPtr<kxdrv::IProject>(found->second.get());
         const auto project = com::make<Project>();
         KX_CALL(project->Initialize(ProjectName, Parameters));
-        m_projects.emplace(Parameters, project);
+        m_projects.emplace(key, project);
         return com::ComPtr<kxdrv::IProject>(project.get());
     });
 }

@@ -9,7 +9,9 @@
 // driver). ShutDown saves the profile and takes a fresh own log.
 // GetProjectParameters shows the parameters dialog; GetProject hands out
 // one Project per parameter text, kept for the Driver's life and found
-// again by the text without regard to case.
+// again by the text without regard to case, but for its Database item,
+// compared exactly: two paths that differ in case are two files here, and
+// must not share one Project and its replacements.
 //
 // Releasing the Driver tears its projects' collections down, breaking the
 // project <-> collection cycles.
@@ -46,8 +48,9 @@ public:
     size_t projectCount() const { return m_projects.size(); }
 
 private:
-    static bool caseBlindLess(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
-    std::map<QString, com::ComPtr<Project>, bool (*)(const QString&, const QString&)> m_projects{&caseBlindLess};
+    // The Database item as written, then the whole text case-folded.
+    static QString keyOf(const QString& parameters);
+    std::map<QString, com::ComPtr<Project>> m_projects;
 };
 
 // DefaultName of a project over `path`: its file name cut before the last ".".

@@ -79,3 +79,47 @@ TEST_F(AccessObjects, AnAccessProjectsItemsAreListedThroughAccess)
 }
 
 }  // namespace
+
+#include <ui/Window.h>
+
+namespace {
+
+TEST_F(AccessObjects, TheDispatcherMovesTheCodeEditorAwayAndBackOnce)
+{
+    const QString file = database(u"Code.mdb"_s);
+    const auto p = project(params(file));
+    const auto app = p->AccessApp();
+    ASSERT_TRUE(app);
+    const auto d = p->dispatcher();
+    ASSERT_TRUE(d);
+    const auto vbe = obj(com::getProperty(app.get(), u"VBE"_s));
+    const ui::HWND editor = ui::HWND(vb::CLng(com::getProperty(obj(com::getProperty(vbe.get(), u"MainWindow"_s)).get(), u"hWnd"_s)));
+    ui::MoveWindow(editor, 10, 20, 300, 200, true);
+    ui::ShowWindow(editor, ui::SW_SHOWMAXIMIZED);
+    ui::ShowWindow(editor, ui::SW_RESTORE);
+    ui::RECT before;
+    ui::GetWindowRect(editor, &before);
+    // Restoring what was never moved does nothing.
+    com::call(d.get(), u"RestoreVBEWindow"_s);
+    ui::RECT r;
+    ui::GetWindowRect(editor, &r);
+    EXPECT_EQ(r.left, before.left);
+    ui::ShowWindow(editor, ui::SW_SHOWMAXIMIZED);
+    com::call(d.get(), u"HideVBEWindow"_s);
+    ui::GetWindowRect(editor, &r);
+    EXPECT_EQ(r.left, 4000);
+    EXPECT_EQ(r.right - r.left, 1000);
+    EXPECT_FALSE(ui::IsZoomed(editor));
+    // A second hide keeps the first rectangle.
+    com::call(d.get(), u"HideVBEWindow"_s);
+    com::call(d.get(), u"RestoreVBEWindow"_s);
+    ui::GetWindowRect(editor, &r);
+    EXPECT_EQ(r.left, before.left);
+    EXPECT_EQ(r.top, before.top);
+    EXPECT_EQ(r.right - r.left, before.right - before.left);
+    EXPECT_FALSE(ui::IsZoomed(editor));
+    p->Deactivate();
+    p->TearDown();
+}
+
+}  // namespace

@@ -27,16 +27,24 @@ TEST_F(Driving, TheDefaultNameIsTheFileNameCutBeforeItsLastDot)
     for (const auto& [path, name] : cases) EXPECT_EQ(defaultNameOf(path), name) << path.toStdString();
 }
 
-TEST_F(Driving, OneProjectPerParameterTextWhateverItsCaseAndItKeepsItsFirstName)
+TEST_F(Driving, OneProjectPerParameterTextWhateverItsCaseButThatOfItsPathAndItKeepsItsFirstName)
 {
     const auto driver = com::make<Driver>();
     const QString text = parametersText(params(u"/data/Orders.mdb"_s));
     const auto a = driver->GetProject(u"First"_s, text);
     ASSERT_TRUE(a);
     EXPECT_EQ(driver->GetProject(u"Second"_s, text).get(), a.get());
-    EXPECT_EQ(driver->GetProject(u"Third"_s, text.toUpper()).get(), a.get());
+    // Another case of everything but the database's path: the same project.
+    Params other = params(u"/data/Orders.mdb"_s);
+    other.type = u"DATABASE"_s;
+    other.workgroup = workgroup().toUpper();
+    EXPECT_EQ(driver->GetProject(u"Third"_s, parametersText(other)).get(), a.get());
     EXPECT_EQ(static_cast<Project*>(a.get())->projectName(), u"First"_s);
     EXPECT_EQ(driver->projectCount(), 1u);
+    // A path that differs in case names another file: another project.
+    const auto b = driver->GetProject(u"Fourth"_s, parametersText(params(u"/data/ORDERS.mdb"_s)));
+    EXPECT_NE(b.get(), a.get());
+    EXPECT_EQ(driver->projectCount(), 2u);
 
     // A bad project type raises and stores nothing.
     Params bad = params(u"/data/Orders.mdb"_s);
@@ -44,7 +52,7 @@ TEST_F(Driving, OneProjectPerParameterTextWhateverItsCaseAndItKeepsItsFirstName)
     QString description;
     EXPECT_EQ(numberOf([&] { driver->GetProject(u"Bad"_s, parametersText(bad)); }, &description), -32753);
     EXPECT_EQ(description, u"Invalid case selector (\"adp\")."_s);
-    EXPECT_EQ(driver->projectCount(), 1u);
+    EXPECT_EQ(driver->projectCount(), 2u);
 }
 
 TEST_F(Driving, InitializeMakesAccessLoadTheAddInAndFallsBackToTheUsersKey)
