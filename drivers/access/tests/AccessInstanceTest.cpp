@@ -7,6 +7,8 @@
 
 #include <Dispatcher.h>
 
+#include <LockFile.h>
+
 #include <os/Process.h>
 #include <support/GlobalUtility.h>
 
@@ -88,6 +90,20 @@ TEST_F(AccessInstance, AnAccessThatHasTheFileOpenIsAttachedAndKeptWithItsOptionB
     ASSERT_EQ(os::runningHostInstances().size(), 1);
     EXPECT_EQ(connectionControl(own.get()), 2);
     EXPECT_EQ(taskbarOption(own.get()), option);
+    p->TearDown();
+}
+
+TEST_F(AccessInstance, AnotherComputerConnectedKeepsTheLockFromBeingTaken)
+{
+    const QString file = database(u"Remote.mdb"_s, [](com::IDispatch* db) { addTable(db, u"Orders"_s); });
+    const auto own = startOwnAccess(file);
+    ASSERT_TRUE(own);
+    jet::LockFile::addRosterEntry(file, {u"FAR-AWAY"_s, u"Admin"_s});
+    const auto p = project(params(file));
+    ASSERT_TRUE(p->AccessApp());
+    EXPECT_FALSE(p->IsLocked());
+    EXPECT_EQ(connectionControl(own.get()), 2);
+    p->Deactivate();
     p->TearDown();
 }
 
