@@ -107,6 +107,23 @@ TEST_F(AccessInstance, AnotherComputerConnectedKeepsTheLockFromBeingTaken)
     p->TearDown();
 }
 
+TEST_F(AccessInstance, ADatabaseUnderSourceControlCountsAsLockedWithoutALock)
+{
+    const QString file = database(u"Scc.mdb"_s, [](com::IDispatch* db) {
+        addTable(db, u"Orders"_s);
+        const auto p = obj(com::call(db, u"CreateProperty"_s, u"SccPath"_s, 10, u"$/Orders"_s));
+        com::call(obj(com::getProperty(db, u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
+    });
+    const auto p = project(params(file));
+    const auto app = p->AccessApp();
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(p->IsLocked());
+    EXPECT_EQ(connectionControl(app.get()), 2);
+    EXPECT_TRUE(p->IsUnderScc());
+    p->Deactivate();
+    p->TearDown();
+}
+
 TEST_F(AccessInstance, DatabasesAccessCannotServeAreRefusedBeforeAccessStarts)
 {
     struct Case {
