@@ -97,6 +97,9 @@ int32_t TableDef::Attributes()
 
 void TableDef::SetAttributes(int32_t attributes)
 {
+    // A stored table takes its own attributes again (what a program does
+    // to have a new Description shown); any other change is not built.
+    if (m_state->appended && guarded(kObject, [&] { return m_state->current().attributes; }) == attributes) return;
     pending().attributes = attributes;
 }
 

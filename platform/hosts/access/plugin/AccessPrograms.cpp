@@ -10,6 +10,7 @@
 #include "VersionedTable.h"
 #include "com/Registration.h"
 #include "os/HostInstance.h"
+#include "os/Installer.h"
 
 #include <QFileInfo>
 
@@ -42,6 +43,12 @@ const Program kPrograms[] = {
     {u"Access97"_s, u"Office97"_s, u"KxStartAccess8"_s, u"msacc8.olb"_s, 8},
 };
 
+// The installer's entry of Access 2000: the product Office 2000 Premium
+// (Application.ProductCode), its HTML source editing feature and the Access
+// program's component, both installed locally.
+const QString kOfficeProduct = u"{4AFFC9A1-0009-4000-8000-00AA003F0F07}"_s;
+const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
+
 }  // namespace
 
 bool registerPrograms(const QString& plugin)
@@ -60,11 +67,17 @@ bool registerPrograms(const QString& plugin)
         if (com::SUCCEEDED(h)) h = com::RegisterTypeLib(lib.get(), libPath, folder + u'/' + p.folder);
         if (com::FAILED(h)) return false;
     }
+    if (os::installerAddProduct(kOfficeProduct, u"Microsoft Office 2000 Premium"_s, u"HTMLSourceEditing"_s,
+                                os::INSTALLSTATE_LOCAL, QString()) != 0
+        || os::installerAddComponent(kOfficeProduct, kAccessComponent, os::INSTALLSTATE_LOCAL,
+                                     folder + u"/Office/MSACCESS.EXE"_s) != 0)
+        return false;
     return true;
 }
 
 void unregisterPrograms()
 {
+    os::installerRemoveProduct(kOfficeProduct);
     for (const Program& p : kPrograms) {
         os::unregisterStandInProgram(p.name);
         com::UnRegisterTypeLib(acc::libraryId(), p.major, 0, 0, com::SYS_WIN32);

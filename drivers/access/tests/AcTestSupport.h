@@ -1,0 +1,195 @@
+#pragma once
+// The Access driver's tests against the Access stand-in: a test platform
+// with the support library, the object library, the stand-in (kxaccess:
+// DAO, ADO, the Access programs and their installer entry) and this
+// driver registered, a temporary folder, and databases made through the
+// stand-in's own DAO engine.
+
+#include <Build.h>
+#include <Driver.h>
+#include <Project.h>
+#include <Utility.h>
+
+#include <driverkit/ModuleState.h>
+
+#include <TestPlatform.h>
+#include <testsupport/Raised.h>
+
+#include <com/ClassFactory.h>
+#include <com/LateBound.h>
+#include <os/EventPump.h>
+#include <os/HostInstance.h>
+#include <registry/Registry.h>
+#include <support/DataString.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace actest {
+
+using namespace Qt::StringLiterals;
+using com::Variant;
+namespace vb = com::vb;
+
+// The one QApplication of the test program (offscreen).
+inline QApplication* app()
+{
+    static QApplication* a = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "actest";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return a;
+}
+
+inline com::ComPtr<com::IDispatch> obj(const Variant& v)
+{
+    return com::ComPtr<com::IDispatch>(v.deref().dispatchVal());
+}
+
+// The number VB shows for an error a call raised (0: none).
+template <class F>
+int numberOf(F&& call, QString* description = nullptr)
+{
+    try {
+        call();
+    } catch (const com::Error& e) {
+        if (description) *description = e.description().section(u"\r\n\r\nPROGRAM CONTEXT:"_s, 0, 0);
+        return kxac90::Utility::errorNumber(e);
+    }
+    return 0;
+}
+
+struct Params {
+    QString database;
+    QString type = u"Database"_s;
+    QString workgroup;
+    QString username;
+    QString password;
+    QString databasePassword;
+    QString excludeQueryFields = u"1"_s;
+    QString excludeLinkedTableFields = u"1"_s;
+};
+
+inline QString parametersText(const Params& p)
+{
+    const auto data = com::make<zkcom::DataString>();
+    data->SetValue(u"ProjectType"_s, p.type, false);
+    data->SetValue(u"Database"_s, p.database, false);
+    data->SetValue(u"DatabasePassword"_s, p.databasePassword, true);
+    data->SetValue(u"Workgroup"_s, p.workgroup, false);
+    data->SetValue(u"Username"_s, p.username, false);
+    data->SetValue(u"Password"_s, p.password, true);
+    data->SetValue(u"ExcludeQueryFields"_s, p.excludeQueryFields, false);
+    data->SetValue(u"ExcludeLinkedTableFields"_s, p.excludeLinkedTableFields, false);
+    return data->Text();
+}
+
+class AcTest : public ::testing::Test {
+public:
+    AcTest()
+        : application(app()), platform({u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s})
+    {
+        driverkit::ModuleState::current().resetProblemLog();
+        quietLog();
+    }
+    // Problems are logged without alerting anyone.
+    static void quietLog()
+    {
+        if (const auto log = driverkit::ModuleState::current().problemLog()) log->putAlerts(false);
+    }
+    ~AcTest() override
+    {
+        for (os::DWORD pid : os::runningHostInstances())
+            if (auto i = os::findHostInstance(pid)) i->exit(0);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // The machine's default workgroup (the stand-in's system.mdw).
+    static QString workgroup()
+    {
+        QString w;
+        reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &w);
+        return w;
+    }
+    // A workspace of a new DAO 3.6 engine, as Admin of the default workgroup.
+    static com::ComPtr<com::IDispatch> workspace()
+    {
+        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
+        return obj(com::call(engine.get(), u"CreateWorkspace"_s, u"test"_s, u"Admin"_s, QString()));
+    }
+    // A new database at `name`, last opened by Access 2000 unless
+    // `accessVersion` says otherwise (empty: none); `fill` adds to it.
+    QString database(const QString& name, const std::function<void(com::IDispatch*)>& fill = {},
+                     const QString& accessVersion = u"08.50"_s)
+    {
+        const QString file = path(name);
+        const auto ws = workspace();
+        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
+                                      Variant::missing()));
+        if (!accessVersion.isEmpty()) {
+            const auto p = obj(com::call(db.get(), u"CreateProperty"_s, u"AccessVersion"_s, 10, accessVersion));
+            com::call(obj(com::getProperty(db.get(), u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
+        }
+        if (fill) fill(db.get());
+        com::call(db.get(), u"Close"_s);
+        return file;
+    }
+    static void addTable(com::IDispatch* db, const QString& name, const QString& connect = {},
+                         const QString& source = {})
+    {
+        const auto def = obj(com::call(db, u"CreateTableDef"_s, name));
+        if (!connect.isEmpty()) {
+            com::putProperty(def.get(), u"Connect"_s, connect);
+            com::putProperty(def.get(), u"SourceTableName"_s, source);
+        } else {
+            const auto f = obj(com::call(def.get(), u"CreateField"_s, u"ID"_s, 4));
+            com::call(obj(com::getProperty(def.get(), u"Fields"_s)).get(), u"Append"_s, Variant(f.get()));
+        }
+        com::call(obj(com::getProperty(db, u"TableDefs"_s)).get(), u"Append"_s, Variant(def.get()));
+    }
+    static void addQuery(com::IDispatch* db, const QString& name, const QString& sql)
+    {
+        com::call(db, u"CreateQueryDef"_s, name, sql);
+    }
+
+    com::ComPtr<kxac90::Project> project(const Params& p, const QString& name = u"P"_s)
+    {
+        const auto project = com::make<kxac90::Project>();
+        project->Initialize(name, parametersText(p));
+        return project;
+    }
+    Params params(const QString& file) const
+    {
+        Params p;
+        p.database = file;
+        p.workgroup = workgroup();
+        return p;
+    }
+    // The problem log of the product's side: its entries' tasks and descriptions.
+    static QStringList loggedTasks()
+    {
+        QStringList out;
+        const auto log = driverkit::ModuleState::current().problemLog();
+        for (int32_t i = 0; log && i < log->Count(); ++i) out.append(log->Item(Variant::i4(i))->Task());
+        return out;
+    }
+    static QStringList loggedDescriptions()
+    {
+        QStringList out;
+        const auto log = driverkit::ModuleState::current().problemLog();
+        for (int32_t i = 0; log && i < log->Count(); ++i) out.append(log->Item(Variant::i4(i))->Description());
+        return out;
+    }
+
+    QApplication* application;
+    kxtestdrv::TestPlatform platform;
+    QTemporaryDir dir;
+};
+
+}  // namespace actest
