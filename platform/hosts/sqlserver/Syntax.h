@@ -123,7 +123,11 @@ struct Statement {
     int number = 1;          // procedure group number (p;2)
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
     bool flag2 = false;      // CLUSTERED; trigger NOT FOR REPLICATION
-        Drop, Exec, Permission, AlterTable, Maintenance, Print, RaiseIf, Unsupported
+    QString value;           // SETUSER user; USE database; SET DATEFORMAT order; RaiseIf: the error's text
+    QList<QStringList> names;// Drop: several names; GRANT: grantees (single part)
+    QStringList words;       // GRANT actions; trigger actions; index columns; view columns
+    QStringList columns;     // GRANT column list
+    SelectStmt select;       // Select, and a view's SELECT; Print: its one item; RaiseIf's EXISTS query (flag: NOT EXISTS)
     QList<ExecArg> args;     // Exec
     QList<ColumnDef> columnDefs; // CreateTable
     QList<ConstraintDef> constraints;
