@@ -21,7 +21,7 @@ struct _StopWatch : com::IDispatch {
     virtual double VirtualCpuCycles() = 0;
 };
 
-class StopWatch : public com::DispatchObject<StopWatch, _StopWatch> {
+class KXCOMD_API StopWatch : public com::DispatchObject<StopWatch, _StopWatch> {
 public:
     static const com::CLSID& classId();
     static const com::InterfaceDescription& dispatchTable();
