@@ -18,6 +18,7 @@
 #include <com/ClassFactory.h>
 #include <controls/Frame.h>
 #include <ui/Metrics.h>
+#include <ui/Toolkit.h>
 #include <ui/ModalBroker.h>
 
 #include <QTextEdit>

@@ -119,6 +119,48 @@ TEST_F(RunnerTest, ARunKeepsRecordsInRunOrderWithTheirTimes)
     save(u"failures-only"_s);
 }
 
+TEST_F(RunnerTest, WithoutAWorkFolderTheOptionsComeAfterTheWindowAndCancelClosesIt)
+{
+    auto options = kxcomd::NewOptions();
+    options->putWorkFolder(QString());
+    options->Save();
+    suite(u"Search"_s);
+    QStringList seen;
+    answer = [&](const ui::ModalQuestion& q) {
+        if (q.kind == ui::ModalKind::Window) {
+            seen << q.dialog->objectName();
+            EXPECT_TRUE(window->isVisible()) << "the main window is shown first";
+            EXPECT_EQ(window->suiteKeys(), QStringList{u"kxfake.Search"_s}) << "and its suites listed";
+        }
+        return ui::ModalAnswer{0, {}, 0};
+    };
+    start();
+    EXPECT_EQ(seen, QStringList{u"frmOptions"_s});
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunnerTest, TheMenuOffersExitAndOptionsAndOptionsRebuildsTheList)
+{
+    auto s = suite(u"Search"_s);
+    start();
+    ASSERT_TRUE(window->Toolkit->find(u"Exit"_s));
+    EXPECT_EQ(window->Toolkit->find(u"Exit"_s)->caption(), u"E&xit"_s);
+    EXPECT_EQ(window->Toolkit->find(u"Options"_s)->caption(), u"&Options..."_s);
+    checkAll();
+    suite(u"Added"_s);
+    int dialogs = 0;
+    answer = [&](const ui::ModalQuestion& q) {
+        dialogs += q.kind == ui::ModalKind::Window;
+        return ui::ModalAnswer{0, {}, 0};  // Cancel
+    };
+    window->Toolkit->click(u"Options"_s);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(window->suiteKeys(), (QStringList{u"kxfake.Added"_s, u"kxfake.Search"_s}));
+    EXPECT_EQ(window->lstSuites->item(1)->checkState(), Qt::Unchecked);
+    window->Toolkit->click(u"Exit"_s);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(RunnerTest, TimeTexts)
 {
     EXPECT_EQ(kxdiag::Utility::TimeText(1.0), u"1.000 sec."_s);
