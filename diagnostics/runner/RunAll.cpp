@@ -28,7 +28,13 @@ int RunAll(std::FILE* out)
         return 2;
     }
     frmMain* window = frmMain::instance();
-    window->Interact();
+    try {
+        window->Interact();
+    } catch (const com::Error& e) {
+        std::fprintf(out, "kxdiag40: Run-time error %d: %s\n", int(e.number()), qPrintable(e.description()));
+        frmMain::releaseInstance();
+        return 1;
+    }
     window->cmdSelectAll_Click();
     window->cmdExecute_Click();
     window->cmdSaveAsHtml_Click();

@@ -9,6 +9,7 @@
 
 #include <common/ErrorModule.h>
 
+#include <com/Error.h>
 #include <ui/MessageBox.h>
 
 #include <QApplication>
@@ -41,7 +42,13 @@ int main(int argc, char** argv)
     ui::setApplicationTitle(QStringLiteral("Kestrix Diagnostics"));
     diag::BindErrorModule(QStringLiteral("kxdiag"));
     if (runAll) return kxdiag::RunAll(stdout);
-    kxdiag::Utility::Main();
+    try {
+        kxdiag::Utility::Main();
+    } catch (const com::Error& e) {
+        // A failed start-up ends the program with its error shown.
+        diag::ShowRuntimeError(e.number(), e.description());
+        return 1;
+    }
     if (!kxdiag::frmMain::instance()->isVisible()) return 0;  // the options dialog was cancelled
     QApplication::setQuitOnLastWindowClosed(true);
     return QApplication::exec();
