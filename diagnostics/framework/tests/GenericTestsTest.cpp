@@ -95,6 +95,22 @@ TEST_F(SearchTestTest, DistinctNamesIgnoreLetterCase)
     EXPECT_GT(refs, 0);
 }
 
+TEST_F(SearchTestTest, MoreThan32767ReferencesAreCounted)
+{
+    // 32,770 objects that each hold the text once: more positions than a
+    // 16-bit counter reaches.
+    QJsonArray forms;
+    for (int i = 0; i < 32770; ++i) forms.append(fx::object(u"frm"_s + QString::number(i), {{u"StringValue"_s, u"Customer"_s}}));
+    start(shop(forms));
+    auto t = test(u"Customer"_s);
+    t->putIncludeReadonlyValues(false);
+    t->Execute(workspace, 0, sinkDispatch());
+    const QStringList r = rows(t->Results().get());
+    EXPECT_EQ(r[0], u"ReferenceCount=0/32770"_s);
+    EXPECT_EQ(r[3], u"ObjectCount=0/32770"_s);
+    EXPECT_EQ(r[4], u"PropertyCount=0/32770"_s);
+}
+
 TEST_F(SearchTestTest, ParametersAreFixedAtTheFirstReadAndNamesAreChecked)
 {
     start(shop({}));
