@@ -190,7 +190,7 @@ QString StripProgramContext(const QString& description)
 
 void RaiseInvalidCaseSelector(const com::Variant& value, std::source_location where)
 {
-    raiseAt(where, kErrInvalidCaseSelector,
+    raiseAt(where, component().caseSelectorNumber,
             QStringLiteral("Invalid case selector (") + valueText(value) + QStringLiteral(")."));
 }
 
@@ -216,6 +216,10 @@ void Promote(const com::Error& error, QStringView className, QStringView methodN
     if (line == 0) line = 1;
     const QString description = AppendContext(error.description(), ContextLine(className, methodName, line));
     if (IsEventHandler(methodName)) {
+        if (const auto& report = component().reportEventError) {
+            report(error.number(), description);
+            return;
+        }
         LogRuntimeError(error.number(), description, error.helpFile(), static_cast<int32_t>(error.helpContext()),
                         component().projectName, className.toString(), methodName.toString(), line);
         return;
@@ -257,6 +261,10 @@ void PromoteCaptured(CapturedError& captured)
                                "the operation.");
     const com::Error error(captured.Number, text, captured.Source, captured.HelpFile,
                            static_cast<uint32_t>(captured.HelpContext));
+    if (captured.Log && component().reportEventError) {
+        component().reportEventError(captured.Number, text);
+        return;
+    }
     auto log = captured.Log ? processLog() : com::ComPtr<kxlib::IProblemLog>();
     if (log) {
         // Errors of the logging itself (the Abort of an alert among them)

@@ -78,6 +78,13 @@ struct Component {
     // read it in place of asking profilingEnabled. It must outlive the
     // binding.
     const std::atomic<bool>* profilingFlag = nullptr;
+    // Where an event handler's error ends, for a component without a
+    // problem log: told the number and the description with its context
+    // (the diagnostics show "Run-time error n: text"). Unset: the error is
+    // logged to the problem log.
+    std::function<void(int32_t number, const QString& description)> reportEventError;
+    // The number RaiseInvalidCaseSelector raises.
+    int32_t caseSelectorNumber = kErrInvalidCaseSelector;
 };
 
 // Binds the module to its component; called once when the component starts.

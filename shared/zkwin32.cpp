@@ -250,6 +250,12 @@ void OpenURL(const QString& url)
     if (!allowed || !openWith(u)) warn(QStringLiteral("Couldn't open your web browser."));
 }
 
+bool OpenDocument(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    return openWith(QUrl::fromLocalFile(path));
+}
+
 bool OpenWithDesktop(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);

@@ -79,6 +79,11 @@ void ShowHelpFile(const QString& path, int32_t contextId);
 // "Couldn't open your web browser." and returns normally.
 void OpenURL(const QString& url);
 
+// Opens a local document (a report the program wrote) with the system's
+// handler for its kind, through the bound handler below. Answers false when
+// it could not; the caller tells the user.
+bool OpenDocument(const QString& path);
+
 // The handler that opens an address. Returns false when it could not open
 // it.
 using UrlOpener = std::function<bool(const QUrl& url)>;

@@ -15,6 +15,7 @@
 
 #include <support/DataString.h>
 #include <ui/Metrics.h>
+#include <ConnectionString.h>
 #include <zkhandler.h>
 
 using namespace Qt::StringLiterals;
@@ -124,12 +125,7 @@ com::ComPtr<_Driver> Project::Parent()
 
 QString Project::ConnectionValue(const QString& value)
 {
-    const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}')
-                       && (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
-    if (plain) return value;
-    QString inner = value;
-    inner.replace(u"}"_s, u"}}"_s);
-    return u'{' + inner + u'}';
+    return kxshared::ConnectionValue(value);
 }
 
 QString Project::ConnectionStringOf(const QString& server, const QString& login, const QString& password,

@@ -1,0 +1,144 @@
+#include "Suites.h"
+
+#include "Build.h"
+#include "RetailSalesDataset.h"
+
+#include <common/ClassTable.h>
+#include <framework/ReplaceTest.h>
+#include <framework/SearchTest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace kxsqd {
+
+namespace {
+
+// Of two figures, the one of this build.
+constexpr int32_t by(int32_t v65, int32_t v70)
+{
+    return k65 ? v65 : v70;
+}
+
+com::ComPtr<kxcomd::IDataset> newDataset()
+{
+    return com::ComPtr<kxcomd::IDataset>(static_cast<_RetailSalesDataset*>(com::make<RetailSalesDataset>().get()));
+}
+
+}  // namespace
+
+const com::IID& _SearchSuite::iid()
+{
+    static const auto id = com::GUID::fromString(QString::fromUtf16(kBuild.searchSuiteIid));
+    return id;
+}
+
+const com::CLSID& SearchSuite::classId()
+{
+    static const auto id = com::GUID::fromString(QString::fromUtf16(kBuild.searchSuiteClsid));
+    return id;
+}
+
+QString SearchSuite::Name()
+{
+    return zkhandler::guard(u"SearchSuite", u"ITestSuite_Name", [&] { return u"Search"_s; });
+}
+
+QString SearchSuite::Description()
+{
+    return zkhandler::guard(u"SearchSuite", u"ITestSuite_Description", [&] { return QString(); });
+}
+
+void SearchSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
+{
+    struct Row {
+        QString name, description;
+        int32_t operation;
+        QString findWhat, objectFilter;
+        int32_t references, projects, collections, objects, properties;
+    };
+    const Row rows[] = {
+        {u"Enumerate"_s, u"Enumerate"_s, 4, {}, {}, by(236, 250), 1, 6, 19, by(100, 106)},
+        {u"FindCustomer"_s, u"Find 'Customer'"_s, 0, u"Customer"_s, {}, by(13, 14), 1, 5, 8, 12},
+        {u"ObjectFilter"_s, u"Enumerate with object filter"_s, 4, {}, u"{Project1.Tables.dbo.tblCustomer}"_s,
+         by(30, 33), 1, 1, 1, by(9, 10)},
+    };
+    for (const Row& r : rows) {
+        auto t = kxcomd::NewSearchTest();
+        t->putLibraryName(QString::fromUtf16(kBuild.libraryName));
+        t->putName(r.name);
+        t->putDescription(r.description);
+        t->putDataset(newDataset());
+        t->putOperation(r.operation);
+        t->putIncludeReadonlyValues(true);
+        if (!r.findWhat.isEmpty()) {
+            t->putFindWhat(r.findWhat);
+            t->putTextMatching(0);
+        }
+        if (!r.objectFilter.isEmpty()) t->putObjectFilter(r.objectFilter);
+        t->putReferenceCount(r.references);
+        t->putProjectCount(r.projects);
+        t->putCollectionCount(r.collections);
+        t->putObjectCount(r.objects);
+        t->putPropertyCount(r.properties);
+        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
+    }
+}
+
+const com::IID& _ReplaceSuite::iid()
+{
+    static const auto id = com::GUID::fromString(QString::fromUtf16(kBuild.replaceSuiteIid));
+    return id;
+}
+
+const com::CLSID& ReplaceSuite::classId()
+{
+    static const auto id = com::GUID::fromString(QString::fromUtf16(kBuild.replaceSuiteClsid));
+    return id;
+}
+
+QString ReplaceSuite::Name()
+{
+    return zkhandler::guard(u"ReplaceSuite", u"ITestSuite_Name", [&] { return u"Replace"_s; });
+}
+
+QString ReplaceSuite::Description()
+{
+    return zkhandler::guard(u"ReplaceSuite", u"ITestSuite_Description", [&] { return QString(); });
+}
+
+void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
+{
+    struct Row {
+        QString name, description, findWhat, replaceWith;
+        int32_t sourceHits1, targetHits1, attempted, completed, sourceHits2, targetHits2;
+    };
+    const Row rows[] = {
+        {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(13, 14), 0, by(12, 13), by(12, 11),
+         by(0, 2), by(13, 12)},
+        {u"FieldName"_s, u"Rename a field."_s, u"Fax"_s, u"Facsimile"_s, 7, 0, 5, by(5, 4), by(0, 1), by(7, 6)},
+        {u"FieldNameWithSpaces"_s, u"Rename a field."_s, u"Date Of Birth"_s, u"Birthdate"_s, 1, 0, 1, 1, 0, 1},
+        {u"TableName"_s, u"Rename a table."_s, u"tblSalesOrder"_s, u"Sale$ Order Table"_s, by(3, 4), 0, by(3, 4),
+         by(1, 2), 2, by(1, 2)},
+    };
+    for (const Row& r : rows) {
+        auto t = kxcomd::NewReplaceTest();
+        t->putLibraryName(QString::fromUtf16(kBuild.libraryName));
+        t->putName(r.name);
+        t->putDescription(r.description);
+        t->putDataset(newDataset());
+        t->putFindWhat(r.findWhat);
+        t->putReplaceWith(r.replaceWith);
+        t->putSourceHits1(r.sourceHits1);
+        t->putTargetHits1(r.targetHits1);
+        t->putReplacementsAttempted(r.attempted);
+        t->putReplacementsCompleted(r.completed);
+        t->putSourceHits2(r.sourceHits2);
+        t->putTargetHits2(r.targetHits2);
+        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
+    }
+}
+
+KXDIAG_CLASS(SearchSuite, true)
+KXDIAG_CLASS(ReplaceSuite, true)
+
+}  // namespace kxsqd
