@@ -207,7 +207,7 @@ bool restoreLoaded(const Target& t, const PropInfo& info, const com::Variant& wa
         return true;
     }
     QByteArray data;
-    const QByteArray record = sideRecordAt(c.loadedSide, was.type, info.name, token, &data);
+    const QByteArray record = sideRecordAt(*c.loadedSource, c.loadedSide, t.ordinal, info.name, &data);
     if (record.isEmpty() || !equalValues(com::Variant(os::ansiToUnicode(data)), wanted)) return false;
     writeSideRecord(c, t, info.name, record, isTextReference(token));
     return true;
@@ -318,6 +318,7 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
     if (info->storage == Storage::Derived || info->storage == Storage::Group || info->type == PropType::Picture
         || info->type == PropType::Binary || info->type == PropType::List)
         throw com::vbError(383);
+    if (value.deref().vt() == com::VT_BSTR) requireAnsi(value.deref().bstrVal(), 380);
     QByteArray newToken = encode(value, info->type);
     const com::Variant wanted = decode(newToken, info->type);
     if (equalValues(readProperty(state, t, info->name), wanted)) return;
@@ -325,9 +326,14 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
     const QByteArray old = f.hasProperty(b, info->name) ? f.token(b, info->name) : QByteArray();
     if (info->type == PropType::String || info->type == PropType::Text) {
         const QString text = wanted.bstrVal();
-        // Text with a line break lives in the side file; other text stays
-        // where it was (a side-file value stays there).
-        if (text.contains(u'\r') || text.contains(u'\n') || isSideReference(old)) {
+        // Text with a line break lives in the side file. Other text stays
+        // where it was (a binary text record stays there), except that a
+        // "$" text record of one line goes back inline, as VB writes it:
+        // so a caption given a line break and then its old text again, in
+        // a later session, reads as it did before.
+        const bool lineBreak = text.contains(u'\r') || text.contains(u'\n');
+        const bool inlineAgain = isTextReference(old) && quoteString(text).size() <= 1000;
+        if (lineBreak || (isSideReference(old) && !inlineAgain)) {
             writeSideString(*t.component, t, info->name, text);
             return;
         }
