@@ -289,7 +289,13 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
         if (t.isRoot()) {
             t.component->rename(s.bstrVal());
         } else if (s.bstrVal() != b.name) {
-            if (same(s.bstrVal(), t.component->name())) throw com::vbError(380);
+            // A form's name is an identifier of its own code (its predeclared
+            // instance), so no control may take it; a user control, property
+            // page or user document calls itself UserControl, PropertyPage or
+            // UserDocument there, and VB lets a constituent share its name
+            // ("Shape" inside "Shape").
+            const bool form = t.component->type == vbext_ct_VBForm || t.component->type == vbext_ct_VBMDIForm;
+            if (form && same(s.bstrVal(), t.component->name())) throw com::vbError(380);
             f.renameControl(b, s.bstrVal());
         }
         return;

@@ -196,3 +196,31 @@ TEST_F(RealProjectEndToEnd, EnumerateFindReplaceAndUndoGiveBackEveryFileButTheWo
 }
 
 }  // namespace
+
+namespace {
+
+// A user control named like its constituent control ("Shape" inside
+// "Shape"), both renamed by one replacement, and back.
+TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamedWhole)
+{
+    addProject();
+    auto replace = search(u"Shape to Orb"_s, u"Shape"_s, u"Orb"_s);
+    auto refs = replace->GetReferences();
+    const QStringList found = sites(refs.get());
+    EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
+    EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Controls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QByteArray ctl = filesOf(copy.path())[u"App/Shape.ctl"_s];
+    EXPECT_TRUE(ctl.contains("Begin VB.UserControl Orb \r\n")) << ctl.constData();
+    EXPECT_TRUE(ctl.contains("   Begin VB.Shape Orb \r\n")) << ctl.constData();
+    EXPECT_TRUE(ctl.contains("Attribute VB_Name = \"Orb\"\r\n"));
+    EXPECT_TRUE(ctl.contains("Attribute Click.VB_UserMemId = -600\r\n"));
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
