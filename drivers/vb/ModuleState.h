@@ -6,7 +6,10 @@
 // made at its first use there, which runs the library's start-up: its own
 // problem log and the profiling switch. When an IDE instance ends, its set
 // is dropped and the tear-downs entered into it run, as the death of the
-// IDE's process would end them (Connections and Dispatchers).
+// IDE's process would end them (Connections and Dispatchers). The sets
+// still there when the process ends (IDE instances never closed before a
+// client script or program returns) run nothing and release nothing: what
+// they hold belongs to other libraries, which are being unloaded.
 //
 // The error module (zkhandler) of the library is bound to the set of the
 // current instance: its problem log, profiling switch and profiler.

@@ -186,6 +186,8 @@ QString Project::FileName()
     return zkhandler::guard(u"Project", u"FileName", [&] { return m_fileName; });
 }
 
+// The collection gets build the store as IProject's members do, so that
+// a client reaching them late bound, in any order, finds them.
 com::ComPtr<com::IDispatch> Project::collection(ComponentKind kind)
 {
     for (const auto& [k, c] : m_collections)
@@ -196,7 +198,10 @@ com::ComPtr<com::IDispatch> Project::collection(ComponentKind kind)
 #define KXVB_COLLECTION_GET(Name, Kind)                                                        \
     com::ComPtr<com::IDispatch> Project::Name()                                                \
     {                                                                                          \
-        return zkhandler::guard(u"Project", u"" #Name, [&] { return collection(ComponentKind::Kind); }); \
+        return zkhandler::guard(u"Project", u"" #Name, [&] {                                      \
+            KX_CALL(initCollections());                                                        \
+            return collection(ComponentKind::Kind);                                            \
+        });                                                                                    \
     }
 KXVB_FOR_EACH_KIND(KXVB_COLLECTION_GET)
 #undef KXVB_COLLECTION_GET

@@ -59,6 +59,14 @@ vbide::VBComponent& ComponentCore::component()
     return *m_component;
 }
 
+vbide::VBComponent& ComponentCore::readableComponent()
+{
+    // Reached late bound before any mode change (a client script through
+    // InnerObject): the wrapper reads its component as a scan does.
+    if (!m_component && m_mode == kxdrv::kxModeIdle && m_vbProject) KX_CALL(setMode(kxdrv::kxModeRead));
+    return component();
+}
+
 void ComponentCore::rename(const QString& newName)
 {
     component().SetName(newName);
@@ -80,7 +88,7 @@ com::ComPtr<_Procedures> ComponentCore::procedures()
     if (!m_procedures) {
         auto p = com::make<kxvb::Procedures>();
         m_procedures = p;
-        const com::ComPtr<vbide::CodeModule> module = KX_CALL(component().GetCodeModule());
+        const com::ComPtr<vbide::CodeModule> module = KX_CALL(readableComponent().GetCodeModule());
         KX_CALL(p->Initialize(module.get()));
     }
     return m_procedures;
@@ -231,7 +239,7 @@ void ComponentCore::scan(kxdrv::IObject* self, const QString& projectName, const
 
 QString ComponentCore::pagePath()
 {
-    const com::ComPtr<com::IDispatch> designer = KX_CALL(component().Designer());
+    const com::ComPtr<com::IDispatch> designer = KX_CALL(readableComponent().Designer());
     if (!designer) return {};
     const auto page = designer.as<vbide::DHTMLPageDesigner>();
     if (!page) throw com::vbError(13);

@@ -110,6 +110,9 @@ protected:
     void releaseProject();
     void rename(const QString& newName);
     com::ComPtr<_Controls> controls();
+    // The bound component; while Idle (a wrapper reached late bound before
+    // any mode change) it is bound for reading first, as SetMode(Read) does.
+    vbide::VBComponent& readableComponent();
     com::ComPtr<_Procedures> procedures();
     com::ComPtr<com::IDispatch> designerObject();
     QString designerText(const char* entry);

@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -221,6 +222,44 @@ TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamed
     EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
     EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
     EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// A client script reaches a form through InnerObject, one of its controls
+// and one of its procedures, in an order of its own, and ends: the process
+// exits 0 (the wrappers, the driver and the IDE let go of each other in
+// order).
+TEST_F(RealProjectEndToEnd, AScriptThatReachesAFormAControlAndAProcedureExitsCleanly)
+{
+    const QString script = copy.path() + u"/reach.vbs"_s;
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((uR"(Set ws = CreateObject("kxlib.Workspace")
+Set p = ws.Projects.Add(")"_s + interfaceName() + uR"(", "Prices")
+p.Parameters = WScript.Arguments(0)
+Set form = p.Collections.Item("Forms").Objects.Item("frmList").InnerObject
+If form Is Nothing Then WScript.Echo ws.ProblemLog.Item(0).Description
+WScript.Echo "procedures:", form.Procedures.Count, form.Procedures.Item("Form_Load").Name
+WScript.Echo "controls:", form.Controls.Count, form.Controls.Item("lstItems").Name
+Set project = p.InnerProject
+WScript.Echo "modules:", project.ClassModules Is Nothing, TypeName(project.Modules)
+)"_s).toUtf8());
+    file.close();
+    const auto parameters = com::make<zkcom::DataString>();
+    parameters->SetValue(u"FileName"_s, path(u"App/Prices.vbp"_s), false);
+    QProcess run;
+    run.start(kxtestdrv::TestPlatform::libraryPath(u"kxvbide"_s).section(u'/', 0, -2) + u"/kxscript"_s,
+              {script, parameters->Text()});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << qPrintable(err);
+    EXPECT_EQ(run.exitCode(), 0) << qPrintable(err);
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
+              u"procedures: 2 Form_Load\ncontrols: 2 lstItems\nmodules: False Modules\n"_s)
+        << qPrintable(err);
 }
 
 }  // namespace
