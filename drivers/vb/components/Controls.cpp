@@ -113,6 +113,24 @@ com::IDispatch& Control::object()
     return *m_object;
 }
 
+com::HRESULT Control::Invoke(com::DISPID dispIdMember, const com::IID& riid, com::LCID lcid, uint16_t wFlags,
+                             com::DISPPARAMS* pDispParams, com::Variant* pVarResult, com::EXCEPINFO* pExcepInfo,
+                             uint32_t* puArgErr)
+{
+    const auto rows = controlRows();
+    const int32_t n = int32_t(rows.size());
+    const int32_t row = n - 1 - (dispIdMember - 0x68030000);
+    const bool get = (wFlags & com::DISPATCH_PROPERTYGET) && !(wFlags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF));
+    if (get && row >= 0 && row < n && (!pDispParams || pDispParams->cArgs == 0)) {
+        const ControlRow& r = rows[size_t(row)];
+        if (r.special != ControlSpecial::Tag && !r.readable(m_type)) {
+            static const com::Error undefined(zkhandler::kErrUndefinedProperty, u"Undefined property."_s);
+            return com::reportException(undefined, pExcepInfo);
+        }
+    }
+    return DispatchObject::Invoke(dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+}
+
 com::Variant Control::getRow(int32_t row)
 {
     const InstanceScope scope(m_guard);

@@ -1,5 +1,7 @@
 #include "PropertyValues.h"
 
+#include <QSet>
+
 #include "DataFormatObject.h"
 #include "FontObject.h"
 #include "HyperlinkObject.h"
@@ -228,15 +230,25 @@ QString Target::type() const { return block().type; }
 
 QStringList propertyNames(const Target& t)
 {
+    const auto& table = tableOf(t);
     QStringList names;
-    for (const PropInfo& p : tableOf(t)) {
+    names.reserve(qsizetype(table.size()) + 16);
+    QSet<QString> seen;
+    bool font = false;
+    for (const PropInfo& p : table) {
+        font = font || p.type == PropType::Font;
         if (t.isRoot() && same(p.name, u"Index"_s)) continue;
         names << p.name;
+        seen.insert(p.name.toLower());
     }
     for (const auto& p : t.block().properties)
-        if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
-    for (const auto& [member, id] : kFontMembers)
-        if (fontMemberOf(t, QString::fromLatin1(member))) names << QString::fromLatin1(member);
+        if (!seen.contains(p.key.toLower())) {
+            names << p.key;
+            seen.insert(p.key.toLower());
+        }
+    // A control's font members, as fontMemberOf answers them.
+    if (font && !t.isRoot())
+        for (const auto& [member, id] : kFontMembers) names << QString::fromLatin1(member);
     return names;
 }
 

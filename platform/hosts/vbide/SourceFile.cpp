@@ -338,6 +338,7 @@ void SourceFile::parseHeader()
     Parser p(m_path, m_kind, m_lines);
     const QString& ext = m_kind;
     int i = 0;
+    m_blocks = BlockList();
     m_root.reset();
     if (ext != u"bas"_s) {
         if (p.size() == 0 || !Parser::isKeyword(p.text(0).trimmed(), u"VERSION"_s)) p.fail(0, u"missing VERSION"_s);
@@ -392,11 +393,14 @@ QByteArray SourceFile::bytes() const
     return out;
 }
 
-std::vector<const SourceFile::Block*> SourceFile::blocks() const
+const std::vector<const SourceFile::Block*>& SourceFile::blocks() const
 {
-    std::vector<const Block*> out;
-    if (m_root) collectBlocks(*m_root, out);
-    return out;
+    if (!m_blocks.made) {
+        m_blocks.all.clear();
+        if (m_root) collectBlocks(*m_root, m_blocks.all);
+        m_blocks.made = true;
+    }
+    return m_blocks.all;
 }
 
 int SourceFile::indexOf(const SourceFile& file, const Block& block)
@@ -485,6 +489,7 @@ void SourceFile::adoptHeader(std::vector<RawLine> lines)
         throw com::vbError(380);
     }
     m_lines = std::move(trial.m_lines);
+    m_blocks = BlockList();
     m_root = std::move(trial.m_root);
     m_name = trial.m_name;
     m_codeStart = trial.m_codeStart;

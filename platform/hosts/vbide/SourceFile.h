@@ -103,8 +103,9 @@ public:
         m_dirty = false;
     }
 
-    // All blocks in file order (the root first).
-    std::vector<const Block*> blocks() const;
+    // All blocks in file order (the root first); made once per parse of
+    // the header, valid until the next edit of it.
+    const std::vector<const Block*>& blocks() const;
     // The control block named (name, index): index -1 for one without Index.
     const Block* findControl(const QString& name, int index) const;
     static int indexOf(const SourceFile& file, const Block& block);
@@ -164,6 +165,21 @@ private:
     QByteArray m_original;
     bool m_dirty = false;
     QByteArray m_eol = "\r\n";  // the terminator most of the file's lines have
+    // blocks(), made on first use; a copy or move of the file starts
+    // without it (it points into this object's tree).
+    struct BlockList {
+        std::vector<const Block*> all;
+        bool made = false;
+        BlockList() = default;
+        BlockList(const BlockList&) {}
+        BlockList& operator=(const BlockList&)
+        {
+            all.clear();
+            made = false;
+            return *this;
+        }
+    };
+    mutable BlockList m_blocks;
 };
 
 // Encoding of values in property lines.
