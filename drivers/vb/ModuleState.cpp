@@ -90,7 +90,8 @@ ModuleState::~ModuleState()
         m_tearDowns.clear();
         for (com::IUnknown* o : {static_cast<com::IUnknown*>(m_problemLog.detach()),
                                  static_cast<com::IUnknown*>(m_profiler.detach()),
-                                 static_cast<com::IUnknown*>(m_options.detach())})
+                                 static_cast<com::IUnknown*>(m_options.detach()),
+                                 static_cast<com::IUnknown*>(m_scannerFactory.detach())})
             if (o) g_keptAtExit->objects.push_back(o);
         return;
     }

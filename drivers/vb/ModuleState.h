@@ -25,6 +25,7 @@
 
 #include <contracts/ErrorInterfaces.h>
 
+#include <com/ClassFactory.h>
 #include <com/DispatchObject.h>
 #include <os/HostInstance.h>
 
@@ -67,6 +68,9 @@ public:
     // read of them before the edit is stale, so their updates stay refused
     // until they are read again.
     std::set<QString>& staleComponents() { return m_staleComponents; }
+    // The factory of the object library's Scanner in this instance, found
+    // once (a scan makes one Scanner for each object).
+    com::ComPtr<com::IClassFactory>& scannerFactorySlot() { return m_scannerFactory; }
 
     // Work that ends with the instance: run in reverse order of entering
     // when the set is dropped; removed by its number when done earlier.
@@ -82,6 +86,7 @@ private:
     com::ComPtr<kxlib::IProfiler> m_profiler;
     com::ComPtr<com::IDispatch> m_options;
     std::set<QString> m_staleComponents;
+    com::ComPtr<com::IClassFactory> m_scannerFactory;
     std::map<int, std::function<void()>> m_tearDowns;
     int m_nextTearDown = 1;
 };

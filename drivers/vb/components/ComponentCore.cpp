@@ -38,6 +38,30 @@ void ignoring(F&& step)
 
 const char* entryOf(const DesignerRow& r) { return r.entry ? r.entry : r.name; }
 
+constexpr char16_t kScannerClass[] = u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}";
+
+// A new Scanner, from the class's factory, which is looked up (registry,
+// library) once per instance; a factory that fails is looked up again.
+com::ComPtr<com::IDispatch> newScanner()
+{
+    auto& slot = ModuleState::current().scannerFactorySlot();
+    if (!slot) {
+        com::CLSID clsid;
+        if (com::FAILED(com::CLSIDFromString(QString::fromUtf16(kScannerClass), &clsid))) throw com::vbError(429);
+        com::ComPtr<com::IClassFactory> factory;
+        if (com::FAILED(com::CoGetClassObject(clsid, com::CLSCTX_ALL, nullptr, com::IClassFactory::iid(), factory.putVoid()))
+            || !factory)
+            return com::createObject(QString::fromUtf16(kScannerClass));  // its own error
+        slot = factory;
+    }
+    com::ComPtr<com::IDispatch> scanner;
+    if (com::FAILED(slot->CreateInstance(nullptr, com::IDispatch::iid(), scanner.putVoid())) || !scanner) {
+        slot = nullptr;
+        return com::createObject(QString::fromUtf16(kScannerClass));
+    }
+    return scanner;
+}
+
 }  // namespace
 
 void ComponentCore::initialize(com::IDispatch* parent, vbide::VBProject* vbProject, const QString& name)
@@ -221,8 +245,7 @@ void ComponentCore::scan(kxdrv::IObject* self, const QString& projectName, const
         KX_CALL(setMode(kxdrv::kxModeRead));
         {
             // The object library's public Scanner, by its class id.
-            const com::ComPtr<com::IDispatch> scanner =
-                KX_CALL(com::createObject(u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}"_s));
+            const com::ComPtr<com::IDispatch> scanner = KX_CALL(newScanner());
             KX_CALL(com::call(scanner.get(), u"Scan"_s, com::Variant(projectName),
                               com::Variant(QString::fromUtf16(m_info.collectionName)), com::Variant(objectName),
                               com::Variant(updatable), com::Variant(static_cast<com::IDispatch*>(self)),

@@ -67,5 +67,8 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& target,
                    const com::Variant& value);
 // The names a target offers, in the IDE's order.
 QStringList propertyNames(const Target& target);
+// The name a target offers that equals `name` without regard to case, as
+// propertyNames spells it; empty when it offers none. Cheaper than the list.
+QString propertyNamed(const Target& target, const QString& name);
 
 }  // namespace vbide

@@ -22,6 +22,13 @@ public:
     }
     com::ComPtr<Property> Item(const com::Variant& index) override
     {
+        if (index.deref().vt() == com::VT_BSTR) {
+            // By name: the one entry, without the whole list.
+            m_state->check(m_t.component->project);
+            const QString name = propertyNamed(m_t, index.deref().bstrVal());
+            if (name.isEmpty()) throw com::vbError(5);
+            return com::make<PropertyObject>(m_state, m_t, name);
+        }
         const QStringList& names = live();
         const size_t at = pickPosition(size_t(names.size()), index, [&](size_t i) { return names[qsizetype(i)]; }, 5);
         return com::make<PropertyObject>(m_state, m_t, names[qsizetype(at)]);

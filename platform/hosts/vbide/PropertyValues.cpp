@@ -252,6 +252,21 @@ QStringList propertyNames(const Target& t)
     return names;
 }
 
+QString propertyNamed(const Target& t, const QString& name)
+{
+    bool font = false;
+    for (const PropInfo& p : tableOf(t)) {
+        font = font || p.type == PropType::Font;
+        if (same(p.name, name)) return t.isRoot() && same(p.name, u"Index"_s) ? QString() : p.name;
+    }
+    for (const auto& p : t.block().properties)
+        if (same(p.key, name)) return p.key;
+    if (font && !t.isRoot())
+        for (const auto& [member, id] : kFontMembers)
+            if (same(name, QLatin1StringView(member))) return QString::fromLatin1(member);
+    return {};
+}
+
 com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& t, const QString& name)
 {
     state->check(t.component->project);
