@@ -111,6 +111,16 @@ ModuleState::~ModuleState()
 }
 
 ModuleState& ModuleState::current() { return states().current(); }
+
+bool ModuleState::processEnding() { return g_processEnding; }
+
+void ModuleState::keepAtExit(com::IUnknown* object)
+{
+    if (!object) return;
+    if (!g_keptAtExit) g_keptAtExit = new KeptAtExit;
+    object->AddRef();
+    g_keptAtExit->objects.push_back(object);
+}
 std::shared_ptr<ModuleState> ModuleState::currentShared() { return states().currentShared(); }
 std::shared_ptr<ModuleState> ModuleState::find(os::DWORD pid) { return states().find(pid); }
 

@@ -45,6 +45,13 @@ public:
     ModuleState& operator=(const ModuleState&) = delete;
 
     static ModuleState& current();
+    // True once the process is ending (after main returned or exit was
+    // called): other libraries' statics may be gone, so nothing of theirs
+    // may be called or released any more.
+    static bool processEnding();
+    // Keeps an object for the rest of the process, never released (see
+    // processEnding).
+    static void keepAtExit(com::IUnknown* object);
     static std::shared_ptr<ModuleState> currentShared();
     // The set of an instance if it has one (never makes one).
     static std::shared_ptr<ModuleState> find(os::DWORD pid);

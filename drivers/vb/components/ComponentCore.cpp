@@ -64,6 +64,18 @@ com::ComPtr<com::IDispatch> newScanner()
 
 }  // namespace
 
+ComponentCore::~ComponentCore()
+{
+    if (ModuleState::processEnding()) {
+        // Other libraries are being unloaded: kept, not torn down.
+        ModuleState::keepAtExit(m_procedures.get());
+        ModuleState::keepAtExit(m_controls.get());
+        return;
+    }
+    if (m_procedures) ignoring([&] { m_procedures->TearDown(); });
+    if (m_controls) ignoring([&] { m_controls->TearDown(); });
+}
+
 void ComponentCore::initialize(com::IDispatch* parent, vbide::VBProject* vbProject, const QString& name)
 {
     m_parent = com::ComPtr<com::IDispatch>(parent);

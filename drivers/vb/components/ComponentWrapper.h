@@ -99,6 +99,10 @@ struct _Component : com::IDispatch {
 class ComponentCore {
 public:
     explicit ComponentCore(const WrapperInfo& info) : m_info(info) {}
+    // A wrapper let go while Read or Update tears its child collections
+    // down, which would otherwise keep each other (and the IDE's code
+    // module and controls) alive.
+    ~ComponentCore();
 
     const WrapperInfo& info() const { return m_info; }
     kxdrv::ModeConstants mode() const { return m_mode; }

@@ -7,6 +7,8 @@
 #include "PropertyValues.h"
 #include "DynamicDispatch.h"
 
+#include <QHash>
+
 namespace vbide {
 
 // The control as its own object: its type's properties by name, and for
@@ -51,6 +53,20 @@ protected:
         return out;
     }
     bool isMethod(com::DISPID id) override { return id == ClearId || id == AddItemId; }
+    const std::vector<Member>* keptMembers() override
+    {
+        if (!m_members) members();
+        else m_state->check(m_t.component->project);
+        return &*m_members;
+    }
+    std::optional<com::DISPID> keptIdOf(const QString& name) override
+    {
+        if (m_ids.isEmpty())
+            for (const Member& m : *m_members) m_ids.insert(m.name.toLower(), m.id);
+        const auto it = m_ids.constFind(name.toLower());
+        if (it == m_ids.constEnd()) return std::nullopt;
+        return *it;
+    }
 
     SideLists lists()
     {
@@ -131,6 +147,7 @@ private:
     Target m_t;
     std::optional<QStringList> m_names;
     std::optional<std::vector<Member>> m_members;
+    QHash<QString, com::DISPID> m_ids;  // by lower-case name
 };
 
 }  // namespace vbide
