@@ -78,6 +78,10 @@ public:
     // The factory of the object library's Scanner in this instance, found
     // once (a scan makes one Scanner for each object).
     com::ComPtr<com::IClassFactory>& scannerFactorySlot() { return m_scannerFactory; }
+    // The dispatch ids of the intrinsic control types' properties in this
+    // instance, by (control type, row), looked up by name once: a type's
+    // members have the same ids on every control of it.
+    std::map<std::pair<int, int>, int32_t>& controlMemberIds() { return m_controlMemberIds; }
 
     // Work that ends with the instance: run in reverse order of entering
     // when the set is dropped; removed by its number when done earlier.
@@ -94,6 +98,7 @@ private:
     com::ComPtr<com::IDispatch> m_options;
     std::set<QString> m_staleComponents;
     com::ComPtr<com::IClassFactory> m_scannerFactory;
+    std::map<std::pair<int, int>, int32_t> m_controlMemberIds;
     std::map<int, std::function<void()>> m_tearDowns;
     int m_nextTearDown = 1;
 };

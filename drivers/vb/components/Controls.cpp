@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "../ModuleState.h"
 
 #include "ComponentIds.h"
 #include "../Utility.h"
@@ -151,7 +152,16 @@ com::Variant Control::getRow(int32_t row)
         if (!v.isObject()) throw com::vbError(13);
         return v;
     }
-    default: return convertRead(r.kind, com::getProperty(&control, QString::fromLatin1(r.name)));
+    default: {
+        if (m_type == vbCustomControl) return convertRead(r.kind, com::getProperty(&control, QString::fromLatin1(r.name)));
+        // An intrinsic type's member: its id found once per type (the IDE
+        // gives a type's members the same ids on every control of it).
+        auto& ids = ModuleState::current().controlMemberIds();
+        const auto key = std::pair{int(m_type), int(row)};
+        auto it = ids.find(key);
+        if (it == ids.end()) it = ids.emplace(key, com::dispIdOf(&control, QString::fromLatin1(r.name))).first;
+        return convertRead(r.kind, com::getProperty(&control, com::DISPID(it->second)));
+    }
     }
 }
 

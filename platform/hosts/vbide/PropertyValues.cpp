@@ -241,14 +241,19 @@ QStringList propertyNames(const Target& t)
         names << p.name;
         seen.insert(p.name.toLower());
     }
+    // A control's font members, as fontMemberOf answers them; then the
+    // block's own lines. So a type's names have the same places (ids) on
+    // every block of it, whatever lines of its own a block has.
+    if (font && !t.isRoot())
+        for (const auto& [member, id] : kFontMembers) {
+            names << QString::fromLatin1(member);
+            seen.insert(QString::fromLatin1(member).toLower());
+        }
     for (const auto& p : t.block().properties)
         if (!seen.contains(p.key.toLower())) {
             names << p.key;
             seen.insert(p.key.toLower());
         }
-    // A control's font members, as fontMemberOf answers them.
-    if (font && !t.isRoot())
-        for (const auto& [member, id] : kFontMembers) names << QString::fromLatin1(member);
     return names;
 }
 
