@@ -7,8 +7,13 @@
 #include <os/OsGlobal.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 
 #include <cerrno>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -46,6 +51,108 @@ bool stillNamed(int fd)
     struct stat st;
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
+
+// The file behind a shared-memory name (Linux keeps them in /dev/shm).
+QByteArray shmFile(const QByteArray& regionName) { return "/dev/shm" + regionName; }
+
+// Gives a named region another name; fails (false) when the new name is
+// taken or the names are not files of /dev/shm.
+bool renameRegion(const QByteArray& from, const QByteArray& to)
+{
+    if (::link(shmFile(from).constData(), shmFile(to).constData()) != 0) return false;
+    ::unlink(shmFile(from).constData());
+    return true;
+}
+
+constexpr size_t kLargestSpare = size_t(64) << 20;
+
+// The process's spare region, held (mapped, its holder lock on fd).
+struct Spare {
+    int fd = -1;
+    uint8_t* view = nullptr;
+    size_t size = 0;
+    QByteArray name;
+    size_t used = 0;  // how far it may hold bytes: what is zeroed when it is taken
+};
+
+constexpr size_t kFirstPage = 4096;
+
+class SparePool {
+public:
+    ~SparePool()
+    {
+        // The process ends: its spare goes with it.
+        if (m_spare.fd < 0) return;
+        ::munmap(m_spare.view, m_spare.size);
+        ::shm_unlink(m_spare.name.constData());
+        ::close(m_spare.fd);
+    }
+    static SparePool& instance()
+    {
+        static SparePool pool;
+        return pool;
+    }
+    // Takes the spare when it has `size`.
+    std::optional<Spare> take(size_t size)
+    {
+        const std::lock_guard hold(m_lock);
+        sweepOnce();
+        if (m_spare.fd < 0 || m_spare.size != size) return std::nullopt;
+        return std::exchange(m_spare, Spare{});
+    }
+    // Keeps a region as the spare; false when there is one already (or
+    // the region cannot be renamed), and the caller removes it. `high` is
+    // how far its creator wrote or read it.
+    bool keep(int fd, uint8_t* view, size_t size, const QByteArray& name, size_t high)
+    {
+        const std::lock_guard hold(m_lock);
+        size_t used = std::max(high, kFirstPage);
+        if (const auto it = m_extents.find(name); it != m_extents.end()) {
+            used = std::max(used, it->second);
+            m_extents.erase(it);
+        }
+        if (m_spare.fd >= 0 || size > kLargestSpare) return false;
+        const QByteArray spareName = "/kestrix-scan-spare-" + QByteArray::number(qint64(::getpid()));
+        if (!renameRegion(name, spareName)) return false;
+        m_spare = Spare{fd, view, size, spareName, std::min(used, size)};
+        return true;
+    }
+    // How far an object of this process that attached to a region wrote or
+    // read it, told when it goes.
+    void noteExtent(const QByteArray& name, size_t high)
+    {
+        const std::lock_guard hold(m_lock);
+        // Regions made by other processes are never forgotten here: bounded.
+        if (m_extents.size() > 4096) m_extents.clear();
+        size_t& e = m_extents[name];
+        e = std::max(e, high);
+    }
+    void forget(const QByteArray& name)
+    {
+        const std::lock_guard hold(m_lock);
+        m_extents.erase(name);
+    }
+
+private:
+    // Spares of processes that are gone (killed) are removed, once.
+    void sweepOnce()
+    {
+        if (m_swept) return;
+        m_swept = true;
+        QDir shm(QStringLiteral("/dev/shm"));
+        for (const QString& entry : shm.entryList({QStringLiteral("kestrix-scan-spare-*")}, QDir::Files | QDir::System)) {
+            bool ok = false;
+            const qint64 pid = entry.section(u'-', 3).toLongLong(&ok);
+            if (!ok || pid <= 0 || pid == ::getpid()) continue;
+            if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::shm_unlink(("/" + entry.toLatin1()).constData());
+        }
+    }
+
+    std::mutex m_lock;
+    Spare m_spare;
+    std::map<QByteArray, size_t> m_extents;
+    bool m_swept = false;
+};
 
 
 }  // namespace
@@ -89,6 +196,15 @@ ScanBuffer::ScanBuffer() = default;
 
 ScanBuffer::~ScanBuffer()
 {
+    // The creator, last to hold its region: the region becomes the spare.
+    if (m_created && m_view && m_fd >= 0 && lockRegion(m_fd, F_WRLCK, false) == 0 && stillNamed(m_fd)) {
+        if (lockRegion(m_fd, F_RDLCK, false) == 0
+            && SparePool::instance().keep(m_fd, m_view, m_size, m_regionName, m_high))
+            return;
+        SparePool::instance().forget(m_regionName);
+    } else if (!m_created && m_view) {
+        SparePool::instance().noteExtent(m_regionName, m_high);
+    }
     if (m_view) ::munmap(m_view, m_size);
     if (m_fd >= 0) {
         // The last holder (the only one that can turn its shared lock into
@@ -128,6 +244,7 @@ void ScanBuffer::write(const QByteArray& bytes)
     if (n > m_size - m_pos) ZK_RAISE_WIN32(os::ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(m_view + m_pos, bytes.constData(), n);
     m_pos += n;
+    m_high = std::max(m_high, m_pos);
 }
 
 void ScanBuffer::Initialize(const QString& name, int32_t maximumSize)
@@ -139,6 +256,24 @@ void ScanBuffer::Initialize(const QString& name, int32_t maximumSize)
         m_name = name;
         m_hasName = true;
         m_regionName = regionName(name);
+
+        // A spare of the size asked for, under the new name, as new.
+        if (maximumSize > 0) {
+            if (auto spare = SparePool::instance().take(size_t(maximumSize))) {
+                if (renameRegion(spare->name, m_regionName)) {
+                    std::memset(spare->view, 0, spare->used);
+                    m_fd = spare->fd;
+                    m_view = spare->view;
+                    m_size = spare->size;
+                    m_pos = 0;
+                    m_created = true;
+                    return;
+                }
+                ::munmap(spare->view, spare->size);
+                ::shm_unlink(spare->name.constData());
+                ::close(spare->fd);
+            }
+        }
 
         int fd = -1;
         bool created = false;
@@ -215,6 +350,7 @@ void ScanBuffer::Initialize(const QString& name, int32_t maximumSize)
         m_fd = fd;
         m_size = size;
         m_pos = 0;
+        m_created = created;
     });
 }
 
@@ -317,6 +453,7 @@ void ScanBuffer::PutSingle(float& value)
         RegionSource in(m_view, m_size, m_pos);                     \
         auto value = (expr);                                        \
         m_pos = in.position();                                      \
+        m_high = std::max(m_high, m_pos);                           \
         return value;                                               \
     })
 

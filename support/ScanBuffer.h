@@ -20,6 +20,18 @@
 // removed by the next Initialize of its name, which then creates a new one.
 // A creator holds the lock exclusively until the region has its size.
 //
+// Reuse: a search scans object after object, each into a region of its own
+// name and of the same size. When the creator of a region is its last
+// holder and goes, the process keeps the region as a spare (one at a time)
+// under a name of its own ("/kestrix-scan-spare-<pid>"), still holding it;
+// the next creator of a region of that size takes the spare: renamed to the
+// new name and zeroed as far as any object of this process wrote or read it
+// (its first page at least), so it reads as a new region does wherever a
+// reader can get to without reading past what its writer wrote. This spares making, reserving
+// and freeing the memory for every object. Spares of processes that no
+// longer run are removed when a process first makes a region; a process's
+// own spare goes when it ends normally.
+//
 // A read or write that would cross the end of the region fails and touches
 // nothing: a read with the system error "Reached the end of the file." (38),
 // a write with "The data area passed to a system call is too small." (122).
@@ -104,10 +116,12 @@ private:
     QString m_name;
     bool m_hasName = false;
     QByteArray m_regionName;
+    bool m_created = false;  // this object made the region (or took a spare)
     int m_fd = -1;  // the region's descriptor, which carries this holder's lock
     uint8_t* m_view = nullptr;
     size_t m_size = 0;
     size_t m_pos = 0;
+    size_t m_high = 0;  // the furthest this object wrote or read
 };
 
 }  // namespace zkcom

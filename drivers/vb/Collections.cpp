@@ -1,6 +1,7 @@
 #include "Collections.h"
 
 #include "TypeLibrary.h"
+#include "Wrappers.h"
 
 #include <com/ClassFactory.h>
 #include <driverapi/DriverTypeLibrary.h>
@@ -75,7 +76,14 @@ public:
     {
         return zkhandler::guard(name(), u"ICollection_GetObject", [&]() -> com::ComPtr<kxdrv::IObject> {
             const auto project = parent();
-            const auto dispatcher = KX_CALL(project->dispatcher());
+            if (project->refusedThisPass()) return nullptr;
+            com::ComPtr<_Dispatcher> dispatcher;
+            try {
+                dispatcher = KX_CALL(project->dispatcher());
+            } catch (const com::Error& e) {
+                if (e.number() == kErrRefusal) project->noteRefusal();
+                throw;
+            }
             if (!dispatcher) return nullptr;
             const auto wrapper =
                 KX_CALL(getKind(dispatcher.get(), K, static_cast<_Project*>(project.get()), Name));

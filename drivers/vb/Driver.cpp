@@ -47,7 +47,24 @@ ParametersDialog& parametersDialog()
 
 Driver::Driver() : m_projects(std::make_unique<std::map<QString, com::ComPtr<Project>>>()) {}
 
-Driver::~Driver() = default;
+Driver::~Driver()
+{
+    // Let go without ShutDown (a client that ends): each project and its
+    // collections hold one another until torn down.
+    if (!m_projects) return;
+    for (const auto& [key, project] : *m_projects) {
+        // At the process's end the late-bound tear-down would run over
+        // freed tables: the projects are kept instead.
+        if (ModuleState::processEnding()) {
+            ModuleState::keepAtExit(static_cast<_Project*>(project.get()));
+            continue;
+        }
+        try {
+            project->TearDown();
+        } catch (const com::Error&) {
+        }
+    }
+}
 
 void Driver::Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLog)
 {

@@ -7,6 +7,7 @@
 #include <zkhandler.h>
 
 
+#include <cstdlib>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -15,11 +16,29 @@ namespace kxvb {
 
 namespace {
 
+// Set once the process is ending (exit or a return from main), before the
+// table of sets below is destroyed.
+std::atomic<bool> g_processEnding{false};
+
 os::InstanceLocal<ModuleState>& states()
 {
     static os::InstanceLocal<ModuleState> table;
+    // Registered after the table is made, so it runs before the table is
+    // destroyed.
+    [[maybe_unused]] static const bool hooked = (std::atexit([] { g_processEnding = true; }), true);
     return table;
 }
+
+// What the sets still held when the process ended: kept, never released.
+// The objects are other libraries' (the object library's log, the
+// workspace a wrapper's project leads to), whose own statics are already
+// gone by now, so releasing them would run code over freed state; a dying
+// process releases nothing either.
+struct KeptAtExit {
+    std::vector<std::function<void()>> tearDowns;
+    std::vector<com::IUnknown*> objects;
+};
+KeptAtExit* g_keptAtExit = nullptr;
 
 template <class I>
 com::ComPtr<I> createLibraryObject(const QString& progId)
@@ -65,6 +84,17 @@ ModuleState::ModuleState() : m_instance(os::currentHostInstance())
 
 ModuleState::~ModuleState()
 {
+    if (g_processEnding) {
+        if (!g_keptAtExit) g_keptAtExit = new KeptAtExit;
+        for (auto& [id, fn] : m_tearDowns) g_keptAtExit->tearDowns.push_back(std::move(fn));
+        m_tearDowns.clear();
+        for (com::IUnknown* o : {static_cast<com::IUnknown*>(m_problemLog.detach()),
+                                 static_cast<com::IUnknown*>(m_profiler.detach()),
+                                 static_cast<com::IUnknown*>(m_options.detach()),
+                                 static_cast<com::IUnknown*>(m_scannerFactory.detach())})
+            if (o) g_keptAtExit->objects.push_back(o);
+        return;
+    }
     // What the instance held ends with it, the latest first. Each tear-down
     // runs inside the instance's scope; its errors go nowhere, as a dying
     // process reports none.
@@ -81,6 +111,16 @@ ModuleState::~ModuleState()
 }
 
 ModuleState& ModuleState::current() { return states().current(); }
+
+bool ModuleState::processEnding() { return g_processEnding; }
+
+void ModuleState::keepAtExit(com::IUnknown* object)
+{
+    if (!object) return;
+    if (!g_keptAtExit) g_keptAtExit = new KeptAtExit;
+    object->AddRef();
+    g_keptAtExit->objects.push_back(object);
+}
 std::shared_ptr<ModuleState> ModuleState::currentShared() { return states().currentShared(); }
 std::shared_ptr<ModuleState> ModuleState::find(os::DWORD pid) { return states().find(pid); }
 

@@ -6,7 +6,10 @@
 // made at its first use there, which runs the library's start-up: its own
 // problem log and the profiling switch. When an IDE instance ends, its set
 // is dropped and the tear-downs entered into it run, as the death of the
-// IDE's process would end them (Connections and Dispatchers).
+// IDE's process would end them (Connections and Dispatchers). The sets
+// still there when the process ends (IDE instances never closed before a
+// client script or program returns) run nothing and release nothing: what
+// they hold belongs to other libraries, which are being unloaded.
 //
 // The error module (zkhandler) of the library is bound to the set of the
 // current instance: its problem log, profiling switch and profiler.
@@ -22,6 +25,7 @@
 
 #include <contracts/ErrorInterfaces.h>
 
+#include <com/ClassFactory.h>
 #include <com/DispatchObject.h>
 #include <os/HostInstance.h>
 
@@ -41,6 +45,13 @@ public:
     ModuleState& operator=(const ModuleState&) = delete;
 
     static ModuleState& current();
+    // True once the process is ending (after main returned or exit was
+    // called): other libraries' statics may be gone, so nothing of theirs
+    // may be called or released any more.
+    static bool processEnding();
+    // Keeps an object for the rest of the process, never released (see
+    // processEnding).
+    static void keepAtExit(com::IUnknown* object);
     static std::shared_ptr<ModuleState> currentShared();
     // The set of an instance if it has one (never makes one).
     static std::shared_ptr<ModuleState> find(os::DWORD pid);
@@ -64,6 +75,13 @@ public:
     // read of them before the edit is stale, so their updates stay refused
     // until they are read again.
     std::set<QString>& staleComponents() { return m_staleComponents; }
+    // The factory of the object library's Scanner in this instance, found
+    // once (a scan makes one Scanner for each object).
+    com::ComPtr<com::IClassFactory>& scannerFactorySlot() { return m_scannerFactory; }
+    // The dispatch ids of the intrinsic control types' properties in this
+    // instance, by (control type, row), looked up by name once: a type's
+    // members have the same ids on every control of it.
+    std::map<std::pair<int, int>, int32_t>& controlMemberIds() { return m_controlMemberIds; }
 
     // Work that ends with the instance: run in reverse order of entering
     // when the set is dropped; removed by its number when done earlier.
@@ -79,6 +97,8 @@ private:
     com::ComPtr<kxlib::IProfiler> m_profiler;
     com::ComPtr<com::IDispatch> m_options;
     std::set<QString> m_staleComponents;
+    com::ComPtr<com::IClassFactory> m_scannerFactory;
+    std::map<std::pair<int, int>, int32_t> m_controlMemberIds;
     std::map<int, std::function<void()>> m_tearDowns;
     int m_nextTearDown = 1;
 };

@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "ModuleState.h"
 #include "Options.h"
+#include "Project.h"
 #include "TypeLibrary.h"
 
 #include <UserGuide.h>
@@ -179,6 +180,7 @@ void ParametersDialog::ok()
         if (file.isEmpty()) return warn(u"Please specify a project file."_s);
         if (!QFileInfo::exists(file))
             return warn(u"The project file name that you specified is not valid or the file does not exist."_s);
+        if (const QString group = projectGroupRefusal(file); !group.isEmpty()) return warn(group);
         const QString program = m_exe->text().trimmed();
         if (program.isEmpty()) return warn(QString::fromUtf16(kBuild.emptyExeMessage));
         if (!QFileInfo::exists(program)) return warn(QString::fromUtf16(kBuild.badExeMessage));

@@ -71,6 +71,15 @@ QString componentFile(const QString& folder, const QString& value)
     return resolved;
 }
 
+// A component file that a save cut short left moved aside (".kxold") or
+// not yet in place (".kxnew"): the IDE finishes or undoes that save when it
+// loads the project, so the component is there.
+bool savePending(const QString& folder, const QString& file)
+{
+    return !os::resolveReference(folder, file + u".kxold"_s).isEmpty()
+        || !os::resolveReference(folder, file + u".kxnew"_s).isEmpty();
+}
+
 QString unquote(QString s)
 {
     s = s.trimmed();
@@ -102,6 +111,29 @@ com::ComPtr<vbide::VBProject> ideProjectOf(_Dispatcher* dispatcher)
 }
 
 }  // namespace
+
+QString projectGroupRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().compare(u"vbg"_s, Qt::CaseInsensitive) != 0) return {};
+    QStringList members;
+    try {
+        for (const QString& line : readLines(path)) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString key = line.left(eq).trimmed();
+            if (key.compare(u"Project"_s, Qt::CaseInsensitive) != 0 && key.compare(u"StartupProject"_s, Qt::CaseInsensitive) != 0)
+                continue;
+            QString member = unquote(line.mid(eq + 1));
+            member.replace(u'\\', u'/');
+            members << QFileInfo(member).fileName();
+        }
+    } catch (const com::Error&) {
+    }
+    QString text = u"'"_s + info.fileName() + u"' is a project group."_s;
+    if (!members.isEmpty()) text += u" Choose one of its projects: "_s + members.join(u", "_s) + u'.';
+    return text;
+}
 
 const com::IID& _Project::iid() { return interfaceIdOf<&BuildFacts::projectClass>(); }
 const com::CLSID& Project::classId() { return classIdOf<&BuildFacts::projectClass>(); }
@@ -137,6 +169,7 @@ void Project::Initialize(const QString& ProjectName, const QString& Parameters)
         KX_CALL(data->putText(Parameters));
         const QString path = KX_CALL(data->GetValue(com::Variant(u"FileName"_s), QString()));
         if (!exists(path)) raiseRefusal(u"File not found: "_s + path);
+        if (const QString group = projectGroupRefusal(path); !group.isEmpty()) raiseRefusal(group);
         m_fileName = path;
     });
 }
@@ -153,6 +186,8 @@ QString Project::FileName()
     return zkhandler::guard(u"Project", u"FileName", [&] { return m_fileName; });
 }
 
+// The collection gets build the store as IProject's members do, so that
+// a client reaching them late bound, in any order, finds them.
 com::ComPtr<com::IDispatch> Project::collection(ComponentKind kind)
 {
     for (const auto& [k, c] : m_collections)
@@ -163,7 +198,10 @@ com::ComPtr<com::IDispatch> Project::collection(ComponentKind kind)
 #define KXVB_COLLECTION_GET(Name, Kind)                                                        \
     com::ComPtr<com::IDispatch> Project::Name()                                                \
     {                                                                                          \
-        return zkhandler::guard(u"Project", u"" #Name, [&] { return collection(ComponentKind::Kind); }); \
+        return zkhandler::guard(u"Project", u"" #Name, [&] {                                      \
+            KX_CALL(initCollections());                                                        \
+            return collection(ComponentKind::Kind);                                            \
+        });                                                                                    \
     }
 KXVB_FOR_EACH_KIND(KXVB_COLLECTION_GET)
 #undef KXVB_COLLECTION_GET
@@ -271,10 +309,14 @@ void Project::checkProjectFile()
         if (componentKeys.contains(key)) {
             const qsizetype semi = value.indexOf(u';');
             const QString file = unquote(semi >= 0 ? value.mid(semi + 1) : value);
-            missing = componentFile(folder, file).isEmpty();
+            missing = componentFile(folder, file).isEmpty() && !savePending(folder, file);
         } else if (key == u"object"_s || key == u"reference"_s) {
             const qsizetype brace = value.indexOf(u'{');
-            if (brace >= 0) {
+            if (value.startsWith(u"*\\A"_s, Qt::CaseInsensitive)) {
+                // A project of the same group ("*\A..\Cylinder\Cylinder.vbp"),
+                // whose user controls this one uses: the file it names.
+                missing = componentFile(folder, unquote(value.mid(3))).isEmpty();
+            } else if (brace >= 0) {
                 QString rest = value.mid(brace);
                 rest.replace(u';', u'#');
                 const QStringList parts = rest.split(u'#');
@@ -492,7 +534,7 @@ void Project::Deactivate()
     });
 }
 
-void Project::ResetActivationFlags() {}
+void Project::ResetActivationFlags() { m_refusedThisPass = false; }
 QString Project::EnumCommands() { return {}; }
 void Project::ExecuteCommand(int32_t) {}
 

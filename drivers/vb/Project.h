@@ -31,6 +31,13 @@
 
 namespace kxvb {
 
+// The refusal of a project group (.vbg) given as a project file: "'Orders.vbg'
+// is a project group. Choose one of its projects: OrdersApp.vbp,
+// OrdersLib.vbp." (its members' file names in the group's order); empty for
+// any other file. A group that cannot be read names no member.
+QString projectGroupRefusal(const QString& path);
+
+
 struct _Project : com::IDispatch {
     static const com::IID& iid();
     virtual void Initialize(const QString& ProjectName, const QString& Parameters) = 0;
@@ -98,6 +105,13 @@ public:
     const QString& projectName() const { return m_name; }
     bool ideStarted() const { return m_ideStarted; }
     bool bound() const { return bool(m_dispatcher); }
+    // An activation that a component collection's GetObject asked for was
+    // refused (a missing component, an IDE that could not load the
+    // project): the refusal reached the object library once, and the
+    // project's other objects are not fetched until the next search pass
+    // (ResetActivationFlags) asks again.
+    bool refusedThisPass() const { return m_refusedThisPass; }
+    void noteRefusal() { m_refusedThisPass = true; }
 
 private:
     void activate();
@@ -112,6 +126,7 @@ private:
     bool m_collectionsMade = false;
     std::vector<std::pair<ComponentKind, com::ComPtr<com::IDispatch>>> m_collections;
     bool m_ideStarted = false;
+    bool m_refusedThisPass = false;
     com::ComPtr<_Dispatcher> m_dispatcher;
 };
 

@@ -335,3 +335,49 @@ TEST(ScanBuffer, RegionHeldByALiveProcessIsKept)
     EXPECT_FALSE(regionExists(name)) << "gone with its last holder";
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
+
+// A search makes one region after another of the same size: the creator's
+// region is kept as the process's spare when it goes, and the next region
+// of that size is the spare under the new name, zeroed, shared as any.
+TEST(ScanBuffer, TheNextRegionOfTheSameSizeReusesTheLastOneZeroed)
+{
+    const auto file = [](const QString& name) {
+        return QStringLiteral("/dev/shm") + QString::fromLatin1(ScanBuffer::regionName(name));
+    };
+    const QString spare = QStringLiteral("/dev/shm/kestrix-scan-spare-") + QString::number(::getpid());
+    const QString first = newName(), second = newName();
+    {
+        auto b = buffer(first, kScanSize);
+        int32_t v = 77;
+        b->PutLong(v);
+        // A writer that attached fills more than a page.
+        auto writer = buffer(first, 1);
+        QString s(5000, u'x');
+        writer->PutString(s);
+        writer->PutString(s);
+    }
+    EXPECT_FALSE(QFile::exists(file(first)));
+    EXPECT_TRUE(QFile::exists(spare));
+    auto b = buffer(second, kScanSize);
+    EXPECT_FALSE(QFile::exists(spare));
+    EXPECT_TRUE(QFile::exists(file(second)));
+    EXPECT_EQ(b->regionSize(), size_t(kScanSize));
+    EXPECT_EQ(b->GetLong(), 0);
+    EXPECT_EQ(b->GetLong(), 0);
+    for (int i = 0; i < 5000; ++i) {
+        const int32_t word = b->GetLong();
+        if (word != 0) {
+            ADD_FAILURE() << "a byte of the last use at " << i * 4 + 8;
+            break;
+        }
+    }
+    // Shared under its new name.
+    int32_t v = 5;
+    b->Rewind();
+    b->PutLong(v);
+    auto reader = buffer(second, 1);
+    EXPECT_EQ(reader->GetLong(), 5);
+    // A region of another size is made anew.
+    auto small = buffer(newName(), 16);
+    EXPECT_EQ(small->regionSize(), size_t(16));
+}

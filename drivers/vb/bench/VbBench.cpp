@@ -22,6 +22,9 @@
 //       (exit 1 otherwise);
 //   (4) the best of three runs of `rg -c -i -F` over the project's files,
 //       whose summed count must equal the references (exit 1 otherwise);
+// and the bar: (1) takes at most 50 times (4) on the wall clock (exit 1
+// otherwise), as fast as a short script that reads the files' texts for
+// the term;
 // each also in processor time (steadier than the wall clock on a busy
 // machine; the IDE runs in this process), the ratios of (1), (2) and (3) to
 // (4), and the peak resident memory.
@@ -74,6 +77,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The first search against rg over the same files, on the wall clock.
+constexpr double kFirstSearchBar = 50.0;
 
 using kxtestdrv::peakMegabytes;
 using kxtestdrv::processorSeconds;
@@ -369,6 +375,13 @@ int main(int argc, char** argv)
     std::printf("peak resident memory              %8.1f MB\n", peakMegabytes());
 
     int status = 0;
+    const double firstRatio = times[0].wall / rgBest.wall;
+    std::printf("bar: first search at most %.0f times rg: %s (%.2f)\n", kFirstSearchBar,
+                firstRatio <= kFirstSearchBar ? "met" : "missed", firstRatio);
+    if (firstRatio > kFirstSearchBar) {
+        std::fprintf(stderr, "kxvbbench: the first search took %.1f times rg (bar %.0f)\n", firstRatio, kFirstSearchBar);
+        status = 1;
+    }
     if (runs[2].cached != runs[2].properties) {
         std::fprintf(stderr, "kxvbbench: the third search scanned %d of %d values again\n",
                      runs[2].properties - runs[2].cached, runs[2].properties);

@@ -38,7 +38,43 @@ void ignoring(F&& step)
 
 const char* entryOf(const DesignerRow& r) { return r.entry ? r.entry : r.name; }
 
+constexpr char16_t kScannerClass[] = u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}";
+
+// A new Scanner, from the class's factory, which is looked up (registry,
+// library) once per instance; a factory that fails is looked up again.
+com::ComPtr<com::IDispatch> newScanner()
+{
+    auto& slot = ModuleState::current().scannerFactorySlot();
+    if (!slot) {
+        com::CLSID clsid;
+        if (com::FAILED(com::CLSIDFromString(QString::fromUtf16(kScannerClass), &clsid))) throw com::vbError(429);
+        com::ComPtr<com::IClassFactory> factory;
+        if (com::FAILED(com::CoGetClassObject(clsid, com::CLSCTX_ALL, nullptr, com::IClassFactory::iid(), factory.putVoid()))
+            || !factory)
+            return com::createObject(QString::fromUtf16(kScannerClass));  // its own error
+        slot = factory;
+    }
+    com::ComPtr<com::IDispatch> scanner;
+    if (com::FAILED(slot->CreateInstance(nullptr, com::IDispatch::iid(), scanner.putVoid())) || !scanner) {
+        slot = nullptr;
+        return com::createObject(QString::fromUtf16(kScannerClass));
+    }
+    return scanner;
+}
+
 }  // namespace
+
+ComponentCore::~ComponentCore()
+{
+    if (ModuleState::processEnding()) {
+        // Other libraries are being unloaded: kept, not torn down.
+        ModuleState::keepAtExit(m_procedures.get());
+        ModuleState::keepAtExit(m_controls.get());
+        return;
+    }
+    if (m_procedures) ignoring([&] { m_procedures->TearDown(); });
+    if (m_controls) ignoring([&] { m_controls->TearDown(); });
+}
 
 void ComponentCore::initialize(com::IDispatch* parent, vbide::VBProject* vbProject, const QString& name)
 {
@@ -57,6 +93,14 @@ vbide::VBComponent& ComponentCore::component()
 {
     if (!m_component) throw com::vbError(91);
     return *m_component;
+}
+
+vbide::VBComponent& ComponentCore::readableComponent()
+{
+    // Reached late bound before any mode change (a client script through
+    // InnerObject): the wrapper reads its component as a scan does.
+    if (!m_component && m_mode == kxdrv::kxModeIdle && m_vbProject) KX_CALL(setMode(kxdrv::kxModeRead));
+    return component();
 }
 
 void ComponentCore::rename(const QString& newName)
@@ -80,7 +124,7 @@ com::ComPtr<_Procedures> ComponentCore::procedures()
     if (!m_procedures) {
         auto p = com::make<kxvb::Procedures>();
         m_procedures = p;
-        const com::ComPtr<vbide::CodeModule> module = KX_CALL(component().GetCodeModule());
+        const com::ComPtr<vbide::CodeModule> module = KX_CALL(readableComponent().GetCodeModule());
         KX_CALL(p->Initialize(module.get()));
     }
     return m_procedures;
@@ -213,8 +257,7 @@ void ComponentCore::scan(kxdrv::IObject* self, const QString& projectName, const
         KX_CALL(setMode(kxdrv::kxModeRead));
         {
             // The object library's public Scanner, by its class id.
-            const com::ComPtr<com::IDispatch> scanner =
-                KX_CALL(com::createObject(u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}"_s));
+            const com::ComPtr<com::IDispatch> scanner = KX_CALL(newScanner());
             KX_CALL(com::call(scanner.get(), u"Scan"_s, com::Variant(projectName),
                               com::Variant(QString::fromUtf16(m_info.collectionName)), com::Variant(objectName),
                               com::Variant(updatable), com::Variant(static_cast<com::IDispatch*>(self)),
@@ -231,7 +274,7 @@ void ComponentCore::scan(kxdrv::IObject* self, const QString& projectName, const
 
 QString ComponentCore::pagePath()
 {
-    const com::ComPtr<com::IDispatch> designer = KX_CALL(component().Designer());
+    const com::ComPtr<com::IDispatch> designer = KX_CALL(readableComponent().Designer());
     if (!designer) return {};
     const auto page = designer.as<vbide::DHTMLPageDesigner>();
     if (!page) throw com::vbError(13);

@@ -99,6 +99,10 @@ struct _Component : com::IDispatch {
 class ComponentCore {
 public:
     explicit ComponentCore(const WrapperInfo& info) : m_info(info) {}
+    // A wrapper let go while Read or Update tears its child collections
+    // down, which would otherwise keep each other (and the IDE's code
+    // module and controls) alive.
+    ~ComponentCore();
 
     const WrapperInfo& info() const { return m_info; }
     kxdrv::ModeConstants mode() const { return m_mode; }
@@ -110,6 +114,9 @@ protected:
     void releaseProject();
     void rename(const QString& newName);
     com::ComPtr<_Controls> controls();
+    // The bound component; while Idle (a wrapper reached late bound before
+    // any mode change) it is bound for reading first, as SetMode(Read) does.
+    vbide::VBComponent& readableComponent();
     com::ComPtr<_Procedures> procedures();
     com::ComPtr<com::IDispatch> designerObject();
     QString designerText(const char* entry);

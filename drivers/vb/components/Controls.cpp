@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "../ModuleState.h"
 
 #include "ComponentIds.h"
 #include "../Utility.h"
@@ -113,6 +114,24 @@ com::IDispatch& Control::object()
     return *m_object;
 }
 
+com::HRESULT Control::Invoke(com::DISPID dispIdMember, const com::IID& riid, com::LCID lcid, uint16_t wFlags,
+                             com::DISPPARAMS* pDispParams, com::Variant* pVarResult, com::EXCEPINFO* pExcepInfo,
+                             uint32_t* puArgErr)
+{
+    const auto rows = controlRows();
+    const int32_t n = int32_t(rows.size());
+    const int32_t row = n - 1 - (dispIdMember - 0x68030000);
+    const bool get = (wFlags & com::DISPATCH_PROPERTYGET) && !(wFlags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF));
+    if (get && row >= 0 && row < n && (!pDispParams || pDispParams->cArgs == 0)) {
+        const ControlRow& r = rows[size_t(row)];
+        if (r.special != ControlSpecial::Tag && !r.readable(m_type)) {
+            static const com::Error undefined(zkhandler::kErrUndefinedProperty, u"Undefined property."_s);
+            return com::reportException(undefined, pExcepInfo);
+        }
+    }
+    return DispatchObject::Invoke(dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
+}
+
 com::Variant Control::getRow(int32_t row)
 {
     const InstanceScope scope(m_guard);
@@ -133,7 +152,16 @@ com::Variant Control::getRow(int32_t row)
         if (!v.isObject()) throw com::vbError(13);
         return v;
     }
-    default: return convertRead(r.kind, com::getProperty(&control, QString::fromLatin1(r.name)));
+    default: {
+        if (m_type == vbCustomControl) return convertRead(r.kind, com::getProperty(&control, QString::fromLatin1(r.name)));
+        // An intrinsic type's member: its id found once per type (the IDE
+        // gives a type's members the same ids on every control of it).
+        auto& ids = ModuleState::current().controlMemberIds();
+        const auto key = std::pair{int(m_type), int(row)};
+        auto it = ids.find(key);
+        if (it == ids.end()) it = ids.emplace(key, com::dispIdOf(&control, QString::fromLatin1(r.name))).first;
+        return convertRead(r.kind, com::getProperty(&control, com::DISPID(it->second)));
+    }
     }
 }
 

@@ -68,6 +68,15 @@ public:
 
     ControlType type() const { return m_type; }
 
+    // A read of a row the control's type lacks is answered here, as the
+    // -32749 exception of the call, without raising a C++ exception through
+    // the dispatch machinery (a scan reads every row of every control, and
+    // most rows are undefined for most types). Everything else goes to the
+    // table.
+    com::HRESULT Invoke(com::DISPID dispIdMember, const com::IID& riid, com::LCID lcid, uint16_t wFlags,
+                        com::DISPPARAMS* pDispParams, com::Variant* pVarResult, com::EXCEPINFO* pExcepInfo,
+                        uint32_t* puArgErr) override;
+
 private:
     com::IDispatch& object();
 

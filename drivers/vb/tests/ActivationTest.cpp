@@ -122,7 +122,17 @@ TEST_F(Activation, TheProjectFileCheckStopsAtTheFirstMissingLine)
         {u"Reference=*\\G{00000000-1111-2222-3333-444444444444}#2.0#0#Class1.cls#A file that is there"_s, 0},
         {u"Object=NoBrace.Control"_s, 1},
         {u"Class=Pipe; pipe.cls"_s, 1},  // a FIFO is no component file
+        // A project of the group, as VB writes it for a user control of another project.
+        {u"Object=*\\A..\\second\\Project2.vbp"_s, 0},
+        {u"Object=*\\A..\\Cylinder\\Cylinder.vbp"_s, 1},
+        {u"Reference=*\\A..\\second\\Project2.vbp"_s, 0},
+        // A module whose save was cut short between its two renames: the
+        // IDE finishes or undoes that save as it loads the project.
+        {u"Module=Mod10; Mod10.bas"_s, 0},
+        {u"Module=Mod11; Mod11.bas"_s, 1},
     };
+    samples.write(u"vb6/Mod10.bas.kxold"_s, "Attribute VB_Name = \"Mod10\"\r\n");
+    samples.write(u"vb6/Mod10.bas.kxnew"_s, "Attribute VB_Name = \"Mod10\"\r\n' new\r\n");
     ::mkfifo(QFile::encodeName(sample(u"vb6/pipe.cls"_s)).constData(), 0600);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.lines.toStdString());
@@ -143,6 +153,42 @@ TEST_F(Activation, TheProjectFileCheckStopsAtTheFirstMissingLine)
                                  + QString::number(r.missingLine) + u": "_s + line);
         }
     }
+}
+
+// A project group given as the project file is refused with its projects named.
+TEST_F(Activation, AProjectGroupIsRefusedWithItsProjectsNamed)
+{
+    samples.write(u"vb6/Orders.vbg"_s, "VBGROUP 5.0\r\nStartupProject=OrdersApp\\OrdersApp.vbp\r\nProject=Lib\\OrdersLib.vbp\r\n");
+    const auto p = com::make<Project>();
+    const auto data = com::make<zkcom::DataString>();
+    data->SetValue(u"FileName"_s, sample(u"vb6/Orders.vbg"_s), false);
+    QString description;
+    EXPECT_EQ(errorOf([&] { p->Initialize(u"Orders"_s, data->Text()); }, &description), -32767);
+    EXPECT_TRUE(description.startsWith(
+        u"'Orders.vbg' is a project group. Choose one of its projects: OrdersApp.vbp, OrdersLib.vbp."_s))
+        << qPrintable(description);
+    EXPECT_EQ(projectGroupRefusal(sample(u"vb6/Project1.vbp"_s)), QString());
+}
+
+// A missing component refuses the first object fetched, once: the other
+// objects of the project come back as none, without asking the IDE or the
+// project file again, until the next search pass.
+TEST_F(Activation, AMissingComponentIsReportedOncePerPass)
+{
+    samples.write(u"vb6/Check.vbp"_s, "Type=Exe\r\nForm=Form1.frm\r\nForm=Gone.frm\r\n");
+    const auto p = project(u"vb6/Check.vbp"_s);
+    reloadOptions();
+    const auto forms = p->GetCollection(u"Forms"_s);
+    QString description;
+    EXPECT_EQ(errorOf([&] { forms->GetObject(u"Form1"_s); }, &description), -32767);
+    EXPECT_TRUE(description.contains(u"is referenced on line 3"_s)) << qPrintable(description);
+    const auto instances = os::runningHostInstances().size();
+    EXPECT_EQ(errorOf([&] { EXPECT_FALSE(forms->GetObject(u"Gone"_s)); }), 0);
+    EXPECT_EQ(errorOf([&] { EXPECT_FALSE(p->GetCollection(u"Modules"_s)->GetObject(u"Module1"_s)); }), 0);
+    EXPECT_EQ(os::runningHostInstances().size(), instances);
+    // The next pass asks again.
+    p->ResetActivationFlags();
+    EXPECT_EQ(errorOf([&] { forms->GetObject(u"Form1"_s); }), -32767);
 }
 
 TEST_F(Activation, TheWorkspaceFileGetsItsOpenWindowsClosedThroughACompanion)

@@ -212,14 +212,21 @@ TEST_F(Protocol, ChildCollectionsLiveForOneOpenPeriod)
     EXPECT_NE(get(w.get(), u"Controls"_s).dispatchVal(), c1.dispatchVal());
 }
 
-TEST_F(Protocol, MembersThatNeedAComponentRaise91WhileIdle)
+// Procedures, reached late bound before any mode change (a client script
+// through InnerObject), reads the component as Read mode does; the members
+// that change it or read its designer still need a mode.
+TEST_F(Protocol, MembersThatNeedAComponentRaise91WhileIdleButProceduresReads)
 {
     for (const KindCase& c : kindCases()) {
         SCOPED_TRACE(c.component);
         auto w = wrapper(c.kind, QString::fromLatin1(c.component));
         EXPECT_EQ(numberOf(errorOf([&] { put(w.get(), u"Name"_s, com::Variant(u"Other"_s)); })), 91);
-        EXPECT_EQ(numberOf(errorOf([&] { get(w.get(), u"Procedures"_s); })), 91);
         EXPECT_EQ(w->Name(), QString::fromLatin1(c.component));
+        const com::Variant procedures = get(w.get(), u"Procedures"_s);
+        EXPECT_GE(com::vb::CLng(com::getProperty(procedures.dispatchVal(), u"Count"_s)), 1);
+        // Now in Read mode: the return to Idle tears the collection down.
+        w->SetMode(kxdrv::kxModeIdle);
+        EXPECT_EQ(numberOf(errorOf([&] { com::getProperty(procedures.dispatchVal(), u"Count"_s); })), 91);
     }
     auto form = wrapper(WrapperKind::Form, u"frmAll"_s);
     EXPECT_EQ(numberOf(errorOf([&] { get(form.get(), u"Caption"_s); })), 91);

@@ -85,6 +85,8 @@ TEST_F(Dialog, OkChecksInOrderAndStoresTheTrimmedPaths)
     answer({
         [](QDialog* d) { type(d, u"txtFileName", QString()); type(d, u"txtEXEPath", QString()); click(d, u"cmdOK"); },
         [](QDialog* d) { type(d, u"txtFileName", u"/nowhere.vbp"_s); click(d, u"cmdOK"); },
+        // A project group is no project: its projects are named.
+        [&](QDialog* d) { type(d, u"txtFileName", sample(u"vb6/Group1.vbg"_s)); click(d, u"cmdOK"); },
         [&](QDialog* d) { type(d, u"txtFileName", u"  "_s + vbpPath + u"  "_s); click(d, u"cmdOK"); },
         [&](QDialog* d) { type(d, u"txtEXEPath", u"/nowhere/VB.EXE"_s); click(d, u"cmdOK"); },
         // An existing folder passes as the program.
@@ -100,6 +102,8 @@ TEST_F(Dialog, OkChecksInOrderAndStoresTheTrimmedPaths)
     const QString exe = QString::fromUtf16(kBuild.exePathProperty).left(3);
     EXPECT_EQ(messages, (QStringList{u"Please specify a project file."_s,
                                      u"The project file name that you specified is not valid or the file does not exist."_s,
+                                     u"'Group1.vbg' is a project group. Choose one of its projects: Project1.vbp, "
+                                     u"Project2.vbp."_s,
                                      u"Please specify the "_s + exe + u" executable path."_s,
                                      u"The "_s + exe
                                          + u" executable path that you specified is not valid or the file does not exist."_s}));

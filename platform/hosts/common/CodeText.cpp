@@ -81,10 +81,32 @@ QByteArray CodeText::join(const std::vector<RawLine>& lines)
     return out;
 }
 
+QByteArray CodeText::dominantLineEnd(const std::vector<RawLine>& lines, const QByteArray& fallback)
+{
+    qsizetype crlf = 0, lf = 0, cr = 0;
+    for (const RawLine& l : lines) {
+        if (l.eol == "\r\n") ++crlf;
+        else if (l.eol == "\n") ++lf;
+        else if (l.eol == "\r") ++cr;
+    }
+    if (crlf == 0 && lf == 0 && cr == 0) return fallback;
+    if (crlf >= lf && crlf >= cr) return "\r\n";
+    return lf >= cr ? QByteArray("\n") : QByteArray("\r");
+}
+
+QByteArray CodeText::newLineEnd() const
+{
+    std::vector<RawLine> raw;
+    raw.reserve(m_lines.size());
+    for (const Line& l : m_lines) raw.push_back(RawLine{{}, l.eol});
+    return dominantLineEnd(raw, m_defaultEol);
+}
+
 void CodeText::load(const std::vector<RawLine>& lines)
 {
     m_lines.clear();
     m_waiting.clear();
+    m_deleted = {};
     for (const RawLine& raw : lines) {
         const QString text = os::ansiToUnicode(raw.bytes);
         if (!m_lines.empty() && memberAttributePattern().match(text).hasMatch()) {
@@ -199,6 +221,8 @@ void CodeText::deleteLines(int start, int count)
 {
     if (start < 1 || count < 1 || start - 1 + count > countOfLines()) raise(5);
     const auto first = m_lines.begin() + (start - 1);
+    m_deleted.start = start;
+    m_deleted.lines.assign(first, first + count);
     for (auto it = first; it != first + count; ++it) {
         for (const RawLine& h : it->hidden) {
             const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
@@ -214,13 +238,56 @@ void CodeText::insertLines(int lineNo, const QString& text)
     if (lineNo < 1 || lineNo > countOfLines() + 1) raise(5);
     static const QRegularExpression breaks(u"\r\n|\r|\n"_s);
     const QStringList parts = text.split(breaks);
+    const QByteArray eol = newLineEnd();
     std::vector<Line> added;
-    for (const QString& p : parts) added.push_back(Line{os::unicodeToAnsi(p), "\r\n", {}});
+    for (const QString& p : parts) added.push_back(Line{os::unicodeToAnsi(p), eol, {}});
+    // In the place of lines just deleted: their terminators and attributes,
+    // place by place, the last deleted line's going with the last new one.
+    Deleted deleted = std::move(m_deleted);
+    m_deleted = {};
+    std::vector<std::vector<RawLine>> placed(added.size());
+    if (deleted.start == lineNo && !deleted.lines.empty()) {
+        const size_t nd = deleted.lines.size(), na = added.size();
+        for (size_t k = 0; k < nd; ++k) {
+            const size_t to = k + 1 == nd ? na - 1 : std::min(k, na - 1);
+            if (k < na - 1 || k + 1 == nd) added[to].eol = deleted.lines[k].eol;
+            for (const RawLine& h : deleted.lines[k].hidden) {
+                placed[to].push_back(h);
+                // No longer waiting for a heading of its name.
+                const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
+                auto w = m_waiting.find(m.captured(1).toLower());
+                if (w == m_waiting.end()) continue;
+                for (auto it = w->second.begin(); it != w->second.end(); ++it) {
+                    if (it->bytes == h.bytes && it->eol == h.eol) {
+                        w->second.erase(it);
+                        break;
+                    }
+                }
+                if (w->second.empty()) m_waiting.erase(w);
+            }
+        }
+    }
     // A last line without terminator gets one when lines follow it now.
-    if (lineNo == countOfLines() + 1 && !m_lines.empty() && m_lines.back().eol.isEmpty())
-        m_lines.back().eol = "\r\n";
+    if (lineNo == countOfLines() + 1 && !m_lines.empty() && m_lines.back().eol.isEmpty()) {
+        m_lines.back().eol = eol;
+    }
     m_lines.insert(m_lines.begin() + (lineNo - 1), added.begin(), added.end());
     analyse();
+    // An attribute of a procedure follows its heading's last line when the
+    // heading moved within the new lines; any other stays in its place.
+    for (size_t k = 0; k < placed.size(); ++k) {
+        for (const RawLine& h : placed[k]) {
+            const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
+            size_t at = size_t(lineNo - 1) + k;
+            for (const Procedure& p : m_procs) {
+                if (p.name.compare(m.captured(1), Qt::CaseInsensitive) != 0) continue;
+                if (p.headingEnd < lineNo - 1 || size_t(p.headingEnd) >= size_t(lineNo - 1) + added.size()) continue;
+                at = size_t(p.headingEnd);
+                break;
+            }
+            m_lines[at].hidden.push_back(h);
+        }
+    }
     reattach();
 }
 

@@ -8,8 +8,15 @@
 // the visible line before them; when a procedure's lines are deleted its
 // attributes wait under its name and go back after its heading once a
 // procedure of that name is inserted again, so that replacing a
-// procedure's text keeps them. Attributes still waiting when the file is
-// written are dropped with their procedure.
+// procedure's text keeps them. Lines inserted where lines were just deleted
+// take their places: each inserted line gets the terminator and the hidden
+// attributes of the deleted line at the same place (the last inserted line
+// those of the last deleted one), so that a replaced text keeps every
+// attribute where it stood (a declaration's "Attribute x.VB_VarHelpID = -1"
+// included) and every line its own terminator. Other new lines get the
+// terminator most of the module's lines have (the file's, when set, if
+// none). Attributes still waiting when the file is written are dropped with
+// their procedure.
 //
 // Procedures. A heading is a logical line (" _" continuations joined) of
 // the form [Public|Private|Friend] [Static] Sub|Function|Property Get|Let|Set
@@ -59,6 +66,11 @@ public:
 
     // `lines` is the code part of a file, hidden attribute lines included.
     void load(const std::vector<RawLine>& lines);
+    // The terminator of new lines when the module has none of its own to
+    // follow (the rest of the file's); "\r\n" unless set.
+    void setDefaultLineEnd(const QByteArray& eol) { m_defaultEol = eol; }
+    // The terminator most lines of `lines` end with; `fallback` when none.
+    static QByteArray dominantLineEnd(const std::vector<RawLine>& lines, const QByteArray& fallback);
     // The code part as it is written now.
     std::vector<RawLine> serialize() const;
 
@@ -86,6 +98,13 @@ private:
     const Procedure& find(const QString& name, ProcKind kind) const;
     void analyse();
     void reattach();
+    QByteArray newLineEnd() const;
+
+    // The lines the last deleteLines took, until the next insert.
+    struct Deleted {
+        int start = 0;  // 1-based; 0 when none
+        std::vector<Line> lines;
+    };
 
     std::vector<Line> m_lines;
     // Attributes of deleted procedures, by lower-case name, waiting for their
@@ -93,6 +112,8 @@ private:
     std::map<QString, std::vector<RawLine>> m_waiting;
     std::vector<Procedure> m_procs;
     int m_declarations = 0;
+    Deleted m_deleted;
+    QByteArray m_defaultEol = "\r\n";
 };
 
 }  // namespace hostcode

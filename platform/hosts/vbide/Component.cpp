@@ -5,6 +5,7 @@
 #include "com/VbErrors.h"
 #include "registry/Registry.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,21 @@ void Component::saveAs(const QString& target)
     const QString full = QFileInfo(target).absoluteFilePath();
     const bool same = QFileInfo(full) == QFileInfo(path);
     if (same && !isDirty()) return;
+    if (same) {
+        // Another writer (a second IDE on the same project) saved since.
+        const auto changed = [](const QString& file, const QByteArray& known) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) return QFileInfo::exists(file) || !known.isEmpty();
+            return f.readAll() != known;
+        };
+        QString moved;
+        if (changed(path, diskSource)) moved = path;
+        else if (!sidePath.isEmpty() && changed(sidePath, sideOriginal)) moved = sidePath;
+        if (!moved.isEmpty())
+            throw com::Error(com::vbErrorHResult(75),
+                             u"'%1' was changed on disk after Visual Basic read it; it was not saved, so that "
+                             u"the other change is not lost."_s.arg(QFileInfo(moved).fileName()));
+    }
     std::vector<FilePairWriter::Target> files{{full, source->bytes()}};
     QString side;
     if (!sidePath.isEmpty()) {
@@ -71,6 +87,7 @@ void Component::saveAs(const QString& target)
     if (!side.isEmpty()) sidePath = side;
     sideOriginal = sideBytes;
     source->markSaved();
+    diskSource = source->bytes();
 }
 
 }  // namespace vbide

@@ -45,6 +45,14 @@ public:
     // to its value then gets back the bytes it had there.
     std::shared_ptr<const SourceFile> loadedSource;
     QByteArray loadedSide;
+    // Why its designer could not be read (an offset outside its side
+    // file), as the IDE says it; empty when it loaded. Such a component is
+    // listed, but a lookup by its name raises this text (31037).
+    QString loadError;
+    // The bytes of its file as last read or written here: a save over a
+    // file that someone else changed since is refused (75), as VB asks
+    // before it overwrites a file changed outside it.
+    QByteArray diskSource;
 
     QString name() const;
     QString designerId() const;
@@ -58,7 +66,9 @@ public:
     void rename(const QString& newName);
     // Writes the component to `path` (its own file when that is its
     // path) with its side file, both or neither (FilePairWriter): an
-    // unchanged component at its own path is not rewritten.
+    // unchanged component at its own path is not rewritten. Its own file
+    // or side file changed on disk since it was read or saved here: 75
+    // naming the file, nothing written.
     void saveAs(const QString& path);
 };
 

@@ -7,6 +7,9 @@
 
 namespace vbide {
 
+// VB's "Error loading from file".
+constexpr int kErrLoadingFromFile = 31037;
+
 class ComponentsObject : public com::DispatchObject<ComponentsObject, VBComponents> {
 public:
     ComponentsObject(std::shared_ptr<IdeState> s, Project* p) : m_state(std::move(s)), m_p(p) {}
@@ -22,7 +25,12 @@ public:
     }
     com::ComPtr<VBComponent> Item(const com::Variant& index) override
     {
-        return makeVBComponent(m_state, pick(items(), index, [](Component* c) { return c->name(); }));
+        Component* c = pick(items(), index, [](Component* c) { return c->name(); });
+        // A designer that could not be read is listed but not handed out by
+        // name: whoever asks for it learns why.
+        if (!c->loadError.isEmpty() && index.deref().vt() == com::VT_BSTR)
+            throw com::Error(com::vbErrorHResult(kErrLoadingFromFile), c->loadError);
+        return makeVBComponent(m_state, c);
     }
     int32_t Count() override { return int32_t(items().size()); }
     com::ComPtr<com::IUnknown> NewEnum() override

@@ -7,6 +7,8 @@
 #include "PropertyValues.h"
 #include "DynamicDispatch.h"
 
+#include <QHash>
+
 namespace vbide {
 
 // The control as its own object: its type's properties by name, and for
@@ -20,11 +22,20 @@ protected:
 
     bool isList() { return same(m_t.type(), u"VB.ListBox"_s) || same(m_t.type(), u"VB.ComboBox"_s); }
 
+    // The names are built once per object: the type of a control never
+    // changes, and no edit adds a line the type's table does not list.
+    const QStringList& names()
+    {
+        if (!m_names) m_names = propertyNames(m_t);
+        return *m_names;
+    }
+
     std::vector<Member> members() override
     {
         m_state->check(m_t.component->project);
+        if (m_members) return *m_members;
         std::vector<Member> out;
-        const QStringList names = propertyNames(m_t);
+        const QStringList& names = this->names();
         for (qsizetype i = 0; i < names.size(); ++i)
             if (!same(names[i], u"List"_s) && !same(names[i], u"ItemData"_s)) out.push_back({names[i], com::DISPID(i + 1)});
         const bool lists = isList() || same(m_t.type(), u"VB.DirListBox"_s) || same(m_t.type(), u"VB.DriveListBox"_s)
@@ -38,9 +49,24 @@ protected:
             out.push_back({u"AddItem"_s, AddItemId});
             out.push_back({u"ItemData"_s, ItemDataId});
         }
+        m_members = out;
         return out;
     }
     bool isMethod(com::DISPID id) override { return id == ClearId || id == AddItemId; }
+    const std::vector<Member>* keptMembers() override
+    {
+        if (!m_members) members();
+        else m_state->check(m_t.component->project);
+        return &*m_members;
+    }
+    std::optional<com::DISPID> keptIdOf(const QString& name) override
+    {
+        if (m_ids.isEmpty())
+            for (const Member& m : *m_members) m_ids.insert(m.name.toLower(), m.id);
+        const auto it = m_ids.constFind(name.toLower());
+        if (it == m_ids.constEnd()) return std::nullopt;
+        return *it;
+    }
 
     SideLists lists()
     {
@@ -65,7 +91,7 @@ protected:
             }
             return id == ListId ? com::Variant(l.items[size_t(i)]) : com::Variant::i4(l.data[size_t(i)]);
         }
-        default: return readProperty(m_state, m_t, propertyNames(m_t)[id - 1]);
+        default: return readProperty(m_state, m_t, names()[id - 1]);
         }
     }
     com::Variant call(com::DISPID id, const std::vector<com::Variant>& args) override
@@ -113,12 +139,15 @@ protected:
             return;
         }
         if (id == ListCountId) throw com::vbError(383);
-        writeProperty(m_state, m_t, propertyNames(m_t)[id - 1], value);
+        writeProperty(m_state, m_t, names()[id - 1], value);
     }
 
 private:
     std::shared_ptr<IdeState> m_state;
     Target m_t;
+    std::optional<QStringList> m_names;
+    std::optional<std::vector<Member>> m_members;
+    QHash<QString, com::DISPID> m_ids;  // by lower-case name
 };
 
 }  // namespace vbide

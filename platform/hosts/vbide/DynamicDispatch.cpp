@@ -24,6 +24,12 @@ com::HRESULT DynamicDispatch::GetIDsOfNames(const com::IID&, const QString* name
     for (uint32_t i = 0; i < count; ++i) ids[i] = com::DISPID_UNKNOWN;
     std::vector<Member> all;
     try {
+        if (keptMembers()) {
+            const auto id = keptIdOf(names[0]);
+            if (!id) return com::DISP_E_UNKNOWNNAME;
+            ids[0] = *id;
+            return count == 1 ? com::S_OK : com::DISP_E_UNKNOWNNAME;
+        }
         all = members();
     } catch (const com::Error&) {
         return com::DISP_E_UNKNOWNNAME;
@@ -55,7 +61,11 @@ com::HRESULT DynamicDispatch::Invoke(com::DISPID id, const com::IID&, com::LCID,
     }
     try {
         bool known = false;
-        for (const Member& m : members()) known = known || m.id == id;
+        if (const auto* kept = keptMembers()) {
+            for (const Member& m : *kept) known = known || m.id == id;
+        } else {
+            for (const Member& m : members()) known = known || m.id == id;
+        }
         if (!known) return com::DISP_E_MEMBERNOTFOUND;
         if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
             put(id, args, value);

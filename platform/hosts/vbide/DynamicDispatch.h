@@ -9,6 +9,8 @@
 
 #include "com/DispatchObject.h"
 
+#include <optional>
+
 namespace vbide {
 
 class DynamicDispatch : public com::Object, public com::IDispatch {
@@ -34,6 +36,10 @@ protected:
     // A method call; by default the same as a get.
     virtual com::Variant call(com::DISPID id, const std::vector<com::Variant>& args) { return get(id, args); }
     virtual bool isMethod(com::DISPID) { return false; }
+    // A class that keeps its list answers it here (and by name below),
+    // so that a lookup copies nothing; null: members() is asked.
+    virtual const std::vector<Member>* keptMembers() { return nullptr; }
+    virtual std::optional<com::DISPID> keptIdOf(const QString&) { return std::nullopt; }
     void* queryInterface(const com::IID& iid) override;
 
 private:

@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +90,20 @@ os::DWORD IdeHost::start(os::HostInstance* instance, int major)
     return os::ERROR_SUCCESS;
 }
 
+namespace {
+
+// Whether (file, text) is said for the first time in this process: an IDE
+// started again and again on a project that cannot load says it once.
+bool firstTimeThisRun(const QString& file, const QString& text)
+{
+    static std::mutex lock;
+    static std::set<std::pair<QString, QString>> said;
+    const std::lock_guard hold(lock);
+    return said.emplace(file, text).second;
+}
+
+}  // namespace
+
 bool IdeHost::running() const { return m_instance && m_instance->isRunning(); }
 
 void IdeHost::startUp()
@@ -107,10 +123,15 @@ void IdeHost::startUp()
             }
         } catch (const LoadError& e) {
             m_state->projects.clear();
-            ui::MsgBox(e.text(), ui::vbOKOnly | ui::vbCritical);
+            if (firstTimeThisRun(e.file, e.text())) ui::MsgBox(e.text(), ui::vbOKOnly | ui::vbCritical);
             m_instance->exit(os::DWORD(e.exitCode));
             return;
         }
+        // A designer that could not be read: said once per file and run.
+        for (const auto& p : m_state->projects)
+            for (const auto& c : p->components)
+                if (!c->loadError.isEmpty() && firstTimeThisRun(c->path, c->loadError))
+                    ui::MsgBox(c->loadError, ui::vbOKOnly | ui::vbExclamation);
         for (const auto& p : m_state->projects) {
             fireProjectEvent(DISPID_ItemAdded, p.get());
             if (!running()) return;

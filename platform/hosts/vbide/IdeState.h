@@ -65,7 +65,12 @@ com::ComPtr<AddIn> makeAddIn(const QString& progId);
 com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& target, const QString& name);
 void writeProperty(const std::shared_ptr<IdeState>& state, const Target& target, const QString& name,
                    const com::Variant& value);
-// The names a target offers, in the IDE's order.
+// The names a target offers, in the IDE's order: its type's (table, then
+// a control's font members), then its block's own lines; so every block of
+// a type offers the type's names at the same places.
 QStringList propertyNames(const Target& target);
+// The name a target offers that equals `name` without regard to case, as
+// propertyNames spells it; empty when it offers none. Cheaper than the list.
+QString propertyNamed(const Target& target, const QString& name);
 
 }  // namespace vbide

@@ -122,7 +122,8 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly)) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(unquote(value)), 2};
             // Parsed by its kind, whatever its extension.
-            c->source = SourceFile::parse(file, f.readAll(), QLatin1StringView(kind->ext));
+            c->diskSource = f.readAll();
+            c->source = SourceFile::parse(file, c->diskSource, QLatin1StringView(kind->ext));
             if (kind->type == vbext_ct_VBForm && c->source->root()
                 && c->source->root()->type.compare(u"VB.MDIForm"_s, Qt::CaseInsensitive) == 0)
                 c->type = vbext_ct_VBMDIForm;
@@ -131,6 +132,12 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             loadSideFile(*c);
         } catch (const com::Error&) {
             throw LoadError{c->path, 0, u"bad side file"_s, 13};
+        } catch (const LoadError& e) {
+            // A record outside the side file refuses this designer alone.
+            if (!e.plain) throw;
+            c->loadError = e.text();
+            c->sidePath.clear();
+            c->sideBytes = c->sideOriginal = {};
         }
         if (c->source) {
             c->loadedSource = std::make_shared<const SourceFile>(*c->source);

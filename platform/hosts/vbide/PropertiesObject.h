@@ -22,7 +22,14 @@ public:
     }
     com::ComPtr<Property> Item(const com::Variant& index) override
     {
-        const QStringList names = live();
+        if (index.deref().vt() == com::VT_BSTR) {
+            // By name: the one entry, without the whole list.
+            m_state->check(m_t.component->project);
+            const QString name = propertyNamed(m_t, index.deref().bstrVal());
+            if (name.isEmpty()) throw com::vbError(5);
+            return com::make<PropertyObject>(m_state, m_t, name);
+        }
+        const QStringList& names = live();
         const size_t at = pickPosition(size_t(names.size()), index, [&](size_t i) { return names[qsizetype(i)]; }, 5);
         return com::make<PropertyObject>(m_state, m_t, names[qsizetype(at)]);
     }
@@ -35,13 +42,16 @@ public:
     }
 
 private:
-    QStringList live()
+    // Built once per object: the names follow the target's type.
+    const QStringList& live()
     {
         m_state->check(m_t.component->project);
-        return propertyNames(m_t);
+        if (!m_names) m_names = propertyNames(m_t);
+        return *m_names;
     }
     std::shared_ptr<IdeState> m_state;
     Target m_t;
+    std::optional<QStringList> m_names;
 };
 
 }  // namespace vbide

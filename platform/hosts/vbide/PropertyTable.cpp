@@ -246,7 +246,19 @@ const std::vector<PropInfo>& PropertyTable::extender()
 const std::vector<PropInfo>& PropertyTable::of(const QString& type, bool* known)
 {
     const auto& t = tables();
+    // A scan asks for the same type many times over: the last answer of
+    // this thread is kept with the type as it was spelled.
+    thread_local QString lastType;
+    thread_local const std::vector<PropInfo>* lastTable = nullptr;
+    thread_local bool lastKnown = false;
+    if (lastTable && type == lastType) {
+        if (known) *known = lastKnown;
+        return *lastTable;
+    }
     const auto it = t.constFind(type.toLower());
+    lastType = type;
+    lastKnown = it != t.constEnd();
+    lastTable = lastKnown ? &it.value() : &extender();
     if (known) *known = it != t.constEnd();
     return it != t.constEnd() ? it.value() : extender();
 }

@@ -1,5 +1,7 @@
 #include "PropertyValues.h"
 
+#include <QSet>
+
 #include "DataFormatObject.h"
 #include "FontObject.h"
 #include "HyperlinkObject.h"
@@ -207,7 +209,7 @@ bool restoreLoaded(const Target& t, const PropInfo& info, const com::Variant& wa
         return true;
     }
     QByteArray data;
-    const QByteArray record = sideRecordAt(c.loadedSide, was.type, info.name, token, &data);
+    const QByteArray record = sideRecordAt(*c.loadedSource, c.loadedSide, t.ordinal, info.name, &data);
     if (record.isEmpty() || !equalValues(com::Variant(os::ansiToUnicode(data)), wanted)) return false;
     writeSideRecord(c, t, info.name, record, isTextReference(token));
     return true;
@@ -228,16 +230,46 @@ QString Target::type() const { return block().type; }
 
 QStringList propertyNames(const Target& t)
 {
+    const auto& table = tableOf(t);
     QStringList names;
-    for (const PropInfo& p : tableOf(t)) {
+    names.reserve(qsizetype(table.size()) + 16);
+    QSet<QString> seen;
+    bool font = false;
+    for (const PropInfo& p : table) {
+        font = font || p.type == PropType::Font;
         if (t.isRoot() && same(p.name, u"Index"_s)) continue;
         names << p.name;
+        seen.insert(p.name.toLower());
+    }
+    // A control's font members, as fontMemberOf answers them; then the
+    // block's own lines. So a type's names have the same places (ids) on
+    // every block of it, whatever lines of its own a block has.
+    if (font && !t.isRoot())
+        for (const auto& [member, id] : kFontMembers) {
+            names << QString::fromLatin1(member);
+            seen.insert(QString::fromLatin1(member).toLower());
+        }
+    for (const auto& p : t.block().properties)
+        if (!seen.contains(p.key.toLower())) {
+            names << p.key;
+            seen.insert(p.key.toLower());
+        }
+    return names;
+}
+
+QString propertyNamed(const Target& t, const QString& name)
+{
+    bool font = false;
+    for (const PropInfo& p : tableOf(t)) {
+        font = font || p.type == PropType::Font;
+        if (same(p.name, name)) return t.isRoot() && same(p.name, u"Index"_s) ? QString() : p.name;
     }
     for (const auto& p : t.block().properties)
-        if (!names.contains(p.key, Qt::CaseInsensitive)) names << p.key;
-    for (const auto& [member, id] : kFontMembers)
-        if (fontMemberOf(t, QString::fromLatin1(member))) names << QString::fromLatin1(member);
-    return names;
+        if (same(p.key, name)) return p.key;
+    if (font && !t.isRoot())
+        for (const auto& [member, id] : kFontMembers)
+            if (same(name, QLatin1StringView(member))) return QString::fromLatin1(member);
+    return {};
 }
 
 com::Variant readProperty(const std::shared_ptr<IdeState>& state, const Target& t, const QString& name)
@@ -289,7 +321,13 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
         if (t.isRoot()) {
             t.component->rename(s.bstrVal());
         } else if (s.bstrVal() != b.name) {
-            if (same(s.bstrVal(), t.component->name())) throw com::vbError(380);
+            // A form's name is an identifier of its own code (its predeclared
+            // instance), so no control may take it; a user control, property
+            // page or user document calls itself UserControl, PropertyPage or
+            // UserDocument there, and VB lets a constituent share its name
+            // ("Shape" inside "Shape").
+            const bool form = t.component->type == vbext_ct_VBForm || t.component->type == vbext_ct_VBMDIForm;
+            if (form && same(s.bstrVal(), t.component->name())) throw com::vbError(380);
             f.renameControl(b, s.bstrVal());
         }
         return;
@@ -318,6 +356,7 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
     if (info->storage == Storage::Derived || info->storage == Storage::Group || info->type == PropType::Picture
         || info->type == PropType::Binary || info->type == PropType::List)
         throw com::vbError(383);
+    if (value.deref().vt() == com::VT_BSTR) requireAnsi(value.deref().bstrVal(), 380);
     QByteArray newToken = encode(value, info->type);
     const com::Variant wanted = decode(newToken, info->type);
     if (equalValues(readProperty(state, t, info->name), wanted)) return;
@@ -325,9 +364,14 @@ void writeProperty(const std::shared_ptr<IdeState>& state, const Target& t, cons
     const QByteArray old = f.hasProperty(b, info->name) ? f.token(b, info->name) : QByteArray();
     if (info->type == PropType::String || info->type == PropType::Text) {
         const QString text = wanted.bstrVal();
-        // Text with a line break lives in the side file; other text stays
-        // where it was (a side-file value stays there).
-        if (text.contains(u'\r') || text.contains(u'\n') || isSideReference(old)) {
+        // Text with a line break lives in the side file. Other text stays
+        // where it was (a binary text record stays there), except that a
+        // "$" text record of one line goes back inline, as VB writes it:
+        // so a caption given a line break and then its old text again, in
+        // a later session, reads as it did before.
+        const bool lineBreak = text.contains(u'\r') || text.contains(u'\n');
+        const bool inlineAgain = isTextReference(old) && quoteString(text).size() <= 1000;
+        if (lineBreak || (isSideReference(old) && !inlineAgain)) {
             writeSideString(*t.component, t, info->name, text);
             return;
         }

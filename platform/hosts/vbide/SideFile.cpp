@@ -75,12 +75,16 @@ std::vector<Reference> referencesOf(const SourceFile& f)
     return out;
 }
 
-enum class Framing { List, ItemData, ShortText, Counted };
+enum class Framing { List, ItemData, ShortText, Counted, Opaque };
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 Framing framingOf(const QString& type, const QString& key)
 {
+    // Records the search never reads, in layouts of their own: a data-bound
+    // user control's blob ("LB\r\0", then [u32 length] and its bytes) and
+    // its bindings ("C6 FA 01 00", [u32 n], names and a framed blob).
+    if (same(key, u"OleObjectBlob"_s) || same(key, u"Bindings"_s)) return Framing::Opaque;
     const PropInfo* info = PropertyTable::find(type, key);
     if (info && info->type == PropType::List) return same(key, u"ItemData"_s) ? Framing::ItemData : Framing::List;
     if (same(key, u"Text"_s) && (same(type, u"VB.TextBox"_s) || same(type, u"VB.ComboBox"_s))) return Framing::ShortText;
@@ -119,9 +123,12 @@ qsizetype recordLength(QByteArrayView b, uint32_t offset, Framing framing)
         const qsizetype n = u16(b, offset);
         return n * 4 <= left - 2 ? 2 + n * 4 : -1;
     }
+    case Framing::Opaque: return -1;  // its extent comes from its neighbours
     case Framing::List: {
-        if (left < 4) return -1;
+        if (left < 2) return -1;
         const qsizetype n = u16(b, offset);
+        if (n == 0) return 2;  // an empty list: the count alone
+        if (left < 4) return -1;
         qsizetype at = 4;
         for (qsizetype i = 0; i < n; ++i) {
             if (left - at < 2) return -1;
@@ -142,9 +149,44 @@ qsizetype prefixOf(QByteArrayView record, Framing framing)
     case Framing::Counted: return 4;
     case Framing::ShortText: return uint8_t(record[0]) == 0xFF ? 3 : 1;
     case Framing::ItemData: return 2;
-    case Framing::List: return 4;
+    case Framing::List: return record.size() == 2 ? 2 : 4;
+    case Framing::Opaque: return 0;
     }
     return 0;
+}
+
+// The extent of every reference's record (in the order of referencesOf):
+// the layout its property gives it; a record of no known layout, or one
+// its layout does not fit, reaches from its offset to the next referenced
+// offset or the end of the file, and is kept as it is. -1 for an offset
+// outside the file.
+struct Extent {
+    qsizetype length = -1;
+    Framing framing = Framing::Counted;
+};
+
+std::vector<Extent> extentsOf(const SourceFile& f, const std::vector<Reference>& refs, QByteArrayView side)
+{
+    std::vector<uint32_t> offsets;
+    for (const Reference& r : refs) offsets.push_back(r.target.offset);
+    std::sort(offsets.begin(), offsets.end());
+    std::vector<Extent> out;
+    for (const Reference& r : refs) {
+        Extent e;
+        if (qsizetype(r.target.offset) >= side.size()) {
+            out.push_back(e);
+            continue;
+        }
+        e.framing = framingOf(f, r);
+        e.length = recordLength(side, r.target.offset, e.framing);
+        if (e.length < 0) {
+            const auto next = std::upper_bound(offsets.begin(), offsets.end(), r.target.offset);
+            e.length = (next == offsets.end() ? side.size() : qsizetype(*next)) - qsizetype(r.target.offset);
+            e.framing = Framing::Opaque;
+        }
+        out.push_back(e);
+    }
+    return out;
 }
 
 QString sideExtension(ComponentType type)
@@ -169,6 +211,7 @@ void put16(QByteArray& r, uint16_t v) { r.append(char(v & 0xFF)).append(char(v >
 
 QByteArray listRecord(const std::vector<QString>& items)
 {
+    if (items.empty()) return QByteArray(2, '\0');  // the count alone, as VB writes it
     QByteArray body;
     uint16_t longest = 0;
     for (const QString& s : items) {
@@ -211,17 +254,30 @@ QByteArray textRecord(const QString& text, Framing framing)
     return r + bytes;
 }
 
+// The record that the line of (ordinal, key) of `f` references in `side`,
+// with its layout; empty when the line holds no reference or its offset
+// lies outside.
+QByteArray recordOf(const SourceFile& f, QByteArrayView side, int ordinal, const QString& key, Framing* framing)
+{
+    const auto refs = referencesOf(f);
+    const auto extents = extentsOf(f, refs, side);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (refs[i].inGroup || refs[i].ordinal != ordinal || !same(refs[i].key, key)) continue;
+        if (extents[i].length < 0) return {};
+        *framing = extents[i].framing;
+        return side.sliced(refs[i].target.offset, extents[i].length).toByteArray();
+    }
+    return {};
+}
+
 // The record of (t, key) as it is now, with its layout; 380 when the line
 // holds no reference that fits.
 QByteArray currentRecord(const Component& c, const Target& t, const QString& key, Framing* framing)
 {
-    const QByteArray token = c.source->token(t.block(), key);
-    Parsed p;
-    if (!parseReference(token, &p)) throw com::vbError(380);
-    *framing = framingOf(t.type(), key);
-    const qsizetype len = recordLength(c.sideBytes, p.offset, *framing);
-    if (len < 0) throw com::vbError(380);
-    return c.sideBytes.mid(p.offset, len);
+    if (!parseReference(c.source->token(t.block(), key), nullptr)) throw com::vbError(380);
+    const QByteArray r = recordOf(*c.source, c.sideBytes, t.ordinal, key, framing);
+    if (r.isEmpty()) throw com::vbError(380);
+    return r;
 }
 
 // A piece of the rebuilt side file: a record (with the lines referencing
@@ -242,8 +298,11 @@ void rebuild(Component& c, const std::map<std::pair<int, QString>, std::pair<QBy
     const SourceFile& before = *c.source;
     // The records as they lie now, by offset.
     std::map<uint32_t, qsizetype> records;
-    for (const Reference& r : referencesOf(before)) {
-        const qsizetype len = recordLength(c.sideBytes, r.target.offset, framingOf(before, r));
+    const auto beforeRefs = referencesOf(before);
+    const auto extents = extentsOf(before, beforeRefs, c.sideBytes);
+    for (size_t i = 0; i < beforeRefs.size(); ++i) {
+        const Reference& r = beforeRefs[i];
+        const qsizetype len = extents[i].length;
         if (len < 0) throw com::vbError(380);
         auto [it, added] = records.emplace(r.target.offset, len);
         if (!added && it->second != len) throw com::vbError(380);
@@ -361,23 +420,33 @@ void loadSideFile(Component& c)
     if (!file.open(QIODevice::ReadOnly)) throw LoadError{c.path, refs.front().line + 1, u"File not found: '%1'"_s.arg(first.file), 2};
     c.sidePath = path;
     c.sideBytes = c.sideOriginal = file.readAll();
-    for (const Reference& r : refs) {
+    const auto extents = extentsOf(f, refs, c.sideBytes);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const Reference& r = refs[i];
         if (r.target.file.compare(first.file, Qt::CaseInsensitive) != 0)
             throw LoadError{c.path, r.line + 1, u"bad side file reference"_s, 13};
-        if (recordLength(c.sideBytes, r.target.offset, framingOf(f, r)) < 0)
-            throw LoadError{c.path, r.line + 1, u"bad offset"_s, 13};
+        if (extents[i].length < 0) {
+            // "frmList.frm line 15: List = "frmList.frx":0002 lies outside frmList.frx (4 bytes)"
+            const QString text = os::ansiToUnicode(f.lines()[size_t(r.line)].bytes).trimmed();
+            const qsizetype eq = text.indexOf(u'=');
+            const QString shown = r.key + u" = "_s + text.mid(eq + 1).trimmed();
+            LoadError e{c.path, r.line + 1,
+                        u"%1 line %2: %3 lies outside %4 (%5 bytes)"_s.arg(QFileInfo(c.path).fileName())
+                            .arg(r.line + 1)
+                            .arg(shown, QFileInfo(path).fileName())
+                            .arg(c.sideBytes.size()),
+                        13};
+            e.plain = true;
+            throw e;
+        }
     }
 }
 
-QByteArray sideRecordAt(const QByteArray& bytes, const QString& type, const QString& key, QByteArrayView token,
-                        QByteArray* data)
+QByteArray sideRecordAt(const SourceFile& f, const QByteArray& bytes, int ordinal, const QString& key, QByteArray* data)
 {
-    Parsed p;
-    if (!parseReference(token, &p)) return {};
-    const Framing framing = framingOf(type, key);
-    const qsizetype len = recordLength(bytes, p.offset, framing);
-    if (len < 0) return {};
-    const QByteArray record = bytes.mid(p.offset, len);
+    Framing framing = Framing::Counted;
+    const QByteArray record = recordOf(f, bytes, ordinal, key, &framing);
+    if (record.isEmpty()) return {};
     if (data) *data = record.mid(prefixOf(record, framing));
     return record;
 }

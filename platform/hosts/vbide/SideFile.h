@@ -16,6 +16,8 @@
 //   Text of an intrinsic TextBox or ComboBox (a multi-line text)
 //             [u8 length][bytes] while the text is shorter than 255
 //             bytes (0C "txtDescricao"); else [FF][u16 length][bytes]
+//   an empty list of either: [u16 0] alone (no "longest" field)
+//   OleObjectBlob and Bindings (data-bound user controls): opaque
 //   anything else: [u32 length][data]. Pictures and icons (Icon, Picture,
 //             MouseIcon, DragIcon, ToolboxBitmap, an image list's
 //             ListImage pictures), custom controls' binary blobs (tab
@@ -24,6 +26,10 @@
 //             text as the data). A picture's data starts with its own
 //             "lt\0\0" header (3E 04 00 00 | 6C 74 00 00 36 04 00 00 ...);
 //             it is kept opaque.
+// A record of a layout the stand-in does not know, or that its layout does
+// not fit, is opaque: it reaches from its offset to the next referenced
+// offset (or the file's end) and is kept byte for byte, moved only with its
+// neighbours. Only an offset outside the side file refuses the component.
 // References are found at every depth: lines of a block and of its
 // BeginProperty groups, groups nested in groups included.
 //
@@ -55,7 +61,9 @@ bool isSideReference(QByteArrayView token);
 bool isTextReference(QByteArrayView token);
 
 // Reads and checks the side file a component's source references (none:
-// nothing). Throws LoadError naming the source line of a bad reference.
+// nothing). Throws LoadError naming the source line of a bad reference
+// ("frmList.frm line 15: List = "frmList.frx":0002 lies outside
+// frmList.frx (4 bytes)" for an offset outside the file).
 void loadSideFile(Component& c);
 
 // The record a line of `t` references, without its length prefix (380 when
@@ -70,10 +78,10 @@ void writeSideString(Component& c, const Target& t, const QString& key, const QS
 // Puts a whole record (length prefix included) as the record of `key`,
 // referenced as `dollar` says.
 void writeSideRecord(Component& c, const Target& t, const QString& key, const QByteArray& record, bool dollar);
-// The whole record (length prefix included) that `token` references in
-// `bytes`, read with the layout of (type, key), and in `data` the record
-// without its prefix; empty when none fits.
-QByteArray sideRecordAt(const QByteArray& bytes, const QString& type, const QString& key, QByteArrayView token,
+// The whole record (length prefix included) that the line of (ordinal, key)
+// of `f` references in `bytes`, and in `data` the record without its
+// prefix; empty when none fits.
+QByteArray sideRecordAt(const SourceFile& f, const QByteArray& bytes, int ordinal, const QString& key,
                         QByteArray* data = nullptr);
 // Sets the line of `key` to a plain token; a side-file record it
 // referenced leaves the side file.

@@ -16,6 +16,7 @@ namespace vbide {
 
 QString LoadError::text() const
 {
+    if (plain) return reason;
     return line > 0 ? u"%1(%2): %3"_s.arg(file).arg(line).arg(reason) : u"%1: %2"_s.arg(file, reason);
 }
 
@@ -247,6 +248,22 @@ ValueSpan spanOf(const QString& path, const std::vector<RawLine>& lines, int lin
 
 }  // namespace
 
+void requireAnsi(QStringView text, int number)
+{
+    if (os::isAnsiRepresentable(text)) return;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size()
+            ? QChar::surrogateToUcs4(text[i], text[i + 1])
+            : text[i].unicode();
+        const QString one = QString::fromUcs4(&c, 1);
+        if (os::isAnsiRepresentable(one)) continue;
+        throw com::Error(com::vbErrorHResult(number),
+                         u"The character \"%1\" (U+%2) is not in the Windows-1252 code page, so a Visual Basic file "
+                         u"cannot hold it. Nothing was changed."_s
+                             .arg(one, QString::number(uint32_t(c), 16).toUpper().rightJustified(4, u'0')));
+    }
+}
+
 bool isVbIdentifier(const QString& s)
 {
     static const QRegularExpression re(u"^[A-Za-z][A-Za-z0-9_]{0,39}$"_s);
@@ -306,6 +323,8 @@ SourceFile SourceFile::parse(const QString& path, const QByteArray& bytes, const
     for (size_t i = 0; i < f.m_lines.size(); ++i)
         if (f.m_lines[i].bytes.contains('\0')) throw LoadError{path, int(i) + 1, u"NUL character"_s, 13};
     f.m_original = bytes;
+    f.m_eol = CodeText::dominantLineEnd(f.m_lines, "\r\n");
+    f.m_code.setDefaultLineEnd(f.m_eol);
     f.parseHeader();
     // The code leaves the header lines.
     std::vector<RawLine> code(f.m_lines.begin() + f.m_codeStart, f.m_lines.end());
@@ -319,6 +338,7 @@ void SourceFile::parseHeader()
     Parser p(m_path, m_kind, m_lines);
     const QString& ext = m_kind;
     int i = 0;
+    m_blocks = BlockList();
     m_root.reset();
     if (ext != u"bas"_s) {
         if (p.size() == 0 || !Parser::isKeyword(p.text(0).trimmed(), u"VERSION"_s)) p.fail(0, u"missing VERSION"_s);
@@ -373,11 +393,14 @@ QByteArray SourceFile::bytes() const
     return out;
 }
 
-std::vector<const SourceFile::Block*> SourceFile::blocks() const
+const std::vector<const SourceFile::Block*>& SourceFile::blocks() const
 {
-    std::vector<const Block*> out;
-    if (m_root) collectBlocks(*m_root, out);
-    return out;
+    if (!m_blocks.made) {
+        m_blocks.all.clear();
+        if (m_root) collectBlocks(*m_root, m_blocks.all);
+        m_blocks.made = true;
+    }
+    return m_blocks.all;
 }
 
 int SourceFile::indexOf(const SourceFile& file, const Block& block)
@@ -466,6 +489,7 @@ void SourceFile::adoptHeader(std::vector<RawLine> lines)
         throw com::vbError(380);
     }
     m_lines = std::move(trial.m_lines);
+    m_blocks = BlockList();
     m_root = std::move(trial.m_root);
     m_name = trial.m_name;
     m_codeStart = trial.m_codeStart;
@@ -490,9 +514,19 @@ void SourceFile::setToken(const Block& block, const QString& key, const QByteArr
     } else {
         if (newToken.isEmpty()) return;
         const QByteArray name = os::unicodeToAnsi(key).leftJustified(16, ' ');
-        lines.insert(lines.begin() + insertionLine(block, key), RawLine{childIndent(block) + name + "=   " + newToken, "\r\n"});
+        const int at = insertionLine(block, key);
+        lines.insert(lines.begin() + at, RawLine{childIndent(block) + name + "=   " + newToken, lineEndAt(at)});
     }
     adoptHeader(std::move(lines));
+}
+
+QByteArray SourceFile::lineEndAt(int at) const
+{
+    // The terminator of the header line before, else of the one after.
+    if (at > 0 && size_t(at - 1) < m_lines.size() && !m_lines[size_t(at - 1)].eol.isEmpty())
+        return m_lines[size_t(at - 1)].eol;
+    if (size_t(at) < m_lines.size() && !m_lines[size_t(at)].eol.isEmpty()) return m_lines[size_t(at)].eol;
+    return m_eol;
 }
 
 QByteArray SourceFile::childIndent(const Block& block) const
@@ -521,7 +555,7 @@ void SourceFile::insertHeaderLines(int at, const std::vector<QByteArray>& texts)
 {
     std::vector<RawLine> lines = m_lines;
     std::vector<RawLine> added;
-    for (const QByteArray& t : texts) added.push_back(RawLine{t, "\r\n"});
+    for (const QByteArray& t : texts) added.push_back(RawLine{t, lineEndAt(at)});
     lines.insert(lines.begin() + at, added.begin(), added.end());
     adoptHeader(std::move(lines));
 }
@@ -541,7 +575,7 @@ void SourceFile::setGroupToken(const Group& group, const QString& key, const QBy
     const QByteArray& first = m_lines[size_t(group.begin)].bytes;
     const QByteArray indent = first.left(first.indexOf(first.trimmed())) + "   ";
     lines.insert(lines.begin() + group.end,
-                 RawLine{indent + os::unicodeToAnsi(key).leftJustified(16, ' ') + "=   " + newToken, "\r\n"});
+                 RawLine{indent + os::unicodeToAnsi(key).leftJustified(16, ' ') + "=   " + newToken, lineEndAt(group.end)});
     adoptHeader(std::move(lines));
 }
 
@@ -602,6 +636,7 @@ void SourceFile::deleteCodeLines(int start, int count)
 
 void SourceFile::insertCodeLines(int line, const QString& text)
 {
+    requireAnsi(text, 5);
     m_code.insertLines(line, text);
     settle();
 }

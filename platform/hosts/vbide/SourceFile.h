@@ -14,6 +14,10 @@
 // member ("Attribute Name.VB_UserMemId = 0") are hidden from it: they stay
 // with their procedure and are written after its heading.
 //
+// Every line keeps the terminator it was read with (CR LF, LF or CR); a new
+// line takes that of its neighbour, else the one most of the file's lines
+// have.
+//
 // Names are read as the file holds them (isLoadableName); the stricter rule
 // of renames is isVbIdentifier. The values of a custom control's own lines
 // (a block type the property tables do not know) are not checked: they are
@@ -41,6 +45,7 @@ struct LoadError {
     int line = 0;  // 1-based; 0 for the file as a whole
     QString reason;
     int exitCode = 13;  // what the IDE exits with (2 for a missing file)
+    bool plain = false;  // the reason names file and line itself
     QString text() const;
 };
 
@@ -98,8 +103,9 @@ public:
         m_dirty = false;
     }
 
-    // All blocks in file order (the root first).
-    std::vector<const Block*> blocks() const;
+    // All blocks in file order (the root first); made once per parse of
+    // the header, valid until the next edit of it.
+    const std::vector<const Block*>& blocks() const;
     // The control block named (name, index): index -1 for one without Index.
     const Block* findControl(const QString& name, int index) const;
     static int indexOf(const SourceFile& file, const Block& block);
@@ -147,6 +153,7 @@ private:
     void parseHeader();  // m_lines holds the header; throws LoadError
     void adoptHeader(std::vector<RawLine> lines);
     void settle();
+    QByteArray lineEndAt(int at) const;  // the terminator of a new header line at `at`
 
     QString m_path;
     QString m_kind;  // "frm", "bas", ...
@@ -157,6 +164,22 @@ private:
     CodeText m_code;
     QByteArray m_original;
     bool m_dirty = false;
+    QByteArray m_eol = "\r\n";  // the terminator most of the file's lines have
+    // blocks(), made on first use; a copy or move of the file starts
+    // without it (it points into this object's tree).
+    struct BlockList {
+        std::vector<const Block*> all;
+        bool made = false;
+        BlockList() = default;
+        BlockList(const BlockList&) {}
+        BlockList& operator=(const BlockList&)
+        {
+            all.clear();
+            made = false;
+            return *this;
+        }
+    };
+    mutable BlockList m_blocks;
 };
 
 // Encoding of values in property lines.
@@ -165,6 +188,11 @@ QString unquoteString(QByteArrayView token, bool* ok);
 QByteArray booleanToken(bool b);
 QByteArray colourToken(uint32_t c);
 QByteArray singleToken(float f);
+
+// Refuses text that a VB file cannot hold: a character outside the code
+// page raises `number` (380 for a property, 5 for code) with a description
+// naming the character, before anything changes.
+void requireAnsi(QStringView text, int number);
 
 // A name a rename may give: an ASCII letter, then ASCII letters, digits or
 // "_", 40 at most.

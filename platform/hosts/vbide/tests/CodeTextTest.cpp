@@ -112,7 +112,7 @@ TEST(CodeText, ReplacingAProcedureKeepsItsHiddenAttribute)
 TEST(CodeText, InsertSplitsAtEveryLineBreakAndWritesCrLf)
 {
     SourceFile f = fixture(u"vb5/Module5.bas"_s);
-    f.insertCodeLines(1, QString::fromUtf16(u"' a\rb\nc\r\n' \u03A9"));
+    f.insertCodeLines(1, QString::fromUtf16(u"' a\rb\nc\r\n' \u00E9"));
     EXPECT_EQ(f.code().countOfLines(), 6);
-    EXPECT_TRUE(f.bytes().startsWith("Attribute VB_Name = \"Module5\"\r\n' a\r\nb\r\nc\r\n' ?\r\nPublic Sub Hello()"));
+    EXPECT_TRUE(f.bytes().startsWith("Attribute VB_Name = \"Module5\"\r\n' a\r\nb\r\nc\r\n' \xE9\r\nPublic Sub Hello()"));
 }

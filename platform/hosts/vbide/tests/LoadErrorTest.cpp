@@ -41,11 +41,6 @@ TEST(LoadErrors, EachNamesTheFileAndLineAndWritesNothing)
          u"%1/Project1.vbp(2): duplicate name 'Module1'"_s, 13},
         {"bad form line", u"MDIForm1.frm"_s, "VERSION 5.00\r\nBegin VB.MDIForm MDIForm1\r\n   Caption\r\nEnd\r\nAttribute VB_Name = \"MDIForm1\"\r\n",
          u"%1/MDIForm1.frm(3): line without \"=\""_s, 13},
-        {"offset beyond the side file", u"UserControl1.ctl"_s,
-         "VERSION 5.00\r\nBegin VB.UserControl UserControl1\r\n   Picture = \"UserControl1.ctx\":0100\r\nEnd\r\nAttribute VB_Name = \"UserControl1\"\r\n",
-         u"%1/UserControl1.ctl(3): bad offset"_s, 13},
-        {"record longer than the side file", u"UserControl1.ctx"_s, QByteArray("\xff\0\0\0lt\0\0\0\0\0\0", 12),
-         u"%1/UserControl1.ctl(7): bad offset"_s, 13},
         {"missing VB_Name", u"Class1.cls"_s, "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nOption Explicit\r\n",
          u"%1/Class1.cls(5): missing VB_Name"_s, 13},
     };
@@ -71,6 +66,36 @@ TEST(LoadErrors, EachNamesTheFileAndLineAndWritesNothing)
             EXPECT_EQ(e.text(), c.expected.arg(box.path(u"vb6"_s))) << c.what << ": " << qPrintable(e.text());
             EXPECT_EQ(e.exitCode, c.exitCode) << c.what;
         }
+        EXPECT_EQ(snapshot(box), before) << c.what;
+    }
+}
+
+// A side-file offset outside the file refuses that designer alone, naming
+// file, line and property; a record its layout does not fit is kept as it
+// is. Neither writes anything.
+TEST(LoadErrors, ASideFileOffsetOutsideRefusesTheDesignerAlone)
+{
+    struct Case {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+        QString expected;  // the designer's load error; "" loads
+    } cases[] = {
+        {"offset beyond the side file", u"UserControl1.ctl"_s,
+         "VERSION 5.00\r\nBegin VB.UserControl UserControl1\r\n   Picture = \"UserControl1.ctx\":0100\r\nEnd\r\n"
+         "Attribute VB_Name = \"UserControl1\"\r\n",
+         u"UserControl1.ctl line 3: Picture = \"UserControl1.ctx\":0100 lies outside UserControl1.ctx (%1 bytes)"_s},
+        {"record longer than the side file", u"UserControl1.ctx"_s, QByteArray("\xff\0\0\0lt\0\0\0\0\0\0", 12), QString()},
+    };
+    for (const Case& c : cases) {
+        Sandbox box;
+        box.write(u"vb6/"_s + c.file, c.bytes);
+        const auto before = snapshot(box);
+        const auto state = loadIde(box.path(u"vb6/Project1.vbp"_s));
+        const Component* uc = state->projects.front()->find(u"UserControl1"_s);
+        ASSERT_TRUE(uc) << c.what;
+        const QString expected = c.expected.isEmpty() ? QString() : c.expected.arg(box.bytes(u"vb6/UserControl1.ctx"_s).size());
+        EXPECT_EQ(uc->loadError, expected) << c.what;
         EXPECT_EQ(snapshot(box), before) << c.what;
     }
 }

@@ -189,8 +189,11 @@ TEST_F(Model, FormPropertiesReadWriteAndDerive)
     EXPECT_TRUE(com::getProperty(disp(property(u"Form1"_s, u"Enabled"_s)), u"Value"_s).boolVal());  // default
     com::putProperty(disp(property(u"Form1"_s, u"Height"_s)), u"Value"_s, 3705);
     EXPECT_TRUE(c(u"Form1"_s)->source->bytes().contains("   ClientHeight    =   3300\r\n"));
-    com::putProperty(disp(property(u"Form1"_s, u"Caption"_s)), u"Value"_s, QString::fromUtf16(u"\u03A9 x"));
-    EXPECT_TRUE(c(u"Form1"_s)->source->bytes().contains("   Caption         =   \"? x\"\r\n"));
+    // A character the code page lacks is refused: nothing is written as "?".
+    const QByteArray before = c(u"Form1"_s)->source->bytes();
+    EXPECT_EQ(errorOf([&] { com::putProperty(disp(property(u"Form1"_s, u"Caption"_s)), u"Value"_s, QString::fromUtf16(u"\u03A9 x")); }),
+              380);
+    EXPECT_EQ(c(u"Form1"_s)->source->bytes(), before);
     EXPECT_EQ(errorOf([&] { com::putProperty(disp(property(u"Form1"_s, u"Enabled"_s)), u"Value"_s, u"maybe"_s); }), 380);
     EXPECT_EQ(errorOf([&] { property(u"Form1"_s, u"NoSuchThing"_s); }), 5);
 }

@@ -321,26 +321,41 @@ TEST(SideFileLoad, AGroupMemberSpelledInAnotherCaseAnswersThePathOnDisk)
     EXPECT_EQ(ide->projects[1]->fileName, box.path(u"group/../vb6/Project1.vbp"_s));  // spelled as found: kept
 }
 
-TEST(SideFileLoad, BadRecordsNameTheirLine)
+// A record whose layout does not fit is kept as it is (opaque); only an
+// offset outside the side file refuses the designer, which is listed but
+// not handed out, with a text naming file, line and property.
+TEST(SideFileLoad, OnlyAnOffsetOutsideTheSideFileRefusesTheDesigner)
 {
     struct Case {
         const char* what;
         QByteArray side;
-        int line;  // 0: loads
+        bool refused;
     } cases[] = {
-        {"a picture whose length runs past the end", frx::u32(0x100) + "lt", 9},
-        {"a length cut short", QByteArray("\x01\x00", 2), 9},
-        {"empty", QByteArray(), 9},
-        {"a picture as VB writes it", frx::picture("BM"), 0},
+        {"a picture whose length runs past the end", frx::u32(0x100) + "lt", false},
+        {"a length cut short", QByteArray("\x01\x00", 2), false},
+        {"empty", QByteArray(), true},
+        {"a picture as VB writes it", frx::picture("BM"), false},
     };
     for (const Case& c : cases) {
         Sandbox box;
         box.write(u"ptbr/ctlMedidor.ctx"_s, c.side);
+        auto state = loadIde(box.path(u"ptbr/Sistema.vbp"_s));
+        Component* ctl = state->projects.front()->find(u"Medidor"_s);
+        ASSERT_TRUE(ctl) << c.what;
+        if (!c.refused) {
+            EXPECT_TRUE(ctl->loadError.isEmpty()) << c.what << ": " << qPrintable(ctl->loadError);
+            EXPECT_EQ(ctl->sideBytes, c.side) << c.what;
+            continue;
+        }
+        EXPECT_EQ(ctl->loadError, u"ctlMedidor.ctl line 9: ToolboxBitmap = \"ctlMedidor.ctx\":0000 lies outside ctlMedidor.ctx (0 bytes)"_s)
+            << c.what;
+        const auto components = makeVBProject(state, state->projects.front().get())->GetVBComponents();
         try {
-            loadIde(box.path(u"ptbr/Sistema.vbp"_s));
-            EXPECT_EQ(c.line, 0) << c.what;
-        } catch (const LoadError& e) {
-            EXPECT_EQ(e.text(), u"%1(%2): bad offset"_s.arg(box.path(u"ptbr/ctlMedidor.ctl"_s)).arg(c.line)) << c.what;
+            components->Item(Variant(u"Medidor"_s));
+            ADD_FAILURE() << c.what << ": handed out";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(vbNumber(e), 31037);
+            EXPECT_EQ(e.description(), ctl->loadError);
         }
     }
 }

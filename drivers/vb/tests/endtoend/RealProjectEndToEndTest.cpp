@@ -1,0 +1,265 @@
+// The VB driver end to end over a project laid out as VB and repositories
+// leave real ones (platform/hosts/vbide/tests/fixtures/real): empty lists,
+// a data-bound control's opaque side-file records, a registered common
+// control library, an OCX beside the project that is not registered, a
+// group reference to another project, attribute lines in declarations, an
+// LF-only module and Windows-1252 text. Enumerated, searched, every
+// updatable hit replaced and undone: every file as it was but the .vbw,
+// which activation rewrites.
+#include <errors/tests/ErrorsFixture.h>
+
+#include <Build.h>
+
+#include <TestPlatform.h>
+#include <testsupport/StartedPrograms.h>
+
+#include <documents/ObjectTypes.h>
+#include <documents/Singletons.h>
+#include <projects/Project.h>
+#include <projects/Projects.h>
+#include <search/References.h>
+#include <search/Search.h>
+#include <search/SearchSpec.h>
+#include <search/Searches.h>
+
+#include <com/LateBound.h>
+#include <com/Variant.h>
+#include <driverapi/DriverInterfaces.h>
+#include <os/HostInstance.h>
+#include <registry/Registry.h>
+#include <support/DataString.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString build() { return QString::number(KXVB_BUILD); }
+QString interfaceName() { return u"MSVB"_s + build() + u"0"_s; }
+
+std::map<QString, QByteArray> filesOf(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly)) out[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
+    }
+    return out;
+}
+
+class RealProjectEndToEnd : public kxtest::ErrorsTest {
+protected:
+    void SetUp() override
+    {
+        ErrorsTest::SetUp();
+        // The registration of kxvbide enters the libraries VB6 installs.
+        platform = std::make_unique<kxtestdrv::TestPlatform>(QStringList{
+            u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxvbide"_s, u"kxvb"_s + build() + u"040"_s});
+        ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
+        const QString program = kxtestdrv::TestPlatform::libraryPath(u"kxvbide"_s).section(u'/', 0, -2) + u"/VB"_s
+                                + build() + u".EXE"_s;
+        reg::writeString(QString::fromUtf16(kxvb::kBuild.optionsKey), QString::fromUtf16(kxvb::kBuild.exePathProperty),
+                         program);
+        ASSERT_TRUE(copy.isValid());
+        const QString from = QStringLiteral(KXVB_IDE_FIXTURES) + u"/real"_s;
+        for (const auto& [rel, bytes] : filesOf(from)) {
+            QDir().mkpath(QFileInfo(path(rel)).absolutePath());
+            QFile out(path(rel));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+            out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        }
+        original = filesOf(copy.path());
+        context = zkhandler::CreateContext(u"kxlib"_s, u"RealProjectEndToEnd"_s, u"Run"_s, true, true);
+        workspace = com::createObject(u"kxlib.Workspace"_s);
+        ASSERT_TRUE(workspace);
+        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
+        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
+    }
+    void TearDown() override
+    {
+        searches.clear();
+        if (auto all = kxlib::Searches::Global()) all->TearDown();
+        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
+        project = nullptr;
+        if (auto all = kxlib::WorkspaceProjects()) all->TearDown();
+        workspace = nullptr;
+        context = nullptr;
+        for (os::DWORD pid : os::runningHostInstances())
+            if (auto i = os::findHostInstance(pid)) i->exit(0);
+        platform.reset();
+        ErrorsTest::TearDown();
+    }
+
+    QString path(const QString& rel) const { return copy.path() + u'/' + rel; }
+
+    void addProject()
+    {
+        project = kxlib::WorkspaceProjects()->Add(interfaceName(), u"Prices"_s);
+        ASSERT_TRUE(project);
+        const auto parameters = com::make<zkcom::DataString>();
+        parameters->SetValue(u"FileName"_s, path(u"App/Prices.vbp"_s), false);
+        project->putParameters(parameters->Text());
+        project->Save();
+    }
+
+    com::ComPtr<kxlib::Search> search(const QString& name, const QString& what, const QString& with)
+    {
+        auto s = kxlib::Searches::Global()->AddSearch(name);
+        auto criteria = s->GetCriteria();
+        criteria->putOperation(with.isEmpty() ? kxlib::kxOperationFind : kxlib::kxOperationReplace);
+        criteria->putFindWhat(what);
+        if (!with.isEmpty()) criteria->putReplaceWith(with);
+        s->ExecuteWith(nullptr);
+        searches.push_back(s);
+        return s;
+    }
+
+    static QStringList descriptions()
+    {
+        const auto current = kxlib::Utility::ProblemLog();
+        QStringList texts;
+        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(com::Variant(i))->Description();
+        return texts;
+    }
+
+    static QStringList sites(kxlib::References* refs)
+    {
+        QStringList out;
+        for (int32_t i = 0; i < refs->Count(); ++i) out << refs->SiteName(i) + u'.' + refs->PropertyName(i);
+        return out;
+    }
+
+    QStringList changedFiles() const
+    {
+        QStringList changed;
+        const auto now = filesOf(copy.path());
+        for (const auto& [rel, bytes] : now) {
+            const auto was = original.find(rel);
+            if (was == original.end() || was->second != bytes) changed << rel;
+        }
+        for (const auto& [rel, bytes] : original)
+            if (!now.count(rel)) changed << rel;
+        return changed;
+    }
+
+    std::unique_ptr<kxtestdrv::TestPlatform> platform;
+    QTemporaryDir copy;
+    std::map<QString, QByteArray> original;
+    com::ComPtr<kxlib::IEventContext> context;
+    com::ComPtr<com::IDispatch> workspace;
+    com::ComPtr<kxlib::Project> project;
+    std::vector<com::ComPtr<kxlib::Search>> searches;
+};
+
+TEST_F(RealProjectEndToEnd, EnumerateFindReplaceAndUndoGiveBackEveryFileButTheWorkspaceFile)
+{
+    addProject();
+    // Enumerated from the project file: every component.
+    auto find = search(u"Preço"_s, u"Preço"_s, QString());
+    const QStringList found = sites(find->GetReferences().get());
+    EXPECT_EQ(descriptions(), QStringList());
+    for (const QString& site :
+         {u"Prices.Forms(\"frmList\").Caption"_s, u"Prices.Forms(\"frmList\").Controls(\"cboKind\").Text"_s,
+          u"Prices.Forms(\"frmList\").Procedures(\"Form_Load\").Text"_s, u"Prices.Forms(\"frmData\").Caption"_s,
+          u"Prices.Forms(\"frmData\").Controls(\"ctlCylinder1\").Tag"_s,
+          u"Prices.Modules(\"modPrices\").Procedures(\"<declarations>\").Text"_s,
+          u"Prices.Modules(\"modPrices\").Procedures(\"PriceOf\").Text"_s})
+        EXPECT_TRUE(found.contains(site)) << qPrintable(site) << "\n" << qPrintable(found.join(u"\n"_s));
+
+    auto replace = search(u"Preço to Valor"_s, u"Preço"_s, u"Valor"_s);
+    auto refs = replace->GetReferences();
+    ASSERT_GT(refs->Count(), 0);
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QStringList replaced = changedFiles();
+    EXPECT_TRUE(replaced.contains(u"App/modPrices.bas"_s)) << qPrintable(replaced.join(u", "_s));
+    // The LF-only module stays LF only; its attribute line stays.
+    const QByteArray bas = filesOf(copy.path())[u"App/modPrices.bas"_s];
+    EXPECT_FALSE(bas.contains('\r'));
+    EXPECT_TRUE(bas.contains("Public gPrice As Currency\nAttribute gPrice.VB_VarHelpID = -1\n")) << bas.constData();
+    EXPECT_TRUE(bas.contains("Public Const PRICE_LIST = \"Valor\"\n"));
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// A user control named like its constituent control ("Shape" inside
+// "Shape"), both renamed by one replacement, and back.
+TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamedWhole)
+{
+    addProject();
+    auto replace = search(u"Shape to Orb"_s, u"Shape"_s, u"Orb"_s);
+    auto refs = replace->GetReferences();
+    const QStringList found = sites(refs.get());
+    EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
+    EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Controls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QByteArray ctl = filesOf(copy.path())[u"App/Shape.ctl"_s];
+    EXPECT_TRUE(ctl.contains("Begin VB.UserControl Orb \r\n")) << ctl.constData();
+    EXPECT_TRUE(ctl.contains("   Begin VB.Shape Orb \r\n")) << ctl.constData();
+    EXPECT_TRUE(ctl.contains("Attribute VB_Name = \"Orb\"\r\n"));
+    EXPECT_TRUE(ctl.contains("Attribute Click.VB_UserMemId = -600\r\n"));
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// A client script reaches a form through InnerObject, one of its controls
+// and one of its procedures, in an order of its own, and ends: the process
+// exits 0 (the wrappers, the driver and the IDE let go of each other in
+// order).
+TEST_F(RealProjectEndToEnd, AScriptThatReachesAFormAControlAndAProcedureExitsCleanly)
+{
+    const QString script = copy.path() + u"/reach.vbs"_s;
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((uR"(Set ws = CreateObject("kxlib.Workspace")
+Set p = ws.Projects.Add(")"_s + interfaceName() + uR"(", "Prices")
+p.Parameters = WScript.Arguments(0)
+Set form = p.Collections.Item("Forms").Objects.Item("frmList").InnerObject
+If form Is Nothing Then WScript.Echo ws.ProblemLog.Item(0).Description
+WScript.Echo "procedures:", form.Procedures.Count, form.Procedures.Item("Form_Load").Name
+WScript.Echo "controls:", form.Controls.Count, form.Controls.Item("lstItems").Name
+Set project = p.InnerProject
+WScript.Echo "modules:", project.ClassModules Is Nothing, TypeName(project.Modules)
+)"_s).toUtf8());
+    file.close();
+    const auto parameters = com::make<zkcom::DataString>();
+    parameters->SetValue(u"FileName"_s, path(u"App/Prices.vbp"_s), false);
+    QProcess run;
+    run.start(kxtestdrv::TestPlatform::libraryPath(u"kxvbide"_s).section(u'/', 0, -2) + u"/kxscript"_s,
+              {script, parameters->Text()});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << qPrintable(err);
+    EXPECT_EQ(run.exitCode(), 0) << qPrintable(err);
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
+              u"procedures: 2 Form_Load\ncontrols: 2 lstItems\nmodules: False Modules\n"_s)
+        << qPrintable(err);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Side-file records as VB writes them in real projects: empty lists
+// ("[u16 0]" alone), a data-bound control's OleObjectBlob and Bindings,
+// kept byte for byte and moved only with their neighbours; an offset
+// outside the side file is the one refusal.
+#include "VbTestSupport.h"
+
+#include <vbide/IdeState.h>
+#include <vbide/PropertyValues.h>
+#include "com/LateBound.h"
+#include <vbide/SideFile.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vbide;
+using namespace vbtest;
+using com::Variant;
+
+namespace {
+
+int ordinalOf(const Component& c, const QString& name)
+{
+    const auto blocks = c.source->blocks();
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i]->name == name) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST(SideLayouts, EmptyListsReadAsNoItemsAndWriteAsVbDoes)
+{
+    Sandbox box;
+    auto state = loadIde(box.path(u"real/App/Prices.vbp"_s));
+    Component* f = state->projects.front()->find(u"frmList"_s);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->loadError.isEmpty()) << qPrintable(f->loadError);
+    for (const QString& name : {u"cboKind"_s, u"lstItems"_s}) {
+        const Target t{f, ordinalOf(*f, name)};
+        const SideLists lists = readLists(*f, t);
+        EXPECT_TRUE(lists.items.empty()) << qPrintable(name);
+    }
+    // An item added and removed again gives back the 8 bytes VB wrote.
+    const Target list{f, ordinalOf(*f, u"lstItems"_s)};
+    com::call(makeControlObject(state, list).get(), u"AddItem"_s, u"Preço"_s);
+    EXPECT_NE(f->sideBytes, QByteArray(8, '\0'));
+    writeLists(*f, list, SideLists{});
+    EXPECT_EQ(f->sideBytes, QByteArray(8, '\0'));
+    EXPECT_FALSE(f->isDirty());
+}
+
+TEST(SideLayouts, OpaqueRecordsAreKeptAndMoveWithTheirNeighbours)
+{
+    for (const char* eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF only");
+        Sandbox box;
+        if (eol[0] == '\n') {
+            QByteArray frm = box.bytes(u"real/App/frmData.frm"_s);
+            box.write(u"real/App/frmData.frm"_s, frm.replace("\r\n", "\n"));
+        }
+        const QByteArray frm0 = box.bytes(u"real/App/frmData.frm"_s), frx0 = box.bytes(u"real/App/frmData.frx"_s);
+        auto state = loadIde(box.path(u"real/App/Prices.vbp"_s));
+        Component* f = state->projects.front()->find(u"frmData"_s);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->loadError.isEmpty()) << qPrintable(f->loadError);
+        // A caption with a line break goes into the side file before the
+        // icon: every later record moves, the opaque ones whole.
+        writeProperty(state, Target{f, 0}, u"Caption"_s, Variant(u"Preço\r\nde tabela"_s));
+        const QByteArray moved = f->sideBytes;
+        const QByteArray blobAndBindings = frx0.mid(0x14);
+        EXPECT_TRUE(moved.endsWith(blobAndBindings));
+        EXPECT_EQ(moved.size(), frx0.size() + 4 + 16);
+        EXPECT_TRUE(f->source->bytes().contains(QByteArray("OleObjectBlob   =   \"frmData.frx\":0028") + eol))
+            << f->source->bytes().constData();
+        f->saveAs(f->path);
+        // A later session writes the old caption back: inline again, the
+        // side file as VB wrote it.
+        auto later = loadIde(box.path(u"real/App/Prices.vbp"_s));
+        Component* g = later->projects.front()->find(u"frmData"_s);
+        ASSERT_TRUE(g->loadError.isEmpty()) << qPrintable(g->loadError);
+        EXPECT_EQ(readProperty(later, Target{g, 0}, u"Caption"_s).bstrVal(), u"Preço\r\nde tabela"_s);
+        writeProperty(later, Target{g, 0}, u"Caption"_s, Variant(u"Preço"_s));
+        g->saveAs(g->path);
+        EXPECT_EQ(box.bytes(u"real/App/frmData.frm"_s), frm0);
+        EXPECT_EQ(box.bytes(u"real/App/frmData.frx"_s), frx0);
+    }
+}
+
+TEST(SideLayouts, AnOffsetOutsideNamesFileLineAndPropertyOnce)
+{
+    Sandbox box;
+    box.write(u"real/App/frmList.frx"_s, QByteArray(2, '\0'));
+    auto state = loadIde(box.path(u"real/App/Prices.vbp"_s));
+    Component* f = state->projects.front()->find(u"frmList"_s);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->loadError, u"frmList.frm line 15: List = \"frmList.frx\":0002 lies outside frmList.frx (2 bytes)"_s);
+    // The rest of the project loads.
+    EXPECT_TRUE(state->projects.front()->find(u"frmData"_s)->loadError.isEmpty());
+}
