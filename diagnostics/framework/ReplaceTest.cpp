@@ -200,7 +200,7 @@ void ReplaceTest::Execute(com::ComPtr<com::IDispatch> Workspace, int32_t FinalSt
         u"ReversalsAttempted"_s, u"ReversalsCompleted"_s, u"SourceHits4"_s, u"TargetHits4"_s};
     for (int i = 0; i < QuantityCount; ++i)
         results->Add(names[i], QString::number(e[i]), QString::number(a[i]));
-    results->Add(u"ProblemList"_s, QString(), com::vb::CStr(com::getProperty(log.get(), u"Summary"_s)));
+    results->Add(u"ProblemList"_s, m_expectedProblems, com::vb::CStr(com::getProperty(log.get(), u"Summary"_s)));
     m_results = results;
 }
 

@@ -54,6 +54,11 @@ struct _ReplaceTest : ITest {
     KXCOMD_REPLACE_COUNT(SourceHits2)
     KXCOMD_REPLACE_COUNT(TargetHits2)
 #undef KXCOMD_REPLACE_COUNT
+    // The problem log's summary the run is to end with: empty, unless the
+    // data set holds a replacement the host is known to refuse and the
+    // driver reports it (a rename whose dependent texts could not be saved).
+    virtual QString ExpectedProblems() = 0;
+    virtual void putExpectedProblems(const QString& v) = 0;
 };
 
 class ReplaceTest : public Implements<ReplaceTest, _ReplaceTest, ITest> {
@@ -113,6 +118,8 @@ public:
     KXCOMD_REPLACE_COUNT(SourceHits2)
     KXCOMD_REPLACE_COUNT(TargetHits2)
 #undef KXCOMD_REPLACE_COUNT
+    QString ExpectedProblems() override { return m_expectedProblems; }
+    void putExpectedProblems(const QString& v) override { m_expectedProblems = v; }
 
 private:
     int32_t find(com::IDispatch* workspace, const QString& name, const QString& text, com::IDispatch* indicator);
@@ -123,7 +130,7 @@ private:
     QString m_findWhat, m_replaceWith;
     int32_t m_textMatching = 0;
     bool m_matchCase = false, m_wordLetters = false, m_wordDigits = false;
-    QString m_wordChars, m_objectFilter, m_propertyFilter;
+    QString m_wordChars, m_objectFilter, m_propertyFilter, m_expectedProblems;
     int32_t m_expected[QuantityCount] = {};
     int32_t m_actual[QuantityCount] = {};
     com::ComPtr<_TestParameters> m_parameters;

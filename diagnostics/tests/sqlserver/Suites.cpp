@@ -111,14 +111,18 @@ void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
     struct Row {
         QString name, description, findWhat, replaceWith;
         int32_t sourceHits1, targetHits1, attempted, completed, sourceHits2, targetHits2;
+        QString problems;
     };
+    // The procedures that name tblSalesOrder take its new name bare, which
+    // the server refuses: the rename stands, they still name the old name,
+    // and the save logs the one problem that says so.
     const Row rows[] = {
-        {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(13, 14), 0, by(12, 13), by(12, 11),
-         by(0, 2), by(13, 12)},
-        {u"FieldName"_s, u"Rename a field."_s, u"Fax"_s, u"Facsimile"_s, 7, 0, 5, by(5, 4), by(0, 1), by(7, 6)},
-        {u"FieldNameWithSpaces"_s, u"Rename a field."_s, u"Date Of Birth"_s, u"Birthdate"_s, 1, 0, 1, 1, 0, 1},
+        {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(13, 14), 0, by(12, 13), by(12, 13),
+         0, by(13, 14), {}},
+        {u"FieldName"_s, u"Rename a field."_s, u"Fax"_s, u"Facsimile"_s, 7, 0, 5, 5, 0, 7, {}},
+        {u"FieldNameWithSpaces"_s, u"Rename a field."_s, u"Date Of Birth"_s, u"Birthdate"_s, 1, 0, 1, 1, 0, 1, {}},
         {u"TableName"_s, u"Rename a table."_s, u"tblSalesOrder"_s, u"Sale$ Order Table"_s, by(3, 4), 0, by(3, 4),
-         by(1, 2), 2, by(1, 2)},
+         by(1, 2), 2, by(1, 2), u"SaveReplacements(Project1)"_s},
     };
     for (const Row& r : rows) {
         auto t = kxcomd::NewReplaceTest();
@@ -134,6 +138,7 @@ void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
         t->putReplacementsCompleted(r.completed);
         t->putSourceHits2(r.sourceHits2);
         t->putTargetHits2(r.targetHits2);
+        t->putExpectedProblems(r.problems);
         tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
     }
 }
