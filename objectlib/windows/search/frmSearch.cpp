@@ -1,4 +1,5 @@
 #include "frmSearch.h"
+#include "../document/WindowHold.h"
 #include "../document/DocumentWindow.h"
 
 #include "SearchWindowTexts.h"
@@ -114,10 +115,34 @@ void setBackground(QWidget* w, int systemColor)
     w->setPalette(p);
 }
 
+// The search's hold on its window.
+class SearchWindowHold : public ISearchWindow, private WindowHold<frmSearch> {
+public:
+    SearchWindowHold() : WindowHold<frmSearch>(new frmSearch()) {}
+    void Interact(_Search* search, bool isNewObject, int32_t hWndParent) override
+    {
+        window()->Interact(search, isNewObject, hWndParent);
+    }
+    void UpdateForm() override
+    {
+        if (window()) window()->UpdateForm();
+    }
+    bool CommitChanges() override { return !window() || window()->CommitChanges(); }
+    bool UnloadForm(int32_t save) override { return !window() || window()->UnloadForm(save); }
+    bool IsMinimized() override { return window() && window()->IsMinimized(); }
+    void Restore() override
+    {
+        if (window()) window()->Restore();
+    }
+    void SetFocus() override
+    {
+        if (window()) window()->SetFocus();
+    }
+};
+
 // The library's search windows are installed when the library loads.
-[[maybe_unused]] const bool kInstalled = (WorkspaceServices::StateProduct<Search::WindowSlot>(
-                                              [] { return std::unique_ptr<ISearchWindow>(new frmSearch()); }),
-                                          true);
+[[maybe_unused]] const bool kInstalled =
+    (WorkspaceServices::StateProduct<Search::WindowSlot>([] { return std::make_unique<SearchWindowHold>(); }), true);
 
 }  // namespace
 
@@ -744,6 +769,15 @@ void frmSearch::StartSearch(IEventContext* context)
     }
     suppressor = nullptr;
     bool shown = false;
+    // The problems first: when objects failed, they are why nothing was
+    // found, before the advice to check the criteria and the cache.
+    if (context && context->ProblemCount() > 0) {
+        if (Utility::MessageBox(QStringLiteral("One or more problems were encountered while conducting the search."
+                                               "\r\n\r\nWould you like to review the problem log?"),
+                                ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2) == ui::vbYes)
+            Utility::ProblemLog()->Interact();
+        shown = true;
+    }
     if (m_search->ReferenceCount() == 0) {
         QString help;
         if (auto guide = Utility::SingletonInstance(Utility::Singleton::UserGuide).as<_UserGuide>()) help = guide->Path();
@@ -753,13 +787,6 @@ void frmSearch::StartSearch(IEventContext* context)
                                            "cache, and try again.\r\n\r\nFor more information, click Help."),
                             ui::vbOKOnly | ui::vbInformation | ui::vbMsgBoxHelpButton, QStringLiteral("No References Found"),
                             help, kTopicUnexpectedSearchResults);
-        shown = true;
-    }
-    if (context && context->ProblemCount() > 0) {
-        if (Utility::MessageBox(QStringLiteral("One or more problems were encountered while conducting the search."
-                                               "\r\n\r\nWould you like to review the problem log?"),
-                                ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2) == ui::vbYes)
-            Utility::ProblemLog()->Interact();
         shown = true;
     }
     if (!shown) Utility::GlobalObject()->NotifyOfTaskCompletion(SearchWindowTexts::ElapsedSeconds(started, ui::GetTickCount()));
