@@ -5,6 +5,8 @@
 #include <os/tests/TestSupport.h>
 
 #include <com/LateBound.h>
+#include <com/Registration.h>
+#include <com/TypeInfo.h>
 
 #include <QFileInfo>
 
@@ -46,5 +48,54 @@ TEST(InstalledProduct, TheShippedPlatformInterfacesCarryTheirDescriptions)
         EXPECT_TRUE(com::vb::CBool(com::getProperty(document.get(), u"IsSystemDefined"_s)));
         EXPECT_FALSE(com::vb::CBool(com::getProperty(document.get(), u"IsUpdatable"_s)));
         EXPECT_EQ(com::vb::CStr(com::getProperty(document.get(), u"Description"_s)), description);
+    }
+}
+
+namespace {
+
+// The members of an enumeration of a type library, "name=value" in order
+// (empty when the library has no such enumeration).
+QStringList enumeration(com::ITypeLib* lib, const QString& name)
+{
+    QStringList out;
+    for (uint32_t i = 0; i < lib->GetTypeInfoCount(); ++i) {
+        QString typeName;
+        lib->GetDocumentation(int32_t(i), &typeName, nullptr, nullptr, nullptr);
+        if (typeName != name) continue;
+        com::ComPtr<com::ITypeInfo> info;
+        lib->GetTypeInfo(i, info.put());
+        const com::TYPEATTR* attr = nullptr;
+        info->GetTypeAttr(&attr);
+        for (uint32_t v = 0; v < attr->cVars; ++v) {
+            const com::VARDESC* d = nullptr;
+            info->GetVarDesc(v, &d);
+            QString member;
+            info->GetDocumentation(d->memid, &member, nullptr, nullptr, nullptr);
+            out << member + u'=' + QString::number(com::vb::CLng(*d->lpvarValue));
+            info->ReleaseVarDesc(d);
+        }
+        info->ReleaseTypeAttr(attr);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Both SQL Server drivers declare the topics of their help files.
+TEST(InstalledProduct, BothSqlServerDriversDeclareTheirHelpTopics)
+{
+    kxtest::app();
+    const struct {
+        const char16_t* library;
+        const char16_t* prefix;
+    } builds[] = {{u"kxsq7040", u"kxsq70"}, {u"kxsq6540", u"kxsq65"}};
+    for (const auto& b : builds) {
+        const QString library = QString::fromUtf16(b.library), prefix = QString::fromUtf16(b.prefix);
+        SCOPED_TRACE(library.toStdString());
+        com::ComPtr<com::ITypeLib> lib;
+        ASSERT_EQ(com::LoadTypeLib(kxtestdrv::TestPlatform::libraryPath(library), lib.put()), com::S_OK);
+        EXPECT_EQ(enumeration(lib.get(), u"TopicConstants"_s),
+                  (QStringList{prefix + u"Topic_Min=1"_s, prefix + u"TopicMain=1"_s, prefix + u"TopicObjectModel=2"_s,
+                               prefix + u"Topic_Max=2"_s}));
     }
 }

@@ -465,14 +465,14 @@ void frmOptions::build()
     connect(combo(QStringLiteral("HorizontalGridlines")), &QComboBox::currentIndexChanged, this, [this](int index) {
         handle(u"HorizontalGridlines_Click", [&] {
             if (index < 0) return;
-            options()->putHorizontalGridlines(index);
+            options()->putHorizontalGridlines(static_cast<GridlineConstants>(index));
             UpdateForm();
         });
     });
     connect(combo(QStringLiteral("VerticalGridlines")), &QComboBox::currentIndexChanged, this, [this](int index) {
         handle(u"VerticalGridlines_Click", [&] {
             if (index < 0) return;
-            options()->putVerticalGridlines(index);
+            options()->putVerticalGridlines(static_cast<GridlineConstants>(index));
             UpdateForm();
         });
     });
