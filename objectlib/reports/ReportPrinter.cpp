@@ -75,6 +75,9 @@ QFont MakeFont(const QString& family, double points, bool bold)
     QFont font(family);
     font.setPointSizeF(std::max(points, 0.1));
     font.setBold(bold);
+    // A report shows names and values as they are: no ligature may stand
+    // for their letters (a PDF's "fi" would then not be found as "fi").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

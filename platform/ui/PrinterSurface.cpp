@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -32,15 +33,16 @@ struct PrinterSurface::Job {
 
 namespace {
 
-// The proposed file name: a document's title reads "<kind>:  <name>" (a
-// report's heading), and the file is named after the document alone; what a
+// The proposed file name: a document's title reads "<kind>: <name>" (a
+// report's heading, with one space or more), and the file is named after the document alone; what a
 // file name cannot hold, here or on the systems the file may travel to,
 // becomes "_".
 QString proposedName(const QString& documentName)
 {
-    static const QString kTitleBreak = QStringLiteral(":  ");
-    const qsizetype cut = documentName.lastIndexOf(kTitleBreak);
-    QString name = (cut >= 0 ? documentName.mid(cut + kTitleBreak.size()) : documentName).trimmed();
+    static const QRegularExpression kTitleBreak(QStringLiteral(":\\s+"));
+    QRegularExpressionMatch at;
+    const qsizetype cut = documentName.lastIndexOf(kTitleBreak, -1, &at);
+    QString name = (cut >= 0 ? documentName.mid(cut + at.capturedLength()) : documentName).trimmed();
     QString out;
     out.reserve(name.size() + 4);
     for (QChar c : name)

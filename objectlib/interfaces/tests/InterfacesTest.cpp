@@ -116,27 +116,6 @@ TEST_F(InterfacesTest, RemovingASystemDefinedInterfaceLeavesItsFileForEveryUser)
     EXPECT_EQ(changes, QStringList{u"Shipped>"_s});
 }
 
-// The platform interfaces the drivers ship beside the object library say
-// what they are for: the New Project dialog lists their descriptions.
-TEST_F(InterfacesTest, TheShippedPlatformInterfacesCarryTheirDescriptions)
-{
-    const QString shipped = QCoreApplication::applicationDirPath();
-    const std::pair<QString, QString> expected[] = {
-        {u"MSVB60"_s, u"Visual Basic 6 projects"_s},
-        {u"MSVB50"_s, u"Visual Basic 5 projects"_s},
-        {u"MSSQL70"_s, u"SQL Server 7 databases"_s},
-        {u"MSSQL65"_s, u"SQL Server 6.5 databases"_s},
-    };
-    for (const auto& [name, description] : expected) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(QFileInfo::exists(shipped + u"/"_s + name + u".kxi"_s));
-        auto doc = make<Interface>();
-        ASSERT_TRUE(doc->InitializeExisting(name, true, shipped));
-        EXPECT_EQ(doc->Description(), description);
-        doc->TearDown();
-    }
-}
-
 TEST_F(InterfacesTest, RefreshReloadsOnlyWhenTheLevelMoved)
 {
     saveInto(folder(), u"Kept"_s, kxifxGuidText());

@@ -220,11 +220,17 @@ TEST_F(LayoutTest, ALongTextBreaksAtItsSpaces)
     data->rows = {{{u"short"_s, words.join(u' ')}}};
     com::ComPtr<Report> report = kxtest::makeReport(data.get(), {{u"Name"_s, u"Text"_s}});
     report->Format(nullptr);
-    QStringList drawn;
-    for (int32_t p = 0; p < report->Pages()->Count(); ++p)
-        for (const auto& t : draw(*report, p)->texts)
-            if (!t.bold && t.text.startsWith(u"word"_s)) drawn << t.text.split(u' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(drawn, words);
+    QStringList lines, drawn;
+    for (int32_t p = 0; p < report->Pages()->Count(); ++p) {
+        const auto picture = draw(*report, p);
+        for (const auto& t : picture->texts)
+            if (!t.bold && t.text.startsWith(u"word"_s)) {
+                lines << t.text;
+                drawn << t.text.split(u' ', Qt::SkipEmptyParts);
+            }
+    }
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(drawn.join(u' '), words.join(u' ')) << lines.join(u" | "_s).toStdString();
     report->TearDown();
 }
 

@@ -8,9 +8,15 @@
 #include <errors/tests/ErrorsFixture.h>
 
 #include "LoggedProblems.h"
+#include "WindowTestSupport.h"
+
+#include <testsupport/LabelFit.h>
 
 #include <documents/Lifecycle.h>
 #include <documents/Singletons.h>
+#include <windows/main/frmAbout.h>
+#include <windows/main/frmOptions.h>
+#include <windows/problemlog/frmProblemLog.h>
 #include <errors/Utility.h>
 
 #include <TestFixture.h>
@@ -50,6 +56,9 @@ struct Kind {
     const char* window;  // the window's object name
     Singleton documents;
 };
+
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.window; }
+void PrintTo(Route route, std::ostream* os) { *os << (route == Route::Mouse ? "mouse" : "keys"); }
 
 const Kind kKinds[] = {
     {"frmProject", Singleton::Projects},
@@ -188,3 +197,45 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowKind, WindowCloseTest,
                              return std::string(std::get<0>(info.param).window) +
                                     (std::get<1>(info.param) == Route::Mouse ? "ByMouse" : "ByKeys");
                          });
+
+// Every document window shows its texts whole: no label, check box, option
+// button, group or button caption is cut by its control, at the window's
+// opening size. (Pictures: KX_SHOTS.)
+TEST_P(WindowCloseTest, TheWindowsTextsFitTheirControls)
+{
+    const auto [kind, route] = GetParam();
+    if (route != Route::Mouse) GTEST_SKIP() << "one look per window kind";
+    openDocument(kind.documents, u"Shown"_s);
+    QMainWindow* window = shownWindow(kind.window);
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    kxtest::windowShot(window, QString::fromLatin1(kind.window));
+    const QStringList clipped = kxtest::clippedTexts(window);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString();
+}
+
+// The modal windows the workspace reaches, each looked at as it is shown.
+TEST_P(WindowCloseTest, TheModalWindowsTextsFitTheirControls)
+{
+    const auto [kind, route] = GetParam();
+    if (kind.documents != Singleton::Projects || route != Route::Mouse) GTEST_SKIP() << "once";
+    QStringList clipped;
+    QStringList seen;
+    broker.emplace([&](const ui::ModalQuestion& q) {
+        if (q.dialog) {
+            q.dialog->adjustSize();
+            q.dialog->show();
+            QCoreApplication::processEvents();
+            seen << q.dialog->objectName();
+            kxtest::windowShot(q.dialog, q.dialog->objectName());
+            for (const QString& c : kxtest::clippedTexts(q.dialog)) clipped << q.dialog->objectName() + u": "_s + c;
+            q.dialog->hide();
+        }
+        return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
+    });
+    kxlib::frmOptions::instance()->Interact();
+    kxlib::frmAbout::instance()->Interact(0);
+    kxlib::frmProblemLog::Show();
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString() << "\nseen: " << seen.join(u", "_s).toStdString();
+}

@@ -279,7 +279,9 @@ TEST_P(ProductReportsPdfTest, PrintedToThePdfFileWithItsPagesAndTexts)
     // The file is asked once, named after the document ("Search:  Fruit"
     // proposes "Fruit.pdf"): no colon in a file name.
     const QString heading = report->Heading();
-    const QString document = heading.contains(u":  "_s) ? heading.section(u":  "_s, -1) : heading;
+    static const QRegularExpression titleBreak(u":\\s+"_s);
+    const qsizetype at = heading.lastIndexOf(titleBreak);
+    const QString document = at >= 0 ? heading.mid(at).remove(titleBreak) : heading;
     EXPECT_EQ(proposed, QStringList{document + u".pdf"_s});
     for (const QString& name : proposed) EXPECT_FALSE(name.contains(u':')) << name.toStdString();
 
