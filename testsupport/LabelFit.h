@@ -15,7 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 
@@ -80,6 +82,25 @@ inline QStringList clippedTexts(QWidget* window)
             if (needs > w->width()) note(w, text, "width", needs, w->width());
         }
     }
+    return out;
+}
+
+// clippedTexts of every page of the window's tab controls in turn (each
+// text once), the pages chosen as they were before.
+inline QStringList clippedTextsOfEveryPage(QWidget* window)
+{
+    QStringList out = clippedTexts(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString& c : clippedTexts(window))
+                if (!out.contains(c)) out << QStringLiteral("[%1] ").arg(tabs->tabText(i)) + c;
+        }
+        tabs->setCurrentIndex(was);
+    }
+    out.removeDuplicates();
     return out;
 }
 

@@ -43,7 +43,7 @@ com::ComPtr<Report> ProblemReport::Create()
             AddColumn(section, QString::fromUtf16(column));
         // A task reads "Procedure(component.class.procedure.line)": it breaks
         // at its points as well as at spaces, never inside a name.
-        section->Columns()->Item(com::Variant(QStringLiteral("Task")))->putWordDelimiters(QStringLiteral(" .("));
+        section->Columns()->Item(0)->putWordDelimiters(QStringLiteral(" .("));
         report->LoadSetup();
         return report;
     });

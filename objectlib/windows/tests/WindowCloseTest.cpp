@@ -210,7 +210,7 @@ TEST_P(WindowCloseTest, TheWindowsTextsFitTheirControls)
     ASSERT_TRUE(window);
     QCoreApplication::processEvents();
     kxtest::windowShot(window, QString::fromLatin1(kind.window));
-    const QStringList clipped = kxtest::clippedTexts(window);
+    const QStringList clipped = kxtest::clippedTextsOfEveryPage(window);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString();
 }
 
@@ -228,7 +228,7 @@ TEST_P(WindowCloseTest, TheModalWindowsTextsFitTheirControls)
             QCoreApplication::processEvents();
             seen << q.dialog->objectName();
             kxtest::windowShot(q.dialog, q.dialog->objectName());
-            for (const QString& c : kxtest::clippedTexts(q.dialog)) clipped << q.dialog->objectName() + u": "_s + c;
+            for (const QString& c : kxtest::clippedTextsOfEveryPage(q.dialog)) clipped << q.dialog->objectName() + u": "_s + c;
             q.dialog->hide();
         }
         return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
