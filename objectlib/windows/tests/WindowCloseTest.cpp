@@ -4,6 +4,8 @@
 // is still being delivered. The window goes once that event is over; the
 // program goes on, and the other windows keep what they hold. Run it also
 // in the sanitizer build, which sees a window deleted inside its own event.
+// Beside it, the same windows and the modal windows of the workspace are
+// looked at: no text of theirs is cut by its control.
 
 #include <errors/tests/ErrorsFixture.h>
 
@@ -69,7 +71,7 @@ const Kind kKinds[] = {
     {"frmInterface", Singleton::Interfaces},
 };
 
-class WindowCloseTest : public kxtest::ErrorsTest, public ::testing::WithParamInterface<std::tuple<Kind, Route>> {
+class DocumentWindowsTest : public kxtest::ErrorsTest {
 protected:
     void SetUp() override
     {
@@ -155,6 +157,9 @@ protected:
     QString parameters;
 };
 
+class WindowCloseTest : public DocumentWindowsTest, public ::testing::WithParamInterface<std::tuple<Kind, Route>> {};
+class WindowTextsTest : public DocumentWindowsTest, public ::testing::WithParamInterface<Kind> {};
+
 }  // namespace
 
 TEST_P(WindowCloseTest, FileCloseUnloadsTheDocumentAndTheWindowGoesAfterItsEvent)
@@ -201,10 +206,9 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowKind, WindowCloseTest,
 // Every document window shows its texts whole: no label, check box, option
 // button, group or button caption is cut by its control, at the window's
 // opening size. (Pictures: KX_SHOTS.)
-TEST_P(WindowCloseTest, TheWindowsTextsFitTheirControls)
+TEST_P(WindowTextsTest, TheWindowsTextsFitTheirControls)
 {
-    const auto [kind, route] = GetParam();
-    if (route != Route::Mouse) GTEST_SKIP() << "one look per window kind";
+    const Kind kind = GetParam();
     openDocument(kind.documents, u"Shown"_s);
     QMainWindow* window = shownWindow(kind.window);
     ASSERT_TRUE(window);
@@ -215,10 +219,8 @@ TEST_P(WindowCloseTest, TheWindowsTextsFitTheirControls)
 }
 
 // The modal windows the workspace reaches, each looked at as it is shown.
-TEST_P(WindowCloseTest, TheModalWindowsTextsFitTheirControls)
+TEST_F(DocumentWindowsTest, TheModalWindowsTextsFitTheirControls)
 {
-    const auto [kind, route] = GetParam();
-    if (kind.documents != Singleton::Projects || route != Route::Mouse) GTEST_SKIP() << "once";
     QStringList clipped;
     QStringList seen;
     broker.emplace([&](const ui::ModalQuestion& q) {
@@ -239,3 +241,6 @@ TEST_P(WindowCloseTest, TheModalWindowsTextsFitTheirControls)
     EXPECT_FALSE(seen.isEmpty());
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString() << "\nseen: " << seen.join(u", "_s).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowKind, WindowTextsTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.window); });
