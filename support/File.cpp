@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -510,23 +512,32 @@ void File::settleCompanion(const QString& path)
 
 // Creates (or takes over) the companion of a write and locks it. A
 // companion whose lock another File holds belongs to a live write: it is
-// neither emptied nor used, and the write is refused as access denied. A
-// companion that nobody holds was left by a write that ended without
-// settling (a release mid-write, a killed process): it is emptied and
-// reused, and the write's end removes or commits it.
+// neither emptied nor used; the write waits for that write to end (a save
+// takes a moment), up to kCompanionWait, and is refused as access denied
+// when it has not ended by then. A companion that nobody holds was left by a
+// write that ended without settling (a release mid-write, a killed
+// process): it is emptied and reused, and the write's end removes or
+// commits it. What the other write left is then judged as any change is: a
+// guarded File whose version it replaced is refused at its commit.
 void File::openCompanion(const QString& companion)
 {
+    using Clock = std::chrono::steady_clock;
     const QByteArray name = filepath::native(companion);
     step("create");
+    const Clock::time_point deadline = Clock::now() + kCompanionWait;
     int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+    for (int attempt = 0; fd < 0;) {
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) ZK_RAISE_ERRNO(errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             ::close(fd);
-            ZK_RAISE_ERRNO(err == EWOULDBLOCK ? EACCES : err);
+            fd = -1;
+            if (err != EWOULDBLOCK || Clock::now() >= deadline) ZK_RAISE_ERRNO(err == EWOULDBLOCK ? EACCES : err);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
         }
+        ++attempt;
         // The lock must be on the file that still carries the companion's
         // name: a writer that committed meanwhile has moved it to the path.
         struct stat held, named;

@@ -24,6 +24,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -109,6 +110,11 @@ ZKCOM_API void setProbe(Probe probe);
 // ERROR_FILE_EXISTS (0x80070050).
 constexpr com::HRESULT kErrFileChanged = com::hr(0x800700DCu);  // ERROR_FILE_CHECKED_OUT
 constexpr com::HRESULT kErrFileExists = com::hr(0x80070050u);
+
+// How long a write waits for another live write of the same path (in this
+// process or another) to end before it is refused as access denied
+// (0x80070005). The wait blocks the calling thread.
+constexpr std::chrono::milliseconds kCompanionWait{2000};
 
 // Removes the companions (".kxnew") of the files "*<extension>" in a folder
 // that no live write holds: what a killed save left. A companion another

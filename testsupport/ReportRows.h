@@ -77,7 +77,7 @@ auto dataOf(Report& report)
 
 // A report's sections as one line each: "name|heading", then for every
 // column "|name(heading)", followed by "!" when it does not wrap and by
-// "<delimiters>" when it has word delimiters.
+// "<delimiters>" when its word delimiters are not the default (a space).
 template <class Report>
 QStringList reportLayout(Report& report)
 {
@@ -91,7 +91,7 @@ QStringList reportLayout(Report& report)
             auto column = columns->Item(c);
             line += u'|' + column->Name() + u'(' + column->Heading() + u')';
             if (column->NoWrap()) line += u'!';
-            if (!column->WordDelimiters().isEmpty()) line += u'<' + column->WordDelimiters() + u'>';
+            if (column->WordDelimiters() != QStringLiteral(" ")) line += u'<' + column->WordDelimiters() + u'>';
         }
         lines << line;
     }

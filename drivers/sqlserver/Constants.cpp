@@ -22,13 +22,18 @@ void addEnum(com::TypeLibBuilder& b, const QString& name, std::initializer_list<
 
 void addBuildConstants(com::TypeLibBuilder& b)
 {
+    // The 6.5 build's DataTypeConstants is declared with the column types
+    // (Column.cpp), its PublicationTypeConstants with the replication
+    // enumerations (ReplicationConstants.cpp). The help topics, each build
+    // under its own prefix:
     if constexpr (k65) {
-        // DataTypeConstants is declared with the column types (Column.cpp).
-        // PublicationTypeConstants is declared with the replication
-        // enumerations (ReplicationConstants.cpp).
         addEnum(b, u"TopicConstants"_s,
                 {{u"kxsq65Topic_Min", 1}, {u"kxsq65TopicMain", 1}, {u"kxsq65TopicObjectModel", 2},
                  {u"kxsq65Topic_Max", 2}});
+    } else {
+        addEnum(b, u"TopicConstants"_s,
+                {{u"kxsq70Topic_Min", 1}, {u"kxsq70TopicMain", 1}, {u"kxsq70TopicObjectModel", 2},
+                 {u"kxsq70Topic_Max", 2}});
     }
 }
 

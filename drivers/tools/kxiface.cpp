@@ -7,14 +7,19 @@
 // interface, gives it the type library's GUID, configures it from the type
 // library (AutoConfigure) and applies the rows file (its format is told in
 // the file's own head: per class and property kept or not, IsUpdatable,
-// IsOneBased, DataType, benign errors). The saved "<name>.kxi" is copied
+// IsOneBased, DataType, benign errors; and the interface's Description,
+// which the header of the file carries and the New Project dialog lists, in
+// a row "*<TAB>Description<TAB><name><TAB><text>" for the interface <name>:
+// one rows file may serve several interfaces, each with its own
+// description). The saved "<name>.kxi" is copied
 // into <output folder> (default: the folder of libkxlib40.so, where the
 // object library finds its system-defined interfaces).
 //
 // Exit status 0 on success; 1 with a message on standard error when a step
 // fails, when a row names a class or property the interface has not, or
 // when the interface has a class or property no row names (the rows state
-// the whole interface); 2 for wrong arguments.
+// the whole interface); 2 for wrong arguments. A rows file that gives the
+// interface no description is warned about.
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
@@ -70,12 +75,18 @@ void registerLibrary(const QString& path)
     if (com::FAILED(h)) fail(u"registering "_s + path + u" failed"_s);
 }
 
-// class -> property -> row ("*" for the class itself).
-std::map<QString, std::map<QString, Row>> readRows(const QString& path)
+// The rows of a rows file: class -> property -> row ("*" for the class
+// itself), and the descriptions of the interfaces by name.
+struct Rows {
+    std::map<QString, std::map<QString, Row>> classes;
+    std::map<QString, QString> descriptions;
+};
+
+Rows readRows(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) fail(u"cannot read "_s + path);
-    std::map<QString, std::map<QString, Row>> rows;
+    Rows rows;
     int number = 0;
     while (!f.atEnd()) {
         ++number;
@@ -83,6 +94,12 @@ std::map<QString, std::map<QString, Row>> readRows(const QString& path)
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         const QStringList fields = line.split(u'\t');
         if (fields.size() < 3) fail(path + u":"_s + QString::number(number) + u": too few fields"_s);
+        if (fields[0] == u"*"_s && fields[1] == u"Description"_s) {
+            if (fields.size() < 4 || fields[3].trimmed().isEmpty())
+                fail(path + u":"_s + QString::number(number) + u": a description row names the interface and its text"_s);
+            rows.descriptions[fields[2]] = fields[3].trimmed();
+            continue;
+        }
         Row r;
         r.line = number;
         r.kept = fields[2] == u"1"_s;
@@ -93,7 +110,7 @@ std::map<QString, std::map<QString, Row>> readRows(const QString& path)
             r.dataType = fields[5].toInt();
             r.benign = fields.size() > 6 ? fields[6].trimmed() : QString();
         }
-        rows[fields[0]][fields[1]] = r;
+        rows.classes[fields[0]][fields[1]] = r;
     }
     return rows;
 }
@@ -111,7 +128,12 @@ int main(int argc, char** argv)
     }
     const QString name = args[0];
     const QString typeLibFile = QFileInfo(args[1]).absoluteFilePath();
-    const auto rows = readRows(args[2]);
+    const Rows read = readRows(args[2]);
+    const auto& rows = read.classes;
+    const auto description = read.descriptions.find(name);
+    // Without a description the New Project dialog lists a blank row.
+    if (description == read.descriptions.end())
+        std::fprintf(stderr, "kxiface: warning: %s gives no description of %s\n", qPrintable(args[2]), qPrintable(name));
     const QString bin = QFileInfo(typeLibFile).absolutePath();
     const QString output = args.size() == 4 ? args[3] : bin;
 
@@ -143,6 +165,8 @@ int main(int argc, char** argv)
         const auto doc = object(com::call(interfaces.get(), u"Add"_s, com::Variant(name)), u"Interfaces.Add"_s);
         com::putProperty(doc.get(), u"GUID"_s, com::Variant(guid));
         com::call(doc.get(), u"AutoConfigure"_s, com::getProperty(doc.get(), u"TypeLib"_s));
+        if (description != read.descriptions.end())
+            com::putProperty(doc.get(), u"Description"_s, com::Variant(description->second));
 
         const auto classes = object(com::getProperty(doc.get(), u"Classes"_s), u"Classes"_s);
         std::map<QString, std::map<QString, Row>> unused = rows;

@@ -35,6 +35,10 @@ bool readValue(zkcom::IRegistryKey* key, const QString& name, bool fallback)
 {
     return key->ReadBoolean(name, fallback);
 }
+GridlineConstants readValue(zkcom::IRegistryKey* key, const QString& name, GridlineConstants fallback)
+{
+    return static_cast<GridlineConstants>(key->ReadLong(name, fallback));
+}
 void writeValue(zkcom::IRegistryKey* key, const QString& name, const QString& value, const QString& fallback)
 {
     key->WriteString(name, value, fallback);
@@ -46,6 +50,15 @@ void writeValue(zkcom::IRegistryKey* key, const QString& name, int32_t value, in
 void writeValue(zkcom::IRegistryKey* key, const QString& name, bool value, bool fallback)
 {
     key->WriteBoolean(name, value, fallback);
+}
+void writeValue(zkcom::IRegistryKey* key, const QString& name, GridlineConstants value, GridlineConstants fallback)
+{
+    key->WriteLong(name, value, fallback);
+}
+
+void addOptionConstants(com::TypeLibBuilder& b)
+{
+    addConstants(b, automationTypeName(GridlineConstants{}), nullptr, {KX_GRIDLINE_CONSTANTS(KXLIB_ENUM_ROW)});
 }
 
 // The default of an option; DataStore's is computed when it is needed.
@@ -139,7 +152,11 @@ void Options::beforeGet(QStringView name)
 void Options::beforeSet(QStringView name, int32_t value)
 {
     if (name == u"CellEditorFontSize" || name == u"GridFontSize") validate(u"FontSize", value, 1, 24);
-    if (name == u"HorizontalGridlines" || name == u"VerticalGridlines") validate(u"Gridlines", value, 0, 3);
+}
+
+void Options::beforeSet(QStringView, GridlineConstants value)
+{
+    validate(u"Gridlines", value, kxGridlines_Min, kxGridlines_Max);
 }
 
 void Options::beforeSet(QStringView name, bool value)
@@ -209,6 +226,7 @@ void Options::Interact()
 }
 
 KXLIB_CLASS(Options, kNotCreatable)
+KXLIB_CONSTANTS(Options, addOptionConstants)
 
 com::ComPtr<_Options> Utility::CurrentOptions()
 {

@@ -8,9 +8,20 @@
 // failures are promoted and a failed load is tried again at the next use.
 // Concurrency: user-interface thread only.
 
+#include "../EnumTable.h"
 #include "../Kxlib.h"
 
 #include <com/DispatchObject.h>
+
+// The grid lines of the result grids (HorizontalGridlines,
+// VerticalGridlines).
+#define KX_GRIDLINE_CONSTANTS(X)                                                                 \
+    X(kxGridlinesNone, 0) X(kxGridlinesLightGray, 1) X(kxGridlinesDarkGray, 2) X(kxGridlinesBlack, 3) \
+    X(kxGridlines_Min, 0) X(kxGridlines_Max, 3)
+
+namespace kxlib {
+KXLIB_ENUM(GridlineConstants, KX_GRIDLINE_CONSTANTS)
+}  // namespace kxlib
 
 // Every option in interface order: name, type, default. DataStore is read
 // only and its default is computed.
@@ -31,7 +42,7 @@
     X(EnableDiagnosticMode, bool, false)                    \
     X(GridFontName, QString, QStringLiteral("Arial"))       \
     X(GridFontSize, int32_t, 9)                             \
-    X(HorizontalGridlines, int32_t, 2)                      \
+    X(HorizontalGridlines, GridlineConstants, kxGridlinesDarkGray) \
     X(TextMatching, int32_t, 0)                             \
     X(MatchCase, bool, false)                               \
     X(MaximizeSearchResults, bool, false)                   \
@@ -45,7 +56,7 @@
     X(ShowToolTips, bool, true)                             \
     X(StartupTipIndex, int32_t, -1)                         \
     X(ViewSearchResults, bool, true)                        \
-    X(VerticalGridlines, int32_t, 2)                        \
+    X(VerticalGridlines, GridlineConstants, kxGridlinesDarkGray) \
     X(WordDigits, bool, true)                               \
     X(WordChars, QString, QStringLiteral("_"))              \
     X(WordLetters, bool, true)
@@ -91,6 +102,7 @@ private:
     void beforeSet(QStringView name, int32_t value);
     void beforeSet(QStringView name, bool value);
     void beforeSet(QStringView name, const QString& value);
+    void beforeSet(QStringView name, GridlineConstants value);
 
     bool m_loaded = false;
     bool m_dataStorePrepared = false;

@@ -41,6 +41,9 @@ com::ComPtr<Report> ProblemReport::Create()
         section->putHeading(QStringLiteral("Problems"));
         for (const char16_t* column : {u"Task", u"Problem", u"Solutions"})
             AddColumn(section, QString::fromUtf16(column));
+        // A task reads "Procedure(component.class.procedure.line)": it breaks
+        // at its points as well as at spaces, never inside a name.
+        section->Columns()->Item(0)->putWordDelimiters(QStringLiteral(" .("));
         report->LoadSetup();
         return report;
     });

@@ -261,7 +261,10 @@ bool Interface::IsSystemDefined()
 
 bool Interface::IsUpdatable()
 {
-    return zkhandler::guard(u"Interface", u"IsUpdatable", [&] { return m_file ? m_file->IsUpdatable() : true; });
+    // The application's own interfaces belong to every user of the machine:
+    // none of them may be rewritten or deleted, whatever the file's mode.
+    return zkhandler::guard(u"Interface", u"IsUpdatable",
+                            [&] { return !m_isSystemDefined && (m_file ? m_file->IsUpdatable() : true); });
 }
 
 bool Interface::IsVisible()

@@ -52,11 +52,34 @@ QString outputPatternErrorText(int32_t errorType)
     }
 }
 
+// The line and column (both from 1) of a compiler's position in a filter
+// text: the compiler counts a line break (CR LF) as one character, so the
+// position runs over the text with each break taken as one.
+std::pair<int, int> lineAndColumn(const QString& text, int position)
+{
+    int line = 1, column = 1;
+    int scanned = 1;
+    for (qsizetype i = 0; i < text.size() && scanned < position; ++i, ++scanned) {
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            ++i;
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column + (position - scanned)};  // past the end: the column after the last character
+}
+
 void describeCompileError(const F& f, D& d, const QString& kind)
 {
     d.AddText(0, u"Couldn't compile the "_s + kind + u" filter."_s);
     d.AddText(0, f.s(3));
     d.AddText(0, u"The problem was detected at character offset "_s + f.num(2) + u'.');
+    // The offset counts across the lines; the user finds the place by its
+    // line and column.
+    const auto [line, column] = lineAndColumn(f.s(1), f.n(2));
+    d.AddText(0, u"That is line "_s + QString::number(line) + u", column "_s + QString::number(column) + u'.');
 }
 
 void describeCircularFilter(const F& f, D& d, const QString& kind)

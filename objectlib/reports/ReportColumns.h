@@ -115,7 +115,11 @@ public:
     QString Heading() override { return m_heading; }
 
 private:
-    QString m_name, m_heading, m_wordDelimiters;
+    QString m_name, m_heading;
+    // A long text breaks at its spaces where the column allows; a builder
+    // that wants another rule sets its own (an empty text breaks at the
+    // width alone).
+    QString m_wordDelimiters = QStringLiteral(" ");
     int32_t m_index = 0, m_width = 0, m_minWidth = 0;
     bool m_noWrap = false;
 };

@@ -279,7 +279,10 @@ void Page::Render(ui::Surface* Device, const com::Variant& PrintTime)
                     const int32_t r0 = s == m_sectionIndex ? m_rowIndex : 0;
                     QString heading = section->Heading();
                     if (r0 != 0) heading += QStringLiteral(" (cont'd)");
-                    else if (section->SelectedRecordsOnly()) heading += QStringLiteral(" (selected records only)");
+                    // As the data source was asked: a section without record
+                    // selection prints every record, whatever its flag says.
+                    else if (section->SelectedRecordsOnly() && section->SupportsRecordSelection())
+                        heading += QStringLiteral(" (selected records only)");
                     d.setFontName(ReportPrinter::FindFont(report->SectionHeadingFontName(), QStringLiteral("Arial")));
                     d.setFontSize(double(yScale) * report->SectionHeadingFontSize());
                     d.setFontBold(true);

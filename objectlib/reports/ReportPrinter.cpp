@@ -2,6 +2,7 @@
 
 #include <ui/Printer.h>
 
+#include <QFontDatabase>
 #include <QHash>
 
 #include <algorithm>
@@ -57,7 +58,12 @@ bool Working()
 QString FindFont(const QString& Preferred, const QString& Alternate)
 {
     const FontCache& c = currentFonts();
-    for (const QString& name : {Preferred, Alternate, QStringLiteral("MS Sans Serif")}) {
+    // The last resort is the system's own dialog font, as "MS Sans Serif"
+    // is on Windows: here the desktop's general font. Without it a report
+    // would take whichever font sorts first, and its layout would follow
+    // the fonts a machine happens to have.
+    const QString systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    for (const QString& name : {Preferred, Alternate, QStringLiteral("MS Sans Serif"), systemFont}) {
         const auto it = c.byLower.constFind(name.toLower());
         if (it != c.byLower.constEnd()) return it.value();
     }
@@ -69,6 +75,9 @@ QFont MakeFont(const QString& family, double points, bool bold)
     QFont font(family);
     font.setPointSizeF(std::max(points, 0.1));
     font.setBold(bold);
+    // A report shows names and values as they are: no ligature may stand
+    // for their letters (a PDF's "fi" would then not be found as "fi").
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -18,6 +18,9 @@
 namespace kxlib::ReportPrinter {
 
 KXLIB_API bool Working();
+// The first of Preferred, Alternate, "MS Sans Serif" and the system's
+// general font that the current printer (and the screen) has, in the
+// printer's spelling; else the first font in the list (empty without fonts).
 KXLIB_API QString FindFont(const QString& Preferred, const QString& Alternate);
 // A font of a family at a size in points.
 KXLIB_API QFont MakeFont(const QString& family, double points, bool bold);

@@ -192,7 +192,7 @@ void stateProductServices()
     // The project window and the New Project dialog (the workspace window
     // and the selective search wizard ask it for a new project's platform).
     ProjectHost::Services projects = Root::Current().get<ProjectHost::ServicesSlot>();
-    projects.windowFactory = [] { return std::unique_ptr<ProjectWindow>(new frmProject()); };
+    projects.windowFactory = [] { return MakeProjectWindow(); };
     Root::StateProduct<ProjectHost::ServicesSlot>(projects);
     Root::StateProduct<NewProjectDialogSlot>([] {
         frmProject_New dialog;

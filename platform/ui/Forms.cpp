@@ -56,4 +56,11 @@ qsizetype Forms::count()
     return all().size();
 }
 
+void Forms::dispose(QWidget* window)
+{
+    if (!window) return;
+    window->hide();
+    window->deleteLater();
+}
+
 }  // namespace ui

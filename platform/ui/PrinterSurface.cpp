@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -32,14 +33,22 @@ struct PrinterSurface::Job {
 
 namespace {
 
-// The proposed file name: the document name with "/" and control
-// characters as "_".
-QString proposedName(const QString& name)
+// The proposed file name: a document's title reads "<kind>: <name>" (a
+// report's heading, with one space or more), and the file is named after the document alone; what a
+// file name cannot hold, here or on the systems the file may travel to,
+// becomes "_".
+QString proposedName(const QString& documentName)
 {
+    static const QRegularExpression kTitleBreak(QStringLiteral(":\\s+"));
+    QRegularExpressionMatch at;
+    const qsizetype cut = documentName.lastIndexOf(kTitleBreak, -1, &at);
+    QString name = (cut >= 0 ? documentName.mid(cut + at.capturedLength()) : documentName).trimmed();
     QString out;
-    out.reserve(name.size());
-    for (QChar c : name) out += (c == QLatin1Char('/') || c.unicode() < 32 || c.unicode() == 127) ? QLatin1Char('_') : c;
-    return out;
+    out.reserve(name.size() + 4);
+    for (QChar c : name)
+        out += (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32 || c.unicode() == 127) ? QLatin1Char('_') : c;
+    if (out.isEmpty()) out = QStringLiteral("Report");
+    return out + QStringLiteral(".pdf");
 }
 
 QPageLayout currentLayout()

@@ -6,8 +6,10 @@
 //
 // A job starts with the first drawing after EndDoc or KillDoc (or ever). For
 // "PDF File" the file is asked then through the modal broker's save-file
-// dialog ("PDF Files (*.pdf)", the proposed name the document name with "/"
-// and control characters as "_"); Cancel abandons the job: nothing is drawn
+// dialog ("PDF Files (*.pdf)"; the proposed name is the document's name
+// with ".pdf": of a title "<kind>: <name>" the name alone, and characters
+// that a file name of any of the usual systems cannot hold, "/ \ : * ? \" < > |"
+// and control characters, as "_"); Cancel abandons the job: nothing is drawn
 // or written until it ends. The document is written to a companion file
 // beside the chosen one and renamed over it at EndDoc, so the chosen file
 // is whole or untouched; KillDoc removes the companion. A job in which

@@ -12,6 +12,9 @@ Surface::Surface()
 {
     m_font.setFamily(QStringLiteral("Arial"));
     m_font.setPointSizeF(8);
+    // Text is drawn letter by letter as written: no ligatures, which would
+    // stand for several letters in a printed or exported page.
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
 }
 
 Surface::~Surface() = default;

@@ -72,6 +72,18 @@ private:
     throw com::Error(com::vbErrorHResult(35601), QStringLiteral("Element not found"));
 }
 
+// Tools, menus and entries may go while one of their own events is being
+// delivered (a menu's click that removes the tool, or closes the window):
+// their Qt objects are cut off from every receiver at once and deleted
+// later, once the delivery is over.
+void retire(QObject* object)
+{
+    if (!object) return;
+    object->disconnect();
+    if (auto* widget = qobject_cast<QWidget*>(object)) widget->hide();
+    object->deleteLater();
+}
+
 QIcon iconOf(const QImage& picture)
 {
     return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(maskedImage(picture, 0xFF00FF)));
@@ -222,7 +234,7 @@ void ToolEntries::remove(ToolEntry* entry)
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [entry](const auto& e) { return e.get() == entry; });
     if (it == m_entries.end()) return;
     if (m_host) m_host->removeAction(entry->action());
-    delete entry->action();
+    retire(entry->action());
     m_entries.erase(it);
 }
 
@@ -252,8 +264,11 @@ Tool::Tool(Toolkit* kit, const QString& id, ToolType type) : m_kit(kit), m_id(id
 Tool::~Tool()
 {
     m_menu.reset();
-    delete m_qmenu.data();
-    delete m_shortcutAction.data();
+    if (m_qmenu)
+        for (QAction* action : m_qmenu->actions()) action->disconnect();
+    retire(m_qmenu.data());
+    if (m_shortcutAction && m_kit->m_window) m_kit->m_window->removeAction(m_shortcutAction);
+    retire(m_shortcutAction.data());
 }
 
 void Tool::setCaption(const QString& caption)
@@ -273,7 +288,9 @@ void Tool::setShortcut(const QKeySequence& keys)
 {
     m_shortcut = keys;
     if (keys.isEmpty()) {
-        delete m_shortcutAction.data();
+        if (m_shortcutAction && m_kit->m_window) m_kit->m_window->removeAction(m_shortcutAction);
+        retire(m_shortcutAction.data());
+        m_shortcutAction = nullptr;
     } else if (m_kit->m_window) {
         if (!m_shortcutAction) {
             m_shortcutAction = new QAction(m_kit->m_window);

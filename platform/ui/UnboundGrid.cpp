@@ -992,7 +992,14 @@ void UnboundGrid::moveCell(int columns, bool wrap)
     int row = current.row();
     int col = current.column() + columns;
     if (col >= ColumnCount()) {
-        if (!wrap || row + 1 >= rowCount()) return;
+        if (!wrap) return;
+        if (row + 1 >= rowCount()) {
+            // Past the end of the add-new row with something typed into it:
+            // the row is added, and the add-new row below it becomes current.
+            if (!m_allowAddNew || row != m_model->m_count || m_editRow != row || m_edits.empty()) return;
+            closeEditor();
+            if (!Update() || row + 1 >= rowCount()) return;
+        }
         ++row;
         col = 0;
     } else if (col < 0) {

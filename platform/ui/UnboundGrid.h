@@ -57,7 +57,9 @@
 //    to it, drawn in the highlight colour; the grid never changes it itself.
 //  - TabAction 2: Tab moves to the next cell and on to the next row
 //    (Shift+Tab back); WrapCellPointer: Right past the last column goes on
-//    to the first column of the next row (Left back likewise).
+//    to the first column of the next row (Left back likewise). Past the
+//    last column of the add-new row, a row typed into it is added (Update)
+//    and the new add-new row becomes current.
 // Failure: a read handler's exception ends that read: the rows asked show
 // blank and the exception is logged (qWarning), never raised into the
 // paint. setBookmark raises com::Error 6149 for a bookmark outside the rows

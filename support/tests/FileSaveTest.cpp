@@ -231,7 +231,8 @@ TEST_F(FileSaveTest, AnOlderCopyBesideAWholeDocumentGoesWithTheNextSave)
 }
 
 // The companion of a live write belongs to it: a second writer of the same
-// path is refused instead of emptying it, in this process or another.
+// path never empties it; one that is still held after the wait is refused,
+// in this process or another.
 TEST_F(FileSaveTest, ASecondWriterOfOnePathIsRefused)
 {
     const QString doc = path(QStringLiteral("doc.kxs"));
@@ -305,6 +306,68 @@ void writeValue(File& f, int32_t value)
 }
 
 }  // namespace
+
+// Two saves of one document at the same moment, in two processes: the one
+// that comes second waits for the other's write to end, then follows the
+// guarded file's rule. It saves when it holds the version on disk (the other
+// write was given up), it is told the file was changed when the other write
+// replaced its version, and it is refused only when the other write goes on
+// past the wait.
+TEST_F(FileSaveTest, ASaveWaitsForAnotherProcesssSaveAndThenFollowsTheGuard)
+{
+    struct Case {
+        const char* name;
+        bool otherCommits;
+        int otherHoldsMs;
+        com::HRESULT expected;  // 0: saved
+        int32_t onDisk;
+    };
+    const int bound = int(kCompanionWait.count());
+    const Case cases[] = {
+        {"other write given up", false, 300, 0, 5},
+        {"other write committed", true, 300, kErrFileChanged, 7},
+        {"other write outlasts the wait", false, bound + 1500, kAccessDenied, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = path(QStringLiteral("doc.kxs"));
+        QFile::remove(doc);
+        save(doc, 1, 1);
+        auto mine = readGuarded(doc);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            auto other = com::make<File>();
+            other->putPath(doc);
+            other->putType(QStringLiteral("Doc"));
+            other->putFormat(QStringLiteral("1"));
+            other->putMode(zkFileModeWrite);
+            if (::write(ready[1], "x", 1) != 1) ::_exit(3);
+            int32_t v = 7;
+            other->PutLong(v);
+            QString text(3000, QChar(u'o'));
+            other->PutString(text);
+            ::usleep(useconds_t(c.otherHoldsMs) * 1000);
+            if (c.otherCommits) other->Commit();
+            other->putMode(zkFileModeIdle);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        const com::HRESULT got = errorOf([&] { writeValue(*mine, 5); }).number();
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(documentValue(doc, 1), c.onDisk);
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("doc.kxs")}) << "nothing is left beside the document";
+    }
+}
 
 // The companion reaches the disk before the swap, the folder after it.
 TEST_F(FileSaveTest, ASaveFlushesTheCompanionBeforeTheSwapAndTheFolderAfter)

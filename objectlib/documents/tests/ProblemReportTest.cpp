@@ -57,7 +57,7 @@ TEST_F(ProblemReportTest, OneSectionOfTasksProblemsAndSolutions)
     EXPECT_EQ(r->Name(), u"Problem Report"_s);
     EXPECT_EQ(r->Heading(), heading);
     EXPECT_EQ(kxtest::reportLayout(*r),
-              (QStringList{heading + u"|Problems|Task(Task)|Problem(Problem)|Solutions(Solutions)"_s}));
+              (QStringList{heading + u"|Problems|Task(Task)< .(>|Problem(Problem)|Solutions(Solutions)"_s}));
     r->TearDown();
 }
 

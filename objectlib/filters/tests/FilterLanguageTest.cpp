@@ -470,3 +470,33 @@ TEST_F(FilterLanguageTest, AnswersDependOnTheNamesAloneOnlyForCompiledTextsWitho
     f.setText(u"{*.*.y}"_s);
     EXPECT_FALSE(f.answersByNamesAlone());
 }
+
+// The compile problem names the line and column of the fault as well as the
+// offset, which counts across the lines.
+TEST_F(FilterLanguageTest, ASyntaxErrorNamesItsLineAndColumn)
+{
+    struct Case {
+        QString text;
+        int offset;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {u"{}"_s, 2, 1, 2},
+        {u"{Shop.*.*}\r\n{Shop.Forms.*}"_s, 12, 2, 1},   // the second line misses its "+"
+        {u"Forms\r\n+\r\n{Shop"_s, 14, 3, 6},            // at the end: past the last character
+        {u"+ Forms\r\n\r\n  + 9"_s, 14, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        log->Clear();
+        FilterLanguage f(FilterLanguage::ObjectFilter);
+        f.setText(c.text);
+        EXPECT_FALSE(f.compile());
+        const QString d = onlyDescription();
+        EXPECT_TRUE(d.contains(u"The problem was detected at character offset "_s + QString::number(c.offset) + u'.'))
+            << d.toStdString();
+        EXPECT_TRUE(d.contains(u"That is line "_s + QString::number(c.line) + u", column "_s + QString::number(c.column) + u'.'))
+            << d.toStdString();
+    }
+}

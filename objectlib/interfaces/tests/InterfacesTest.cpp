@@ -100,6 +100,22 @@ TEST_F(InterfacesTest, RemoveDeletesTheFileAndTellsTheWorkspace)
     EXPECT_EQ(changes.size(), 1);
 }
 
+TEST_F(InterfacesTest, RemovingASystemDefinedInterfaceLeavesItsFileForEveryUser)
+{
+    saveInto(app.path(), u"Shipped"_s, kxifxGuidText());
+    const QString path = app.path() + u"/Shipped.kxi"_s;
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    auto shipped = document(interfaces->Item(com::Variant(u"Shipped"_s)));
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(shipped->IsSystemDefined());
+    EXPECT_FALSE(shipped->IsUpdatable()) << "writable mode bits do not make the application's own file the user's";
+    changes.clear();
+    interfaces->Remove(com::Variant(u"Shipped"_s), false);
+    EXPECT_FALSE(interfaces->Item(com::Variant(u"Shipped"_s)));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(changes, QStringList{u"Shipped>"_s});
+}
+
 TEST_F(InterfacesTest, RefreshReloadsOnlyWhenTheLevelMoved)
 {
     saveInto(folder(), u"Kept"_s, kxifxGuidText());

@@ -89,13 +89,13 @@ const std::vector<TextCase>& textCases()
          [] { return raise<kxlib::prbCompileObjectFilter>(u"{}"_s, 2, u"Expecting project name."_s); },
          u"CompileObjectFilter({})"_s,
          u"Couldn't compile the object filter. Expecting project name. The problem was detected at character "
-         u"offset 2."_s,
+         u"offset 2. That is line 1, column 2."_s,
          {}},
         {"property filter syntax",
          [] { return raise<kxlib::prbCompilePropertyFilter>(u"{}"_s, 2, u"Expecting interface name."_s); },
          u"CompilePropertyFilter({})"_s,
          u"Couldn't compile the property filter. Expecting interface name. The problem was detected at character "
-         u"offset 2."_s,
+         u"offset 2. That is line 1, column 2."_s,
          {}},
         {"replace pattern", [] { return raise<kxlib::prbTokenizeOutputPattern>(kTenGroups, 3, kxlib::kxSyntaxErrorUnmatchedParens); },
          u"TokenizeOutputPattern("_s + kTenGroups + u')',

@@ -179,6 +179,61 @@ TEST_F(LayoutTest, ContinuedFirstRowHasNoContdAndASelectionShowsInTheHeading)
     report->TearDown();
 }
 
+// The heading says "selected records only" exactly when the source was
+// asked for them: the flag alone, on a section without record selection,
+// prints every record and says nothing.
+TEST_F(LayoutTest, TheHeadingTellsASelectionOnlyWhereTheSectionSupportsIt)
+{
+    struct Case {
+        bool supports;
+        bool selectedOnly;
+        const char16_t* heading;
+    };
+    const Case cases[] = {
+        {true, true, u"Section 0 (selected records only)"},
+        {true, false, u"Section 0"},
+        {false, true, u"Section 0"},
+        {false, false, u"Section 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.supports) + " " + std::to_string(c.selectedOnly));
+        auto data = make<kxtest::TableData>();
+        data->rows = {{{u"a"_s}}};
+        com::ComPtr<Report> report = kxtest::makeReport(data.get(), {{u"Text"_s}});
+        auto section = report->Sections()->Item(com::Variant(0));
+        section->putSupportsRecordSelection(c.supports);
+        section->putSelectedRecordsOnly(c.selectedOnly);
+        report->Format(nullptr);
+        const QStringList printed = draw(*report, 0)->printed();
+        EXPECT_TRUE(printed.contains(QString::fromUtf16(c.heading))) << printed.join(u" | "_s).toStdString();
+        report->TearDown();
+    }
+}
+
+// A long text in a narrow column breaks between its words: no drawn line
+// ends or starts inside a word, and every word is drawn whole once.
+TEST_F(LayoutTest, ALongTextBreaksAtItsSpaces)
+{
+    QStringList words;
+    for (int i = 0; i < 60; ++i) words << u"word%1"_s.arg(i);
+    auto data = make<kxtest::TableData>();
+    data->rows = {{{u"short"_s, words.join(u' ')}}};
+    com::ComPtr<Report> report = kxtest::makeReport(data.get(), {{u"Name"_s, u"Text"_s}});
+    report->Format(nullptr);
+    QStringList lines, drawn;
+    for (int32_t p = 0; p < report->Pages()->Count(); ++p) {
+        const auto picture = draw(*report, p);
+        for (const auto& t : picture->texts)
+            if (!t.bold && t.text.startsWith(u"word"_s)) {
+                lines << t.text;
+                drawn << t.text.split(u' ', Qt::SkipEmptyParts);
+            }
+    }
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(drawn.join(u' '), words.join(u' ')) << lines.join(u" | "_s).toStdString();
+    report->TearDown();
+}
+
 TEST_F(LayoutTest, ASectionWhoseHeadingsDoNotFitStartsTheNextPageAtTheTop)
 {
     auto data = make<kxtest::TableData>();

@@ -116,7 +116,9 @@ TEST_F(PdfTest, PagesAndTextOfTheDocument)
     auto progress = make<kxtest::Progress>();
     auto broker = answer(target);
     report->Render(1, pages, progress.get());
-    EXPECT_EQ(questions, QStringList{u"Search _ Report_|PDF Files (*.pdf)"_s}) << "asked once, at the first page";
+    // Asked once, at the first page, named after the document: what a file
+    // name cannot hold as "_", the extension added.
+    EXPECT_EQ(questions, QStringList{u"Search _ Report_.pdf|PDF Files (*.pdf)"_s});
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u", "_s).toStdString();
 
     const QString info = run(u"pdfinfo"_s, {target});

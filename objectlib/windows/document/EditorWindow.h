@@ -28,6 +28,7 @@
 #include "../../IPropertySheet.h"
 #include "../../Kxlib.h"
 #include "../../documents/StoredDocument.h"
+#include "WindowHold.h"
 
 #include <com/Dispatch.h>
 
@@ -84,41 +85,33 @@ private:
 };
 
 // The document's hold on its editor window (Utility::IDocumentEditor with
-// the Interact of Editor): the window deletes itself later, so that an
-// editor dropped while its own close runs does no harm; a window already
-// gone answers every call as done.
+// the Interact of Editor), a WindowHold: an editor dropped while its own
+// close runs does no harm; a window already gone answers every call as done.
 template <class Window, class Editor, class Target>
-class EditorHold : public Editor {
+class EditorHold : public Editor, private WindowHold<Window> {
 public:
-    explicit EditorHold(Window* window) : m_window(window) {}
-    ~EditorHold() override
-    {
-        if (m_window) {
-            m_window->hide();
-            m_window->deleteLater();
-        }
-    }
-    void Interact(Target* target, int32_t hWndParent) override { m_window->Interact(target, hWndParent); }
-    bool CommitChanges() override { return !m_window || m_window->CommitChanges(); }
-    bool UnloadForm(int32_t save) override { return !m_window || m_window->UnloadForm(save); }
+    explicit EditorHold(Window* window) : WindowHold<Window>(window) {}
+    void Interact(Target* target, int32_t hWndParent) override { w()->Interact(target, hWndParent); }
+    bool CommitChanges() override { return !w() || w()->CommitChanges(); }
+    bool UnloadForm(int32_t save) override { return !w() || w()->UnloadForm(save); }
     void UpdateForm() override
     {
-        if (m_window) m_window->UpdateForm();
+        if (w()) w()->UpdateForm();
     }
-    bool IsMinimized() override { return m_window && m_window->isMinimized(); }
+    bool IsMinimized() override { return w() && w()->isMinimized(); }
     void Restore() override
     {
-        if (m_window) m_window->showNormal();
+        if (w()) w()->showNormal();
     }
     void SetFocus() override
     {
-        if (!m_window) return;
-        m_window->raise();
-        m_window->activateWindow();
+        if (!w()) return;
+        w()->raise();
+        w()->activateWindow();
     }
 
 private:
-    QPointer<Window> m_window;
+    Window* w() const { return WindowHold<Window>::window(); }
 };
 
 }  // namespace kxlib

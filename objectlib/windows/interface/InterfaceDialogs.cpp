@@ -1,6 +1,7 @@
 #include "InterfaceDialogs.h"
 
 #include "frmInterface.h"
+#include "../document/WindowHold.h"
 
 #include "../../basics/UtilityTypes.h"
 #include "../../controls/CommandButton.h"
@@ -577,35 +578,25 @@ void frmInterface_SetPassword::cmdOK_Click()
 
 namespace {
 
-// The interface's hold on its window: the window deletes itself later, so
-// that an editor dropped while its own close runs does no harm.
-class InterfaceEditorWindow : public InterfaceEditor {
+// The interface's hold on its window (a WindowHold: an editor dropped while
+// its own close runs does no harm).
+class InterfaceEditorWindow : public InterfaceEditor, private WindowHold<frmInterface> {
 public:
-    InterfaceEditorWindow() : m_window(new frmInterface()) {}
-    ~InterfaceEditorWindow() override
-    {
-        if (m_window) {
-            m_window->hide();
-            m_window->deleteLater();
-        }
-    }
-    void Interact(Interface* target, int32_t hWndParent) override { m_window->Interact(target, hWndParent); }
+    InterfaceEditorWindow() : WindowHold<frmInterface>(new frmInterface()) {}
+    void Interact(Interface* target, int32_t hWndParent) override { window()->Interact(target, hWndParent); }
     void Activate() override
     {
-        if (!m_window) return;
-        if (m_window->isMinimized()) m_window->showNormal();
-        m_window->raise();
-        m_window->activateWindow();
+        if (!window()) return;
+        if (window()->isMinimized()) window()->showNormal();
+        window()->raise();
+        window()->activateWindow();
     }
     void UpdateForm() override
     {
-        if (m_window) m_window->UpdateForm();
+        if (window()) window()->UpdateForm();
     }
-    bool CommitChanges() override { return !m_window || m_window->CommitChanges(); }
-    bool UnloadForm(int32_t save) override { return !m_window || m_window->UnloadForm(save); }
-
-private:
-    QPointer<frmInterface> m_window;
+    bool CommitChanges() override { return !window() || window()->CommitChanges(); }
+    bool UnloadForm(int32_t save) override { return !window() || window()->UnloadForm(save); }
 };
 
 class LoginDialog : public InterfaceLoginDialog {

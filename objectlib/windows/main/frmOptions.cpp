@@ -1,5 +1,7 @@
 #include "frmOptions.h"
 
+#include <ui/DialogUnits.h>
+
 #include "../../basics/UserGuide.h"
 #include "../../basics/UtilitySearchNames.h"
 #include "../../controls/CommandButton.h"
@@ -465,14 +467,14 @@ void frmOptions::build()
     connect(combo(QStringLiteral("HorizontalGridlines")), &QComboBox::currentIndexChanged, this, [this](int index) {
         handle(u"HorizontalGridlines_Click", [&] {
             if (index < 0) return;
-            options()->putHorizontalGridlines(index);
+            options()->putHorizontalGridlines(static_cast<GridlineConstants>(index));
             UpdateForm();
         });
     });
     connect(combo(QStringLiteral("VerticalGridlines")), &QComboBox::currentIndexChanged, this, [this](int index) {
         handle(u"VerticalGridlines_Click", [&] {
             if (index < 0) return;
-            options()->putVerticalGridlines(index);
+            options()->putVerticalGridlines(static_cast<GridlineConstants>(index));
             UpdateForm();
         });
     });
@@ -541,7 +543,11 @@ void frmOptions::build()
     m_grid->setRecordSelectors(false);
     m_grid->horizontalHeader()->hide();
 
-    const QSize client(int(std::lround(6888 / 15.0)), int(std::lround(4332 / 15.0)) + 24);
+    // The design's size in its font's measure, and never less than the
+    // pages' own layouts need, so that no text of any page is cut.
+    const ui::DialogScale scale = ui::dialogScale(font());
+    QSize client(int(std::lround(6888 / 15.0 * scale.x)), int(std::lround(4332 / 15.0 * scale.y)) + 24);
+    client = client.expandedTo(layout()->totalMinimumSize());
     setFixedSize(client);
     int right = client.width() - 4;
     for (CommandButton* b : {apply, cancel, ok}) {

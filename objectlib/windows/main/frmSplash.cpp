@@ -91,6 +91,7 @@ frmSplash::frmSplash() : QDialog(ui::requireWindows())
         b->setMaskColor(0xFF00FF);
         b->setUseMaskColor(true);
     }
+    m_start->setAmbientDisplayAsDefault(true);
     m_next = button("cmdNextTip", "&Next Tip");
     m_previous = button("cmdPreviousTip", "&Previous Tip");
 
@@ -271,6 +272,11 @@ void frmSplash::keyPressEvent(QKeyEvent* event)
     if (MainForms::HelpKey(QString::fromUtf16(kForm), event, kxTopicKestrix)) return;
     // Escape is not handled: the dialog ends only by Start or Cancel.
     if (event->key() == Qt::Key_Escape) return;
+    // Start is the default button: Enter starts, as the button shows.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        handle(QStringLiteral("cmdStart_Click"), [this] { cmdStart_Click(); });
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -738,6 +738,9 @@ void frmWorkspace::FileNew()
             if (!project) return;
             com::putProperty(project.get(), QStringLiteral("Parameters"), parameters);
             com::putProperty(project.get(), QStringLiteral("Description"), description);
+            // Stored whole before its window opens: another process, or this
+            // user after a crash, finds the project as the driver described it.
+            com::call(project.get(), QStringLiteral("Save"));
             com::call(project.get(), QStringLiteral("Interact"), owner);
             break;
         }

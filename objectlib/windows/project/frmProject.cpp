@@ -1,5 +1,6 @@
 #include "frmProject.h"
 #include "../document/DocumentWindow.h"
+#include "../document/WindowHold.h"
 
 #include "frmProject_RenameObject.h"
 
@@ -528,8 +529,8 @@ bool frmProject::UnloadForm(int32_t save)
 void frmProject::closeEvent(QCloseEvent* event)
 {
     bool unloaded = true;
-    // The project drops (and so deletes) its window when the unload
-    // completes: nothing of the window is touched after that.
+    // The project drops its window when the unload completes (its hold
+    // disposes of the window later, once this event is over).
     const QPointer<frmProject> self(this);
     handle(u"Form_QueryUnload", [&] {
         if (!m_project || m_unloading) return;
@@ -1002,5 +1003,37 @@ void frmProject::Search()
         search->Interact(ownHandle());
     });
 }
+
+// ---- the project's hold on its window -----------------------------------
+
+namespace {
+
+class ProjectWindowHold : public ProjectWindow, private WindowHold<frmProject> {
+public:
+    ProjectWindowHold() : WindowHold<frmProject>(new frmProject()) {}
+    void Interact(Project* project, int32_t hWndParent) override { window()->Interact(project, hWndParent); }
+    void UpdateForm() override
+    {
+        if (window()) window()->UpdateForm();
+    }
+    bool CommitChanges() override { return !window() || window()->CommitChanges(); }
+    bool UnloadForm(int32_t save) override { return !window() || window()->UnloadForm(save); }
+    void OnObjectChanged(const QString& collectionName, const QString& oldName, const QString& newName) override
+    {
+        if (window()) window()->OnObjectChanged(collectionName, oldName, newName);
+    }
+    void OnProjectDeactivated() override
+    {
+        if (window()) window()->OnProjectDeactivated();
+    }
+    void Activate() override
+    {
+        if (window()) window()->Activate();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ProjectWindow> MakeProjectWindow() { return std::make_unique<ProjectWindowHold>(); }
 
 }  // namespace kxlib

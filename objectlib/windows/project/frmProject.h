@@ -30,8 +30,10 @@
 // Concurrency: user-interface thread only; the only re-entry is the nested
 // close while UnloadForm unloads the window, which the unloading flag
 // answers True.
-// Lifetime: owned by its project (Project::Interact makes it through
-// ProjectHost's window factory); it releases the project when it unloads.
+// Lifetime: held by its project through MakeProjectWindow's WindowHold
+// (Project::Interact makes it through ProjectHost's window factory), which
+// disposes of it when the project drops it; it releases the project when it
+// unloads.
 
 #include "../../Kxlib.h"
 #include "../../projects/Project.h"
@@ -170,5 +172,9 @@ private:
     std::map<QString, QTreeWidgetItem*> m_nodes;
     std::map<QString, int> m_pictureLoads;
 };
+
+// A new project window in the project's hold on it (the window factory of
+// the service root).
+KXLIB_API std::unique_ptr<ProjectWindow> MakeProjectWindow();
 
 }  // namespace kxlib

@@ -62,6 +62,9 @@ com::ComPtr<_Interface> frmProject_New::Interact()
         if (m_platforms->count() > 0) m_platforms->setCurrentIndex(0);
         button(QStringLiteral("cmdOK"))->setEnabled(m_platforms->count() > 0);
         m_result = nullptr;
+        // The choice is the dialog's one question: the list has the keys
+        // (arrows, Home, End, typing) and Enter takes the entry chosen.
+        m_platforms->setFocus();
         showModally();
         com::ComPtr<_Interface> result = m_result;
         m_result = nullptr;

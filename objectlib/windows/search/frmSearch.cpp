@@ -1,7 +1,10 @@
 #include "frmSearch.h"
+#include "../document/WindowHold.h"
 #include "../document/DocumentWindow.h"
 
 #include "SearchWindowTexts.h"
+
+#include <ui/DialogUnits.h>
 
 #include "../../basics/UserGuide.h"
 #include "../../basics/UtilitySearchNames.h"
@@ -70,6 +73,17 @@ const QString kLeader = QString(QStringLiteral(". ")).repeated(56) + QLatin1Char
 int px(double twips) { return int(std::lround(twips / ui::TwipsPerPixelX())); }
 int py(double twips) { return int(std::lround(twips / ui::TwipsPerPixelY())); }
 QRect tw(int l, int t, int w, int h) { return QRect(px(l), py(t), px(w), py(h)); }
+// The criteria block is laid out in design twips, scaled to its font
+// (ui::dialogScale), so that its texts fit whatever font it is given.
+ui::DialogScale g_block;
+int bx(double twips) { return px(twips * g_block.x); }
+int by(double twips) { return py(twips * g_block.y); }
+QRect bw(int l, int t, int w, int h)
+{
+    // Edges are scaled, so neighbours stay neighbours.
+    const int left = bx(l), top = by(t);
+    return QRect(left, top, bx(l + w) - left, by(t + h) - top);
+}
 
 QString generalDate(const com::Date& date)
 {
@@ -114,10 +128,34 @@ void setBackground(QWidget* w, int systemColor)
     w->setPalette(p);
 }
 
+// The search's hold on its window.
+class SearchWindowHold : public ISearchWindow, private WindowHold<frmSearch> {
+public:
+    SearchWindowHold() : WindowHold<frmSearch>(new frmSearch()) {}
+    void Interact(_Search* search, bool isNewObject, int32_t hWndParent) override
+    {
+        window()->Interact(search, isNewObject, hWndParent);
+    }
+    void UpdateForm() override
+    {
+        if (window()) window()->UpdateForm();
+    }
+    bool CommitChanges() override { return !window() || window()->CommitChanges(); }
+    bool UnloadForm(int32_t save) override { return !window() || window()->UnloadForm(save); }
+    bool IsMinimized() override { return window() && window()->IsMinimized(); }
+    void Restore() override
+    {
+        if (window()) window()->Restore();
+    }
+    void SetFocus() override
+    {
+        if (window()) window()->SetFocus();
+    }
+};
+
 // The library's search windows are installed when the library loads.
-[[maybe_unused]] const bool kInstalled = (WorkspaceServices::StateProduct<Search::WindowSlot>(
-                                              [] { return std::unique_ptr<ISearchWindow>(new frmSearch()); }),
-                                          true);
+[[maybe_unused]] const bool kInstalled =
+    (WorkspaceServices::StateProduct<Search::WindowSlot>([] { return std::make_unique<SearchWindowHold>(); }), true);
 
 }  // namespace
 
@@ -206,11 +244,12 @@ void frmSearch::buildCriteria(QWidget* page)
     QFont dialogFont = m_criteriaBlock->font();
     dialogFont.setPointSizeF(std::min<qreal>(dialogFont.pointSizeF() > 0 ? dialogFont.pointSizeF() : 8, 8));
     m_criteriaBlock->setFont(dialogFont);
+    g_block = ui::dialogScale(dialogFont);
     auto frame = [&](const QString& name, int top, int height) {
         auto* f = new QFrame(m_criteriaBlock);
         f->setObjectName(name);
         f->setFrameShape(QFrame::StyledPanel);
-        f->setGeometry(tw(15, top, 6312, height));
+        f->setGeometry(bw(15, top, 6312, height));
         return f;
     };
     QFrame* search = frame(QStringLiteral("fraSearch"), 15, 1596);
@@ -220,7 +259,7 @@ void frmSearch::buildCriteria(QWidget* page)
         auto* lbl = new Label(parent);
         lbl->setObjectName(name);
         lbl->setCaption(caption);
-        lbl->setGeometry(tw(l, t, w, 264));
+        lbl->setGeometry(bw(l, t, w, 264));
         m_labels[name] = lbl;
         return lbl;
     };
@@ -230,13 +269,13 @@ void frmSearch::buildCriteria(QWidget* page)
     label(search, QStringLiteral("lblMethod"), QStringLiteral("Te&xt Matching:"), 144, 1224);
     m_operation = new QComboBox(search);
     m_operation->setObjectName(QStringLiteral("cboOperation"));
-    m_operation->setGeometry(tw(1440, 108, 2208, 288));
+    m_operation->setGeometry(bw(1440, 108, 2208, 288));
     m_method = new QComboBox(search);
     m_method->setObjectName(QStringLiteral("cboMethod"));
-    m_method->setGeometry(tw(1440, 1188, 2208, 288));
+    m_method->setGeometry(bw(1440, 1188, 2208, 288));
     const char16_t* comboNames[] = {u"cboFindWhat", u"cboReplaceWith", u"cboObjectFilter", u"cboPropertyFilter"};
-    const QRect comboPlaces[] = {tw(1440, 468, 4728, 288), tw(1440, 828, 4728, 288), tw(1440, 108, 4368, 288),
-                                 tw(1440, 468, 4368, 288)};
+    const QRect comboPlaces[] = {bw(1440, 468, 4728, 288), bw(1440, 828, 4728, 288), bw(1440, 108, 4368, 288),
+                                 bw(1440, 468, 4368, 288)};
     for (int i = 0; i < 4; ++i) {
         auto* combo = new DropDownCombo(i < 2 ? static_cast<QWidget*>(search) : filters);
         combo->setObjectName(QString::fromUtf16(comboNames[i]));
@@ -264,10 +303,10 @@ void frmSearch::buildCriteria(QWidget* page)
         QWidget* parent;
         QRect place;
     } checks[] = {
-        {u"chkIncludeReadonlyValues", u"Incl&ude Read-Only Properties", search, tw(3816, 108, 2424, 300)},
-        {u"chkMatchCase", u"&Match Case", search, tw(3816, 1188, 1812, 300)},
-        {u"chkWordLetters", u"&Letters", words, tw(1440, 144, 876, 220)},
-        {u"chkWordDigits", u"&Digits", words, tw(2376, 144, 732, 220)},
+        {u"chkIncludeReadonlyValues", u"Incl&ude Read-Only Properties", search, bw(3816, 108, 2424, 300)},
+        {u"chkMatchCase", u"&Match Case", search, bw(3816, 1188, 1812, 300)},
+        {u"chkWordLetters", u"&Letters", words, bw(1440, 144, 876, 220)},
+        {u"chkWordDigits", u"&Digits", words, bw(2376, 144, 732, 220)},
     };
     for (int i = 0; i < 4; ++i) {
         auto* box = new QCheckBox(QString::fromUtf16(checks[i].caption), checks[i].parent);
@@ -282,7 +321,7 @@ void frmSearch::buildCriteria(QWidget* page)
     label(words, QStringLiteral("lblWordChars"), QStringLiteral("Other:"), 3276, 144, 516);
     m_wordChars = new QLineEdit(words);
     m_wordChars->setObjectName(QStringLiteral("txtWordChars"));
-    m_wordChars->setGeometry(tw(3816, 108, 2352, 288));
+    m_wordChars->setGeometry(bw(3816, 108, 2352, 288));
     connect(m_wordChars, &QLineEdit::textChanged, this,
             [this] { handle(QStringLiteral("txtWordChars_Change"), [&] { criteriaChanged(6); }); });
     connect(m_operation, &QComboBox::currentIndexChanged, this,
@@ -296,7 +335,7 @@ void frmSearch::buildCriteria(QWidget* page)
         b->setObjectName(i == 0 ? QStringLiteral("cmdObjectFilter") : QStringLiteral("cmdPropertyFilter"));
         b->setCaption(QStringLiteral("..."));
         b->setToolTip(i == 0 ? QStringLiteral("Build Object Filter") : QStringLiteral("Build Property Filter"));
-        b->setGeometry(tw(5868, i == 0 ? 108 : 468, 300, 264));
+        b->setGeometry(bw(5868, i == 0 ? 108 : 468, 300, 264));
         m_builders[i] = b;
         connect(b, &CommandButton::Click, this,
                 [this, i, name = b->objectName()] { handle(name + QStringLiteral("_Click"), [&] { builderClick(i); }); });
@@ -311,20 +350,20 @@ void frmSearch::buildCriteria(QWidget* page)
         auto* f = new QFrame(m_criteriaBlock);
         f->setObjectName(half == 0 ? QStringLiteral("fraProgress") : QStringLiteral("fraPerformance"));
         f->setFrameShape(QFrame::StyledPanel);
-        f->setGeometry(tw(15 + half * 3156, progressTop, 3156, 1200));
+        f->setGeometry(bw(15 + half * 3156, progressTop, 3156, 1200));
         for (int r = 0; r < 4; ++r) {
             const int i = half * 4 + r;
             m_statCaptions[i] = new QLabel(QString::fromUtf16(captions[i]), f);
-            m_statCaptions[i]->setGeometry(tw(144, 108 + 252 * r, 2856, 228));
+            m_statCaptions[i]->setGeometry(bw(144, 108 + 252 * r, 2856, 228));
             m_statValues[i] = new FigureLabel(f);
             m_statValues[i]->setText(QStringLiteral("0"));
             m_statValues[i]->setObjectName(QString::fromUtf16(values[i]));
-            m_statValues[i]->setGeometry(tw(144, 108 + 252 * r, 2856, 228));
+            m_statValues[i]->setGeometry(bw(144, 108 + 252 * r, 2856, 228));
         }
     }
     m_bar1 = new StatusBar(m_criteriaBlock);
     m_bar1->setObjectName(QStringLiteral("StatusBar1"));
-    m_bar1->setGeometry(tw(15, progressTop + 1200, 6312, 360));
+    m_bar1->setGeometry(bw(15, progressTop + 1200, 6312, 360));
     auto barButton = [&](StatusBar* bar, const QString& name, const QString& tip, int left, int picture,
                          const QString& fallback) {
         auto* b = new CommandButton(bar);
@@ -333,7 +372,7 @@ void frmSearch::buildCriteria(QWidget* page)
         b->setRaisedBorder(false);
         b->setMaskColor(0xFF00FF);
         b->setUseMaskColor(true);
-        b->setGeometry(tw(left, 36, 288, 288));
+        b->setGeometry(bw(left, 36, 288, 288));
         try {
             b->setPicture(LoadLibraryPicture(picture));
         } catch (const com::Error&) {
@@ -345,7 +384,7 @@ void frmSearch::buildCriteria(QWidget* page)
     m_indicator1 = new ProblemIndicator(m_bar1);
     m_indicator1->setObjectName(QStringLiteral("ProblemIndicator1"));
     m_indicator1->setToolTip(QStringLiteral("Problem Log"));
-    m_indicator1->setGeometry(tw(324, 36, 264, 288));
+    m_indicator1->setGeometry(bw(324, 36, 264, 288));
     m_refresh1 = barButton(m_bar1, QStringLiteral("cmdRefresh1"), QStringLiteral("Refresh Cache"), 588, 57, QStringLiteral("R"));
     m_start = barButton(m_bar1, QStringLiteral("cmdStart"), QStringLiteral("Start"), 5376, kBitmapStart, QStringLiteral(">"));
     m_pause = barButton(m_bar1, QStringLiteral("cmdPause"), QStringLiteral("Pause"), 5664, kBitmapPause, QStringLiteral("||"));
@@ -568,8 +607,8 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         m_shownRates = {-1, -1, -1};
         UpdateStats();
         // The least size: the criteria block with the tabs and the frame.
-        m_minWidth = px(6312) + 18 + 8;
-        m_minHeight = py(1596 + 516 + 876 + 1200 + 360) + 20 + 8 + m_tabs->tabBar()->sizeHint().height() +
+        m_minWidth = bx(6327) + 18 + 8;
+        m_minHeight = by(15 + 1596 + 516 + 876 + 1200 + 360) + 20 + 8 + m_tabs->tabBar()->sizeHint().height() +
                       (menuBar() ? menuBar()->sizeHint().height() : 0) + standardBarHeight();
         setMinimumSize(m_minWidth, m_minHeight);
         resize(m_minWidth, m_minHeight);
@@ -744,6 +783,15 @@ void frmSearch::StartSearch(IEventContext* context)
     }
     suppressor = nullptr;
     bool shown = false;
+    // The problems first: when objects failed, they are why nothing was
+    // found, before the advice to check the criteria and the cache.
+    if (context && context->ProblemCount() > 0) {
+        if (Utility::MessageBox(QStringLiteral("One or more problems were encountered while conducting the search."
+                                               "\r\n\r\nWould you like to review the problem log?"),
+                                ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2) == ui::vbYes)
+            Utility::ProblemLog()->Interact();
+        shown = true;
+    }
     if (m_search->ReferenceCount() == 0) {
         QString help;
         if (auto guide = Utility::SingletonInstance(Utility::Singleton::UserGuide).as<_UserGuide>()) help = guide->Path();
@@ -753,13 +801,6 @@ void frmSearch::StartSearch(IEventContext* context)
                                            "cache, and try again.\r\n\r\nFor more information, click Help."),
                             ui::vbOKOnly | ui::vbInformation | ui::vbMsgBoxHelpButton, QStringLiteral("No References Found"),
                             help, kTopicUnexpectedSearchResults);
-        shown = true;
-    }
-    if (context && context->ProblemCount() > 0) {
-        if (Utility::MessageBox(QStringLiteral("One or more problems were encountered while conducting the search."
-                                               "\r\n\r\nWould you like to review the problem log?"),
-                                ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2) == ui::vbYes)
-            Utility::ProblemLog()->Interact();
         shown = true;
     }
     if (!shown) Utility::GlobalObject()->NotifyOfTaskCompletion(SearchWindowTexts::ElapsedSeconds(started, ui::GetTickCount()));
@@ -1233,7 +1274,7 @@ void frmSearch::Resize()
         // The tab control's client area: below its tabs, inside its frame.
         const int CW = std::max(0, m_tabs->width() - 4);
         const int CH = std::max(0, m_tabs->height() - m_tabs->tabBar()->sizeHint().height() - 4);
-        const int w = px(6312) + 2, A = py(1596 + 516 + 876 + 1200 + 360) + 2;
+        const int w = bx(6327) + 2, A = by(15 + 1596 + 516 + 876 + 1200 + 360) + 2;
         m_criteriaBlock->setGeometry((CW - w) / 2 - 1, (CH - A) / 2 - 1, w + 2, A + 2);
         // Results panel.
         const int J = std::max(0, CW - 6);

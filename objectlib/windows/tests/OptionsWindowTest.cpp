@@ -338,7 +338,7 @@ TEST_F(OptionsWindowTest, ANewDataStoreMustBeAnExistingFolderOrNothing)
 // Pictures of the six pages, for looking at (KX_SHOTS).
 TEST_F(OptionsWindowTest, ShotsOfTheSixPages)
 {
-    options->putVerticalGridlines(3);
+    options->putVerticalGridlines(kxlib::kxGridlinesBlack);
     options->putCellEditorHighlightItalic(true);
     open([&](kxlib::frmOptions* w) {
         w->show();

@@ -33,7 +33,9 @@
 #include <QDialog>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -485,6 +487,16 @@ TEST_F(WorkspaceWindowTest, NewProjectGoesThroughTheDriversParametersOrNamesTheM
     auto project = objectOf(com::getProperty(collection(Singleton::Projects).get(), u"Item"_s, u"Fresh"_s));
     EXPECT_EQ(com::vb::CStr(com::getProperty(project.get(), u"Parameters"_s)), u"Fixture=\"new\";"_s);
     EXPECT_EQ(com::vb::CStr(com::getProperty(project.get(), u"Description"_s)), u"A new one"_s);
+    // Stored with them before its window opened: nothing waits for the
+    // save prompt, and the file on disk holds what the driver answered.
+    EXPECT_FALSE(com::vb::CBool(com::getProperty(project.get(), u"IsDirty"_s)));
+    QDirIterator files(platform->dataStore(), {u"Fresh.*"_s}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(files.hasNext());
+    QFile stored(files.next());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    EXPECT_TRUE(bytes.contains("Fixture=\"new\";")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("A new one"));
 }
 
 TEST_F(WorkspaceWindowTest, WindowsNotBuiltYetAreLoggedAsNotInProperState)
@@ -634,6 +646,46 @@ TEST_F(WorkspaceWindowTest, ContextMenusOfferTheirListsCommands)
     choice = u"Delete"_s;
     window->List_MouseUp(1, 2, 0);
     EXPECT_FALSE(window->list(1)->Item(u"Search1"_s)) << "the confirmation was answered with its default, OK";
+}
+
+// The start-up tip on searching one project leads the user the road the
+// window has: the projects list's context menu holds Search, which makes
+// the one-project search; the toolbar's Search is the wizard's.
+TEST_F(WorkspaceWindowTest, TheTipOnSearchingOneProjectFollowsTheWindowsOwnCommands)
+{
+    QFile tips(QFileInfo(kxtestdrv::TestPlatform::libraryPath(u"kxlib40"_s)).absolutePath() + u"/kxlib40.tip"_s);
+    ASSERT_TRUE(tips.open(QIODevice::ReadOnly));
+    QString tip;
+    for (const QByteArray& line : tips.readAll().split('\n'))
+        if (line.contains("object filter for that project alone")) tip = QString::fromUtf8(line);
+    ASSERT_FALSE(tip.isEmpty());
+    EXPECT_TRUE(tip.contains(u"right-click the project on the Projects tab and choose {\\b Search}"_s)) << tip.toStdString();
+
+    ui::ToolEntry* onBar = window->toolkit()->bar(u"Standard"_s)->entries()->find(u"SelectiveSearchWizard"_s);
+    ASSERT_TRUE(onBar);
+    EXPECT_EQ(onBar->caption(), u"Search"_s);
+    EXPECT_FALSE(window->toolkit()->bar(u"Standard"_s)->entries()->find(u"Search"_s));
+
+    addProject(u"Northwind"_s);
+    choose(0);
+    select(0, u"Northwind"_s);
+    responder.reset();
+    QStringList offered;
+    responder = std::make_unique<ui::ModalBroker::Scoped>([&](const ui::ModalQuestion& q) {
+        ui::ModalAnswer a{q.defaultResult, {}, 0};
+        if (q.kind == ui::ModalKind::Menu) {
+            offered = q.ids;
+            a.text = u"Search"_s;
+        }
+        return a;
+    });
+    window->List_MouseUp(0, 2, 0);
+    EXPECT_TRUE(offered.contains(u"Search"_s));
+    auto searches = collection(Singleton::Searches);
+    ASSERT_EQ(com::vb::CLng(com::getProperty(searches.get(), u"Count"_s)), 1);
+    auto search = objectOf(com::getProperty(searches.get(), u"Item"_s, 0));
+    auto criteria = objectOf(com::getProperty(search.get(), u"Criteria"_s));
+    EXPECT_EQ(com::vb::CStr(com::getProperty(criteria.get(), u"ObjectFilter"_s)), u"{Northwind.*.*}"_s);
 }
 
 TEST_F(WorkspaceWindowTest, HelpButtonsAndF1OpenTheirTopics)

@@ -2,6 +2,7 @@
 // the data store chosen for the next start.
 
 #include <Object.h>
+#include <TypeLibrary.h>
 #include <documents/DataStore.h>
 #include <documents/Options.h>
 #include <errors/Utility.h>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,30 +81,35 @@ TEST_F(OptionsTest, DefaultsWithoutAKeyAndTheDataStoreIsPrepared)
 TEST_F(OptionsTest, SetsAreValidatedAndAFailedSetKeepsTheValue)
 {
     auto options = kxlib::make<kxlib::Options>();
+    using kxlib::GridlineConstants;
+    auto* o = options.get();
     struct Case {
-        void (kxlib::Options::*put)(int32_t);
-        int32_t (kxlib::Options::*get)();
+        std::function<void(int32_t)> put;
+        std::function<int32_t()> get;
         int32_t good;
         std::vector<int32_t> bad;
         QString name;
     };
     const Case cases[] = {
-        {&kxlib::Options::putGridFontSize, &kxlib::Options::GridFontSize, 24, {25, 0}, u"FontSize"_s},
-        {&kxlib::Options::putCellEditorFontSize, &kxlib::Options::CellEditorFontSize, 1, {-1, 99}, u"FontSize"_s},
-        {&kxlib::Options::putHorizontalGridlines, &kxlib::Options::HorizontalGridlines, 3, {4, -1}, u"Gridlines"_s},
-        {&kxlib::Options::putVerticalGridlines, &kxlib::Options::VerticalGridlines, 0, {4}, u"Gridlines"_s},
+        {[o](int32_t v) { o->putGridFontSize(v); }, [o] { return o->GridFontSize(); }, 24, {25, 0}, u"FontSize"_s},
+        {[o](int32_t v) { o->putCellEditorFontSize(v); }, [o] { return o->CellEditorFontSize(); }, 1, {-1, 99},
+         u"FontSize"_s},
+        {[o](int32_t v) { o->putHorizontalGridlines(GridlineConstants(v)); }, [o] { return int32_t(o->HorizontalGridlines()); },
+         3, {4, -1}, u"Gridlines"_s},
+        {[o](int32_t v) { o->putVerticalGridlines(GridlineConstants(v)); }, [o] { return int32_t(o->VerticalGridlines()); },
+         0, {4}, u"Gridlines"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        (options.get()->*c.put)(c.good);
+        c.put(c.good);
         for (int32_t bad : c.bad) {
             try {
-                (options.get()->*c.put)(bad);
+                c.put(bad);
                 ADD_FAILURE() << bad;
             } catch (const com::Error& e) {
                 EXPECT_TRUE(e.description().contains(c.name)) << e.description().toStdString();
             }
-            EXPECT_EQ((options.get()->*c.get)(), c.good);
+            EXPECT_EQ(c.get(), c.good);
         }
     }
 }
@@ -149,4 +157,65 @@ TEST_F(OptionsTest, ANewDataStoreBecomesTheDataStoreAtTheNextLoad)
     EXPECT_TRUE(reg::readString(kKey, u"DataStore"_s, &stored));
     EXPECT_EQ(stored, next);
     EXPECT_FALSE(reg::readString(kKey, u"NewDataStore"_s, &stored));
+}
+
+// GridlineConstants is in the library's type library and types both
+// gridline options, read and written.
+TEST(OptionsTypes, TheGridlineOptionsAreTypedByGridlineConstants)
+{
+    com::ComPtr<com::ITypeLib> lib = kxlib::typeLibrary();
+    com::ComPtr<com::ITypeInfo> constants;
+    for (uint32_t i = 0; i < lib->GetTypeInfoCount() && !constants; ++i) {
+        QString name;
+        lib->GetDocumentation(int32_t(i), &name, nullptr, nullptr, nullptr);
+        if (name == u"GridlineConstants"_s) lib->GetTypeInfo(i, constants.put());
+    }
+    ASSERT_TRUE(constants) << "GridlineConstants is in the type library";
+    const com::TYPEATTR* attr = nullptr;
+    ASSERT_EQ(constants->GetTypeAttr(&attr), com::S_OK);
+    const uint16_t count = attr->cVars;
+    EXPECT_EQ(attr->typekind, com::TKIND_ENUM);
+    constants->ReleaseTypeAttr(attr);
+    QStringList members;
+    for (uint16_t i = 0; i < count; ++i) {
+        const com::VARDESC* var = nullptr;
+        ASSERT_EQ(constants->GetVarDesc(i, &var), com::S_OK);
+        QString name;
+        uint32_t got = 0;
+        constants->GetNames(var->memid, &name, 1, &got);
+        members << name + u'=' + QString::number(var->lpvarValue->converted(com::VT_I4).i4Val());
+        constants->ReleaseVarDesc(var);
+    }
+    EXPECT_EQ(members, (QStringList{u"kxGridlinesNone=0"_s, u"kxGridlinesLightGray=1"_s, u"kxGridlinesDarkGray=2"_s,
+                                    u"kxGridlinesBlack=3"_s, u"kxGridlines_Min=0"_s, u"kxGridlines_Max=3"_s}));
+
+    auto options = kxlib::make<kxlib::Options>();
+    com::ComPtr<com::ITypeInfo> info;
+    ASSERT_EQ(options->GetTypeInfo(0, 0, info.put()), com::S_OK);
+    const com::TYPEATTR* optionsAttr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&optionsAttr), com::S_OK);
+    const uint16_t functions = optionsAttr->cFuncs;
+    info->ReleaseTypeAttr(optionsAttr);
+    int typed = 0;
+    for (uint16_t i = 0; i < functions; ++i) {
+        const com::FUNCDESC* f = nullptr;
+        ASSERT_EQ(info->GetFuncDesc(i, &f), com::S_OK);
+        QString name;
+        uint32_t got = 0;
+        info->GetNames(f->memid, &name, 1, &got);
+        if (name.endsWith(u"Gridlines"_s)) {
+            const com::TYPEDESC& t =
+                f->invkind == com::INVOKE_PROPERTYGET ? f->elemdescFunc.tdesc : f->lprgelemdescParam.at(0).tdesc;
+            EXPECT_EQ(t.vt, com::VT_USERDEFINED) << name.toStdString();
+            com::ComPtr<com::ITypeInfo> ref;
+            if (t.vt == com::VT_USERDEFINED && info->GetRefTypeInfo(t.hreftype, ref.put()) == com::S_OK) {
+                QString refName;
+                ref->GetDocumentation(-1, &refName, nullptr, nullptr, nullptr);
+                EXPECT_EQ(refName, u"GridlineConstants"_s) << name.toStdString();
+            }
+            ++typed;
+        }
+        info->ReleaseFuncDesc(f);
+    }
+    EXPECT_EQ(typed, 4) << "get and let of both options";
 }

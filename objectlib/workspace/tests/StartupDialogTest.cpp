@@ -277,3 +277,18 @@ TEST_F(StartupDialogTest, FOneOpensTheGuideAtItsFirstTopicAndEscapeDoesNothing)
     });
     EXPECT_EQ(opened, QStringList{u"topic1.html"_s}) << messages.join(u" | "_s).toStdString();
 }
+
+// Start is the dialog's default button: drawn so, and Enter starts.
+TEST_F(StartupDialogTest, EnterPressesStartTheDefaultButton)
+{
+    writeTips("A\r\n");
+    bool drawnAsDefault = false;
+    const bool started = show([&](frmSplash* d) {
+        drawnAsDefault = d->findChild<kxlib::CommandButton*>(u"cmdStart"_s)->DisplayAsDefault();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(d, &enter);
+        return QString();
+    });
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(drawnAsDefault);
+}

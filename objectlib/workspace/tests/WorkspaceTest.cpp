@@ -36,6 +36,8 @@
 #include <QCheckBox>
 #include <QWidget>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -557,8 +559,18 @@ TEST_F(WorkspaceTest, AfterTheGlobalReleaseANewStartUpHasTheProductsServicesAndN
     auto next = newWorkspace();
     EXPECT_EQ(WorkspaceServices::Current().get<StatedSlot>(), 7);
     EXPECT_FALSE(WorkspaceServices::Current().get<TrialSlot>());
-    EXPECT_NE(dynamic_cast<kxlib::frmProject*>(kxlib::ProjectHost::CreateWindow().get()), nullptr)
-        << "the product's project window is back";
+    {
+        // The product's project window is back (held by the project's hold).
+        const auto projectWindows = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<kxlib::frmProject*>(w) != nullptr;
+            return n;
+        };
+        const int before = projectWindows();
+        auto made = kxlib::ProjectHost::CreateWindow();
+        EXPECT_TRUE(made);
+        EXPECT_EQ(projectWindows(), before + 1) << "the product's project window is back";
+    }
     // The product's own windows and sources are back.
     EXPECT_FALSE(WorkspaceServices::Current().get<kxlib::ProblemAlert::FactorySlot>());
     EXPECT_NE(dynamic_cast<kxlib::frmProblemAlert*>(kxlib::ProblemAlert::Create().get()), nullptr);

@@ -73,6 +73,7 @@ TEST_F(ProjectDialogsTest, NewProjectListsPlatformsInCollectionOrderAndReturnsTh
         whenShown<kxlib::frmProject_New>([&](kxlib::frmProject_New* d) {
             shown = entries(d->platformList());
             okEnabled = d->button(u"cmdOK"_s)->isEnabled();
+            EXPECT_EQ(d->focusWidget(), d->platformList()) << "the list takes the keys";
             if (c.pick >= 0) d->platformList()->setCurrentIndex(c.pick);
             emit d->button(c.ok ? u"cmdOK"_s : u"cmdCancel"_s)->Click();
         });

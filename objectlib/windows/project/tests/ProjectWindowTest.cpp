@@ -519,7 +519,9 @@ TEST_F(ProjectWindowTest, ClosingAsksAndAFailedSaveKeepsTheWindowOpen)
     answer = [&](const ui::ModalQuestion&) { return ui::ModalAnswer{ui::vbYes, {}, 0}; };
     const QPointer<kxlib::frmProject> closing(window);
     window->close();
-    EXPECT_FALSE(closing) << "the project let its window go";
+    EXPECT_TRUE(!closing || !closing->isVisible()) << "hidden at once";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closing) << "the project let its window go, once its close was over";
     EXPECT_FALSE(project->IsVisible());
     EXPECT_FALSE(project->IsDirty());
     EXPECT_TRUE(QFileInfo(path).isFile());
@@ -541,6 +543,7 @@ TEST_F(ProjectWindowTest, NoToANeverSavedProjectRemovesIt)
     const QPointer<kxlib::frmProject> closing(window);
     window->close();
     EXPECT_EQ(texts, QStringList{u"Do you wish to save the new project 'Draft'?"_s});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(closing);
     EXPECT_FALSE(kxlib::WorkspaceProjects()->Item(com::Variant(u"Draft"_s)));
     project = nullptr;

@@ -76,6 +76,26 @@ TEST_F(SearchWindowProgressTest, TheLoopRunsEveryQuarterSecondWhileTheFiguresFol
     EXPECT_TRUE(asked.back().buttons.contains(u"Help"_s));
 }
 
+// Every object failed: the problems are told first (they are why nothing
+// was found), then that no reference was found.
+TEST_F(SearchWindowProgressTest, WhenObjectsFailedTheProblemsComeBeforeNoReferencesFound)
+{
+    QJsonObject content = fx::read(fixturePath);
+    QJsonArray failures;
+    QJsonObject fail = fx::failure(u"PropertyGet"_s, static_cast<int32_t>(0x80040077), u"MSCOMCTL.OCX missing."_s);
+    fail[u"property"_s] = u"StringValue"_s;
+    failures.append(fail);
+    content[u"failures"_s] = failures;
+    fx::write(fixturePath, content);
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
+    const QStringList shown = messageTexts();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(shown[0].contains(u"One or more problems were encountered while conducting the search."_s));
+    EXPECT_EQ(shown[1], u"No References Found: The search was completed, but no references were found."_s);
+}
+
 TEST_F(SearchWindowProgressTest, AStopQueuedBeforeStartCancelsAtTheFirstYield)
 {
     frmSearch* window = open();

@@ -147,6 +147,35 @@ TEST_F(SubstitutionWindowTest, TheAddNewRowAppendsAPairWhenItIsLeft)
     EXPECT_EQ(list->FindWhat(1), u"two\r\nlines"_s);
 }
 
+// Typing a list in from the keyboard: Enter moves right and, past the end
+// of the add-new row, adds the pair and starts the next one.
+TEST_F(SubstitutionWindowTest, EnterAtTheEndOfTheAddNewRowAddsThePairAndStartsAnother)
+{
+    auto list = stored(u"Terms"_s, numbered(1));
+    frmSubstitutionList* w = open(list);
+    ASSERT_TRUE(w);
+    ui::UnboundGrid* g = w->grid();
+    g->setFocus();
+    g->setAddNewRowCurrent();
+    g->setCol(0);
+    for (const auto& [find, replace] : {std::pair{u"Customer"_s, u"Client"_s}, std::pair{u"Order"_s, u"Booking"_s}}) {
+        type(g, find);
+        key(g, Qt::Key_Return);
+        EXPECT_EQ(g->Col(), 1);
+        type(g, replace);
+        key(g, Qt::Key_Return);
+        EXPECT_TRUE(g->isAddNewRowCurrent()) << "the next add-new row";
+        EXPECT_EQ(g->Col(), 0);
+        EXPECT_EQ(pairs(list.get()).back(), std::make_pair(find, replace));
+    }
+    EXPECT_EQ(list->Count(), 3);
+    // Enter on an empty add-new row adds nothing.
+    key(g, Qt::Key_Return);
+    key(g, Qt::Key_Return);
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_TRUE(g->isAddNewRowCurrent());
+}
+
 TEST_F(SubstitutionWindowTest, AnEditOfAPairIsWrittenWhenTheRowIsLeft)
 {
     auto list = stored(u"Terms"_s, numbered(3));

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The walk of a new user through the installed product, on a virtual
+# display without a window manager, driven by keys as a user types them:
+#
+#   start (Enter on the start-up dialog), File > New on the Projects tab,
+#   the VB6 platform, the orders fixture's project file typed into the
+#   driver's parameters dialog, the project window with every collection
+#   expanded, File > Close of the project window by its keys (the program
+#   goes on), File > Exit; the project is stored with its parameters; then
+#   start again and quit.
+#
+# Every start ends with exit status 0, and nothing of the walk needs the
+# user's own registry or files (a registry, home and data store of its own).
+#
+# usage: user-walk.sh <build folder>
+# Exit status 0 when the walk went through, 1 with a message where it did
+# not, 77 (skipped) without Xvfb or xdotool.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "user-walk: $tool is not installed (./kx installs xvfb and xdotool): skipped"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "user-walk: $*" >&2
+  for w in $(xdotool search --name "." 2>/dev/null); do
+    echo "  window $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+  done
+  if [ -n "$program_pid" ] && ! kill -0 "$program_pid" 2>/dev/null; then
+    local status=0
+    wait "$program_pid" || status=$?
+    echo "  the program has ended, with status $status" >&2
+  fi
+  [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" >&2
+  exit 1
+}
+
+# A user of our own: registry, home, settings and data.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export KESTRIX_REGISTRY="$work/registry" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$KESTRIX_REGISTRY" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# The orders fixture, copied: the walk writes nothing in the tree.
+cp -r "$source_dir/drivers/vb/tests/fixtures/orders" "$work/orders"
+vbp="$work/orders/OrdersApp/OrdersApp.vbp"
+
+# Registered as ./kx run registers them.
+for name in zkcom10 kxplat_script kxdrv40 kxlib40 kxcom40d kxvbide kxvb6040 kxvb5040 kxsq7040 kxsq6540 kxaccess; do
+  lib="$build/bin/lib$name.so"
+  [ -e "$lib" ] || continue
+  case "$(nm -D --defined-only "$lib" 2>/dev/null)" in
+    *" DllRegisterServer"*) ;;
+    *) continue ;;
+  esac
+  "$build/bin/regsvr" "$lib" >/dev/null || fail "registering $name failed"
+done
+"$build/bin/kxinstall" add "{A8F7C0F9-4C08-4B7C-BB31-9B456DF2A0A4}" Kestrix Kestrix 3 "$build/bin/libkxlib40.so" >/dev/null \
+  || fail "registering the product failed"
+
+# A display of our own: Xvfb chooses a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended"
+
+# The newest visible window whose name matches (a regular expression), within 15 s.
+window() {
+  local found=""
+  for _ in $(seq 150); do
+    found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# The program's only visible window (the start-up dialog comes alone),
+# within 15 s.
+first_window() {
+  local found=""
+  for _ in $(seq 150); do
+    found="$(xdotool search --onlyvisible --classname kxmain40 2>/dev/null | tail -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until no visible window matches, within 15 s.
+gone() {
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Keys to a window, as typed: the window takes the focus first.
+keys() {
+  local w="$1"
+  shift
+  xdotool windowfocus --sync "$w" 2>/dev/null || fail "the window $w is gone before its keys $*"
+  sleep 0.3
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.2
+  done
+  sleep 0.5
+}
+type_text() {
+  xdotool type --delay 20 "$1"
+  sleep 0.3
+}
+start() {
+  "$build/bin/kxmain40" >"$work/program.log" 2>&1 &
+  program_pid=$!
+}
+# The program ends by itself within 15 s, with exit status 0.
+ended() {
+  local status=0
+  for _ in $(seq 150); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "$1: the program did not end"
+  wait "$program_pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
+}
+
+workspace_name="Kestrix 4.0 \\(SR-1\\)"
+
+# --- First start: a new project over the orders fixture.
+start
+splash="$(first_window)" || fail "no start-up dialog"
+sleep 1
+keys "$splash" Return
+ws="$(window "$workspace_name")" || fail "no workspace window after Start"
+keys "$ws" alt+f n
+new_project="$(window "^New Project$")" || fail "File > New opened no New Project dialog"
+# The platforms are listed by their descriptions in the order of their
+# names: Visual Basic 6 (MSVB60) is the last.
+keys "$new_project" End Return
+parameters="$(window "VB6 Project Parameters")" || fail "no VB6 parameters dialog (is MSVB60 the first platform?)"
+type_text "$vbp"
+keys "$parameters" Return
+project_window="$(window "OrdersApp")" || fail "no project window for the new project"
+# Every collection expanded: the tree's root and then each node with "*".
+keys "$project_window" Home asterisk
+keys "$project_window" alt+f c
+gone "OrdersApp" || fail "File > Close left the project window open"
+kill -0 "$program_pid" 2>/dev/null || fail "File > Close of the project window ended the program"
+keys "$ws" alt+f x
+ended "first start"
+
+stored="$(find "$HOME" -name 'OrdersApp*.kxp' | head -1)"
+[ -n "$stored" ] || fail "the new project was not stored"
+grep -a -q "OrdersApp.vbp" "$stored" || fail "the stored project has no parameters"
+
+# --- Second start: the workspace opens over what the first start left,
+# and the program ends again with status 0; the project is still stored.
+start
+splash="$(first_window)" || fail "no start-up dialog at the second start"
+sleep 1
+keys "$splash" Return
+ws="$(window "$workspace_name")" || fail "no workspace window at the second start"
+keys "$ws" alt+f x
+ended "second start"
+[ -f "$stored" ] && grep -a -q "OrdersApp.vbp" "$stored" || fail "the project is gone after the second start"
+echo "user-walk: the walk went through"
