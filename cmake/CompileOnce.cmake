@@ -16,9 +16,9 @@
 # Only system headers go in: a project header there would rebuild the whole
 # tree at each change of it and would blur which layer sees what. A target
 # whose flags or macros the compiler finds incompatible with the precompiled
-# file (one without Qt, say) falls back to including the same header text:
-# never a wrong build, only a slower one. The sources still include what they
-# use; KX_PCH=OFF builds them without the header.
+# file falls back to including the same header text, with a warning: never a
+# wrong build, only a slower one; the targets without Qt are given none. The
+# sources still include what they use; KX_PCH=OFF builds them without it.
 #
 # KX_UNITY (on): the units of the libraries in KX_UNITY_TARGETS are compiled
 # KX_UNITY_BATCH at a time (unity build), so that the inline code they share
@@ -74,6 +74,9 @@ function(kx_pch_file path)
 endfunction()
 
 if(KX_PCH)
+  # CMake asks the compiler to warn when it cannot use the file; that costs
+  # time, not correctness, so it stays a warning when warnings are errors.
+  add_compile_options(-Wno-error=invalid-pch)
   set(dir ${CMAKE_BINARY_DIR}/pch)
   kx_pch_file(${dir}/kx_pch.h ${KX_PCH_HEADERS})
   kx_pch_file(${dir}/kx_pch_test.h ${KX_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
@@ -110,7 +113,21 @@ function(kx_compile_once directory)
     if(libraries MATCHES "GTest::")
       set(test ON)
     endif()
-    if(KX_PCH)
+    # A target that links neither Qt nor one of the tree's own libraries
+    # (which all link Qt) lacks Qt's macros: the compiler would refuse the
+    # precompiled file for it, and CMake makes that refusal a warning.
+    set(qt OFF)
+    foreach(library ${libraries})
+      if(library MATCHES "^Qt6::")
+        set(qt ON)
+      elseif(TARGET ${library})
+        get_target_property(imported ${library} IMPORTED)
+        if(NOT imported)
+          set(qt ON)
+        endif()
+      endif()
+    endforeach()
+    if(KX_PCH AND qt)
       if(test)
         target_precompile_headers(${target} REUSE_FROM kx_pch_test)
       else()
