@@ -6,6 +6,7 @@
 #include "Driver.h"
 #include "Problems.h"
 #include "Wrappers.h"
+#include "forms/Enumerations.h"
 
 #include <driverkit/ModuleState.h>
 
@@ -43,6 +44,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                              .constant(prefixed("Topic_Min"), com::Variant::i4(Topic_Min))
                              .constant(prefixed("TopicMain"), com::Variant::i4(TopicMain))
                              .constant(prefixed("Topic_Max"), com::Variant::i4(Topic_Max));
+                         addEnumerations(b.builder());
                          b.dualClass(Driver::dispatchTable(), u"Driver"_s, Driver::classId(), true, {u"IDriver"_s});
                          b.dualClass(Connection::dispatchTable(), u"Connection"_s, Connection::classId(), true);
                          b.dualClass(Dispatcher::dispatchTable(), u"Dispatcher"_s, Dispatcher::classId(), false);

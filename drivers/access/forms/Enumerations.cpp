@@ -1,0 +1,128 @@
+#include "Enumerations.h"
+
+#include <driverkit/Library.h>
+
+namespace kxac90 {
+
+std::span<const Enumeration> enumerations()
+{
+    static const std::vector<Enumeration> all{
+        {u"BackStyleConstants", u"{C66DD4B1-93DF-4A13-A534-F84EF95A0CED}",
+         {{u"acBackStyleTransparent", 0}, {u"acBackStyleNormal", 1}}},
+        {u"ButtonsConstants", u"{7FFC4926-C927-494F-8A54-57437B596C54}",
+         {{u"acButtonsNone", 0}, {u"acButtonsMin", 1}, {u"acButtonsMax", 2}, {u"acButtonsBoth", 3}}},
+        {u"ControlBorderStyleConstants", u"{82AF8E97-F224-49B5-9656-AB0C653C8E1B}",
+         {{u"acBorderStyleTransparent", 0}, {u"acBorderStyleSolid", 1}, {u"acBorderStyleDash", 2},
+          {u"acBorderStyleShort", 3}, {u"acBorderStyleDot", 4}, {u"acBorderStyleSparse", 5},
+          {u"acBorderStyleDashDot", 6}, {u"acBorderStyleDashDotDot", 7}}},
+        {u"ControlTypeConstants", u"{537B9048-28F1-4DB2-A483-8BB6B15A605A}",
+         {{u"acLabel", 100}, {u"acRectangle", 101}, {u"acLine", 102}, {u"acImage", 103}, {u"acCommandButton", 104},
+          {u"acOptionButton", 105}, {u"acCheckBox", 106}, {u"acOptionGroup", 107}, {u"acBoundObjectFrame", 108},
+          {u"acTextBox", 109}, {u"acListBox", 110}, {u"acComboBox", 111}, {u"acSubform", 112}, {u"acChart", 113},
+          {u"acObjectFrame", 114}, {u"acPageBreak", 118}, {u"acCustomControl", 119}, {u"acToggleButton", 122},
+          {u"acTabCtl", 123}, {u"acPage", 124}}},
+        {u"CycleConstants", u"{D7294510-D95A-48DA-ABFE-D1122C6B06DF}",
+         {{u"acCycleAllRecords", 0}, {u"acCycleCurrentRecord", 1}, {u"acCycleCurrentPage", 2}}},
+        {u"DataTypeConstants", u"{F773E5E8-DAFE-4D38-B36C-F7EAF208518F}",
+         {{u"dbBoolean", 1}, {u"dbByte", 2}, {u"dbInteger", 3}, {u"dbLong", 4}, {u"dbCurrency", 5}, {u"dbSingle", 6},
+          {u"dbDouble", 7}, {u"dbDate", 8}, {u"dbBinary", 9}, {u"dbText", 10}, {u"dbLongBinary", 11}, {u"dbMemo", 12},
+          {u"dbGUID", 15}, {u"dbBigInt", 16}, {u"dbVarBinary", 17}, {u"dbChar", 18}, {u"dbNumeric", 19},
+          {u"dbDecimal", 20}, {u"dbFloat", 21}, {u"dbTime", 22}, {u"dbTimeStamp", 23}}},
+        {u"DateGroupingConstants", u"{D2376C7E-5DD6-495C-A2FE-69249F36B734}",
+         {{u"acUSDefaults", 0}, {u"acSystemSettings", 1}}},
+        {u"DefaultViewConstants", u"{5AC7F88E-9431-449C-897A-D751B69BDFA6}",
+         {{u"acViewSingleForm", 0}, {u"acViewContinuousForms", 1}, {u"acViewDatasheet", 2}}},
+        {u"DisplayConstants", u"{7FC82232-5022-4252-B4A3-D50B7B869FD6}",
+         {{u"acDisplayAlways", 0}, {u"acDisplayPrintOnly", 1}, {u"acDisplayScreenOnly", 2}}},
+        {u"FieldTypeConstants", u"{8FAB0A0A-2287-431B-8D94-28DF98DD2A52}",
+         {{u"acText", 0}, {u"acMemo", 1}, {u"acByte", 2}, {u"acInteger", 3}, {u"acLongInteger", 4}, {u"acSingle", 5},
+          {u"acDouble", 6}, {u"acReplicationID", 7}, {u"acDateTime", 8}, {u"acCurrency", 9}, {u"acAutoNumber", 10},
+          {u"acYesNo", 11}, {u"acOLEObject", 12}, {u"acHyperlink", 13}, {u"acDecimal", 14}}},
+        {u"ForceNewPageConstants", u"{944174B0-B5CD-48E2-B20C-E151CBBCC69A}",
+         {{u"acForceNewPageNone", 0}, {u"acForceNewPageBeforeSection", 1}, {u"acForceNewPageAfterSection", 2},
+          {u"acForceNewPageBeforeAndAfter", 3}}},
+        {u"FormBorderStyleConstants", u"{9A5EAC6B-D4FD-43F4-BA68-4C80CFD99773}",
+         {{u"acBorderStyleNone", 0}, {u"acBorderStyleThin", 1}, {u"acBorderStyleSizable", 2},
+          {u"acBorderStyleDialog", 3}}},
+        {u"GridlinesConstants", u"{9CEDD8FD-9DAB-446F-9B13-58895F13DF11}",
+         {{u"acGridlinesNone", 0}, {u"acGridlinesHorizontal", 1}, {u"acGridlinesVertical", 2},
+          {u"acGridlinesBoth", 3}}},
+        {u"GroupOnConstants", u"{3E9E40E6-8C34-4C28-809C-D6C89517423B}",
+         {{u"acGroupOnEachValue", 0}, {u"acGroupOnPrefixCharacters", 1}, {u"acGroupOnYear", 2}, {u"acGroupOnQtr", 3},
+          {u"acGroupOnMonth", 4}, {u"acGroupOnWeek", 5}, {u"acGroupOnDay", 6}, {u"acGroupOnHour", 7},
+          {u"acGroupOnMinute", 8}, {u"acGroupOnInterval", 9}}},
+        {u"GrpKeepTogetherConstants", u"{59808BD9-574A-4D1A-9955-A5089BB3BAD5}",
+         {{u"acGrpKeepTogetherPerPage", 0}, {u"acGrpKeepTogetherPerColumn", 1}}},
+        {u"IndexTypeConstants", u"{3900D114-EC82-4E13-8CE9-63A033FD921A}",
+         {{u"acIndexTypeNone", 0}, {u"acIndexTypeDuplicatesOK", 1}, {u"acIndexTypeNoDuplicates", 2}}},
+        {u"KeepTogetherConstants", u"{98FFB1BB-9FEF-4821-90D2-B18B03EAADAF}",
+         {{u"acKeepTogetherNo", 0}, {u"acKeepTogetherWholeGroup", 1}, {u"acKeepTogetherWithFirstDetail", 2}}},
+        {u"LookupConstants", u"{105389F2-2B4D-4031-B358-FB22743039E7}",
+         {{u"acLookupNever", 0}, {u"acLookupDatabaseDefault", 1}, {u"acLookupAlways", 2}}},
+        {u"MultiSelectConstants", u"{FE395E13-BCED-43C6-928F-220B21A155B8}",
+         {{u"acMultiSelectNone", 0}, {u"acMultiSelectSimple", 1}, {u"acMultiSelectExtended", 2}}},
+        {u"NewRowOrColConstants", u"{DEED51F2-E612-4745-A2D6-EEFC9BC32D5B}",
+         {{u"acNewRowOrColNone", 0}, {u"acNewRowOrColBeforeSection", 1}, {u"acNewRowOrColAfterSection", 2},
+          {u"acNewRowOrColBeforeAndAfter", 3}}},
+        {u"OLEDisplayType", u"{02896F6F-CF74-40D3-B83A-42BC550D7F49}",
+         {{u"acOLEDisplayContent", 0}, {u"acOLEDisplayIcon", 1}}},
+        {u"OLETypeConstants", u"{40D3DE15-0B6A-4D97-9966-CC99FB34D018}",
+         {{u"acOLETypeLinked", 0}, {u"acOLETypeEmbedded", 1}, {u"acOLETypeEither", 2}, {u"acOLETypeNone", 3}}},
+        {u"PageFooterConstants", u"{9BFA1CE2-4D91-4BBA-8AC5-9B4D6AAE7271}",
+         {{u"acPageFooterAllPages", 0}, {u"acPageFooterNotWithRptHdr", 1}, {u"acPageFooterNotWithRptFtr", 2},
+          {u"acPageFooterNotWithRptHdrFtr", 3}}},
+        {u"PageHeaderConstants", u"{15602A90-4412-41E9-9F57-13E1F06601B9}",
+         {{u"acPageHeaderAllPages", 0}, {u"acPageHeaderNotWithRptHdr", 1}, {u"acPageHeaderNotWithRptFtr", 2},
+          {u"acPageHeaderNotWithRptHdrFtr", 3}}},
+        {u"PictureAlignmentConstants", u"{81CC9E11-1943-4772-9349-32B4103C37DD}",
+         {{u"acAlignmentTopLeft", 0}, {u"acAlignmentTopRight", 1}, {u"acAlignmentCenter", 2},
+          {u"acAlignmentBottomLeft", 3}, {u"acAlignmentBottomRight", 4}, {u"acAlignmentFormCenter", 5}}},
+        {u"PicturePagesConstants", u"{0DFEFE7F-B194-43D8-9A30-80124BBA4CFB}",
+         {{u"acPicturePagesAllPages", 0}, {u"acPicturePagesFirstPage", 1}, {u"acPicturePagesNoPages", 2}}},
+        {u"PictureSizeModeConstants", u"{492A067E-7B96-499C-B7C0-E056CFC54B7D}",
+         {{u"acClip", 0}, {u"acStretch", 1}, {u"acZoom", 3}}},
+        {u"PictureTypeConstants", u"{C72F8501-57AE-4A78-BAE0-70856155065D}",
+         {{u"acPictureTypeEmbedded", 0}, {u"acPictureTypeLinked", 1}}},
+        {u"QueryTypeConstants", u"{6E625C7F-BDCB-4B1F-B3A2-74E15E5C21F9}",
+         {{u"dbQSelect", 0}, {u"dbQCrosstab", 16}, {u"dbQDelete", 32}, {u"dbQUpdate", 48}, {u"dbQAppend", 64},
+          {u"dbQMakeTable", 80}, {u"dbQDDL", 96}, {u"dbQSQLPassThrough", 112}, {u"dbQSetOperation", 128}}},
+        {u"RecordLocksConstants", u"{DAFB0993-23B0-4D89-BA0F-C83648B06F29}",
+         {{u"acNoLocks", 0}, {u"acLockAllRecords", 1}, {u"acLockEditedRecord", 2}}},
+        {u"RecordSetTypeConstants", u"{60E416BB-92E2-4809-B486-AF55A7BABE7D}",
+         {{u"acDynaset", 0}, {u"acInconsistent", 1}, {u"acSnapshot", 2}}},
+        {u"RunningSumConstants", u"{F7CED3AE-B72D-4449-8ECB-3313FDCD871F}",
+         {{u"acRunningSumNo", 0}, {u"acRunningSumOverGroup", 1}, {u"acRunningSumOverAll", 2}}},
+        {u"ScaleModeConstants", u"{8C19D705-5419-4160-8B27-795D6399D75B}",
+         {{u"acCustom", 0}, {u"acTwips", 1}, {u"acPoints", 2}, {u"acPixels", 3}, {u"acCharacters", 4},
+          {u"acInches", 5}, {u"acMillimeters", 6}, {u"acCentimeters", 7}}},
+        {u"ScrollBarsConstants", u"{328F991E-3461-4E17-84A6-8998A4033AD9}",
+         {{u"acScrollBarsNone", 0}, {u"acScrollBarsHorizontal", 1}, {u"acScrollBarsVertical", 2},
+          {u"acScrollBarsBoth", 3}}},
+        {u"SortOrderConstants", u"{8ADFAE6D-C665-464C-B2EF-CC4D07AB9573}",
+         {{u"acSortAscending", 0}, {u"acSortDescending", 1}}},
+        {u"SpecialEffectConstants", u"{D28FB77E-F321-48C5-9605-298905305C30}",
+         {{u"acFlat", 0}, {u"acRaised", 1}, {u"acSunken", 2}, {u"acEtched", 3}, {u"acShadowed", 4},
+          {u"acChiseled", 5}}},
+        {u"StyleConstants", u"{84DD1618-5888-4D1D-B8D0-61767B4FC679}",
+         {{u"acStyleTabs", 0}, {u"acStyleButtons", 1}, {u"acStyleNone", 2}}},
+        {u"TableTypeConstants", u"{A0DBE94B-8E6A-4113-9B4C-D24B687ED8ED}",
+         {{u"acBaseTable", 1}, {u"acLinkedTable", 4}, {u"acODBCTable", 6}}},
+        {u"TextAlignConstants", u"{64926BBD-BC08-46BA-9E7B-4599F354BE79}",
+         {{u"acAlignGeneral", 0}, {u"acAlignLeft", 1}, {u"acAlignCenter", 2}, {u"acAlignRight", 3}}},
+        {u"ViewsAllowedConstants", u"{757021D5-9BFB-44DB-B43C-BD6222F32A46}",
+         {{u"acViewsBoth", 0}, {u"acViewsForm", 1}, {u"acViewsDatasheet", 2}}},
+    };
+    return all;
+}
+
+void addEnumerations(com::TypeLibBuilder& builder)
+{
+    for (const Enumeration& e : enumerations()) {
+        com::TypeBuilder& t = builder.addEnum(QString::fromUtf16(e.name), driverkit::guidOf(e.typeId));
+        for (const EnumMember& m : e.members) t.constant(QString::fromUtf16(m.name), com::Variant::i4(m.value));
+    }
+}
+
+com::TypeSpec enumerationType(const QString& name) { return com::TypeSpec::named(name); }
+
+}  // namespace kxac90
