@@ -135,13 +135,21 @@ TEST_F(DatabaseSide, QueriesAreListedByKind)
         addQuery(db, u"qryUnion"_s, u"SELECT ID FROM Orders UNION SELECT ID FROM Old;"_s);
         addQuery(db, u"qryDelete"_s, u"DELETE * FROM Old;"_s);
         addQuery(db, u"~sq_fHidden"_s, u"SELECT * FROM Orders;"_s);
+        // Pass-through queries, one returning records (112), one not (144).
+        for (const QString& name : {u"qryPassThrough"_s, u"qryBulk"_s}) {
+            const auto def = obj(com::call(db, u"CreateQueryDef"_s, name, u"SELECT 1"_s));
+            com::putProperty(def.get(), u"Connect"_s, u"ODBC;DSN=Server"_s);
+            if (name == u"qryBulk"_s) com::putProperty(def.get(), u"ReturnsRecords"_s, false);
+        }
     });
     const auto p = project(params(file));
     const auto queries = lines(*p, u"Queries"_s);
-    ASSERT_EQ(queries.size(), 3u);
+    ASSERT_EQ(queries.size(), 5u);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[0], u"14"_s);
     EXPECT_EQ(queries.at(u"qryUnion"_s)[0], u"15"_s);
     EXPECT_EQ(queries.at(u"qryDelete"_s)[0], u"11"_s);
+    EXPECT_EQ(queries.at(u"qryPassThrough"_s)[0], u"13"_s);
+    EXPECT_EQ(queries.at(u"qryBulk"_s)[0], u"13"_s);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[1].size(), 15);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[1].right(1), u"0"_s);
     // No specifications stored yet: nothing, and no relationships.

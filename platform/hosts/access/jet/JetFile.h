@@ -68,7 +68,7 @@ struct TableDef {
 struct QueryDef {
     QString name;
     QString sql;
-    int type = 0;  // from the text (SqlText::queryType)
+    int type = 0;  // from the text (SqlText::queryType); 144 a pass-through returning no records
     QString connect;
     int maxRecords = 0;
     int odbcTimeout = 60;
@@ -207,7 +207,12 @@ public:
     bool hasQuery(const QString& name) const;
     QueryDef query(const QString& name) const;
     void createQuery(const QueryDef& query);
+    // A pass-through query keeps whether it returns records (112 or 144)
+    // across a change of its text; any other query has no such choice.
     void setQuery(const QString& name, const QString& sql, const QString& connect, int maxRecords, int odbcTimeout);
+    // ReturnsRecords of a pass-through query: False stores type 144, True
+    // 112; for another query 3251, unless it asks for what the type gives.
+    void setReturnsRecords(const QString& name, bool returnsRecords);
     void deleteQuery(const QString& name);
     // Renames a table or query (3012 taken, 3125 bad name).
     void renameObject(const QString& name, const QString& newName);
