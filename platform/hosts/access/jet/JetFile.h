@@ -184,6 +184,14 @@ public:
     void setProperty(qint64 objectId, const QString& item, const QString& name, const QVariant& value);
     void deleteProperty(qint64 objectId, const QString& item, const QString& name);
 
+    // Replication marks: the ReplicaID and DesignMasterID a database reports
+    // (GUID texts, "" for an ordinary database). Files are never replicated
+    // here; markReplica stores the two marks (built-in properties of the
+    // database, apart from its user-defined ones) so that a test can make a
+    // replica or a design master; two empty texts make it ordinary again.
+    QString replicaMark(const QString& name) const;  // "ReplicaID" or "DesignMasterID"
+    void markReplica(const QString& replicaId, const QString& designMasterId);
+
     // Rows of user tables. insertRow checks every value first (FieldValue)
     // and numbers an auto-increment field itself; 3027 on a system table or
     // a read-only file; 3022 for a duplicate in a unique index.

@@ -365,6 +365,21 @@ TEST_P(CatalogueTest, DatabasePropertiesAreStoredWithTheDatabase)
     EXPECT_EQ(db->Name(), path(u"props.mdb"_s));
     // Late-bound, as the drivers read them.
     EXPECT_EQ(getProperty(db.get(), "ReplicaID").bstrVal(), QString());
+    // A replica's marks, as a test sets them: read by both members, late
+    // bound and through Properties; kept apart from the user-defined ones.
+    db->Close();
+    {
+        jet::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        jet::JetFile::open(path(u"props.mdb"_s), GetParam(), exclusive)
+            ->markReplica(u"{11111111-2222-3333-4444-555555555555}"_s, u"{66666666-2222-3333-4444-555555555555}"_s);
+    }
+    db = reopen(u"props.mdb"_s);
+    EXPECT_EQ(db->ReplicaID(), u"{11111111-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(getProperty(db.get(), "DesignMasterID").bstrVal(), u"{66666666-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(db->GetProperties()->Item(Variant(u"ReplicaID"_s))->Value().bstrVal(),
+              u"{11111111-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(db->GetProperties()->Item(Variant(u"AccessVersion"_s))->Value().bstrVal().left(2), u"08"_s);
     const Variant p = getProperty(getProperty(db.get(), "Properties").dispatchVal(), "Item", Variant(u"SccPath"_s));
     EXPECT_EQ(getProperty(p.dispatchVal(), "Value").bstrVal(), u"$/Project"_s);
     EXPECT_EQ(getProperty(p.dispatchVal(), "Type").i2Val(), 10);
