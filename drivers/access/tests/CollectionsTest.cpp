@@ -2,6 +2,7 @@
 // changed, and the DAO-listed collections' object lines.
 
 #include "AcTestSupport.h"
+#include "JetFile.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -54,6 +55,19 @@ TEST_F(DatabaseSide, WhetherTheFileMayBeChanged)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
+    // Replicas, marked as a test marks them: only the design master may be changed.
+    const QString master = u"{0A0A0A0A-0000-4000-8000-000000000001}"_s;
+    const auto replica = [&](const QString& name, const QString& replicaId, const QString& designMasterId) {
+        const QString file = database(name);
+        jet::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        jet::JetFile::open(file, jet::Engine::Dao36, exclusive)->markReplica(replicaId, designMasterId);
+        return file;
+    };
+    const QString designMaster = replica(u"Master.mdb"_s, master, master);
+    const QString otherReplica = replica(u"Replica.mdb"_s, u"{0A0A0A0A-0000-4000-8000-000000000002}"_s, master);
+    const QString caseOnly = replica(u"CaseOnly.mdb"_s, master.toLower(), master);
+    const QString noMaster = replica(u"NoMaster.mdb"_s, master, QString());
     struct Case {
         QString file;
         QString type;
@@ -61,6 +75,10 @@ TEST_F(DatabaseSide, WhetherTheFileMayBeChanged)
     };
     const std::vector<Case> cases{
         {writable, u"Database"_s, true},
+        {designMaster, u"Database"_s, true},
+        {otherReplica, u"Database"_s, false},
+        {caseOnly, u"Database"_s, false},  // compared exactly
+        {noMaster, u"Database"_s, true},
         {readOnly, u"Database"_s, false},
         {path(u"Missing.mdb"_s), u"Database"_s, false},
         {adp, u"Project"_s, true},
@@ -135,13 +153,21 @@ TEST_F(DatabaseSide, QueriesAreListedByKind)
         addQuery(db, u"qryUnion"_s, u"SELECT ID FROM Orders UNION SELECT ID FROM Old;"_s);
         addQuery(db, u"qryDelete"_s, u"DELETE * FROM Old;"_s);
         addQuery(db, u"~sq_fHidden"_s, u"SELECT * FROM Orders;"_s);
+        // Pass-through queries, one returning records (112), one not (144).
+        for (const QString& name : {u"qryPassThrough"_s, u"qryBulk"_s}) {
+            const auto def = obj(com::call(db, u"CreateQueryDef"_s, name, u"SELECT 1"_s));
+            com::putProperty(def.get(), u"Connect"_s, u"ODBC;DSN=Server"_s);
+            if (name == u"qryBulk"_s) com::putProperty(def.get(), u"ReturnsRecords"_s, false);
+        }
     });
     const auto p = project(params(file));
     const auto queries = lines(*p, u"Queries"_s);
-    ASSERT_EQ(queries.size(), 3u);
+    ASSERT_EQ(queries.size(), 5u);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[0], u"14"_s);
     EXPECT_EQ(queries.at(u"qryUnion"_s)[0], u"15"_s);
     EXPECT_EQ(queries.at(u"qryDelete"_s)[0], u"11"_s);
+    EXPECT_EQ(queries.at(u"qryPassThrough"_s)[0], u"13"_s);
+    EXPECT_EQ(queries.at(u"qryBulk"_s)[0], u"13"_s);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[1].size(), 15);
     EXPECT_EQ(queries.at(u"qrySelect"_s)[1].right(1), u"0"_s);
     // No specifications stored yet: nothing, and no relationships.

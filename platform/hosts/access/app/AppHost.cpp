@@ -272,6 +272,7 @@ void AppHost::openWith(const QString& password)
         jet::OpenOptions options;
         options.password = password;
         options.user = m_state->user;
+        options.exclusive = m_state->request.exclusive;
         file = jet::JetFile::open(path, engineOf(m_state->major), options);
     }
     m_state->databasePassword = password;

@@ -23,6 +23,7 @@ struct StartRequest {
     QString user;       // /user
     QString password;   // /pwd: kept in the instance, never shown or stored
     bool noStartup = false;
+    bool exclusive = false;  // /excl: the file is opened for this instance alone
 };
 
 struct OpenDesign;

@@ -37,6 +37,10 @@ std::optional<StartRequest> parseStartArguments(const QStringList& arguments)
             request.noStartup = true;
             continue;
         }
+        if (name == u"excl"_s) {
+            request.exclusive = true;
+            continue;
+        }
         QString* target = name == u"wrkgrp"_s ? &request.workgroup
                           : name == u"user"_s ? &request.user
                           : name == u"pwd"_s  ? &request.password

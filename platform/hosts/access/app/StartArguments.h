@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the Access programs: the database path, then only
-// the switches /wrkgrp <file>, /user <name>, /pwd <password> and
-// /nostartup (case-blind), each at most once. A switch is "/" and a bare
+// the switches /wrkgrp <file>, /user <name>, /pwd <password>, /nostartup
+// and /excl (case-blind), each at most once. A switch is "/" and a bare
 // word; "/" followed by anything with a folder separator or a dot is a path. Anything else (an unknown
 // switch, a repeated one, a second path, a missing value, or a value that
 // is itself a switch) is refused, so that no switch can be smuggled in

@@ -189,8 +189,8 @@ ComPtr<Properties> DaoDatabase::GetProperties()
             {QStringLiteral("QueryTimeout"), 3, 60},
             {QStringLiteral("Version"), 12, self->Version()},
             {QStringLiteral("RecordsAffected"), 4, 0},
-            {QStringLiteral("ReplicaID"), 15, QString()},
-            {QStringLiteral("DesignMasterID"), 15, QString()},
+            {QStringLiteral("ReplicaID"), 15, file.replicaMark(QStringLiteral("ReplicaID"))},
+            {QStringLiteral("DesignMasterID"), 15, file.replicaMark(QStringLiteral("DesignMasterID"))},
         };
     };
     return com::make<PropertyList>(owner);
@@ -199,6 +199,16 @@ ComPtr<Properties> DaoDatabase::GetProperties()
 ComPtr<Property> DaoDatabase::CreateProperty(const Variant& name, const Variant& type, const Variant& value, const Variant&)
 {
     return newProperty(name, type, value, kObject);
+}
+
+QString DaoDatabase::ReplicaID()
+{
+    return guarded(kObject, [&] { return m_state->open().replicaMark(QStringLiteral("ReplicaID")); });
+}
+
+QString DaoDatabase::DesignMasterID()
+{
+    return guarded(kObject, [&] { return m_state->open().replicaMark(QStringLiteral("DesignMasterID")); });
 }
 
 QString DaoDatabase::Connect()

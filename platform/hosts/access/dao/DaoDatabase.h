@@ -39,9 +39,10 @@ public:
     QString Connect() override;
     bool Updatable() override;
     QString Version() override;
-    // Replication is not offered: no database is a replica or design master.
-    QString ReplicaID() override { return {}; }
-    QString DesignMasterID() override { return {}; }
+    // Replication is not offered: these read the file's replication marks
+    // (JetFile::markReplica), empty for every database not marked.
+    QString ReplicaID() override;
+    QString DesignMasterID() override;
     void NewPassword(const QString& oldPassword, const QString& newPassword) override;
 
 private:

@@ -148,6 +148,8 @@ struct _QueryDef : com::IDispatch {
     virtual com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type,
                                                  const com::Variant& value, const com::Variant& ddl) = 0;
     virtual void Close() = 0;
+    virtual bool ReturnsRecords() = 0;
+    virtual void SetReturnsRecords(bool returnsRecords) = 0;
 };
 
 struct QueryDefs : com::IDispatch {

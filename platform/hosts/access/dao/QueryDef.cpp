@@ -45,7 +45,9 @@ const InterfaceTable<_QueryDef>& QueryDef::dispatchTable()
             .method(QStringLiteral("CreateProperty"), 8, &_QueryDef::CreateProperty,
                     {optional(QStringLiteral("Name")), optional(QStringLiteral("Type")), optional(QStringLiteral("Value")),
                      optional(QStringLiteral("DDL"))})
-            .method(QStringLiteral("Close"), 9, &_QueryDef::Close);
+            .method(QStringLiteral("Close"), 9, &_QueryDef::Close)
+            .propget(QStringLiteral("ReturnsRecords"), 10, &_QueryDef::ReturnsRecords)
+            .propput(QStringLiteral("ReturnsRecords"), 10, &_QueryDef::SetReturnsRecords);
     return table;
 }
 
@@ -60,6 +62,7 @@ void QueryDef::store(const jet::QueryDef& def)
         if (!m_state->database) {
             jet::QueryDef held = def;
             held.type = def.sql.isEmpty() ? 0 : jet::SqlText::queryType(def.sql, def.connect);
+            if (held.type == 112 && m_state->def.type == 144) held.type = 144;
             m_state->def = held;
             return;
         }
@@ -120,6 +123,32 @@ void QueryDef::SetMaxRecords(int32_t count)
     jet::QueryDef d = current();
     d.maxRecords = count;
     store(d);
+}
+
+namespace {
+bool returnsRecordsOf(int type)
+{
+    return type == 0 || type == 16 || type == 128 || type == 112;
+}
+}  // namespace
+
+bool QueryDef::ReturnsRecords()
+{
+    return returnsRecordsOf(current().type);
+}
+
+void QueryDef::SetReturnsRecords(bool returnsRecords)
+{
+    guarded(kObject, [&] {
+        if (m_state->database) {
+            m_state->database->open().setReturnsRecords(current().name, returnsRecords);
+            return;
+        }
+        jet::QueryDef& held = m_state->def;
+        if (returnsRecordsOf(held.type) == returnsRecords) return;
+        if (held.type != 112 && held.type != 144) throw jet::JetError(3251);
+        held.type = returnsRecords ? 112 : 144;
+    });
 }
 
 int16_t QueryDef::ODBCTimeout()
@@ -204,7 +233,7 @@ ComPtr<Properties> QueryDef::GetProperties()
             {QStringLiteral("SQL"), 12, q.sql},
             {QStringLiteral("Updatable"), 1, -1},
             {QStringLiteral("Connect"), 12, q.connect},
-            {QStringLiteral("ReturnsRecords"), 1, (q.type == 0 || q.type == 16 || q.type == 128 || q.type == 112) ? -1 : 0},
+            {QStringLiteral("ReturnsRecords"), 1, returnsRecordsOf(q.type) ? -1 : 0},
             {QStringLiteral("ODBCTimeout"), 3, q.odbcTimeout},
             {QStringLiteral("MaxRecords"), 4, q.maxRecords},
             {QStringLiteral("FailOnError"), 1, 0},

@@ -2,7 +2,9 @@
 // A DAO QueryDef. CreateQueryDef with a name stores the query at once; one
 // without a name is a temporary query held here. A stored query's members
 // read the file; setting SQL, Connect, MaxRecords or ODBCTimeout writes at
-// once (3129 for a text that is no query), setting Name renames it. Queries
+// once (3129 for a text that is no query), setting Name renames it.
+// ReturnsRecords False makes a pass-through query Type 144 (3251 on a query
+// of another kind whose type says otherwise). Queries
 // are never run. Fields are the output columns of a SELECT text, resolved
 // against the stored tables: a column of a table reports that field's type
 // and its user-defined properties as inherited; an expression is Text.
@@ -33,6 +35,8 @@ public:
     com::ComPtr<Property> CreateProperty(const com::Variant& name, const com::Variant& type, const com::Variant& value,
                                          const com::Variant& ddl) override;
     void Close() override {}
+    bool ReturnsRecords() override;
+    void SetReturnsRecords(bool returnsRecords) override;
 
 private:
     jet::QueryDef current() const;

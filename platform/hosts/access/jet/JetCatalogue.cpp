@@ -171,7 +171,8 @@ QueryDef JetFile::query(const QString& name) const
 void JetFile::createQuery(const QueryDef& q)
 {
     checkNewObjectName(q.name);
-    const int type = SqlText::queryType(q.sql, q.connect);
+    int type = SqlText::queryType(q.sql, q.connect);
+    if (type == 112 && q.type == 144) type = 144;
     change([&] {
         const qint64 id = insertObject(QStringLiteral("Tables"), q.name, 5, 0, QVariant(), QVariant(), QVariant());
         Statement::run(m_db,
@@ -185,7 +186,8 @@ void JetFile::createQuery(const QueryDef& q)
 void JetFile::setQuery(const QString& name, const QString& sql, const QString& connect, int maxRecords, int odbcTimeout)
 {
     const QueryDef q = query(name);
-    const int type = SqlText::queryType(sql, connect);
+    int type = SqlText::queryType(sql, connect);
+    if (type == 112 && q.type == 144) type = 144;
     if (odbcTimeout < 0 || maxRecords < 0) throw JetError(3001);
     if (q.sql == sql && q.connect == connect && q.maxRecords == maxRecords && q.odbcTimeout == odbcTimeout) return;
     change([&] {
@@ -194,6 +196,21 @@ void JetFile::setQuery(const QString& name, const QString& sql, const QString& c
                        QStringLiteral("UPDATE MSysKxQueries SET SQL = ?, Type = ?, Connect = ?, MaxRecords = ?,"
                                       " ODBCTimeout = ? WHERE ObjectId = ?"),
                        {sql, type, connect.isEmpty() ? QVariant() : QVariant(connect), maxRecords, odbcTimeout, id});
+        touch(id);
+    });
+}
+
+void JetFile::setReturnsRecords(const QString& name, bool returnsRecords)
+{
+    const QueryDef q = query(name);
+    const bool passThrough = q.type == 112 || q.type == 144;
+    const bool returns = q.type == 0 || q.type == 16 || q.type == 128 || q.type == 112;
+    if (returns == returnsRecords) return;
+    if (!passThrough) throw JetError(3251);
+    change([&] {
+        const qint64 id = objectId(q.name);
+        Statement::run(m_db, QStringLiteral("UPDATE MSysKxQueries SET Type = ? WHERE ObjectId = ?"),
+                       {returnsRecords ? 112 : 144, id});
         touch(id);
     });
 }

@@ -638,6 +638,21 @@ QList<Property> JetFile::properties(qint64 id, const QString& item) const
     return list;
 }
 
+QString JetFile::replicaMark(const QString& name) const
+{
+    return builtin(objectId(QStringLiteral("MSysDb")), QString(), name).toString();
+}
+
+void JetFile::markReplica(const QString& replicaId, const QString& designMasterId)
+{
+    const qint64 id = objectId(QStringLiteral("MSysDb"));
+    change([&] {
+        putBuiltin(id, QString(), QStringLiteral("ReplicaID"), 15, replicaId);
+        putBuiltin(id, QString(), QStringLiteral("DesignMasterID"), 15, designMasterId);
+        touch(id);
+    });
+}
+
 void JetFile::appendProperty(qint64 id, const QString& item, const Property& p)
 {
     if (!validName(p.name)) throw JetError(3125, p.name);

@@ -68,7 +68,7 @@ struct TableDef {
 struct QueryDef {
     QString name;
     QString sql;
-    int type = 0;  // from the text (SqlText::queryType)
+    int type = 0;  // from the text (SqlText::queryType); 144 a pass-through returning no records
     QString connect;
     int maxRecords = 0;
     int odbcTimeout = 60;
@@ -184,6 +184,14 @@ public:
     void setProperty(qint64 objectId, const QString& item, const QString& name, const QVariant& value);
     void deleteProperty(qint64 objectId, const QString& item, const QString& name);
 
+    // Replication marks: the ReplicaID and DesignMasterID a database reports
+    // (GUID texts, "" for an ordinary database). Files are never replicated
+    // here; markReplica stores the two marks (built-in properties of the
+    // database, apart from its user-defined ones) so that a test can make a
+    // replica or a design master; two empty texts make it ordinary again.
+    QString replicaMark(const QString& name) const;  // "ReplicaID" or "DesignMasterID"
+    void markReplica(const QString& replicaId, const QString& designMasterId);
+
     // Rows of user tables. insertRow checks every value first (FieldValue)
     // and numbers an auto-increment field itself; 3027 on a system table or
     // a read-only file; 3022 for a duplicate in a unique index.
@@ -207,7 +215,12 @@ public:
     bool hasQuery(const QString& name) const;
     QueryDef query(const QString& name) const;
     void createQuery(const QueryDef& query);
+    // A pass-through query keeps whether it returns records (112 or 144)
+    // across a change of its text; any other query has no such choice.
     void setQuery(const QString& name, const QString& sql, const QString& connect, int maxRecords, int odbcTimeout);
+    // ReturnsRecords of a pass-through query: False stores type 144, True
+    // 112; for another query 3251, unless it asks for what the type gives.
+    void setReturnsRecords(const QString& name, bool returnsRecords);
     void deleteQuery(const QString& name);
     // Renames a table or query (3012 taken, 3125 bad name).
     void renameObject(const QString& name, const QString& newName);

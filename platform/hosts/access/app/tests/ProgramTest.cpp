@@ -8,6 +8,8 @@
 #include "AppHost.h"
 #include "DesignObject.h"
 #include "DesignStore.h"
+#include "JetError.h"
+#include "LockFile.h"
 #include "PropertyTable.h"
 #include "RelationshipsWindow.h"
 #include "Statement.h"
@@ -278,6 +280,7 @@ TEST_F(Program, CommandLinesOutsideTheSwitchesAreRefused)
         {u"\"%1\" /NOSTARTUP /user Admin /pwd \"\""_s.arg(mdb), true},
         {u"\"%1\" /x"_s.arg(mdb), false},
         {u"\"%1\" /nostartup /nostartup"_s.arg(mdb), false},
+        {u"\"%1\" /excl /EXCL"_s.arg(mdb), false},
         {u"\"%1\" /user"_s.arg(mdb), false},
         {u"\"%1\" /user /nostartup"_s.arg(mdb), false},  // a value that is a switch
         {u"\"%1\" other.mdb"_s.arg(mdb), false},
@@ -296,6 +299,26 @@ TEST_F(Program, CommandLinesOutsideTheSwitchesAreRefused)
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages[0].contains(u"command line"_s));
         }
+        kxtest::waitForExit(pi.hProcess);
+    }
+}
+
+TEST_F(Program, ExclHoldsTheFileForTheInstanceAlone)
+{
+    const QString mdb = folder.database(u"Excl.mdb"_s);
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive);
+        auto pi = start(9, u"\"%1\"%2"_s.arg(mdb, exclusive ? u" /excl"_s : QString()));
+        ASSERT_TRUE(waitFor(mdb));
+        EXPECT_EQ(jet::LockFile::heldExclusively(mdb), exclusive);
+        // A second user of the file is refused only while one holds it alone.
+        const auto openShared = [&] { jet::JetFile::open(mdb, jet::Engine::Dao36, jet::OpenOptions{}); };
+        if (exclusive) {
+            EXPECT_THROW(openShared(), jet::JetError);
+        } else {
+            EXPECT_NO_THROW(openShared());
+        }
+        os::TerminateProcess(pi.hProcess, 0);
         kxtest::waitForExit(pi.hProcess);
     }
 }

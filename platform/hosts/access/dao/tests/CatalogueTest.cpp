@@ -201,8 +201,27 @@ TEST_P(CatalogueTest, StoredQueriesKeepTheirTextAndType)
     auto pass = db->CreateQueryDef(Variant(u"qryPass"_s), Variant(u"exec sp_who"_s.prepend(u"SELECT 1; "_s)));
     pass->SetConnect(u"ODBC;DSN=Server"_s);
     EXPECT_EQ(pass->Type(), 112);
+    EXPECT_TRUE(pass->ReturnsRecords());
+    // A pass-through query that returns no records is type 144, and stays so
+    // when its text changes; only a pass-through query has the choice.
+    pass->SetReturnsRecords(false);
+    EXPECT_EQ(pass->Type(), 144);
+    pass->SetSQL(u"exec sp_lock"_s);
+    EXPECT_EQ(pass->Type(), 144);
+    EXPECT_EQ(pass->GetProperties()->Item(Variant(u"ReturnsRecords"_s))->Value().boolVal(), VARIANT_FALSE);
+    EXPECT_EQ(daoErrorOf([&] { db->GetQueryDefs()->Item(Variant(u"qryDedudivUnion"_s))->SetReturnsRecords(false); }),
+              3251);
+    EXPECT_NO_THROW(db->GetQueryDefs()->Item(Variant(u"qryRenamed"_s))->SetReturnsRecords(false));
+    auto bulk = db->CreateQueryDef(Variant(u"qryBulk"_s), Variant(u"SELECT 1"_s));
+    bulk->SetConnect(u"ODBC;DSN=Server"_s);
+    bulk->SetReturnsRecords(false);
+    bulk->SetReturnsRecords(true);
+    EXPECT_EQ(bulk->Type(), 112);
+    bulk->SetReturnsRecords(false);
     db->Close();
     db = reopen(u"queries.mdb"_s);
+    EXPECT_EQ(db->GetQueryDefs()->Item(Variant(u"qryPass"_s))->Type(), 144);
+    db->GetQueryDefs()->Delete(u"qryBulk"_s);
     EXPECT_EQ(db->GetQueryDefs()->Item(Variant(u"qryRenamed"_s))->SQL(), u"DELETE * FROM tblDedudiv"_s);
     EXPECT_EQ(db->GetQueryDefs()->Count(), 10);
 
@@ -346,6 +365,21 @@ TEST_P(CatalogueTest, DatabasePropertiesAreStoredWithTheDatabase)
     EXPECT_EQ(db->Name(), path(u"props.mdb"_s));
     // Late-bound, as the drivers read them.
     EXPECT_EQ(getProperty(db.get(), "ReplicaID").bstrVal(), QString());
+    // A replica's marks, as a test sets them: read by both members, late
+    // bound and through Properties; kept apart from the user-defined ones.
+    db->Close();
+    {
+        jet::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        jet::JetFile::open(path(u"props.mdb"_s), GetParam(), exclusive)
+            ->markReplica(u"{11111111-2222-3333-4444-555555555555}"_s, u"{66666666-2222-3333-4444-555555555555}"_s);
+    }
+    db = reopen(u"props.mdb"_s);
+    EXPECT_EQ(db->ReplicaID(), u"{11111111-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(getProperty(db.get(), "DesignMasterID").bstrVal(), u"{66666666-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(db->GetProperties()->Item(Variant(u"ReplicaID"_s))->Value().bstrVal(),
+              u"{11111111-2222-3333-4444-555555555555}"_s);
+    EXPECT_EQ(db->GetProperties()->Item(Variant(u"AccessVersion"_s))->Value().bstrVal().left(2), u"08"_s);
     const Variant p = getProperty(getProperty(db.get(), "Properties").dispatchVal(), "Item", Variant(u"SccPath"_s));
     EXPECT_EQ(getProperty(p.dispatchVal(), "Value").bstrVal(), u"$/Project"_s);
     EXPECT_EQ(getProperty(p.dispatchVal(), "Type").i2Val(), 10);

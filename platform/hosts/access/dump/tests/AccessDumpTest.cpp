@@ -1,0 +1,162 @@
+// The canonical text of Access files: equal for the same content whatever
+// its stamps and storage order, different for any change a user could make,
+// and the tool prints it.
+#include "AccessDump.h"
+
+#include "JetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using acc::dump::dumpPath;
+
+namespace {
+
+class AccessDump : public ::testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir.filePath(name); }
+
+    // A database with a table of two rows, a query and a user property.
+    QString database(const QString& name)
+    {
+        const QString path = pathOf(name);
+        auto file = jet::JetFile::create(path, jet::Format::Jet4, {});
+        jet::TableDef t;
+        t.name = u"Customers"_s;
+        jet::FieldDef id;
+        id.name = u"ID"_s;
+        id.type = 4;
+        jet::FieldDef text;
+        text.name = u"Name"_s;
+        t.fields = {id, text};
+        file->appendTable(t);
+        file->insertRow(u"Customers"_s, {{u"ID"_s, 1}, {u"Name"_s, u"Customer \"One\"\r\nLine"_s}});
+        file->insertRow(u"Customers"_s, {{u"ID"_s, 2}, {u"Name"_s, u"Caf\u00e9"_s}});
+        jet::QueryDef q;
+        q.name = u"qryCustomers"_s;
+        q.sql = u"SELECT * FROM Customers;"_s;
+        file->createQuery(q);
+        file->appendProperty(file->objectId(u"Customers"_s), {}, {u"Description"_s, 10, u"All customers"_s});
+        return path;
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static std::unique_ptr<jet::JetFile> open(const QString& path)
+    {
+        return jet::JetFile::open(path, jet::Engine::Dao36, false);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AccessDump, ADatabaseGivesItsCatalogueQueriesPropertiesAndRows)
+{
+    const QStringList lines = dumpPath(database(u"Orders.mdb"_s));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], u"file \"Orders.mdb\""_s);
+    EXPECT_EQ(lines[1], u"format Jet4"_s);
+    const QString text = lines.join(u'\n');
+    for (const QString& expected :
+         {u"table \"MSysObjects\" (Id, ParentId, Name, Type, Flags, Connect"_s, u"\"qryCustomers\""_s,
+          u"\"SELECT * FROM Customers;\""_s, u"\"All customers\""_s, u"\"Customer \\\"One\\\"\\r\\nLine\""_s,
+          u"\"Caf\u00e9\""_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(text.contains(u"DateCreate"_s));
+    EXPECT_FALSE(text.contains(u"DateUpdate"_s));
+}
+
+// Each change a user could make shows; a change undone, or stamps alone, do not.
+TEST_F(AccessDump, TheSameContentGivesTheSameTextAndEveryChangeADifferentOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(jet::JetFile&)> change;
+        bool differs;
+    };
+    const std::vector<Case> cases{
+        {"nothing but the stamps", [](jet::JetFile& f) { f.touch(f.objectId(u"Customers"_s)); }, false},
+        {"a value changed and changed back",
+         [](jet::JetFile& f) {
+             f.setQuery(u"qryCustomers"_s, u"SELECT ID FROM Customers;"_s, {}, 0, 60);
+             f.setQuery(u"qryCustomers"_s, u"SELECT * FROM Customers;"_s, {}, 0, 60);
+         },
+         false},
+        {"a query's text", [](jet::JetFile& f) { f.setQuery(u"qryCustomers"_s, u"SELECT ID FROM Customers;"_s, {}, 0, 60); },
+         true},
+        {"a property's value",
+         [](jet::JetFile& f) { f.setProperty(f.objectId(u"Customers"_s), {}, u"Description"_s, u"Clients"_s); }, true},
+        {"a row", [](jet::JetFile& f) { f.insertRow(u"Customers"_s, {{u"ID"_s, 3}, {u"Name"_s, u"Three"_s}}); }, true},
+        {"the case of a value",
+         [](jet::JetFile& f) { f.setProperty(f.objectId(u"Customers"_s), {}, u"Description"_s, u"All Customers"_s); },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = database(u"Case%1.mdb"_s.arg(++n));
+        const QStringList before = dumpPath(path);
+        c.change(*open(path));
+        const QStringList after = dumpPath(path);
+        EXPECT_EQ(before != after, c.differs);
+        // Dumping changes nothing.
+        EXPECT_EQ(dumpPath(path), after);
+    }
+}
+
+TEST_F(AccessDump, AFolderGivesEachFileByNameAndAPageByItsBytes)
+{
+    QDir(dir.path()).mkpath(u"Pages"_s);
+    database(u"B.mdb"_s);
+    const QByteArray page = "<html>\r\n<body>Customer</body>\r\n</html>\r\n\x93quoted\x94";
+    writeBytes(pathOf(u"Pages/Customers.htm"_s), page);
+    writeBytes(pathOf(u"B.ldb"_s), "lock");
+    database(u"A.mdb"_s);
+    const QStringList lines = dumpPath(dir.path());
+    QStringList files;
+    for (const QString& l : lines)
+        if (l.startsWith(u"file "_s)) files << l;
+    EXPECT_EQ(files, (QStringList{u"file \"A.mdb\""_s, u"file \"B.mdb\""_s, u"file \"Pages/Customers.htm\""_s}));
+    const qsizetype at = lines.indexOf(u"file \"Pages/Customers.htm\""_s);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines[at + 1], u"bytes %1"_s.arg(page.size()));
+    QByteArray read;
+    for (qsizetype i = at + 2; i < lines.size(); ++i)
+        read += QByteArray::fromHex(lines[i].mid(11).remove(u' ').toLatin1());
+    EXPECT_EQ(read, page);
+    // The two databases hold the same content under other names.
+    const qsizetype a = lines.indexOf(u"file \"A.mdb\""_s), b = lines.indexOf(u"file \"B.mdb\""_s);
+    EXPECT_EQ(lines.mid(a + 1, b - a - 1), lines.mid(b + 1, at - b - 1));
+}
+
+TEST_F(AccessDump, TheToolPrintsTheTextAndNamesWhatItCannotRead)
+{
+    const QString path = database(u"Tool.mdb"_s);
+    QProcess p;
+    p.start(QStringLiteral(KX_ACCDUMP), {path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), dumpPath(path).join(u'\n') + u'\n');
+
+    const QString missing = pathOf(u"Missing.mdb"_s);
+    p.start(QStringLiteral(KX_ACCDUMP), {missing});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(missing));
+    EXPECT_THROW(dumpPath(missing), acc::dump::DumpError);
+
+    p.start(QStringLiteral(KX_ACCDUMP), {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+}
+
+}  // namespace
