@@ -3,12 +3,12 @@
 // thread only while an application object exists: ensureApplication makes
 // a QCoreApplication for the rest of the program when it has none, so a
 // program that needs a QApplication makes its own before its first server.
+// The loop is the thread's own (exec), so stopping it is QThread's quit,
+// safe from any thread and before or after the loop starts; nothing reaches
+// the loop's dispatcher once the thread may have ended and deleted it.
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
-
-#include <atomic>
 
 namespace kxtest {
 
@@ -25,19 +25,12 @@ public:
 
     void stopLoop()
     {
-        m_quit = true;
-        if (QAbstractEventDispatcher* d = eventDispatcher()) d->wakeUp();
+        quit();
         wait();
     }
 
 protected:
-    void run() override
-    {
-        while (!m_quit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-private:
-    std::atomic<bool> m_quit{false};
+    void run() override { exec(); }
 };
 
 }  // namespace kxtest
