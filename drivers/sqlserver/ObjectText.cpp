@@ -251,10 +251,12 @@ void executeGuarded(const Target& t, const QString& useLine, const QString& scri
 
 
 // The batches of a text that holds "GO" lines (a numbered group, a view
-// with its column grants) as the server keeps them: Get writes an empty
-// line on each side of a "GO" line between members, which are no part of
-// the members; sent back as they stand, every save would add them to the
-// stored texts. A text without "GO" lines is sent as it is.
+// with its column grants) as the server keeps them: Get writes a "GO" line
+// after each member and an empty line after that, which are no part of the
+// next member; sent back as it stands, every save would add it to the
+// stored texts. A member's own line ends, its last one included, stay as
+// they are (a batch is sent and kept without a line end after its last
+// line). A text without "GO" lines is sent as it is.
 QString asStored(const QString& text)
 {
     const QStringList lines = text.split(kCrLf);
@@ -268,7 +270,6 @@ QString asStored(const QString& text)
     for (size_t i = 0; i < batches.size(); ++i) {
         QStringList& b = batches[i];
         if (i > 0 && !b.isEmpty() && b.first().isEmpty()) b.removeFirst();
-        if (!b.isEmpty() && b.last().isEmpty()) b.removeLast();
         if (!b.isEmpty()) out << b.join(kCrLf);
     }
     return out.join(kCrLf + u"GO"_s + kCrLf);

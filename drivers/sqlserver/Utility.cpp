@@ -165,8 +165,10 @@ QString GetText(kxlib::IODBCConnection* connection, const QString& database, int
             const com::Variant piece = rows->Value(row, 3);
             if (!piece.isNull()) text += com::vb::CStr(piece);
         }
+        // The text comes back as the server keeps it, line ends and all: the
+        // line end before a GO line is the separator's, a member's own last
+        // line end stays in front of it.
         if (separated) text += kLineBreak + u"GO"_s;
-        if (text.endsWith(kLineBreak)) text.chop(2);
         return text;
     });
 }

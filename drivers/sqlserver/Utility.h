@@ -46,8 +46,9 @@ void GetColumnNames(kxlib::IODBCConnection* connection, const QString& database,
                     QStringList& columnNames, int32_t& count);
 
 // The source text of an object from syscomments: the rows of each member of
-// a numbered group joined, members separated by a "GO" line; "(encrypted)"
-// for an encrypted object; empty without rows. One trailing CR LF is cut.
+// a numbered group joined, members separated by a "GO" line and an empty
+// line after it; "(encrypted)" for an encrypted object; empty without rows.
+// A text is returned as stored, its line ends (or their absence) kept.
 QString GetText(kxlib::IODBCConnection* connection, const QString& database, int32_t objectId);
 
 // The column of a column's own check constraint (sysconstraints.colid), or

@@ -299,13 +299,20 @@ com::ComPtr<IODBCResultSet> ODBCConnection::Execute(const QString& sql)
 
 QStringList ODBCConnection::SplitBatches(const QString& sql)
 {
-    QStringList batches{QString()};
+    // The lines of a batch are joined by CR LF and its last line gets none:
+    // the server keeps a batch as sent, so a text created by a batch comes
+    // back with exactly the bytes it was sent with.
+    QStringList batches;
+    QStringList lines;
     for (const QString& line : sql.split(kCrLf)) {
-        if (trimSpaces(line).compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0)
-            batches.append(QString());
-        else
-            batches.back() += line + kCrLf;
+        if (trimSpaces(line).compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
+            batches.append(lines.join(kCrLf));
+            lines.clear();
+        } else {
+            lines.append(line);
+        }
     }
+    batches.append(lines.join(kCrLf));
     return batches;
 }
 

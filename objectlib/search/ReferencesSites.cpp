@@ -81,7 +81,10 @@ QString References::GetSiteName(int32_t segment)
                 t = name + u'(' + QString::number(s.ObjectName) + u')' + joint + t;
                 break;
             case kxSegTypeNamed:
-                t = name + QStringLiteral("(\"") + text(s.ObjectName) + QStringLiteral("\")") + joint + t;
+                // A quote inside the name is doubled, so the key reads back
+                // as one name: Tables("dbo.""Order Details""").
+                t = name + QStringLiteral("(\"") + QString(text(s.ObjectName)).replace(u'"', QStringLiteral("\"\"")) +
+                    QStringLiteral("\")") + joint + t;
                 break;
             default:
                 zkhandler::RaiseInvalidCaseSelector(com::Variant(int(s.segType())));

@@ -67,13 +67,14 @@ TEST_F(SqlCatalogueTest, ColumnNamesInColumnOrderFromIndexOne)
 TEST_F(SqlCatalogueTest, SourceTextsOfObjects)
 {
     EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Single"_s)),
-              u"CREATE PROCEDURE Single AS\r\nSELECT 1"_s);
+              u"CREATE PROCEDURE Single AS\r\nSELECT 1\r\n"_s)
+        << "as stored: the script's line end before its GO line is kept";
     EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Grouped"_s)),
               u"CREATE PROCEDURE Grouped;1 AS\r\nSELECT 1\r\n\r\nGO\r\n\r\nCREATE PROCEDURE Grouped;2 AS\r\nSELECT 2\r\n\r\nGO"_s)
         << "each member as stored (with its own line end), a GO line after each";
     // A text longer than one catalogue row comes back joined, without
     // separators.
-    EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Long"_s)), longText());
+    EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Long"_s)), longText() + u"\r\n"_s);
     EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Hidden"_s)), u"(encrypted)"_s);
     EXPECT_EQ(Utility::GetText(connection.get(), u"Shop"_s, idOf(u"Empty"_s)), QString()) << "a table has no text";
 }

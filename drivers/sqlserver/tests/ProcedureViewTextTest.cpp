@@ -46,16 +46,17 @@ TEST_F(ProcedureViewTextTest, AViewsTextEndsWithItsColumnGrantsAndAGoLine)
     const auto sales = object<kxsq70::View>(u"Views"_s, u"dbo.Sales"_s);
     ASSERT_TRUE(sales);
     const QString definition = u"CREATE VIEW Sales AS SELECT Region, Total, Qty FROM Orders"_s;
-    EXPECT_EQ(sales->Text(), definition + u"\r\nGO"_s) << "no column-level permission: the GO line alone";
+    // The text as stored (its script's line end kept), then the GO line.
+    EXPECT_EQ(sales->Text(), definition + u"\r\n\r\nGO"_s) << "no column-level permission: the GO line alone";
     // Region and Qty are columns 1 and 3: bitmap 0A. A whole-view grant and a
     // column denial (a column grant in 6.5, which has no DENY) beside it; the
     // whole-view one stays out of the text.
     run(quotedNamesOn() + "USE Shop\r\nGRANT SELECT ON Sales (Region, Qty) TO clerk\r\nGRANT SELECT ON Sales TO fred\r\n" +
         (kxsq70::k65 ? "GRANT" : "DENY") + " UPDATE ON Sales (Total) TO " + sqlName("sales team") + "\r\n");
     const QStringList lines = sales->Text().split(u"\r\n"_s);
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines.mid(0, 2), (QStringList{definition, u"GO"_s}));
-    const QStringList grants = lines.mid(2);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{definition, QString(), u"GO"_s}));
+    const QStringList grants = lines.mid(3);
     // Each statement: an empty line, the statement, GO; rows in server order.
     ASSERT_EQ(grants.size(), 6) << grants.join(u" / "_s).toStdString();
     QStringList statements{grants[1], grants[4]};

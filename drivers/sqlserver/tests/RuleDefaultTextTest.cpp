@@ -54,7 +54,7 @@ TEST_F(RuleDefaultTextTest, TheRuleScriptUnbindsDropsCreatesAndBindsEachUnderIts
 {
     const auto r = object<kxsq70::Rule>(u"Rules"_s, u"dbo.r"_s);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'"_s);
+    EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'\r\n"_s);
     const QStringList before = bindings();
     ASSERT_EQ(before, (QStringList{u"zip_code|r"_s, u"dbo.Order Details.Unit Price|d"_s, u"fred.Orders.Zip|r"_s}));
     const QString text = u"CREATE RULE r AS @zip LIKE '[0-9][0-9]%'"_s;
@@ -81,7 +81,7 @@ TEST_F(RuleDefaultTextTest, AnAmbiguousTableOfAnotherOwnerRefusesEveryoneButTheD
                          "by a user having sysadmin privileges."_s);
     EXPECT_TRUE(e.description.contains(projectName() + u".Rule.Text"_s)) << e.description.toStdString();
     EXPECT_EQ(bindings(), before);
-    EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'"_s);
+    EXPECT_EQ(r->Text(), u"CREATE RULE r AS @zip LIKE '[0-9]%'\r\n"_s);
 }
 
 TEST_F(RuleDefaultTextTest, ADefaultBoundToADelimitedColumnIsBoundAgain)

@@ -424,7 +424,7 @@ TEST_F(SqlTableKeysTest, EachTableListsItsOwnTriggers)
     const auto trg = table(u"dbo.T"_s)->Triggers()->Item(com::Variant(u"TRG"_s));
     ASSERT_TRUE(trg);
     EXPECT_EQ(trg->Owner(), u"dbo"_s);
-    EXPECT_EQ(trg->getText(), u"CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1"_s);
+    EXPECT_EQ(trg->getText(), u"CREATE TRIGGER trg ON dbo.T FOR INSERT AS SELECT 1\r\n"_s);
     EXPECT_EQ(table(u"fred.F"_s)->Triggers()->Item(com::Variant(u"ftrg"_s))->Owner(), u"fred"_s);
     EXPECT_EQ(log->Count(), 0);
 }

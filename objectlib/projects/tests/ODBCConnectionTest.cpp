@@ -95,14 +95,19 @@ TEST(ODBCConnectionBatches, ScriptsSplitAtGoLinesOnly)
         QString script;
         QStringList batches;
     } cases[] = {
-        {u"A\r\ngo\r\nB"_s, {u"A\r\n"_s, u"B\r\n"_s}},
-        {u"A\r\n  GO  \r\nB"_s, {u"A\r\n"_s, u"B\r\n"_s}},
-        {u"A\r\nGO;\r\nB"_s, {u"A\r\nGO;\r\nB\r\n"_s}},
-        {u"A\r\n\tGO\r\nB"_s, {u"A\r\n\tGO\r\nB\r\n"_s}},
-        {u"A\r\nGO 2\r\nB"_s, {u"A\r\nGO 2\r\nB\r\n"_s}},
-        {u"A\nGO\nB"_s, {u"A\nGO\nB\r\n"_s}},  // a lone LF does not split
+        {u"A\r\ngo\r\nB"_s, {u"A"_s, u"B"_s}},
+        {u"A\r\n  GO  \r\nB"_s, {u"A"_s, u"B"_s}},
+        {u"A\r\nGO;\r\nB"_s, {u"A\r\nGO;\r\nB"_s}},
+        {u"A\r\n\tGO\r\nB"_s, {u"A\r\n\tGO\r\nB"_s}},
+        {u"A\r\nGO 2\r\nB"_s, {u"A\r\nGO 2\r\nB"_s}},
+        {u"A\nGO\nB"_s, {u"A\nGO\nB"_s}},  // a lone LF does not split
         {u"GO\r\nGO"_s, {QString(), QString(), QString()}},
-        {QString(), {u"\r\n"_s}},
+        {QString(), {QString()}},
+        // A batch keeps its own line ends and gains none: not after its last
+        // line, nor after a last line that has none.
+        {u"A\nB"_s, {u"A\nB"_s}},
+        {u"A\r\n\r\nGO\r\nB\r\n"_s, {u"A\r\n"_s, u"B\r\n"_s}},
+        {u"A\r\nB\r\nGO"_s, {u"A\r\nB"_s, QString()}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kxlib::ODBCConnection::SplitBatches(c.script), c.batches) << c.script.toStdString();
@@ -137,7 +142,7 @@ TEST_F(ODBCConnectionTest, AFailingBatchRollsBackTheWholeScript)
     });
     EXPECT_EQ(e.number(), -32767);
     EXPECT_TRUE(message(e).contains(u"nosuch"_s));
-    EXPECT_TRUE(message(e).endsWith(kDiagnosticInfo + u"SQLExecDirect\r\n"_s + second + u"\r\n"_s))
+    EXPECT_TRUE(message(e).endsWith(kDiagnosticInfo + u"SQLExecDirect\r\n"_s + second))
         << message(e).toStdString();
     EXPECT_TRUE(e.description().contains(u"kxlib.ODBCConnection.ExecuteTransaction."_s));
     EXPECT_EQ(tableCount(*c, u"a"_s), 0);
@@ -271,7 +276,7 @@ TEST_F(ODBCConnectionServerTest, AFailingScriptLeavesNoTraceOfItsEarlierBatches)
         c->ExecuteTransaction(u"USE Shop\r\nGO\r\nCREATE TABLE a (x int)\r\nGO\r\nCREATE TABLE a (y int)"_s);
     });
     EXPECT_EQ(e.number(), -32767);
-    EXPECT_TRUE(message(e).endsWith(u"SQLExecDirect\r\nCREATE TABLE a (y int)\r\n"_s)) << message(e).toStdString();
+    EXPECT_TRUE(message(e).endsWith(u"SQLExecDirect\r\nCREATE TABLE a (y int)"_s)) << message(e).toStdString();
     EXPECT_EQ(c->Execute(u"USE Shop\r\nSELECT name FROM sysobjects WHERE name = 'a'"_s)->RowCount(), 0);
     c->ExecuteTransaction(u"USE Shop\r\nGO\r\nCREATE TABLE a (x int)"_s);
     EXPECT_EQ(c->Execute(u"USE Shop\r\nSELECT name FROM sysobjects WHERE name = 'a'"_s)->RowCount(), 1);

@@ -233,6 +233,24 @@ TEST_F(ReferencesViewTest, SiteNamesLeaveOutTransparentPropertiesAndOrderByLevel
     EXPECT_EQ(refs->SiteName(1), "Shop.Forms(\"Orders\").Sections(2)");
 }
 
+TEST_F(ReferencesViewTest, SiteKeysDoubleTheQuotesOfTheirNames)
+{
+    struct Case {
+        const char* name;
+        const char* site;
+    } cases[] = {
+        {"Orders", "Shop.Tables(\"Orders\")"},
+        {"Order Details", "Shop.Tables(\"Order Details\")"},
+        {"dbo.\"Order Details\"", "Shop.Tables(\"dbo.\"\"Order Details\"\"\")"},
+        {"\"", "Shop.Tables(\"\"\"\")"},
+        {"a\"\"b", "Shop.Tables(\"a\"\"\"\"b\")"},
+        {"[dbo].[Order Details]", "Shop.Tables(\"[dbo].[Order Details]\")"},
+    };
+    for (const Case& c : cases) add(site("Shop", "Tables", c.name, {}, "Name"), 0, com::Variant("x "));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(refs->SiteName(i), cases[i].site) << cases[i].name;
+}
+
 TEST_F(ReferencesViewTest, NewValuesMoveStatusAndShowTheirTexts)
 {
     add(site("Shop", "Forms", "Orders", {}, "Caption"), 0, com::Variant("Order     "));

@@ -131,3 +131,56 @@ TEST_F(DepotEndToEnd, RenamingThePublishedColumnAndTableAndUndoingGivesBackTheDa
     EXPECT_EQ(after, before) << "the database as it was, byte for byte:\n" << difference(before, after).constData();
     EXPECT_EQ(descriptions(), QStringList());
 }
+
+namespace {
+
+// Texts as an LF-only script leaves them: a procedure whose last line ends
+// with LF and a view whose text has no line end at all (the script ends
+// without one). "marker" stands in the texts only.
+const char kLines[] =
+    "CREATE DATABASE Lines\nGO\n"
+    "USE Lines\nGO\n"
+    "CREATE PROCEDURE Tally AS\nSELECT 'marker'\nGO\n"
+    "CREATE VIEW Tallies AS\nSELECT 'marker' AS Word";
+
+class LineEndsEndToEnd : public EndToEnd {
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        if (HasFatalFailure()) return;
+        run(kLines);
+    }
+};
+
+}  // namespace
+
+TEST_F(LineEndsEndToEnd, SavingAndUndoingTextsChangesOnlyTheirHits)
+{
+    const QByteArray before = dump(u"Lines"_s);
+    ASSERT_FALSE(before.startsWith("failed")) << before.constData();
+    ASSERT_TRUE(before.contains("SELECT 'marker' AS Word")) << before.constData();
+    addProject(u"Lines"_s, u"Lines"_s);
+
+    Criteria c;
+    c.operation = kxlib::kxOperationReplace;
+    c.findWhat = u"marker"_s;
+    c.replaceWith = u"signal"_s;
+    auto refs = search(u"marker to signal"_s, c)->GetReferences();
+    ASSERT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 2);
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 2);
+
+    // The stored texts differ at their hits alone: no line end was added.
+    QByteArray replaced = dump(u"Lines"_s);
+    EXPECT_TRUE(replaced.contains("signal")) << replaced.constData();
+    EXPECT_EQ(replaced.replace("signal", "marker"), before) << difference(before, replaced).constData();
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
+    const QByteArray after = dump(u"Lines"_s);
+    EXPECT_EQ(after, before) << "the database as it was, byte for byte:\n" << difference(before, after).constData();
+    EXPECT_EQ(descriptions(), QStringList());
+}
