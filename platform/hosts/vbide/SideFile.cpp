@@ -470,9 +470,17 @@ SideLists readLists(const Component& c, const Target& t)
     if (isSideReference(f.token(t.block(), u"List"_s))) {
         Framing framing;
         const QByteArray r = currentRecord(c, t, u"List"_s, &framing);
+        // A record kept as opaque bytes may be shorter than the counts it
+        // starts with claim: every count and length is checked against it,
+        // and a record that is no list is an invalid property value.
+        if (r.size() < 2) throw com::vbError(380);
+        const uint16_t n = u16(r, 0);
+        if (n > 0 && r.size() < 4) throw com::vbError(380);
         qsizetype at = 4;
-        for (uint16_t i = 0, n = u16(r, 0); i < n; ++i) {
+        for (uint16_t i = 0; i < n; ++i) {
+            if (at + 2 > r.size()) throw com::vbError(380);
             const uint16_t len = u16(r, at);
+            if (at + 2 + len > r.size()) throw com::vbError(380);
             out.items.push_back(os::ansiToUnicode(QByteArrayView(r).sliced(at + 2, len)));
             at += 2 + len;
         }
@@ -480,7 +488,10 @@ SideLists readLists(const Component& c, const Target& t)
     if (isSideReference(f.token(t.block(), u"ItemData"_s))) {
         Framing framing;
         const QByteArray r = currentRecord(c, t, u"ItemData"_s, &framing);
-        for (uint16_t i = 0, n = u16(r, 0); i < n; ++i) out.data.push_back(qFromLittleEndian<int32_t>(r.constData() + 2 + i * 4));
+        if (r.size() < 2) throw com::vbError(380);
+        const uint16_t n = u16(r, 0);
+        if (r.size() < 2 + qsizetype(n) * 4) throw com::vbError(380);
+        for (uint16_t i = 0; i < n; ++i) out.data.push_back(qFromLittleEndian<int32_t>(r.constData() + 2 + i * 4));
     }
     out.data.resize(out.items.size(), 0);
     return out;

@@ -9,6 +9,8 @@
 #include "com/LateBound.h"
 #include <vbide/SideFile.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,28 @@ TEST(SideLayouts, EmptyListsReadAsNoItemsAndWriteAsVbDoes)
     writeLists(*f, list, SideLists{});
     EXPECT_EQ(f->sideBytes, QByteArray(8, '\0'));
     EXPECT_FALSE(f->isDirty());
+}
+
+TEST(SideLayouts, AListRecordShorterThanItsCountsIsRefusedNotReadPast)
+{
+    // cboKind's List at offset 2 claims 0x1900 items in a 2-byte record (the
+    // load keeps it as opaque bytes); ItemData at 0 claims none.
+    Sandbox box;
+    {
+        QFile frx(box.path(u"real/App/frmList.frx"_s));
+        ASSERT_TRUE(frx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        frx.write(QByteArray::fromHex("000000190000000000000000"));
+    }
+    auto state = loadIde(box.path(u"real/App/Prices.vbp"_s));
+    Component* f = state->projects.front()->find(u"frmList"_s);
+    ASSERT_TRUE(f);
+    const Target t{f, ordinalOf(*f, u"cboKind"_s)};
+    try {
+        readLists(*f, t);
+        ADD_FAILURE() << "a list record shorter than its counts was read";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(uint32_t(e.number()) & 0xFFFF, 380u);
+    }
 }
 
 TEST(SideLayouts, OpaqueRecordsAreKeptAndMoveWithTheirNeighbours)
