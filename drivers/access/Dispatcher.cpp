@@ -2,6 +2,7 @@
 
 #include "Library.h"
 #include "Problems.h"
+#include "Backends.h"
 #include "Utility.h"
 #include "Wrappers.h"
 
@@ -14,7 +15,6 @@
 #include <ui/Metrics.h>
 #include <zkhandler.h>
 
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 using namespace kxac90::Utility;
@@ -28,12 +28,6 @@ constexpr char16_t kDispatcher[] = u"Dispatcher";
 constexpr char16_t kConnection[] = u"Connection";
 
 com::ComPtr<zkcom::IGlobalUtility> globalUtility() { return com::make<zkcom::GlobalUtility>(); }
-
-QString backendKey(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
-}
 
 }  // namespace
 
@@ -234,51 +228,7 @@ void Dispatcher::OpenBackendDatabases()
                 m_backendsOpen = true;
                 return;
             }
-            const auto rs = object(KX_CALL(com::call(database.get(), u"OpenRecordset"_s,
-                                                     u"SELECT Name, Database FROM MSysObjects WHERE Type=6;"_s, 2)));
-            try {
-                const auto utility = globalUtility();
-                while (!vb::CBool(value(rs.get(), u"EOF"_s))) {
-                    const auto fields = member(rs.get(), u"Fields"_s);
-                    const com::Variant column = value(item(fields.get(), u"Database"_s).get(), u"Value"_s);
-                    if (column.deref().isNull()) throw com::vbError(94);
-                    const QString path = utility->GetUNCPath(vb::CStr(column));
-                    const QString key = backendKey(path);
-                    if (!m_backends.contains(key) && utility->FileExists(path)) {
-                        const uint32_t start = ui::GetTickCount();
-                        com::ComPtr<com::IDispatch> opened;
-                        int32_t errCode = 0;
-                        QString errMsg;
-                        for (;;) {
-                            try {
-                                opened = object(com::call(workspace.get(), u"OpenDatabase"_s, path, false, false));
-                                break;
-                            } catch (const com::Error& e) {
-                                errCode = errorNumber(e);
-                                errMsg = zkhandler::StripProgramContext(e.description());
-                                os::Sleep(0);
-                            }
-                            if (ui::GetTickCount() - start >= 5000) break;
-                        }
-                        if (!opened) {
-                            const auto problem = com::make<prbOpenBackendDatabase>();
-                            problem->Initialize(path, errCode, errMsg);
-                            bool retry = false;
-                            zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Dispatcher"_s,
-                                                  u"OpenBackendDatabases"_s, false, retry);
-                        }
-                        m_backends.emplace(key, opened);
-                    }
-                    com::call(rs.get(), u"MoveNext"_s);
-                }
-            } catch (const com::Error&) {
-                try {
-                    com::call(rs.get(), u"Close"_s);
-                } catch (const com::Error&) {
-                }
-                throw;
-            }
-            KX_CALL(com::call(rs.get(), u"Close"_s));
+            KX_CALL(openBackendDatabases(workspace.get(), database.get(), m_backends, u"Dispatcher"_s));
             m_backendsOpen = true;
         });
     });
@@ -289,12 +239,7 @@ void Dispatcher::CloseBackendDatabases()
     m_guard.run([&] {
         zkhandler::guard(kDispatcher, u"CloseBackendDatabases", [&] {
             if (!m_backendsOpen) return;
-            while (!m_backends.empty()) {
-                auto last = std::prev(m_backends.end());
-                const auto db = last->second;
-                m_backends.erase(last);
-                if (db) KX_CALL(com::call(db.get(), u"Close"_s));
-            }
+            KX_CALL(closeBackendDatabases(m_backends));
             m_backendsOpen = false;
         });
     });

@@ -27,6 +27,7 @@
 // prbOpenBackendDatabase and an entry without a database. Concurrency: the
 // Access instance's thread; the waits pump messages (os::Sleep(0)).
 
+#include "Backends.h"
 #include "Build.h"
 
 #include <driverkit/InstanceGuard.h>
@@ -85,7 +86,7 @@ public:
     void CloseBackendDatabases() override;
 
     // For C++ callers and tests.
-    const std::map<QString, com::ComPtr<com::IDispatch>>& backendDatabases() const { return m_backends; }
+    const BackendDatabases& backendDatabases() const { return m_backends; }
     bool vbeWindowHidden() const { return m_vbeHidden; }
     ui::RECT savedVbeRect() const { return m_vbeRect; }
     // Drops what Disconnect drops without calling into the instance: its end.
@@ -101,7 +102,7 @@ private:
     com::ComPtr<com::IDispatch> m_workspace;
     ui::RECT m_vbeRect;
     bool m_vbeHidden = false;
-    std::map<QString, com::ComPtr<com::IDispatch>> m_backends;
+    BackendDatabases m_backends;
     bool m_backendsOpen = false;
 };
 

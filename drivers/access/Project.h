@@ -40,6 +40,7 @@
 // with this class's context line. Passwords reach no log, trace or
 // message. Concurrency: the object library's thread.
 
+#include "Backends.h"
 #include "Build.h"
 
 #include <driverapi/DriverInterfaces.h>
@@ -152,7 +153,7 @@ public:
     bool accessActivated() const { return m_accessActivated; }
     com::ComPtr<com::IDispatch> dispatcher() const { return m_dispatcher; }
     // The back-ends held open: canonical path -> database (null: failed).
-    const std::map<QString, com::ComPtr<com::IDispatch>>& backendDatabases() const { return m_backends; }
+    const BackendDatabases& backendDatabases() const { return m_backends; }
     // The name of the last private workspace made.
     const QString& workspaceName() const { return m_workspaceName; }
 
@@ -198,7 +199,7 @@ private:
     bool m_isUnderScc = false;
     bool m_collectionsMade = false;
     std::map<QString, com::ComPtr<com::IDispatch>, bool (*)(const QString&, const QString&)> m_collections;
-    std::map<QString, com::ComPtr<com::IDispatch>> m_backends;
+    BackendDatabases m_backends;
     bool m_backendsOpen = false;
     com::Variant m_savedShowWindowsInTaskbar;
 };
