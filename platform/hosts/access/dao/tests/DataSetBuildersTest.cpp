@@ -2,7 +2,7 @@
 // for call as the test libraries run them, on both engines: what they leave
 // survives reopening line for line.
 #include "DaoFixture.h"
-#include "DatabaseDump.h"
+#include "AccessDump.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -23,6 +23,20 @@ protected:
     ComPtr<dao::Database> create(const QString& name)
     {
         return engine()->Workspaces(Variant::i4(0))->CreateDatabase(path(name), u";LANGID=0x0409;CP=1252;COUNTRY=0"_s, kMissing);
+    }
+    // The canonical text of the file `name` (kxaccdump's).
+    QStringList dump(const QString& name) const { return acc::dump::dumpPath(path(name)); }
+    static bool has(const QStringList& lines, const QString& fragment)
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(fragment); });
+    }
+    // The catalogue id of the object `name` in a dump (its MSysObjects row).
+    static QString objectId(const QStringList& lines, const QString& name)
+    {
+        const QRegularExpression row(u"^  row (\\d+) \\| -?\\d+ \\| \""_s + QRegularExpression::escape(name) + u"\" \\| "_s);
+        for (const QString& l : lines)
+            if (const auto m = row.match(l); m.hasMatch()) return m.captured(1);
+        return u"?"_s;
     }
     ComPtr<dao::Database> reopen(const QString& name)
     {
@@ -101,22 +115,30 @@ TEST_P(DataSetBuildersTest, TheRetailTablesLinksAndQueriesSurviveReopening)
         front->CreateQueryDef(Variant(u"qryCustomerDelete"_s), Variant(u"DELETE * FROM tblCustomer WHERE CustomerName='John Doe'"_s));
         front->CreateQueryDef(Variant(u"qryCustomerUpdate"_s), Variant(u"UPDATE tblCustomer SET CustomerName=UCase([CustomerName])"_s));
         for (const QString& t : {u"tblCustomer"_s, u"tblSalesOrder"_s, u"tblProduct"_s}) link(front.get(), t, path(u"Retail Backend.mdb"_s));
-        before = dao::test::dump(front.get());
+        before = dump(u"Retail Frontend.mdb"_s);
     }
     auto front = reopen(u"Retail Frontend.mdb"_s);
-    EXPECT_EQ(dao::test::dump(front.get()), before);
-    for (const char* line : {"query qryCustomerDelete type 32: DELETE * FROM tblCustomer WHERE CustomerName='John Doe'",
-                             "table tblSalesOrder attributes 1073741824",
-                             "field tblSalesOrder.Cost type 5 size 8 attributes 0 required 0 zero-length 0"})
-        EXPECT_TRUE(before.contains(QString::fromLatin1(line))) << line << "\n" << before.join(u'\n').toStdString();
+    EXPECT_EQ(dump(u"Retail Frontend.mdb"_s), before);
+    // The query's SQL and type, the link's attributes, a linked field's type and size.
+    for (const char* fragment : {"| \"DELETE * FROM tblCustomer WHERE CustomerName='John Doe'\" | 32 |",
+                                 "| \"tblSalesOrder\" | 6 | 1073741824 |"})
+        EXPECT_TRUE(has(before, QString::fromLatin1(fragment))) << fragment << "\n" << before.join(u'\n').toStdString();
     EXPECT_EQ(front->GetQueryDefs()->Item(Variant(u"qryCustomerOrders"_s))->Type(), 0);
     EXPECT_EQ(front->GetQueryDefs()->Item(Variant(u"qryCustomerUpdate"_s))->Type(), 48);
     auto back = reopen(u"Retail Backend.mdb"_s);
-    const QStringList backDump = dao::test::dump(back.get());
-    EXPECT_TRUE(backDump.contains(u"relation CustomerRelation tblCustomer -> tblSalesOrder attributes 4096 on CustomerID>CustomerID"_s))
-        << backDump.join(u'\n').toStdString();
-    EXPECT_TRUE(backDump.contains(u"index tblCustomer.CustomerIndex on CustomerID primary 1 unique 1 required 1"_s))
-        << backDump.join(u'\n').toStdString();
+    const QStringList backDump = dump(u"Retail Backend.mdb"_s);
+    const QString orders = objectId(backDump, u"tblSalesOrder"_s);
+    const QString customers = objectId(backDump, u"tblCustomer"_s);
+    const QStringList expected = {
+        u"  row 1 | 4096 | 0 | \"CustomerID\" | \"tblSalesOrder\" | \"CustomerID\" | \"tblCustomer\" | \"CustomerRelation\""_s,
+        u"  row "_s + orders + u" | \"field:Cost\" | \"Type\" | 3 | 5 | 1 | 0"_s,
+        u"  row "_s + orders + u" | \"field:Cost\" | \"Size\" | 4 | 8 | 1 | 0"_s,
+        u"  row "_s + customers + u" | \"index:CustomerIndex\" | \"Fields\" | 10 | \"+CustomerID\" | 1 | 0"_s,
+        u"  row "_s + customers + u" | \"index:CustomerIndex\" | \"Primary\" | 1 | -1 | 1 | 0"_s,
+        u"  row "_s + customers + u" | \"index:CustomerIndex\" | \"Unique\" | 1 | -1 | 1 | 0"_s,
+        u"  row "_s + customers + u" | \"index:CustomerIndex\" | \"Required\" | 1 | -1 | 1 | 0"_s};
+    for (const QString& line : expected)
+        EXPECT_TRUE(backDump.contains(line)) << line.toStdString() << "\n" << backDump.join(u'\n').toStdString();
 }
 
 TEST_P(DataSetBuildersTest, TheExtremeTablesSurviveReopening)
@@ -179,32 +201,42 @@ TEST_P(DataSetBuildersTest, TheExtremeTablesSurviveReopening)
         auto doc = front->GetContainers()->Item(Variant(u"Tables"_s))->GetDocuments()->Item(Variant(u"tblDedudiv2"_s));
         doc->GetProperties()->Append(
             doc->CreateProperty(Variant(u"Description"_s), Variant::i4(10), Variant(u"Dedudiv_TableDescription"_s), kMissing).get());
-        before = dao::test::dump(front.get());
+        before = dump(u"Frontend.mdb"_s);
     }
     auto front = reopen(u"Frontend.mdb"_s);
-    const QStringList after = dao::test::dump(front.get());
+    const QStringList after = dump(u"Frontend.mdb"_s);
     EXPECT_EQ(after, before);
-    auto count = [&](const QString& prefix) {
-        return std::count_if(after.begin(), after.end(), [&](const QString& l) { return l.startsWith(prefix); });
+    const QStringList backDump = dump(u"Backend.mdb"_s);
+    // The fields of a table: the rows of their Type in the file's properties.
+    auto fieldCount = [](const QStringList& lines, const QString& id) {
+        const QRegularExpression type(u"^  row "_s + id + u" \\| \"field:[^\"]+\" \\| \"Type\" \\| "_s);
+        return std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return type.match(l).hasMatch(); });
     };
-    EXPECT_EQ(count(u"field tblDedudiv."_s), 13);
-    EXPECT_EQ(count(u"field tblDedudiv2."_s), 28);
-    const auto userDefined = std::count_if(after.begin(), after.end(), [](const QString& l) {
-        return l.startsWith(u"prop tblDedudiv2.fld"_s) && (l.contains(u".DisplayControl ("_s) || l.contains(u".Description ("_s));
-    });
-    EXPECT_EQ(userDefined, 32);
+    const QString local = objectId(after, u"tblDedudiv2"_s);
+    EXPECT_EQ(fieldCount(backDump, objectId(backDump, u"tblDedudiv"_s)), 13);
+    EXPECT_EQ(fieldCount(after, local), 28);
+    // The user-defined properties of the fields (Builtin 0), each Description after its DisplayControl.
+    const QRegularExpression userDefined(u"^  row "_s + local
+                                         + u" \\| \"field:fld[^\"]+\" \\| \"(DisplayControl|Description)\" \\| .* \\| 0 \\| \\d+$"_s);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [&](const QString& l) { return userDefined.match(l).hasMatch(); }), 32);
     for (const QString& name : variantFields) {
         SCOPED_TRACE(name.toStdString());
-        const int at = int(after.indexOf(QRegularExpression(u"^prop tblDedudiv2\\."_s + name + u"\\.DisplayControl \\(3\\) = 1(06|10|11)$"_s)));
-        ASSERT_GE(at, 0);
-        EXPECT_TRUE(after.value(at + 1).startsWith(u"prop tblDedudiv2."_s + name + u".Description (10) = DedudivDisplayControl = ac"_s));
+        const QString item = u"  row "_s + local + u" | \"field:"_s + name + u"\" | "_s;
+        const auto control = QRegularExpression(u"^"_s + QRegularExpression::escape(item)
+                                                + u"\"DisplayControl\" \\| 3 \\| 1(06|10|11) \\| 0 \\| (\\d+)$"_s);
+        const auto description = QRegularExpression(u"^"_s + QRegularExpression::escape(item)
+                                                    + u"\"Description\" \\| 10 \\| \"DedudivDisplayControl = ac.* \\| 0 \\| (\\d+)$"_s);
+        const int c = int(after.indexOf(control)), d = int(after.indexOf(description));
+        ASSERT_GE(c, 0);
+        ASSERT_GE(d, 0);
+        EXPECT_LT(control.match(after[c]).captured(2).toInt(), description.match(after[d]).captured(1).toInt());
     }
-    EXPECT_TRUE(after.contains(u"prop tblDedudiv2.Description (10) = Dedudiv_TableDescription"_s));
-    EXPECT_TRUE(after.contains(u"field tblDedudiv.fldDedudivText type 10 size 50 attributes 0 required 0 zero-length 0"_s))
-        << after.join(u'\n').toStdString();
-    const QStringList backDump = dao::test::dump(reopen(u"Backend.mdb"_s).get());
-    EXPECT_TRUE(backDump.contains(u"relation DedudivRelation tblDedudiv -> tblDedudiv_Detail attributes 4097 on DedudivID>DedudivDetailID"_s))
-        << backDump.join(u'\n').toStdString();
+    EXPECT_TRUE(has(after, u"| \"Description\" | 10 | \"Dedudiv_TableDescription\" | 0 |"_s)) << after.join(u'\n').toStdString();
+    const QString backTable = objectId(backDump, u"tblDedudiv"_s);
+    for (const QString& line : {u"  row "_s + backTable + u" | \"field:fldDedudivText\" | \"Type\" | 3 | 10 | 1 | 0"_s,
+                                u"  row "_s + backTable + u" | \"field:fldDedudivText\" | \"Size\" | 4 | 50 | 1 | 0"_s,
+                                u"  row 1 | 4097 | 0 | \"DedudivDetailID\" | \"tblDedudiv_Detail\" | \"DedudivID\" | \"tblDedudiv\" | \"DedudivRelation\""_s})
+        EXPECT_TRUE(backDump.contains(line)) << line.toStdString() << "\n" << backDump.join(u'\n').toStdString();
     // Run again, the builder stops at the first append DAO refuses.
     EXPECT_EQ(dao::test::daoErrorOf([&] { table(front.get(), u"tblDedudiv2"_s, frontFields); }), 3010);
 }

@@ -1,5 +1,5 @@
 #include "DaoFixture.h"
-#include "DatabaseDump.h"
+#include "AccessDump.h"
 #include "DaoDatabase.h"
 #include "com/LateBound.h"
 
@@ -7,7 +7,7 @@ using namespace com;
 using namespace Qt::StringLiterals;
 using dao::test::daoErrorOf;
 using dao::test::kMissing;
-using dao::test::dump;
+using acc::dump::dumpPath;
 
 namespace {
 
@@ -113,14 +113,18 @@ TEST_P(ImportSpecTest, TheBuilderRunsAndItsDumpSurvivesReopening)
     auto db = engine()->CreateWorkspace(u"Kestrix"_s, u"Admin"_s, QString(), kMissing)
                   ->CreateDatabase(file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s, kMissing);
     createImportSpecs(db.get());
-    const QStringList before = dump(db.get());
+    const QStringList before = dumpPath(file);
     db->Close();
     db = reopen(file);
-    const QStringList after = dump(db.get());
+    const QStringList after = dumpPath(file);
     EXPECT_EQ(after, before);
     EXPECT_EQ(db->GetTableDefs()->Item(Variant(u"MSysIMEXSpecs"_s))->GetFields()->Count(), 13);
     EXPECT_EQ(db->GetTableDefs()->Item(Variant(u"MSysIMEXColumns"_s))->GetFields()->Count(), 8);
-    EXPECT_TRUE(after.contains(u"field MSysIMEXSpecs.SpecID type 4 size 4 attributes 16 required 0 zero-length 0"_s))
+    // SpecID an auto-number (Attributes 16) in the stored catalogue of MSysIMEXSpecs.
+    QString specs;
+    for (const QString& l : after)
+        if (l.contains(u" | \"MSysIMEXSpecs\" | "_s) && specs.isEmpty()) specs = l.section(u" | "_s, 0, 0).mid(6);
+    EXPECT_TRUE(after.contains(u"  row "_s + specs + u" | \"field:SpecID\" | \"Attributes\" | 4 | 16 | 1 | 0"_s))
         << after.join(u'\n').toStdString();
     // SpecID numbered 1, TextDelim left Null, the driver's own query finds the row.
     auto rs = db->OpenRecordset(u"SELECT * FROM MSysIMEXSpecs WHERE SpecName = 'DedudivImportSpecs'"_s, Variant::i4(2),
@@ -182,11 +186,11 @@ TEST_P(ImportSpecTest, EachChangeSurvivesReopeningAndChangesOneDumpLine)
         QStringList before;
         {
             auto db = reopen(file);
-            before = dump(db.get());
+            before = dumpPath(file);
             c.apply(db.get());
         }
         auto db = reopen(file);
-        const QStringList after = dump(db.get());
+        const QStringList after = dumpPath(file);
         QStringList gone, added;
         for (const QString& l : before)
             if (!after.contains(l)) gone << l;
