@@ -452,6 +452,9 @@ bool Project::obtainLock(com::IDispatch* accessApp)
             if (!databaseProperty(db.get(), u"SccPath"_s).isEmpty()) return true;
         } catch (const com::Error&) {
         }
+        // An Access that holds the file alone keeps every other connection
+        // out already, the roster's own among them: it counts as locked.
+        if (os::VbErrorOfFileOpen(os::ProbeFileForInput(m_projectPath)) == 70) return true;
         const auto connection = KX_CALL(com::createObject(u"ADODB.Connection"_s));
         KX_CALL(com::putProperty(connection.get(), u"Provider"_s, u"Microsoft.Jet.OLEDB.4.0"_s));
         const auto properties = KX_CALL(member(connection.get(), u"Properties"_s));

@@ -1,5 +1,6 @@
-// What happens around an attached Access: the user closing the database or
-// ending Access; the windows Access owns at the attach; a start
+// What happens around an attached Access: an Access that holds the file
+// exclusively gives the project its own database; the user closing the
+// database or ending Access; the windows Access owns at the attach; a start
 // that Access never answers and one that ends at once; and the add-in
 // loaded by an Access that is not 2000.
 
@@ -52,6 +53,29 @@ protected:
         return pid;
     }
 };
+
+TEST_F(Lifecycle, AnAccessHoldingTheFileExclusivelyGivesItsOwnDatabase)
+{
+    const QString file = database(u"Held.mdb"_s, [](com::IDispatch* db) { addTable(db, u"Orders"_s); });
+    const auto own = startOwnAccess(file, u"/excl"_s);
+    ASSERT_TRUE(own);
+    const auto p = project(params(file));
+    // The probe is refused (70): the project takes Access's database.
+    const auto db = p->Database();
+    ASSERT_TRUE(db) << loggedDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(p->dispatcher());
+    EXPECT_FALSE(p->startedAccess());
+    EXPECT_TRUE(p->IsLocked());
+    EXPECT_EQ(vb::CStr(com::getProperty(db.get(), u"Name"_s)), file);
+    EXPECT_EQ(p->DatabaseUser(), u"Admin"_s);
+    EXPECT_EQ(p->GetCollection(u"Tables"_s)->EnumObjects().section(u'\t', 0, 0), u"Orders"_s);
+    EXPECT_TRUE(loggedTasks().isEmpty()) << loggedDescriptions().join(u'\n').toStdString();
+    // The user's Access keeps running with its file.
+    p->Deactivate();
+    ASSERT_EQ(os::runningHostInstances().size(), 1);
+    EXPECT_EQ(vb::CStr(com::getProperty(obj(com::call(own.get(), u"CurrentDb"_s)).get(), u"Name"_s)), file);
+    p->TearDown();
+}
 
 TEST_F(Lifecycle, TheUserClosingTheDatabaseMakesTheProjectLetGoAndStartAgain)
 {

@@ -2,12 +2,15 @@
 
 #include "JetError.h"
 #include "os/FileShare.h"
+#include "os/HostInstance.h"
 
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -122,6 +125,14 @@ bool heldByJet(const QString& path)
     return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive) && LockFile::heldExclusively(path);
 }
 
+// The exclusive holds of host instances: lock file -> instance.
+std::mutex g_holdsMutex;
+std::map<QString, os::DWORD>& instanceHolds()
+{
+    static std::map<QString, os::DWORD> holds;
+    return holds;
+}
+
 // Installed while this code is loaded: removed before the library goes.
 struct ProbeRegistration {
     ProbeRegistration() { os::AddExclusiveHoldCheck(&heldByJet); }
@@ -146,6 +157,14 @@ std::unique_ptr<LockFile> LockFile::acquire(const QString& databasePath, bool ex
                                             const QString& user)
 {
     const QString path = pathFor(databasePath);
+    const os::DWORD instance = os::currentHostInstance();
+    if (instance != 0) {
+        // Inside the instance that holds the file alone: its own session.
+        const std::lock_guard<std::mutex> lock(g_holdsMutex);
+        const auto held = instanceHolds().find(path);
+        if (held != instanceHolds().end() && held->second == instance)
+            return std::unique_ptr<LockFile>(new LockFile(QString(), -1, QString()));
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         // Read-only media: the lines can be read, not cleaned.
@@ -181,12 +200,22 @@ std::unique_ptr<LockFile> LockFile::acquire(const QString& databasePath, bool ex
         ::close(fd);
         throw JetError(error, databasePath);
     }
-    return std::unique_ptr<LockFile>(new LockFile(path, fd, line));
+    std::unique_ptr<LockFile> hold(new LockFile(path, fd, line));
+    if (exclusive && instance != 0) {
+        const std::lock_guard<std::mutex> lock(g_holdsMutex);
+        instanceHolds()[path] = instance;
+        hold->m_instance = instance;
+    }
+    return hold;
 }
 
 LockFile::~LockFile()
 {
     if (m_fd < 0) return;
+    if (m_instance != 0) {
+        const std::lock_guard<std::mutex> lock(g_holdsMutex);
+        instanceHolds().erase(m_path);
+    }
     withLines(m_path, [&] {
         QStringList lines = readLines(m_path);
         lines.removeOne(m_line);

@@ -16,8 +16,15 @@
 // honoured only while its holder lives. Not thread-safe per object.
 // While this code is loaded, the os layer's file probe (os::ProbeFileForInput)
 // reports a sharing violation for a Jet file held exclusively.
+//
+// An Access instance's session: a file that a host instance (a stand-in
+// Access) holds exclusively is open to further opens made inside that same
+// instance, as Access's own database objects (CurrentDb) belong to the
+// session that holds it; such an open takes no hold of its own and adds no
+// roster line. Opens from anywhere else are refused as above.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace jet {
@@ -59,6 +66,8 @@ private:
     QString m_path;
     int m_fd;
     QString m_line;
+    // The host instance whose exclusive hold this is (0: none).
+    uint32_t m_instance = 0;
 };
 
 }  // namespace jet

@@ -309,7 +309,8 @@ TEST_F(Program, ExclHoldsTheFileForTheInstanceAlone)
     for (const bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive);
         auto pi = start(9, u"\"%1\"%2"_s.arg(mdb, exclusive ? u" /excl"_s : QString()));
-        ASSERT_TRUE(waitFor(mdb));
+        const auto application = waitFor(mdb);
+        ASSERT_TRUE(application);
         EXPECT_EQ(jet::LockFile::heldExclusively(mdb), exclusive);
         // A second user of the file is refused only while one holds it alone.
         const auto openShared = [&] { jet::JetFile::open(mdb, jet::Engine::Dao36, jet::OpenOptions{}); };
@@ -318,6 +319,10 @@ TEST_F(Program, ExclHoldsTheFileForTheInstanceAlone)
         } else {
             EXPECT_NO_THROW(openShared());
         }
+        // Access's own database objects are of the session that holds it.
+        const Variant db = com::call(application.get(), u"CurrentDb"_s);
+        EXPECT_EQ(com::getProperty(db.dispatchVal(), u"Name"_s).bstrVal(), mdb);
+        com::call(db.dispatchVal(), u"Close"_s);
         os::TerminateProcess(pi.hProcess, 0);
         kxtest::waitForExit(pi.hProcess);
     }
