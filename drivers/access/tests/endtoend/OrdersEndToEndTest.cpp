@@ -237,6 +237,18 @@ protected:
     std::vector<com::ComPtr<kxlib::Search>> searches;
 };
 
+// The manifest against the files MakeOrders made: every "Customer" they
+// hold (in their canonical text, the page in its own) is one of its hits.
+TEST_F(OrdersEndToEnd, TheManifestCountsEveryCustomerTheFilesHold)
+{
+    std::map<QString, int> listed;
+    for (const Hit& h : manifest()) listed[h.file] += h.count;
+    std::map<QString, int> held;
+    for (const auto& [file, lines] : dumps) held[file] = int(lines.join(u'\n').count(u"customer"_s, Qt::CaseInsensitive));
+    held[acorders::kPage] = int(QString::fromLatin1(page).count(u"customer"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(listed, held);
+}
+
 // What the driver lists of the fixture, whatever wrappers the build has.
 TEST_F(OrdersEndToEnd, EveryCollectionListsTheObjectsTheFixtureMade)
 {
