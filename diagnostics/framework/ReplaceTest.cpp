@@ -34,34 +34,28 @@ const com::CLSID& ReplaceTest::classId()
 const com::InterfaceDescription& ReplaceTest::dispatchTable()
 {
     using T = _ReplaceTest;
-    static const auto table = com::InterfaceTable<T>(u"_ReplaceTest"_s)
-        .propget(u"LibraryName"_s, 1, &T::LibraryName).propput(u"LibraryName"_s, 1, &T::putLibraryName)
-        .propget(u"SuiteName"_s, 2, &T::SuiteName)
-        .propget(u"Name"_s, 3, &T::Name).propput(u"Name"_s, 3, &T::putName)
-        .propget(u"Description"_s, 4, &T::Description).propput(u"Description"_s, 4, &T::putDescription)
-        .propget(u"Dataset"_s, 5, &T::DatasetProperty).propputref(u"Dataset"_s, 5, &T::putDataset)
-        .propget(u"Operation"_s, 6, &T::Operation).propput(u"Operation"_s, 6, &T::putOperation)
-        .propget(u"FindWhat"_s, 7, &T::FindWhat).propput(u"FindWhat"_s, 7, &T::putFindWhat)
-        .propget(u"ReplaceWith"_s, 8, &T::ReplaceWith).propput(u"ReplaceWith"_s, 8, &T::putReplaceWith)
-        .propget(u"TextMatching"_s, 9, &T::TextMatching).propput(u"TextMatching"_s, 9, &T::putTextMatching)
-        .propget(u"MatchCase"_s, 10, &T::MatchCase).propput(u"MatchCase"_s, 10, &T::putMatchCase)
-        .propget(u"WordLetters"_s, 11, &T::WordLetters).propput(u"WordLetters"_s, 11, &T::putWordLetters)
-        .propget(u"WordDigits"_s, 12, &T::WordDigits).propput(u"WordDigits"_s, 12, &T::putWordDigits)
-        .propget(u"WordChars"_s, 13, &T::WordChars).propput(u"WordChars"_s, 13, &T::putWordChars)
-        .propget(u"ObjectFilter"_s, 14, &T::ObjectFilter).propput(u"ObjectFilter"_s, 14, &T::putObjectFilter)
-        .propget(u"PropertyFilter"_s, 15, &T::PropertyFilter)
-        .propput(u"PropertyFilter"_s, 15, &T::putPropertyFilter)
-        .propget(u"SourceHits1"_s, 16, &T::SourceHits1).propput(u"SourceHits1"_s, 16, &T::putSourceHits1)
-        .propget(u"TargetHits1"_s, 17, &T::TargetHits1).propput(u"TargetHits1"_s, 17, &T::putTargetHits1)
-        .propget(u"ReplacementsAttempted"_s, 18, &T::ReplacementsAttempted)
-        .propput(u"ReplacementsAttempted"_s, 18, &T::putReplacementsAttempted)
-        .propget(u"ReplacementsCompleted"_s, 19, &T::ReplacementsCompleted)
-        .propput(u"ReplacementsCompleted"_s, 19, &T::putReplacementsCompleted)
-        .propget(u"SourceHits2"_s, 20, &T::SourceHits2).propput(u"SourceHits2"_s, 20, &T::putSourceHits2)
-        .propget(u"TargetHits2"_s, 21, &T::TargetHits2).propput(u"TargetHits2"_s, 21, &T::putTargetHits2)
-        .method(u"Execute"_s, 22, &T::Execute, {"Workspace", "FinalStage", "StatusIndicator"})
-        .propget(u"Parameters"_s, 23, &T::Parameters)
-        .propget(u"Results"_s, 24, &T::Results);
+    static const auto table = [] {
+        com::InterfaceTable<T> t(u"_ReplaceTest"_s);
+        t.propget(u"LibraryName"_s, 1, &T::LibraryName).propput(u"LibraryName"_s, 1, &T::putLibraryName)
+            .propget(u"SuiteName"_s, 2, &T::SuiteName)
+            .propget(u"Name"_s, 3, &T::Name).propput(u"Name"_s, 3, &T::putName)
+            .propget(u"Description"_s, 4, &T::Description).propput(u"Description"_s, 4, &T::putDescription)
+            .propget(u"Dataset"_s, 5, &T::DatasetProperty).propputref(u"Dataset"_s, 5, &T::putDataset)
+            .propget(u"Operation"_s, 6, &T::Operation).propput(u"Operation"_s, 6, &T::putOperation);
+        addCriteriaRows(t);
+        t.propget(u"SourceHits1"_s, 16, &T::SourceHits1).propput(u"SourceHits1"_s, 16, &T::putSourceHits1)
+            .propget(u"TargetHits1"_s, 17, &T::TargetHits1).propput(u"TargetHits1"_s, 17, &T::putTargetHits1)
+            .propget(u"ReplacementsAttempted"_s, 18, &T::ReplacementsAttempted)
+            .propput(u"ReplacementsAttempted"_s, 18, &T::putReplacementsAttempted)
+            .propget(u"ReplacementsCompleted"_s, 19, &T::ReplacementsCompleted)
+            .propput(u"ReplacementsCompleted"_s, 19, &T::putReplacementsCompleted)
+            .propget(u"SourceHits2"_s, 20, &T::SourceHits2).propput(u"SourceHits2"_s, 20, &T::putSourceHits2)
+            .propget(u"TargetHits2"_s, 21, &T::TargetHits2).propput(u"TargetHits2"_s, 21, &T::putTargetHits2)
+            .method(u"Execute"_s, 22, &T::Execute, {"Workspace", "FinalStage", "StatusIndicator"})
+            .propget(u"Parameters"_s, 23, &T::Parameters)
+            .propget(u"Results"_s, 24, &T::Results);
+        return t;
+    }();
     return table;
 }
 
@@ -95,16 +89,8 @@ com::ComPtr<_TestParameters> ReplaceTest::Parameters()
     return zkhandler::guard(u"ReplaceTest", u"ITest_Parameters", [&] {
         if (!m_parameters) {
             auto p = NewTestParameters();
-            p->Add(u"Operation"_s, diag::OperationName(m_operation));
-            p->Add(u"FindWhat"_s, diag::Quote(m_findWhat));
-            p->Add(u"ReplaceWith"_s, diag::Quote(m_replaceWith));
-            p->Add(u"TextMatching"_s, diag::MethodName(m_textMatching));
-            p->Add(u"MatchCase"_s, boolText(m_matchCase));
-            p->Add(u"WordLetters"_s, boolText(m_wordLetters));
-            p->Add(u"WordDigits"_s, boolText(m_wordDigits));
-            p->Add(u"WordChars"_s, diag::Quote(m_wordChars));
-            p->Add(u"ObjectFilter"_s, diag::Quote(m_objectFilter));
-            p->Add(u"PropertyFilter"_s, diag::Quote(m_propertyFilter));
+            p->Add(u"Operation"_s, diag::OperationName(m_criteria.operation));
+            addCriteriaParameters(*p, m_criteria);
             m_parameters = p;
         }
         return m_parameters;
@@ -125,13 +111,7 @@ int32_t ReplaceTest::find(com::IDispatch* workspace, const QString& name, const 
     com::putProperty(spec.get(), u"Operation"_s, 0);
     com::putProperty(spec.get(), u"IncludeReadOnlyValues"_s, true);
     com::putProperty(spec.get(), u"FindWhat"_s, text);
-    com::putProperty(spec.get(), u"TextMatching"_s, m_textMatching);
-    com::putProperty(spec.get(), u"MatchCase"_s, m_matchCase);
-    com::putProperty(spec.get(), u"WordLetters"_s, m_wordLetters);
-    com::putProperty(spec.get(), u"WordDigits"_s, m_wordDigits);
-    com::putProperty(spec.get(), u"WordChars"_s, m_wordChars);
-    com::putProperty(spec.get(), u"ObjectFilter"_s, m_objectFilter);
-    com::putProperty(spec.get(), u"PropertyFilter"_s, m_propertyFilter);
+    putMatching(spec.get(), m_criteria);
     return runSearch(search.get(), indicator).referenceCount;
 }
 
@@ -142,36 +122,30 @@ void ReplaceTest::Execute(com::ComPtr<com::IDispatch> Workspace, int32_t FinalSt
     com::IDispatch* ws = Workspace.get();
     com::IDispatch* si = StatusIndicator.get();
     int32_t* a = m_actual;
-    a[SourceHits1Q] = find(ws, u"Search1A"_s, m_findWhat, si);
-    a[TargetHits1Q] = find(ws, u"Search1B"_s, m_replaceWith, si);
+    a[SourceHits1Q] = find(ws, u"Search1A"_s, m_criteria.findWhat, si);
+    a[TargetHits1Q] = find(ws, u"Search1B"_s, m_criteria.replaceWith, si);
     com::ComPtr<com::IDispatch> references;
     if (FinalStage != 1) {
         auto searches = objectOf(com::getProperty(ws, u"Searches"_s));
         auto search = objectOf(com::call(searches.get(), u"Add"_s, u"Search5"_s));
         auto spec = objectOf(com::getProperty(search.get(), u"Criteria"_s));
         com::putProperty(spec.get(), u"Operation"_s, 1);
-        com::putProperty(spec.get(), u"FindWhat"_s, m_findWhat);
-        com::putProperty(spec.get(), u"ReplaceWith"_s, m_replaceWith);
-        com::putProperty(spec.get(), u"TextMatching"_s, m_textMatching);
-        com::putProperty(spec.get(), u"MatchCase"_s, m_matchCase);
-        com::putProperty(spec.get(), u"WordLetters"_s, m_wordLetters);
-        com::putProperty(spec.get(), u"WordDigits"_s, m_wordDigits);
-        com::putProperty(spec.get(), u"WordChars"_s, m_wordChars);
-        com::putProperty(spec.get(), u"ObjectFilter"_s, m_objectFilter);
-        com::putProperty(spec.get(), u"PropertyFilter"_s, m_propertyFilter);
+        com::putProperty(spec.get(), u"FindWhat"_s, m_criteria.findWhat);
+        com::putProperty(spec.get(), u"ReplaceWith"_s, m_criteria.replaceWith);
+        putMatching(spec.get(), m_criteria);
         runSearch(search.get(), si);
         references = objectOf(com::getProperty(search.get(), u"References"_s));
         a[ReplacementsAttemptedQ] = statusCount(references.get(), kPending);
         com::call(references.get(), u"SaveReplacements"_s, false, false, com::Variant::nothing());
         a[ReplacementsCompletedQ] = statusCount(references.get(), kCompleted);
-        a[SourceHits2Q] = find(ws, u"Search2A"_s, m_findWhat, si);
-        a[TargetHits2Q] = find(ws, u"Search2B"_s, m_replaceWith, si);
+        a[SourceHits2Q] = find(ws, u"Search2A"_s, m_criteria.findWhat, si);
+        a[TargetHits2Q] = find(ws, u"Search2B"_s, m_criteria.replaceWith, si);
     }
     if (FinalStage != 1 && FinalStage != 2) {
         auto cache = objectOf(com::getProperty(ws, u"PropertyCache"_s));
         com::call(cache.get(), u"Clear"_s);
-        a[SourceHits3Q] = find(ws, u"Search3A"_s, m_findWhat, si);
-        a[TargetHits3Q] = find(ws, u"Search3B"_s, m_replaceWith, si);
+        a[SourceHits3Q] = find(ws, u"Search3A"_s, m_criteria.findWhat, si);
+        a[TargetHits3Q] = find(ws, u"Search3B"_s, m_criteria.replaceWith, si);
     }
     if (FinalStage != 1 && FinalStage != 2 && FinalStage != 3) {
         const int32_t pendingBefore = statusCount(references.get(), kPending);
@@ -180,8 +154,8 @@ void ReplaceTest::Execute(com::ComPtr<com::IDispatch> Workspace, int32_t FinalSt
         const int64_t reversed = int64_t(statusCount(references.get(), kPending)) - pendingBefore;
         if (reversed < INT32_MIN || reversed > INT32_MAX) throw com::vbError(6);
         a[ReversalsCompletedQ] = static_cast<int32_t>(reversed);
-        a[SourceHits4Q] = find(ws, u"Search4A"_s, m_findWhat, si);
-        a[TargetHits4Q] = find(ws, u"Search4B"_s, m_replaceWith, si);
+        a[SourceHits4Q] = find(ws, u"Search4A"_s, m_criteria.findWhat, si);
+        a[TargetHits4Q] = find(ws, u"Search4B"_s, m_criteria.replaceWith, si);
     }
     int32_t* e = m_expected;
     e[SourceHits3Q] = e[SourceHits2Q];

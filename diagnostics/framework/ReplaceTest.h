@@ -26,24 +26,7 @@ struct _ReplaceTest : ITest {
     virtual void putDataset(com::ComPtr<IDataset> v) = 0;
     virtual int32_t Operation() = 0;
     virtual void putOperation(int32_t v) = 0;
-    virtual QString FindWhat() = 0;
-    virtual void putFindWhat(const QString& v) = 0;
-    virtual QString ReplaceWith() = 0;
-    virtual void putReplaceWith(const QString& v) = 0;
-    virtual int32_t TextMatching() = 0;
-    virtual void putTextMatching(int32_t v) = 0;
-    virtual bool MatchCase() = 0;
-    virtual void putMatchCase(bool v) = 0;
-    virtual bool WordLetters() = 0;
-    virtual void putWordLetters(bool v) = 0;
-    virtual bool WordDigits() = 0;
-    virtual void putWordDigits(bool v) = 0;
-    virtual QString WordChars() = 0;
-    virtual void putWordChars(const QString& v) = 0;
-    virtual QString ObjectFilter() = 0;
-    virtual void putObjectFilter(const QString& v) = 0;
-    virtual QString PropertyFilter() = 0;
-    virtual void putPropertyFilter(const QString& v) = 0;
+    KXCOMD_CRITERIA_INTERFACE
 #define KXCOMD_REPLACE_COUNT(Name)          \
     virtual int32_t Name() = 0;             \
     virtual void put##Name(int32_t v) = 0;
@@ -88,26 +71,9 @@ public:
     void putDescription(const QString& v) override { m_description = v; }
     com::ComPtr<IDataset> DatasetProperty() override;
     void putDataset(com::ComPtr<IDataset> v) override { m_dataset = std::move(v); }
-    int32_t Operation() override { return m_operation; }
-    void putOperation(int32_t v) override { m_operation = v; }
-    QString FindWhat() override { return m_findWhat; }
-    void putFindWhat(const QString& v) override { m_findWhat = v; }
-    QString ReplaceWith() override { return m_replaceWith; }
-    void putReplaceWith(const QString& v) override { m_replaceWith = v; }
-    int32_t TextMatching() override { return m_textMatching; }
-    void putTextMatching(int32_t v) override { m_textMatching = v; }
-    bool MatchCase() override { return m_matchCase; }
-    void putMatchCase(bool v) override { m_matchCase = v; }
-    bool WordLetters() override { return m_wordLetters; }
-    void putWordLetters(bool v) override { m_wordLetters = v; }
-    bool WordDigits() override { return m_wordDigits; }
-    void putWordDigits(bool v) override { m_wordDigits = v; }
-    QString WordChars() override { return m_wordChars; }
-    void putWordChars(const QString& v) override { m_wordChars = v; }
-    QString ObjectFilter() override { return m_objectFilter; }
-    void putObjectFilter(const QString& v) override { m_objectFilter = v; }
-    QString PropertyFilter() override { return m_propertyFilter; }
-    void putPropertyFilter(const QString& v) override { m_propertyFilter = v; }
+    int32_t Operation() override { return m_criteria.operation; }
+    void putOperation(int32_t v) override { m_criteria.operation = v; }
+    KXCOMD_CRITERIA_MEMBERS(m_criteria)
 #define KXCOMD_REPLACE_COUNT(Name)                                           \
     int32_t Name() override { return m_expected[Name##Q]; }                  \
     void put##Name(int32_t v) override { m_expected[Name##Q] = v; }
@@ -126,11 +92,8 @@ private:
 
     QString m_libraryName, m_name, m_description;
     com::ComPtr<IDataset> m_dataset;
-    int32_t m_operation = 0;
-    QString m_findWhat, m_replaceWith;
-    int32_t m_textMatching = 0;
-    bool m_matchCase = false, m_wordLetters = false, m_wordDigits = false;
-    QString m_wordChars, m_objectFilter, m_propertyFilter, m_expectedProblems;
+    SearchCriteria m_criteria;
+    QString m_expectedProblems;
     int32_t m_expected[QuantityCount] = {};
     int32_t m_actual[QuantityCount] = {};
     com::ComPtr<_TestParameters> m_parameters;

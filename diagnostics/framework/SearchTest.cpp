@@ -43,35 +43,29 @@ const com::CLSID& SearchTest::classId()
 const com::InterfaceDescription& SearchTest::dispatchTable()
 {
     using T = _SearchTest;
-    static const auto table = com::InterfaceTable<T>(u"_SearchTest"_s)
-        .propget(u"LibraryName"_s, 1, &T::LibraryName).propput(u"LibraryName"_s, 1, &T::putLibraryName)
-        .propget(u"Name"_s, 2, &T::Name).propput(u"Name"_s, 2, &T::putName)
-        .propget(u"Description"_s, 3, &T::Description).propput(u"Description"_s, 3, &T::putDescription)
-        .propget(u"Dataset"_s, 4, &T::Dataset).propputref(u"Dataset"_s, 4, &T::putDataset)
-        .propget(u"Operation"_s, 5, &T::Operation).propput(u"Operation"_s, 5, &T::putOperation)
-        .propget(u"IncludeReadonlyValues"_s, 6, &T::IncludeReadonlyValues)
-        .propput(u"IncludeReadonlyValues"_s, 6, &T::putIncludeReadonlyValues)
-        .propget(u"FindWhat"_s, 7, &T::FindWhat).propput(u"FindWhat"_s, 7, &T::putFindWhat)
-        .propget(u"ReplaceWith"_s, 8, &T::ReplaceWith).propput(u"ReplaceWith"_s, 8, &T::putReplaceWith)
-        .propget(u"TextMatching"_s, 9, &T::TextMatching).propput(u"TextMatching"_s, 9, &T::putTextMatching)
-        .propget(u"MatchCase"_s, 10, &T::MatchCase).propput(u"MatchCase"_s, 10, &T::putMatchCase)
-        .propget(u"WordLetters"_s, 11, &T::WordLetters).propput(u"WordLetters"_s, 11, &T::putWordLetters)
-        .propget(u"WordDigits"_s, 12, &T::WordDigits).propput(u"WordDigits"_s, 12, &T::putWordDigits)
-        .propget(u"WordChars"_s, 13, &T::WordChars).propput(u"WordChars"_s, 13, &T::putWordChars)
-        .propget(u"ObjectFilter"_s, 14, &T::ObjectFilter).propput(u"ObjectFilter"_s, 14, &T::putObjectFilter)
-        .propget(u"PropertyFilter"_s, 15, &T::PropertyFilter)
-        .propput(u"PropertyFilter"_s, 15, &T::putPropertyFilter)
-        .propget(u"ReferenceCount"_s, 16, &T::ReferenceCount)
-        .propput(u"ReferenceCount"_s, 16, &T::putReferenceCount)
-        .propget(u"ObjectCount"_s, 17, &T::ObjectCount).propput(u"ObjectCount"_s, 17, &T::putObjectCount)
-        .propget(u"ProjectCount"_s, 18, &T::ProjectCount).propput(u"ProjectCount"_s, 18, &T::putProjectCount)
-        .propget(u"CollectionCount"_s, 19, &T::CollectionCount)
-        .propput(u"CollectionCount"_s, 19, &T::putCollectionCount)
-        .propget(u"PropertyCount"_s, 20, &T::PropertyCount)
-        .propput(u"PropertyCount"_s, 20, &T::putPropertyCount)
-        .method(u"Execute"_s, 21, &T::Execute, {"Workspace", "FinalStage", "StatusIndicator"})
-        .propget(u"Parameters"_s, 22, &T::Parameters)
-        .propget(u"Results"_s, 23, &T::Results);
+    static const auto table = [] {
+        com::InterfaceTable<T> t(u"_SearchTest"_s);
+        t.propget(u"LibraryName"_s, 1, &T::LibraryName).propput(u"LibraryName"_s, 1, &T::putLibraryName)
+            .propget(u"Name"_s, 2, &T::Name).propput(u"Name"_s, 2, &T::putName)
+            .propget(u"Description"_s, 3, &T::Description).propput(u"Description"_s, 3, &T::putDescription)
+            .propget(u"Dataset"_s, 4, &T::Dataset).propputref(u"Dataset"_s, 4, &T::putDataset)
+            .propget(u"Operation"_s, 5, &T::Operation).propput(u"Operation"_s, 5, &T::putOperation)
+            .propget(u"IncludeReadonlyValues"_s, 6, &T::IncludeReadonlyValues)
+            .propput(u"IncludeReadonlyValues"_s, 6, &T::putIncludeReadonlyValues);
+        addCriteriaRows(t);
+        t.propget(u"ReferenceCount"_s, 16, &T::ReferenceCount)
+            .propput(u"ReferenceCount"_s, 16, &T::putReferenceCount)
+            .propget(u"ObjectCount"_s, 17, &T::ObjectCount).propput(u"ObjectCount"_s, 17, &T::putObjectCount)
+            .propget(u"ProjectCount"_s, 18, &T::ProjectCount).propput(u"ProjectCount"_s, 18, &T::putProjectCount)
+            .propget(u"CollectionCount"_s, 19, &T::CollectionCount)
+            .propput(u"CollectionCount"_s, 19, &T::putCollectionCount)
+            .propget(u"PropertyCount"_s, 20, &T::PropertyCount)
+            .propput(u"PropertyCount"_s, 20, &T::putPropertyCount)
+            .method(u"Execute"_s, 21, &T::Execute, {"Workspace", "FinalStage", "StatusIndicator"})
+            .propget(u"Parameters"_s, 22, &T::Parameters)
+            .propget(u"Results"_s, 23, &T::Results);
+        return t;
+    }();
     return table;
 }
 
@@ -95,17 +89,9 @@ com::ComPtr<_TestParameters> SearchTest::Parameters()
     return zkhandler::guard(u"SearchTest", u"ITest_Parameters", [&] {
         if (!m_parameters) {
             auto p = NewTestParameters();
-            p->Add(u"Operation"_s, diag::OperationName(m_operation));
+            p->Add(u"Operation"_s, diag::OperationName(m_criteria.operation));
             p->Add(u"IncludeReadonlyValues"_s, boolText(m_includeReadonly));
-            p->Add(u"FindWhat"_s, diag::Quote(m_findWhat));
-            p->Add(u"ReplaceWith"_s, diag::Quote(m_replaceWith));
-            p->Add(u"TextMatching"_s, diag::MethodName(m_textMatching));
-            p->Add(u"MatchCase"_s, boolText(m_matchCase));
-            p->Add(u"WordLetters"_s, boolText(m_wordLetters));
-            p->Add(u"WordDigits"_s, boolText(m_wordDigits));
-            p->Add(u"WordChars"_s, diag::Quote(m_wordChars));
-            p->Add(u"ObjectFilter"_s, diag::Quote(m_objectFilter));
-            p->Add(u"PropertyFilter"_s, diag::Quote(m_propertyFilter));
+            addCriteriaParameters(*p, m_criteria);
             m_parameters = p;
         }
         return m_parameters;
@@ -125,17 +111,11 @@ void SearchTest::Execute(com::ComPtr<com::IDispatch> Workspace, int32_t, com::Co
     com::ComPtr<com::IDispatch> search(com::call(searches.dispatchVal(), u"Add"_s, QString()).dispatchVal());
     auto criteria = com::getProperty(search.get(), u"Criteria"_s);
     com::IDispatch* spec = criteria.dispatchVal();
-    com::putProperty(spec, u"Operation"_s, m_operation);
+    com::putProperty(spec, u"Operation"_s, m_criteria.operation);
     com::putProperty(spec, u"IncludeReadOnlyValues"_s, m_includeReadonly);
-    com::putProperty(spec, u"FindWhat"_s, m_findWhat);
-    com::putProperty(spec, u"ReplaceWith"_s, m_replaceWith);
-    com::putProperty(spec, u"TextMatching"_s, m_textMatching);
-    com::putProperty(spec, u"MatchCase"_s, m_matchCase);
-    com::putProperty(spec, u"WordLetters"_s, m_wordLetters);
-    com::putProperty(spec, u"WordDigits"_s, m_wordDigits);
-    com::putProperty(spec, u"WordChars"_s, m_wordChars);
-    com::putProperty(spec, u"ObjectFilter"_s, m_objectFilter);
-    com::putProperty(spec, u"PropertyFilter"_s, m_propertyFilter);
+    com::putProperty(spec, u"FindWhat"_s, m_criteria.findWhat);
+    com::putProperty(spec, u"ReplaceWith"_s, m_criteria.replaceWith);
+    putMatching(spec, m_criteria);
     const SearchRun run = runSearch(search.get(), StatusIndicator.get());
     m_actual[0] = run.referenceCount;
 

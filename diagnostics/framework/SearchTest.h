@@ -14,6 +14,7 @@
 // ITest members promote with "SearchTest" and "ITest_<member>".
 
 #include "Kxcomd.h"
+#include "SearchCriteria.h"
 
 namespace kxcomd {
 
@@ -28,24 +29,7 @@ struct _SearchTest : ITest {
     virtual void putOperation(int32_t v) = 0;
     virtual bool IncludeReadonlyValues() = 0;
     virtual void putIncludeReadonlyValues(bool v) = 0;
-    virtual QString FindWhat() = 0;
-    virtual void putFindWhat(const QString& v) = 0;
-    virtual QString ReplaceWith() = 0;
-    virtual void putReplaceWith(const QString& v) = 0;
-    virtual int32_t TextMatching() = 0;
-    virtual void putTextMatching(int32_t v) = 0;
-    virtual bool MatchCase() = 0;
-    virtual void putMatchCase(bool v) = 0;
-    virtual bool WordLetters() = 0;
-    virtual void putWordLetters(bool v) = 0;
-    virtual bool WordDigits() = 0;
-    virtual void putWordDigits(bool v) = 0;
-    virtual QString WordChars() = 0;
-    virtual void putWordChars(const QString& v) = 0;
-    virtual QString ObjectFilter() = 0;
-    virtual void putObjectFilter(const QString& v) = 0;
-    virtual QString PropertyFilter() = 0;
-    virtual void putPropertyFilter(const QString& v) = 0;
+    KXCOMD_CRITERIA_INTERFACE
     virtual int32_t ReferenceCount() = 0;
     virtual void putReferenceCount(int32_t v) = 0;
     virtual int32_t ObjectCount() = 0;
@@ -89,28 +73,11 @@ public:
     void putName(const QString& v) override { m_name = v; }
     void putDescription(const QString& v) override { m_description = v; }
     void putDataset(com::ComPtr<IDataset> v) override { m_dataset = std::move(v); }
-    int32_t Operation() override { return m_operation; }
-    void putOperation(int32_t v) override { m_operation = v; }
+    int32_t Operation() override { return m_criteria.operation; }
+    void putOperation(int32_t v) override { m_criteria.operation = v; }
     bool IncludeReadonlyValues() override { return m_includeReadonly; }
     void putIncludeReadonlyValues(bool v) override { m_includeReadonly = v; }
-    QString FindWhat() override { return m_findWhat; }
-    void putFindWhat(const QString& v) override { m_findWhat = v; }
-    QString ReplaceWith() override { return m_replaceWith; }
-    void putReplaceWith(const QString& v) override { m_replaceWith = v; }
-    int32_t TextMatching() override { return m_textMatching; }
-    void putTextMatching(int32_t v) override { m_textMatching = v; }
-    bool MatchCase() override { return m_matchCase; }
-    void putMatchCase(bool v) override { m_matchCase = v; }
-    bool WordLetters() override { return m_wordLetters; }
-    void putWordLetters(bool v) override { m_wordLetters = v; }
-    bool WordDigits() override { return m_wordDigits; }
-    void putWordDigits(bool v) override { m_wordDigits = v; }
-    QString WordChars() override { return m_wordChars; }
-    void putWordChars(const QString& v) override { m_wordChars = v; }
-    QString ObjectFilter() override { return m_objectFilter; }
-    void putObjectFilter(const QString& v) override { m_objectFilter = v; }
-    QString PropertyFilter() override { return m_propertyFilter; }
-    void putPropertyFilter(const QString& v) override { m_propertyFilter = v; }
+    KXCOMD_CRITERIA_MEMBERS(m_criteria)
     int32_t ReferenceCount() override { return m_expected[0]; }
     void putReferenceCount(int32_t v) override { m_expected[0] = v; }
     int32_t ProjectCount() override { return m_expected[1]; }
@@ -125,12 +92,8 @@ public:
 private:
     QString m_libraryName, m_name, m_description;
     com::ComPtr<IDataset> m_dataset;
-    int32_t m_operation = 0;
+    SearchCriteria m_criteria;
     bool m_includeReadonly = false;
-    QString m_findWhat, m_replaceWith;
-    int32_t m_textMatching = 0;
-    bool m_matchCase = false, m_wordLetters = false, m_wordDigits = false;
-    QString m_wordChars, m_objectFilter, m_propertyFilter;
     // Reference, project, collection, object and property counts.
     int32_t m_expected[5] = {};
     int32_t m_actual[5] = {};

@@ -428,12 +428,9 @@ bool Article::UseColumnNames()
     return zkhandler::guard(u"Article", u"UseColumnNames", [&] { return (row().status & kStatusColumnNames) != 0; });
 }
 
-void addArticleTypes(com::TypeLibBuilder& b)
+void addArticleTypes(driverkit::LibraryBuilder& b)
 {
-    b.addDual(Article::dispatchTable());
-    b.addCoClass(u"Article"_s, Article::classId())
-        .doc(u"Article Class"_s)
-        .implements(u"_Article"_s, com::IMPLTYPEFLAG_FDEFAULT);
+    b.dualClass(Article::dispatchTable(), u"Article"_s, Article::classId(), true);
 }
 
 }  // namespace kxsq70

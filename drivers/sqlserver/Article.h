@@ -33,7 +33,7 @@
 #include "ReplicationConstants.h"
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 #include <QString>
 #include <QStringList>
@@ -158,6 +158,6 @@ private:
     Row m_row;
 };
 
-void addArticleTypes(com::TypeLibBuilder& builder);
+void addArticleTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -120,12 +120,9 @@ com::ComPtr<com::IDispatch> Articles::NewEnum()
     return nullptr;
 }
 
-void addArticlesTypes(com::TypeLibBuilder& b)
+void addArticlesTypes(driverkit::LibraryBuilder& b)
 {
-    b.addDual(Articles::dispatchTable());
-    b.addCoClass(u"Articles"_s, Articles::classId())
-        .doc(u"Articles Class"_s)
-        .implements(u"_Articles"_s, com::IMPLTYPEFLAG_FDEFAULT);
+    b.dualClass(Articles::dispatchTable(), u"Articles"_s, Articles::classId(), true);
 }
 
 }  // namespace kxsq70

@@ -16,7 +16,7 @@
 // tears every article down and lets the items and the publication go.
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 #include <support/Collection.h>
 
 #include <QString>
@@ -58,6 +58,6 @@ private:
     com::ComPtr<zkcom::IKXCollection> m_items;
 };
 
-void addArticlesTypes(com::TypeLibBuilder& builder);
+void addArticlesTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -50,14 +50,10 @@ void Checks::Initialize(Table* table)
     });
 }
 
-void addCheckTypes(com::TypeLibBuilder& b)
+void addCheckTypes(driverkit::LibraryBuilder& b)
 {
-    b.addDual(Check::dispatchTable());
-    b.addCoClass(u"Check"_s, Check::classId()).doc(u"Check Class"_s).implements(u"_Check"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addDual(Checks::dispatchTable());
-    b.addCoClass(u"Checks"_s, Checks::classId())
-        .doc(u"Checks Class"_s)
-        .implements(u"_Checks"_s, com::IMPLTYPEFLAG_FDEFAULT);
+    b.dualClass(Check::dispatchTable(), u"Check"_s, Check::classId(), true);
+    b.dualClass(Checks::dispatchTable(), u"Checks"_s, Checks::classId(), true);
 }
 
 }  // namespace kxsq70

@@ -38,6 +38,6 @@ public:
 };
 
 // The coclasses and interfaces of Check and Checks.
-void addCheckTypes(com::TypeLibBuilder& builder);
+void addCheckTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

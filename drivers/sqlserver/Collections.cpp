@@ -271,14 +271,11 @@ void tearDownCollection(com::IDispatch* collection)
     });
 }
 
-void addCollectionTypes(com::TypeLibBuilder& b)
+void addCollectionTypes(driverkit::LibraryBuilder& b)
 {
     forEachKind([&]<CollectionKind K>() {
-        b.addDual(SchemaCollection<K>::dispatchTable());
-        b.addCoClass(SchemaCollection<K>::name(), SchemaCollection<K>::classId())
-            .doc(SchemaCollection<K>::name() + u" Class"_s)
-            .implements(u"_"_s + SchemaCollection<K>::name(), com::IMPLTYPEFLAG_FDEFAULT)
-            .implements(u"ICollection"_s);
+        b.dualClass(SchemaCollection<K>::dispatchTable(), SchemaCollection<K>::name(), SchemaCollection<K>::classId(),
+                    true, {u"ICollection"_s});
     });
 }
 

@@ -15,7 +15,7 @@
 // Concurrency: the object library's thread.
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 #include <QString>
 
@@ -59,6 +59,6 @@ QString listStatement(CollectionKind kind, const QString& database);
 QString lookupStatement(CollectionKind kind, const QString& database, const QString& owner, const QString& name);
 
 // The coclasses and interfaces of the collections, for the type library.
-void addCollectionTypes(com::TypeLibBuilder& builder);
+void addCollectionTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -529,17 +529,11 @@ void Column::putName(const QString& Name)
     });
 }
 
-void addColumnTypes(com::TypeLibBuilder& b)
+void addColumnTypes(driverkit::LibraryBuilder& b)
 {
-    b.addDual(Column::dispatchTable());
-    b.addCoClass(u"Column"_s, Column::classId())
-        .doc(u"Column Class"_s)
-        .implements(u"_Column"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    b.addDual(Columns::dispatchTable());
-    b.addCoClass(u"Columns"_s, Columns::classId())
-        .doc(u"Columns Class"_s)
-        .implements(u"_Columns"_s, com::IMPLTYPEFLAG_FDEFAULT);
-    com::TypeBuilder& e = b.addEnum(u"DataTypeConstants"_s, guidOf(kBuild.dataTypeConstants));
+    b.dualClass(Column::dispatchTable(), u"Column"_s, Column::classId(), true);
+    b.dualClass(Columns::dispatchTable(), u"Columns"_s, Columns::classId(), true);
+    com::TypeBuilder& e = b.builder().addEnum(u"DataTypeConstants"_s, guidOf(kBuild.dataTypeConstants));
     for (const TypeEntry& t : kTypes)
         if (t.code >= 0) e.constant(u"DataType_"_s + QString::fromUtf16(t.name), com::Variant::i4(t.code));
 }

@@ -36,7 +36,7 @@
 // TearDown (Columns::TearDown calls it), which breaks the cycle.
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 #include <projects/OdbcInterfaces.h>
 
 #include <QString>
@@ -189,6 +189,6 @@ private:
 };
 
 // The coclasses, interfaces and DataTypeConstants of Column and Columns.
-void addColumnTypes(com::TypeLibBuilder& builder);
+void addColumnTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -78,7 +78,7 @@ bool formKeyDown(QKeyEvent* event, const QString& formName)
         if (shifts == Qt::NoModifier) {
             UserGuide::Interact(kTopicMain);
         } else if (shifts == Qt::ShiftModifier) {
-            const auto log = ModuleState::problemLog();
+            const auto log = ModuleState::current().problemLog();
             if (log && log->Count() > 0) log->Interact();
         }
     });

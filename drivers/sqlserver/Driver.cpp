@@ -72,13 +72,14 @@ void Driver::Initialize(int32_t ThreadID, com::ComPtr<com::IDispatch>& ProblemLo
     com::ComPtr<kxlib::IProblemLog> log;
     if (ProblemLog) ProblemLog->QueryInterface(kxlib::IProblemLog::iid(), log.putVoid());
     if (!log) throw com::vbError(13);  // no problem log: a type mismatch, as an assignment of it would raise
-    ModuleState::setProblemLog(log);
+    ModuleState::current().setProblemLog(log);
 }
 
 void Driver::ShutDown()
 {
-    if (const auto profiler = ModuleState::profiler()) profiler->Save();
-    ModuleState::resetProblemLog();
+    ModuleState& state = ModuleState::current();
+    if (const auto profiler = state.profiler()) profiler->Save();
+    state.resetProblemLog();
 }
 
 bool Driver::GetProjectParameters(QString& Parameters, QString& Description, QString& DefaultName)

@@ -34,9 +34,9 @@ void Indexes::Initialize(Table* table)
     });
 }
 
-void addIndexTypes(com::TypeLibBuilder& b)
+void addIndexTypes(driverkit::LibraryBuilder& b)
 {
-    b.addEnum(u"IndexTypeConstants"_s)
+    b.builder().addEnum(u"IndexTypeConstants"_s)
         .constant(u"IndexType_Nonunique"_s, com::Variant::i4(IndexType_Nonunique))
         .constant(u"IndexType_Unique"_s, com::Variant::i4(IndexType_Unique))
         .constant(u"IndexType_UniqueConstraint"_s, com::Variant::i4(IndexType_UniqueConstraint))

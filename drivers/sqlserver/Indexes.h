@@ -13,7 +13,7 @@
 #include "Index.h"
 #include "TablePartList.h"
 
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 namespace kxsq70 {
 
@@ -35,6 +35,6 @@ public:
 };
 
 // The type library's Indexes, Index and IndexTypeConstants.
-void addIndexTypes(com::TypeLibBuilder& builder);
+void addIndexTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -22,10 +22,10 @@
 #include "UserDefinedDatatype.h"
 #include "View.h"
 
+#include <driverkit/ModuleState.h>
+
 #include <TypeLibrary.h>
 #include <driverapi/DriverTypeLibrary.h>
-
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -35,15 +35,11 @@ namespace {
 
 QString text(const char16_t* t) { return QString::fromUtf16(t); }
 
-template <class P>
-com::ClassEntry problemEntry()
-{
-    static const QByteArray id = idText(P::kind().ids->clsid).toLatin1();
-    static const QByteArray progId = (text(kBuild.project) + u'.' + text(P::kind().name)).toLatin1();
-    static const QByteArray name = (text(P::kind().name) + u" Class"_s).toLatin1();
-    return {id.constData(), progId.constData(), name.constData(), "Apartment", &com::createCounted<Problem<P>>,
-            &Problem<P>::classId};
-}
+// The error module, bound to the kit's module state at load under this
+// build's name and version; the problems' descriptions made by the object
+// library the driver links.
+[[maybe_unused]] const bool kBound = driverkit::bindModule({text(kBuild.project), 4, 0, KXSQ_REVISION}) &&
+                                     driverkit::setProblemObjectMaker(&kxlib::createObject);
 
 }  // namespace
 
@@ -55,46 +51,26 @@ const com::GUID& libraryId()
 
 com::ComPtr<com::ITypeLib> typeLibrary()
 {
-    static std::mutex mutex;
-    static com::ComPtr<com::ITypeLib> built;
-    std::lock_guard lock(mutex);
-    if (!built) {
-        com::TypeLibBuilder b(text(kBuild.project), libraryId(), kLibraryMajor, kLibraryMinor);
-        b.doc(text(kBuild.versionDescription));
-        b.import(kxdrv::typeLibrary());
-        b.import(kxlib::typeLibrary());  // IProblem
-        addBuildConstants(b);
-        b.addDual(Driver::dispatchTable());
-        b.addCoClass(u"Driver"_s, Driver::classId())
-            .flags(com::TYPEFLAG_FCANCREATE)
-            .doc(u"Driver Class"_s)
-            .implements(u"_Driver"_s, com::IMPLTYPEFLAG_FDEFAULT)
-            .implements(u"IDriver"_s);
-        const auto problem = [&b](const com::InterfaceDescription& table, const ProblemKind& kind,
-                                  const com::CLSID& clsid) {
-            b.addDual(table);
-            const QString name = text(kind.name);
-            b.addCoClass(name, clsid)
-                .flags(com::TYPEFLAG_FCANCREATE)
-                .doc(name + u" Class"_s)
-                .implements(u'_' + name, com::IMPLTYPEFLAG_FDEFAULT)
-                .implements(u"IProblem"_s);
-        };
-        problem(prbVerifySystemRequirements::dispatchTable(), _prbVerifySystemRequirements::kind(),
-                prbVerifySystemRequirements::classId());
-        problem(prbOpenConnection::dispatchTable(), _prbOpenConnection::kind(), prbOpenConnection::classId());
-        problem(prbOpenDatabase::dispatchTable(), _prbOpenDatabase::kind(), prbOpenDatabase::classId());
-        problem(prbSlowConnection::dispatchTable(), _prbSlowConnection::kind(), prbSlowConnection::classId());
-        problem(prbRenameIncomplete::dispatchTable(), _prbRenameIncomplete::kind(), prbRenameIncomplete::classId());
-        // The classes only the driver creates.
+    static driverkit::BuiltLibrary built;
+    static const driverkit::BuiltLibrary::Facts facts{text(kBuild.project),
+                                                      libraryId(),
+                                                      text(kBuild.versionDescription),
+                                                      {kxdrv::typeLibrary(), kxlib::typeLibrary()},  // IProblem
+                                                      kLibraryMajor,
+                                                      kLibraryMinor};
+    return built.get(facts, [](driverkit::LibraryBuilder& b) {
+        addBuildConstants(b.builder());
+        b.dualClass(Driver::dispatchTable(), u"Driver"_s, Driver::classId(), true, {u"IDriver"_s});
+        b.problem(prbVerifySystemRequirements::dispatchTable(), u"prbVerifySystemRequirements"_s,
+                  prbVerifySystemRequirements::classId());
+        b.problem(prbOpenConnection::dispatchTable(), u"prbOpenConnection"_s, prbOpenConnection::classId());
+        b.problem(prbOpenDatabase::dispatchTable(), u"prbOpenDatabase"_s, prbOpenDatabase::classId());
+        b.problem(prbSlowConnection::dispatchTable(), u"prbSlowConnection"_s, prbSlowConnection::classId());
+        b.problem(prbRenameIncomplete::dispatchTable(), u"prbRenameIncomplete"_s, prbRenameIncomplete::classId());
+        // The classes only the driver creates: not in the class table, but
+        // marked creatable in the library as every coclass of it has been.
         const auto object = [&b](const com::InterfaceDescription& table, const QString& name,
-                                 const com::CLSID& clsid) {
-            b.addDual(table);
-            b.addCoClass(name, clsid)
-                .doc(name + u" Class"_s)
-                .implements(u'_' + name, com::IMPLTYPEFLAG_FDEFAULT)
-                .implements(u"IObject"_s);
-        };
+                                 const com::CLSID& clsid) { b.dualClass(table, name, clsid, true, {u"IObject"_s}); };
         addCheckTypes(b);
         addColumnTypes(b);
         addIndexTypes(b);
@@ -105,7 +81,7 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         if constexpr (!k65)
             addMergeTypes(b);
         else
-            addReplicationConstantTypes(b);
+            addReplicationConstantTypes(b.builder());
         addPublicationTypes(b);
         object(Table::dispatchTable(), u"Table"_s, Table::classId());
         object(StoredProcedure::dispatchTable(), u"StoredProcedure"_s, StoredProcedure::classId());
@@ -116,32 +92,23 @@ com::ComPtr<com::ITypeLib> typeLibrary()
         object(ExtendedProcedure::dispatchTable(), u"ExtendedProcedure"_s, ExtendedProcedure::classId());
         addCollectionTypes(b);
         addPublicationsTypes(b);
-        b.addDual(Project::dispatchTable());
-        b.addCoClass(u"Project"_s, Project::classId())
-            .doc(u"Project Class"_s)
-            .implements(u"_Project"_s, com::IMPLTYPEFLAG_FDEFAULT)
-            .implements(u"IProject"_s);
-        built = b.build();
-    }
-    return built;
+        b.dualClass(Project::dispatchTable(), u"Project"_s, Project::classId(), true, {u"IProject"_s});
+    });
 }
 
 const std::vector<com::ClassEntry>& classTable()
 {
-    static const std::vector<com::ClassEntry> table = [] {
-        static const QByteArray driverId = idText(kBuild.driver.clsid).toLatin1();
-        static const QByteArray driverProgId = (text(kBuild.project) + u".Driver"_s).toLatin1();
-        std::vector<com::ClassEntry> t;
-        t.push_back({driverId.constData(), driverProgId.constData(), "Driver Class", "Apartment",
-                     &com::createCounted<Driver>, &Driver::classId});
-        t.push_back(problemEntry<_prbVerifySystemRequirements>());
-        t.push_back(problemEntry<_prbOpenConnection>());
-        t.push_back(problemEntry<_prbOpenDatabase>());
-        t.push_back(problemEntry<_prbSlowConnection>());
-        t.push_back(problemEntry<_prbRenameIncomplete>());
-        return t;
-    }();
-    return table;
+    // The table keeps the texts its entries point to: it lives as long as
+    // the plug-in.
+    static const driverkit::ClassTable table(text(kBuild.project), [](driverkit::ClassTable& t) {
+        t.add<Driver>(u"Driver"_s)
+            .add<prbVerifySystemRequirements>(u"prbVerifySystemRequirements"_s)
+            .add<prbOpenConnection>(u"prbOpenConnection"_s)
+            .add<prbOpenDatabase>(u"prbOpenDatabase"_s)
+            .add<prbSlowConnection>(u"prbSlowConnection"_s)
+            .add<prbRenameIncomplete>(u"prbRenameIncomplete"_s);
+    });
+    return table.entries();
 }
 
 }  // namespace kxsq70

@@ -221,21 +221,15 @@ void MergePublication::Dispose()
     zkhandler::guard(u"MergePublication", u"IObject_Dispose", [&] { KX_CALL(TearDown()); });
 }
 
-void addMergeTypes(com::TypeLibBuilder& b)
+void addMergeTypes(driverkit::LibraryBuilder& b)
 {
-    addReplicationConstantTypes(b);
-    const auto add = [&b](const com::InterfaceDescription& table, const QString& name, const com::CLSID& clsid,
-                          bool object) {
-        b.addDual(table);
-        auto& coclass = b.addCoClass(name, clsid).doc(name + u" Class"_s).implements(u'_' + name,
-                                                                                   com::IMPLTYPEFLAG_FDEFAULT);
-        if (object) coclass.implements(u"IObject"_s);
-    };
-    add(MergeSubsetFilter::dispatchTable(), u"MergeSubsetFilter"_s, MergeSubsetFilter::classId(), false);
-    add(MergeSubsetFilters::dispatchTable(), u"MergeSubsetFilters"_s, MergeSubsetFilters::classId(), false);
-    add(MergeArticle::dispatchTable(), u"MergeArticle"_s, MergeArticle::classId(), false);
-    add(MergeArticles::dispatchTable(), u"MergeArticles"_s, MergeArticles::classId(), false);
-    add(MergePublication::dispatchTable(), u"MergePublication"_s, MergePublication::classId(), true);
+    addReplicationConstantTypes(b.builder());
+    b.dualClass(MergeSubsetFilter::dispatchTable(), u"MergeSubsetFilter"_s, MergeSubsetFilter::classId(), true);
+    b.dualClass(MergeSubsetFilters::dispatchTable(), u"MergeSubsetFilters"_s, MergeSubsetFilters::classId(), true);
+    b.dualClass(MergeArticle::dispatchTable(), u"MergeArticle"_s, MergeArticle::classId(), true);
+    b.dualClass(MergeArticles::dispatchTable(), u"MergeArticles"_s, MergeArticles::classId(), true);
+    b.dualClass(MergePublication::dispatchTable(), u"MergePublication"_s, MergePublication::classId(), true,
+                {u"IObject"_s});
 }
 
 }  // namespace kxsq70

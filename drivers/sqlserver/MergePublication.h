@@ -30,7 +30,7 @@
 #include "ReplicationConstants.h"
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 #include <driverapi/DriverInterfaces.h>
 
 namespace kxsq70 {
@@ -138,6 +138,6 @@ QString mergeLiteral(const QString& text);
 
 // The interfaces and coclasses of the merge classes and the replication
 // enumerations (ReplicationConstants.h), for the type library.
-void addMergeTypes(com::TypeLibBuilder& builder);
+void addMergeTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

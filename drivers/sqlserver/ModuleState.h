@@ -1,29 +1,17 @@
 #pragma once
-// The driver's state for the whole process: the problem log every problem
-// and logged error of the driver goes to (the driver's own until a Driver's
-// Initialize hands over the object library's log, its own again after
-// ShutDown) and the profiling switch, read once when the library starts.
-// The driver's error module (zkhandler) is bound to it when the library is
-// loaded.
-//
-// Failures: none raise; a log that cannot be created (the object library
-// not registered) is tried again at its next use, and problemLog() may then
-// answer null. Concurrency: the object library's thread.
+// The driver's state: the kit's module state (driverkit/ModuleState.h),
+// one set per host instance; the driver runs in the product's own process,
+// so in practice the one set of instance 0. It holds the problem log every
+// problem and logged error of the driver goes to (the driver's own until a
+// Driver's Initialize hands over the object library's log, its own again
+// after ShutDown) and the profiling switch, read once when the set starts.
+// The error module is bound to it under this build's project name and
+// version when the library is loaded (Library.cpp).
 
-#include <contracts/ErrorInterfaces.h>
-#include <com/DispatchObject.h>
-#include <zkhandler.h>
+#include <driverkit/ModuleState.h>
 
-namespace kxsq70::ModuleState {
+namespace kxsq70 {
 
-com::ComPtr<kxlib::IProblemLog> problemLog();
-void setProblemLog(com::ComPtr<kxlib::IProblemLog> log);
-// A new, empty log of the driver's own.
-void resetProblemLog();
-bool profiling();
-com::ComPtr<kxlib::IProfiler> profiler();
-// The error module's binding to this state (bound at load; tests that bind
-// another component's bind this one back).
-zkhandler::Component errorModuleBinding();
+using driverkit::ModuleState;
 
-}  // namespace kxsq70::ModuleState
+}  // namespace kxsq70

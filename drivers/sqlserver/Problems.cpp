@@ -2,13 +2,16 @@
 
 #include "Utility.h"
 
-#include <TypeLibrary.h>
-#include <com/VbErrors.h>
-#include <zkhandler.h>
+#include <QString>
+
+#include <deque>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace kxsq70 {
+
+using driverkit::ProblemFields;
 
 namespace {
 
@@ -18,103 +21,46 @@ QString diagnosis(int32_t errCode, const QString& errMsg)
            QString::number(errCode) + u": "_s + errMsg;
 }
 
-com::IID idOf(const char16_t* text) { return guidOf(text); }
+// This build's braced id text of an id the lists give (idText), kept for
+// the life of the process, as a kind holds it.
+const char16_t* buildId(const char16_t* listed)
+{
+    if constexpr (!k65) {
+        return listed;
+    } else {
+        static std::mutex mutex;
+        static std::deque<QString> kept;
+        std::lock_guard lock(mutex);
+        kept.push_back(idText(listed));
+        return reinterpret_cast<const char16_t*>(kept.back().utf16());
+    }
+}
+
+// The interface id of a kind, parsed once.
+template <class I>
+const com::IID& interfaceId()
+{
+    static const com::IID id = driverkit::interfaceIdOf(I::kind());
+    return id;
+}
 
 }  // namespace
 
-ProblemState::ProblemState(const ProblemKind& kind, std::vector<bool> numberFields) : m_kind(kind)
-{
-    for (bool isNumber : numberFields) m_fields.push_back({isNumber, {}, 0});
-}
+const com::IID& _prbVerifySystemRequirements::iid() { return interfaceId<_prbVerifySystemRequirements>(); }
+const com::IID& _prbOpenConnection::iid() { return interfaceId<_prbOpenConnection>(); }
+const com::IID& _prbOpenDatabase::iid() { return interfaceId<_prbOpenDatabase>(); }
+const com::IID& _prbSlowConnection::iid() { return interfaceId<_prbSlowConnection>(); }
+const com::IID& _prbRenameIncomplete::iid() { return interfaceId<_prbRenameIncomplete>(); }
 
-void ProblemState::initialize(ProblemFields values)
+const driverkit::ProblemKind& _prbVerifySystemRequirements::kind()
 {
-    zkhandler::guard(m_kind.context, u"Initialize", [&] { m_fields = std::move(values); });
-}
-
-void ProblemState::getParameters(QStringList& p) const
-{
-    zkhandler::guard(m_kind.context, u"IProblem_GetParameters", [&] {
-        QStringList out{QString()};
-        for (const ProblemField& f : m_fields) out.append(f.isNumber ? QString::number(f.number) : f.text);
-        p = std::move(out);
-    });
-}
-
-void ProblemState::setParameters(const QStringList& p)
-{
-    zkhandler::guard(m_kind.context, u"IProblem_SetParameters", [&] {
-        // Every element is read before any is kept, so the problem log's
-        // copy never mixes two occurrences.
-        if (p.size() <= qsizetype(m_fields.size())) throw com::vbError(9);
-        ProblemFields next = m_fields;
-        for (size_t i = 0; i < next.size(); ++i) {
-            const QString& element = p[qsizetype(i + 1)];
-            if (next[i].isNumber) {
-                bool ok = false;
-                const int32_t n = element.trimmed().toInt(&ok);
-                if (!ok) throw com::vbError(13);
-                next[i].number = n;
-            } else {
-                next[i].text = element;
-            }
-        }
-        m_fields = std::move(next);
-    });
-}
-
-QString ProblemState::task() const
-{
-    return zkhandler::guard(m_kind.context, u"IProblem_Task", [&] { return m_kind.task(m_fields); });
-}
-
-QString ProblemState::description() const
-{
-    return zkhandler::guard(m_kind.context, u"IProblem_Description", [&] {
-        const auto d = KX_CALL(kxlib::createObject(u"ProblemDescription"_s).as<kxlib::IProblemDescription>());
-        if (!d) throw com::vbError(429);
-        m_kind.describe(m_fields, *d);
-        return d->Text();
-    });
-}
-
-const com::InterfaceDescription& problemContractTable() { return kxlib::problemInterface(); }
-
-const com::IID& _prbVerifySystemRequirements::iid()
-{
-    static const com::IID id = idOf(kBuild.verifySystemRequirements.iid);
-    return id;
-}
-const com::IID& _prbOpenConnection::iid()
-{
-    static const com::IID id = idOf(kBuild.openConnection.iid);
-    return id;
-}
-const com::IID& _prbOpenDatabase::iid()
-{
-    static const com::IID id = idOf(kBuild.openDatabase.iid);
-    return id;
-}
-const com::IID& _prbSlowConnection::iid()
-{
-    static const com::IID id = idOf(kBuild.slowConnection.iid);
-    return id;
-}
-
-const com::IID& _prbRenameIncomplete::iid()
-{
-    static const com::IID id = idOf(kBuild.renameIncomplete.iid);
-    return id;
-}
-
-const ProblemKind& _prbVerifySystemRequirements::kind()
-{
-    static const ProblemKind k{
-        u"prbVerifySystemRequirements",
-        &kBuild.verifySystemRequirements,
-        {"ErrCode", "ErrMsg"},
-        [](const ProblemFields&) { return QString::fromUtf16(kBuild.requirementsTask); },
-        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+    static const driverkit::ProblemKind k{
+        .name = u"prbVerifySystemRequirements",
+        .clsid = buildId(kBuild.verifySystemRequirements.clsid),
+        .iid = buildId(kBuild.verifySystemRequirements.iid),
+        .fieldNames = {"ErrCode", "ErrMsg"},
+        .task = [](const ProblemFields&) { return QString::fromUtf16(kBuild.requirementsTask); },
+        .describe = [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             const QString version = QString::fromUtf16(kBuild.serverVersion);
             d.AddText(0, u"The Microsoft ODBC 3.0 is not installed on this computer or is not working properly."_s);
             d.AddText(0, u"Kestrix uses ODBC 3.0 to inspect the objects in SQL Server "_s + version + u" databases."_s);
@@ -124,51 +70,55 @@ const ProblemKind& _prbVerifySystemRequirements::kind()
                              QString::fromUtf16(kBuild.dataAccessSite) + u'.');
             d.AddDiag(1, diagnosis(f[0].number, f[1].text));
         },
-        kBuild.requirementsContext};
+        .context = kBuild.requirementsContext,
+        .library = &typeLibrary};
     return k;
 }
 
-const ProblemKind& _prbOpenConnection::kind()
+const driverkit::ProblemKind& _prbOpenConnection::kind()
 {
-    static const ProblemKind k{
-        u"prbOpenConnection",
-        &kBuild.openConnection,
-        {"ProjectName", "ServerName", "ErrCode", "ErrMsg"},
-        [](const ProblemFields& f) { return u"OpenConnection("_s + Utility::QuoteName(f[1].text) + u')'; },
-        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+    static const driverkit::ProblemKind k{
+        .name = u"prbOpenConnection",
+        .clsid = buildId(kBuild.openConnection.clsid),
+        .iid = buildId(kBuild.openConnection.iid),
+        .fieldNames = {"ProjectName", "ServerName", "ErrCode", "ErrMsg"},
+        .task = [](const ProblemFields& f) { return u"OpenConnection("_s + Utility::QuoteName(f[1].text) + u')'; },
+        .describe = [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             d.AddText(0, u"Couldn't open an ODBC connection to server '"_s + f[1].text + u"' referenced by project '"_s +
                              f[0].text + u"'."_s);
             d.AddText(1, f[3].text);
         },
-        u"prbOpenConnection"};
+        .library = &typeLibrary};
     return k;
 }
 
-const ProblemKind& _prbOpenDatabase::kind()
+const driverkit::ProblemKind& _prbOpenDatabase::kind()
 {
-    static const ProblemKind k{
-        u"prbOpenDatabase",
-        &kBuild.openDatabase,
-        {"ProjectName", "ServerName", "DatabaseName", "ErrCode", "ErrMsg"},
-        [](const ProblemFields& f) {
+    static const driverkit::ProblemKind k{
+        .name = u"prbOpenDatabase",
+        .clsid = buildId(kBuild.openDatabase.clsid),
+        .iid = buildId(kBuild.openDatabase.iid),
+        .fieldNames = {"ProjectName", "ServerName", "DatabaseName", "ErrCode", "ErrMsg"},
+        .task = [](const ProblemFields& f) {
             return u"OpenDatabase("_s + Utility::QuoteName(f[1].text) + u'.' + Utility::QuoteName(f[2].text) + u')';
         },
-        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+        .describe = [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             d.AddText(0, u"Couldn't open database '"_s + f[2].text + u"' on server '"_s + f[1].text + u"'."_s);
             d.AddDiag(1, diagnosis(f[3].number, f[4].text));
         },
-        u"prbOpenDatabase"};
+        .library = &typeLibrary};
     return k;
 }
 
-const ProblemKind& _prbSlowConnection::kind()
+const driverkit::ProblemKind& _prbSlowConnection::kind()
 {
-    static const ProblemKind k{
-        u"prbSlowConnection",
-        &kBuild.slowConnection,
-        {"ProjectName", "ServerName", "ElapsedTime"},
-        [](const ProblemFields& f) { return u"SlowConnection("_s + Utility::QuoteName(f[1].text) + u')'; },
-        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+    static const driverkit::ProblemKind k{
+        .name = u"prbSlowConnection",
+        .clsid = buildId(kBuild.slowConnection.clsid),
+        .iid = buildId(kBuild.slowConnection.iid),
+        .fieldNames = {"ProjectName", "ServerName", "ElapsedTime"},
+        .task = [](const ProblemFields& f) { return u"SlowConnection("_s + Utility::QuoteName(f[1].text) + u')'; },
+        .describe = [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             d.AddText(0, u"Attempting to open an ODBC connection to server '"_s + f[1].text +
                              u"' referenced by project '"_s + f[0].text + u"' required more than "_s +
                              QString::number(f[2].number / 1000) + u" seconds."_s);
@@ -178,25 +128,26 @@ const ProblemKind& _prbSlowConnection::kind()
             d.AddText(1, u"Under some network configurations a client login may fail to time out if the server is "
                          "offline. For more information, refer to Microsoft KnowledgeBase article Q176257."_s);
         },
-        u"prbSlowConnection"};
+        .library = &typeLibrary};
     return k;
 }
 
-const ProblemKind& _prbRenameIncomplete::kind()
+const driverkit::ProblemKind& _prbRenameIncomplete::kind()
 {
-    static const ProblemKind k{
-        u"prbRenameIncomplete",
-        &kBuild.renameIncomplete,
-        {"ProjectName", "Renames", "Texts"},
-        [](const ProblemFields& f) { return u"SaveReplacements("_s + f[0].text + u')'; },
-        [](const ProblemFields& f, kxlib::IProblemDescription& d) {
+    static const driverkit::ProblemKind k{
+        .name = u"prbRenameIncomplete",
+        .clsid = buildId(kBuild.renameIncomplete.clsid),
+        .iid = buildId(kBuild.renameIncomplete.iid),
+        .fieldNames = {"ProjectName", "Renames", "Texts"},
+        .task = [](const ProblemFields& f) { return u"SaveReplacements("_s + f[0].text + u')'; },
+        .describe = [](const ProblemFields& f, kxlib::IProblemDescription& d) {
             d.AddText(0, u"The replacements saved into project '"_s + f[0].text + u"' renamed "_s + f[1].text +
                              u", but these texts could not be saved and still name the old name: "_s + f[2].text +
                              u"."_s);
             d.AddText(1, u"Mend what kept them from being saved (their errors are in the search's results) and save "
                          "again, or undo the replacements: the undo renames back."_s);
         },
-        u"prbRenameIncomplete"};
+        .library = &typeLibrary};
     return k;
 }
 

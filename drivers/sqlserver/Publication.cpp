@@ -222,15 +222,11 @@ void Publication::Dispose()
     zkhandler::guard(u"Publication", u"IObject_Dispose", [&] { KX_CALL(TearDown()); });
 }
 
-void addPublicationTypes(com::TypeLibBuilder& b)
+void addPublicationTypes(driverkit::LibraryBuilder& b)
 {
     addArticleTypes(b);
     addArticlesTypes(b);
-    b.addDual(Publication::dispatchTable());
-    b.addCoClass(u"Publication"_s, Publication::classId())
-        .doc(u"Publication Class"_s)
-        .implements(u"_Publication"_s, com::IMPLTYPEFLAG_FDEFAULT)
-        .implements(u"IObject"_s);
+    b.dualClass(Publication::dispatchTable(), u"Publication"_s, Publication::classId(), true, {u"IObject"_s});
 }
 
 }  // namespace kxsq70

@@ -28,7 +28,7 @@
 #include "ReplicationConstants.h"
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 #include <driverapi/DriverInterfaces.h>
 #include <projects/OdbcInterfaces.h>
 
@@ -135,6 +135,6 @@ private:
 
 // The publication's classes and its articles' in the type library (after
 // the replication enumerations).
-void addPublicationTypes(com::TypeLibBuilder& builder);
+void addPublicationTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -163,13 +163,9 @@ void tearDownPublications(com::IDispatch* publications)
     if (typed) static_cast<Publications*>(typed.get())->tearDown();
 }
 
-void addPublicationsTypes(com::TypeLibBuilder& b)
+void addPublicationsTypes(driverkit::LibraryBuilder& b)
 {
-    b.addDual(Publications::dispatchTable());
-    b.addCoClass(u"Publications"_s, Publications::classId())
-        .doc(u"Publications Class"_s)
-        .implements(u"_Publications"_s, com::IMPLTYPEFLAG_FDEFAULT)
-        .implements(u"ICollection"_s);
+    b.dualClass(Publications::dispatchTable(), u"Publications"_s, Publications::classId(), true, {u"ICollection"_s});
 }
 
 }  // namespace kxsq70

@@ -18,7 +18,7 @@
 // nothing. Concurrency: the object library's thread.
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 namespace kxsq70 {
 
@@ -30,6 +30,6 @@ struct _Publications : com::IDispatch {
 
 com::ComPtr<com::IDispatch> makePublications(Project* project);
 void tearDownPublications(com::IDispatch* publications);
-void addPublicationsTypes(com::TypeLibBuilder& builder);
+void addPublicationsTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

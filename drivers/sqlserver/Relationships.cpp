@@ -34,7 +34,7 @@ void Relationships::Initialize(Table* table)
     });
 }
 
-void addRelationshipTypes(com::TypeLibBuilder& b)
+void addRelationshipTypes(driverkit::LibraryBuilder& b)
 {
     addTablePartListTypes<Relationships, Relationship>(b);
 }

@@ -15,7 +15,7 @@
 #include "Relationship.h"
 #include "TablePartList.h"
 
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 namespace kxsq70 {
 
@@ -36,6 +36,6 @@ public:
 };
 
 // The type library's Relationships and Relationship.
-void addRelationshipTypes(com::TypeLibBuilder& builder);
+void addRelationshipTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

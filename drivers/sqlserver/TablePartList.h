@@ -21,7 +21,7 @@
 #include "Library.h"
 
 #include <com/DispatchObject.h>
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 #include <projects/OdbcInterfaces.h>
 #include <support/Collection.h>
 #include <zkhandler.h>
@@ -154,18 +154,13 @@ protected:
 };
 
 // The type library's entries of a list and its item: both interfaces and
-// both coclasses (not creatable), each coclass named as its interface
-// without the leading "_".
+// both coclasses, each coclass named as its interface without the leading
+// "_".
 template <class List, class Item>
-void addTablePartListTypes(com::TypeLibBuilder& b)
+void addTablePartListTypes(driverkit::LibraryBuilder& b)
 {
-    const auto add = [&b](const com::InterfaceDescription& d, const com::CLSID& clsid) {
-        const QString name = d.name().mid(1);
-        b.addDual(d);
-        b.addCoClass(name, clsid).doc(name + QStringLiteral(" Class")).implements(d.name(), com::IMPLTYPEFLAG_FDEFAULT);
-    };
-    add(List::dispatchTable(), List::classId());
-    add(Item::dispatchTable(), Item::classId());
+    b.dualClass(List::dispatchTable(), List::dispatchTable().name().mid(1), List::classId(), true);
+    b.dualClass(Item::dispatchTable(), Item::dispatchTable().name().mid(1), Item::classId(), true);
 }
 
 }  // namespace kxsq70

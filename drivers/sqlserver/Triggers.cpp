@@ -42,7 +42,7 @@ void Triggers::Initialize(Table* table)
     });
 }
 
-void addTriggerTypes(com::TypeLibBuilder& b)
+void addTriggerTypes(driverkit::LibraryBuilder& b)
 {
     addTablePartListTypes<Triggers, Trigger>(b);
 }

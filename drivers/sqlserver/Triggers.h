@@ -14,7 +14,7 @@
 #include "TablePartList.h"
 #include "Trigger.h"
 
-#include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 namespace kxsq70 {
 
@@ -35,6 +35,6 @@ public:
 };
 
 // The type library's Triggers and Trigger.
-void addTriggerTypes(com::TypeLibBuilder& builder);
+void addTriggerTypes(driverkit::LibraryBuilder& builder);
 
 }  // namespace kxsq70

@@ -134,6 +134,12 @@ QString ComposeSiteName(const QString& projectName, const QString& collectionNam
     return site;
 }
 
+QString NamedSiteKey(const QString& name)
+{
+    return QStringLiteral("(\"") + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QStringLiteral("\")");
+}
+
 namespace {
 // The library's own copy of the error module is bound when it is loaded.
 [[maybe_unused]] const bool kBound = (zkhandler::BindComponent(ErrorModuleBinding()), true);

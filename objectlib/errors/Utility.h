@@ -76,6 +76,10 @@ KXLIB_API bool HasUrlOpener();
 // "Projects(P).C(O)" (this form also when C is empty); no quotes are added.
 KXLIB_API QString ComposeSiteName(const QString& projectName, const QString& collectionName,
                                   const QString& objectName);
+// The key of a named item in a site name, a problem's key and a progress
+// text: ("name"), a quote inside the name doubled so that the key reads
+// back as one name: ("dbo.""Order Details""").
+KXLIB_API QString NamedSiteKey(const QString& name);
 
 // The one message box of the library (ui::MsgBox through the modal broker):
 // Buttons are the message-box style flags (ui/MessageBox.h), the result the

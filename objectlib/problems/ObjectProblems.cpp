@@ -13,10 +13,11 @@ namespace {
 using F = ProblemFields;
 using D = IProblemDescription;
 
-// <project>.<collection>("<object>"): how keys and texts name an object.
+// <project>.<collection>("<object>"): how keys and texts name an object,
+// as a site name does.
 QString objectPath(const QString& project, const QString& collection, const QString& object)
 {
-    return project + u'.' + collection + u"(\""_s + object + u"\")"_s;
+    return project + u'.' + collection + Utility::NamedSiteKey(object);
 }
 
 QString modeName(int32_t mode)

@@ -4,6 +4,7 @@
 #include "References.h"
 
 #include "../basics/InterfaceContracts.h"
+#include "../errors/Utility.h"
 #include "../problems/SolutionHost.h"
 
 #include <com/VbErrors.h>
@@ -81,10 +82,7 @@ QString References::GetSiteName(int32_t segment)
                 t = name + u'(' + QString::number(s.ObjectName) + u')' + joint + t;
                 break;
             case kxSegTypeNamed:
-                // A quote inside the name is doubled, so the key reads back
-                // as one name: Tables("dbo.""Order Details""").
-                t = name + QStringLiteral("(\"") + QString(text(s.ObjectName)).replace(u'"', QStringLiteral("\"\"")) +
-                    QStringLiteral("\")") + joint + t;
+                t = name + Utility::NamedSiteKey(text(s.ObjectName)) + joint + t;
                 break;
             default:
                 zkhandler::RaiseInvalidCaseSelector(com::Variant(int(s.segType())));

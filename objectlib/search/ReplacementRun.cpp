@@ -384,8 +384,7 @@ void ReplacementRun::reconstitute(_IStatusIndicator* statusIndicator)
                 if (statusIndicator) {
                     bool cancel = false;
                     KX_CALL(statusIndicator->Update(QStringLiteral("Reconstituting ") + project->Name() + u'.' +
-                                                        collection->Name() + QStringLiteral("(\"") + object->Name() +
-                                                        QStringLiteral("\")"),
+                                                        collection->Name() + Utility::NamedSiteKey(object->Name()),
                                                     static_cast<float>(done) * 100.0f / static_cast<float>(total),
                                                     cancel));
                 }

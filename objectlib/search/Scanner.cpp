@@ -10,6 +10,7 @@
 #include "../problems/SolutionHost.h"
 #include "../projects/Project.h"
 #include "../documents/GlobalObjectInterface.h"
+#include "../errors/Utility.h"
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -144,7 +145,7 @@ public:
             switch (m_kind) {
             case Same: m_text = parent; break;
             case Member: m_text = parent + u'.' + m_name; break;
-            case Named: m_text = parent + u"(\""_s + m_name + u"\")"_s; break;
+            case Named: m_text = parent + Utility::NamedSiteKey(m_name); break;
             case Indexed: m_text = parent + u'(' + QString::number(m_index) + u')'; break;
             }
             m_made = true;

@@ -5,7 +5,9 @@
 //     com::ComPtr<com::ITypeLib> typeLibrary()
 //     {
 //         static driverkit::BuiltLibrary built;
-//         return built.get([](driverkit::LibraryBuilder& b) {
+//         static const driverkit::BuiltLibrary::Facts facts{u"kxac90"_s, libraryId(), u"..."_s,
+//                                                           {kxdrv::typeLibrary(), objectLibrary}};
+//         return built.get(facts, [](driverkit::LibraryBuilder& b) {
 //             b.dualClass(Driver::dispatchTable(), u"Driver"_s, Driver::classId(), true, {u"IDriver"_s});
 //             b.problem(prbX::dispatchTable(), u"prbX"_s, prbX::classId());
 //             ...
@@ -13,15 +15,18 @@
 //     }
 //     const std::vector<com::ClassEntry>& classTable()
 //     {
-//         static const auto table = driverkit::ClassTable(u"kxac90"_s).add<Driver>(u"Driver"_s).entries();
-//         return table;
+//         // The table keeps the texts of its entries: keep the table itself.
+//         static const driverkit::ClassTable table(u"kxac90"_s, [](driverkit::ClassTable& t) {
+//             t.add<Driver>(u"Driver"_s).add<prbX>(u"prbX"_s);
+//         });
+//         return table.entries();
 //     }
 //
 // A class's coclass lists its default interface `_<Name>` first, then the
 // further interfaces named (IDriver, IProject, ICollection, IObject,
-// IProblem); "<Name> Class" is its documentation. The driver interface
-// library (kxdrv) is imported always, the object library's (kxlib: IProblem,
-// ISolution) on request.
+// IProblem); "<Name> Class" is its documentation. The libraries the facts
+// name are imported in their order (the driver interface library for
+// IDriver and the rest, the object library's for IProblem and ISolution).
 //
 // Failures: BuiltLibrary::get throws the builder's com::Error (a fault of
 // the tables) and tries again at its next call; a built library is kept for
@@ -94,6 +99,12 @@ private:
 class ClassTable {
 public:
     explicit ClassTable(QString project) : m_project(std::move(project)) {}
+    // A table filled at once by `fill` (which calls add), for a function's
+    // static table:  static const ClassTable table(u"kxac90"_s, [](ClassTable& t) { t.add<Driver>(u"Driver"_s); });
+    ClassTable(QString project, const std::function<void(ClassTable&)>& fill) : ClassTable(std::move(project))
+    {
+        fill(*this);
+    }
     ClassTable(const ClassTable&) = delete;
     ClassTable& operator=(const ClassTable&) = delete;
 

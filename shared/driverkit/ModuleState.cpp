@@ -36,7 +36,14 @@ com::ComPtr<I> createLibraryObject(const QString& progId)
 
 bool bindModule(ModuleFacts f)
 {
-    facts() = f;
+    facts() = std::move(f);
+    zkhandler::BindComponent(ModuleState::errorModuleBinding());
+    return true;
+}
+
+zkhandler::Component ModuleState::errorModuleBinding()
+{
+    const ModuleFacts& f = facts();
     zkhandler::Component c;
     c.projectName = f.project;
     c.major = f.major;
@@ -45,8 +52,7 @@ bool bindModule(ModuleFacts f)
     c.problemLog = [] { return ModuleState::current().problemLog(); };
     c.profilingEnabled = [] { return ModuleState::current().profiling(); };
     c.profiler = [] { return ModuleState::current().profiler(); };
-    zkhandler::BindComponent(std::move(c));
-    return true;
+    return c;
 }
 
 const ModuleFacts& moduleFacts() { return facts(); }

@@ -39,6 +39,10 @@
 #include <memory>
 #include <typeindex>
 
+namespace zkhandler {
+struct Component;
+}
+
 namespace driverkit {
 
 // What the error module knows of the plug-in: the word that opens its
@@ -64,6 +68,10 @@ public:
     ModuleState& operator=(const ModuleState&) = delete;
 
     static ModuleState& current();
+    // The error module's binding to the current set under the facts of the
+    // last bindModule, which bindModule binds: a test that bound another
+    // component binds the plug-in's back with it.
+    static zkhandler::Component errorModuleBinding();
     static std::shared_ptr<ModuleState> currentShared();
     // The set of an instance if it has one (never makes one).
     static std::shared_ptr<ModuleState> find(os::DWORD pid);

@@ -6,9 +6,29 @@
 #include <com/VbErrors.h>
 #include <zkhandler.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace driverkit {
+
+namespace {
+
+std::atomic<ObjectMaker>& objectMaker()
+{
+    static std::atomic<ObjectMaker> make{nullptr};
+    return make;
+}
+
+// An object of the object library the problems use, made as the plug-in
+// asks.
+com::ComPtr<com::IDispatch> problemObject(const QString& className)
+{
+    const ObjectMaker make = objectMaker().load(std::memory_order_acquire);
+    return make ? make(className) : com::createObject(u"kxlib."_s + className);
+}
+
+}  // namespace
 
 ProblemState::ProblemState(const ProblemKind& kind, std::vector<bool> numberFields) : m_kind(kind)
 {
@@ -61,7 +81,7 @@ QString ProblemState::task() const
 QString ProblemState::description() const
 {
     return zkhandler::guard(context(), u"IProblem_Description", [&] {
-        const auto d = KX_CALL(com::createObject(u"kxlib.ProblemDescription"_s).as<kxlib::IProblemDescription>());
+        const auto d = KX_CALL(problemObject(u"ProblemDescription"_s).as<kxlib::IProblemDescription>());
         if (!d) throw com::vbError(429);
         m_kind.describe(m_fields, *d);
         return d->Text();
@@ -111,9 +131,15 @@ bool Solution::Implement()
     return zkhandler::guard(u"Solution", u"ISolution_Implement", [&] { return m_implement ? m_implement() : false; });
 }
 
+bool setProblemObjectMaker(ObjectMaker make)
+{
+    objectMaker().store(make, std::memory_order_release);
+    return true;
+}
+
 com::ComPtr<kxlib::ISolutions> newSolutions()
 {
-    const auto list = com::createObject(u"kxlib.Solutions"_s).as<kxlib::ISolutions>();
+    const auto list = problemObject(u"Solutions"_s).as<kxlib::ISolutions>();
     if (!list) throw com::vbError(429);
     return list;
 }

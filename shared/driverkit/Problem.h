@@ -167,7 +167,16 @@ private:
     bool (*m_implement)();
 };
 
-// A new, empty Solutions list of the object library (kxlib.Solutions).
+// How the problems make the object library's ProblemDescription and
+// Solutions, by class name: a plug-in that links the object library may
+// make them in process. Set it once, when the plug-in is loaded (a static
+// initializer beside bindModule); returns true for a static flag. Null
+// (the default): by ProgID ("kxlib.<Class>").
+using ObjectMaker = com::ComPtr<com::IDispatch> (*)(const QString& className);
+bool setProblemObjectMaker(ObjectMaker make);
+
+// A new, empty Solutions list of the object library (kxlib.Solutions, made
+// as setProblemObjectMaker says).
 com::ComPtr<kxlib::ISolutions> newSolutions();
 
 }  // namespace driverkit

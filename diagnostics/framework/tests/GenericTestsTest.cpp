@@ -6,6 +6,10 @@
 #include <framework/ReplaceTest.h>
 #include <framework/SearchTest.h>
 
+#include <com/LateBound.h>
+
+#include <functional>
+
 using namespace Qt::StringLiterals;
 namespace fx = kxtestdrv::fixture;
 
@@ -133,6 +137,61 @@ TEST_F(SearchTestTest, ParametersAreFixedAtTheFirstReadAndNamesAreChecked)
         EXPECT_EQ(e.description(), u"LibraryName property not set."_s);
     }
     EXPECT_FALSE(unnamed->Results());
+}
+
+// Both tests take the search criteria under the same names and ids and
+// report them in the same rows, the search test with its
+// IncludeReadonlyValues after Operation.
+TEST(GenericTestCriteria, BothTestsTakeAndReportTheCriteriaAlike)
+{
+    struct Row {
+        const char16_t* name;
+        com::DISPID id;
+        com::Variant value;
+        const char16_t* shown;
+    };
+    const std::vector<Row> rows = {
+        {u"FindWhat", 7, com::Variant(u"Customer"_s), u"\"Customer\""},
+        {u"ReplaceWith", 8, com::Variant(u"Client"_s), u"\"Client\""},
+        {u"TextMatching", 9, com::Variant::i4(2), nullptr},
+        {u"MatchCase", 10, com::Variant(true), u"True"},
+        {u"WordLetters", 11, com::Variant(false), u"False"},
+        {u"WordDigits", 12, com::Variant(true), u"True"},
+        {u"WordChars", 13, com::Variant(u"_"_s), u"\"_\""},
+        {u"ObjectFilter", 14, com::Variant(u"{*.Forms.*}"_s), u"\"{*.Forms.*}\""},
+        {u"PropertyFilter", 15, com::Variant(u"{*.*.Caption}"_s), u"\"{*.*.Caption}\""},
+    };
+    const auto search = kxcomd::NewSearchTest();
+    const auto replace = kxcomd::NewReplaceTest();
+    const struct {
+        com::IDispatch* test;
+        std::function<com::ComPtr<kxcomd::_TestParameters>()> parameters;
+        QStringList before;
+    } tests[] = {
+        {search.get(), [&] { return search->Parameters(); }, {u"Operation"_s, u"IncludeReadonlyValues"_s}},
+        {replace.get(), [&] { return replace->Parameters(); }, {u"Operation"_s}},
+    };
+    for (const auto& t : tests) {
+        for (const Row& r : rows) {
+            const QString name = QString::fromUtf16(r.name);
+            com::DISPID id = 0;
+            ASSERT_EQ(t.test->GetIDsOfNames(com::IID(), &name, 1, 0, &id), com::S_OK) << name.toStdString();
+            EXPECT_EQ(id, r.id) << name.toStdString();
+            com::putProperty(t.test, name, r.value);
+            EXPECT_EQ(com::vb::CStr(com::getProperty(t.test, name)), com::vb::CStr(r.value)) << name.toStdString();
+        }
+        const auto p = t.parameters();
+        ASSERT_EQ(p->Count(), int32_t(t.before.size() + rows.size()));
+        for (int32_t i = 0; i < int32_t(t.before.size()); ++i)
+            EXPECT_EQ(p->Item(com::Variant::i4(i))->Name(), t.before[i]);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto item = p->Item(com::Variant::i4(int32_t(t.before.size() + i)));
+            EXPECT_EQ(item->Name(), QString::fromUtf16(rows[i].name));
+            if (rows[i].shown) {
+                EXPECT_EQ(item->Value(), QString::fromUtf16(rows[i].shown)) << item->Name().toStdString();
+            }
+        }
+    }
 }
 
 class ReplaceTestTest : public diagtest::WorkspaceTest {

@@ -247,6 +247,41 @@ TEST_F(Texts, SiteNames)
         EXPECT_EQ(kxlib::Utility::ComposeSiteName(c.project, c.collection, c.object), c.site);
 }
 
+// A named item's key doubles the quotes of its name, as the search's site
+// names do, in the problems that name an object too: one object, one key.
+TEST_F(Texts, NamedKeysDoubleTheQuotesOfTheirNames)
+{
+    const struct {
+        QString name, key;
+    } keys[] = {
+        {u"Orders"_s, u"(\"Orders\")"_s},
+        {u"dbo.\"Order Details\""_s, u"(\"dbo.\"\"Order Details\"\"\")"_s},
+        {u"\""_s, u"(\"\"\"\")"_s},
+        {u"a\"\"b"_s, u"(\"a\"\"\"\"b\")"_s},
+        {QString(), u"(\"\")"_s},
+        {u"[dbo].[it's]"_s, u"(\"[dbo].[it's]\")"_s},
+    };
+    for (const auto& c : keys) EXPECT_EQ(kxlib::Utility::NamedSiteKey(c.name), c.key) << c.name.toStdString();
+
+    const QString name = u"dbo.\"Order Details\""_s;
+    const QString path = u"P.Tables(\"dbo.\"\"Order Details\"\"\")"_s;
+    const struct {
+        ProblemPtr problem;
+        QString task;
+    } tasks[] = {
+        {raise<kxlib::prbGetObject>(u"P"_s, u"Tables"_s, name, u"Sq"_s, 1, u"M"_s), u"GetObject("_s + path + u')'},
+        {raise<kxlib::prbScanObject>(u"P"_s, u"Tables"_s, name, u"Sq"_s, 1, u"M"_s), u"ScanObject("_s + path + u')'},
+        {raise<kxlib::prbDisposeObject>(u"P"_s, u"Tables"_s, name, u"Sq"_s, 1, u"M"_s),
+         u"DisposeObject("_s + path + u')'},
+        {raise<kxlib::prbReconstituteObject>(u"Sq"_s, u"P"_s, u"Tables"_s, name, 1, u"M"_s),
+         u"ReconstituteObject("_s + path + u')'},
+    };
+    for (const auto& c : tasks) {
+        EXPECT_EQ(c.problem->Task(), c.task);
+        EXPECT_TRUE(describe(c.problem.get(), false).contains(path)) << describe(c.problem.get(), false).toStdString();
+    }
+}
+
 // Keys without fields merge every occurrence into one entry that shows the
 // latest; keys with the project keep projects apart.
 TEST_F(Texts, LogEntriesFollowTheKeys)

@@ -322,6 +322,37 @@ TEST_F(ReplaceTest, ReconstitutesTheReconstitutableObjectsOfTheSearchsFilterAndT
     refs->TearDown();
 }
 
+// The progress text names each object as its site name does, the quotes
+// of its name doubled.
+TEST_F(ReplaceTest, TheReconstitutingTextDoublesTheQuotesOfTheObjectsName)
+{
+    const struct {
+        QString name, text;
+    } cases[] = {
+        {u"dbo.\"Order Details\""_s, u"Reconstituting Shop.Forms(\"dbo.\"\"Order Details\"\"\")"_s},
+        {u"say \"hi\""_s, u"Reconstituting Shop.Forms(\"say \"\"hi\"\"\")"_s},
+        {u"\""_s, u"Reconstituting Shop.Forms(\"\"\"\")"_s},
+    };
+    QJsonArray objects;
+    for (const auto& c : cases) {
+        QJsonObject o = fx::object(c.name, {{u"LongValue"_s, 5}});
+        o[u"reconstitutable"_s] = true;
+        objects.append(o);
+    }
+    start(shop(objects));
+    auto search = make<FakeSearch>();
+    search->filter = u"{Shop.Forms.*}"_s;
+    refs->TearDown();
+    refs->Initialize(static_cast<_IStatusIndicator*>(search.get()));
+    hit(u"Forms"_s, cases[0].name, {}, u"LongValue"_s, com::Variant(5), com::Variant(6));
+    auto sink = make<RecordingSink>();
+    save(false, false, sink.get());
+    for (const auto& c : cases)
+        EXPECT_TRUE(sink->texts.contains(c.text))
+            << c.text.toStdString() << " in " << sink->texts.join(u'|').toStdString();
+    refs->TearDown();
+}
+
 TEST_F(ReplaceTest, GetSelectedItemsListsTheSelectedPositionsInOneElementMore)
 {
     start(shop({fx::object(u"frmA"_s)}));

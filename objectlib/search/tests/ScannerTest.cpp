@@ -389,6 +389,34 @@ TEST_F(ScannerTest, AProblemBelowTheObjectNamesTheComponentsSite)
     }
 }
 
+// A name with quotes keeps them doubled in the site, as the list's site
+// names write it: one name reads back as one key.
+TEST_F(ScannerTest, TheSiteOfANamedItemDoublesTheQuotesOfItsName)
+{
+    auto cls = kxtestInterface->Classes()->Item(com::Variant(u"TestComponent"_s));
+    ASSERT_TRUE(cls->Properties().as<kxlib::_PropertiesCollection>()->Add(u"Missing"_s));
+    const struct {
+        QString object, component, site;
+    } cases[] = {
+        {u"dbo.\"Order Details\""_s, u"n1"_s, u"P.Forms(\"dbo.\"\"Order Details\"\"\").Components(\"n1\").Missing"_s},
+        {u"frmQ"_s, u"say \"hi\""_s, u"P.Forms(\"frmQ\").Components(\"say \"\"hi\"\"\").Missing"_s},
+        {u"\""_s, u"a\"\"b"_s, u"P.Forms(\"\"\"\").Components(\"a\"\"\"\"b\").Missing"_s},
+    };
+    QJsonArray items;
+    for (const auto& c : cases) items.append(item(c.object, {{u"components"_s, QJsonArray{item(c.component)}}}));
+    objectOf(items, cases[0].object);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site.toStdString());
+        log->Clear();
+        auto forms = project->GetCollections()->Item(com::Variant(u"Forms"_s));
+        enumerate(forms->GetObjects()->Item(com::Variant(c.object)).get());
+        ASSERT_EQ(log->Count(), 1) << descriptions().join(u"\n"_s).toStdString();
+        QStringList fields;
+        log->Item(com::Variant(0))->Problem()->GetParameters(fields);
+        EXPECT_EQ(fields.value(1), c.site);
+    }
+}
+
 TEST_F(ScannerTest, AnObjectPropertyThatLeadsBackFailsTheScanAtDepthFifteen)
 {
     // Each class's Child gives back the component itself.

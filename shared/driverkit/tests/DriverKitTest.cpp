@@ -90,6 +90,21 @@ TEST_F(KitTest, EachInstanceHasItsOwnLogAndExtensionsAndTheProductKeepsItsOwn)
     EXPECT_NE(product.problemLog().get(), ownLog.get());
 }
 
+TEST_F(KitTest, TheBindingBindsThePlugInBackAfterAnotherComponentWasBound)
+{
+    zkhandler::Component other;
+    other.projectName = u"kxother"_s;
+    zkhandler::BindComponent(other);
+    EXPECT_EQ(zkhandler::ThisComponent().projectName, u"kxother"_s);
+
+    zkhandler::BindComponent(driverkit::ModuleState::errorModuleBinding());
+    const zkhandler::Component& bound = zkhandler::ThisComponent();
+    EXPECT_EQ(bound.projectName, u"kxkit"_s);
+    EXPECT_EQ(bound.revision, 7);
+    ASSERT_TRUE(bound.problemLog);
+    EXPECT_EQ(bound.problemLog().get(), driverkit::ModuleState::current().problemLog().get());
+}
+
 TEST_F(KitTest, TearDownsRunLatestFirstInsideTheInstanceWhenItEnds)
 {
     const os::DWORD pid = start();
@@ -207,6 +222,26 @@ TEST_F(KitTest, AProblemTravelsInItsParametersAndKeepsItsSolutions)
     EXPECT_FALSE(com::make<prbPlain>()->Solutions());
 }
 
+std::vector<QString> objectsMade;
+
+TEST_F(KitTest, TheProblemsMakeTheObjectLibrarysObjectsAsThePlugInAsks)
+{
+    objectsMade.clear();
+    driverkit::setProblemObjectMaker([](const QString& className) {
+        objectsMade.push_back(className);
+        return com::createObject(u"kxlib."_s + className);
+    });
+    const auto p = com::make<prbKit>();
+    p->Initialize(u"a.mdb"_s, 1);
+    EXPECT_EQ(p->Description(), u"Couldn't open 'a.mdb'. 1"_s);
+    ASSERT_TRUE(p->Solutions());
+    EXPECT_EQ(objectsMade, (std::vector<QString>{u"ProblemDescription"_s, u"Solutions"_s}));
+    // Unset again: by ProgID.
+    driverkit::setProblemObjectMaker(nullptr);
+    EXPECT_EQ(com::make<prbKit>()->Description(), u"Couldn't open ''. 0"_s);
+    EXPECT_EQ(objectsMade.size(), 2u);
+}
+
 TEST_F(KitTest, BadParameterArraysAreRefusedAndLeaveTheProblemAsItWas)
 {
     struct Case {
@@ -322,6 +357,15 @@ TEST_F(KitTest, TheLibraryListsItsClassesAndTheTableTheirProgIds)
     EXPECT_STREQ(table.entries()[0].progId, "kxkit.prbKit");
     EXPECT_STREQ(table.entries()[0].description, "prbKit Class");
     EXPECT_EQ(QString::fromLatin1(table.entries()[0].clsid), prbKit::classId().toString());
+
+    // Filled where it is made, in the order of its adds.
+    static const driverkit::ClassTable filled(u"kxkit"_s, [](driverkit::ClassTable& t) {
+        t.add<prbPlain>(u"prbPlain"_s).add<prbKit>(u"prbKit"_s);
+    });
+    ASSERT_EQ(filled.entries().size(), 2u);
+    EXPECT_STREQ(filled.entries()[0].progId, "kxkit.prbPlain");
+    EXPECT_STREQ(filled.entries()[1].progId, "kxkit.prbKit");
+    EXPECT_EQ(filled.entries()[1].classId, &prbKit::classId);
 }
 
 }  // namespace
