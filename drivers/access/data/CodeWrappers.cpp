@@ -1,13 +1,53 @@
 #include "CodeWrappers.h"
 
+#include "CommandBar.h"
+#include "CommandBarControls.h"
+#include "ModuleWrapper.h"
 #include "Procedures.h"
+
+#include <com/Registration.h>
+
+using namespace Qt::StringLiterals;
 
 namespace kxac90 {
 
-void addCodeWrappers(Wrappers&) {}
+namespace {
 
-void addCodeTypes(driverkit::LibraryBuilder& builder) { addProcedureTypes(builder); }
+// Office's type library (version 2.1), registered with Office: the bars'
+// and controls' enumerations are its types.
+com::ComPtr<com::ITypeLib> officeTypeLibrary()
+{
+    static const com::GUID id = com::GUID::fromString(u"{2DF8D04C-5BFA-101B-BDE5-00AA0044DE52}"_s);
+    com::ComPtr<com::ITypeLib> lib;
+    const com::HRESULT h = com::LoadRegTypeLib(id, 2, 1, 0, lib.put());
+    if (com::FAILED(h) || !lib) throw com::Error(com::FAILED(h) ? h : com::TYPE_E_LIBNOTREGISTERED);
+    return lib;
+}
 
-void addCodeClasses(driverkit::ClassTable&) {}
+}  // namespace
+
+void addCodeWrappers(Wrappers& table)
+{
+    table.access[int(AccessKind::Module)] = &Module::create;
+    table.access[int(AccessKind::CommandBar)] = &CommandBar::create;
+}
+
+void addCodeTypes(driverkit::LibraryBuilder& builder)
+{
+    builder.builder().import(officeTypeLibrary());
+    addCommandBarEnumerations(builder.builder());
+    addProcedureTypes(builder);
+    builder.dualClass(Module::dispatchTable(), u"Module"_s, Module::classId(), true, {u"IObject"_s});
+    builder.dualClass(CommandBarControl::dispatchTable(), u"CommandBarControl"_s, CommandBarControl::classId(),
+                      false);
+    builder.dualClass(CommandBarControls::dispatchTable(), u"CommandBarControls"_s, CommandBarControls::classId(),
+                      false);
+    builder.dualClass(CommandBar::dispatchTable(), u"CommandBar"_s, CommandBar::classId(), true, {u"IObject"_s});
+}
+
+void addCodeClasses(driverkit::ClassTable& table)
+{
+    table.add<Module>(u"Module"_s).add<CommandBar>(u"CommandBar"_s);
+}
 
 }  // namespace kxac90
