@@ -10,6 +10,7 @@
 // left out). Concurrency: the Access instance's thread.
 
 #include <driverapi/DriverInterfaces.h>
+#include <driverkit/Library.h>
 #include <zkhandler.h>
 
 #include <com/Dispatch.h>

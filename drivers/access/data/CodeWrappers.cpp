@@ -2,6 +2,7 @@
 
 #include "CommandBar.h"
 #include "CommandBarControls.h"
+#include "Macro.h"
 #include "ModuleWrapper.h"
 #include "Procedures.h"
 
@@ -30,6 +31,7 @@ void addCodeWrappers(Wrappers& table)
 {
     table.access[int(AccessKind::Module)] = &Module::create;
     table.access[int(AccessKind::CommandBar)] = &CommandBar::create;
+    table.access[int(AccessKind::Macro)] = &Macro::create;
 }
 
 void addCodeTypes(driverkit::LibraryBuilder& builder)
@@ -43,6 +45,7 @@ void addCodeTypes(driverkit::LibraryBuilder& builder)
     builder.dualClass(CommandBarControls::dispatchTable(), u"CommandBarControls"_s, CommandBarControls::classId(),
                       false);
     builder.dualClass(CommandBar::dispatchTable(), u"CommandBar"_s, CommandBar::classId(), true, {u"IObject"_s});
+    addMacroTypes(builder);
 }
 
 void addCodeClasses(driverkit::ClassTable& table)
