@@ -33,7 +33,7 @@ com::ComPtr<com::IDispatch> officeBar(com::IDispatch* dispatcher, const QString&
 {
     const auto app = code::accessApp(dispatcher);
     const auto bars = Utility::member(app.get(), u"CommandBars"_s);
-    return Utility::object(com::call(bars.get(), u"Item"_s, name));
+    return Utility::item(bars.get(), com::Variant(name));
 }
 
 }  // namespace

@@ -220,11 +220,30 @@ com::IDispatch* CommandBarControl::control() const
     return m_control.get();
 }
 
-com::Variant CommandBarControl::get(const QString& member) { return com::getProperty(control(), member).deref(); }
+namespace {
+
+// A member the control's kind lacks fails as VB's late binding fails: 438.
+template <class F>
+auto byName(F&& call)
+{
+    try {
+        return call();
+    } catch (const com::Error& e) {
+        if (e.number() == com::DISP_E_UNKNOWNNAME || e.number() == com::DISP_E_MEMBERNOTFOUND) throw com::vbError(438);
+        throw;
+    }
+}
+
+}  // namespace
+
+com::Variant CommandBarControl::get(const QString& member)
+{
+    return byName([&] { return com::getProperty(control(), member).deref(); });
+}
 
 void CommandBarControl::put(const QString& member, const com::Variant& value)
 {
-    com::putProperty(control(), member, value);
+    byName([&] { com::putProperty(control(), member, value); });
 }
 
 bool CommandBarControl::isComboBox() { return vb::CLng(get(u"Type"_s)) == kComboBox; }
