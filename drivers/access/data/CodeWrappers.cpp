@@ -15,13 +15,14 @@ namespace kxac90 {
 namespace {
 
 // Office's type library (version 2.1), registered with Office: the bars'
-// and controls' enumerations are its types.
+// and controls' enumerations are its types. Where Office is not
+// registered (a process that only builds this library), those properties
+// are typed Long.
 com::ComPtr<com::ITypeLib> officeTypeLibrary()
 {
     static const com::GUID id = com::GUID::fromString(u"{2DF8D04C-5BFA-101B-BDE5-00AA0044DE52}"_s);
     com::ComPtr<com::ITypeLib> lib;
-    const com::HRESULT h = com::LoadRegTypeLib(id, 2, 1, 0, lib.put());
-    if (com::FAILED(h) || !lib) throw com::Error(com::FAILED(h) ? h : com::TYPE_E_LIBNOTREGISTERED);
+    if (com::FAILED(com::LoadRegTypeLib(id, 2, 1, 0, lib.put()))) return nullptr;
     return lib;
 }
 
@@ -36,7 +37,7 @@ void addCodeWrappers(Wrappers& table)
 
 void addCodeTypes(driverkit::LibraryBuilder& builder)
 {
-    builder.builder().import(officeTypeLibrary());
+    if (const auto office = officeTypeLibrary()) builder.builder().import(office);
     addCommandBarEnumerations(builder.builder());
     addProcedureTypes(builder);
     builder.dualClass(Module::dispatchTable(), u"Module"_s, Module::classId(), true, {u"IObject"_s});
