@@ -293,6 +293,46 @@ public:
     QStringList items{u"Red"_s, u"Blue"_s};
 };
 
+// An Office bar whose controls cannot be read.
+struct _BarWithoutControls : com::IDispatch {
+    static const com::IID& iid()
+    {
+        static const com::IID id = com::GUID::fromString(u"{4A6C8E02-1B3D-4F5A-8C7E-9D0B1A2C3E4F}"_s);
+        return id;
+    }
+    virtual QString Name() = 0;
+    virtual int32_t Type() = 0;
+    virtual com::ComPtr<com::IDispatch> Controls() = 0;
+};
+
+class BarWithoutControls : public com::DispatchObject<BarWithoutControls, _BarWithoutControls> {
+public:
+    static const com::InterfaceTable<_BarWithoutControls>& dispatchTable()
+    {
+        using I = _BarWithoutControls;
+        static const auto t = com::InterfaceTable<I>(u"_BarWithoutControls"_s)
+                                  .propget(u"Name"_s, 1, &I::Name)
+                                  .propget(u"Type"_s, 2, &I::Type)
+                                  .propget(u"Controls"_s, 3, &I::Controls);
+        return t;
+    }
+    QString Name() override { return u"Broken"_s; }
+    int32_t Type() override { return 2; }
+    com::ComPtr<com::IDispatch> Controls() override { throw com::vbError(5); }
+};
+
+TEST_F(CommandBars, ASubBarWhoseControlsCannotBeReadHasNone)
+{
+    const auto office = com::make<BarWithoutControls>();
+    const auto bar = com::make<CommandBar>();
+    bar->Initialize2(office.get());
+    EXPECT_EQ(bar->Name(), u"Broken"_s);
+    EXPECT_EQ(bar->CommandBarType(), mso::msoBarTypePopup);
+    EXPECT_EQ(numberOf([&] { EXPECT_FALSE(bar->Controls()); }), 0);
+    EXPECT_EQ(numberOf([&] { bar->AllowMoving(); }), -32749);
+    bar->TearDown();
+}
+
 TEST_F(CommandBars, AListThatCannotBeWrittenWholeGetsItsOldItemsBack)
 {
     const auto combo = com::make<FailingCombo>();
