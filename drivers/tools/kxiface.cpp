@@ -1,4 +1,4 @@
-// kxiface <name> <type library file> <rows file> [<output folder>]
+// kxiface <name> <type library file> <rows file> [<output folder> [<server library>...]]
 //
 // Makes the platform interface <name> of a driver: on a registry of its own
 // (a temporary folder; the process's registry is never touched) it
@@ -122,8 +122,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() < 3 || args.size() > 4) {
-        std::fprintf(stderr, "usage: kxiface <name> <type library file> <rows file> [<output folder>]\n");
+    if (args.size() < 3) {
+        std::fprintf(stderr,
+                     "usage: kxiface <name> <type library file> <rows file> [<output folder> [<server library>...]]\n");
         return 2;
     }
     const QString name = args[0];
@@ -135,7 +136,8 @@ int main(int argc, char** argv)
     if (description == read.descriptions.end())
         std::fprintf(stderr, "kxiface: warning: %s gives no description of %s\n", qPrintable(args[2]), qPrintable(name));
     const QString bin = QFileInfo(typeLibFile).absolutePath();
-    const QString output = args.size() == 4 ? args[3] : bin;
+    const QString output = args.size() >= 4 ? args[3] : bin;
+    const QStringList servers = args.mid(4);
 
     QTemporaryDir scratch;
     if (!scratch.isValid()) fail(u"no temporary folder"_s);
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
     try {
         for (const QString& lib : {u"libzkcom10.so"_s, u"libkxdrv40.so"_s, u"libkxlib40.so"_s})
             registerLibrary(QDir(bin).filePath(lib));
+        for (const QString& server : servers) registerLibrary(QFileInfo(server).absoluteFilePath());
         registerLibrary(typeLibFile);
         reg::writeString(u"HKEY_CURRENT_USER\\SOFTWARE\\Dravonix\\Kestrix\\4.0"_s, u"InterfaceFolder"_s,
                          scratch.filePath(u"interfaces"_s));

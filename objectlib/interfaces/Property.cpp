@@ -598,8 +598,15 @@ bool Property::ReturnsOrdinalValue()
 bool Property::ErrorIsBenign(int32_t ErrCode)
 {
     if (ErrCode == -32749 || ErrCode == static_cast<int32_t>(0x80020003u)) return true;
+    // A VB run-time error arrives as its HRESULT (0x800A0000 + number, or
+    // with the support library's 0x80040000 bits added to it: 0x800E0000 +
+    // number); the list names it by the number VB's Err.Number shows.
+    const uint32_t code = static_cast<uint32_t>(ErrCode);
+    const uint32_t high = code & 0xFFFF0000u;
+    const int32_t vbNumber =
+        high == 0x800A0000u || high == 0x800E0000u ? static_cast<int32_t>(code & 0xFFFFu) : ErrCode;
     for (int32_t n : m_stored.benignErrors)
-        if (n == ErrCode) return true;
+        if (n == ErrCode || n == vbNumber) return true;
     return false;
 }
 

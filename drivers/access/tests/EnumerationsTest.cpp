@@ -135,6 +135,9 @@ TEST(Enumerations, TheLibraryDeclaresEachPublishedEnumerationWithItsIdAndConstan
         EXPECT_EQ(it->second.members, want.members);
         EXPECT_TRUE(it->second.allLongs);
     }
+    // The command bars' own enumerations, declared by their wrappers.
+    for (const char16_t* name : {u"DockingConstants", u"CommandBarStateConstants"})
+        EXPECT_EQ(found.erase(QString::fromUtf16(name)), 1u) << QString::fromUtf16(name).toStdString();
     QStringList extra;
     for (const auto& [name, d] : found)
         if (!expected.contains(name)) extra << name;

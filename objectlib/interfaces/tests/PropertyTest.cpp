@@ -192,6 +192,10 @@ TEST_F(PropertyTest, BenignErrorsAreSortedOnceEachAndBadTextKeepsTheList)
     EXPECT_EQ(p->BenignErrors(), u"-5, -10, 13, 438"_s);
     EXPECT_TRUE(p->ErrorIsBenign(13));
     EXPECT_FALSE(p->ErrorIsBenign(14));
+    // A VB run-time error as it is raised: its HRESULT, listed by its number.
+    EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800A01B6u)));
+    EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800E01B6u)));
+    EXPECT_FALSE(p->ErrorIsBenign(static_cast<int32_t>(0x800A01B7u)));
 
     for (const QString& bad : {u"1,,2"_s, u"1,2,"_s, u"   "_s, u"x"_s}) {
         SCOPED_TRACE(bad.toStdString());

@@ -168,8 +168,19 @@ com::ComPtr<com::IDispatch> ApplicationObject<Major>::CurrentDb()
     const com::Variant workspace = com::getProperty(engine.get(), u"Workspaces"_s, com::Variant::i4(0));
     const QString connect =
         m_state->databasePassword.isEmpty() ? QString() : u";pwd="_s + m_state->databasePassword;
-    const com::Variant db = com::call(workspace.dispatchVal(), u"OpenDatabase"_s, m_state->fullName,
-                                            com::Variant(false), com::Variant(false), connect);
+    // The session's own database: the connection control this instance set
+    // on its file refuses others' new connections, never its own.
+    const int control = m_state->file->connectionControl();
+    if (control == 1) m_state->file->setConnectionControl(2);
+    com::Variant db;
+    try {
+        db = com::call(workspace.dispatchVal(), u"OpenDatabase"_s, m_state->fullName, com::Variant(false),
+                       com::Variant(false), connect);
+    } catch (...) {
+        if (control == 1) m_state->file->setConnectionControl(1);
+        throw;
+    }
+    if (control == 1) m_state->file->setConnectionControl(1);
     return com::ComPtr<com::IDispatch>(db.dispatchVal());
 }
 

@@ -120,6 +120,10 @@ TEST_P(DatabaseConnection, ConnectionControlLocksOthersOutUntilReleased)
     } catch (const jet::JetError& e) {
         EXPECT_EQ(e.number(), 3734);
     }
+    // The session's own database is never refused, and the mark stays.
+    EXPECT_EQ(error(u"Set d = Application.CurrentDb"_s), 0);
+    EXPECT_EQ(eval(control + u".Value"_s), u"1"_s);
+    EXPECT_THROW(jet::JetFile::open(state->fullName, jet::Engine::Dao36, false), jet::JetError);
     const struct {
         QString statement;
         int error;
