@@ -733,6 +733,11 @@ void Project::closeAccessApp()
     m_accessActivated = false;
 }
 
+void Project::CloseAccessApp()
+{
+    productScope().run([&] { closeAccessApp(); });
+}
+
 bool Project::AccessAppIsLoaded()
 {
     return productScope().run([&] {

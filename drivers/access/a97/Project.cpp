@@ -1,0 +1,831 @@
+#include "Project.h"
+
+#include "Companion.h"
+
+#include "Collections.h"
+#include "Library.h"
+#include "Problems.h"
+#include "Utility.h"
+#include "Wrappers.h"
+
+#include <driverkit/InstanceGuard.h>
+#include <driverkit/ModuleState.h>
+#include <driverkit/Refusal.h>
+
+#include <com/ClassFactory.h>
+#include <com/LateBound.h>
+#include <os/EventPump.h>
+#include <os/FileShare.h>
+#include <os/Process.h>
+#include <support/DataString.h>
+#include <support/GlobalUtility.h>
+#include <ui/Metrics.h>
+#include <ui/Window.h>
+#include <zkhandler.h>
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using namespace kxac90::Utility;
+namespace vb = com::vb;
+
+namespace kxac90 {
+
+namespace {
+
+constexpr char16_t kClass[] = u"Project";
+
+com::ComPtr<zkcom::IGlobalUtility> globalUtility() { return com::make<zkcom::GlobalUtility>(); }
+
+bool caseBlindLess(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
+// Every member runs in the product's scope.
+const driverkit::InstanceGuard& productScope()
+{
+    static const driverkit::InstanceGuard guard(0);
+    return guard;
+}
+
+// A database property's value as text; "" when it is missing or cannot be read.
+QString databaseProperty(com::IDispatch* database, const QString& name)
+{
+    try {
+        const auto properties = member(database, u"Properties"_s);
+        const com::Variant v = value(item(properties.get(), name).get(), u"Value"_s);
+        return v.deref().isNull() ? QString() : vb::CStr(v);
+    } catch (const com::Error&) {
+        return QString();
+    }
+}
+
+QString readText(com::IDispatch* obj, const QString& name)
+{
+    try {
+        const com::Variant v = value(obj, name);
+        return v.deref().isNull() ? QString() : vb::CStr(v);
+    } catch (const com::Error&) {
+        return QString();
+    }
+}
+
+// A database password is pasted into ";pwd=": one holding ";" could add
+// connection items, so it is refused before anything is opened.
+void checkDatabasePassword(const QString& password)
+{
+    if (password.contains(u';')) driverkit::raiseRefusal(u"The database password cannot contain ';'."_s);
+}
+
+// The file name of a reference's path: after the last "\\" or "/".
+QString fileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString dataValue(zkcom::IDataString* data, const QString& key, const QString& defaultValue)
+{
+    return data->GetValue(com::Variant(key), defaultValue);
+}
+
+// The key of a back-end file: the canonical path of what it names, its
+// own text when it names nothing.
+QString backendKey(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+}  // namespace
+
+QString newWorkspaceName() { return u"Kestrix"_s + QString::number(ui::GetTickCount()); }
+
+const com::IID& _Project::iid()
+{
+    static const com::IID id = driverkit::guidOf(kBuild.projectClass.iid);
+    return id;
+}
+
+const com::CLSID& Project::classId()
+{
+    static const com::CLSID id = driverkit::guidOf(kBuild.projectClass.clsid);
+    return id;
+}
+
+const com::InterfaceDescription& Project::dispatchTable()
+{
+    static const auto table = [] {
+        com::InterfaceTable<_Project> t(u"_Project"_s);
+        t.library(&typeLibrary);
+        com::DISPID method = 0x60030000;
+        com::DISPID property = 0x68030000;
+        t.method(u"Initialize"_s, method++, &_Project::Initialize, {u"ProjectName"_s, u"Parameters"_s});
+        t.propget(u"ProjectPath"_s, property++, &_Project::ProjectPath);
+        t.propget(u"CurrentUser"_s, property++, &_Project::CurrentUser);
+        t.propget(u"DatabaseUser"_s, property++, &_Project::DatabaseUser);
+        t.propget(u"Workspace"_s, property++, &_Project::Workspace);
+        t.propget(u"Database"_s, property++, &_Project::Database);
+        t.propget(u"CurrentDB"_s, property++, &_Project::CurrentDB);
+        t.propget(u"AccessApp"_s, property++, &_Project::AccessApp);
+        t.propget(u"AccessAppIsLoaded"_s, property++, &_Project::AccessAppIsLoaded);
+        t.method(u"CloseDatabase"_s, method++, &_Project::CloseDatabase);
+        t.method(u"CloseAccessApp"_s, method++, &_Project::CloseAccessApp);
+        t.propget(u"IsUpdatable"_s, property++, &_Project::IsUpdatable);
+        t.propget(u"ExcludeQueryFields"_s, property++, &_Project::ExcludeQueryFields);
+        t.propget(u"ExcludeLinkedTableFields"_s, property++, &_Project::ExcludeLinkedTableFields);
+        t.propget(u"Tables"_s, property++, &_Project::Tables);
+        t.propget(u"Queries"_s, property++, &_Project::Queries);
+        t.propget(u"Forms"_s, property++, &_Project::Forms);
+        t.propget(u"Reports"_s, property++, &_Project::Reports);
+        t.propget(u"Macros"_s, property++, &_Project::Macros);
+        t.propget(u"Modules"_s, property++, &_Project::Modules);
+        t.propget(u"Relationships"_s, property++, &_Project::Relationships);
+        t.propget(u"ImportSpecs"_s, property++, &_Project::ImportSpecs);
+        t.propget(u"CommandBars"_s, property++, &_Project::CommandBars);
+        t.method(u"GetCommandBar"_s, method++, &_Project::GetCommandBar, {u"ObjectName"_s});
+        t.method(u"GetForm"_s, method++, &_Project::GetForm, {u"ObjectName"_s});
+        t.method(u"GetMacro"_s, method++, &_Project::GetMacro, {u"ObjectName"_s});
+        t.method(u"GetModule"_s, method++, &_Project::GetModule, {u"ObjectName"_s});
+        t.method(u"GetReport"_s, method++, &_Project::GetReport, {u"ObjectName"_s});
+        t.method(u"OpenBackendDatabases"_s, method++, &_Project::OpenBackendDatabases);
+        t.method(u"CloseBackendDatabases"_s, method++, &_Project::CloseBackendDatabases);
+        return t;
+    }();
+    return table;
+}
+
+Project::Project() : m_collections(&caseBlindLess) {}
+
+Project::~Project() = default;
+
+void Project::Initialize(const QString& ProjectName, const QString& Parameters)
+{
+    productScope().run([&] {
+        zkhandler::guard(kClass, u"Initialize", [&] {
+            const auto data = com::make<zkcom::DataString>();
+            KX_CALL(data->putText(Parameters));
+            // Databases only: no ProjectType is read.
+            m_projectType = kProjectTypeDatabase;
+            m_projectName = ProjectName;
+            m_projectPath = dataValue(data.get(), u"Database"_s, QString());
+            m_databasePassword = dataValue(data.get(), u"DatabasePassword"_s, QString());
+            m_workgroup = dataValue(data.get(), u"Workgroup"_s, QString());
+            m_username = dataValue(data.get(), u"Username"_s, QString());
+            m_password = dataValue(data.get(), u"Password"_s, QString());
+            m_excludeQueryFields = dataValue(data.get(), u"ExcludeQueryFields"_s, u"1"_s) == u"1"_s;
+            m_excludeLinkedTableFields = dataValue(data.get(), u"ExcludeLinkedTableFields"_s, u"1"_s) == u"1"_s;
+        });
+    });
+}
+
+QString Project::ProjectPath() { return m_projectPath; }
+// Outside the Access 97 build's interface: a database, never under the
+// whole-database source control or the lock of the Access 2000 build.
+int32_t Project::ProjectType() { return kProjectTypeDatabase; }
+bool Project::IsUnderScc() { return false; }
+bool Project::IsLocked() { return false; }
+com::ComPtr<com::IDispatch> Project::DataAccessPages() { return nullptr; }
+com::ComPtr<com::IDispatch> Project::GetDataAccessPage(const QString&) { return nullptr; }
+bool Project::ExcludeQueryFields() { return m_excludeQueryFields; }
+bool Project::ExcludeLinkedTableFields() { return m_excludeLinkedTableFields; }
+QString Project::CurrentUser() { return m_cachedCurrentUser.isEmpty() ? u"Admin"_s : m_cachedCurrentUser; }
+QString Project::DatabaseUser() { return m_databaseUser.isEmpty() ? u"Admin"_s : m_databaseUser; }
+
+com::ComPtr<com::IDispatch> Project::Workspace()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"Workspace", [&] {
+            if (m_workspaceActivated) return m_workspace;
+            m_dbEngine = KX_CALL(com::createObject(QString::fromUtf16(kBuild.engineProgId)));
+            KX_CALL(com::putProperty(m_dbEngine.get(), u"SystemDB"_s, m_workgroup));
+            try {
+                m_workspaceName = newWorkspaceName();
+                m_workspace = object(com::call(m_dbEngine.get(), u"CreateWorkspace"_s, m_workspaceName,
+                                               m_username.isEmpty() ? u"Admin"_s : m_username, m_password));
+            } catch (const com::Error& e) {
+                m_workspace = nullptr;
+                zkhandler::LogRuntimeError(errorNumber(e), zkhandler::StripProgramContext(e.description()),
+                                           QString(), 0, QString::fromUtf16(kBuild.project), u"Project"_s,
+                                           u"Workspace"_s, 0);
+            }
+            m_workspaceActivated = true;
+            return m_workspace;
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Project::Database()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"Database", [&] {
+            if (m_database) return m_database;
+            const int probe = os::VbErrorOfFileOpen(os::ProbeFileForInput(m_projectPath));
+            if (probe == 70) {
+                // Held exclusively, as by an Access that opened it so.
+                m_database = KX_CALL(CurrentDB());
+                m_databaseUser = CurrentUser();
+                KX_CALL(OpenBackendDatabases());
+                return m_database;
+            }
+            const auto fail = [&](int32_t number, const QString& text) {
+                m_database = nullptr;
+                m_databaseUser.clear();
+                zkhandler::LogRuntimeError(number, u"Couldn't open database '"_s + m_projectPath + u"'.\r\n"_s + text,
+                                           QString(), 0, QString::fromUtf16(kBuild.project), u"Project"_s,
+                                           u"Database"_s, 0);
+                return com::ComPtr<com::IDispatch>();
+            };
+            if (probe != 0) return fail(probe, com::vbErrorText(probe));
+            if (m_databasePassword.contains(u';'))
+                return fail(-32767, u"The database password cannot contain ';'."_s);
+            const auto workspace = KX_CALL(Workspace());
+            if (!workspace) return com::ComPtr<com::IDispatch>();
+            try {
+                m_database = m_databasePassword.isEmpty()
+                                 ? object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, false))
+                                 : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, false,
+                                                    u";pwd="_s + m_databasePassword));
+            } catch (const com::Error& e) {
+                return fail(errorNumber(e), zkhandler::StripProgramContext(e.description()));
+            }
+            m_databaseUser = m_username;
+            KX_CALL(OpenBackendDatabases());
+            return m_database;
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Project::CurrentDB()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"CurrentDB", [&] {
+            if (m_cachedCurrentDB) return m_cachedCurrentDB;
+            if (const auto app = KX_CALL(AccessApp())) {
+                m_cachedCurrentDB = object(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
+                m_cachedCurrentUser = vb::CStr(KX_CALL(com::getProperty(app.get(), u"CurrentUser"_s)));
+            }
+            return m_cachedCurrentDB;
+        });
+    });
+}
+
+void Project::CloseDatabase()
+{
+    productScope().run([&] {
+        zkhandler::guard(kClass, u"CloseDatabase", [&] {
+            KX_CALL(CloseBackendDatabases());
+            if (m_database) {
+                // Access's own database is not closed under it.
+                if (!m_accessApp) KX_CALL(com::call(m_database.get(), u"Close"_s));
+                m_database = nullptr;
+                m_databaseUser.clear();
+            }
+            if (m_workspace) {
+                const auto workspace = std::exchange(m_workspace, nullptr);
+                m_workspaceActivated = false;
+                KX_CALL(com::call(workspace.get(), u"Close"_s));
+            }
+            m_dbEngine = nullptr;
+        });
+    });
+}
+
+bool Project::IsUpdatable()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"IsUpdatable", [&] {
+            if (m_isUpdatableKnown) return m_isUpdatable;
+            bool updatable = false;
+            const QFileInfo file(m_projectPath);
+            if (!m_projectPath.isEmpty() && file.exists() && (file.permissions() & QFile::WriteOwner)) {
+                if (const auto db = KX_CALL(Database())) {
+                    // A replica is updatable only as its design master.
+                    const QString replica = readText(db.get(), u"ReplicaID"_s);
+                    if (replica.isEmpty()) {
+                        updatable = true;
+                    } else {
+                        const QString master = readText(db.get(), u"DesignMasterID"_s);
+                        updatable = replica == master;
+                    }
+                }
+            }
+            m_isUpdatable = updatable;
+            m_isUpdatableKnown = true;
+            return updatable;
+        });
+    });
+}
+
+// Collections ----------------------------------------------------------
+
+void Project::initCollections()
+{
+    if (m_collectionsMade) return;
+    m_collectionsMade = true;
+    for (const QString& name : {u"Tables"_s, u"Queries"_s, u"Forms"_s, u"Reports"_s, u"Macros"_s, u"Modules"_s,
+                                u"Relationships"_s, u"ImportSpecs"_s, u"CommandBars"_s})
+        m_collections.emplace(name, makeCollection(name, this));
+}
+
+com::ComPtr<com::IDispatch> Project::collection(const QString& name)
+{
+    return productScope().run([&] {
+        initCollections();
+        const auto found = m_collections.find(name);
+        return found == m_collections.end() ? com::ComPtr<com::IDispatch>() : found->second;
+    });
+}
+
+com::ComPtr<com::IDispatch> Project::Tables() { return collection(u"Tables"_s); }
+com::ComPtr<com::IDispatch> Project::Queries() { return collection(u"Queries"_s); }
+com::ComPtr<com::IDispatch> Project::Forms() { return collection(u"Forms"_s); }
+com::ComPtr<com::IDispatch> Project::Reports() { return collection(u"Reports"_s); }
+com::ComPtr<com::IDispatch> Project::Macros() { return collection(u"Macros"_s); }
+com::ComPtr<com::IDispatch> Project::Modules() { return collection(u"Modules"_s); }
+com::ComPtr<com::IDispatch> Project::Relationships() { return collection(u"Relationships"_s); }
+com::ComPtr<com::IDispatch> Project::ImportSpecs() { return collection(u"ImportSpecs"_s); }
+com::ComPtr<com::IDispatch> Project::CommandBars() { return collection(u"CommandBars"_s); }
+
+void Project::TearDown()
+{
+    productScope().run([&] {
+        const auto collections = std::exchange(m_collections, decltype(m_collections)(&caseBlindLess));
+        for (const auto& [name, c] : collections) {
+            try {
+                com::call(c.get(), u"TearDown"_s);
+            } catch (const com::Error&) {
+            }
+        }
+        m_collectionsMade = false;
+    });
+}
+
+// IProject -------------------------------------------------------------
+
+void Project::UpdateName(const QString& ProjectName) { m_projectName = ProjectName; }
+
+QString Project::EnumCollections()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"IProject_EnumCollections", [&] {
+            initCollections();
+            QStringList names;
+            for (const auto& [name, c] : m_collections) names.append(name);
+            return names.join(u'\t');
+        });
+    });
+}
+
+com::ComPtr<kxdrv::ICollection> Project::GetCollection(const QString& CollectionName)
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"IProject_GetCollection", [&] {
+            const auto c = collection(CollectionName);
+            return c ? c.as<kxdrv::ICollection>() : com::ComPtr<kxdrv::ICollection>();
+        });
+    });
+}
+
+void Project::Deactivate()
+{
+    productScope().run([&] {
+        zkhandler::guard(kClass, u"IProject_Deactivate", [&] {
+            KX_CALL(CloseDatabase());
+            closeAccessApp();
+        });
+    });
+}
+
+void Project::ResetActivationFlags()
+{
+    m_accessActivated = false;
+    m_workspaceActivated = false;
+}
+
+QString Project::EnumCommands() { return QString(); }
+void Project::ExecuteCommand(int32_t) {}
+
+// The Access instance ----------------------------------------------------
+
+com::ComPtr<com::IDispatch> Project::AccessApp()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"AccessApp", [&] {
+            try {
+                if (m_accessApp) validateAccessApp();
+                if (m_accessApp || m_accessActivated) return m_accessApp;
+                attach();
+                return m_accessApp;
+            } catch (const com::Error&) {
+                // The partial attachment goes before the error does.
+                try {
+                    closeAccessApp();
+                } catch (...) {
+                }
+                throw;
+            }
+        });
+    });
+}
+
+void Project::attach()
+{
+    m_accessFullName.clear();
+    com::ComPtr<com::IDispatch> app = KX_CALL(globalUtility()->GetFile(m_projectPath));
+    if (app) {
+        try {
+            value(object(com::call(app.get(), u"CurrentDb"_s)).get(), u"Name"_s);
+        } catch (const com::Error&) {
+            app = nullptr;  // an Access that does not answer counts as absent
+        }
+    }
+    if (app) {
+        m_startedAccess = false;
+    } else {
+        app = KX_CALL(startAccess());
+        if (app) m_startedAccess = true;
+    }
+    m_accessApp = app;
+    if (m_accessApp) KX_CALL(initializeAccessApp());
+    if (m_accessApp) {
+        m_cachedCurrentDB = object(KX_CALL(com::call(m_accessApp.get(), u"CurrentDb"_s)));
+        m_cachedCurrentUser = vb::CStr(KX_CALL(com::getProperty(m_accessApp.get(), u"CurrentUser"_s)));
+        m_accessFullName = vb::CStr(KX_CALL(value(m_cachedCurrentDB.get(), u"Name"_s)));
+    }
+    m_accessActivated = true;
+}
+
+com::ComPtr<com::IDispatch> Project::startAccess()
+{
+    return zkhandler::guard(kClass, u"StartAccess", [&] {
+        if (!KX_CALL(VerifySystemRequirements())) return com::ComPtr<com::IDispatch>();
+        const auto utility = globalUtility();
+        if (!KX_CALL(utility->FileExists(m_projectPath)))
+            driverkit::raiseRefusal(u"Couldn't find the database file '"_s + m_projectPath + u"'."_s);
+        if (!KX_CALL(utility->FileExists(m_workgroup)))
+            driverkit::raiseRefusal(u"Couldn't find the workgroup file '"_s + m_workgroup + u"'."_s);
+        checkDatabasePassword(m_databasePassword);
+        // The database is inspected before Access starts on it.
+        auto engine = KX_CALL(com::createObject(QString::fromUtf16(kBuild.engineProgId)));
+        KX_CALL(com::putProperty(engine.get(), u"SystemDB"_s, m_workgroup));
+        const auto workspace =
+            object(KX_CALL(com::call(engine.get(), u"CreateWorkspace"_s, newWorkspaceName(),
+                                     m_username.isEmpty() ? u"Admin"_s : m_username, m_password)));
+        com::ComPtr<com::IDispatch> db;
+        try {
+            db = m_databasePassword.isEmpty()
+                     ? object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true))
+                     : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true,
+                                        u";pwd="_s + m_databasePassword));
+        } catch (const com::Error& e) {
+            try {
+                com::call(workspace.get(), u"Close"_s);
+            } catch (const com::Error&) {
+            }
+            if (errorNumber(e) == 3343)
+                driverkit::raiseRefusal(
+                    u"Unrecognized database format. The database file was created or converted by a version of "
+                    "Access later than Access 97, or the file is not a valid database file."_s);
+            throw com::Error(e.number(), zkhandler::StripProgramContext(e.description()));
+        }
+        const QString scc = databaseProperty(db.get(), u"SccPath"_s);
+        const QString version = databaseProperty(db.get(), u"AccessVersion"_s);
+        bool bypass = true;
+        try {
+            const auto properties = member(db.get(), u"Properties"_s);
+            bypass = vb::CBool(value(item(properties.get(), u"AllowBypassKey"_s).get(), u"Value"_s));
+        } catch (const com::Error&) {
+            bypass = true;
+        }
+        bool startupCode = false;
+        if (!bypass) {
+            startupCode = !databaseProperty(db.get(), u"StartupForm"_s).isEmpty();
+            if (!startupCode) {
+                try {
+                    const auto containers = member(db.get(), u"Containers"_s);
+                    const auto scripts = item(containers.get(), u"Scripts"_s);
+                    const auto documents = member(scripts.get(), u"Documents"_s);
+                    startupCode = bool(item(documents.get(), u"AutoExec"_s));
+                } catch (const com::Error&) {
+                    startupCode = false;
+                }
+            }
+        }
+        KX_CALL(com::call(db.get(), u"Close"_s));
+        KX_CALL(com::call(workspace.get(), u"Close"_s));
+        engine = nullptr;
+        const QString prefix = version.left(2);
+        if (prefix == u"02"_s)
+            driverkit::raiseRefusal(u"Access 2.0 databases are not supported by the Access 97 driver."_s);
+        if (prefix == u"06"_s)
+            driverkit::raiseRefusal(u"Access 95 databases are not supported by the Access 97 driver."_s);
+        if (prefix != QString::fromUtf16(kBuild.accessVersionPrefix))
+            driverkit::raiseRefusal(
+                u"This Jet database cannot be inspected because it has not previously been opened with Access."_s);
+        if (startupCode)
+            driverkit::raiseRefusal(u"This Access 97 database cannot be inspected because it contains an AutoExec "
+                                    "macro and/or a startup form, and the AllowBypassKey property is set to False."_s);
+        if (!scc.isEmpty()) KX_CALL(CloseDatabase());
+        // Every value is quoted as one argument: none can add a switch.
+        const QString program = KX_CALL(Access8EXEPath());
+        QString commandLine = u'"' + program + u"\" "_s + os::QuoteArgument(m_projectPath) + u" /wrkgrp "_s +
+                              os::QuoteArgument(m_workgroup);
+        if (!m_username.isEmpty()) commandLine += u" /user "_s + os::QuoteArgument(m_username);
+        if (!m_password.isEmpty()) commandLine += u" /pwd "_s + os::QuoteArgument(m_password);
+        // A program path holding a quote cannot be started at all.
+        com::ComPtr<com::IDispatch> app;
+        if (!program.isEmpty() && !program.contains(u'"'))
+            app = KX_CALL(utility->CreateProcess(commandLine, m_projectPath, QString(), m_databasePassword,
+                                                 bypass ? 16 : 0, true, 10000));
+        if (!app) driverkit::raiseRefusal(QString::fromUtf16(kBuild.unableToStart));
+        return app;
+    });
+}
+
+void Project::validateAccessApp()
+{
+    zkhandler::guard(kClass, u"ValidateAccessApp", [&] {
+        QString name;
+        try {
+            name = vb::CStr(value(object(com::call(m_accessApp.get(), u"CurrentDb"_s)).get(), u"Name"_s));
+        } catch (const com::Error&) {
+            name.clear();
+        }
+        if (name.compare(m_accessFullName, Qt::CaseInsensitive) == 0) return;
+        m_cachedCurrentDB = nullptr;
+        m_accessApp = nullptr;
+        m_cachedCurrentUser.clear();
+        m_accessFullName.clear();
+        m_startedAccess = false;
+        m_accessActivated = false;
+    });
+}
+
+void Project::dropAttachment()
+{
+    // Access is not quit: the next activation finds it running.
+    m_accessApp = nullptr;
+}
+
+void Project::initializeAccessApp()
+{
+    zkhandler::guard(kClass, u"InitializeAccessApp", [&] {
+        const ui::HWND main = ui::HWND(vb::CLng(KX_CALL(value(m_accessApp.get(), u"hWndAccessApp"_s))));
+        ui::ShowWindow(main, ui::SW_MINIMIZE);
+        std::vector<ui::HWND> owned;
+        for (ui::HWND h = ui::GetWindow(main, ui::GW_HWNDFIRST); h; h = ui::GetWindow(h, ui::GW_HWNDNEXT))
+            if (ui::GetWindow(h, ui::GW_OWNER) == main) owned.push_back(h);
+        for (ui::HWND h : owned) {
+            ui::PostMessage(h, ui::WM_CLOSE, 0, 0);
+            os::Sleep(0);  // pending messages run
+        }
+        KX_CALL(addMDEReference());
+        if (!m_accessApp) return;
+        const auto log = driverkit::ModuleState::current().problemLog();
+        com::Variant logArgument(static_cast<com::IDispatch*>(log.get()));
+        com::Variant number = com::Variant::i4(0);
+        com::Variant message{QString()};
+        try {
+            com::call(m_accessApp.get(), u"Run"_s, u"kxac80_Initialize"_s, com::Variant::byRef(&logArgument),
+                      com::Variant::byRef(&number), com::Variant::byRef(&message));
+            // The log the companion hands back is the driver's from now on.
+            com::ComPtr<kxlib::IProblemLog> next;
+            if (const auto d = object(logArgument)) d->QueryInterface(kxlib::IProblemLog::iid(), next.putVoid());
+            if (next) driverkit::ModuleState::current().setProblemLog(next);
+        } catch (const com::Error&) {
+            number = com::Variant::i4(-32767);
+            message = com::Variant(u"Couldn't compile the code in this database. You will need to find and fix the "
+                                   "compilation errors before inspecting the database with Kestrix."_s);
+        }
+        const int32_t code = vb::CLng(number);
+        if (code != 0) {
+            zkhandler::LogRuntimeError(code, vb::CStr(message), QString(), 0, QString::fromUtf16(kBuild.project),
+                                       u"Project"_s, u"InitializeAccessApp"_s, 0);
+            dropAttachment();
+        }
+    });
+}
+
+void Project::addMDEReference()
+{
+    zkhandler::guard(kClass, u"AddMDEReference", [&] {
+        const QString path = companionPath();
+        const QString name = fileNameOf(path);
+        const auto references = KX_CALL(member(m_accessApp.get(), u"References"_s));
+        for (int32_t i = KX_CALL(count(references.get())); i >= 1; --i) {
+            const auto reference = KX_CALL(item(references.get(), com::Variant::i4(i)));
+            if (vb::CBool(KX_CALL(value(reference.get(), u"BuiltIn"_s)))) continue;
+            const QString guid = vb::CStr(KX_CALL(value(reference.get(), u"GUID"_s)));
+            const bool broken = vb::CBool(KX_CALL(value(reference.get(), u"IsBroken"_s)));
+            QString fullPath;
+            try {
+                fullPath = vb::CStr(value(reference.get(), u"FullPath"_s));
+            } catch (const com::Error&) {
+                fullPath.clear();
+            }
+            const QString file = fullPath.isEmpty() ? QString() : fileNameOf(fullPath);
+            if (!file.isEmpty() && file.compare(name, Qt::CaseInsensitive) == 0) {
+                KX_CALL(com::call(references.get(), u"Remove"_s, com::Variant(reference.get())));
+            } else if (broken) {
+                const auto problem = com::make<prbVerifyReference>();
+                problem->Initialize(m_projectPath, m_databasePassword, m_workgroup, m_username, m_password, fullPath,
+                                    guid);
+                bool retry = false;
+                zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Project"_s,
+                                      u"AddMDEReference"_s, false, retry);
+                dropAttachment();
+                return;
+            }
+        }
+        try {
+            com::call(references.get(), u"AddFromFile"_s, path);
+        } catch (const com::Error& e) {
+            const auto problem = com::make<prbAddReference>();
+            problem->Initialize(path, errorNumber(e), zkhandler::StripProgramContext(e.description()));
+            bool retry = false;
+            zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Project"_s,
+                                  u"AddMDEReference"_s, false, retry);
+            dropAttachment();
+        }
+    });
+}
+
+void Project::removeMDEReference()
+{
+    zkhandler::guard(kClass, u"RemoveMDEReference", [&] {
+        if (!m_accessApp) return;
+        const QString name = fileNameOf(companionPath());
+        const auto references = KX_CALL(member(m_accessApp.get(), u"References"_s));
+        for (int32_t i = KX_CALL(count(references.get())); i >= 1; --i) {
+            const auto reference = KX_CALL(item(references.get(), com::Variant::i4(i)));
+            if (vb::CBool(KX_CALL(value(reference.get(), u"BuiltIn"_s)))) continue;
+            QString fullPath;
+            try {
+                fullPath = vb::CStr(value(reference.get(), u"FullPath"_s));
+            } catch (const com::Error&) {
+                fullPath.clear();
+            }
+            if (fullPath.isEmpty() || fileNameOf(fullPath).compare(name, Qt::CaseInsensitive) != 0) continue;
+            com::Variant number = com::Variant::i4(0);
+            com::Variant message{QString()};
+            try {
+                com::call(m_accessApp.get(), u"Run"_s, u"kxac80_Terminate"_s, com::Variant::byRef(&number),
+                          com::Variant::byRef(&message));
+            } catch (const com::Error& e) {
+                number = com::Variant::i4(errorNumber(e));
+                message = com::Variant(zkhandler::StripProgramContext(e.description()));
+            }
+            if (vb::CLng(number) != 0)
+                zkhandler::LogRuntimeError(vb::CLng(number), vb::CStr(message), QString(), 0,
+                                           QString::fromUtf16(kBuild.project), u"Project"_s, u"RemoveMDEReference"_s,
+                                           0);
+            KX_CALL(com::call(references.get(), u"Remove"_s, com::Variant(reference.get())));
+        }
+    });
+}
+
+void Project::closeAccessApp()
+{
+    const auto step = [&](int32_t line, const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const com::Error& e) {
+            zkhandler::LogRuntimeError(errorNumber(e), zkhandler::StripProgramContext(e.description()), QString(), 0,
+                                       QString::fromUtf16(kBuild.project), u"Project"_s, u"CloseAccessApp"_s, line);
+        }
+    };
+    step(1, [&] {
+        if (m_accessApp) validateAccessApp();
+    });
+    if (!m_accessApp) return;
+    m_database = nullptr;
+    m_databaseUser.clear();
+    m_cachedCurrentDB = nullptr;
+    m_cachedCurrentUser.clear();
+    step(3, [&] { removeMDEReference(); });
+    if (m_startedAccess) {
+        step(4, [&] { com::call(m_accessApp.get(), u"Quit"_s, 2); });
+        m_accessApp = nullptr;
+        m_startedAccess = false;
+    }
+    m_accessFullName.clear();
+    m_accessActivated = false;
+}
+
+void Project::CloseAccessApp()
+{
+    productScope().run([&] { closeAccessApp(); });
+}
+
+bool Project::AccessAppIsLoaded()
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, u"AccessAppIsLoaded", [&] {
+            if (m_accessApp) validateAccessApp();
+            return bool(m_accessApp);
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Project::getWrapper(const char16_t* method, const QString& procedure,
+                                                const QString& name, bool)
+{
+    return productScope().run([&] {
+        return zkhandler::guard(kClass, QStringView(method), [&] {
+            const auto app = KX_CALL(AccessApp());
+            if (!app) return com::ComPtr<com::IDispatch>();
+            com::Variant result = com::Variant(static_cast<com::IDispatch*>(nullptr));
+            KX_CALL(com::call(app.get(), u"Run"_s, procedure, com::Variant::byRef(&result)));
+            const auto wrapper = object(result);
+            if (!wrapper) throw com::vbError(91);
+            com::IDispatch* self = static_cast<_Project*>(this);
+            KX_CALL(com::call(wrapper.get(), u"Initialize"_s, com::Variant(self), com::Variant(app.get()), name));
+            return wrapper;
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Project::GetCommandBar(const QString& n) { return getWrapper(u"GetCommandBar", u"kxac80_CreateCommandBar"_s, n, false); }
+com::ComPtr<com::IDispatch> Project::GetForm(const QString& n) { return getWrapper(u"GetForm", u"kxac80_CreateForm"_s, n, false); }
+com::ComPtr<com::IDispatch> Project::GetMacro(const QString& n) { return getWrapper(u"GetMacro", u"kxac80_CreateMacro"_s, n, false); }
+com::ComPtr<com::IDispatch> Project::GetModule(const QString& n) { return getWrapper(u"GetModule", u"kxac80_CreateModule"_s, n, false); }
+com::ComPtr<com::IDispatch> Project::GetReport(const QString& n) { return getWrapper(u"GetReport", u"kxac80_CreateReport"_s, n, false); }
+
+// The back-ends ----------------------------------------------------------
+
+void Project::OpenBackendDatabases()
+{
+    productScope().run([&] {
+        zkhandler::guard(kClass, u"OpenBackendDatabases", [&] {
+            if (m_backendsOpen) return;
+            const auto workspace = KX_CALL(Workspace());
+            const auto database = workspace ? KX_CALL(Database()) : com::ComPtr<com::IDispatch>();
+            if (!workspace || !database) {
+                m_backendsOpen = true;
+                return;
+            }
+            const auto rs = object(KX_CALL(com::call(database.get(), u"OpenRecordset"_s,
+                                                     u"SELECT Name, Database FROM MSysObjects WHERE Type=6;"_s, 2)));
+            try {
+                while (!vb::CBool(value(rs.get(), u"EOF"_s))) {
+                    const auto fields = member(rs.get(), u"Fields"_s);
+                    const com::Variant column = value(item(fields.get(), u"Database"_s).get(), u"Value"_s);
+                    if (column.deref().isNull()) throw com::vbError(94);
+                    const QString path = globalUtility()->GetUNCPath(vb::CStr(column));
+                    const QString key = backendKey(path);
+                    if (!m_backends.contains(key) && globalUtility()->FileExists(path)) {
+                        const uint32_t start = ui::GetTickCount();
+                        com::ComPtr<com::IDispatch> opened;
+                        int32_t errCode = 0;
+                        QString errMsg;
+                        for (;;) {
+                            try {
+                                opened = object(com::call(workspace.get(), u"OpenDatabase"_s, path, false, false));
+                                break;
+                            } catch (const com::Error& e) {
+                                errCode = errorNumber(e);
+                                errMsg = zkhandler::StripProgramContext(e.description());
+                                os::Sleep(0);
+                            }
+                            if (ui::GetTickCount() - start > 4999) break;
+                        }
+                        if (!opened) {
+                            const auto problem = com::make<prbOpenBackendDatabase>();
+                            problem->Initialize(path, errCode, errMsg);
+                            bool retry = false;
+                            zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Project"_s,
+                                                  u"OpenBackendDatabases"_s, false, retry);
+                        }
+                        m_backends.emplace(key, opened);
+                    }
+                    com::call(rs.get(), u"MoveNext"_s);
+                }
+            } catch (const com::Error&) {
+                try {
+                    com::call(rs.get(), u"Close"_s);
+                } catch (const com::Error&) {
+                }
+                throw;
+            }
+            KX_CALL(com::call(rs.get(), u"Close"_s));
+            m_backendsOpen = true;
+        });
+    });
+}
+
+void Project::CloseBackendDatabases()
+{
+    productScope().run([&] {
+        zkhandler::guard(kClass, u"CloseBackendDatabases", [&] {
+            if (!m_backendsOpen) return;
+            while (!m_backends.empty()) {
+                auto last = std::prev(m_backends.end());
+                const auto db = last->second;
+                m_backends.erase(last);
+                if (db) KX_CALL(com::call(db.get(), u"Close"_s));
+            }
+            m_backendsOpen = false;
+        });
+    });
+}
+
+}  // namespace kxac90
