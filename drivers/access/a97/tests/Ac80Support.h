@@ -105,6 +105,11 @@ public:
         com::call(obj(com::getProperty(db, u"TableDefs"_s)).get(), u"Append"_s, Variant(def.get()));
     }
 
+    static void addQuery(com::IDispatch* db, const QString& name, const QString& sql)
+    {
+        com::call(db, u"CreateQueryDef"_s, name, sql);
+    }
+
     Params params(const QString& file) const
     {
         Params p;
