@@ -18,6 +18,8 @@
 #include <ui/Window.h>
 #include <zkhandler.h>
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace kxac90 {
@@ -168,8 +170,7 @@ void Driver::OpenBackendDatabases(com::IDispatch* AccessApp)
         com::ComPtr<com::IDispatch> workspace, database;
         try {
             const auto engine = Utility::member(AccessApp, u"DBEngine"_s);
-            const auto workspaces = Utility::member(engine.get(), u"Workspaces"_s);
-            if (Utility::count(workspaces.get()) > 0) workspace = Utility::item(workspaces.get(), com::Variant::i4(0));
+            workspace = Utility::object(com::getProperty(engine.get(), u"Workspaces"_s, com::Variant::i4(0)));
         } catch (const com::Error&) {
             workspace = nullptr;
         }
@@ -184,7 +185,10 @@ void Driver::OpenBackendDatabases(com::IDispatch* AccessApp)
                         Utility::value(Utility::item(fields.get(), u"Database"_s).get(), u"Value"_s);
                     if (column.deref().isNull()) throw com::vbError(94);
                     const QString path = utility->GetUNCPath(com::vb::CStr(column));
-                    if (!m_backends.contains(path) && utility->FileExists(path)) {
+                    // One file under two spellings is one back-end.
+                    const QString canonical = QFileInfo(path).canonicalFilePath();
+                    const QString key = canonical.isEmpty() ? path : canonical;
+                    if (!m_backends.contains(key) && utility->FileExists(path)) {
                         const uint32_t start = ui::GetTickCount();
                         com::ComPtr<com::IDispatch> opened;
                         int32_t errCode = 0;
@@ -208,8 +212,8 @@ void Driver::OpenBackendDatabases(com::IDispatch* AccessApp)
                             zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Driver"_s,
                                                   u"OpenBackendDatabases"_s, false, retry);
                         }
-                        m_backends.emplace(path, opened);
-                        m_backendOrder.push_back(path);
+                        m_backends.emplace(key, opened);
+                        m_backendOrder.push_back(key);
                     }
                     com::call(rs.get(), u"MoveNext"_s);
                 }

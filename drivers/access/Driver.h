@@ -68,7 +68,7 @@ public:
     void CloseBackendDatabases() override;
 
     size_t projectCount() const { return m_projects.size(); }
-    // The back-ends held open: UNC path -> database (null: failed).
+    // The back-ends held open: canonical path -> database (null: failed).
     const std::map<QString, com::ComPtr<com::IDispatch>>& backendDatabases() const { return m_backends; }
     bool backendDatabasesOpen() const { return m_backendsOpen; }
 
