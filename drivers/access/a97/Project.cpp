@@ -584,17 +584,25 @@ void Project::initializeAccessApp()
         com::Variant logArgument(static_cast<com::IDispatch*>(log.get()));
         com::Variant number = com::Variant::i4(0);
         com::Variant message{QString()};
+        bool ran = true;
         try {
             com::call(m_accessApp.get(), u"Run"_s, u"kxac80_Initialize"_s, com::Variant::byRef(&logArgument),
                       com::Variant::byRef(&number), com::Variant::byRef(&message));
-            // The log the companion hands back is the driver's from now on.
-            com::ComPtr<kxlib::IProblemLog> next;
-            if (const auto d = object(logArgument)) d->QueryInterface(kxlib::IProblemLog::iid(), next.putVoid());
-            if (next) driverkit::ModuleState::current().setProblemLog(next);
         } catch (const com::Error&) {
+            ran = false;
             number = com::Variant::i4(-32767);
             message = com::Variant(u"Couldn't compile the code in this database. You will need to find and fix the "
                                    "compilation errors before inspecting the database with Kestrix."_s);
+        }
+        if (ran) {
+            // The log the companion hands back is the driver's from now on;
+            // another object is a type mismatch (13).
+            if (const auto d = object(logArgument)) {
+                com::ComPtr<kxlib::IProblemLog> next;
+                d->QueryInterface(kxlib::IProblemLog::iid(), next.putVoid());
+                if (!next) throw com::vbError(13);
+                driverkit::ModuleState::current().setProblemLog(next);
+            }
         }
         const int32_t code = vb::CLng(number);
         if (code != 0) {

@@ -239,3 +239,24 @@ TEST_F(ProjectTest, AReplicaIsUpdatableOnlyAsItsDesignMaster)
         p->TearDown();
     }
 }
+
+TEST_F(ProjectTest, TheLogTheCompanionHandsBackIsTheDriversAndAnotherObjectIsRefused)
+{
+    const QString key = acc::accessLibrariesKey() + u"\\kxac8040"_s;
+    ASSERT_EQ(reg::writeString(key, u"Plugin"_s, QStringLiteral(KXAC80_FAKE_COMPANION)), 0);
+    const auto given = driverkit::ModuleState::current().problemLog();
+    ASSERT_EQ(reg::writeString(key, u"Entry"_s, u"KxFakeCompanionOtherLog"_s), 0);
+    {
+        const auto p = project(params(database(u"Other.mdb"_s)));
+        ASSERT_TRUE(p->AccessApp());
+        const auto now = driverkit::ModuleState::current().problemLog();
+        ASSERT_TRUE(now);
+        EXPECT_NE(now.get(), given.get());
+        p->Deactivate();
+        p->TearDown();
+    }
+    ASSERT_EQ(reg::writeString(key, u"Entry"_s, u"KxFakeCompanionWrongObject"_s), 0);
+    const auto p = project(params(database(u"Wrong.mdb"_s)));
+    EXPECT_EQ(actest::numberOf([&] { p->AccessApp(); }), 13);
+    p->TearDown();
+}
