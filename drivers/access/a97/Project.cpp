@@ -1,4 +1,5 @@
 #include "Project.h"
+#include "ProjectDetail.h"
 
 #include "Companion.h"
 
@@ -27,46 +28,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace kxac90::Utility;
+using namespace kxac90::projectdetail;
 namespace vb = com::vb;
 
 namespace kxac90 {
 
 namespace {
-
-constexpr char16_t kClass[] = u"Project";
-
-com::ComPtr<zkcom::IGlobalUtility> globalUtility() { return com::make<zkcom::GlobalUtility>(); }
-
-bool caseBlindLess(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
-
-// Every member runs in the product's scope.
-const driverkit::InstanceGuard& productScope()
-{
-    static const driverkit::InstanceGuard guard(0);
-    return guard;
-}
-
-// A database property's value as text; "" when it is missing or cannot be read.
-QString databaseProperty(com::IDispatch* database, const QString& name)
-{
-    try {
-        const auto properties = member(database, u"Properties"_s);
-        const com::Variant v = value(item(properties.get(), name).get(), u"Value"_s);
-        return v.deref().isNull() ? QString() : vb::CStr(v);
-    } catch (const com::Error&) {
-        return QString();
-    }
-}
-
-QString readText(com::IDispatch* obj, const QString& name)
-{
-    try {
-        const com::Variant v = value(obj, name);
-        return v.deref().isNull() ? QString() : vb::CStr(v);
-    } catch (const com::Error&) {
-        return QString();
-    }
-}
 
 // A database password is pasted into ";pwd=": one holding ";" could add
 // connection items, so it is refused before anything is opened.
@@ -82,34 +49,7 @@ QString fileNameOf(const QString& path)
     return cut < 0 ? path : path.mid(cut + 1);
 }
 
-QString dataValue(zkcom::IDataString* data, const QString& key, const QString& defaultValue)
-{
-    return data->GetValue(com::Variant(key), defaultValue);
-}
-
-// The key of a back-end file: the canonical path of what it names, its
-// own text when it names nothing.
-QString backendKey(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
-}
-
 }  // namespace
-
-QString newWorkspaceName() { return u"Kestrix"_s + QString::number(ui::GetTickCount()); }
-
-const com::IID& _Project::iid()
-{
-    static const com::IID id = driverkit::guidOf(kBuild.projectClass.iid);
-    return id;
-}
-
-const com::CLSID& Project::classId()
-{
-    static const com::CLSID id = driverkit::guidOf(kBuild.projectClass.clsid);
-    return id;
-}
 
 const com::InterfaceDescription& Project::dispatchTable()
 {
@@ -153,10 +93,6 @@ const com::InterfaceDescription& Project::dispatchTable()
     return table;
 }
 
-Project::Project() : m_collections(&caseBlindLess) {}
-
-Project::~Project() = default;
-
 void Project::Initialize(const QString& ProjectName, const QString& Parameters)
 {
     productScope().run([&] {
@@ -177,41 +113,12 @@ void Project::Initialize(const QString& ProjectName, const QString& Parameters)
     });
 }
 
-QString Project::ProjectPath() { return m_projectPath; }
 // Outside the Access 97 build's interface: a database, never under the
 // whole-database source control or the lock of the Access 2000 build.
 int32_t Project::ProjectType() { return kProjectTypeDatabase; }
 bool Project::IsUnderScc() { return false; }
 bool Project::IsLocked() { return false; }
-com::ComPtr<com::IDispatch> Project::DataAccessPages() { return nullptr; }
 com::ComPtr<com::IDispatch> Project::GetDataAccessPage(const QString&) { return nullptr; }
-bool Project::ExcludeQueryFields() { return m_excludeQueryFields; }
-bool Project::ExcludeLinkedTableFields() { return m_excludeLinkedTableFields; }
-QString Project::CurrentUser() { return m_cachedCurrentUser.isEmpty() ? u"Admin"_s : m_cachedCurrentUser; }
-QString Project::DatabaseUser() { return m_databaseUser.isEmpty() ? u"Admin"_s : m_databaseUser; }
-
-com::ComPtr<com::IDispatch> Project::Workspace()
-{
-    return productScope().run([&] {
-        return zkhandler::guard(kClass, u"Workspace", [&] {
-            if (m_workspaceActivated) return m_workspace;
-            m_dbEngine = KX_CALL(com::createObject(QString::fromUtf16(kBuild.engineProgId)));
-            KX_CALL(com::putProperty(m_dbEngine.get(), u"SystemDB"_s, m_workgroup));
-            try {
-                m_workspaceName = newWorkspaceName();
-                m_workspace = object(com::call(m_dbEngine.get(), u"CreateWorkspace"_s, m_workspaceName,
-                                               m_username.isEmpty() ? u"Admin"_s : m_username, m_password));
-            } catch (const com::Error& e) {
-                m_workspace = nullptr;
-                zkhandler::LogRuntimeError(errorNumber(e), zkhandler::StripProgramContext(e.description()),
-                                           QString(), 0, QString::fromUtf16(kBuild.project), u"Project"_s,
-                                           u"Workspace"_s, 0);
-            }
-            m_workspaceActivated = true;
-            return m_workspace;
-        });
-    });
-}
 
 com::ComPtr<com::IDispatch> Project::Database()
 {
@@ -250,20 +157,6 @@ com::ComPtr<com::IDispatch> Project::Database()
             m_databaseUser = m_username;
             KX_CALL(OpenBackendDatabases());
             return m_database;
-        });
-    });
-}
-
-com::ComPtr<com::IDispatch> Project::CurrentDB()
-{
-    return productScope().run([&] {
-        return zkhandler::guard(kClass, u"CurrentDB", [&] {
-            if (m_cachedCurrentDB) return m_cachedCurrentDB;
-            if (const auto app = KX_CALL(AccessApp())) {
-                m_cachedCurrentDB = object(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
-                m_cachedCurrentUser = vb::CStr(KX_CALL(com::getProperty(app.get(), u"CurrentUser"_s)));
-            }
-            return m_cachedCurrentDB;
         });
     });
 }
@@ -326,83 +219,7 @@ void Project::initCollections()
         m_collections.emplace(name, makeCollection(name, this));
 }
 
-com::ComPtr<com::IDispatch> Project::collection(const QString& name)
-{
-    return productScope().run([&] {
-        initCollections();
-        const auto found = m_collections.find(name);
-        return found == m_collections.end() ? com::ComPtr<com::IDispatch>() : found->second;
-    });
-}
-
-com::ComPtr<com::IDispatch> Project::Tables() { return collection(u"Tables"_s); }
-com::ComPtr<com::IDispatch> Project::Queries() { return collection(u"Queries"_s); }
-com::ComPtr<com::IDispatch> Project::Forms() { return collection(u"Forms"_s); }
-com::ComPtr<com::IDispatch> Project::Reports() { return collection(u"Reports"_s); }
-com::ComPtr<com::IDispatch> Project::Macros() { return collection(u"Macros"_s); }
-com::ComPtr<com::IDispatch> Project::Modules() { return collection(u"Modules"_s); }
-com::ComPtr<com::IDispatch> Project::Relationships() { return collection(u"Relationships"_s); }
-com::ComPtr<com::IDispatch> Project::ImportSpecs() { return collection(u"ImportSpecs"_s); }
-com::ComPtr<com::IDispatch> Project::CommandBars() { return collection(u"CommandBars"_s); }
-
-void Project::TearDown()
-{
-    productScope().run([&] {
-        const auto collections = std::exchange(m_collections, decltype(m_collections)(&caseBlindLess));
-        for (const auto& [name, c] : collections) {
-            try {
-                com::call(c.get(), u"TearDown"_s);
-            } catch (const com::Error&) {
-            }
-        }
-        m_collectionsMade = false;
-    });
-}
-
 // IProject -------------------------------------------------------------
-
-void Project::UpdateName(const QString& ProjectName) { m_projectName = ProjectName; }
-
-QString Project::EnumCollections()
-{
-    return productScope().run([&] {
-        return zkhandler::guard(kClass, u"IProject_EnumCollections", [&] {
-            initCollections();
-            QStringList names;
-            for (const auto& [name, c] : m_collections) names.append(name);
-            return names.join(u'\t');
-        });
-    });
-}
-
-com::ComPtr<kxdrv::ICollection> Project::GetCollection(const QString& CollectionName)
-{
-    return productScope().run([&] {
-        return zkhandler::guard(kClass, u"IProject_GetCollection", [&] {
-            const auto c = collection(CollectionName);
-            return c ? c.as<kxdrv::ICollection>() : com::ComPtr<kxdrv::ICollection>();
-        });
-    });
-}
-
-void Project::Deactivate()
-{
-    productScope().run([&] {
-        zkhandler::guard(kClass, u"IProject_Deactivate", [&] {
-            KX_CALL(CloseDatabase());
-            closeAccessApp();
-        });
-    });
-}
-
-void Project::ResetActivationFlags()
-{
-    m_accessActivated = false;
-    m_workspaceActivated = false;
-}
-
-QString Project::EnumCommands() { return QString(); }
-void Project::ExecuteCommand(int32_t) {}
 
 // The Access instance ----------------------------------------------------
 
@@ -719,11 +536,6 @@ void Project::closeAccessApp()
     m_accessActivated = false;
 }
 
-void Project::CloseAccessApp()
-{
-    productScope().run([&] { closeAccessApp(); });
-}
-
 bool Project::AccessAppIsLoaded()
 {
     return productScope().run([&] {
@@ -759,81 +571,5 @@ com::ComPtr<com::IDispatch> Project::GetModule(const QString& n) { return getWra
 com::ComPtr<com::IDispatch> Project::GetReport(const QString& n) { return getWrapper(u"GetReport", u"kxac80_CreateReport"_s, n, false); }
 
 // The back-ends ----------------------------------------------------------
-
-void Project::OpenBackendDatabases()
-{
-    productScope().run([&] {
-        zkhandler::guard(kClass, u"OpenBackendDatabases", [&] {
-            if (m_backendsOpen) return;
-            const auto workspace = KX_CALL(Workspace());
-            const auto database = workspace ? KX_CALL(Database()) : com::ComPtr<com::IDispatch>();
-            if (!workspace || !database) {
-                m_backendsOpen = true;
-                return;
-            }
-            const auto rs = object(KX_CALL(com::call(database.get(), u"OpenRecordset"_s,
-                                                     u"SELECT Name, Database FROM MSysObjects WHERE Type=6;"_s, 2)));
-            try {
-                while (!vb::CBool(value(rs.get(), u"EOF"_s))) {
-                    const auto fields = member(rs.get(), u"Fields"_s);
-                    const com::Variant column = value(item(fields.get(), u"Database"_s).get(), u"Value"_s);
-                    if (column.deref().isNull()) throw com::vbError(94);
-                    const QString path = globalUtility()->GetUNCPath(vb::CStr(column));
-                    const QString key = backendKey(path);
-                    if (!m_backends.contains(key) && globalUtility()->FileExists(path)) {
-                        const uint32_t start = ui::GetTickCount();
-                        com::ComPtr<com::IDispatch> opened;
-                        int32_t errCode = 0;
-                        QString errMsg;
-                        for (;;) {
-                            try {
-                                opened = object(com::call(workspace.get(), u"OpenDatabase"_s, path, false, false));
-                                break;
-                            } catch (const com::Error& e) {
-                                errCode = errorNumber(e);
-                                errMsg = zkhandler::StripProgramContext(e.description());
-                                os::Sleep(0);
-                            }
-                            if (ui::GetTickCount() - start > 4999) break;
-                        }
-                        if (!opened) {
-                            const auto problem = com::make<prbOpenBackendDatabase>();
-                            problem->Initialize(path, errCode, errMsg);
-                            bool retry = false;
-                            zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Project"_s,
-                                                  u"OpenBackendDatabases"_s, false, retry);
-                        }
-                        m_backends.emplace(key, opened);
-                    }
-                    com::call(rs.get(), u"MoveNext"_s);
-                }
-            } catch (const com::Error&) {
-                try {
-                    com::call(rs.get(), u"Close"_s);
-                } catch (const com::Error&) {
-                }
-                throw;
-            }
-            KX_CALL(com::call(rs.get(), u"Close"_s));
-            m_backendsOpen = true;
-        });
-    });
-}
-
-void Project::CloseBackendDatabases()
-{
-    productScope().run([&] {
-        zkhandler::guard(kClass, u"CloseBackendDatabases", [&] {
-            if (!m_backendsOpen) return;
-            while (!m_backends.empty()) {
-                auto last = std::prev(m_backends.end());
-                const auto db = last->second;
-                m_backends.erase(last);
-                if (db) KX_CALL(com::call(db.get(), u"Close"_s));
-            }
-            m_backendsOpen = false;
-        });
-    });
-}
 
 }  // namespace kxac90
