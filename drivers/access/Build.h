@@ -2,7 +2,9 @@
 // The build of the Access driver. The folder compiles as kxac9040
 // (KXAC_BUILD=90, type library kxac90, Access 2000); the Access 97 build
 // (kxac8040, KXAC_BUILD=80) compiles the same sources again with its own
-// column of this table. Code reads kBuild and never tests the macro.
+// facts (the KXAC_BUILD=80 block below, and k97 and kBuild97 for what
+// only it has). Code reads kBuild, k97 and kBuild97 and never tests the
+// macro: only this file does.
 //
 // Ids: the collection classes' ids are fixed by the product (they are
 // published); the others were generated once for this driver and never

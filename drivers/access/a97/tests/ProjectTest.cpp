@@ -276,3 +276,24 @@ TEST_F(ProjectTest, TheWrappersAreAskedOfTheCompanionInsideAccess)
     p->Deactivate();
     p->TearDown();
 }
+
+TEST_F(ProjectTest, AnAttachedAccessThatClosedTheDatabaseIsForgottenAndTheNextRequestStartsAnew)
+{
+    const QString file = database(u"Closed.mdb"_s);
+    const auto own = startOwnAccess(file);
+    ASSERT_TRUE(own);
+    const auto p = project(params(file));
+    ASSERT_TRUE(p->AccessApp());
+    EXPECT_FALSE(p->startedAccess());
+    // The user closes the database in that Access.
+    com::call(own.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_FALSE(p->AccessAppIsLoaded());
+    EXPECT_FALSE(p->accessActivated());
+    // Within the same activation the next request starts an Access of its own.
+    ASSERT_TRUE(p->AccessApp()) << loggedDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(p->startedAccess());
+    EXPECT_EQ(os::runningHostInstances().size(), 2);
+    p->Deactivate();
+    EXPECT_EQ(os::runningHostInstances().size(), 1);
+    p->TearDown();
+}
