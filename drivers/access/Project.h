@@ -190,6 +190,8 @@ private:
     void addMDEReference();
     void removeMDEReference();
     void dropAttachment();
+    com::ComPtr<com::IDispatch> getWrapperOf(const char16_t* method, const QString& procedure, const QString& kind,
+                                             const QString& name);
 
     QString m_projectName;
     int32_t m_projectType = kProjectTypeDatabase;

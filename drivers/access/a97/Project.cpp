@@ -15,6 +15,7 @@
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>
+#include <com/TypeInfo.h>
 #include <os/EventPump.h>
 #include <os/FileShare.h>
 #include <os/Process.h>
@@ -40,6 +41,24 @@ namespace {
 void checkDatabasePassword(const QString& password)
 {
     if (password.contains(u';')) driverkit::raiseRefusal(u"The database password cannot contain ';'."_s);
+}
+
+// Whether `object` is this driver's wrapper of `kind`: its type
+// information is the interface "_" + kind of this build's library.
+bool isOwnWrapper(com::IDispatch* object, const QString& kind)
+{
+    com::ComPtr<com::ITypeInfo> info;
+    if (com::FAILED(object->GetTypeInfo(0, 0, info.put())) || !info) return false;
+    QString name;
+    info->GetDocumentation(com::MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    com::ComPtr<com::ITypeLib> lib;
+    uint32_t index = 0;
+    if (com::FAILED(info->GetContainingTypeLib(lib.put(), &index)) || !lib) return false;
+    const com::TLIBATTR* attr = nullptr;
+    if (com::FAILED(lib->GetLibAttr(&attr)) || !attr) return false;
+    const bool ours = attr->guid == libraryId();
+    lib->ReleaseTLibAttr(attr);
+    return ours && name == u'_' + kind;
 }
 
 // The file name of a reference's path: after the last "\\" or "/".
@@ -549,6 +568,14 @@ bool Project::AccessAppIsLoaded()
 com::ComPtr<com::IDispatch> Project::getWrapper(const char16_t* method, const QString& procedure,
                                                 const QString& name, bool)
 {
+    // The kind the companion's procedure makes: "kxac80_CreateForm" -> "Form".
+    const QString kind = procedure.mid(procedure.indexOf(u"Create"_s) + 6);
+    return getWrapperOf(method, procedure, kind, name);
+}
+
+com::ComPtr<com::IDispatch> Project::getWrapperOf(const char16_t* method, const QString& procedure,
+                                                  const QString& kind, const QString& name)
+{
     return productScope().run([&] {
         return zkhandler::guard(kClass, QStringView(method), [&] {
             const auto app = KX_CALL(AccessApp());
@@ -557,6 +584,9 @@ com::ComPtr<com::IDispatch> Project::getWrapper(const char16_t* method, const QS
             KX_CALL(com::call(app.get(), u"Run"_s, procedure, com::Variant::byRef(&result)));
             const auto wrapper = object(result);
             if (!wrapper) throw com::vbError(91);
+            // Only this driver's wrapper of the kind serves: its type
+            // information is kxac80's "_<Kind>" (13 otherwise).
+            if (!isOwnWrapper(wrapper.get(), kind)) throw com::vbError(13);
             com::IDispatch* self = static_cast<_Project*>(this);
             KX_CALL(com::call(wrapper.get(), u"Initialize"_s, com::Variant(self), com::Variant(app.get()), name));
             return wrapper;

@@ -252,6 +252,8 @@ TEST_F(ProjectTest, TheLogTheCompanionHandsBackIsTheDriversAndAnotherObjectIsRef
         const auto now = driverkit::ModuleState::current().problemLog();
         ASSERT_TRUE(now);
         EXPECT_NE(now.get(), given.get());
+        // A wrapper that is not this driver's is a type mismatch.
+        EXPECT_EQ(actest::numberOf([&] { p->GetForm(u"F"_s); }), 13);
         p->Deactivate();
         p->TearDown();
     }

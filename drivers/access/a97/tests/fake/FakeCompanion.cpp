@@ -1,8 +1,9 @@
 // Stand-ins of the Access 97 driver's companion library for its tests:
 // registered in its place, they hand back another problem log than the one
 // given (KxFakeCompanionOtherLog) or an object that is none
-// (KxFakeCompanionWrongObject) from kxac80_Initialize; kxac80_Terminate
-// succeeds; any other name is not theirs.
+// (KxFakeCompanionWrongObject) from kxac80_Initialize; a wrapper asked of
+// either is an object of another class; kxac80_Terminate succeeds; any
+// other name is not theirs.
 
 #include "com/ClassFactory.h"
 #include "com/Dispatch.h"
@@ -21,6 +22,11 @@ bool run(const QString& procedure, std::vector<com::Variant>& arguments, const Q
     if (procedure.compare(u"kxac80_Initialize"_s, Qt::CaseInsensitive) == 0 && arguments.size() == 3) {
         arguments[0] = com::Variant(com::createObject(progId).get());
         arguments[1] = com::Variant::i4(0);
+        return true;
+    }
+    // A wrapper asked for: the same object of another kind.
+    if (procedure.startsWith(u"kxac80_Create"_s, Qt::CaseInsensitive) && arguments.size() == 1) {
+        arguments[0] = com::Variant(com::createObject(u"zkcom.DataString"_s).get());
         return true;
     }
     if (procedure.compare(u"kxac80_Terminate"_s, Qt::CaseInsensitive) == 0 && arguments.size() == 2) {
