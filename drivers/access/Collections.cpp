@@ -232,7 +232,8 @@ public:
             if (Index < 0 || size_t(Index) >= commands.size())
                 zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(Index));
             Project& p = project();
-            const bool closes = K != CollectionKind::Tables && K != CollectionKind::Queries;
+            // Access 97 leaves the project's database open.
+            const bool closes = !k97 && K != CollectionKind::Tables && K != CollectionKind::Queries;
             if (closes) KX_CALL(p.CloseDatabase());
             auto app = KX_CALL(p.AccessApp());
             if (!app) return;
@@ -294,7 +295,8 @@ QString CollectionOf<K>::enumerate()
         if constexpr (K == CollectionKind::Tables) {
             const auto defs = KX_CALL(member(db.get(), u"TableDefs"_s));
             KX_CALL(com::call(defs.get(), u"Refresh"_s));
-            const auto documents = KX_CALL(documentsOf(db.get(), u"Tables"_s, true));
+            // Access 97 reads the documents without refreshing them.
+            const auto documents = KX_CALL(documentsOf(db.get(), u"Tables"_s, !k97));
             const int32_t n = KX_CALL(count(defs.get()));
             for (int32_t i = 0; i < n; ++i) {
                 const auto def = KX_CALL(item(defs.get(), com::Variant::i4(i)));
@@ -314,7 +316,7 @@ QString CollectionOf<K>::enumerate()
         } else if constexpr (K == CollectionKind::Queries) {
             const auto defs = KX_CALL(member(db.get(), u"QueryDefs"_s));
             KX_CALL(com::call(defs.get(), u"Refresh"_s));
-            const auto documents = KX_CALL(documentsOf(db.get(), u"Tables"_s, true));
+            const auto documents = KX_CALL(documentsOf(db.get(), u"Tables"_s, !k97));
             const int32_t n = KX_CALL(count(defs.get()));
             for (int32_t i = 0; i < n; ++i) {
                 const auto def = KX_CALL(item(defs.get(), com::Variant::i4(i)));
@@ -332,7 +334,7 @@ QString CollectionOf<K>::enumerate()
             const auto relations = KX_CALL(member(db.get(), u"Relations"_s));
             KX_CALL(com::call(relations.get(), u"Refresh"_s));
             const auto tables = KX_CALL(documentsOf(db.get(), u"Tables"_s, true));
-            const auto documents = KX_CALL(documentsOf(db.get(), u"Relationships"_s, true));
+            const auto documents = KX_CALL(documentsOf(db.get(), u"Relationships"_s, !k97));
             const int32_t n = KX_CALL(count(relations.get()));
             for (int32_t i = 0; i < n; ++i) {
                 const auto relation = KX_CALL(item(relations.get(), com::Variant::i4(i)));
@@ -413,9 +415,31 @@ QString CollectionOf<K>::enumerate()
         return text;
     } else {
         if (database) {
-            const auto db = KX_CALL(p.Database());
-            if (!db) return text;
-            const auto documents = KX_CALL(documentsOf(db.get(), QString::fromUtf16(facts.container), true));
+            com::ComPtr<com::IDispatch> db, documents;
+            for (bool retried = false;;) {
+                // Access 97: listing reports lets Access go first.
+                if (k97 && K == CollectionKind::Reports) KX_CALL(p.CloseAccessApp());
+                db = KX_CALL(p.Database());
+                if (!db) return text;
+                documents = KX_CALL(documentsOf(db.get(), QString::fromUtf16(facts.container), false));
+                if constexpr (!k97) {
+                    KX_CALL(com::call(documents.get(), u"Refresh"_s));
+                    break;
+                }
+                try {
+                    com::call(documents.get(), u"Refresh"_s);
+                    break;
+                } catch (const com::Error&) {
+                    // Access 97: once more on a fresh database and Access; a
+                    // second failure lists the documents as they stand.
+                    if (retried) break;
+                }
+                documents = nullptr;
+                db = nullptr;
+                KX_CALL(p.CloseDatabase());
+                KX_CALL(p.CloseAccessApp());
+                retried = true;
+            }
             const int32_t n = KX_CALL(count(documents.get()));
             for (int32_t i = 0; i < n; ++i) {
                 const auto document = KX_CALL(item(documents.get(), com::Variant::i4(i)));
@@ -423,7 +447,9 @@ QString CollectionOf<K>::enumerate()
                 // A page's source-control status is the database's.
                 com::IDispatch* status = K == CollectionKind::DataAccessPages ? db.get() : document.get();
                 const auto [readable, updatable] = KX_CALL(rightsOf(p, facts, document.get(), status));
-                appendLine(text, name, facts.bitmap, QString(), readable, updatable, true, false);
+                // Access 97 stamps each document with its LastUpdated.
+                appendLine(text, name, facts.bitmap, k97 ? dateStamp(document.get()) : QString(), readable, updatable,
+                           true, false);
             }
         } else {
             const auto app = KX_CALL(p.AccessApp());
@@ -500,7 +526,7 @@ com::ComPtr<com::IDispatch> makeCollection(const QString& name, Project* parent)
     if (name == u"ImportSpecs"_s) return make<K::ImportSpecs>(parent);
     if (name == u"Forms"_s) return make<K::Forms>(parent);
     if (name == u"Reports"_s) return make<K::Reports>(parent);
-    if (name == u"DataAccessPages"_s) return make<K::DataAccessPages>(parent);
+    if (name == u"DataAccessPages"_s && !k97) return make<K::DataAccessPages>(parent);
     if (name == u"Macros"_s) return make<K::Macros>(parent);
     if (name == u"Modules"_s) return make<K::Modules>(parent);
     if (name == u"CommandBars"_s) return make<K::CommandBars>(parent);
@@ -516,7 +542,7 @@ void addCollectionTypes(driverkit::LibraryBuilder& b)
     addType<K::ImportSpecs>(b);
     addType<K::Forms>(b);
     addType<K::Reports>(b);
-    addType<K::DataAccessPages>(b);
+    if constexpr (!k97) addType<K::DataAccessPages>(b);
     addType<K::Macros>(b);
     addType<K::Modules>(b);
     addType<K::CommandBars>(b);

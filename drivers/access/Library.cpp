@@ -46,13 +46,25 @@ com::ComPtr<com::ITypeLib> typeLibrary()
                              .constant(prefixed("Topic_Max"), com::Variant::i4(Topic_Max));
                          addEnumerations(b.builder());
                          b.dualClass(Driver::dispatchTable(), u"Driver"_s, Driver::classId(), true, {u"IDriver"_s});
-                         b.dualClass(Connection::dispatchTable(), u"Connection"_s, Connection::classId(), true);
-                         b.dualClass(Dispatcher::dispatchTable(), u"Dispatcher"_s, Dispatcher::classId(), false);
+                         // Access 97: no add-in, so neither its Connection nor its Dispatcher.
+                         if constexpr (!k97) {
+                             b.dualClass(Connection::dispatchTable(), u"Connection"_s, Connection::classId(), true);
+                             b.dualClass(Dispatcher::dispatchTable(), u"Dispatcher"_s, Dispatcher::classId(),
+                                         false);
+                         }
                          b.dualClass(Project::dispatchTable(), u"Project"_s, Project::classId(), false,
                                      {u"IProject"_s});
                          addCollectionTypes(b);
                          b.problem(prbVerifySystemRequirements::dispatchTable(), u"prbVerifySystemRequirements"_s,
                                    prbVerifySystemRequirements::classId());
+                         if constexpr (k97) {
+                             b.problem(prbAddReference::dispatchTable(), u"prbAddReference"_s,
+                                       prbAddReference::classId());
+                             b.problem(prbVerifyReference::dispatchTable(), u"prbVerifyReference"_s,
+                                       prbVerifyReference::classId());
+                             b.dualClass(solInstallAccess97::dispatchTable(), u"solInstallAccess97"_s,
+                                         solInstallAccess97::classId(), true, {u"ISolution"_s});
+                         }
                          b.problem(prbOpenBackendDatabase::dispatchTable(), u"prbOpenBackendDatabase"_s,
                                    prbOpenBackendDatabase::classId());
                          b.problem(prbVerifyProcedureName::dispatchTable(), u"prbVerifyProcedureName"_s,
@@ -66,11 +78,15 @@ const std::vector<com::ClassEntry>& classTable()
 {
     static driverkit::ClassTable table(text(kBuild.project));
     static const bool filled = [] {
-        table.add<Driver>(u"Driver"_s)
-            .add<Connection>(u"Connection"_s)
-            .add<prbVerifySystemRequirements>(u"prbVerifySystemRequirements"_s)
+        table.add<Driver>(u"Driver"_s);
+        if constexpr (!k97) table.add<Connection>(u"Connection"_s);
+        table.add<prbVerifySystemRequirements>(u"prbVerifySystemRequirements"_s)
             .add<prbOpenBackendDatabase>(u"prbOpenBackendDatabase"_s)
             .add<prbVerifyProcedureName>(u"prbVerifyProcedureName"_s);
+        if constexpr (k97)
+            table.add<prbAddReference>(u"prbAddReference"_s)
+                .add<prbVerifyReference>(u"prbVerifyReference"_s)
+                .add<solInstallAccess97>(u"solInstallAccess97"_s);
         addDataClasses(table);
         addFormClasses(table);
         return true;

@@ -58,6 +58,20 @@ com::ComPtr<kxlib::ISolutions> procedureNameSolutions(const driverkit::ProblemFi
     return list;
 }
 
+com::ComPtr<kxlib::ISolutions> install97Solutions(const driverkit::ProblemFields&)
+{
+    const auto list = driverkit::newSolutions();
+    list->Add(com::make<solInstallAccess97>().get());
+    return list;
+}
+
+// The text after the last "\" (or "/") of a path, the whole path without one.
+QString fileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
 }  // namespace
 
 QString sr1ArticleUrl() { return u"http://"_s + QString::fromUtf16(kSupportHost) + u"/support/kb/articles/Q245/0/25.ASP"_s; }
@@ -119,6 +133,115 @@ const driverkit::ProblemKind& _prbVerifySystemRequirements::kind()
     return k;
 }
 
+const com::IID& _prbVerifySystemRequirements97::iid()
+{
+    static const com::IID id = driverkit::interfaceIdOf(kind());
+    return id;
+}
+const com::IID& _prbAddReference::iid()
+{
+    static const com::IID id = driverkit::interfaceIdOf(kind());
+    return id;
+}
+const com::IID& _prbVerifyReference::iid()
+{
+    static const com::IID id = driverkit::interfaceIdOf(kind());
+    return id;
+}
+const com::IID& _solInstallAccess97::iid()
+{
+    static const com::IID id = driverkit::guidOf(kBuild97.installAccess97.iid);
+    return id;
+}
+
+const driverkit::ProblemKind& _prbVerifySystemRequirements97::kind()
+{
+    static const driverkit::ProblemKind k{
+        .name = u"prbVerifySystemRequirements",
+        .clsid = kBuild.verifySystemRequirements.clsid,
+        .iid = kBuild.verifySystemRequirements.iid,
+        .fieldNames = {},
+        .task = [](const driverkit::ProblemFields&) {
+            return u"VerifySystemRequirements('"_s + QString::fromUtf16(kBuild.project) + u"')"_s;
+        },
+        .describe =
+            [](const driverkit::ProblemFields&, kxlib::IProblemDescription& d) {
+                d.AddText(0, u"Microsoft Access 97 is required."_s);
+                d.AddText(0, u"Kestrix inspects the objects in an Access 97 database through direct interaction "
+                             "with the Access 97 application program."_s);
+                d.AddText(0, u"Without Microsoft Access 97, Kestrix cannot inspect your database."_s);
+            },
+        .library = &typeLibrary,
+        .solutions = &install97Solutions};
+    return k;
+}
+
+const driverkit::ProblemKind& _prbAddReference::kind()
+{
+    static const driverkit::ProblemKind k{
+        .name = u"prbAddReference",
+        .clsid = kBuild97.addReference.clsid,
+        .iid = kBuild97.addReference.iid,
+        .fieldNames = {"Path", "ErrCode", "ErrMsg"},
+        .task = [](const driverkit::ProblemFields& f) { return u"AddReference('"_s + f[0].text + u"')"_s; },
+        .describe =
+            [](const driverkit::ProblemFields& f, kxlib::IProblemDescription& d) {
+                d.AddText(0, u"Couldn't add a reference to file '"_s + f[0].text + u"'."_s);
+                d.AddDiag(1, u"Application.AddReference reported run-time error "_s + QString::number(f[1].number) +
+                                 u':');
+                d.AddText(0, f[2].text);
+            },
+        .library = &typeLibrary};
+    return k;
+}
+
+const driverkit::ProblemKind& _prbVerifyReference::kind()
+{
+    static const driverkit::ProblemKind k{
+        .name = u"prbVerifyReference",
+        .clsid = kBuild97.verifyReference.clsid,
+        .iid = kBuild97.verifyReference.iid,
+        .fieldNames = {"DatabasePath", "DatabasePassword", "WorkgroupPath", "Username", "Password", "ReferencePath",
+                       "GUID"},
+        .task =
+            [](const driverkit::ProblemFields& f) { return u"VerifyReference('"_s + fileNameOf(f[0].text) + u"')"_s; },
+        .describe =
+            [](const driverkit::ProblemFields& f, kxlib::IProblemDescription& d) {
+                d.AddText(0, u"The Access database '"_s + f[0].text + u"' contains one or more broken references."_s);
+                d.AddText(0, u"The referenced file has apparently been moved, renamed, or deleted, or it has been "
+                             "recompiled with a different TypeLibID (GUID)."_s);
+                d.AddText(0, u"The database cannot be activated until the broken reference is updated or deleted."_s);
+            },
+        .library = &typeLibrary};
+    return k;
+}
+
+const com::CLSID& solInstallAccess97::classId()
+{
+    static const com::CLSID id = driverkit::guidOf(kBuild97.installAccess97.clsid);
+    return id;
+}
+
+const com::InterfaceDescription& solInstallAccess97::dispatchTable()
+{
+    static const auto table = [] {
+        com::InterfaceTable<_solInstallAccess97> t(u"_solInstallAccess97"_s);
+        t.library(&typeLibrary);
+        return t;
+    }();
+    return table;
+}
+
+QString solInstallAccess97::Name() { return u"Install Access 97"_s; }
+
+QString solInstallAccess97::Description()
+{
+    return u"Install a copy of Microsoft Access 97 on this computer."
+           " Only the core Microsoft Access files are required by Kestrix."
+           " If you wish to conserve disk space, you can omit the help files, data converters, and all other optional "
+           "features."_s;
+}
+
 const driverkit::ProblemKind& _prbOpenBackendDatabase::kind()
 {
     static const driverkit::ProblemKind k{
@@ -130,7 +253,16 @@ const driverkit::ProblemKind& _prbOpenBackendDatabase::kind()
         .describe =
             [](const driverkit::ProblemFields& f, kxlib::IProblemDescription& d) {
                 d.AddText(0, u"Couldn't open the backend database '"_s + f[0].text + u"'."_s);
-                if (f[1].number == 3734) {
+                if (k97) {
+                    // Access 97: no special text for a design view holding the file.
+                    if (f[1].number != 0) {
+                        d.AddDiag(1, u"Workspace.OpenDatabase reported run-time error "_s +
+                                         QString::number(f[1].number) + u':');
+                        d.AddText(0, f[2].text);
+                    } else {
+                        d.AddText(0, u"File not found."_s);
+                    }
+                } else if (f[1].number == 3734) {
                     d.AddText(0, u"The backend database contains a form, report, or macro that is currently open "
                                  "in design view, causing Access 2000 to disallow new connections to the "
                                  "database."_s);

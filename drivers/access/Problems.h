@@ -22,6 +22,8 @@
 
 #include <driverkit/Problem.h>
 
+#include <type_traits>
+
 namespace kxac90 {
 
 struct _prbVerifySystemRequirements : com::IDispatch {
@@ -40,7 +42,47 @@ struct _prbVerifyProcedureName : com::IDispatch {
     virtual void Initialize(const QString& ProjectPath, const QString& ModuleName, const QString& ProcedureName) = 0;
 };
 
-using prbVerifySystemRequirements = driverkit::Problem<_prbVerifySystemRequirements>;
+// The Access 97 build's own classes: its requirements problem (no
+// parameter: any readable Access 97 serves), the companion library's two
+// reference problems and the one solution "Install Access 97" (creatable
+// kxac80.solInstallAccess97, never carried out). prbVerifyReference keeps
+// the project's two passwords among its parameters for the problem log's
+// copy; neither its task nor its description shows them.
+struct _prbVerifySystemRequirements97 : com::IDispatch {
+    static const com::IID& iid();
+    static const driverkit::ProblemKind& kind();
+    virtual void Initialize() = 0;
+};
+struct _prbAddReference : com::IDispatch {
+    static const com::IID& iid();
+    static const driverkit::ProblemKind& kind();
+    virtual void Initialize(const QString& Path, int32_t ErrCode, const QString& ErrMsg) = 0;
+};
+struct _prbVerifyReference : com::IDispatch {
+    static const com::IID& iid();
+    static const driverkit::ProblemKind& kind();
+    virtual void Initialize(const QString& DatabasePath, const QString& DatabasePassword,
+                            const QString& WorkgroupPath, const QString& Username, const QString& Password,
+                            const QString& ReferencePath, const QString& GUID) = 0;
+};
+struct _solInstallAccess97 : com::IDispatch {
+    static const com::IID& iid();
+};
+
+class solInstallAccess97 : public com::DispatchObject<solInstallAccess97, _solInstallAccess97, kxlib::ISolution> {
+public:
+    static const com::CLSID& classId();
+    static const com::InterfaceDescription& dispatchTable();
+    QString Name() override;
+    QString Description() override;
+    bool CanImplement() override { return false; }
+    bool Implement() override { return false; }
+};
+
+using prbVerifySystemRequirements =
+    driverkit::Problem<std::conditional_t<k97, _prbVerifySystemRequirements97, _prbVerifySystemRequirements>>;
+using prbAddReference = driverkit::Problem<_prbAddReference>;
+using prbVerifyReference = driverkit::Problem<_prbVerifyReference>;
 using prbOpenBackendDatabase = driverkit::Problem<_prbOpenBackendDatabase>;
 using prbVerifyProcedureName = driverkit::Problem<_prbVerifyProcedureName>;
 

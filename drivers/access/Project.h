@@ -27,6 +27,17 @@
 // (QFileInfo::canonicalFilePath), so a back-end reached through a symlink
 // and directly is one connection, two paths differing in case two.
 //
+// Access 97 build (a97/Project.cpp): no add-in and no lock. The project
+// attaches to an Access 97 that has the file open or starts one, minimises
+// it, closes its owned windows, adds the companion library beside the
+// driver as a reference of the database (removing an older one of that
+// name first; a broken other reference is prbVerifyReference, a failed add
+// prbAddReference) and runs its "kxac80_Initialize"; the wrappers are made
+// by the companion's "kxac80_Create..." procedures inside Access. Letting
+// Access go runs "kxac80_Terminate", removes the reference and quits an
+// Access the project started. A database password holding ";" is refused
+// (-32767) before anything is opened.
+//
 // Every member runs in the product's scope (instance 0), also when an
 // Access-side wrapper calls back across the boundary.
 //
@@ -90,6 +101,8 @@ struct _Project : com::IDispatch {
     virtual com::ComPtr<com::IDispatch> GetReport(const QString& ObjectName) = 0;
     virtual void OpenBackendDatabases() = 0;
     virtual void CloseBackendDatabases() = 0;
+    // Access 97 build: public, the collections call it.
+    virtual void CloseAccessApp() = 0;
 };
 
 class Project : public com::DispatchObject<Project, _Project, kxdrv::IProject> {
@@ -134,6 +147,7 @@ public:
     com::ComPtr<com::IDispatch> GetReport(const QString& ObjectName) override;
     void OpenBackendDatabases() override;
     void CloseBackendDatabases() override;
+    void CloseAccessApp() override;
 
     // IProject
     void UpdateName(const QString& ProjectName) override;
@@ -152,6 +166,8 @@ public:
     bool startedAccess() const { return m_startedAccess; }
     bool accessActivated() const { return m_accessActivated; }
     com::ComPtr<com::IDispatch> dispatcher() const { return m_dispatcher; }
+    // Access 97: the attached Access, without validating it.
+    com::ComPtr<com::IDispatch> attachedAccess() const { return m_accessApp; }
     // The back-ends held open: canonical path -> database (null: failed).
     const BackendDatabases& backendDatabases() const { return m_backends; }
     // The name of the last private workspace made.
@@ -169,6 +185,14 @@ private:
     void attach();
     com::ComPtr<com::IDispatch> getWrapper(const char16_t* method, const QString& member, const QString& name,
                                            bool passType);
+    // Access 97 (a97/Project.cpp).
+    void validateAccessApp();
+    void initializeAccessApp();
+    void addMDEReference();
+    void removeMDEReference();
+    void dropAttachment();
+    com::ComPtr<com::IDispatch> getWrapperOf(const char16_t* method, const QString& procedure, const QString& kind,
+                                             const QString& name);
 
     QString m_projectName;
     int32_t m_projectType = kProjectTypeDatabase;
@@ -202,6 +226,7 @@ private:
     BackendDatabases m_backends;
     bool m_backendsOpen = false;
     com::Variant m_savedShowWindowsInTaskbar;
+    com::ComPtr<com::IDispatch> m_accessApp;  // Access 97: the attached Access
 };
 
 // "Kestrix" followed by the tick count: a new workspace name each time.

@@ -148,12 +148,25 @@ QString Access9EXEPath()
     });
 }
 
+QString Access8EXEPath()
+{
+    return zkhandler::guard(u"Utility", u"Access8EXEPath", [&] {
+        AccessLocation& l = location();
+        if (l.exeKnown) return l.exePath;
+        // Raises only when the look-up itself fails: nothing is kept then.
+        const QString path = KX_CALL(globalUtility()->GetServerPath(QString::fromUtf16(kBuild97.accessProgId)));
+        l.exePath = path;
+        l.exeKnown = true;
+        return path;
+    });
+}
+
 QString AccessFolder()
 {
     return zkhandler::guard(u"Utility", u"AccessFolder", [&] {
         AccessLocation& l = location();
         if (!l.folderKnown) {
-            const QString exe = Access9EXEPath();
+            const QString exe = k97 ? Access8EXEPath() : Access9EXEPath();
             QString folder, name;
             if (!exe.isEmpty()) KX_CALL(globalUtility()->ParseFilePath2(exe, folder, name));
             l.folder = folder;
@@ -191,11 +204,54 @@ QString MSAINPath()
     });
 }
 
-QString AccessTypeLibPath() { return AccessFolder() + u'/' + QString::fromUtf16(kBuild.typeLibFile); }
+namespace {
+
+// The default value of a registry key through the support library's
+// RegistryKey, "" when it has none.
+QString defaultValueOf(const QString& keyName)
+{
+    const auto key = com::make<zkcom::RegistryKey>();
+    KX_CALL(key->putName(keyName));
+    KX_CALL(key->putMode(zkcom::zkKeyModeRead));
+    const QString text = KX_CALL(key->ReadString(QString(), QString()));
+    KX_CALL(key->putMode(zkcom::zkKeyModeIdle));
+    return text;
+}
+
+// Access 97's build: the version of the LocalServer32 of the class that
+// Access.Application.8 names, 0 without one.
+int32_t access8Build()
+{
+    const QString clsid = defaultValueOf(u"HKEY_CLASSES_ROOT\\"_s + QString::fromUtf16(kBuild97.accessProgId) +
+                                         u"\\CLSID"_s);
+    if (clsid.isEmpty()) return 0;
+    const QString server = defaultValueOf(u"HKEY_CLASSES_ROOT\\CLSID\\"_s + clsid + u"\\LocalServer32"_s);
+    if (server.isEmpty()) return 0;
+    int32_t major = 0, minor = 0, revision = 0, build = 0;
+    if (!KX_CALL(globalUtility()->GetFileVersionInfo(server, major, minor, revision, build))) return 0;
+    return build;
+}
+
+}  // namespace
+
+QString AccessTypeLibPath()
+{
+    if constexpr (k97) {
+        return zkhandler::guard(u"Utility", u"AccessTypeLibPath", [&] {
+            AccessLocation& l = location();
+            if (l.typeLibKnown) return l.typeLibPath;
+            l.typeLibPath = KX_CALL(defaultValueOf(QString::fromUtf16(kBuild97.typeLibKey)));
+            l.typeLibKnown = true;
+            return l.typeLibPath;
+        });
+    }
+    return AccessFolder() + u'/' + QString::fromUtf16(kBuild.typeLibFile);
+}
 
 int32_t AccessBuild()
 {
     return zkhandler::guard(u"Utility", u"AccessBuild", [&] {
+        if constexpr (k97) return access8Build();
         const QString exe = Access9EXEPath();
         if (exe.isEmpty()) return 0;
         int32_t major = 0, minor = 0, revision = 0, build = 0;
@@ -208,9 +264,12 @@ bool VerifySystemRequirements()
 {
     return zkhandler::guard(u"Utility", u"VerifySystemRequirements", [&] {
         const int32_t build = AccessBuild();
-        if (build < kBuild.minimumBuild) {
+        // Access 97: any readable version serves.
+        if (k97 ? build == 0 : build < kBuild.minimumBuild) {
             const auto problem = com::make<prbVerifySystemRequirements>();
-            problem->Initialize(build);
+            [&](auto& made) {
+                if constexpr (!k97) made->Initialize(build);
+            }(problem);
             bool retry = false;
             zkhandler::LogProblem(problem.get(), QString::fromUtf16(kBuild.project), u"Utility"_s,
                                   u"VerifySystemRequirements"_s, false, retry);
@@ -253,7 +312,7 @@ bool RelationshipsWindowIsOpen(ui::HWND hwndAccess)
 bool ObjectIsOpen(com::IDispatch* accessApp, int32_t objectType, const QString& name)
 {
     return zkhandler::guard(u"Utility", u"ObjectIsOpen", [&] {
-        if (objectType == 5) {
+        if (objectType == 5 && !k97) {
             const auto vbe = KX_CALL(member(accessApp, u"VBE"_s));
             const auto mainWindow = KX_CALL(member(vbe.get(), u"MainWindow"_s));
             const ui::HWND editor = ui::HWND(com::vb::CLng(KX_CALL(value(mainWindow.get(), u"hWnd"_s))));
@@ -279,7 +338,13 @@ bool ObjectIsOpen(com::IDispatch* accessApp, int32_t objectType, const QString& 
         case 2: windowClass = u"OForm"_s; break;
         case 3: windowClass = u"OReport"_s; break;
         case 4: windowClass = u"OScript"_s; break;
-        case 6: windowClass = u"ODataPage"_s; break;
+        case 5: windowClass = u"OModule"_s; break;  // Access 97: an MDI child
+        case 6:
+            if constexpr (!k97) {
+                windowClass = u"ODataPage"_s;
+                break;
+            }
+            [[fallthrough]];
         default: zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(objectType));
         }
         const ui::HWND main = ui::HWND(com::vb::CLng(KX_CALL(value(accessApp, u"hWndAccessApp"_s))));

@@ -2,6 +2,13 @@
 // The driver's global routines, in both of its processes (the product's
 // and every Access instance that loaded the add-in).
 //
+// Access 97 build: Access8EXEPath is the server path of the ProgID
+// Access.Application.8 and AccessFolder its folder; AccessTypeLibPath the
+// registered path of the 8.0 type library (an empty answer kept too);
+// VerifySystemRequirements reads the version of the class's LocalServer32
+// afresh at every call and logs prbVerifySystemRequirements for build 0;
+// ObjectIsOpen knows types 0 to 5, modules being Access's MDI windows.
+//
 // Location and requirements: Access9EXEPath finds MSACCESS.EXE of Access
 // 2000 through the installer (the first product named "Microsoft Office
 // 2000*" or "Microsoft Access 2000*", case-sensitive, whose Access
@@ -47,10 +54,15 @@ struct AccessLocation {
     QString folder;
     bool msainKnown = false;
     QString msainPath;
+    bool typeLibKnown = false;  // Access 97: the registered type library
+    QString typeLibPath;
 };
 
 QString AccessFolder();
 QString Access9EXEPath();
+// Access 97: the server path of Access.Application.8 (its LocalServer32 as
+// written, environment strings expanded), "" when it is not registered.
+QString Access8EXEPath();
 QString MSAINPath();
 QString AccessTypeLibPath();
 // The build of MSACCESS.EXE (the fourth part of its version), 0 without one.

@@ -26,6 +26,14 @@ com::ComPtr<com::IDispatch> createAccessWrapper(AccessKind kind, com::IDispatch*
     return factory(project, dispatcher, projectType, name);
 }
 
+com::ComPtr<com::IDispatch> createAccess97Wrapper(AccessKind kind)
+{
+    const int slot = static_cast<int>(kind);
+    const Access97WrapperFactory factory = slot >= 0 && slot < kAccessKinds ? wrappers().access97[slot] : nullptr;
+    if (!factory) driverkit::raiseRefusal(u"Not available."_s);
+    return factory();
+}
+
 com::ComPtr<com::IDispatch> createDaoWrapper(DaoKind kind, com::IDispatch* project, com::IDispatch* workspace,
                                              com::IDispatch* database, const QString& name, bool excludeFields)
 {

@@ -44,9 +44,15 @@ using DaoWrapperFactory = com::ComPtr<com::IDispatch> (*)(com::IDispatch* projec
                                                           com::IDispatch* database, const QString& name,
                                                           bool excludeFields);
 
+// Access 97: the companion library makes a wrapper of an Access-side kind
+// inside Access, not yet initialised; the project then calls its
+// Initialize(Project, Application, Name).
+using Access97WrapperFactory = com::ComPtr<com::IDispatch> (*)();
+
 struct Wrappers {
     std::array<AccessWrapperFactory, kAccessKinds> access{};
     std::array<DaoWrapperFactory, kDaoKinds> dao{};
+    std::array<Access97WrapperFactory, kAccessKinds> access97{};
 };
 
 // The table of this build, filled by the two hooks below.
@@ -54,6 +60,8 @@ const Wrappers& wrappers();
 
 com::ComPtr<com::IDispatch> createAccessWrapper(AccessKind kind, com::IDispatch* project, com::IDispatch* dispatcher,
                                                 int32_t projectType, const QString& name);
+// Access 97: a new wrapper of `kind`, not initialised.
+com::ComPtr<com::IDispatch> createAccess97Wrapper(AccessKind kind);
 com::ComPtr<com::IDispatch> createDaoWrapper(DaoKind kind, com::IDispatch* project, com::IDispatch* workspace,
                                              com::IDispatch* database, const QString& name, bool excludeFields);
 

@@ -99,6 +99,33 @@ const Place kPlaces[] = {
     {u"cmdCancel", 4212, 4644, 1092, 372},
 };
 
+// Access 97: no Type row, the rows below it laid out more compactly.
+const Place kPlaces97[] = {
+    {u"form", 0, 0, 5436, 4788},
+    {u"Frame1", 144, 180, 5160, 1128},
+    {u"lblDatabase", 144, 324, 912, 252},
+    {u"txtDatabase", 1080, 288, 3576, 288},
+    {u"cmdDatabasePath", 4716, 288, 300, 264},
+    {u"lblDatabasePassword", 144, 684, 924, 228},
+    {u"txtDatabasePassword", 1080, 648, 2352, 288},
+    {u"Label3", 3564, 684, 804, 264},
+    {u"Frame2", 144, 1476, 5160, 1488},
+    {u"lblWorkgroup", 144, 324, 924, 228},
+    {u"cboWorkgroup", 1080, 288, 3576, 288},
+    {u"cmdWorkgroupPath", 4716, 288, 300, 264},
+    {u"lblUsername", 144, 684, 924, 228},
+    {u"txtUsername", 1080, 648, 2352, 288},
+    {u"Label1", 3564, 684, 804, 264},
+    {u"lblPassword", 144, 1044, 924, 228},
+    {u"txtPassword", 1080, 1008, 2352, 288},
+    {u"Label2", 3564, 1044, 804, 264},
+    {u"Frame3", 144, 3132, 5160, 984},
+    {u"chkExcludeQueryFields", 144, 324, 4872, 192},
+    {u"chkExcludeLinkedTableFields", 144, 648, 4872, 192},
+    {u"cmdOK", 3024, 4284, 1092, 372},
+    {u"cmdCancel", 4212, 4284, 1092, 372},
+};
+
 const QString kDatabaseEntry = u"Microsoft Access Database (MDB)"_s;
 const QString kProjectEntry = u"Microsoft Access Project (ADP)"_s;
 
@@ -106,8 +133,13 @@ const QString kProjectEntry = u"Microsoft Access Project (ADP)"_s;
 
 QRect frmProjectParameters::twipsOf(const QString& name)
 {
-    for (const Place& p : kPlaces)
-        if (name == QString::fromUtf16(p.name)) return {p.left, p.top, p.width, p.height};
+    const auto find = [&](const auto& places) -> QRect {
+        for (const Place& p : places)
+            if (name == QString::fromUtf16(p.name)) return {p.left, p.top, p.width, p.height};
+        return {};
+    };
+    if constexpr (k97) return find(kPlaces97);
+    return find(kPlaces);
     return {};
 }
 
@@ -148,11 +180,13 @@ frmProjectParameters::frmProjectParameters()
 
     m_frame1 = new QGroupBox(u"Database"_s, this);
     place(m_frame1, u"Frame1"_s);
-    auto* typeLabel = label(m_frame1, u"lblDatabaseType"_s, u"&Type:"_s);
-    m_type = new QComboBox(m_frame1);
-    m_type->setEditable(false);
-    place(m_type, u"cboDatabaseType"_s);
-    typeLabel->setBuddy(m_type);
+    if constexpr (!k97) {
+        auto* typeLabel = label(m_frame1, u"lblDatabaseType"_s, u"&Type:"_s);
+        m_type = new QComboBox(m_frame1);
+        m_type->setEditable(false);
+        place(m_type, u"cboDatabaseType"_s);
+        typeLabel->setBuddy(m_type);
+    }
     auto* databaseLabel = label(m_frame1, u"lblDatabase"_s, u"&Filename:"_s);
     m_database = box(m_frame1, u"txtDatabase"_s, false);
     databaseLabel->setBuddy(m_database);
@@ -204,7 +238,7 @@ frmProjectParameters::frmProjectParameters()
     }
 
     const auto update = [this] { updateForm(); };
-    connect(m_type, &QComboBox::currentIndexChanged, this, update);
+    if (m_type) connect(m_type, &QComboBox::currentIndexChanged, this, update);
     connect(m_database, &QLineEdit::textChanged, this, update);
     connect(m_databasePassword, &QLineEdit::textChanged, this, update);
     connect(m_workgroup, &QComboBox::editTextChanged, this, update);
@@ -217,7 +251,7 @@ frmProjectParameters::frmProjectParameters()
     connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-bool frmProjectParameters::isProject() const { return m_type->currentIndex() == 1; }
+bool frmProjectParameters::isProject() const { return m_type && m_type->currentIndex() == 1; }
 
 bool frmProjectParameters::interact(QString& parameters)
 {
@@ -239,20 +273,23 @@ bool frmProjectParameters::run(QString& parameters)
         KX_CALL(key->putMode(zkcom::zkKeyModeIdle));
         m_workgroup->clear();
         if (!systemDb.isEmpty()) m_workgroup->addItem(systemDb);
-        m_type->clear();
-        m_type->addItem(kDatabaseEntry);
-        m_type->addItem(kProjectEntry);
         m_parameters = parameters;
         const auto data = com::make<zkcom::DataString>();
         KX_CALL(data->putText(parameters));
         const auto get = [&](const QString& k, const QString& d) { return data->GetValue(com::Variant(k), d); };
-        const QString type = get(u"ProjectType"_s, u"Database"_s);
-        if (type.toLower() == u"database"_s)
-            m_type->setCurrentIndex(0);
-        else if (type.toLower() == u"project"_s)
-            m_type->setCurrentIndex(1);
-        else
-            zkhandler::RaiseInvalidCaseSelector(com::Variant(type));
+        // Access 97: databases only, no ProjectType read.
+        if (m_type) {
+            m_type->clear();
+            m_type->addItem(kDatabaseEntry);
+            m_type->addItem(kProjectEntry);
+            const QString type = get(u"ProjectType"_s, u"Database"_s);
+            if (type.toLower() == u"database"_s)
+                m_type->setCurrentIndex(0);
+            else if (type.toLower() == u"project"_s)
+                m_type->setCurrentIndex(1);
+            else
+                zkhandler::RaiseInvalidCaseSelector(com::Variant(type));
+        }
         m_database->setText(get(u"Database"_s, QString()));
         m_databasePassword->setText(get(u"DatabasePassword"_s, QString()));
         m_workgroup->setEditText(get(u"Workgroup"_s, systemDb));
@@ -272,6 +309,11 @@ bool frmProjectParameters::run(QString& parameters)
 
 void frmProjectParameters::updateForm()
 {
+    if constexpr (k97) {
+        // No field is ever disabled or recoloured.
+        m_ok->setEnabled(!m_database->text().isEmpty() && !m_workgroup->currentText().isEmpty());
+        return;
+    }
     const bool project = isProject();
     for (QWidget* w : std::initializer_list<QWidget*>{m_databasePassword, m_workgroup, m_workgroupBrowse, m_username,
                                                       m_password, m_excludeQueryFields, m_excludeLinkedTableFields})
@@ -335,7 +377,7 @@ void frmProjectParameters::ok()
     const auto context =
         zkhandler::CreateContext(project(), u"frmProjectParameters"_s, u"cmdOK_Click"_s, true, true);
     zkhandler::guard(kForm, u"cmdOK_Click", [&] {
-        const int index = m_type->currentIndex();
+        const int index = m_type ? m_type->currentIndex() : 0;
         if (index != 0 && index != 1) zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(index));
         const QString path = m_database->text().trimmed();
         const QString databasePassword = m_databasePassword->text().trimmed();
@@ -343,7 +385,9 @@ void frmProjectParameters::ok()
         const QString username = m_username->text().trimmed();
         const QString password = m_password->text().trimmed();
         const auto utility = com::make<zkcom::GlobalUtility>();
-        if (!utility->FileExists(path)) return warn(u"Couldn't find the project file '"_s + path + u"'."_s);
+        // Access 97: a missing database fails at its opening below.
+        if (!k97 && !utility->FileExists(path))
+            return warn(u"Couldn't find the project file '"_s + path + u"'."_s);
         if (index == 0) {
             if (!utility->FileExists(workgroup))
                 return warn(u"Couldn't find the workgroup file '"_s + workgroup + u"'."_s);
@@ -357,7 +401,9 @@ void frmProjectParameters::ok()
                 QString text = u"An error occurred while attempting to validate your login information.\r\n\r\n"
                                "CreateObject(\"DAO.DBEngine\") returned error code "_s +
                                QString::number(n) + u": "_s + zkhandler::StripProgramContext(e.description());
-                if (n == 429) text += u"\r\n\r\nIt appears that Access 2000 is not installed on this system."_s;
+                if (n == 429)
+                    text += u"\r\n\r\nIt appears that "_s + QString::fromUtf16(kBuild.accessName) +
+                            u" is not installed on this system."_s;
                 return warn(text);
             }
             com::ComPtr<com::IDispatch> workspace;
@@ -372,6 +418,11 @@ void frmProjectParameters::ok()
                 return warn(zkhandler::StripProgramContext(e.description()));
             }
             com::ComPtr<com::IDispatch> db;
+            // Pasted into ";pwd=": a ";" could add connection items.
+            if (k97 && databasePassword.contains(u';')) {
+                KX_CALL(com::call(workspace.get(), u"Close"_s));
+                return warn(u"The database password cannot contain ';'."_s);
+            }
             try {
                 const com::Variant v =
                     databasePassword.isEmpty()
@@ -381,7 +432,8 @@ void frmProjectParameters::ok()
             } catch (const com::Error& e) {
                 const bool format = (uint32_t(e.number()) & 0xFFFFu) == 3343u;
                 warn(format ? u"Unrecognized database format. The database file was created or converted by a "
-                              "version of Access later than Access 2000, or the file is not a valid database file."_s
+                              "version of Access later than "_s + QString::fromUtf16(kBuild.accessName) +
+                                  u", or the file is not a valid database file."_s
                             : zkhandler::StripProgramContext(e.description()));
                 KX_CALL(com::call(workspace.get(), u"Close"_s));
                 return;
@@ -397,10 +449,13 @@ void frmProjectParameters::ok()
             KX_CALL(com::call(db.get(), u"Close"_s));
             KX_CALL(com::call(workspace.get(), u"Close"_s));
             const QString prefix = version.left(2);
-            if (prefix == u"02"_s) return warn(u"Access 2.0 databases are not supported by the Access 2000 driver."_s);
-            if (prefix == u"06"_s) return warn(u"Access 95 databases are not supported by the Access 2000 driver."_s);
-            if (prefix == u"07"_s) return warn(u"Access 97 databases are not supported by the Access 2000 driver."_s);
-            if (prefix != u"08"_s) return warn(u"This Jet database has never been opened with Access."_s);
+            const QString driver = u" databases are not supported by the "_s + QString::fromUtf16(kBuild.accessName) +
+                                   u" driver."_s;
+            if (prefix == u"02"_s) return warn(u"Access 2.0"_s + driver);
+            if (prefix == u"06"_s) return warn(u"Access 95"_s + driver);
+            if (!k97 && prefix == u"07"_s) return warn(u"Access 97"_s + driver);
+            if (prefix != QString::fromUtf16(kBuild.accessVersionPrefix))
+                return warn(u"This Jet database has never been opened with Access."_s);
             if (!m_excludeQueryFields->isChecked() || !m_excludeLinkedTableFields->isChecked()) {
                 const int answer = ui::MsgBox(
                     u"You have chosen not to exclude Query Fields or Linked Table Fields when searching this project."
@@ -413,7 +468,8 @@ void frmProjectParameters::ok()
             }
         }
         const auto data = com::make<zkcom::DataString>();
-        KX_CALL(data->SetValue(u"ProjectType"_s, index == 0 ? u"Database"_s : u"Project"_s, false));
+        if constexpr (!k97)
+            KX_CALL(data->SetValue(u"ProjectType"_s, index == 0 ? u"Database"_s : u"Project"_s, false));
         KX_CALL(data->SetValue(u"Database"_s, m_database->text().trimmed(), false));
         KX_CALL(data->SetValue(u"DatabasePassword"_s, m_databasePassword->text().trimmed(), true));
         KX_CALL(data->SetValue(u"Workgroup"_s, m_workgroup->currentText().trimmed(), false));
@@ -439,7 +495,8 @@ void frmProjectParameters::keyPressEvent(QKeyEvent* event)
                 UserGuide::Interact(TopicMain);
             } else if (mods == Qt::ShiftModifier) {
                 const auto log = driverkit::ModuleState::current().problemLog();
-                if (log && log->Count() > 0) log->Interact();
+                // Access 97 opens the log even when it is empty.
+                if (log && (k97 || log->Count() > 0)) log->Interact();
             }
         });
     }

@@ -16,6 +16,12 @@
 // An Access project is checked only for its file. The text written holds
 // eight items in a fixed order, the two passwords enciphered.
 //
+// Access 97 build: no Type row (databases only, the rows laid out more
+// compactly, no ProjectType read or written), the default workgroup of Jet
+// 3.5, no test of the database file before the login test, Access 97's
+// database version ("07"), no field ever disabled, a database password
+// holding ";" refused, and Shift+F1 opening the problem log even empty.
+//
 // interact() answers true with the new parameter text after OK, false with
 // the text as it came after Cancel or the close box; it raises -32753 for a
 // ProjectType other than database or project. Passwords reach no log or
@@ -57,7 +63,7 @@ private:
     QGroupBox* m_frame1;
     QGroupBox* m_frame2;
     QGroupBox* m_frame3;
-    QComboBox* m_type;
+    QComboBox* m_type = nullptr;  // none in the Access 97 build
     QLineEdit* m_database;
     QPushButton* m_databaseBrowse;
     QLineEdit* m_databasePassword;

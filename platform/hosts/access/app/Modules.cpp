@@ -171,6 +171,35 @@ void compile(AppState& state)
                      u"Microsoft Visual Basic"_s);
         throw accessError(2001);
     }
+    // Then the modules of forms and reports: an open module as it is now,
+    // else the module of the open or stored object.
+    for (const QString& kind : {u"Form"_s, u"Report"_s}) {
+        for (const QString& object : designs.names(kind)) {
+            const QString name = kind + u'_' + object;
+            hostcode::CodeText stored;
+            const hostcode::CodeText* code = &stored;
+            if (const auto open = findOpen(state, name)) {
+                code = &open->code;
+            } else if (const auto design = designer::findOpen(state, kind, object)) {
+                if (!design->object.hasModule) continue;
+                stored.load(hostcode::CodeText::split(design->object.moduleCode));
+            } else {
+                const std::optional<QString> text = designs.load(kind, object);
+                if (!text) continue;
+                try {
+                    const DesignObject o = DesignObject::fromText(*text, object, state.major);
+                    if (!o.hasModule) continue;
+                    stored.load(hostcode::CodeText::split(o.moduleCode));
+                } catch (const com::Error&) {
+                    continue;  // an object that does not read has no code to compile
+                }
+            }
+            if (readsAsCode(*code)) continue;
+            messagePopup(state, u"Compile error in module '%1'."_s.arg(name), ui::vbOKOnly | ui::vbExclamation,
+                         u"Microsoft Visual Basic"_s);
+            throw accessError(2001);
+        }
+    }
 }
 
 }  // namespace modules

@@ -47,9 +47,9 @@ void close(AppState& state, const QString& name, int save);
 // A standard module made or replaced from a file's lines as they are, stored at once.
 void loadFromText(AppState& state, const QString& name, const QString& path);
 QStringList storedNames(AppState& state);
-// Compiles the standard modules (open ones as they are now): the first that
-// does not read as code shows the compile error (a popup of the instance)
-// and raises 2001.
+// Compiles the standard modules, then the modules of forms and reports
+// (open ones as they are now): the first that does not read as code shows
+// the compile error (a popup of the instance) and raises 2001.
 void compile(AppState& state);
 
 }  // namespace modules

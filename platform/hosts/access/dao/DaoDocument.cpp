@@ -1,5 +1,7 @@
 #include "DaoDocument.h"
 
+#include "registry/Registry.h"
+
 #include "DaoError.h"
 #include "DaoLibrary.h"
 #include "DaoProperty.h"
@@ -170,6 +172,25 @@ const InterfaceTable<Container>& DaoContainer::dispatchTable()
                                   .propget(QStringLiteral("Name"), 0, &Container::Name)
                                   .propget(QStringLiteral("Documents"), 1, &Container::GetDocuments);
     return table;
+}
+
+namespace {
+
+QString refreshFaultsKey() { return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrix\\StandIns\\DAO\\FailDocumentsRefresh"); }
+
+}  // namespace
+
+void failDocumentsRefresh(const QString& container, int times)
+{
+    reg::writeDword(refreshFaultsKey(), container, reg::DWORD(times));
+}
+
+void DocumentList::Refresh()
+{
+    reg::DWORD left = 0;
+    if (!reg::readDword(refreshFaultsKey(), m_container, &left) || left == 0) return;
+    if (left != reg::DWORD(-1)) reg::writeDword(refreshFaultsKey(), m_container, left - 1);
+    throw daoError(3420, QStringLiteral("Documents"));
 }
 
 ComPtr<Documents> DaoContainer::GetDocuments()

@@ -45,12 +45,18 @@ public:
 
     int16_t Count() override;
     com::ComPtr<Document> Item(const com::Variant& index) override;
-    void Refresh() override {}
+    // Nothing to read again; a test makes it fail (failDocumentsRefresh).
+    void Refresh() override;
 
 private:
     std::shared_ptr<DatabaseState> m_database;
     QString m_container;
 };
+
+// A test seam: the next `times` Refresh calls of a container's Documents
+// fail with 3420 (-1: every call; 0: none again). Kept in the registry, so
+// that every copy of the engine in the process sees it.
+void failDocumentsRefresh(const QString& container, int times);
 
 class DaoContainer : public com::DispatchObject<DaoContainer, Container>, public com::ModuleCounted {
 public:

@@ -11,6 +11,7 @@
 #include "com/Registration.h"
 #include "os/HostInstance.h"
 #include "os/Installer.h"
+#include "registry/Registry.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,13 @@ const Program kPrograms[] = {
 const QString kOfficeProduct = u"{4AFFC9A1-0009-4000-8000-00AA003F0F07}"_s;
 const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
 
+// Access 97 is found through its server registration: the ProgID
+// Access.Application.8 names a class of the stand-in whose LocalServer32 is
+// the Access97 program's placeholder (no switch after it).
+const QString kAccess8ProgId = u"HKEY_CLASSES_ROOT\\Access.Application.8"_s;
+const QString kAccess8Class = u"{D5BDD066-6464-4D40-B524-CC0443A8A336}"_s;
+const QString kAccess8ClassKey = u"HKEY_CLASSES_ROOT\\CLSID\\"_s + kAccess8Class;
+
 }  // namespace
 
 bool registerPrograms(const QString& plugin)
@@ -72,12 +80,20 @@ bool registerPrograms(const QString& plugin)
         || os::installerAddComponent(kOfficeProduct, kAccessComponent, os::INSTALLSTATE_LOCAL,
                                      folder + u"/Office/MSACCESS.EXE"_s) != 0)
         return false;
+    if (reg::writeString(kAccess8ProgId, QString(), u"Microsoft Access 97 Application"_s) != 0
+        || reg::writeString(kAccess8ProgId + u"\\CLSID"_s, QString(), kAccess8Class) != 0
+        || reg::writeString(kAccess8ClassKey, QString(), u"Microsoft Access 97 Application"_s) != 0
+        || reg::writeString(kAccess8ClassKey + u"\\LocalServer32"_s, QString(),
+                            folder + u"/Office97/MSACCESS.EXE"_s) != 0)
+        return false;
     return true;
 }
 
 void unregisterPrograms()
 {
     os::installerRemoveProduct(kOfficeProduct);
+    reg::deleteKeyTree(kAccess8ProgId);
+    reg::deleteKeyTree(kAccess8ClassKey);
     for (const Program& p : kPrograms) {
         os::unregisterStandInProgram(p.name);
         com::UnRegisterTypeLib(acc::libraryId(), p.major, 0, 0, com::SYS_WIN32);

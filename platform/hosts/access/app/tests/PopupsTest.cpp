@@ -333,6 +333,30 @@ TEST_P(Popups, RunShowsTheCompileErrorAndRaises2001)
     EXPECT_EQ(runLateBound(), 2517);
 }
 
+TEST_P(Popups, RunCompilesTheModulesOfFormsAndReportsToo)
+{
+    storedModule(u"Good"_s, kGoodModule);
+    // A form whose module lost its End Sub, stored and closed.
+    run(u"Set f = Application.CreateForm()\nSet m = f.Module\nm.InsertLines 1, \"Sub Form_Load()\"\n"
+        u"n = f.Name\nApplication.DoCmd.Close 2, n, 1"_s);
+    asked.clear();
+    EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2001);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Compile error in module 'Form_Form1'."_s);
+    // Mended in its open module, the code compiles as it is now.
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.Forms(0).Module.InsertLines 2, \"End Sub\""_s);
+    asked.clear();
+    EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2517);
+    EXPECT_TRUE(asked.empty());
+    // A report's module the same way.
+    run(u"Set r = Application.CreateReport()\nSet m = r.Module\nm.InsertLines 1, \"Function Total()\"\n"
+        u"n = r.Name\nApplication.DoCmd.Close 3, n, 1"_s);
+    asked.clear();
+    EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2001);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Compile error in module 'Report_Report1'."_s);
+}
+
 TEST_P(Popups, EachPopupBeepsWithItsEventsSoundWhenTheSchemeHasOne)
 {
     const QString first = storedForm();

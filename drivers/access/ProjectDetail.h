@@ -1,0 +1,62 @@
+#pragma once
+// What the Project's sources share (ProjectCommon.cpp, the members both
+// builds have; Project.cpp and a97/Project.cpp, each build's own): the
+// product's scope every member runs in and the small late-bound readers.
+// Internal to the driver; no member raises but where stated.
+
+#include "Utility.h"
+
+#include <driverkit/InstanceGuard.h>
+
+#include <com/ClassFactory.h>
+#include <com/LateBound.h>
+#include <support/DataString.h>
+#include <support/GlobalUtility.h>
+
+#include <QFileInfo>
+#include <QString>
+
+namespace kxac90::projectdetail {
+
+inline constexpr char16_t kClass[] = u"Project";
+
+inline com::ComPtr<zkcom::IGlobalUtility> globalUtility() { return com::make<zkcom::GlobalUtility>(); }
+
+inline bool caseBlindLess(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
+// Every member runs in the product's scope.
+inline const driverkit::InstanceGuard& productScope()
+{
+    static const driverkit::InstanceGuard guard(0);
+    return guard;
+}
+
+// A database property's value as text; "" when it is missing or cannot be read.
+inline QString databaseProperty(com::IDispatch* database, const QString& name)
+{
+    try {
+        const auto properties = Utility::member(database, QStringLiteral("Properties"));
+        const com::Variant v = Utility::value(Utility::item(properties.get(), name).get(), QStringLiteral("Value"));
+        return v.deref().isNull() ? QString() : com::vb::CStr(v);
+    } catch (const com::Error&) {
+        return QString();
+    }
+}
+
+// A member's value as text; "" when it is Null or cannot be read.
+inline QString readText(com::IDispatch* obj, const QString& name)
+{
+    try {
+        const com::Variant v = Utility::value(obj, name);
+        return v.deref().isNull() ? QString() : com::vb::CStr(v);
+    } catch (const com::Error&) {
+        return QString();
+    }
+}
+
+inline QString dataValue(zkcom::IDataString* data, const QString& key, const QString& defaultValue)
+{
+    return data->GetValue(com::Variant(key), defaultValue);
+}
+
+}  // namespace kxac90::projectdetail

@@ -1,0 +1,117 @@
+// The Access 97 build beside the Access 2000 one: its ids (name-based from
+// the 2000 build's under its own library id, the project's fixed), its type
+// library (no add-in classes, no data access pages, the project's slots),
+// both drivers registered side by side, its companion library, and MSAC80.
+
+#include "Ac80Support.h"
+
+#include <Collections.h>
+#include <Library.h>
+
+#include <com/TypeInfo.h>
+
+#include <QUuid>
+
+using namespace ac80test;
+
+namespace {
+
+class BuildTest : public Ac80Test {};
+
+// The names of a type library's types.
+QStringList typeNames(com::ITypeLib* lib)
+{
+    QStringList names;
+    for (uint32_t i = 0; i < lib->GetTypeInfoCount(); ++i) {
+        QString name;
+        lib->GetDocumentation(int32_t(i), &name, nullptr, nullptr, nullptr);
+        names.append(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(BuildTest, IdsAreNameBasedOnTheAccess2000IdsButForTheFixedOnes)
+{
+    const QUuid space(QString::fromUtf16(kxac80::kBuild.libraryId));
+    const auto derived = [&](const char* text) {
+        return QUuid::createUuidV5(space, QString::fromLatin1(text).toUpper()).toString(QUuid::WithBraces).toUpper();
+    };
+    const struct {
+        const char16_t* ours;
+        const char* access2000;
+    } cases[] = {
+        {kxac80::kBuild.driver.clsid, "{164CF6FB-7943-43A8-97DD-DE8F4A0037E9}"},
+        {kxac80::kBuild.driver.iid, "{83057CC1-7F05-4771-821F-55B53A708B52}"},
+        {kxac80::kBuild.tables.clsid, "{74B39414-61D9-44CF-B086-0ED58D50FA5A}"},
+        {kxac80::kBuild.commandBars.iid, "{409B668B-CA1B-4B56-B649-1DDF051ED972}"},
+        {kxac80::kBuild.verifySystemRequirements.clsid, "{D9905847-611C-442B-81F6-115A8176CD17}"},
+        {kxac80::kBuild.verifyProcedureName.iid, "{51430ED2-27E0-4927-BB29-4CC740F2929B}"},
+        {kxac80::kBuild.helpTopicEnumId, "{AE42AFC0-9A51-4C14-B881-F33418140BBF}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QString::fromUtf16(c.ours), derived(c.access2000)) << c.access2000;
+    EXPECT_EQ(QString::fromUtf16(kxac80::kBuild.projectClass.iid), u"{BFF7777E-3E06-4654-93A9-C7DF58CA14E7}"_s);
+    EXPECT_EQ(QString::fromUtf16(kxac80::kBuild.projectClass.clsid), u"{D8F9E0AB-9341-42A4-A49B-81C6AED0E126}"_s);
+}
+
+TEST_F(BuildTest, TheTypeLibraryHasNoAddInAndNoDataAccessPages)
+{
+    const auto lib = kxac80::typeLibrary();
+    const QStringList names = typeNames(lib.get());
+    for (const QString& name : {u"Driver"_s, u"Project"_s, u"_Project"_s, u"Tables"_s, u"CommandBars"_s,
+                                u"prbVerifySystemRequirements"_s, u"prbAddReference"_s, u"prbVerifyReference"_s,
+                                u"prbOpenBackendDatabase"_s, u"prbVerifyProcedureName"_s, u"solInstallAccess97"_s,
+                                u"kxac80TopicConstants"_s})
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    for (const QString& name : {u"Connection"_s, u"Dispatcher"_s, u"DataAccessPages"_s, u"_DataAccessPages"_s})
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+}
+
+TEST_F(BuildTest, TheProjectInterfaceHasTheAccess97Slots)
+{
+    const auto& table = kxac80::Project::dispatchTable();
+    QStringList names;
+    for (const auto& m : table.members()) {
+        if (!names.contains(m.name)) names.append(m.name);
+    }
+    const QStringList expected = {
+        u"Initialize"_s,   u"ProjectPath"_s,   u"CurrentUser"_s,      u"DatabaseUser"_s,
+        u"Workspace"_s,    u"Database"_s,      u"CurrentDB"_s,        u"AccessApp"_s,
+        u"AccessAppIsLoaded"_s, u"CloseDatabase"_s, u"CloseAccessApp"_s, u"IsUpdatable"_s,
+        u"ExcludeQueryFields"_s, u"ExcludeLinkedTableFields"_s, u"Tables"_s, u"Queries"_s,
+        u"Forms"_s,        u"Reports"_s,       u"Macros"_s,           u"Modules"_s,
+        u"Relationships"_s, u"ImportSpecs"_s,  u"CommandBars"_s,      u"GetCommandBar"_s,
+        u"GetForm"_s,      u"GetMacro"_s,      u"GetModule"_s,        u"GetReport"_s,
+        u"OpenBackendDatabases"_s, u"CloseBackendDatabases"_s};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(BuildTest, BothDriversAreRegisteredSideBySide)
+{
+    const auto d90 = com::createObject(u"kxac90.Driver"_s);
+    const auto d80 = com::createObject(u"kxac80.Driver"_s);
+    ASSERT_TRUE(d90);
+    ASSERT_TRUE(d80);
+    EXPECT_TRUE(d80.as<kxdrv::IDriver>());
+    // The 97 driver's own members answer late-bound.
+    const auto log = obj(com::getProperty(d80.get(), u"ProblemLog"_s));
+    EXPECT_TRUE(log);
+    for (const QString& progId : {u"kxac80.prbAddReference"_s, u"kxac80.prbVerifyReference"_s,
+                                  u"kxac80.prbVerifySystemRequirements"_s, u"kxac80.solInstallAccess97"_s})
+        EXPECT_TRUE(com::createObject(progId)) << progId.toStdString();
+    EXPECT_THROW(com::createObject(u"kxac80.Connection"_s), com::Error);
+}
+
+TEST_F(BuildTest, TheCompanionLibraryNamesTheRegisteredNativeLibrary)
+{
+    const QString shipped = QFileInfo(kxtestdrv::TestPlatform::libraryPath(u"kxac8040"_s)).absolutePath() +
+                            u"/kxac8040.mde"_s;
+    EXPECT_EQ(acc::nativeLibrariesOf(shipped), QStringList{u"kxac8040"_s});
+    QString plugin, entry;
+    const QString key = acc::accessLibrariesKey() + u"\\kxac8040"_s;
+    ASSERT_TRUE(reg::readString(key, u"Plugin"_s, &plugin));
+    ASSERT_TRUE(reg::readString(key, u"Entry"_s, &entry));
+    EXPECT_EQ(QFileInfo(plugin).fileName(), u"libkxac8040.so"_s);
+    EXPECT_EQ(entry, u"KxAc80Companion"_s);
+}
