@@ -33,7 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 
 namespace kxvb {
 
@@ -73,8 +73,10 @@ public:
     // The components of this instance (project file and name) whose update
     // was refused for the user's pending changes: what the object library
     // read of them before the edit is stale, so their updates stay refused
-    // until they are read again.
-    std::set<QString>& staleComponents() { return m_staleComponents; }
+    // until they are read again. A component whose save failed (another
+    // program changed its file since the IDE read it) keeps that error: its
+    // updates are refused with it while the instance runs, read again or not.
+    std::map<QString, std::optional<com::Error>>& staleComponents() { return m_staleComponents; }
     // The factory of the object library's Scanner in this instance, found
     // once (a scan makes one Scanner for each object).
     com::ComPtr<com::IClassFactory>& scannerFactorySlot() { return m_scannerFactory; }
@@ -96,7 +98,7 @@ private:
     std::atomic<bool> m_profiling{false};
     com::ComPtr<kxlib::IProfiler> m_profiler;
     com::ComPtr<com::IDispatch> m_options;
-    std::set<QString> m_staleComponents;
+    std::map<QString, std::optional<com::Error>> m_staleComponents;
     com::ComPtr<com::IClassFactory> m_scannerFactory;
     std::map<std::pair<int, int>, int32_t> m_controlMemberIds;
     std::map<int, std::function<void()>> m_tearDowns;

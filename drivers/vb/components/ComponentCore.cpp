@@ -195,7 +195,18 @@ void ComponentCore::release(bool ignoreErrors)
     }
     if (m_component) {
         step([&] {
-            if (KX_CALL(m_component->IsDirty())) KX_CALL(m_component->SaveAs(m_component->FileNames(1)));
+            if (!KX_CALL(m_component->IsDirty())) return;
+            try {
+                KX_CALL(m_component->SaveAs(m_component->FileNames(1)));
+            } catch (const com::Error& e) {
+                // What stays unsaved in the IDE can never be saved over the
+                // other change: every later update of it is refused so.
+                if (m_vbProject) {
+                    const QString key = KX_CALL(m_vbProject->FileName()) + u'\n' + m_name.toLower();
+                    ModuleState::current().staleComponents()[key] = e;
+                }
+                throw;
+            }
         });
         step([&] {
             if (KX_CALL(m_component->HasOpenDesigner())) {
@@ -225,10 +236,13 @@ void ComponentCore::setMode(int32_t mode)
             // it: the component stays refused until it is read again.
             auto& stale = ModuleState::current().staleComponents();
             const QString key = KX_CALL(m_vbProject->FileName()) + u'\n' + m_name.toLower();
+            const auto known = stale.find(key);
             if (mode == kxdrv::kxModeRead) {
-                stale.erase(key);
-            } else if (KX_CALL(m_component->IsDirty()) || stale.count(key)) {
-                stale.insert(key);
+                if (known != stale.end() && !known->second) stale.erase(known);
+            } else if (known != stale.end() && known->second) {
+                throw *known->second;
+            } else if (KX_CALL(m_component->IsDirty()) || known != stale.end()) {
+                stale.emplace(key, std::nullopt);
                 throw com::Error(kErrRefused, u"Couldn't save changes safely because the "_s
                                                   + QString::fromUtf16(m_info.refusalKind)
                                                   + u" is already open and has pending changes."_s);
