@@ -1,7 +1,7 @@
 #include "ParametersDialog.h"
 
 #include "Build.h"
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "Options.h"
 #include "Project.h"
 #include "TypeLibrary.h"
