@@ -3,8 +3,8 @@
 // loads or is refused with a LoadError; every record a line of a loaded
 // pair references reads (or raises 380, never crashes). A record written
 // back unchanged gives the same side file and the same source, byte for
-// byte; lists and texts ("$" records and Text) written back read as
-// they were.
+// byte; lists (List and ItemData) and texts ("$" records and Text)
+// written back read as they were.
 //
 // Input: the designer's source (a form, user control, property page, user
 // document or designer, tried as each kind that parses), a NUL, then the
@@ -145,6 +145,23 @@ void check(const QString& path, const QByteArray& source, const Kind& kind)
                 kxfuzz::expect(c.source->bytes() == source, "an unchanged record rewrites the source", line.key);
             } catch (const com::Error& e) {
                 kxfuzz::expect(refused(e), "writing an unchanged record raised", e.description());
+            }
+        }
+
+        // A control's lists read back as they were written: the List and
+        // ItemData records rebuilt from what readLists gave (a record that is
+        // no list is refused with 380, never read past).
+        if (list) {
+            Component l = *loaded;
+            const Target lt{&l, line.ordinal};
+            try {
+                const SideLists lists = readLists(l, lt);
+                writeLists(l, lt, lists);
+                const SideLists again = readLists(l, lt);
+                kxfuzz::expect(again.items == lists.items, "written list items read back otherwise", line.key);
+                kxfuzz::expect(again.data == lists.data, "written item data reads back otherwise", line.key);
+            } catch (const com::Error& e) {
+                kxfuzz::expect(refused(e), "a list round trip raised", e.description());
             }
         }
 

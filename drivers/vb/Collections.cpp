@@ -184,19 +184,11 @@ void addCollectionTypes(com::TypeLibBuilder& builder)
     forEachKind([&]<ComponentKind K>() { addTypes<K>(builder); });
 }
 
-void addCollectionClasses(std::vector<com::ClassEntry>& table)
+void addCollectionClasses(driverkit::ClassTable& table)
 {
 #if KXVB_HAS_VB6_ONLY
-    static const QByteArray pagesId = QString::fromUtf16(kBuild.dhtmlPages.clsid).toLatin1();
-    static const QByteArray pagesProgId = (QString::fromUtf16(kBuild.project) + u".DHTMLPages"_s).toLatin1();
-    static const QByteArray connId = QString::fromUtf16(kBuild.userConnections.clsid).toLatin1();
-    static const QByteArray connProgId = (QString::fromUtf16(kBuild.project) + u".UserConnections"_s).toLatin1();
-    table.push_back({pagesId.constData(), pagesProgId.constData(), "DHTMLPages Class", "Apartment",
-                     &com::createCounted<Components<ComponentKind::DHTMLPage>>,
-                     &Components<ComponentKind::DHTMLPage>::classId});
-    table.push_back({connId.constData(), connProgId.constData(), "UserConnections Class", "Apartment",
-                     &com::createCounted<Components<ComponentKind::UserConnection>>,
-                     &Components<ComponentKind::UserConnection>::classId});
+    table.add<Components<ComponentKind::DHTMLPage>>(u"DHTMLPages"_s)
+        .add<Components<ComponentKind::UserConnection>>(u"UserConnections"_s);
 #else
     (void)table;
 #endif

@@ -17,6 +17,7 @@
 
 #include <com/Module.h>
 #include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 namespace kxvb {
 
@@ -60,7 +61,7 @@ com::ComPtr<com::IDispatch> makeCollection(ComponentKind kind);
 // The coclasses and interfaces of the collections, for the type library.
 void addCollectionTypes(com::TypeLibBuilder& builder);
 // The class-table entries of the creatable ones (VB6: DHTMLPages, UserConnections).
-void addCollectionClasses(std::vector<com::ClassEntry>& table);
+void addCollectionClasses(driverkit::ClassTable& table);
 
 // What a Dispatcher lists or makes for a kind, through its interface.
 QString enumerateKind(_Dispatcher* dispatcher, ComponentKind kind);

@@ -1,6 +1,6 @@
 #include "Connection.h"
 
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "TypeLibrary.h"
 
 #include <com/ConnectionPoint.h>
@@ -94,7 +94,7 @@ void Connection::OnConnection(com::IDispatch* vbInst, vbide::vbext_ConnectMode, 
 {
     // The IDE makes its add-ins before it calls them inside its own scope:
     // the instance the Connection belongs to is the one that connects it.
-    if (m_guard.instance() == 0) m_guard = InstanceGuard();
+    if (m_guard.instance() == 0) m_guard = driverkit::InstanceGuard();
     m_guard.run([&] {
         zkhandler::guard(u"Connection", u"IDTExtensibility_OnConnection", [&] {
             m_vbe = nullptr;

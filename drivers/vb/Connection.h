@@ -61,7 +61,7 @@ private:
     bool versionServed();
     void tearDownAll();
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<vbide::VBE> m_vbe;
     com::ComPtr<com::IConnectionPoint> m_events;
     com::ComPtr<ProjectEventsSink> m_sink;

@@ -1,6 +1,6 @@
 #include "Dispatcher.h"
 
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "TypeLibrary.h"
 
 #include <com/ClassFactory.h>

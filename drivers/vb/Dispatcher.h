@@ -16,7 +16,7 @@
 // is the owner's write bit. No cache: each call reads the IDE's list and
 // the files afresh. Concurrency: the IDE's thread.
 
-#include "InstanceGuard.h"
+#include <driverkit/InstanceGuard.h>
 #include "Wrappers.h"
 
 #include <contracts/ErrorInterfaces.h>
@@ -114,7 +114,7 @@ private:
     com::ComPtr<com::IDispatch> get(const char16_t* member, ComponentKind kind, com::IDispatch* parent,
                                     const QString& name);
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<com::IDispatch> m_parent;
     com::ComPtr<vbide::VBProject> m_project;
     com::ComPtr<com::IDispatch> m_workspace;

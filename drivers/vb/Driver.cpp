@@ -1,6 +1,6 @@
 #include "Driver.h"
 
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "ParametersDialog.h"
 #include "TypeLibrary.h"
 

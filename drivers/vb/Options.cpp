@@ -1,7 +1,7 @@
 #include "Options.h"
 
 #include "Build.h"
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "TypeLibrary.h"
 
 #include <os/Shell.h>
@@ -77,7 +77,7 @@ const com::InterfaceDescription& Options::dispatchTable()
 
 com::ComPtr<Options> Options::current()
 {
-    auto& slot = ModuleState::current().optionsSlot();
+    auto& slot = ModuleState::current().extension<OptionsSlot>().object;
     if (!slot) {
         const auto made = com::make<Options>();
         slot = com::ComPtr<com::IDispatch>(static_cast<_Options*>(made.get()));

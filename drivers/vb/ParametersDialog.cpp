@@ -1,7 +1,7 @@
 #include "ParametersDialog.h"
 
 #include "Build.h"
-#include "ModuleState.h"
+#include "InstanceState.h"
 #include "Options.h"
 #include "Project.h"
 #include "TypeLibrary.h"
@@ -9,6 +9,7 @@
 #include <UserGuide.h>
 #include <support/DataString.h>
 #include <support/FileNameDialog.h>
+#include <ui/DialogUnits.h>
 #include <ui/FileDialog.h>
 #include <ui/MessageBox.h>
 #include <ui/Metrics.h>
@@ -31,9 +32,20 @@ namespace {
 QString project() { return QString::fromUtf16(kBuild.project); }
 QString form() { return QString::fromUtf16(kBuild.dialogContextName); }
 
-int px(int twips, bool horizontal)
+int px(double twips, bool horizontal)
 {
     return ui::roundHalfEven(twips / (horizontal ? ui::TwipsPerPixelX() : ui::TwipsPerPixelY()));
+}
+
+// A rectangle of the design's twips in pixels of the dialog's font: the
+// twips scaled by how much larger that font draws than the design's
+// (ui::dialogScale), edges scaled so that neighbours stay neighbours.
+QRect placed(const QRect& twips, const ui::DialogScale& scale)
+{
+    const int left = px(twips.x() * scale.x, true);
+    const int top = px(twips.y() * scale.y, false);
+    return {left, top, px((twips.x() + twips.width()) * scale.x, true) - left,
+            px((twips.y() + twips.height()) * scale.y, false) - top};
 }
 
 // The browse buttons' picture: three black dots on magenta, the magenta
@@ -79,10 +91,10 @@ ParametersDialog::ParametersDialog()
     setObjectName(u"frmProjectParameters"_s);
     setWindowTitle(QString::fromUtf16(kBuild.dialogCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    const auto place = [](QWidget* w, const QString& name) {
+    const ui::DialogScale scale = ui::dialogScale(font());
+    const auto place = [scale](QWidget* w, const QString& name) {
         w->setObjectName(name);
-        const QRect t = twipsOf(name);
-        w->setGeometry(px(t.x(), true), px(t.y(), false), px(t.width(), true), px(t.height(), false));
+        w->setGeometry(placed(twipsOf(name), scale));
     };
     m_fileLabel = new QLabel(u"&Project File:"_s, this);
     place(m_fileLabel, u"lblFileName"_s);
@@ -105,8 +117,7 @@ ParametersDialog::ParametersDialog()
     m_ok->setDefault(true);
     m_cancel = new QPushButton(u"Cancel"_s, this);
     place(m_cancel, u"cmdCancel"_s);
-    const QRect client = twipsOf(u"client"_s);
-    setFixedSize(px(client.width(), true), px(client.height(), false));
+    setFixedSize(placed(twipsOf(u"client"_s), scale).size());
     QWidget::setTabOrder(m_file, m_fileBrowse);
     QWidget::setTabOrder(m_fileBrowse, m_exe);
     QWidget::setTabOrder(m_exe, m_exeBrowse);

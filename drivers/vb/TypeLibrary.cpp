@@ -7,8 +7,8 @@
 #include "Options.h"
 
 #include <driverapi/DriverTypeLibrary.h>
-
-#include <mutex>
+#include <driverkit/Library.h>
+#include <driverkit/ModuleState.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +18,12 @@ namespace {
 
 QString name(const char16_t* text) { return QString::fromUtf16(text); }
 QString prefixed(const char* rest) { return name(kBuild.project) + QString::fromLatin1(rest); }
+
+// The plug-in's error module is bound to its module state when the plug-in
+// is loaded; the sets an IDE instance never closed leaves at the process's
+// end are kept whole (driverkit/ModuleState.h).
+[[maybe_unused]] const bool kBound =
+    driverkit::bindModule({QString::fromUtf16(kBuild.project), 4, 0, KXVB_REVISION, true});
 
 }  // namespace
 
@@ -29,59 +35,43 @@ const com::GUID& libraryId()
 
 com::ComPtr<com::ITypeLib> typeLibrary()
 {
-    static std::mutex mutex;
-    static com::ComPtr<com::ITypeLib> built;
-    std::lock_guard lock(mutex);
-    if (!built) {
-        com::TypeLibBuilder b(name(kBuild.project), libraryId(), kLibraryMajor, kLibraryMinor);
-        b.doc(name(kBuild.versionDescription));
-        b.import(kxdrv::typeLibrary());
+    static driverkit::BuiltLibrary built;
+    static const driverkit::BuiltLibrary::Facts facts{name(kBuild.project), libraryId(),
+                                                      name(kBuild.versionDescription), {kxdrv::typeLibrary()},
+                                                      kLibraryMajor, kLibraryMinor};
+    return built.get(facts, [](driverkit::LibraryBuilder& library) {
+        com::TypeLibBuilder& b = library.builder();
         b.addEnum(prefixed("TopicConstants"), com::GUID::fromString(name(kBuild.helpTopicEnumId)))
             .constant(prefixed("Topic_Min"), com::Variant::i4(Topic_Min))
             .constant(prefixed("TopicMain"), com::Variant::i4(TopicMain))
             .constant(prefixed("TopicObjectModel"), com::Variant::i4(TopicObjectModel))
             .constant(prefixed("Topic_Max"), com::Variant::i4(Topic_Max));
         addComponentTypes(b);
+        // The core's interfaces, then their classes, in this order.
         b.addDual(Driver::dispatchTable());
         b.addDual(Connection::dispatchTable());
         b.addDual(Dispatcher::dispatchTable());
         b.addDual(Project::dispatchTable());
         b.addDual(Options::dispatchTable());
-        const auto coclass = [&b](const QString& name, const com::CLSID& clsid, bool creatable) -> com::TypeBuilder& {
-            return b.addCoClass(name, clsid).flags(creatable ? com::TYPEFLAG_FCANCREATE : 0).doc(name + u" Class"_s);
-        };
-        coclass(u"Driver"_s, Driver::classId(), true)
-            .implements(u"_Driver"_s, com::IMPLTYPEFLAG_FDEFAULT)
-            .implements(u"IDriver"_s);
-        coclass(u"Connection"_s, Connection::classId(), true).implements(u"_Connection"_s, com::IMPLTYPEFLAG_FDEFAULT);
-        coclass(u"Dispatcher"_s, Dispatcher::classId(), false).implements(u"_Dispatcher"_s, com::IMPLTYPEFLAG_FDEFAULT);
-        coclass(u"Project"_s, Project::classId(), false)
-            .implements(u"_Project"_s, com::IMPLTYPEFLAG_FDEFAULT)
-            .implements(u"IProject"_s);
-        coclass(u"Options"_s, Options::classId(), false).implements(u"_Options"_s, com::IMPLTYPEFLAG_FDEFAULT);
+        library.coclass(u"Driver"_s, Driver::classId(), true, {u"IDriver"_s});
+        library.coclass(u"Connection"_s, Connection::classId(), true);
+        library.coclass(u"Dispatcher"_s, Dispatcher::classId(), false);
+        library.coclass(u"Project"_s, Project::classId(), false, {u"IProject"_s});
+        library.coclass(u"Options"_s, Options::classId(), false);
         addCollectionTypes(b);
-        built = b.build();
-    }
-    return built;
+    });
 }
 
 const std::vector<com::ClassEntry>& classTable()
 {
-    static const std::vector<com::ClassEntry> table = [] {
-        static const QByteArray driverId = QString::fromUtf16(kBuild.driver.clsid).toLatin1();
-        static const QByteArray driverProgId = prefixed(".Driver").toLatin1();
-        static const QByteArray connectionId = QString::fromUtf16(kBuild.connection.clsid).toLatin1();
-        static const QByteArray connectionProgId = prefixed(".Connection").toLatin1();
-        std::vector<com::ClassEntry> t;
-        t.push_back({driverId.constData(), driverProgId.constData(), "Driver Class", "Apartment",
-                     &com::createCounted<Driver>, &Driver::classId});
-        t.push_back({connectionId.constData(), connectionProgId.constData(), "Connection Class", "Apartment",
-                     &com::createCounted<Connection>, &Connection::classId});
-        addCollectionClasses(t);
-        for (const auto& entry : componentClasses()) t.push_back(entry);
-        return t;
+    static driverkit::ClassTable table(name(kBuild.project));
+    [[maybe_unused]] static const bool filled = [] {
+        table.add<Driver>(u"Driver"_s).add<Connection>(u"Connection"_s);
+        addCollectionClasses(table);
+        addComponentClasses(table);
+        return true;
     }();
-    return table;
+    return table.entries();
 }
 
 }  // namespace kxvb

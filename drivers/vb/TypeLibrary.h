@@ -6,8 +6,9 @@
 // How the component wrappers plug in: components/ComponentTypes.cpp defines
 // addComponentTypes, which adds their enumerations, interfaces and classes
 // to the library being built (after the core's enumerations, before the
-// core's classes), and componentClasses, their entries of the class table
-// (the creatable ones with a ProgID "<project>.<Class>"). A wrapper's
+// core's classes), and addComponentClasses, their entries of the class
+// table (the creatable ones with a ProgID "<project>.<Class>"), which
+// componentClasses lists alone. A wrapper's
 // interface table names the library with `t.library(&kxvb::typeLibrary)`.
 //
 // Failures: typeLibrary() throws the builder's com::Error (a fault of the
@@ -18,6 +19,7 @@
 #include <com/ClassFactory.h>
 #include <com/Module.h>
 #include <com/TypeLibBuilder.h>
+#include <driverkit/Library.h>
 
 #include <vector>
 
@@ -55,6 +57,8 @@ enum TopicConstants : int32_t {
 
 // Defined by the component wrappers (components/ComponentTypes.cpp).
 void addComponentTypes(com::TypeLibBuilder& builder);
+void addComponentClasses(driverkit::ClassTable& table);
+// Those entries alone.
 std::vector<com::ClassEntry> componentClasses();
 
 }  // namespace kxvb

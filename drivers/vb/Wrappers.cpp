@@ -1,15 +1,8 @@
 #include "Wrappers.h"
 
-#include <zkhandler.h>
-
 using namespace Qt::StringLiterals;
 
 namespace kxvb {
-
-void raiseRefusal(const QString& description, std::source_location where)
-{
-    throw zkhandler::LinedError(com::Error(kErrRefusal, description), static_cast<int32_t>(where.line()));
-}
 
 com::ComPtr<com::IDispatch> createWrapper(ComponentKind kind, com::IDispatch* parent, vbide::VBProject* project,
                                           const QString& name)

@@ -16,11 +16,12 @@
 
 #include "Build.h"
 
+#include <driverkit/Refusal.h>
+
 #include <com/DispatchObject.h>
 #include <vbide/VBIDE.h>
 
 #include <array>
-#include <source_location>
 
 namespace kxvb {
 
@@ -53,9 +54,8 @@ com::ComPtr<com::IDispatch> createWrapper(ComponentKind kind, com::IDispatch* pa
                                           const QString& name);
 
 // -32767 with `description`: the driver's refusals, carrying the line of
-// the raise for the context line.
-inline constexpr int32_t kErrRefusal = -32767;
-[[noreturn]] void raiseRefusal(const QString& description,
-                               std::source_location where = std::source_location::current());
+// the raise for the context line (driverkit/Refusal.h).
+using driverkit::kErrRefusal;
+using driverkit::raiseRefusal;
 
 }  // namespace kxvb

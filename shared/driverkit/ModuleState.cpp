@@ -4,16 +4,40 @@
 #include <os/InstanceLocal.h>
 #include <zkhandler.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace driverkit {
 
 namespace {
 
+// Set once the process is ending (exit or a return from main), before the
+// table of sets below is destroyed.
+std::atomic<bool> g_processEnding{false};
+
 os::InstanceLocal<ModuleState>& states()
 {
     static os::InstanceLocal<ModuleState> table;
+    // Registered after the table is made, so it runs before the table is
+    // destroyed.
+    [[maybe_unused]] static const bool hooked = (std::atexit([] { g_processEnding = true; }), true);
     return table;
+}
+
+// What the sets still held when the process ended, with keepAtProcessEnd:
+// kept, never released (see ModuleState.h).
+struct KeptAtExit {
+    std::vector<std::function<void()>> tearDowns;
+    std::vector<com::IUnknown*> objects;
+    std::vector<std::shared_ptr<void>> extensions;
+};
+KeptAtExit& keptAtExit()
+{
+    static KeptAtExit* kept = new KeptAtExit;
+    return *kept;
 }
 
 ModuleFacts& facts()
@@ -73,6 +97,17 @@ ModuleState::ModuleState() : m_instance(os::currentHostInstance())
 
 ModuleState::~ModuleState()
 {
+    if (g_processEnding && facts().keepAtProcessEnd) {
+        KeptAtExit& kept = keptAtExit();
+        for (auto& [id, fn] : m_tearDowns) kept.tearDowns.push_back(std::move(fn));
+        m_tearDowns.clear();
+        for (com::IUnknown* o : {static_cast<com::IUnknown*>(m_problemLog.detach()),
+                                 static_cast<com::IUnknown*>(m_profiler.detach())})
+            if (o) kept.objects.push_back(o);
+        for (auto& [type, extension] : m_extensions) kept.extensions.push_back(std::move(extension));
+        m_extensions.clear();
+        return;
+    }
     // What the instance held ends with it, the latest first. Each tear-down
     // runs inside the instance's scope; its errors go nowhere, as a dying
     // process reports none.
@@ -90,6 +125,15 @@ ModuleState::~ModuleState()
 }
 
 ModuleState& ModuleState::current() { return states().current(); }
+
+bool ModuleState::processEnding() { return g_processEnding; }
+
+void ModuleState::keepAtExit(com::IUnknown* object)
+{
+    if (!object) return;
+    object->AddRef();
+    keptAtExit().objects.push_back(object);
+}
 std::shared_ptr<ModuleState> ModuleState::currentShared() { return states().currentShared(); }
 std::shared_ptr<ModuleState> ModuleState::find(os::DWORD pid) { return states().find(pid); }
 

@@ -21,6 +21,15 @@
 // into it run, latest first, inside the instance's scope, as the death of
 // the host's process would end them; their errors go nowhere.
 //
+// At the process's end (exit called or main returned) other libraries'
+// statics may already be gone. A plug-in whose sets may still hold their
+// objects then (a host instance never closed before a client program
+// returns) binds with keepAtProcessEnd: the sets still there run nothing
+// and release nothing (their tear-downs, logs, profiler and extensions are
+// kept), as a dying process releases nothing either; processEnding() says
+// when that time has come and keepAtExit() keeps one more object so. Without
+// it a set ends at the process's end as it does with its instance.
+//
 // Failures: the start-up never fails; a problem log that cannot be created
 // (the object library not registered) is tried again at its next use, and
 // problemLog() may then answer null. Concurrency: each set belongs to its
@@ -52,6 +61,8 @@ struct ModuleFacts {
     int32_t major = 4;
     int32_t minor = 0;
     int32_t revision = 0;
+    // The sets still there at the process's end keep what they hold (above).
+    bool keepAtProcessEnd = false;
 };
 
 // Binds the plug-in's error module to ModuleState::current(); returns true
@@ -72,6 +83,12 @@ public:
     // last bindModule, which bindModule binds: a test that bound another
     // component binds the plug-in's back with it.
     static zkhandler::Component errorModuleBinding();
+    // True once the process is ending (see above): nothing of another
+    // library may be called or released any more.
+    static bool processEnding();
+    // Keeps an object for the rest of the process (a reference is taken and
+    // never released).
+    static void keepAtExit(com::IUnknown* object);
     static std::shared_ptr<ModuleState> currentShared();
     // The set of an instance if it has one (never makes one).
     static std::shared_ptr<ModuleState> find(os::DWORD pid);

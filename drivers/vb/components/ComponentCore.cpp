@@ -4,7 +4,7 @@
 #include "ComponentWrapper.h"
 
 #include "ComponentIds.h"
-#include "ModuleState.h"
+#include "InstanceState.h"
 
 #include <zkhandler.h>
 
@@ -44,7 +44,7 @@ constexpr char16_t kScannerClass[] = u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}";
 // library) once per instance; a factory that fails is looked up again.
 com::ComPtr<com::IDispatch> newScanner()
 {
-    auto& slot = ModuleState::current().scannerFactorySlot();
+    auto& slot = ModuleState::current().extension<ScannerFactory>().factory;
     if (!slot) {
         com::CLSID clsid;
         if (com::FAILED(com::CLSIDFromString(QString::fromUtf16(kScannerClass), &clsid))) throw com::vbError(429);
@@ -195,7 +195,18 @@ void ComponentCore::release(bool ignoreErrors)
     }
     if (m_component) {
         step([&] {
-            if (KX_CALL(m_component->IsDirty())) KX_CALL(m_component->SaveAs(m_component->FileNames(1)));
+            if (!KX_CALL(m_component->IsDirty())) return;
+            try {
+                KX_CALL(m_component->SaveAs(m_component->FileNames(1)));
+            } catch (const com::Error& e) {
+                // What stays unsaved in the IDE can never be saved over the
+                // other change: every later update of it is refused so.
+                if (m_vbProject) {
+                    const QString key = KX_CALL(m_vbProject->FileName()) + u'\n' + m_name.toLower();
+                    ModuleState::current().extension<StaleComponents>().byKey[key] = e;
+                }
+                throw;
+            }
         });
         step([&] {
             if (KX_CALL(m_component->HasOpenDesigner())) {
@@ -223,12 +234,15 @@ void ComponentCore::setMode(int32_t mode)
             // A refusal saves the user's pending changes (the roll-back), so
             // the next update would write values read before the edit over
             // it: the component stays refused until it is read again.
-            auto& stale = ModuleState::current().staleComponents();
+            auto& stale = ModuleState::current().extension<StaleComponents>().byKey;
             const QString key = KX_CALL(m_vbProject->FileName()) + u'\n' + m_name.toLower();
+            const auto known = stale.find(key);
             if (mode == kxdrv::kxModeRead) {
-                stale.erase(key);
-            } else if (KX_CALL(m_component->IsDirty()) || stale.count(key)) {
-                stale.insert(key);
+                if (known != stale.end() && !known->second) stale.erase(known);
+            } else if (known != stale.end() && known->second) {
+                throw *known->second;
+            } else if (KX_CALL(m_component->IsDirty()) || known != stale.end()) {
+                stale.emplace(key, std::nullopt);
                 throw com::Error(kErrRefused, u"Couldn't save changes safely because the "_s
                                                   + QString::fromUtf16(m_info.refusalKind)
                                                   + u" is already open and has pending changes."_s);

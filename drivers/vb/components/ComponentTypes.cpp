@@ -41,13 +41,10 @@ com::ComPtr<com::IUnknown> createCreatable()
 }
 
 template <WrapperKind Kind>
-com::ClassEntry creatableEntry()
+void addCreatable(driverkit::ClassTable& table)
 {
-    static const QByteArray clsid = wrapperInfo(Kind).classId.toString().toLatin1();
-    static const QByteArray progId = (QString::fromUtf16(kBuild.project) + u'.' + QString::fromUtf16(wrapperInfo(Kind).className)).toLatin1();
-    static const QByteArray description = (QString::fromUtf16(wrapperInfo(Kind).className) + u" Class"_s).toLatin1();
-    return com::ClassEntry{clsid.constData(), progId.constData(), description.constData(), "Apartment",
-                           &createCreatable<Kind>, &classIdOf<Kind>};
+    table.add(QString::fromUtf16(wrapperInfo(Kind).className), wrapperInfo(Kind).classId, &createCreatable<Kind>,
+              &classIdOf<Kind>);
 }
 
 }  // namespace
@@ -77,13 +74,21 @@ void addComponentTypes(com::TypeLibBuilder& b)
 }
 
 
-std::vector<com::ClassEntry> componentClasses()
+void addComponentClasses(driverkit::ClassTable& table)
 {
 #if KXVB_HAS_VB6_ONLY
-    return {creatableEntry<W::DHTMLPage>(), creatableEntry<W::UserConnection>()};
+    addCreatable<W::DHTMLPage>(table);
+    addCreatable<W::UserConnection>(table);
 #else
-    return {};
+    (void)table;
 #endif
+}
+
+std::vector<com::ClassEntry> componentClasses()
+{
+    static driverkit::ClassTable table(QString::fromUtf16(kBuild.project));
+    [[maybe_unused]] static const bool filled = (addComponentClasses(table), true);
+    return table.entries();
 }
 
 }  // namespace kxvb

@@ -3,7 +3,7 @@
 #include "ComponentIds.h"
 #include "Enumerations.h"
 #include "Instance.h"
-#include "RowInterface.h"
+#include <driverkit/RowInterface.h>
 #include "../TypeLibrary.h"
 
 #include <zkhandler.h>
@@ -83,11 +83,11 @@ std::vector<Slot> slotsOf(const WrapperInfo& info)
 }
 
 template <WrapperKind Kind>
-RowInterface<_ComponentOf<Kind>> buildTable()
+driverkit::RowInterface<_ComponentOf<Kind>> buildTable()
 {
     using I = _Component;
     const WrapperInfo& info = wrapperInfo(Kind);
-    RowInterface<_ComponentOf<Kind>> t(u"_"_s + QString::fromUtf16(info.className));
+    driverkit::RowInterface<_ComponentOf<Kind>> t(u"_"_s + QString::fromUtf16(info.className));
     t.library(&typeLibrary);
     const std::vector<Slot> order = slotsOf(info);
     const int32_t rows = int32_t(info.rows.size());
@@ -188,7 +188,7 @@ std::span<const WrapperKind> wrapperKinds()
 template <WrapperKind Kind>
 const com::InterfaceDescription& Wrapper<Kind>::dispatchTable()
 {
-    static const RowInterface<_ComponentOf<Kind>> t = buildTable<Kind>();
+    static const driverkit::RowInterface<_ComponentOf<Kind>> t = buildTable<Kind>();
     return t;
 }
 

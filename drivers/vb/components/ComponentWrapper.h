@@ -31,7 +31,7 @@
 #include "Procedures.h"
 #include "PropertyRows.h"
 
-#include "../InstanceGuard.h"
+#include <driverkit/InstanceGuard.h>
 
 #include <driverapi/DriverInterfaces.h>
 
@@ -130,7 +130,7 @@ protected:
     void scan(kxdrv::IObject* self, const QString& projectName, const QString& objectName, bool updatable,
               const QString& scanBufferName);
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     QString m_name;
 
 private:

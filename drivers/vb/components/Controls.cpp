@@ -1,10 +1,10 @@
 #include "Controls.h"
-#include "../ModuleState.h"
+#include "../InstanceState.h"
 
 #include "ComponentIds.h"
 #include "../Utility.h"
 #include "Instance.h"
-#include "RowInterface.h"
+#include <driverkit/RowInterface.h>
 #include "../TypeLibrary.h"
 
 #include <zkhandler.h>
@@ -42,8 +42,8 @@ const com::CLSID& Controls::classId()
 
 const com::InterfaceDescription& Control::dispatchTable()
 {
-    static const RowInterface<_Control> t = [] {
-        RowInterface<_Control> d(u"_Control"_s);
+    static const driverkit::RowInterface<_Control> t = [] {
+        driverkit::RowInterface<_Control> d(u"_Control"_s);
         d.library(&typeLibrary);
         const auto rows = controlRows();
         const int32_t n = int32_t(rows.size());
@@ -156,7 +156,7 @@ com::Variant Control::getRow(int32_t row)
         if (m_type == vbCustomControl) return convertRead(r.kind, com::getProperty(&control, QString::fromLatin1(r.name)));
         // An intrinsic type's member: its id found once per type (the IDE
         // gives a type's members the same ids on every control of it).
-        auto& ids = ModuleState::current().controlMemberIds();
+        auto& ids = ModuleState::current().extension<ControlMemberIds>().ids;
         const auto key = std::pair{int(m_type), int(row)};
         auto it = ids.find(key);
         if (it == ids.end()) it = ids.emplace(key, com::dispIdOf(&control, QString::fromLatin1(r.name))).first;

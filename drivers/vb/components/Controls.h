@@ -23,7 +23,7 @@
 
 #include "PropertyRows.h"
 
-#include "../InstanceGuard.h"
+#include <driverkit/InstanceGuard.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>
@@ -80,7 +80,7 @@ public:
 private:
     com::IDispatch& object();
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<_Controls> m_parent;
     com::ComPtr<vbide::VBControl> m_vbControl;
     com::ComPtr<com::IDispatch> m_object;
@@ -102,7 +102,7 @@ public:
 private:
     zkcom::IKXCollection& items();
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<zkcom::IKXCollection> m_items;
 };
 

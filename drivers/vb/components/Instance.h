@@ -3,13 +3,13 @@
 // instance the object was made in (InstanceGuard), entered for the call;
 // 462 once that instance has ended.
 
-#include "../InstanceGuard.h"
+#include <driverkit/InstanceGuard.h>
 
 namespace kxvb {
 
 class InstanceScope {
 public:
-    explicit InstanceScope(const InstanceGuard& guard) : m_scope((guard.check(), guard.instance())) {}
+    explicit InstanceScope(const driverkit::InstanceGuard& guard) : m_scope((guard.check(), guard.instance())) {}
     InstanceScope(const InstanceScope&) = delete;
     InstanceScope& operator=(const InstanceScope&) = delete;
 

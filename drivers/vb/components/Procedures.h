@@ -18,7 +18,7 @@
 // breaks; the component wrapper tears the collection down when it returns
 // to idle. Used on the IDE's thread only.
 
-#include "../InstanceGuard.h"
+#include <driverkit/InstanceGuard.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>
@@ -64,7 +64,7 @@ private:
     // The first line and the line count of the entry's range.
     std::pair<int32_t, int32_t> range();
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<vbide::CodeModule> m_module;
     com::ComPtr<_Procedures> m_parent;
     QString m_procName;
@@ -86,7 +86,7 @@ public:
 private:
     zkcom::IKXCollection& items();
 
-    InstanceGuard m_guard;
+    driverkit::InstanceGuard m_guard;
     com::ComPtr<zkcom::IKXCollection> m_items;
 };
 

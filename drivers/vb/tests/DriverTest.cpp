@@ -1,6 +1,7 @@
 #include "DriverTestSupport.h"
 
 #include <ParametersDialog.h>
+#include <testsupport/LabelFit.h>
 
 #include <ui/ModalBroker.h>
 
@@ -193,6 +194,9 @@ TEST_F(Dialog, TheLayoutOfThisBuild)
         EXPECT_TRUE(d->findChild<QWidget*>(QString::fromUtf16(kBuild.exeLabelName)));
         EXPECT_EQ(ParametersDialog::twipsOf(u"client"_s).height(), KXVB_BUILD == 6 ? 2436 : 2520);
         EXPECT_EQ(ParametersDialog::twipsOf(u"cmdOK"_s).top(), KXVB_BUILD == 6 ? 1836 : 1872);
+        // Every text fits its label in the dialog's font ("Project File:"
+        // whole, its descender too).
+        EXPECT_EQ(kxtest::clippedTexts(d), QStringList());
         const QString out = qEnvironmentVariable("KXVB_PICTURES");
         if (!out.isEmpty()) d->grab().save(out + u"/frmProjectParameters-vb"_s + build() + u".png"_s);
         click(d, u"cmdCancel");

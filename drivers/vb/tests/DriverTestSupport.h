@@ -8,7 +8,7 @@
 
 #include <Build.h>
 #include <Driver.h>
-#include <ModuleState.h>
+#include <InstanceState.h>
 #include <Options.h>
 #include <Project.h>
 
@@ -49,7 +49,7 @@ public:
     }
 
     // The options are read again at their next use (a test changed them).
-    static void reloadOptions() { kxvb::ModuleState::current().optionsSlot() = nullptr; }
+    static void reloadOptions() { kxvb::ModuleState::current().extension<kxvb::OptionsSlot>().object = nullptr; }
 
     // A driver Project over a project file of the samples copy.
     com::ComPtr<kxvb::Project> project(const QString& rel)

@@ -211,7 +211,16 @@ bool restoreLoaded(const Target& t, const PropInfo& info, const com::Variant& wa
     QByteArray data;
     const QByteArray record = sideRecordAt(*c.loadedSource, c.loadedSide, t.ordinal, info.name, &data);
     if (record.isEmpty() || !equalValues(com::Variant(os::ansiToUnicode(data)), wanted)) return false;
-    writeSideRecord(c, t, info.name, record, isTextReference(token));
+    // The record is the loaded file's own, bounded by its neighbours there;
+    // where it cannot lie in the file as it is now without reading
+    // otherwise (the rebuild refuses that: 380, nothing changed), the value
+    // is written as a new record instead.
+    try {
+        writeSideRecord(c, t, info.name, record, isTextReference(token));
+    } catch (const com::Error& e) {
+        if (e.number() == com::vbErrorHResult(380)) return false;
+        throw;
+    }
     return true;
 }
 

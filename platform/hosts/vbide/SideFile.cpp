@@ -385,14 +385,30 @@ void rebuild(Component& c, const std::map<std::pair<int, QString>, std::pair<QBy
     }
     QByteArray out;
     std::vector<std::pair<int, QByteArray>> tokens;
+    std::vector<qsizetype> lengths(refs.size(), -1);  // each reference's record as placed
     for (const Piece& p : pieces) {
         const uint32_t at = uint32_t(out.size());
         if (p.record && p.refs.empty()) continue;
         out += p.bytes;
-        for (size_t i : p.refs)
+        for (size_t i : p.refs) {
+            lengths[i] = p.bytes.size();
             if (refs[i].target.offset != at) tokens.emplace_back(refs[i].line, offsetToken(refs[i].target, at));
+        }
     }
     f.setLineTokens(tokens);
+    // Every record reads in its new place as the bytes placed there, an
+    // unchanged one with the layout it had: a record kept as opaque bytes
+    // (its layout claims more than the file held) could otherwise take in
+    // a neighbour placed after it, and read as another value.
+    std::map<uint32_t, Framing> framings;
+    for (size_t i = 0; i < beforeRefs.size(); ++i) framings.emplace(beforeRefs[i].target.offset, extents[i].framing);
+    const auto afterRefs = referencesOf(f);
+    const auto afterExtents = extentsOf(f, afterRefs, out);
+    if (afterRefs.size() != refs.size()) throw com::vbError(380);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (afterExtents[i].length != lengths[i]) throw com::vbError(380);
+        if (!changed[i] && afterExtents[i].framing != framings.at(refs[i].target.offset)) throw com::vbError(380);
+    }
     *c.source = std::move(f);
     if (c.sidePath.isEmpty()) c.sidePath = QFileInfo(c.path).absolutePath() + u'/' + sideName;
     c.sideBytes = out;

@@ -39,7 +39,10 @@
 // the record of the next reference in line order (else at the end), a
 // record no line references any more leaves; every other byte is kept as
 // it was, and every reference whose record moved gets its new offset on
-// its line. Records that overlap cannot be rebuilt (380). The change is
+// its line. Records that overlap cannot be rebuilt (380), nor a change
+// after which a record would read otherwise than the bytes placed for it
+// (an opaque record whose layout would take in a neighbour placed after
+// it: 380). The change is
 // made on copies and taken only when everything succeeded. The files
 // themselves are written by Component::saveAs.
 

@@ -22,6 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -366,6 +372,68 @@ TEST_F(KitTest, TheLibraryListsItsClassesAndTheTableTheirProgIds)
     EXPECT_STREQ(filled.entries()[0].progId, "kxkit.prbPlain");
     EXPECT_STREQ(filled.entries()[1].progId, "kxkit.prbKit");
     EXPECT_EQ(filled.entries()[1].classId, &prbKit::classId);
+}
+
+}  // namespace
+
+namespace {
+
+struct Noisy {
+    ~Noisy()
+    {
+        std::fputs("extension released\n", stdout);
+        std::fflush(stdout);
+    }
+};
+
+// At the process's end the sets of a plug-in bound with keepAtProcessEnd
+// run no tear-down and release no extension (other libraries may be gone);
+// bound without it, they end as they do with their instance. The child is
+// this test program again, ending with exit.
+TEST(KitAtExit, TheSetsKeepWhatTheyHoldOnlyWhenThePlugInAsks)
+{
+    const QByteArray child = qgetenv("KX_KIT_EXIT_CHILD");
+    if (!child.isEmpty()) {
+        driverkit::bindModule({u"kxkit"_s, 4, 0, 7, child == "keep"});
+        auto& state = driverkit::ModuleState::current();
+        state.extension<Noisy>();
+        state.addTearDown([] {
+            std::fputs("torn down\n", stdout);
+            std::fflush(stdout);
+        });
+        if (driverkit::ModuleState::processEnding()) std::fputs("ending too early\n", stdout);
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    for (const char* mode : {"keep", "end"}) {
+        SCOPED_TRACE(mode);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KX_KIT_EXIT_CHILD"_s, QString::fromLatin1(mode));
+        p.setProcessEnvironment(env);
+        p.start(QFile::symLinkTarget(u"/proc/self/exe"_s), {u"--gtest_filter=KitAtExit.*"_s});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(out);
+        EXPECT_FALSE(out.contains(u"ending too early"_s)) << qPrintable(out);
+        const bool keep = QByteArrayView(mode) == "keep";
+        EXPECT_EQ(out.contains(u"torn down"_s), !keep) << qPrintable(out);
+        EXPECT_EQ(out.contains(u"extension released"_s), !keep) << qPrintable(out);
+    }
+}
+
+// A kept object has one more reference, never given back.
+TEST_F(KitTest, AnObjectKeptAtExitHoldsAReference)
+{
+    const auto log = driverkit::ModuleState::current().problemLog();
+    ASSERT_TRUE(log);
+    const auto before = log->AddRef();
+    log->Release();
+    driverkit::ModuleState::keepAtExit(log.get());
+    EXPECT_EQ(log->AddRef(), before + 1);
+    log->Release();
+    EXPECT_FALSE(driverkit::ModuleState::processEnding());
 }
 
 }  // namespace

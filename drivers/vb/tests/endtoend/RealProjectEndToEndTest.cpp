@@ -102,12 +102,12 @@ protected:
 
     QString path(const QString& rel) const { return copy.path() + u'/' + rel; }
 
-    void addProject()
+    void addProject(const QString& vbp = QString())
     {
         project = kxlib::WorkspaceProjects()->Add(interfaceName(), u"Prices"_s);
         ASSERT_TRUE(project);
         const auto parameters = com::make<zkcom::DataString>();
-        parameters->SetValue(u"FileName"_s, path(u"App/Prices.vbp"_s), false);
+        parameters->SetValue(u"FileName"_s, vbp.isEmpty() ? path(u"App/Prices.vbp"_s) : vbp, false);
         project->putParameters(parameters->Text());
         project->Save();
     }
@@ -260,6 +260,120 @@ WScript.Echo "modules:", project.ClassModules Is Nothing, TypeName(project.Modul
     EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()),
               u"procedures: 2 Form_Load\ncontrols: 2 lstItems\nmodules: False Modules\n"_s)
         << qPrintable(err);
+}
+
+}  // namespace
+
+namespace {
+
+// A designer whose side file an offset points outside of is refused alone,
+// naming file, line and property; the IDE's message box says so once per
+// file and run, however many searches start the IDE on the project again.
+TEST_F(RealProjectEndToEnd, ADesignerRefusedForItsSideFileIsSaidOnceAndTheRestIsSearched)
+{
+    QFile frx(path(u"App/frmList.frx"_s));
+    ASSERT_TRUE(frx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frx.write(QByteArray(2, '\0'));
+    frx.close();
+    addProject();
+    const QString refusal = u"frmList.frm line 15: List = \"frmList.frx\":0002 lies outside frmList.frx (2 bytes)"_s;
+    for (int pass = 0; pass < 2; ++pass) {
+        auto find = search(u"Pre\u00e7o %1"_s.arg(pass), u"Pre\u00e7o"_s, QString());
+        const QStringList found = sites(find->GetReferences().get());
+        EXPECT_TRUE(found.contains(u"Prices.Modules(\"modPrices\").Procedures(\"PriceOf\").Text"_s))
+            << qPrintable(found.join(u"\n"_s));
+        EXPECT_TRUE(found.filter(u"frmList"_s).isEmpty()) << qPrintable(found.join(u"\n"_s));
+        // The IDE runs on between searches; a new one for the second.
+        for (os::DWORD pid : os::runningHostInstances())
+            if (auto i = os::findHostInstance(pid)) i->exit(0);
+    }
+    EXPECT_EQ(messages.filter(u"lies outside"_s), QStringList{refusal});
+    EXPECT_TRUE(descriptions().filter(refusal).size() >= 1) << qPrintable(descriptions().join(u"\n"_s));
+}
+
+}  // namespace
+
+namespace {
+
+// Two users replace in one project at once, each with a data store and an
+// IDE of their own (the second is this test program again, in a process
+// with its own registry and home): the first user's IDE read the files
+// before the second user saved, so its save of each component the second
+// changed is refused (75, naming the file) and its references end in
+// error, never Completed; the second user's changes are all there.
+TEST_F(RealProjectEndToEnd, TwoUsersInTwoIdesNeitherLosesTheOthersChange)
+{
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    const QString shared = qEnvironmentVariable("KXVB_SECOND_USER_PROJECT");
+    if (!shared.isEmpty()) {
+        addProject(shared);
+        auto refs = search(u"Pre\u00e7o to Custo"_s, u"Pre\u00e7o"_s, u"Custo"_s)->GetReferences();
+        ASSERT_GT(refs->Count(), 0);
+        refs->SaveReplacements(false, false, none);
+        EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+        EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), refs->Count());
+        return;
+    }
+    addProject();
+    auto refs = search(u"Pre\u00e7o to Valor"_s, u"Pre\u00e7o"_s, u"Valor"_s)->GetReferences();
+    ASSERT_GT(refs->Count(), 0);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"KXVB_SECOND_USER_PROJECT"_s, path(u"App/Prices.vbp"_s));
+    second.setProcessEnvironment(env);
+    second.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
+                 {u"--gtest_filter=RealProjectEndToEnd.TwoUsersInTwoIdesNeitherLosesTheOthersChange"_s});
+    ASSERT_TRUE(second.waitForFinished(120000));
+    const QString out = QString::fromUtf8(second.readAllStandardOutput() + second.readAllStandardError());
+    ASSERT_EQ(second.exitCode(), 0) << qPrintable(out);
+    ASSERT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << qPrintable(out);
+    const auto afterSecond = filesOf(copy.path());
+    ASSERT_TRUE(afterSecond.at(u"App/modPrices.bas"_s).contains("Public Const PRICE_LIST = \"Custo\"\n"));
+
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 0);
+    EXPECT_EQ(refs->ErrorCount(), refs->Count());
+    const QStringList modules = sites(refs.get()).filter(u"Modules(\"modPrices\")"_s);
+    ASSERT_FALSE(modules.isEmpty());
+    for (int32_t i = 0; i < refs->Count(); ++i) {
+        const QString error = com::vb::CStr(refs->ErrorText(i));
+        EXPECT_TRUE(error.contains(u"was changed on disk after Visual Basic read it"_s)) << i << ": " << qPrintable(error);
+        if (refs->SiteName(i).contains(u"modPrices"_s)) {
+            EXPECT_TRUE(error.contains(u"'modPrices.bas'"_s)) << qPrintable(error);
+        }
+    }
+    // Nothing of the second user's is lost.
+    EXPECT_EQ(filesOf(copy.path()), afterSecond);
+}
+
+}  // namespace
+
+namespace {
+
+// A library the project names that is neither beside it nor registered
+// refuses the project: one problem for the search, naming the project, the
+// line of its project file and the line as VB wrote it.
+TEST_F(RealProjectEndToEnd, AMissingLibraryIsOneProblemNamingTheProjectAndItsLine)
+{
+    QFile vbp(path(u"App/Prices.vbp"_s));
+    ASSERT_TRUE(vbp.open(QIODevice::ReadOnly));
+    QByteArray bytes = vbp.readAll();
+    vbp.close();
+    const QByteArray line = "Object={0D452EE1-E08F-101A-852E-02608C4D0BB4}#2.0#0; FM20.DLL";
+    bytes.replace("Form=frmList.frm", line + "\r\nForm=frmList.frm");
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vbp.write(bytes);
+    vbp.close();
+    addProject();
+    auto find = search(u"Pre\u00e7o"_s, u"Pre\u00e7o"_s, QString());
+    EXPECT_EQ(find->GetReferences()->Count(), 0);
+    const QStringList problems = descriptions();
+    ASSERT_EQ(problems.size(), 1) << qPrintable(problems.join(u"\n"_s));
+    EXPECT_TRUE(problems[0].startsWith(u"The MSVB"_s + build() + u"0 driver was unable to locate the object 'Prices."_s))
+        << qPrintable(problems[0]);
+    EXPECT_TRUE(problems[0].contains(u"referenced on line 6 of the Visual Basic Project (VBP) file."_s)) << qPrintable(problems[0]);
+    EXPECT_TRUE(problems[0].contains(u"Line 6: "_s + QString::fromLatin1(line))) << qPrintable(problems[0]);
 }
 
 }  // namespace

@@ -239,6 +239,35 @@ TEST_F(Host, ABadProjectShowsItsErrorAndEndsAtOnce)
     EXPECT_TRUE(calls().filter(u"ItemAdded"_s).isEmpty());
 }
 
+// A designer whose side file an offset points outside of is refused alone
+// (the project loads); its message box names file, line and property and
+// comes once per file and run, however often an IDE is started on it.
+TEST_F(Host, ASideFileOffsetOutsideIsSaidOncePerFileAndRun)
+{
+    box.write(u"vb6/UserControl1.ctx"_s, QByteArray());
+    box.write(u"vb6/Form1.frx"_s, box.bytes(u"vb6/Form1.frx"_s).left(0x40));
+    QStringList shown;
+    ui::ModalBroker::Scoped answer([&](const ui::ModalQuestion& q) {
+        shown << q.text;
+        return ui::ModalAnswer{q.defaultResult, {}, 0};
+    });
+    const QString vbp = box.path(u"vb6/Project1.vbp"_s);
+    for (int run = 0; run < 3; ++run) {
+        calls().clear();
+        auto pi = start(u"VB6.EXE"_s, vbp);
+        ASSERT_TRUE(kxtest::waitForRunning(vbp)) << run;
+        for (int i = 0; i < 50 && !calls().contains(u"OnStartupComplete"_s); ++i) os::Sleep(10);
+        EXPECT_EQ(calls().filter(u"ItemAdded"_s), QStringList{u"ItemAdded:"_s + vbp}) << run;
+        ui::PostMessage(ui::HWND(IdeHost::of(pi.dwProcessId)->state()->mainWindow), ui::WM_CLOSE, 0, 0);
+        EXPECT_EQ(kxtest::waitForExit(pi.hProcess), 0u);
+        os::CloseHandle(pi.hProcess);
+        os::CloseHandle(pi.hThread);
+    }
+    EXPECT_EQ(shown, (QStringList{u"Form1.frm line 45: ItemData = \"Form1.frx\":004A lies outside Form1.frx (64 bytes)"_s,
+                                  u"UserControl1.ctl line 7: Picture = \"UserControl1.ctx\":0000 lies outside "
+                                  u"UserControl1.ctx (0 bytes)"_s}));
+}
+
 TEST_F(Host, ArgumentsBeyondOneProjectAreRefused)
 {
     os::PROCESS_INFORMATION pi;

@@ -121,3 +121,47 @@ TEST(SideLayouts, AnOffsetOutsideNamesFileLineAndPropertyOnce)
     // The rest of the project loads.
     EXPECT_TRUE(state->projects.front()->find(u"frmData"_s)->loadError.isEmpty());
 }
+
+// A record kept as opaque bytes (a TextBox's Text whose length byte claims
+// 5 bytes where 2 are left) reads the same after any change: a new record
+// goes before it as its line's place says; one that would go after it, where
+// the opaque record's layout would take it in, is refused (380) and nothing
+// changes.
+TEST(SideLayouts, ARecordKeptOpaqueNeverTakesInANewNeighbour)
+{
+    struct Case {
+        const char* what;
+        bool labelFirst;
+        int error;
+    } cases[] = {{"the new record before it", true, 0}, {"the new record after it", false, 380}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        const QByteArray text = "   Begin VB.TextBox txtNote \r\n      Height          =   315\r\n"
+                                "      Text            =   \"frmList.frx\":0000\r\n   End\r\n";
+        const QByteArray label = "   Begin VB.Label lblNote \r\n      Caption         =   \"one\"\r\n   End\r\n";
+        box.write(u"real/App/frmList.frm"_s, "VERSION 5.00\r\nBegin VB.Form frmList \r\n   Caption         =   \"List\"\r\n"
+                                                 + (c.labelFirst ? label + text : text + label)
+                                                 + "End\r\nAttribute VB_Name = \"frmList\"\r\n");
+        box.write(u"real/App/frmList.frx"_s, QByteArray("\x05hi", 3));
+        auto state = loadIde(box.path(u"real/App/Prices.vbp"_s));
+        Component* f = state->projects.front()->find(u"frmList"_s);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->loadError.isEmpty()) << qPrintable(f->loadError);
+        const Target note{f, ordinalOf(*f, u"txtNote"_s)};
+        const Variant before = readProperty(state, note, u"Text"_s);
+        const QByteArray source = f->source->bytes(), side = f->sideBytes;
+        EXPECT_EQ(errorOf([&] {
+                      writeProperty(state, Target{f, ordinalOf(*f, u"lblNote"_s)}, u"Caption"_s, Variant(u"one\r\ntwo"_s));
+                  }),
+                  c.error);
+        EXPECT_EQ(readProperty(state, note, u"Text"_s).bstrVal(), before.bstrVal());
+        if (c.error) {
+            EXPECT_EQ(f->source->bytes(), source);
+            EXPECT_EQ(f->sideBytes, side);
+        } else {
+            EXPECT_TRUE(f->sideBytes.endsWith(side));
+            EXPECT_EQ(readProperty(state, Target{f, ordinalOf(*f, u"lblNote"_s)}, u"Caption"_s).bstrVal(), u"one\r\ntwo"_s);
+        }
+    }
+}
