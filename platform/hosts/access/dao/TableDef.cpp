@@ -46,7 +46,9 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
             .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))})
             .method(QStringLiteral("RefreshLink"), 10, &_TableDef::RefreshLink)
             .propget(QStringLiteral("ValidationRule"), 11, &_TableDef::ValidationRule)
-            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText);
+            .propput(QStringLiteral("ValidationRule"), 11, &_TableDef::SetValidationRule)
+            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText)
+            .propput(QStringLiteral("ValidationText"), 12, &_TableDef::SetValidationText);
     return table;
 }
 
@@ -88,6 +90,30 @@ QString TableDef::ValidationRule()
 QString TableDef::ValidationText()
 {
     return guarded(kObject, [&] { return m_state->current().validationText; });
+}
+
+void TableDef::SetValidationRule(const QString& rule)
+{
+    if (!m_state->appended) {
+        m_state->def.validationRule = rule;
+        return;
+    }
+    guarded(kObject, [&] {
+        const jet::TableDef def = m_state->current();
+        m_state->database->open().setTableValidation(def.name, rule, def.validationText);
+    });
+}
+
+void TableDef::SetValidationText(const QString& text)
+{
+    if (!m_state->appended) {
+        m_state->def.validationText = text;
+        return;
+    }
+    guarded(kObject, [&] {
+        const jet::TableDef def = m_state->current();
+        m_state->database->open().setTableValidation(def.name, def.validationRule, text);
+    });
 }
 
 int32_t TableDef::Attributes()
