@@ -45,6 +45,9 @@ TEST_F(InterfaceFile, LoadsSystemDefinedAndEqualsItsRows)
             found[com::getProperty(c.get(), u"Name"_s).bstrVal()].append(com::getProperty(p.get(), u"Name"_s).bstrVal());
         }
     }
+    // The rows follow each interface; the interface lists its properties by name.
+    for (auto& [cls, names] : kept) names.sort(Qt::CaseInsensitive);
+    for (auto& [cls, names] : found) names.sort(Qt::CaseInsensitive);
     EXPECT_EQ(found, kept);
     // The interface's driver is this plug-in's.
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));

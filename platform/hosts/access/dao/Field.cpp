@@ -156,8 +156,10 @@ ComPtr<Properties> Field::GetProperties()
     owner.table = m_table;
     owner.item = QStringLiteral("field:") + m_def.name;
     owner.objectName = QStringLiteral("Field");
-    const jet::FieldDef def = m_def;
-    owner.builtins = [def] {
+    // Read at each use: a stored field's settings change through this object.
+    const ComPtr<Field> self(this);
+    owner.builtins = [self] {
+        const jet::FieldDef& def = self->m_def;
         QList<jet::Property> list{
             {QStringLiteral("Name"), 10, def.name},
             {QStringLiteral("Type"), 3, def.type},
@@ -176,7 +178,6 @@ ComPtr<Properties> Field::GetProperties()
         return list;
     };
     if (stored() && m_def.type == 20) {
-        auto self = ComPtr<Field>(this);
         owner.setBuiltin = [self](const QString& name, const QVariant& value) {
             const int n = value.toInt();
             if (name.compare(QStringLiteral("Precision"), Qt::CaseInsensitive) == 0)

@@ -124,8 +124,14 @@ int32_t TableDef::Attributes()
 void TableDef::SetAttributes(int32_t attributes)
 {
     // A stored table takes its own attributes again (what a program does
-    // to have a new Description shown); any other change is not built.
+    // to have a new Description shown).
     if (m_state->appended && guarded(kObject, [&] { return m_state->current().attributes; }) == attributes) return;
+    // A stored table takes the flags a program may change (hidden, a link's
+    // exclusive and saved-password marks); its kind and system bits stay.
+    if (m_state->appended) {
+        guarded(kObject, [&] { m_state->database->open().setTableAttributes(m_state->def.name, attributes); });
+        return;
+    }
     pending().attributes = attributes;
 }
 

@@ -109,6 +109,19 @@ void JetFile::renameIndex(const QString& tableName, const QString& indexName, co
     });
 }
 
+void JetFile::setTableAttributes(const QString& tableName, int attributes)
+{
+    constexpr int kSettable = 0x00030001;
+    const TableDef t = table(tableName);
+    const int flags = (t.attributes & ~kSettable) | (attributes & kSettable);
+    if (flags == t.attributes) return;
+    change([&] {
+        const qint64 id = objectId(t.name);
+        Statement::run(m_db, QStringLiteral("UPDATE MSysObjects SET Flags = ? WHERE Id = ?"), {flags, id});
+        touch(id);
+    });
+}
+
 void JetFile::setTableValidation(const QString& tableName, const QString& rule, const QString& text)
 {
     const TableDef t = table(tableName);

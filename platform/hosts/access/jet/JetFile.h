@@ -177,6 +177,10 @@ public:
     void alterField(const QString& table, const QString& field, const FieldDef& changed);
     // Renames a stored index (3367 taken, 3125 bad name, 3265 unknown).
     void renameIndex(const QString& table, const QString& index, const QString& newName);
+    // The flags a program may change on a stored table: hidden (1), and a
+    // link's exclusive (0x10000) and saved-password (0x20000) marks; its
+    // other bits stay as stored.
+    void setTableAttributes(const QString& table, int attributes);
     // The validation rule and text of a stored table.
     void setTableValidation(const QString& table, const QString& rule, const QString& text);
 
