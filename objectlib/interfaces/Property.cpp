@@ -598,8 +598,13 @@ bool Property::ReturnsOrdinalValue()
 bool Property::ErrorIsBenign(int32_t ErrCode)
 {
     if (ErrCode == -32749 || ErrCode == static_cast<int32_t>(0x80020003u)) return true;
+    // A listed number is the error's number as VB's Err.Number shows it: a
+    // host's run-time error, an HRESULT whose code is n (DAO's 3270 in
+    // 0x800A0CC6, as the scanner reads it in 0x800E0CC6), is listed as n.
+    const bool hresult = ErrCode <= -65536;
+    const int32_t vbNumber = hresult ? static_cast<int32_t>(static_cast<uint32_t>(ErrCode) & 0xFFFFu) : ErrCode;
     for (int32_t n : m_stored.benignErrors)
-        if (n == ErrCode) return true;
+        if (n == ErrCode || n == vbNumber) return true;
     return false;
 }
 
