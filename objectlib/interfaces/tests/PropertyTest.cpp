@@ -192,6 +192,10 @@ TEST_F(PropertyTest, BenignErrorsAreSortedOnceEachAndBadTextKeepsTheList)
     EXPECT_EQ(p->BenignErrors(), u"-5, -10, 13, 438"_s);
     EXPECT_TRUE(p->ErrorIsBenign(13));
     EXPECT_FALSE(p->ErrorIsBenign(14));
+    // A host's run-time error counts by its code, as Err.Number shows it.
+    EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800A01B6u)));  // 438
+    EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800E000Du)));  // 13, as the scanner reads it
+    EXPECT_FALSE(p->ErrorIsBenign(static_cast<int32_t>(0x800A000Eu)));
 
     for (const QString& bad : {u"1,,2"_s, u"1,2,"_s, u"   "_s, u"x"_s}) {
         SCOPED_TRACE(bad.toStdString());
