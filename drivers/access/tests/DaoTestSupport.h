@@ -141,12 +141,17 @@ inline com::ComPtr<com::IDispatch> child(com::IDispatch* o, const QString& name)
 // A project of a database and the wrappers its slots make.
 class DaoTest : public AcTest {
 protected:
-    void open(const QString& file, bool excludeFields = false)
+    // The project of `file`; `access`: Access is started on it first, and
+    // the database is Access's own.
+    void open(const QString& file, bool excludeFields = false, bool access = false)
     {
         Params pp = params(file);
         pp.excludeLinkedTableFields = excludeFields ? u"1"_s : u"0"_s;
         pp.excludeQueryFields = excludeFields ? u"1"_s : u"0"_s;
         p = project(pp);
+        if (access) {
+            ASSERT_TRUE(p->AccessApp());
+        }
         db = p->Database();
         ASSERT_TRUE(db);
     }

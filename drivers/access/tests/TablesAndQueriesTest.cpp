@@ -528,3 +528,47 @@ TEST_F(Queries, FieldsOfAQueryInheritTheirTablesCaptionsAsEmpty)
 }
 
 }  // namespace
+
+namespace {
+
+class ShownInAccess : public DaoTest {
+protected:
+    // The driver is initialised, as the object library does before Access
+    // is started (its add-in is registered).
+    ShownInAccess()
+    {
+        const auto driver = com::make<Driver>();
+        com::ComPtr<com::IDispatch> log;
+        driver->Initialize(1, log);
+        quietLog();
+    }
+};
+
+TEST_F(ShownInAccess, ATableOrQueryShownInAccessIsNotOpenedForUpdate)
+{
+    const QString file = database(u"Shown.mdb"_s, [](com::IDispatch* d) {
+        addTable(d, u"Orders"_s);
+        addQuery(d, u"All orders"_s, u"SELECT * FROM Orders"_s);
+    });
+    open(file, false, true);
+    const auto app = obj(com::getProperty(p->dispatcher().get(), u"AccessApp"_s));
+    ASSERT_TRUE(app);
+    const auto doCmd = obj(com::getProperty(app.get(), u"DoCmd"_s));
+    com::call(doCmd.get(), u"OpenTable"_s, u"Orders"_s);
+    com::call(doCmd.get(), u"OpenQuery"_s, u"All orders"_s);
+    struct Case {
+        DaoKind kind;
+        QString name, text;
+    } cases[] = {{DaoKind::Table, u"Orders"_s, u"Couldn't save changes safely because the table was already open."_s},
+                 {DaoKind::Query, u"All orders"_s, u"Couldn't save changes safely because the query was already open."_s}};
+    for (const Case& c : cases) {
+        const auto w = wrapper(c.kind, c.name);
+        QString description;
+        EXPECT_EQ(numberOf([&] { setMode(w.get(), 2); }, &description), -32767);
+        EXPECT_EQ(description, c.text);
+        setMode(w.get(), 1);  // reading is never refused
+        asObject(w.get())->Dispose();
+    }
+}
+
+}  // namespace
