@@ -290,3 +290,75 @@ TEST_F(DataEndToEnd, ReplacingAndUndoingCustomerGivesBackTheDatabase)
 }
 
 }  // namespace
+
+namespace {
+
+// A linked table relinked to another source table of its back-end and
+// back: the link, its description and the back-end as they were. (The
+// relink makes a new table definition, so the front-end's catalogue ids
+// are new ones; the dump of the back-end is compared whole.)
+TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
+{
+    const QString back = dir.filePath(u"Back.mdb"_s);
+    const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
+    const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
+    {
+        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, back, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
+                                      Variant::missing()));
+        for (const QString& name : {u"Customers"_s, u"Clients"_s}) {
+            const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, name));
+            append(def.get(), u"Fields"_s, obj(com::call(def.get(), u"CreateField"_s, u"ID"_s, 4)).get());
+            append(db.get(), u"TableDefs"_s, def.get());
+        }
+        com::call(db.get(), u"Close"_s);
+    }
+    const QString file = dir.filePath(u"Front.mdb"_s);
+    {
+        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
+                                      Variant::missing()));
+        appendProperty(db.get(), u"AccessVersion"_s, 10, u"08.50"_s);
+        const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, u"Accounts"_s));
+        com::putProperty(def.get(), u"Connect"_s, u";DATABASE="_s + back);
+        com::putProperty(def.get(), u"SourceTableName"_s, u"Customers"_s);
+        append(db.get(), u"TableDefs"_s, def.get());
+        appendProperty(item(db.get(), u"TableDefs"_s, Variant(u"Accounts"_s)).get(), u"Description"_s, 12,
+                       u"The accounts"_s);
+        com::call(db.get(), u"Close"_s);
+    }
+    const QString backDump = dump(back);
+    addProject(file);
+    const auto link = [&](const QString& property) {
+        const auto db = obj(com::call(ws.get(), u"OpenDatabase"_s, file, false, true));
+        const QString value = com::vb::CStr(com::getProperty(item(db.get(), u"TableDefs"_s, Variant(u"Accounts"_s)).get(), property));
+        com::call(db.get(), u"Close"_s);
+        return value;
+    };
+
+    const auto replace = search(u"Customer to Client"_s, true);
+    auto refs = replace->GetReferences();
+    EXPECT_EQ(found(refs.get()), QStringList{uR"(Shop.Tables("Accounts").SourceTableName = Customers)"_s});
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1);
+    for (auto& p : projects) p->Deactivate();
+    EXPECT_EQ(link(u"SourceTableName"_s), u"Clients"_s);
+    const auto db = obj(com::call(ws.get(), u"OpenDatabase"_s, file, false, true));
+    const auto accounts = item(db.get(), u"TableDefs"_s, Variant(u"Accounts"_s));
+    EXPECT_EQ(com::vb::CStr(com::getProperty(item(accounts.get(), u"Properties"_s, Variant(u"Description"_s)).get(),
+                                             u"Value"_s)),
+              u"The accounts"_s);
+    com::call(db.get(), u"Close"_s);
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 1);
+    for (auto& p : projects) p->Deactivate();
+    EXPECT_EQ(link(u"SourceTableName"_s), u"Customers"_s);
+    EXPECT_EQ(link(u"Connect"_s), u";DATABASE="_s + back);
+    EXPECT_EQ(dump(back), backDump);
+    EXPECT_FALSE(dump(file).contains(u"_kxtemp"_s));
+    EXPECT_EQ(descriptions(), QStringList()) << qPrintable(descriptions().join(u'\n'));
+}
+
+}  // namespace
