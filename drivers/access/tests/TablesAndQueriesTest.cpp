@@ -45,14 +45,12 @@ protected:
             addIndexOf(d, u"Orders"_s, u"c"_s, {u"ID"_s}, {}, true);
             addTableOf(d, u"Lines"_s, {{u"OrderID"_s, 4}, {u"Qty"_s, 3}});
             addRelationOf(d, u"OrdersLines"_s, u"Orders"_s, u"Lines"_s, {{u"ID"_s, u"OrderID"_s}});
-            addTableOf(d, u"LinkedCustomers"_s, {});
-            com::IDispatch* x = nullptr;
-            (void)x;
             addTable(d, u"Linked"_s, link, u"Customers"_s);
             addTable(d, u"Related"_s, link, u"Customers"_s);
             addTable(d, u"Remote"_s, u"ODBC;DSN=Shop"_s, u"dbo.Remote"_s);
             addRelationOf(d, u"RelatedLines"_s, u"Related"_s, u"Lines"_s, {{u"CustomerID"_s, u"OrderID"_s}});
             appendProperty(tableDef(d, u"Linked"_s).get(), u"Description"_s, 12, Variant(u"The customers"_s));
+            com::putProperty(tableDef(d, u"Linked"_s).get(), u"Attributes"_s, Variant::i4(0x40000001));  // hidden
             addQuery(d, u"Big orders"_s, u"SELECT Title FROM Orders WHERE Price > 100"_s);
         });
     }
@@ -306,6 +304,8 @@ TEST_F(Tables, ARelinkKeepsTheTableAndTakesTheNewSourcesFields)
     EXPECT_EQ(text(t.get(), u"Description"_s), u"The customers"_s);
     const auto fields = child(t.get(), u"Fields"_s);
     EXPECT_TRUE(at(fields.get(), Variant(u"Town"_s)));
+    EXPECT_EQ(vb::CLng(get(tableDef(db.get(), u"Linked"_s).get(), u"Attributes"_s)) & 1, 1);  // still hidden
+    EXPECT_EQ(vb::CLng(get(t.get(), u"TableType"_s)), 4);
     const QStringList names = tableNames();
     EXPECT_TRUE(names.contains(u"Linked"_s));
     EXPECT_FALSE(names.join(u' ').contains(u"_kxtemp"_s));
