@@ -6,22 +6,26 @@
 #include "../Wrappers.h"
 
 #include "CodeWrappers.h"
+#include "DaoWrappers.h"
 
 namespace kxac90 {
 
 void addDataWrappers(Wrappers& table)
 {
     addCodeWrappers(table);
+    addDaoWrappers(table);
 }
 
 void addDataTypes(driverkit::LibraryBuilder& builder)
 {
     addCodeTypes(builder);
+    addDaoTypes(builder);
 }
 
 void addDataClasses(driverkit::ClassTable& table)
 {
     addCodeClasses(table);
+    addDaoClasses(table);
 }
 
 }  // namespace kxac90

@@ -208,12 +208,14 @@ TEST_F(DatabaseSide, RelationshipsCarryTheStampsOfBothTables)
 
 namespace {
 // The slots of the DAO-side wrappers are still empty in this build.
-TEST_F(DatabaseSide, ObjectsOfKindsNotBuiltYetAreNotAvailable)
+TEST_F(DatabaseSide, ATablesObjectIsAnIdleWrapperOfThatName)
 {
     const auto p = project(params(database(u"Empty.mdb"_s)));
-    QString description;
-    EXPECT_EQ(numberOf([&] { p->GetCollection(u"Tables"_s)->GetObject(u"Orders"_s); }, &description), -32767);
-    EXPECT_EQ(description, u"Not available."_s);
+    // Made without reading the database: the name is checked when it opens.
+    const auto object = p->GetCollection(u"Tables"_s)->GetObject(u"Orders"_s);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Name(), u"Orders"_s);
+    object->Dispose();
     p->Deactivate();
     p->TearDown();
 }

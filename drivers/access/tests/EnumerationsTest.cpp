@@ -138,10 +138,32 @@ TEST(Enumerations, TheLibraryDeclaresEachPublishedEnumerationWithItsIdAndConstan
     // The command bars' own enumerations, declared by their wrappers.
     for (const char16_t* name : {u"DockingConstants", u"CommandBarStateConstants"})
         EXPECT_EQ(found.erase(QString::fromUtf16(name)), 1u) << QString::fromUtf16(name).toStdString();
+    // The import specifications' own (data/ImportSpec.h) are tested with them.
+    for (const QString& own : {u"DateOrderConstants"_s, u"FileFormatConstants"_s, u"FileTypeConstants"_s})
+        found.erase(own);
     QStringList extra;
     for (const auto& [name, d] : found)
         if (!expected.contains(name)) extra << name;
     EXPECT_TRUE(extra.isEmpty()) << extra.join(u", "_s).toStdString();
+}
+
+TEST(Enumerations, TheImportSpecificationsDeclareTheirOwnThree)
+{
+    const auto found = declared();
+    const std::map<QString, std::vector<std::pair<QString, int32_t>>> expected{
+        {u"DateOrderConstants"_s,
+         {{u"acDateOrderDMY"_s, 0}, {u"acDateOrderDYM"_s, 1}, {u"acDateOrderMDY"_s, 2}, {u"acDateorderMYD"_s, 3},
+          {u"acDateOrderYDM"_s, 4}, {u"acDateOrderYMD"_s, 5}}},
+        {u"FileFormatConstants"_s, {{u"acFileFormatDelimited"_s, 1}, {u"acFileFormatFixedWidth"_s, 2}}},
+        {u"FileTypeConstants"_s, {{u"acFileTypeANSI"_s, 0}, {u"acFileTypePC8"_s, 1}}},
+    };
+    for (const auto& [name, members] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        const auto it = found.find(name);
+        ASSERT_NE(it, found.end());
+        EXPECT_EQ(it->second.members, members);
+        EXPECT_TRUE(it->second.allLongs);
+    }
 }
 
 TEST(Enumerations, EachTypeIdLeadsToItsEnumeration)

@@ -4,7 +4,10 @@
 
 #include "AcTestSupport.h"
 
+#include <data/DaoWrappers.h>
+
 #include <QFile>
+#include <QSet>
 
 using namespace actest;
 
@@ -45,10 +48,36 @@ TEST_F(InterfaceFile, LoadsSystemDefinedAndEqualsItsRows)
             found[com::getProperty(c.get(), u"Name"_s).bstrVal()].append(com::getProperty(p.get(), u"Name"_s).bstrVal());
         }
     }
+    // The rows follow each interface; the interface lists its properties by name.
+    for (auto& [cls, names] : kept) names.sort(Qt::CaseInsensitive);
+    for (auto& [cls, names] : found) names.sort(Qt::CaseInsensitive);
     EXPECT_EQ(found, kept);
     // The interface's driver is this plug-in's.
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));
     ASSERT_TRUE(driver);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The DAO-side block of the rows file is what the wrappers' interfaces
+// give: one row per property, updatable where there is a let.
+TEST(InterfaceRows, TheDaoSideRowsFollowTheWrappersInterfaces)
+{
+    const QStringList expected = kxac90::daoRows();
+    QSet<QString> classes;
+    for (const QString& row : expected) classes.insert(row.section(u'\t', 0, 0));
+    QStringList rows;
+    QFile f(QStringLiteral(KXAC_SOURCE_DIR) + u"/interface/MSAC90.txt"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).chopped(1);
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        if (classes.contains(line.section(u'\t', 0, 0))) rows << line;
+    }
+    EXPECT_EQ(rows, expected) << qPrintable(rows.join(u'\n'));
 }
 
 }  // namespace

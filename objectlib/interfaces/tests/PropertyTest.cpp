@@ -196,6 +196,7 @@ TEST_F(PropertyTest, BenignErrorsAreSortedOnceEachAndBadTextKeepsTheList)
     EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800A01B6u)));
     EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800E01B6u)));
     EXPECT_FALSE(p->ErrorIsBenign(static_cast<int32_t>(0x800A01B7u)));
+    EXPECT_TRUE(p->ErrorIsBenign(static_cast<int32_t>(0x800E000Du)));  // 13, as the scanner reads it
 
     for (const QString& bad : {u"1,,2"_s, u"1,2,"_s, u"   "_s, u"x"_s}) {
         SCOPED_TRACE(bad.toStdString());

@@ -56,6 +56,20 @@ jet::IndexDef& DaoIndex::pending()
     return m_state->def;
 }
 
+void DaoIndex::SetName(const QString& name)
+{
+    // A stored index of a stored table is renamed in place; any other
+    // appended index keeps its name.
+    if (m_state->appended && m_state->table && m_state->table->appended) {
+        guarded(kIndex, [&] {
+            m_state->table->database->open().renameIndex(m_state->table->def.name, m_state->def.name, name);
+        });
+        m_state->def.name = name;
+        return;
+    }
+    pending().name = name;
+}
+
 jet::IndexDef DaoIndex::current() const
 {
     return guarded(kIndex, [&] { return m_state->current(); });

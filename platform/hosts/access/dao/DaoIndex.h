@@ -14,7 +14,7 @@ public:
     const std::shared_ptr<IndexState>& state() const { return m_state; }
 
     QString Name() override { return m_state->def.name; }
-    void SetName(const QString& name) override { pending().name = name; }
+    void SetName(const QString& name) override;
     bool Primary() override { return current().primary; }
     void SetPrimary(bool value) override { pending().primary = value; }
     bool Unique() override { return current().unique; }

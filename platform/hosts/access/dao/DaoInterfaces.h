@@ -60,8 +60,11 @@ struct _Field : com::IDispatch {
     virtual QString ForeignName() = 0;
     virtual void SetForeignName(const QString& name) = 0;
     virtual com::Variant DefaultValue() = 0;
+    virtual void SetDefaultValue(const com::Variant& value) = 0;
     virtual QString ValidationRule() = 0;
+    virtual void SetValidationRule(const QString& rule) = 0;
     virtual QString ValidationText() = 0;
+    virtual void SetValidationText(const QString& text) = 0;
 };
 
 struct Fields : com::IDispatch {
@@ -118,7 +121,9 @@ struct _TableDef : com::IDispatch {
     virtual com::ComPtr<_Index> CreateIndex(const com::Variant& name) = 0;
     virtual void RefreshLink() = 0;
     virtual QString ValidationRule() = 0;
+    virtual void SetValidationRule(const QString& rule) = 0;
     virtual QString ValidationText() = 0;
+    virtual void SetValidationText(const QString& text) = 0;
 };
 
 struct TableDefs : com::IDispatch {

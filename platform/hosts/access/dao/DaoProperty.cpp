@@ -95,6 +95,12 @@ void DaoProperty::SetValue(const Variant& value)
 {
     const QVariant stored = storedValue(value);
     if (m_owner) {
+        if (m_builtin && !m_inherited && m_owner->setBuiltin) {
+            if (!guarded(kObject, [&] { return m_owner->setBuiltin(m_property.name, stored); }))
+                throw daoError(3219, kObject);
+            m_property.value = stored;
+            return;
+        }
         if (m_builtin || m_inherited) throw daoError(3219, kObject);
         guarded(kObject, [&] { m_owner->file().setProperty(m_owner->objectId(), m_owner->item, m_property.name, stored); });
     }

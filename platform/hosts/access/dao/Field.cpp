@@ -6,7 +6,10 @@
 #include "PropertyList.h"
 #include "DaoProperty.h"
 
+#include <com/Variant.h>
+
 using namespace com;
+namespace vb = com::vb;
 
 namespace dao {
 
@@ -41,8 +44,11 @@ const InterfaceTable<_Field>& Field::dispatchTable()
                                   .propget(QStringLiteral("ForeignName"), 9, &_Field::ForeignName)
                                   .propput(QStringLiteral("ForeignName"), 9, &_Field::SetForeignName)
                                   .propget(QStringLiteral("DefaultValue"), 10, &_Field::DefaultValue)
+                                  .propput(QStringLiteral("DefaultValue"), 10, &_Field::SetDefaultValue)
                                   .propget(QStringLiteral("ValidationRule"), 11, &_Field::ValidationRule)
-                                  .propget(QStringLiteral("ValidationText"), 12, &_Field::ValidationText);
+                                  .propput(QStringLiteral("ValidationRule"), 11, &_Field::SetValidationRule)
+                                  .propget(QStringLiteral("ValidationText"), 12, &_Field::ValidationText)
+                                  .propput(QStringLiteral("ValidationText"), 12, &_Field::SetValidationText);
     return table;
 }
 
@@ -76,12 +82,44 @@ void Field::sync(const QString& oldName)
         if (f.name.compare(oldName, Qt::CaseInsensitive) == 0) f = m_def;
 }
 
-void Field::SetName(const QString& name)
+void Field::alter(const std::function<void(jet::FieldDef&)>& edit)
 {
+    jet::FieldDef changed = m_def;
+    edit(changed);
+    guarded(QStringLiteral("Field"), [&] {
+        m_table->database->open().alterField(m_table->def.name, m_def.name, changed);
+    });
+    m_def = changed;
+}
+
+void Field::edit(const std::function<void(jet::FieldDef&)>& change)
+{
+    if (stored()) return alter(change);
     changing();
     const QString old = m_def.name;
-    m_def.name = name;
+    change(m_def);
     sync(old);
+}
+
+void Field::SetName(const QString& name)
+{
+    edit([&](jet::FieldDef& d) { d.name = name; });
+}
+
+void Field::SetDefaultValue(const Variant& value)
+{
+    const QString text = value.deref().isNull() || value.deref().isEmpty() ? QString() : vb::CStr(value);
+    edit([&](jet::FieldDef& d) { d.defaultValue = text; });
+}
+
+void Field::SetValidationRule(const QString& rule)
+{
+    edit([&](jet::FieldDef& d) { d.validationRule = rule; });
+}
+
+void Field::SetValidationText(const QString& text)
+{
+    edit([&](jet::FieldDef& d) { d.validationText = text; });
 }
 
 void Field::SetType(int16_t type)
@@ -109,9 +147,7 @@ void Field::SetAttributes(int32_t attributes)
 
 void Field::SetRequired(bool required)
 {
-    changing();
-    m_def.required = required;
-    sync(m_def.name);
+    edit([&](jet::FieldDef& d) { d.required = required; });
 }
 
 ComPtr<Properties> Field::GetProperties()
@@ -120,9 +156,11 @@ ComPtr<Properties> Field::GetProperties()
     owner.table = m_table;
     owner.item = QStringLiteral("field:") + m_def.name;
     owner.objectName = QStringLiteral("Field");
-    const jet::FieldDef def = m_def;
-    owner.builtins = [def] {
-        return QList<jet::Property>{
+    // Read at each use: a stored field's settings change through this object.
+    const ComPtr<Field> self(this);
+    owner.builtins = [self] {
+        const jet::FieldDef& def = self->m_def;
+        QList<jet::Property> list{
             {QStringLiteral("Name"), 10, def.name},
             {QStringLiteral("Type"), 3, def.type},
             {QStringLiteral("Size"), 4, def.size},
@@ -133,7 +171,24 @@ ComPtr<Properties> Field::GetProperties()
             {QStringLiteral("ValidationRule"), 10, def.validationRule},
             {QStringLiteral("ValidationText"), 10, def.validationText},
         };
+        // A decimal field's digits and decimals.
+        if (def.type == 20)
+            list << jet::Property{QStringLiteral("Precision"), 2, def.precision}
+                 << jet::Property{QStringLiteral("Scale"), 2, def.scale};
+        return list;
     };
+    if (stored() && m_def.type == 20) {
+        owner.setBuiltin = [self](const QString& name, const QVariant& value) {
+            const int n = value.toInt();
+            if (name.compare(QStringLiteral("Precision"), Qt::CaseInsensitive) == 0)
+                self->alter([&](jet::FieldDef& d) { d.precision = n; });
+            else if (name.compare(QStringLiteral("Scale"), Qt::CaseInsensitive) == 0)
+                self->alter([&](jet::FieldDef& d) { d.scale = n; });
+            else
+                return false;
+            return true;
+        };
+    }
     if (m_database && !m_source.first.isEmpty()) {
         // A query's field shows its table field's own properties as inherited.
         auto database = m_database;
@@ -175,9 +230,7 @@ void Field::SetValue(const Variant& value)
 
 void Field::SetAllowZeroLength(bool allow)
 {
-    changing();
-    m_def.allowZeroLength = allow;
-    sync(m_def.name);
+    edit([&](jet::FieldDef& d) { d.allowZeroLength = allow; });
 }
 
 }  // namespace dao

@@ -48,10 +48,18 @@ public:
     QString ForeignName() override { return m_foreignName; }
     void SetForeignName(const QString& name) override;
     com::Variant DefaultValue() override { return com::Variant(m_def.defaultValue); }
+    void SetDefaultValue(const com::Variant& value) override;
     QString ValidationRule() override { return m_def.validationRule; }
+    void SetValidationRule(const QString& rule) override;
     QString ValidationText() override { return m_def.validationText; }
+    void SetValidationText(const QString& text) override;
 
 private:
+    // A field of a stored table: its name and settings change in the file.
+    bool stored() const { return m_table && m_table->appended; }
+    void alter(const std::function<void(jet::FieldDef&)>& edit);
+    // A change of a pending field, or of a stored one through alter.
+    void edit(const std::function<void(jet::FieldDef&)>& edit);
     void changing();
     void sync(const QString& oldName);
     jet::FieldDef m_def;

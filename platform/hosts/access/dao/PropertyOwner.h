@@ -21,6 +21,9 @@ struct PropertyOwner {
     std::function<QList<jet::Property>()> builtins;
     std::function<QList<jet::Property>()> inherited;
     QString objectName;  // "TableDef", "Field": the source of its errors
+    // Sets a built-in property that can be set (a decimal field's Precision
+    // and Scale); false for one that cannot (3219).
+    std::function<bool(const QString& name, const QVariant& value)> setBuiltin;
 
     bool stored() const { return (table && table->appended) || (database && id); }
     qint64 objectId() const { return table ? table->database->open().objectId(table->def.name) : id(); }

@@ -46,7 +46,9 @@ const InterfaceTable<_TableDef>& TableDef::dispatchTable()
             .method(QStringLiteral("CreateIndex"), 9, &_TableDef::CreateIndex, {optional(QStringLiteral("Name"))})
             .method(QStringLiteral("RefreshLink"), 10, &_TableDef::RefreshLink)
             .propget(QStringLiteral("ValidationRule"), 11, &_TableDef::ValidationRule)
-            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText);
+            .propput(QStringLiteral("ValidationRule"), 11, &_TableDef::SetValidationRule)
+            .propget(QStringLiteral("ValidationText"), 12, &_TableDef::ValidationText)
+            .propput(QStringLiteral("ValidationText"), 12, &_TableDef::SetValidationText);
     return table;
 }
 
@@ -90,6 +92,30 @@ QString TableDef::ValidationText()
     return guarded(kObject, [&] { return m_state->current().validationText; });
 }
 
+void TableDef::SetValidationRule(const QString& rule)
+{
+    if (!m_state->appended) {
+        m_state->def.validationRule = rule;
+        return;
+    }
+    guarded(kObject, [&] {
+        const jet::TableDef def = m_state->current();
+        m_state->database->open().setTableValidation(def.name, rule, def.validationText);
+    });
+}
+
+void TableDef::SetValidationText(const QString& text)
+{
+    if (!m_state->appended) {
+        m_state->def.validationText = text;
+        return;
+    }
+    guarded(kObject, [&] {
+        const jet::TableDef def = m_state->current();
+        m_state->database->open().setTableValidation(def.name, def.validationRule, text);
+    });
+}
+
 int32_t TableDef::Attributes()
 {
     return guarded(kObject, [&] { return int32_t(m_state->current().attributes); });
@@ -98,8 +124,14 @@ int32_t TableDef::Attributes()
 void TableDef::SetAttributes(int32_t attributes)
 {
     // A stored table takes its own attributes again (what a program does
-    // to have a new Description shown); any other change is not built.
+    // to have a new Description shown).
     if (m_state->appended && guarded(kObject, [&] { return m_state->current().attributes; }) == attributes) return;
+    // A stored table takes the flags a program may change (hidden, a link's
+    // exclusive and saved-password marks); its kind and system bits stay.
+    if (m_state->appended) {
+        guarded(kObject, [&] { m_state->database->open().setTableAttributes(m_state->def.name, attributes); });
+        return;
+    }
     pending().attributes = attributes;
 }
 

@@ -34,7 +34,9 @@ public:
     com::ComPtr<_Index> CreateIndex(const com::Variant& name) override;
     void RefreshLink() override;
     QString ValidationRule() override;
+    void SetValidationRule(const QString& rule) override;
     QString ValidationText() override;
+    void SetValidationText(const QString& text) override;
 
 private:
     jet::TableDef& pending();

@@ -291,16 +291,41 @@ void JetFile::appendRelation(const RelationDef& r)
                                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {int(r.fields.size()), r.attributes, column++, findField(many.fields, foreign)->name, many.name,
                             findField(one.fields, field)->name, one.name, r.name});
+        // The relation's own index on the foreign table (Foreign True), named
+        // after it; a local table only, and only when no index has the name.
+        if (!many.connect.isEmpty()) return;
+        for (const IndexDef& x : many.indexes)
+            if (x.name.compare(r.name, Qt::CaseInsensitive) == 0) return;
+        IndexDef x;
+        x.name = r.name;
+        x.foreign = true;
+        for (const auto& pair : r.fields) x.fields << findField(many.fields, pair.second)->name;
+        writeIndex(objectId(many.name), many.name, x);
     });
 }
 
 void JetFile::deleteRelation(const QString& name)
 {
-    QString stored;
+    QString stored, foreignTable;
     for (const RelationDef& r : relations())
-        if (r.name.compare(name, Qt::CaseInsensitive) == 0) stored = r.name;
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0) {
+            stored = r.name;
+            foreignTable = r.foreignTable;
+        }
     if (stored.isEmpty()) throw JetError(3265, name);
     change([&] {
+        // The relation's index goes with it.
+        if (hasTable(foreignTable)) {
+            const TableDef many = table(foreignTable);
+            for (const IndexDef& x : many.indexes) {
+                if (!x.foreign || x.name.compare(stored, Qt::CaseInsensitive) != 0) continue;
+                const qint64 manyId = objectId(many.name);
+                Statement::run(m_db, QStringLiteral("DELETE FROM MSysKxProperties WHERE ObjectId = ? AND Item = ?"),
+                               {manyId, QStringLiteral("index:") + x.name});
+                Statement::run(m_db, QStringLiteral("DROP INDEX IF EXISTS %1")
+                                         .arg(Statement::quoteName(QString::number(manyId) + QLatin1Char('|') + x.name)));
+            }
+        }
         const qint64 id = Statement::single(m_db,
                                             QStringLiteral("SELECT Id FROM MSysObjects WHERE Type = 8 AND Name = ?"), {stored})
                               .toLongLong();

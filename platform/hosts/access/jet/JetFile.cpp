@@ -438,6 +438,11 @@ TableDef JetFile::table(const QString& name) const
         f.defaultValue = builtin(id, item, QStringLiteral("DefaultValue")).toString();
         f.validationRule = builtin(id, item, QStringLiteral("ValidationRule")).toString();
         f.validationText = builtin(id, item, QStringLiteral("ValidationText")).toString();
+        if (f.type == 20) {
+            const QVariant precision = builtin(id, item, QStringLiteral("Precision"));
+            if (precision.isValid()) f.precision = precision.toInt();
+            f.scale = builtin(id, item, QStringLiteral("Scale")).toInt();
+        }
         t.fields << f;
     }
     Statement indexes(m_db,
@@ -530,6 +535,10 @@ void JetFile::writeFields(qint64 id, const QList<FieldDef>& fields)
         putBuiltin(id, item, QStringLiteral("DefaultValue"), 10, f.defaultValue);
         putBuiltin(id, item, QStringLiteral("ValidationRule"), 10, f.validationRule);
         putBuiltin(id, item, QStringLiteral("ValidationText"), 10, f.validationText);
+        if (f.type == 20) {
+            putBuiltin(id, item, QStringLiteral("Precision"), 2, f.precision);
+            putBuiltin(id, item, QStringLiteral("Scale"), 2, f.scale);
+        }
     }
 }
 
@@ -591,12 +600,9 @@ void JetFile::writeIndex(qint64 id, const QString& tableName, const IndexDef& x)
                                              " AND Item LIKE 'index:%' AND Name = 'Fields'"),
                               {id})
                 .toInt();
-    QStringList parts, keys;
-    for (qsizetype i = 0; i < x.fields.size(); ++i) {
-        const bool desc = x.descending.value(i, false);
-        parts << (desc ? QStringLiteral("-") : QStringLiteral("+")) + x.fields[i];
-        keys << Statement::quoteName(x.fields[i]) + (desc ? QStringLiteral(" DESC") : QString());
-    }
+    QStringList parts;
+    for (qsizetype i = 0; i < x.fields.size(); ++i)
+        parts << (x.descending.value(i, false) ? QStringLiteral("-") : QStringLiteral("+")) + x.fields[i];
     const QString item = indexItem(x.name);
     Statement::run(m_db,
                    QStringLiteral("INSERT INTO MSysKxProperties (ObjectId, Item, Name, Type, Value, Builtin, Seq)"
@@ -608,6 +614,14 @@ void JetFile::writeIndex(qint64 id, const QString& tableName, const IndexDef& x)
     putBuiltin(id, item, QStringLiteral("IgnoreNulls"), 1, x.ignoreNulls ? -1 : 0);
     putBuiltin(id, item, QStringLiteral("Foreign"), 1, x.foreign ? -1 : 0);
     putBuiltin(id, item, QStringLiteral("Clustered"), 1, x.clustered ? -1 : 0);
+    createSqliteIndex(id, tableName, x);
+}
+
+void JetFile::createSqliteIndex(qint64 id, const QString& tableName, const IndexDef& x)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < x.fields.size(); ++i)
+        keys << Statement::quoteName(x.fields[i]) + (x.descending.value(i, false) ? QStringLiteral(" DESC") : QString());
     Statement::run(m_db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                              .arg((x.unique || x.primary) ? QStringLiteral("UNIQUE ") : QString(),
                                   Statement::quoteName(QString::number(id) + QLatin1Char('|') + x.name),

@@ -40,6 +40,8 @@ struct FieldDef {
     QString defaultValue;
     QString validationRule;
     QString validationText;
+    int precision = 18;  // a decimal field's (type 20) digits and decimals
+    int scale = 0;
 };
 
 struct IndexDef {
@@ -166,6 +168,21 @@ public:
     // A new index of a stored table: 3367 for a taken name, 3265 for an
     // unknown field, 3022 when the rows break its uniqueness.
     void appendIndex(const QString& table, const IndexDef& index);
+    // Changes a stored field of a local table: its name (3010 taken, 3125
+    // bad name; the column, its properties, the indexes and relations on it
+    // follow), Required, AllowZeroLength, DefaultValue, ValidationRule,
+    // ValidationText, and a decimal field's Precision (1 to 28) and Scale (0
+    // to Precision: 3259 otherwise). Its type, size and attributes stay as
+    // stored (3219 for a change). 3265 for an unknown table or field.
+    void alterField(const QString& table, const QString& field, const FieldDef& changed);
+    // Renames a stored index (3367 taken, 3125 bad name, 3265 unknown).
+    void renameIndex(const QString& table, const QString& index, const QString& newName);
+    // The flags a program may change on a stored table: hidden (1), and a
+    // link's exclusive (0x10000) and saved-password (0x20000) marks; its
+    // other bits stay as stored.
+    void setTableAttributes(const QString& table, int attributes);
+    // The validation rule and text of a stored table.
+    void setTableValidation(const QString& table, const QString& rule, const QString& text);
 
     // Catalogue ids and stamps. objectId throws 3265 for an unknown name.
     qint64 objectId(const QString& name) const;
@@ -274,6 +291,7 @@ private:
     qint64 containerId(const QString& name) const;
     void checkIndex(const IndexDef& index, const QList<FieldDef>& fields) const;
     void writeIndex(qint64 tableId, const QString& table, const IndexDef& index);
+    void createSqliteIndex(qint64 tableId, const QString& table, const IndexDef& index);
 
     sqlite3* m_db;
     QString m_path;
