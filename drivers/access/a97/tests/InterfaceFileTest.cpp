@@ -51,6 +51,10 @@ TEST_F(InterfaceFile, LoadsSystemDefinedBindsTheDriverAndEqualsItsRows)
             found[com::getProperty(c.get(), u"Name"_s).bstrVal()].append(com::getProperty(p.get(), u"Name"_s).bstrVal());
         }
     }
+    // The interface lists a class's properties by name, the rows file in
+    // the order of the wrapper's table.
+    for (auto& [cls, names] : kept) names.sort(Qt::CaseInsensitive);
+    for (auto& [cls, names] : found) names.sort(Qt::CaseInsensitive);
     EXPECT_EQ(found, kept);
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));
     ASSERT_TRUE(driver);

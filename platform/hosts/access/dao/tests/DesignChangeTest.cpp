@@ -2,8 +2,9 @@
 // index's name, the table's validation and flags, a decimal field's
 // precision; and the index a relation keeps on its foreign table.
 #include "DaoFixture.h"
-#include "DatabaseDump.h"
 #include "DaoDatabase.h"
+
+#include "AccessDump.h"
 
 using namespace com;
 using namespace Qt::StringLiterals;
@@ -53,7 +54,7 @@ protected:
 TEST_P(DesignChangeTest, AStoredFieldTakesANameAndSettingsAndItsIndexesAndRelationsFollow)
 {
     auto db = create();
-    const QStringList before = dao::test::dump(db.get());
+    const QStringList before = acc::dump::dumpPath(path(u"Design.mdb"_s));
     auto orders = db->GetTableDefs()->Item(Variant(u"Orders"_s));
     auto field = orders->GetFields()->Item(Variant(u"CustomerID"_s));
     field->SetName(u"ClientID"_s);
@@ -64,7 +65,7 @@ TEST_P(DesignChangeTest, AStoredFieldTakesANameAndSettingsAndItsIndexesAndRelati
     auto stored = db->GetTableDefs()->Item(Variant(u"Orders"_s))->GetFields()->Item(Variant(u"ClientID"_s));
     EXPECT_TRUE(stored->Required());
     EXPECT_EQ(stored->ValidationRule(), u">= 0"_s);
-    EXPECT_EQ(dao::test::text(stored->DefaultValue()), u"0"_s);
+    EXPECT_EQ(stored->DefaultValue().bstrVal(), u"0"_s);
     EXPECT_EQ(orders->GetIndexes()->Item(Variant(u"ByCustomer"_s))->GetFields()->Item(Variant::i4(0))->Name(),
               u"ClientID"_s);
     EXPECT_EQ(db->GetRelations()->Item(Variant(u"CustomersOrders"_s))->GetFields()->Item(Variant::i4(0))->ForeignName(),
@@ -79,7 +80,7 @@ TEST_P(DesignChangeTest, AStoredFieldTakesANameAndSettingsAndItsIndexesAndRelati
     field->SetDefaultValue(Variant(QString()));
     field->SetValidationRule(QString());
     field->SetValidationText(QString());
-    EXPECT_EQ(dao::test::dump(db.get()), before);
+    EXPECT_EQ(acc::dump::dumpPath(path(u"Design.mdb"_s)), before);
 }
 
 TEST_P(DesignChangeTest, AStoredIndexAndTableTakeANewNameValidationAndFlags)
