@@ -293,11 +293,11 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Procedures()
 {
     return m_guard.run([&] {
         return zkhandler::guard(facts().className, u"Procedures", [&] {
-            // The procedures of the object's code module are not read yet:
-            // every form and report answers an empty collection.
+            // Those of the object's code module; none without one.
             if (!m_procedures) {
-                const auto procedures = com::make<FormProcedures>();
-                m_procedures = com::ComPtr<_FormProcedures>(static_cast<_FormProcedures*>(procedures.get()));
+                const auto procedures = com::make<kxac90::Procedures>();
+                m_procedures = com::ComPtr<_Procedures>(static_cast<_Procedures*>(procedures.get()));
+                if (m_module) KX_CALL(m_procedures->Initialize(m_module.get()));
             }
             return com::ComPtr<com::IDispatch>(m_procedures.get());
         });

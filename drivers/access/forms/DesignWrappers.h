@@ -34,6 +34,8 @@
 #include "FormRows.h"
 #include "SubObjects.h"
 
+#include "../data/Procedures.h"
+
 #include <driverapi/DriverInterfaces.h>
 
 #include <com/DispatchObject.h>
@@ -131,7 +133,7 @@ private:
     QString m_name;
     com::ComPtr<com::IDispatch> m_host;
     com::ComPtr<com::IDispatch> m_module;
-    com::ComPtr<_FormProcedures> m_procedures;
+    com::ComPtr<_Procedures> m_procedures;
     com::ComPtr<_GroupLevels> m_groupLevels;
     com::ComPtr<_Sections> m_sections;
     com::ComPtr<_Controls> m_controls;

@@ -17,7 +17,6 @@ struct FormIds {
     ClassIds form, report, dataAccessPage;
     ClassIds sections, section, groupLevels, groupLevel;
     ClassIds controls, control, formatConditions, formatCondition;
-    ClassIds procedures;  // the stand-in collection while no code-module procedures exist
 };
 
 inline constexpr FormIds kIds{
@@ -32,7 +31,6 @@ inline constexpr FormIds kIds{
     {u"{13945669-D296-456B-866A-59D56EA2927A}", u"{B03CF16A-14CC-4A6E-9ED2-895EBA6A73D9}"},
     {u"{1CC3A56A-5D67-4062-9106-C19F1DA51826}", u"{1F2BE3FB-6570-499A-8AC0-C9924173E105}"},
     {u"{99BFA915-E27C-4EA4-BEC6-D78C9B95CE1F}", u"{9178C648-6034-4B8A-A14B-662E42FBD148}"},
-    {u"{CBBCBA95-082B-4925-BEE4-85055BAAC52C}", u"{94476D53-E645-4B26-9E54-B2BB689D5BAC}"},
 };
 
 // The host version whose properties this build offers: rows with a later

@@ -53,7 +53,6 @@ QStringList formInterfaceRows()
     addClass(out, u"GroupLevels"_s, GroupLevels::dispatchTable());
     addClass(out, u"Controls"_s, Controls::dispatchTable());
     if constexpr (kHasPages) addClass(out, u"FormatConditions"_s, FormatConditions::dispatchTable());
-    addClass(out, u"FormProcedures"_s, FormProcedures::dispatchTable());
     return out;
 }
 

@@ -821,31 +821,6 @@ com::ComPtr<_Control> Controls::NewEnum()
     return m_guard.run([&] { return zkhandler::guard(u"Controls", u"NewEnum", [&] { return com::ComPtr<_Control>(); }); });
 }
 
-// FormProcedures -----------------------------------------------------------
-
-const com::IID& _FormProcedures::iid()
-{
-    static const com::IID id = driverkit::guidOf(kIds.procedures.iid);
-    return id;
-}
-const com::CLSID& FormProcedures::classId()
-{
-    static const com::CLSID id = driverkit::guidOf(kIds.procedures.clsid);
-    return id;
-}
-
-const com::InterfaceDescription& FormProcedures::dispatchTable()
-{
-    static const auto t = com::InterfaceTable<_FormProcedures>(u"_FormProcedures"_s)
-                              .library(&typeLibrary)
-                              .method(u"TearDown"_s, kMethodId, &_FormProcedures::TearDown)
-                              .propget(u"Count"_s, kPropertyId, &_FormProcedures::Count)
-                              .method(u"Item"_s, 0, &_FormProcedures::Item, {u"Index"_s})
-                              .method(u"NewEnum"_s, com::DISPID_NEWENUM, &_FormProcedures::NewEnum)
-                              .flags(com::FUNCFLAG_FRESTRICTED | com::FUNCFLAG_FHIDDEN);
-    return t;
-}
-
 void addSubObjectTypes(driverkit::LibraryBuilder& b)
 {
     b.dualClass(Section::dispatchTable(), u"Section"_s, Section::classId(), false);
@@ -858,7 +833,6 @@ void addSubObjectTypes(driverkit::LibraryBuilder& b)
     }
     b.dualClass(Control::dispatchTable(), u"Control"_s, Control::classId(), false);
     b.dualClass(Controls::dispatchTable(), u"Controls"_s, Controls::classId(), false);
-    b.dualClass(FormProcedures::dispatchTable(), u"FormProcedures"_s, FormProcedures::classId(), false);
 }
 
 }  // namespace kxac90::forms

@@ -1,8 +1,7 @@
 #pragma once
 // The sub-objects of a form or report, each over its host object in the
 // Access instance: Sections and Section, GroupLevels and GroupLevel,
-// Controls and Control, FormatConditions and FormatCondition, and the
-// empty code-module procedures of a form or report without a module.
+// Controls and Control, FormatConditions and FormatCondition.
 //
 // The keyed collections (Sections, GroupLevels, Controls) keep their items
 // in a support-library Collection under a case-blind text key (the section's
@@ -114,18 +113,6 @@ struct _Controls : com::IDispatch {
     virtual int32_t Count() = 0;
     virtual com::ComPtr<_Control> Item(const com::Variant& Index) = 0;
     virtual com::ComPtr<_Control> NewEnum() = 0;
-};
-
-// The code-module procedures of a form or report: empty. It answers for a
-// form or report without a module, and for every form and report until the
-// procedures of a code module are read here (Procedures, of the data
-// objects); then the wrappers hand those out instead.
-struct _FormProcedures : com::IDispatch {
-    static const com::IID& iid();
-    virtual void TearDown() = 0;
-    virtual int32_t Count() = 0;
-    virtual com::ComPtr<com::IDispatch> Item(const com::Variant& Index) = 0;
-    virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
 };
 
 // The keyed item store the three keyed collections share.
@@ -283,16 +270,6 @@ public:
 private:
     driverkit::InstanceGuard m_guard;
     KeyedItems m_items;
-};
-
-class FormProcedures : public com::DispatchObject<FormProcedures, _FormProcedures> {
-public:
-    static const com::CLSID& classId();
-    static const com::InterfaceDescription& dispatchTable();
-    void TearDown() override {}
-    int32_t Count() override { return 0; }
-    com::ComPtr<com::IDispatch> Item(const com::Variant&) override { return {}; }
-    com::ComPtr<com::IDispatch> NewEnum() override { return {}; }
 };
 
 // The types of this file added to the library (interfaces and coclasses).

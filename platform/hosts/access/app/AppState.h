@@ -46,6 +46,10 @@ struct AppState {
     std::unique_ptr<jet::JetFile> file;
     QMap<QString, com::Variant> options;  // by lower-case name
     com::ComPtr<com::IDispatch> dbEngine;
+    // The instance's Application as code inside it sees it (not owned: set
+    // and cleared by the Application itself), for the objects whose
+    // Application member answers it.
+    com::IDispatch* application = nullptr;
     // Startup: the form opened in form view at start ("" when none), and
     // whether there is an AutoExec macro (noted, never run).
     QString startupFormShown;

@@ -27,6 +27,11 @@ public:
     ApplicationObject(std::shared_ptr<AppState> state, std::shared_ptr<AppControl> control)
         : m_state(std::move(state)), m_control(std::move(control))
     {
+        m_state->application = this;
+    }
+    ~ApplicationObject() override
+    {
+        if (m_state->application == this) m_state->application = nullptr;
     }
     static const com::InterfaceTable<_Application>& dispatchTable();
 

@@ -213,7 +213,7 @@ protected:
         hostcode::CodeText& code = m_module->code;
         const auto kindArg = [&](size_t i) { return hostcode::ProcKind(intOf(arg(args, i, com::Variant::i4(0)))); };
         if (is(name, u"Name")) return com::Variant(m_module->name);
-        if (is(name, u"Application")) return com::Variant::nothing();
+        if (is(name, u"Application")) return com::Variant(com::ComPtr<com::IDispatch>(m_state->application));
         if (is(name, u"CountOfLines")) return com::Variant::i4(code.countOfLines());
         if (is(name, u"CountOfDeclarationLines")) return com::Variant::i4(code.countOfDeclarationLines());
         if (is(name, u"Lines")) return com::Variant(code.lines(intOf(arg(args, 0)), intOf(arg(args, 1))));

@@ -53,6 +53,7 @@ TEST_P(Modules, ATextFileLoadsByteForByteAndAnswersTheCodeMembers)
     };
     const Case cases[] = {
         {u"m.Name"_s, u"Module1"_s},
+        {u"m.Application.Name"_s, u"Microsoft Access"_s},
         {u"m.CountOfLines"_s, u"11"_s},
         {u"m.CountOfDeclarationLines"_s, u"3"_s},
         {u"m.Lines(3, 1)"_s, u"Private Const Greeting = \"Grüß Gott\""_s},
