@@ -610,4 +610,311 @@ TEST(PageText, AReplacedFileIsWholeAndASymlinkIsWrittenThrough)
     EXPECT_NE(numberOf([&] { forms::replaceFile(dir.filePath(u"none/page.htm"_s), "x"); }), 0);
 }
 
+// Modules, source control, report sections ---------------------------------
+
+TEST_F(Forms, AFormsModuleIsOpenedWithItAndItsProceduresRead)
+{
+    open();
+    make(u"Form"_s, u"frmCode"_s, [&](com::IDispatch* f, const QString&) {
+        const auto module = obj(com::getProperty(f, u"Module"_s));
+        com::call(module.get(), u"InsertLines"_s, Variant::i4(1), u"Option Explicit\r\nSub Refresh()\r\nEnd Sub"_s);
+    });
+    make(u"Form"_s, u"frmPlain"_s);
+    const auto w = wrapper(u"Form"_s, u"frmCode"_s);
+    io(w)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(openCount(u"Modules"_s), 1);
+    const auto procedures = child(w, u"Procedures"_s);
+    ASSERT_EQ(count(procedures), 2);
+    EXPECT_EQ(vb::CStr(get(item(procedures, Variant::i4(1)), u"Name"_s)), u"Refresh"_s);
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(openCount(u"Modules"_s), 0);
+    // A module the user has open: read as it is and left open, refused for update.
+    com::call(doCmd().get(), u"OpenModule"_s, u"Form_frmCode"_s);
+    io(w)->SetMode(kxdrv::kxModeRead);
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(openCount(u"Modules"_s), 1);
+    // (The stand-in opens a form's module with its form, whose refusal
+    // comes first.)
+    const int forms = openCount(u"Forms"_s);
+    EXPECT_EQ(numberOf([&] { io(w)->SetMode(kxdrv::kxModeUpdate); }), -32767);
+    EXPECT_EQ(openCount(u"Modules"_s), 1);
+    EXPECT_EQ(openCount(u"Forms"_s), forms);
+    io(w)->Dispose();
+    // Without a module: no procedures, no module opened.
+    const auto plain = wrapper(u"Form"_s, u"frmPlain"_s);
+    io(plain)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(count(child(plain, u"Procedures"_s)), 0);
+    io(plain)->SetMode(kxdrv::kxModeIdle);
+    io(plain)->Dispose();
+    // Idle: the sub-objects are empty.
+    const auto idle = wrapper(u"Form"_s, u"frmCode"_s);
+    EXPECT_EQ(count(child(idle, u"Controls"_s)), 0);
+    EXPECT_EQ(count(child(idle, u"Procedures"_s)), 0);
+    EXPECT_EQ(count(child(idle, u"Sections"_s)), 0);
+    io(idle)->Dispose();
+}
+
+TEST_F(Forms, UnderSourceControlEveryFormReads4107WhileOneOpensAndGetsItsStatusBack)
+{
+    const QString file = database(u"Scc.mdb"_s, [](com::IDispatch* db) {
+        const auto prop = obj(com::call(db, u"CreateProperty"_s, u"SccPath"_s, 10, u"$/Orders"_s));
+        com::call(obj(com::getProperty(db, u"Properties"_s)).get(), u"Append"_s, Variant(prop.get()));
+    });
+    open(file);
+    ASSERT_TRUE(p->IsUnderScc());
+    make(u"Form"_s, u"frmIn"_s);
+    make(u"Form"_s, u"frmOut"_s);
+    make(u"Form"_s, u"frmMine"_s);
+    const auto db = obj(com::call(app.get(), u"CurrentDb"_s));
+    const auto document = [&](const QString& name) {
+        const auto container = obj(com::getProperty(obj(com::getProperty(db.get(), u"Containers"_s)).get(), u"Item"_s, u"Forms"_s));
+        return obj(com::getProperty(obj(com::getProperty(container.get(), u"Documents"_s)).get(), u"Item"_s, name));
+    };
+    const auto setStatus = [&](const QString& name, int status) {
+        const auto d = document(name);
+        const auto prop = obj(com::call(d.get(), u"CreateProperty"_s, u"SccStatus"_s, 4, Variant::i4(status)));
+        com::call(obj(com::getProperty(d.get(), u"Properties"_s)).get(), u"Append"_s, Variant(prop.get()));
+    };
+    const auto statuses = [&] {
+        QList<int> out;
+        for (const QString& n : {u"frmIn"_s, u"frmOut"_s, u"frmMine"_s})
+            out << vb::CLng(com::getProperty(obj(com::getProperty(obj(com::getProperty(document(n).get(), u"Properties"_s)).get(),
+                                                                  u"Item"_s, u"SccStatus"_s)).get(), u"Value"_s));
+        return out;
+    };
+    setStatus(u"frmIn"_s, 4107);
+    setStatus(u"frmOut"_s, 1);  // not checked out: Access would open it read-only
+    setStatus(u"frmMine"_s, 3);
+    const QList<int> before = statuses();
+    // Opened while every form reads 4107, the form is writable and saved.
+    const auto w = wrapper(u"Form"_s, u"frmOut"_s);
+    io(w)->SetMode(kxdrv::kxModeUpdate);
+    EXPECT_EQ(statuses(), before);
+    com::putProperty(w.get(), u"Caption"_s, u"Out"_s);
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(statuses(), before);
+    io(w)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(vb::CStr(get(w, u"Caption"_s)), u"Out"_s);
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    io(w)->Dispose();
+    // A refused request changes no status.
+    com::call(doCmd().get(), u"OpenForm"_s, u"frmIn"_s, Variant::i4(1));
+    const auto in = wrapper(u"Form"_s, u"frmIn"_s);
+    EXPECT_EQ(numberOf([&] { io(in)->SetMode(kxdrv::kxModeUpdate); }), -32767);
+    EXPECT_EQ(statuses(), before);
+    io(in)->Dispose();
+}
+
+TEST_F(Forms, AReportsSectionsAreTriedPastTheMissingNumbers)
+{
+    open();
+    ui::Printer::Scoped one{QList<ui::PrinterDevice>{ui::Printer::pdfFile()}};
+    make(u"Report"_s, u"rptGaps"_s, [&](com::IDispatch*, const QString& name) {
+        com::call(app.get(), u"RunCommand"_s, Variant::i4(37));  // report header and footer: 1, 2
+        com::call(app.get(), u"RunCommand"_s, Variant::i4(35));  // page header and footer off: 3, 4
+        com::call(app.get(), u"CreateGroupLevel"_s, name, u"City"_s, true, false);  // 5
+    });
+    make(u"Report"_s, u"rptTen"_s, [&](com::IDispatch*, const QString& name) {
+        for (int i = 0; i < 10; ++i) com::call(app.get(), u"CreateGroupLevel"_s, name, u"F"_s + QString::number(i), false, false);
+    });
+    const auto w = wrapper(u"Report"_s, u"rptGaps"_s);
+    io(w)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(count(child(w, u"Sections"_s)), 4);
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    io(w)->Dispose();
+    const auto ten = wrapper(u"Report"_s, u"rptTen"_s);
+    io(ten)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(count(child(ten, u"GroupLevels"_s)), 10);
+    EXPECT_EQ(vb::CStr(get(item(child(ten, u"GroupLevels"_s), u"9"_s), u"ControlSource"_s)), u"F9"_s);
+    io(ten)->SetMode(kxdrv::kxModeIdle);
+    // A report the user has open in design is read as it is and refused for update.
+    com::call(doCmd().get(), u"OpenReport"_s, u"rptTen"_s, Variant::i4(1));
+    io(ten)->SetMode(kxdrv::kxModeRead);
+    io(ten)->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(openCount(u"Reports"_s), 1);
+    QString text;
+    EXPECT_EQ(numberOf([&] { io(ten)->SetMode(kxdrv::kxModeUpdate); }, &text), -32767);
+    EXPECT_EQ(text, u"Couldn't save changes safely because the report was already open."_s);
+    // Also an open report needs a printer.
+    {
+        ui::Printer::Scoped none{QList<ui::PrinterDevice>{}};
+        EXPECT_EQ(numberOf([&] { io(ten)->SetMode(kxdrv::kxModeRead); }), -32767);
+    }
+    io(ten)->Dispose();
+}
+
+// Data access pages ---------------------------------------------------------
+
+TEST_F(Forms, APagesHtmlIsItsFileReadAndWrittenWhole)
+{
+    open();
+    const QString page = path(u"Orders.htm"_s);
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<HTML>\r\n<BODY>Customer</BODY>\r\n</HTML>\r\n");
+    }
+    const auto made = obj(com::call(app.get(), u"CreateDataAccessPage"_s, page, false));
+    const QString name = vb::CStr(com::getProperty(made.get(), u"Name"_s));
+    com::call(doCmd().get(), u"Close"_s, Variant::i4(6), name, Variant::i4(1));
+    const auto w = wrapper(u"DataAccessPage"_s, name);
+    ASSERT_TRUE(w);
+    const auto o = io(w);
+    const auto* wrapperObject = static_cast<forms::DataAccessPage*>(static_cast<forms::_DataAccessPage*>(w.get()));
+    QString text;
+    EXPECT_EQ(numberOf([&] { o->SetMode(kxdrv::ModeConstants(3)); }, &text), -32753);
+    EXPECT_EQ(wrapperObject->mode(), 0);
+    // Read never opens the page.
+    o->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(openCount(u"DataAccessPages"_s), 0);
+    EXPECT_EQ(vb::CStr(get(w, u"HTML"_s)), u"<HTML>\r\n<BODY>Customer</BODY>\r\n</HTML>"_s);
+    o->SetMode(kxdrv::kxModeIdle);
+    o->SetMode(kxdrv::kxModeUpdate);
+    com::putProperty(w.get(), u"HTML"_s, u"<HTML>\r\n<BODY>Client</BODY>\r\n</HTML>"_s);
+    EXPECT_EQ(wrapperObject->mode(), 2);
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("<HTML>\r\n<BODY>Client</BODY>\r\n</HTML>\r\n"));
+    written.close();
+    // A text the page's code page cannot hold is refused; the page stays.
+    EXPECT_EQ(numberOf([&] { com::putProperty(w.get(), u"HTML"_s, u"\u4e2d\u6587"_s); }), 5);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("<HTML>\r\n<BODY>Client</BODY>\r\n</HTML>\r\n"));
+    written.close();
+    o->SetMode(kxdrv::kxModeIdle);
+    // An open page is refused for update, the mode kept.
+    com::call(doCmd().get(), u"OpenDataAccessPage"_s, name, Variant::i4(1));
+    EXPECT_EQ(numberOf([&] { o->SetMode(kxdrv::kxModeUpdate); }, &text), -32767);
+    EXPECT_EQ(text, u"Couldn't save changes safely because the data access page was already open."_s);
+    EXPECT_EQ(wrapperObject->mode(), 0);
+    o->Dispose();
+}
+
+// Sub-objects over hosts that misbehave ---------------------------------------
+
+// A late-bound host object of members answered by functions, counting the
+// calls of each.
+class FakeHost : public com::Object, public com::IDispatch {
+public:
+    using Member = std::function<Variant(const std::vector<Variant>&)>;
+    void on(const QString& name, Member m)
+    {
+        m_names.push_back(name);
+        m_members.push_back(std::move(m));
+        m_calls.push_back(0);
+    }
+    int calls(const QString& name) const
+    {
+        for (size_t i = 0; i < m_names.size(); ++i)
+            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) return m_calls[i];
+        return 0;
+    }
+    com::HRESULT GetTypeInfoCount(uint32_t* count) override
+    {
+        *count = 0;
+        return com::S_OK;
+    }
+    com::HRESULT GetTypeInfo(uint32_t, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
+    com::HRESULT GetIDsOfNames(const com::IID&, const QString* names, uint32_t, com::LCID, com::DISPID* ids) override
+    {
+        for (size_t i = 0; i < m_names.size(); ++i)
+            if (m_names[i].compare(names[0], Qt::CaseInsensitive) == 0) {
+                ids[0] = com::DISPID(i + 1);
+                return com::S_OK;
+            }
+        return com::DISP_E_UNKNOWNNAME;
+    }
+    com::HRESULT Invoke(com::DISPID id, const com::IID&, com::LCID, uint16_t, com::DISPPARAMS* params, com::Variant* result,
+                        com::EXCEPINFO* excepInfo, uint32_t*) override
+    {
+        const size_t i = size_t(id - 1);
+        if (i >= m_members.size()) return com::DISP_E_MEMBERNOTFOUND;
+        std::vector<Variant> args;
+        if (params)
+            for (uint32_t a = params->cArgs; a > 0; --a) args.push_back(params->rgvarg[a - 1].deref());
+        ++m_calls[i];
+        try {
+            const Variant v = m_members[i](args);
+            if (result) *result = v;
+        } catch (const com::Error& e) {
+            return com::reportException(e, excepInfo);
+        }
+        return com::S_OK;
+    }
+
+protected:
+    void* queryInterface(const com::IID& iid) override
+    {
+        if (iid == com::IDispatch::iid()) return static_cast<com::IDispatch*>(this);
+        return Object::queryInterface(iid);
+    }
+
+private:
+    std::vector<QString> m_names;
+    std::vector<Member> m_members;
+    std::vector<int> m_calls;
+};
+
+Ptr dispatchOf(const com::ComPtr<FakeHost>& f) { return Ptr(static_cast<com::IDispatch*>(f.get())); }
+
+TEST(SubObjects, GroupLevelsEndAtTheFirstLevelThatFailsAndTenAreAll)
+{
+    for (const auto& [failing, expected] : std::vector<std::pair<int, int>>{{1, 1}, {-1, 10}}) {
+        std::vector<com::ComPtr<FakeHost>> levels;
+        for (int i = 0; i < 12; ++i) {
+            auto level = com::make<FakeHost>();
+            level->on(u"SortOrder"_s, [](const auto&) { return Variant(false); });
+            levels.push_back(level);
+        }
+        const auto report = com::make<FakeHost>();
+        report->on(u"GroupLevel"_s, [&, failing = failing](const std::vector<Variant>& args) {
+            const int i = vb::CLng(args.at(0));
+            if (i == failing || i >= 12) throw com::vbError(2464);
+            return Variant(dispatchOf(levels[size_t(i)]));
+        });
+        const auto g = com::make<forms::GroupLevels>();
+        g->Initialize(dispatchOf(report).get());
+        EXPECT_EQ(g->Count(), expected) << failing;
+        // Numbers above 9 are never tried; the level after a failing one neither.
+        EXPECT_EQ(report->calls(u"GroupLevel"_s), failing < 0 ? 20 : 2 * 1 + 1) << failing;
+        g->TearDown();
+        g->TearDown();  // harmless
+    }
+}
+
+TEST(SubObjects, AControlsTypeIsReadOnceAndAnUndefinedPropertyCallsNoHost)
+{
+    const auto box = com::make<FakeHost>();
+    box->on(u"ControlType"_s, [](const auto&) { return Variant::i4(109); });
+    box->on(u"Name"_s, [](const auto&) { return Variant(u"txtCity"_s); });
+    box->on(u"Caption"_s, [](const auto&) { return Variant(u"never"_s); });
+    const auto broken = com::make<FakeHost>();
+    broken->on(u"ControlType"_s, [](const auto&) -> Variant { throw com::vbError(2455); });
+    broken->on(u"Name"_s, [](const auto&) { return Variant(u"broken"_s); });
+    const auto hostControls = com::make<FakeHost>();
+    hostControls->on(u"Count"_s, [](const auto&) { return Variant::i4(2); });
+    hostControls->on(u"Item"_s, [&](const std::vector<Variant>& args) {
+        return Variant(vb::CLng(args.at(0)) == 0 ? dispatchOf(box) : dispatchOf(broken));
+    });
+    const auto controls = com::make<forms::Controls>();
+    // The failing type stops the filling; the control before it stays.
+    EXPECT_NE(numberOf([&] { controls->Initialize(dispatchOf(hostControls).get(), 2); }), 0);
+    ASSERT_EQ(controls->Count(), 1);
+    const auto c = controls->Item(Variant(u"TXTCITY"_s));
+    ASSERT_TRUE(c);
+    const Ptr d(static_cast<com::IDispatch*>(c.get()));
+    EXPECT_EQ(vb::CLng(com::getProperty(d.get(), u"ControlType"_s)), 109);
+    QString text;
+    EXPECT_EQ(numberOf([&] { com::getProperty(d.get(), u"Caption"_s); }, &text), -32749);
+    EXPECT_EQ(text, u"Undefined property."_s);
+    EXPECT_EQ(box->calls(u"ControlType"_s), 1);
+    EXPECT_EQ(box->calls(u"Caption"_s), 0);
+    // The let is not tested against the type: the host answers it.
+    EXPECT_EQ(numberOf([&] { com::putProperty(d.get(), u"Caption"_s, u"x"_s); }), 0);
+    EXPECT_EQ(box->calls(u"Caption"_s), 1);
+    controls->TearDown();
+    controls->TearDown();
+    EXPECT_NE(numberOf([&] { controls->Count(); }), 0);
+}
+
 }  // namespace
