@@ -381,15 +381,12 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
     const bool opening = (mode == kxdrv::kxModeRead || mode == kxdrv::kxModeUpdate) && m_mode == kxdrv::kxModeIdle;
     try {
         if (mode == kxdrv::kxModeRead || mode == kxdrv::kxModeUpdate) {
-            // The source-control state is asked first: the project answers
-            // it once, from its own database while that is still open.
-            const bool underScc = vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsUnderScc"_s)));
             KX_CALL(com::call(m_project.get(), u"CloseDatabase"_s));
             if (mode == kxdrv::kxModeUpdate && !vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsLocked"_s))))
                 driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
             const auto app = KX_CALL(accessApp());
             com::ComPtr<com::IDispatch> documents;
-            if (underScc) {
+            if (vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsUnderScc"_s)))) {
                 const auto db = objectOf(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
                 const auto container = itemOf(member(db.get(), u"Containers"_s).get(),
                                               com::Variant(QString::fromUtf16(facts().collection)));

@@ -49,9 +49,6 @@ protected:
         ASSERT_TRUE(app) << loggedDescriptions().join(u'\n').toStdString();
         dispatcher = p->dispatcher();
         ASSERT_TRUE(dispatcher);
-        // As the object library's listing of the forms leaves it.
-        ASSERT_TRUE(p->Database());
-        p->IsUnderScc();
     }
     Ptr startOwn(const QString& file)
     {
@@ -235,6 +232,12 @@ TEST_F(Forms, ReadOpensTheFormHiddenInDesignAndIdleClosesItUnsaved)
     QString text;
     EXPECT_EQ(numberOf([&] { o->SetMode(kxdrv::ModeConstants(3)); }, &text), -32753);
     EXPECT_EQ(text, u"Invalid case selector (3)."_s);
+    // The description lives in the database's catalogue, in every mode.
+    EXPECT_EQ(vb::CStr(get(w, u"Description"_s)), QString());
+    com::putProperty(w.get(), u"Description"_s, u"Customer orders"_s);
+    EXPECT_EQ(vb::CStr(get(w, u"Description"_s)), u"Customer orders"_s);
+    com::putProperty(w.get(), u"Description"_s, QString());
+    EXPECT_EQ(vb::CStr(get(w, u"Description"_s)), QString());
     o->Dispose();
 }
 

@@ -168,8 +168,20 @@ com::ComPtr<com::IDispatch> ApplicationObject<Major>::CurrentDb()
     const com::Variant workspace = com::getProperty(engine.get(), u"Workspaces"_s, com::Variant::i4(0));
     const QString connect =
         m_state->databasePassword.isEmpty() ? QString() : u";pwd="_s + m_state->databasePassword;
-    const com::Variant db = com::call(workspace.dispatchVal(), u"OpenDatabase"_s, m_state->fullName,
-                                            com::Variant(false), com::Variant(false), connect);
+    // Access's own current database is never refused by the connection
+    // control this instance set on its file (a new connection would be).
+    jet::JetFile& file = *m_state->file;
+    const int control = file.connectionControl();
+    if (control == 1) file.setConnectionControl(2);
+    com::Variant db;
+    try {
+        db = com::call(workspace.dispatchVal(), u"OpenDatabase"_s, m_state->fullName, com::Variant(false),
+                       com::Variant(false), connect);
+    } catch (...) {
+        if (control == 1) file.setConnectionControl(1);
+        throw;
+    }
+    if (control == 1) file.setConnectionControl(1);
     return com::ComPtr<com::IDispatch>(db.dispatchVal());
 }
 
