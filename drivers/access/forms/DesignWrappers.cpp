@@ -241,7 +241,7 @@ void DesignWrapper<Kind>::putDescription(const QString& Description)
 }
 
 template <DesignKind Kind>
-com::ComPtr<com::IDispatch> DesignWrapper<Kind>::GroupLevels()
+com::ComPtr<_GroupLevels> DesignWrapper<Kind>::GroupLevels()
 {
     return m_guard.run([&] {
         return zkhandler::guard(facts().className, u"GroupLevels", [&] {
@@ -250,13 +250,13 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::GroupLevels()
                 m_groupLevels = com::ComPtr<_GroupLevels>(static_cast<_GroupLevels*>(levels.get()));
                 KX_CALL(m_groupLevels->Initialize(m_host.get()));
             }
-            return com::ComPtr<com::IDispatch>(m_groupLevels.get());
+            return m_groupLevels;
         });
     });
 }
 
 template <DesignKind Kind>
-com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Sections()
+com::ComPtr<_Sections> DesignWrapper<Kind>::Sections()
 {
     return m_guard.run([&] {
         return zkhandler::guard(facts().className, u"Sections", [&] {
@@ -268,13 +268,13 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Sections()
                 else
                     KX_CALL(m_sections->InitializeForReport(m_host.get()));
             }
-            return com::ComPtr<com::IDispatch>(m_sections.get());
+            return m_sections;
         });
     });
 }
 
 template <DesignKind Kind>
-com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Controls()
+com::ComPtr<_Controls> DesignWrapper<Kind>::Controls()
 {
     return m_guard.run([&] {
         return zkhandler::guard(facts().className, u"Controls", [&] {
@@ -283,13 +283,13 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Controls()
                 m_controls = com::ComPtr<_Controls>(static_cast<_Controls*>(controls.get()));
                 if (m_host) KX_CALL(m_controls->Initialize(member(m_host.get(), u"Controls"_s).get(), facts().objectType));
             }
-            return com::ComPtr<com::IDispatch>(m_controls.get());
+            return m_controls;
         });
     });
 }
 
 template <DesignKind Kind>
-com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Procedures()
+com::ComPtr<_Procedures> DesignWrapper<Kind>::Procedures()
 {
     return m_guard.run([&] {
         return zkhandler::guard(facts().className, u"Procedures", [&] {
@@ -299,7 +299,7 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::Procedures()
                 m_procedures = com::ComPtr<_Procedures>(static_cast<_Procedures*>(procedures.get()));
                 if (m_module) KX_CALL(m_procedures->Initialize(m_module.get()));
             }
-            return com::ComPtr<com::IDispatch>(m_procedures.get());
+            return m_procedures;
         });
     });
 }

@@ -70,10 +70,10 @@ struct _Design : RowMembers {
     virtual void putName(const QString& NewName) = 0;
     virtual QString getDescription() = 0;
     virtual void putDescription(const QString& Description) = 0;
-    virtual com::ComPtr<com::IDispatch> GroupLevels() = 0;
-    virtual com::ComPtr<com::IDispatch> Sections() = 0;
-    virtual com::ComPtr<com::IDispatch> Controls() = 0;
-    virtual com::ComPtr<com::IDispatch> Procedures() = 0;
+    virtual com::ComPtr<_GroupLevels> GroupLevels() = 0;
+    virtual com::ComPtr<_Sections> Sections() = 0;
+    virtual com::ComPtr<_Controls> Controls() = 0;
+    virtual com::ComPtr<_Procedures> Procedures() = 0;
 };
 
 template <DesignKind Kind>
@@ -94,10 +94,10 @@ public:
     void putName(const QString& NewName) override;
     QString getDescription() override;
     void putDescription(const QString& Description) override;
-    com::ComPtr<com::IDispatch> GroupLevels() override;
-    com::ComPtr<com::IDispatch> Sections() override;
-    com::ComPtr<com::IDispatch> Controls() override;
-    com::ComPtr<com::IDispatch> Procedures() override;
+    com::ComPtr<_GroupLevels> GroupLevels() override;
+    com::ComPtr<_Sections> Sections() override;
+    com::ComPtr<_Controls> Controls() override;
+    com::ComPtr<_Procedures> Procedures() override;
     com::Variant getRow(int32_t row) override;
     void putRow(int32_t row, const com::Variant& value) override;
 

@@ -1,6 +1,7 @@
 #include "FormRows.h"
 
 #include "FormFacts.h"
+#include "SubObjects.h"
 
 #include <com/VbText.h>
 
@@ -401,7 +402,10 @@ com::TypeSpec typeSpec(const PropertyRow& row)
     case K::Long: return com::VT_I4;
     case K::Colour: return com::TypeSpec::named(QStringLiteral("OLE_COLOR"), com::VT_I4);
     case K::Enum: return com::TypeSpec::named(QString::fromUtf16(row.enumName), com::VT_I4);
-    case K::Object: return com::VT_DISPATCH;
+    case K::Object:
+        if (row.special == Special::FormatConditions)
+            return com::TypeSpec::ptr(com::TypeSpec::byGuid(_FormatConditions::iid(), com::VT_DISPATCH));
+        return com::VT_DISPATCH;
     }
     return com::VT_VARIANT;
 }

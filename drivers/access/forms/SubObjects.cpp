@@ -237,14 +237,15 @@ int32_t Sections::Count()
     return m_guard.run([&] { return zkhandler::guard(u"Sections", u"Count", [&] { return m_items.count(); }); });
 }
 
-com::ComPtr<com::IDispatch> Sections::Item(const com::Variant& Index)
+com::ComPtr<_Section> Sections::Item(const com::Variant& Index)
 {
-    return m_guard.run([&] { return zkhandler::guard(u"Sections", u"Item", [&] { return m_items.item(Index); }); });
+    return m_guard.run(
+        [&] { return zkhandler::guard(u"Sections", u"Item", [&] { return m_items.item(Index).as<_Section>(); }); });
 }
 
-com::ComPtr<com::IDispatch> Sections::NewEnum()
+com::ComPtr<_Section> Sections::NewEnum()
 {
-    return m_guard.run([&] { return zkhandler::guard(u"Sections", u"NewEnum", [&] { return com::ComPtr<com::IDispatch>(); }); });
+    return m_guard.run([&] { return zkhandler::guard(u"Sections", u"NewEnum", [&] { return com::ComPtr<_Section>(); }); });
 }
 
 // GroupLevel ---------------------------------------------------------------
@@ -401,15 +402,16 @@ int32_t GroupLevels::Count()
     return m_guard.run([&] { return zkhandler::guard(u"GroupLevels", u"Count", [&] { return m_items.count(); }); });
 }
 
-com::ComPtr<com::IDispatch> GroupLevels::Item(const com::Variant& Index)
-{
-    return m_guard.run([&] { return zkhandler::guard(u"GroupLevels", u"Item", [&] { return m_items.item(Index); }); });
-}
-
-com::ComPtr<com::IDispatch> GroupLevels::NewEnum()
+com::ComPtr<_GroupLevel> GroupLevels::Item(const com::Variant& Index)
 {
     return m_guard.run(
-        [&] { return zkhandler::guard(u"GroupLevels", u"NewEnum", [&] { return com::ComPtr<com::IDispatch>(); }); });
+        [&] { return zkhandler::guard(u"GroupLevels", u"Item", [&] { return m_items.item(Index).as<_GroupLevel>(); }); });
+}
+
+com::ComPtr<_GroupLevel> GroupLevels::NewEnum()
+{
+    return m_guard.run(
+        [&] { return zkhandler::guard(u"GroupLevels", u"NewEnum", [&] { return com::ComPtr<_GroupLevel>(); }); });
 }
 
 // FormatCondition ----------------------------------------------------------

@@ -64,8 +64,8 @@ struct _Sections : com::IDispatch {
     virtual void TearDown() = 0;
     virtual void UpdateKey(const QString& OldName, const QString& NewName) = 0;
     virtual int32_t Count() = 0;
-    virtual com::ComPtr<com::IDispatch> Item(const com::Variant& Index) = 0;
-    virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
+    virtual com::ComPtr<_Section> Item(const com::Variant& Index) = 0;
+    virtual com::ComPtr<_Section> NewEnum() = 0;
 };
 
 struct _GroupLevel : RowMembers {
@@ -80,8 +80,8 @@ struct _GroupLevels : com::IDispatch {
     virtual void TearDown() = 0;
     virtual void UpdateKey(const QString& OldName, const QString& NewName) = 0;
     virtual int32_t Count() = 0;
-    virtual com::ComPtr<com::IDispatch> Item(const com::Variant& Index) = 0;
-    virtual com::ComPtr<com::IDispatch> NewEnum() = 0;
+    virtual com::ComPtr<_GroupLevel> Item(const com::Variant& Index) = 0;
+    virtual com::ComPtr<_GroupLevel> NewEnum() = 0;
 };
 
 struct _FormatCondition : RowMembers {
@@ -157,8 +157,8 @@ public:
     void TearDown() override;
     void UpdateKey(const QString& OldName, const QString& NewName) override;
     int32_t Count() override;
-    com::ComPtr<com::IDispatch> Item(const com::Variant& Index) override;
-    com::ComPtr<com::IDispatch> NewEnum() override;
+    com::ComPtr<_Section> Item(const com::Variant& Index) override;
+    com::ComPtr<_Section> NewEnum() override;
 
 private:
     void fill(const char16_t* method, com::IDispatch* host, int last);
@@ -191,8 +191,8 @@ public:
     void TearDown() override;
     void UpdateKey(const QString& OldName, const QString& NewName) override;
     int32_t Count() override;
-    com::ComPtr<com::IDispatch> Item(const com::Variant& Index) override;
-    com::ComPtr<com::IDispatch> NewEnum() override;
+    com::ComPtr<_GroupLevel> Item(const com::Variant& Index) override;
+    com::ComPtr<_GroupLevel> NewEnum() override;
 
 private:
     driverkit::InstanceGuard m_guard;
