@@ -4,6 +4,7 @@
 
 #include "AcTestSupport.h"
 
+#include <Library.h>
 #include <forms/DesignWrappers.h>
 #include <forms/FormRows.h>
 #include <forms/InterfaceRows.h>
@@ -15,6 +16,7 @@
 
 #include <driverapi/DriverInterfaces.h>
 #include <ui/Printer.h>
+#include <com/TypeInfo.h>
 #include <ui/WindowHook.h>
 
 #include <QDir>
@@ -197,6 +199,41 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
     EXPECT_EQ(forms::groupLevelRows().size(), 8u);
     EXPECT_EQ(forms::controlRows().size(), 122u);
     EXPECT_EQ(forms::formatConditionRows().size(), 10u);
+}
+
+// A control's BackStyle names its enumeration in the type information, and
+// the enumeration lists its constants in order.
+TEST(FormRows, BackStyleIsTypedByItsEnumeration)
+{
+    const auto lib = kxac90::typeLibrary();
+    com::ComPtr<com::ITypeInfo> control;
+    ASSERT_EQ(lib->GetTypeInfoOfGuid(forms::_Control::iid(), control.put()), com::S_OK);
+    const com::TYPEATTR* attr = nullptr;
+    control->GetTypeAttr(&attr);
+    std::vector<std::pair<QString, int32_t>> constants;
+    QString enumName;
+    for (uint32_t i = 0; i < attr->cFuncs; ++i) {
+        const com::FUNCDESC* f = nullptr;
+        control->GetFuncDesc(i, &f);
+        QString name;
+        control->GetDocumentation(f->memid, &name, nullptr, nullptr, nullptr);
+        if (name != u"BackStyle"_s || f->invkind != com::INVOKE_PROPERTYGET) continue;
+        ASSERT_EQ(f->elemdescFunc.tdesc.vt, com::VT_USERDEFINED);
+        com::ComPtr<com::ITypeInfo> e;
+        ASSERT_EQ(control->GetRefTypeInfo(f->elemdescFunc.tdesc.hreftype, e.put()), com::S_OK);
+        e->GetDocumentation(com::MEMBERID_NIL, &enumName, nullptr, nullptr, nullptr);
+        const com::TYPEATTR* ea = nullptr;
+        e->GetTypeAttr(&ea);
+        for (uint32_t v = 0; v < ea->cVars; ++v) {
+            const com::VARDESC* var = nullptr;
+            e->GetVarDesc(v, &var);
+            QString constant;
+            e->GetDocumentation(var->memid, &constant, nullptr, nullptr, nullptr);
+            constants.emplace_back(constant, var->lpvarValue->i4Val());
+        }
+    }
+    EXPECT_EQ(enumName, u"BackStyleConstants"_s);
+    EXPECT_EQ(constants, (std::vector<std::pair<QString, int32_t>>{{u"acBackStyleTransparent"_s, 0}, {u"acBackStyleNormal"_s, 1}}));
 }
 
 // Form modes ----------------------------------------------------------------
