@@ -414,9 +414,10 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
             if (m_moduleWasOpen && mode == kxdrv::kxModeUpdate)
                 driverkit::raiseRefusal(u"Couldn't save changes safely because the "_s + word + u"'s module was already open."_s);
             if (Kind == DesignKind::Report && !ui::Printer::defaultPrinter())
-                driverkit::raiseRefusal(u"Couldn't open the report in design view. \r\n"_s
-                                        u" Access 2000 will not permit this report to be inspected"_s
-                                        u" unless a default printer is present on your system."_s);
+                driverkit::raiseRefusal(u"Couldn't open the report in design view. \r\n "_s
+                                        + QString::fromUtf16(kBuild.accessName)
+                                        + u" will not permit this report to be inspected"_s
+                                          u" unless a default printer is present on your system."_s);
             m_hook = installHook();
             m_savedSounds = KX_CALL(Utility::SetMsgBoxSound(QString()));
             const auto doCmd = member(app.get(), u"DoCmd"_s);
