@@ -362,7 +362,16 @@ TEST_F(Forms, ARenameFollowsThroughTheFormAndTheRelationshipsWindowStopsIt)
     EXPECT_EQ(o->Name(), u"frmNew"_s);
     EXPECT_EQ(static_cast<forms::Form*>(static_cast<forms::_Design*>(w.get()))->mode(), 2);
     EXPECT_TRUE(obj(com::getProperty(obj(com::getProperty(app.get(), u"Forms"_s)).get(), u"Item"_s, u"frmNew"_s)));
+    // A name Access refuses: the error is Access's, the form is open for
+    // update again under the name it had, and no hook is left.
+    const auto* form = static_cast<forms::Form*>(static_cast<forms::_Design*>(w.get()));
+    EXPECT_NE(numberOf([&] { com::putProperty(w.get(), u"Name"_s, u"frm[Bad]"_s); }), 0);
+    EXPECT_EQ(o->Name(), u"frmNew"_s);
+    EXPECT_EQ(form->mode(), 2);
+    EXPECT_TRUE(form->hookInstalled());  // the update mode's own
     o->SetMode(kxdrv::kxModeIdle);
+    EXPECT_FALSE(form->hookInstalled());
+    EXPECT_EQ(openCount(u"Forms"_s), 0);
     o->Dispose();
 }
 
