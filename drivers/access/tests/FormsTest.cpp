@@ -351,6 +351,37 @@ TEST_F(Forms, TheProjectOnlyPropertiesAreUndefinedInADatabaseAndPictureNoneClear
     o->Dispose();
 }
 
+TEST_F(Forms, InAnAccessProjectTheProjectOnlyPropertiesAnswer)
+{
+    const QString temporary = database(u"kxtemp.mdb"_s);
+    own = startOwn(temporary);
+    ASSERT_TRUE(own);
+    com::call(own.get(), u"CloseCurrentDatabase"_s);
+    const QString adp = path(u"Orders.adp"_s);
+    com::call(own.get(), u"NewAccessProject"_s, adp, u"PROVIDER=SQLOLEDB.1;DATA SOURCE=(local)"_s);
+    const auto f = obj(com::call(own.get(), u"CreateForm"_s));
+    const QString name = vb::CStr(com::getProperty(f.get(), u"Name"_s));
+    com::putProperty(f.get(), u"ServerFilter"_s, u"Region = 'West'"_s);
+    com::call(obj(com::getProperty(own.get(), u"DoCmd"_s)).get(), u"Close"_s, Variant::i4(2), name, Variant::i4(1));
+    Params pp = params(adp);
+    pp.type = u"Project"_s;
+    p = project(pp);
+    app = p->AccessApp();
+    dispatcher = p->dispatcher();
+    ASSERT_TRUE(dispatcher);
+    const auto w = obj(com::call(dispatcher.get(), u"GetForm"_s, Variant(static_cast<com::IDispatch*>(static_cast<_Project*>(p.get()))),
+                                 Variant::i4(1), name));
+    io(w)->SetMode(kxdrv::kxModeRead);
+    EXPECT_EQ(vb::CStr(get(w, u"ServerFilter"_s)), u"Region = 'West'"_s);
+    for (const auto& r : forms::formRows())
+        EXPECT_EQ(numberOf([&] { get(w, QString::fromUtf16(r.name)); }), 0) << qPrintable(QString::fromUtf16(r.name));
+    io(w)->SetMode(kxdrv::kxModeIdle);
+    // The description is the project item's.
+    com::putProperty(w.get(), u"Description"_s, u"West orders"_s);
+    EXPECT_EQ(vb::CStr(get(w, u"Description"_s)), u"West orders"_s);
+    io(w)->Dispose();
+}
+
 TEST_F(Forms, ARenameFollowsThroughTheFormAndTheRelationshipsWindowStopsIt)
 {
     open();
