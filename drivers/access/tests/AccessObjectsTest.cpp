@@ -48,10 +48,11 @@ TEST_F(AccessObjects, ADatabasesFormsComeFromDaoAndItsCommandBarsFromAccess)
     EXPECT_EQ(p->GetCollection(u"Forms"_s)->EnumObjects(), form + u"\t2\t\t1\t1\t1\t0"_s);
     EXPECT_EQ(p->GetCollection(u"CommandBars"_s)->EnumObjects(), u"OrdersBar\t25\t\t1\t1\t1\t0"_s);
     EXPECT_TRUE(p->AccessAppIsLoaded());
-    // The Dispatcher makes the wrappers inside Access; none is built yet.
-    QString description;
-    EXPECT_EQ(numberOf([&] { p->GetCollection(u"Forms"_s)->GetObject(form); }, &description), -32767);
-    EXPECT_EQ(description, u"Not available."_s);
+    // The Dispatcher makes the wrapper inside Access.
+    const auto wrapper = p->GetCollection(u"Forms"_s)->GetObject(form);
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->Name(), form);
+    wrapper->Dispose();
     p->Deactivate();
     p->TearDown();
 }

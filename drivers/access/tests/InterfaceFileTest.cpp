@@ -48,10 +48,13 @@ TEST_F(InterfaceFile, LoadsSystemDefinedAndEqualsItsRows)
             found[com::getProperty(c.get(), u"Name"_s).bstrVal()].append(com::getProperty(p.get(), u"Name"_s).bstrVal());
         }
     }
-    // The rows follow each interface; the interface lists its properties by name.
-    for (auto& [cls, names] : kept) names.sort(Qt::CaseInsensitive);
-    for (auto& [cls, names] : found) names.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(found, kept);
+    // The interface lists a class's properties in its own order.
+    for (auto& [cls, properties] : kept) {
+        properties.sort();
+        found[cls].sort();
+        EXPECT_EQ(found[cls], properties) << qPrintable(cls);
+    }
+    for (const auto& [cls, properties] : found) EXPECT_TRUE(kept.count(cls)) << qPrintable(cls);
     // The interface's driver is this plug-in's.
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));
     ASSERT_TRUE(driver);

@@ -45,6 +45,10 @@ constexpr int32_t acSysCmdAccessVer = 7;
 // RunCommand's commands: the active query in design view, in SQL view.
 constexpr int32_t acCmdDesignView = 183;
 constexpr int32_t acCmdSQLView = 184;
+// Show or remove the header and footer sections of the object open in design.
+constexpr int32_t acCmdPageHdrFtr = 35;
+constexpr int32_t acCmdFormHdrFtr = 36;
+constexpr int32_t acCmdReportHdrFtr = 37;
 // The object type of data access pages (DoCmd.Close, Rename, OpenDataAccessPage).
 constexpr int32_t acDataAccessPage = 6;
 

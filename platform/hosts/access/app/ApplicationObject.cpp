@@ -458,6 +458,10 @@ template <int Major>
 void ApplicationObject<Major>::RunCommand(int32_t command)
 {
     m_state->check();
+    if (command == acCmdFormHdrFtr || command == acCmdReportHdrFtr || command == acCmdPageHdrFtr) {
+        designer::toggleSections(*m_state, command == acCmdPageHdrFtr ? 3 : 1);
+        return;
+    }
     if (command != acCmdDesignView && command != acCmdSQLView) throw missingMember(u"RunCommand"_s);
     // The active window is the one opened last.
     auto& windows = m_state->dataWindows;

@@ -195,6 +195,11 @@ private:
     int m_control;
 };
 
+com::ComPtr<com::IDispatch> makeControls(const std::shared_ptr<AppState>& state, const std::shared_ptr<OpenDesign>& open,
+                                         int container);
+com::ComPtr<com::IDispatch> makeCustomObject(const std::shared_ptr<AppState>& state,
+                                             const std::shared_ptr<OpenDesign>& open, int id);
+
 class ControlObject : public DynamicObject {
 public:
     ControlObject(std::shared_ptr<AppState> s, std::shared_ptr<OpenDesign> o, int id)
@@ -207,6 +212,10 @@ protected:
     {
         for (const char16_t* n : {u"Name", u"ControlType", u"Parent", u"Section", u"Object", u"FontBold"})
             if (is(name, n)) return true;
+        if (is(name, u"Controls")) {
+            const ControlData* c = m_open->object.controlById(m_id);
+            return c && (c->type == 107 || c->type == 123 || c->type == 124);
+        }
         if (is(name, u"FormatConditions")) return m_state->major == 9;
         return findProperty(u"Control"_s, name, m_state->major, -1);
     }
@@ -235,7 +244,16 @@ protected:
             throw accessError(2135);
         if (is(name, u"ControlType")) return com::Variant::i4(c->type);
         if (is(name, u"Section")) return com::Variant::i4(c->section);
-        if (is(name, u"Object")) return com::Variant::nothing();
+        if (is(name, u"Object")) {
+            if (c->type != 119) return com::Variant::nothing();
+            return com::Variant(makeCustomObject(m_state, m_open, m_id));
+        }
+        if (is(name, u"Controls")) {
+            if (put) throw accessError(2135);
+            auto controls = makeControls(m_state, m_open, m_id);
+            if (args.empty()) return com::Variant(controls);
+            return static_cast<DynamicObject*>(controls.get())->get(u"Item"_s, args);
+        }
         if (is(name, u"Parent")) {
             if (!c->parent.isEmpty())
                 if (ControlData* p = o.control(c->parent)) return com::Variant(makeControlObject(m_state, m_open, p->id));
@@ -264,16 +282,29 @@ private:
     int m_id;
 };
 
+// The controls of an open object, or those inside one container control
+// (an option group, a tab control, a page): `container` is its id, 0 none.
 class ControlsObject : public DynamicObject {
 public:
-    ControlsObject(std::shared_ptr<AppState> s, std::shared_ptr<OpenDesign> o) : DynamicObject(std::move(s)), m_open(std::move(o)) {}
+    ControlsObject(std::shared_ptr<AppState> s, std::shared_ptr<OpenDesign> o, int container = 0)
+        : DynamicObject(std::move(s)), m_open(std::move(o)), m_container(container)
+    {
+    }
 
 protected:
     bool hasMember(const QString& name) override { return is(name, u"Count") || is(name, u"Item") || is(name, u"_NewEnum"); }
     com::Variant member(const QString& name, Call, const std::vector<com::Variant>& args, const com::Variant&) override
     {
         m_open->check();
-        const auto& controls = m_open->object.controls;
+        std::vector<ControlData> controls;
+        if (m_container == 0) {
+            controls = m_open->object.controls;
+        } else {
+            const ControlData* container = m_open->object.controlById(m_container);
+            if (!container) throw accessError(2467);
+            for (const ControlData& c : m_open->object.controls)
+                if (c.parent.compare(container->name, Qt::CaseInsensitive) == 0) controls.push_back(c);
+        }
         if (is(name, u"Count")) return com::Variant::i4(int32_t(controls.size()));
         if (is(name, u"_NewEnum")) {
             std::vector<com::Variant> items;
@@ -294,7 +325,45 @@ protected:
 
 private:
     std::shared_ptr<OpenDesign> m_open;
+    int m_container;
 };
+
+// The object of a custom control: the control's class, as its own object
+// gives it.
+class CustomControlObject : public DynamicObject {
+public:
+    CustomControlObject(std::shared_ptr<AppState> s, std::shared_ptr<OpenDesign> o, int id)
+        : DynamicObject(std::move(s)), m_open(std::move(o)), m_id(id)
+    {
+    }
+
+protected:
+    bool hasMember(const QString& name) override { return is(name, u"Class"); }
+    com::Variant member(const QString&, Call call, const std::vector<com::Variant>&, const com::Variant&) override
+    {
+        m_open->check();
+        ControlData* c = m_open->object.controlById(m_id);
+        if (!c) throw accessError(2467);
+        if (call == Call::Put) throw accessError(2135);
+        return DesignObject::read(c->values, *findProperty(u"Control"_s, u"Class"_s, m_state->major, c->type));
+    }
+
+private:
+    std::shared_ptr<OpenDesign> m_open;
+    int m_id;
+};
+
+com::ComPtr<com::IDispatch> makeControls(const std::shared_ptr<AppState>& state, const std::shared_ptr<OpenDesign>& open,
+                                         int container)
+{
+    return makeDynamic<ControlsObject>(state, open, container);
+}
+
+com::ComPtr<com::IDispatch> makeCustomObject(const std::shared_ptr<AppState>& state,
+                                             const std::shared_ptr<OpenDesign>& open, int id)
+{
+    return makeDynamic<CustomControlObject>(state, open, id);
+}
 
 class FormObject : public DynamicObject {
 public:
@@ -327,8 +396,11 @@ protected:
         }
         if (is(name, u"CurrentView")) return com::Variant::i2(m_open->formView ? 1 : 0);
         if (is(name, u"Visible")) {
-            if (put) return {};
-            return com::Variant(true);
+            if (!put) return com::Variant(m_open->visible);
+            com::Variant b;
+            if (com::FAILED(value.deref().changeType(b, com::VT_BOOL))) throw accessError(2101);
+            designer::show(*m_open, b.boolVal());
+            return {};
         }
         if (is(name, u"Controls")) {
             auto controls = makeDynamic<ControlsObject>(m_state, m_open);

@@ -34,12 +34,12 @@ jet::JetFile& fileOf(AppState& state)
 
 DesignObject::Kind kindEnum(const QString& kind) { return kind == u"Report"_s ? DesignObject::Report : DesignObject::Form; }
 
-uintptr_t makeWindow(AppState& state, const QString& kind, const QString& name)
+uintptr_t makeWindow(AppState& state, const QString& kind, const QString& name, bool visible = true)
 {
     ui::WindowDescription d;
     d.className = kind == u"Report"_s ? u"OReport"_s : u"OForm"_s;
     d.text = name + u" : "_s + kind;
-    d.style = ui::WS_CHILD;
+    d.style = ui::WS_CHILD | (visible ? ui::WS_VISIBLE : 0);
     d.parent = ui::HWND(state.mdiClient);
     // WM_CLOSE closes a form shown in form view (the startup form among
     // them): it holds no design changes. An object open in design is closed
@@ -97,7 +97,7 @@ std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind,
     return nullptr;
 }
 
-std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView)
+std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView, bool hidden)
 {
     if (auto o = findOpen(state, kind, name)) {
         o->formView = formView && kind == u"Form"_s;
@@ -111,9 +111,34 @@ std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QSt
                                                          : DesignObject::fromText(text, *stored, state.major));
     o->formView = formView && kind == u"Form"_s;
     o->readOnly = !o->formView && sourcecontrol::opensReadOnly(state, kind, *stored);
-    o->window = makeWindow(state, kind, *stored);
+    o->visible = !hidden;
+    o->window = makeWindow(state, kind, *stored, o->visible);
     state.openDesigns.push_back(o);
     return o;
+}
+
+void show(OpenDesign& open, bool visible)
+{
+    open.visible = visible;
+    if (open.window) ui::ShowWindow(ui::HWND(open.window), visible ? ui::SW_SHOW : ui::SW_HIDE);
+}
+
+void toggleSections(AppState& state, int first)
+{
+    if (state.openDesigns.empty()) throw accessError(2046, u"RunCommand"_s);
+    OpenDesign& open = *state.openDesigns.back();
+    open.check();
+    if (open.formView) throw accessError(2046, u"RunCommand"_s);
+    open.checkWritable();
+    DesignObject& o = open.object;
+    if (o.sections.count(first) && o.sections.count(first + 1)) {
+        std::erase_if(o.controls, [&](const ControlData& c) { return c.section == first || c.section == first + 1; });
+        o.sections.erase(first);
+        o.sections.erase(first + 1);
+    } else {
+        o.sections[first];
+        o.sections[first + 1];
+    }
 }
 
 std::shared_ptr<OpenDesign> create(AppState& state, const QString& kind)

@@ -30,6 +30,7 @@ struct OpenDesign {
     bool formView = false;  // a form open in form view: design properties are read-only
     bool closed = false;    // closed since: its objects raise 2467
     bool readOnly = false;  // under source control and not checked out: never saved
+    bool visible = true;    // its window is shown (OpenForm's window mode 1, a report's Visible False: hidden)
     uintptr_t window = 0;
     QString kindName() const { return object.kindName(); }
     // 2467 once closed.
@@ -44,7 +45,16 @@ namespace designer {
 QString kindOfType(int objectType);
 
 std::shared_ptr<OpenDesign> findOpen(const AppState& state, const QString& kind, const QString& name);
-std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView);
+// `hidden`: the window is made without WS_VISIBLE (an object already open
+// keeps its window as it is).
+std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QString& name, bool formView,
+                                 bool hidden = false);
+// Shows or hides the object's window (a report's Visible).
+void show(OpenDesign& open, bool visible);
+// The header and footer sections `first` and `first` + 1 (1 and 2 the
+// form's or report's, 3 and 4 the page's) of the object open last: added
+// when it lacks them, else removed with the controls they hold.
+void toggleSections(AppState& state, int first);
 // A new object named "Form1"/"Report1" (the first free, case-blind), open in design.
 std::shared_ptr<OpenDesign> create(AppState& state, const QString& kind);
 // `save`: 1 save, 2 do not save, 0 ask (through the modal broker).

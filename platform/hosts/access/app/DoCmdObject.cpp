@@ -48,7 +48,8 @@ protected:
         if (is(name, u"OpenForm")) {
             const int view = intArg(arg(args, 1), 0);
             if (view != 0 && view != 1) throw missingMember(u"OpenForm"_s);  // other views are not offered
-            designer::open(s, u"Form"_s, textArg(arg(args, 0)), view == 0);
+            // Window mode 1 (acHidden) opens it without showing its window.
+            designer::open(s, u"Form"_s, textArg(arg(args, 0)), view == 0, intArg(arg(args, 5), 0) == 1);
         } else if (is(name, u"OpenReport")) {
             designer::open(s, u"Report"_s, textArg(arg(args, 0)), false);
         } else if (is(name, u"OpenModule")) {

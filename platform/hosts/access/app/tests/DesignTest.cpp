@@ -273,4 +273,45 @@ TEST(DesignText, ABrokenTextIsRefusedWhole)
     }
 }
 
+// What the driver's form and report wrappers rely on: header and footer
+// sections toggled on the object open last, a form opened hidden, a
+// report's own visibility, the controls inside a container and a custom
+// control's object.
+TEST_P(Design, SectionsWindowsContainersAndCustomControls)
+{
+    for (const QString& line :
+         {u"Set f = Application.CreateForm()"_s, u"Application.RunCommand 36"_s, u"Application.RunCommand 35"_s,
+          u"Set g = Application.CreateControl(f.Name, 107)"_s, u"Set o = Application.CreateControl(f.Name, 105, 0, g.Name)"_s,
+          u"Set t = Application.CreateControl(f.Name, 123)"_s,
+          u"Set b = Application.CreateControl(f.Name, 104, 0, f.Controls(t.Name).Controls(0).Name)"_s,
+          u"Set ocx = Application.CreateControl(f.Name, 119)"_s, u"ocx.Class = \"MSCAL.Calendar.7\""_s,
+          u"Set h = Application.CreateControl(f.Name, 109, 1)"_s})
+        ASSERT_EQ(error(line), 0) << line.toStdString();
+    for (int n = 0; n <= 4; ++n) EXPECT_EQ(error(u"x = f.Section(%1).Name"_s.arg(n)), 0) << n;
+    EXPECT_EQ(eval(u"g.Controls.Count"_s), u"1"_s);
+    EXPECT_EQ(eval(u"o.Parent.Controls(0).Name"_s), eval(u"o.Name"_s));
+    EXPECT_EQ(eval(u"t.Controls.Count"_s), u"2"_s);  // its two pages
+    EXPECT_EQ(eval(u"b.Parent.Controls.Count"_s), u"1"_s);  // the page holds the button
+    EXPECT_EQ(eval(u"ocx.Object.Class"_s), u"MSCAL.Calendar.7"_s);
+    EXPECT_EQ(error(u"Set y = h.Controls"_s), 438);
+    // Toggled off, the header and footer go with their controls.
+    run(u"Application.RunCommand 36"_s);
+    EXPECT_EQ(error(u"x = f.Section(1).Name"_s), 2462);
+    EXPECT_EQ(error(u"x = h.Name"_s), 2467);
+    run(u"Application.DoCmd.Close 2, f.Name, 1\n"
+        u"Application.DoCmd.OpenForm \"Form1\", 1, , , , 1\n"
+        u"Set r = Application.CreateReport()"_s);
+    const auto visible = [&](const QString& cls) {
+        for (ui::HWND w = ui::GetWindow(ui::HWND(state->mdiClient), ui::GW_CHILD); w; w = ui::GetWindow(w, ui::GW_HWNDNEXT))
+            if (ui::GetClassName(w) == cls) return (uint32_t(ui::GetWindowLong(w, ui::GWL_STYLE)) & ui::WS_VISIBLE) != 0;
+        return false;
+    };
+    EXPECT_FALSE(visible(u"OForm"_s));
+    EXPECT_TRUE(visible(u"OReport"_s));
+    EXPECT_EQ(eval(u"r.Visible"_s), u"True"_s);
+    run(u"r.Visible = False"_s);
+    EXPECT_EQ(eval(u"r.Visible"_s), u"False"_s);
+    EXPECT_FALSE(visible(u"OReport"_s));
+}
+
 }  // namespace
