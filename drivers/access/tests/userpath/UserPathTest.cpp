@@ -255,14 +255,8 @@ protected:
         searches.push_back(s);
         return s;
     }
-    // The problems of the path: the tables, whose objects another part of
-    // the driver makes, are searched too, and not counted here.
-    static QStringList problems()
-    {
-        QStringList out = descriptions();
-        out.removeIf([](const QString& d) { return d.contains(u"Sales.Tables("_s); });
-        return out;
-    }
+    // The problems logged on the path.
+    static QStringList problems() { return descriptions(); }
     // The user's five message-box sounds.
     static QStringList sounds()
     {
@@ -326,7 +320,8 @@ TEST_F(FormsUserPath, FindReplaceAndUndoInFormsReportsAndAPage)
     EXPECT_EQ(formHits, (QStringList{u"Sales.Forms(\"frmCustomer\").Controls(\"subOrders\").SourceObject"_s, form + u".Name"_s}));
 
     // The manifest of "Customer": captions, sources, control, section and
-    // form names, a condition, group levels and the page (its name too).
+    // form names, a condition, group levels, the page (its name too) and the
+    // names of the tables and fields.
     const QStringList customerHits = hits(search(u"Find customer"_s, u"Customer"_s, QString())->GetReferences().get());
     const QString combo = form + u".Controls(\"cboCustomer\")"_s;
     const QString report = u"Sales.Reports(\"rptOrders\")"_s;
@@ -339,7 +334,10 @@ TEST_F(FormsUserPath, FindReplaceAndUndoInFormsReportsAndAPage)
         form + u".Controls(\"txtCustomerName\").Name"_s, form + u".RecordSource"_s,
         form + u".Sections(\"CustomerHeader\").Name"_s, report + u".Controls(\"lblTitle\").Caption"_s,
         report + u".GroupLevels(\"0\").ControlSource"_s, report + u".GroupLevels(\"1\").ControlSource"_s,
-        report + u".RecordSource"_s};
+        report + u".RecordSource"_s,
+        // The tables are searched with them.
+        u"Sales.Tables(\"Customers\").Fields(\"CustomerID\").Name"_s, u"Sales.Tables(\"Customers\").Name"_s,
+        u"Sales.Tables(\"Orders\").Fields(\"CustomerID\").Name"_s};
     EXPECT_EQ(customerHits, manifest);
     EXPECT_TRUE(problems().isEmpty()) << qPrintable(problems().join(u"\n"_s));
 
