@@ -13,12 +13,13 @@
 //   (1) the first search for the text over both projects (Access started
 //       for the forms, every object read);
 //   (2) the same search again: tables, queries and relationships carry
-//       version stamps, so their values come from the caches; forms are
-//       read again;
+//       version stamps, so their values come from the caches; forms carry
+//       their documents' stamps and come from the caches too, unless the
+//       stamps changed;
 //   (3) the best of three runs of `sqlite3 <file> .dump` over the files;
 // each in processor time too, the ratios (1)/(3) and (2)/(3), and the peak
 // resident memory. It exits 1 unless (2) reads no value of a table, query
-// or relationship again (the values it reads again are exactly those of
+// or relationship again (the values it reads again are at most those of
 // the forms, counted by a search over the forms alone before (1)) and each
 // search's references equal the planted count. A kind of object whose
 // wrapper is not in the driver's build is named as not available: its
@@ -328,7 +329,7 @@ int main(int argc, char** argv)
     int status = 0;
     const int rescanned = runs[1].properties - runs[1].cached;
     const int formValues = formsAlone.properties - formsAlone.cached;
-    if (rescanned != formValues) {
+    if (rescanned > formValues) {
         std::fprintf(stderr, "kxac90bench: the second find read %d values again, the forms hold %d\n", rescanned,
                      formValues);
         status = 1;
