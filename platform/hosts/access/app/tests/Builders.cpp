@@ -452,7 +452,7 @@ void createExtremeForms(com::IDispatch* app, int major, const QString& tempDir, 
         saveAs(app, 2, u"form1"_s, u"frmDedudivSub"_s);
     }
     const Variant form = com::call(app, u"CreateForm"_s);
-    set(form, u"RecordSource"_s, u"tblhemlock2"_s);
+    set(form, u"RecordSource"_s, u"tbldedudiv2"_s);
     createExtremeControls(app, form, u"CreateControl"_s, flavor, true, u"frmDedudivSub"_s);
     withTextFile(tempDir, extremeFormModuleText(), [&](const QString& path) {
         com::call(obj(com::getProperty(obj(form), u"Module"_s)), u"AddFromFile"_s, path);
