@@ -313,6 +313,33 @@ TEST_F(AccessLibraryTest, TheProgramIsTheFirstQualifyingProductsLocalOrSourceCom
     EXPECT_EQ(kxacd::Access9EXEPath(), QString());
 }
 
+TEST_F(AccessLibraryTest, AnAccessThatNeverOpensTheFileFailsAtOnceInsteadOfAnsweringNothing)
+{
+    // A program that ends at once stands for an Access that never
+    // registers the database.
+    os::installerRemoveProduct(kOffice);
+    const QString code = u"{00000000-0000-0000-0000-0000000000AA}"_s;
+    ASSERT_EQ(os::installerAddProduct(code, u"Microsoft Access 2000"_s, u"HTMLSourceEditing"_s, os::INSTALLSTATE_LOCAL,
+                                      {}),
+              0u);
+    ASSERT_EQ(os::installerAddComponent(code, kAccessComponent, os::INSTALLSTATE_LOCAL, u"/bin/true"_s), 0u);
+    const QString mdb = dir.path() + u"/never.mdb"_s;
+    const Raised r = raised([&] { kxacd::CreateDatabase(mdb); });
+    EXPECT_EQ(r.number, -32767);
+    EXPECT_EQ(r.message, u"Access did not open '"_s + mdb + u"' within 5 seconds."_s);
+    EXPECT_TRUE(r.context.contains(u"CreateDatabase"_s));
+    // The data set's roll-back then has nothing to quit, and says so by
+    // the same error.
+    auto ws = workspaceFor(u"Never"_s);
+    auto dataset = com::make<kxacd::RetailSalesDataSet>();
+    const Raised d = raised([&] { dataset->Create(kLibrary, u"Replace"_s, u"Never"_s, ws); });
+    EXPECT_EQ(d.number, -32767);
+    EXPECT_TRUE(d.message.startsWith(u"Access did not open '"_s)) << d.message.toStdString();
+    EXPECT_TRUE(d.context.contains(u"IDataset_Create"_s));
+    EXPECT_FALSE(kxacd::AccessApplication());
+    os::installerRemoveProduct(code);
+}
+
 // ---- the retail-sales data set --------------------------------------------
 
 class RetailTest : public AccessLibraryTest {
