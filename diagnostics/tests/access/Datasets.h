@@ -110,6 +110,9 @@ QStringList retailReportModuleText();
 QStringList retailMacroText();
 QStringList retailModuleText();
 
+// The database password of the password data set's front end.
+QString testDatabasePassword();
+
 // The extreme data set's texts: the macro (263 lines), the module, the
 // built-in control ids of its command bar.
 QStringList extremeMacroText();

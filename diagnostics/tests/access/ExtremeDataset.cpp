@@ -6,7 +6,12 @@
 // the same forms, reports, macro, module and command bar and a data access
 // page. Every name and text carries the key term "Dedudiv".
 //
-// The password data set is not built yet: its Create fails at once.
+// The password data set makes the back end and front end the same way
+// (its own variants of the front end's tables, forms and reports), no
+// Access project, and gives the front end a database password: the
+// setting "TestDatabasePassword" of the diagnostics key, "Marbok" when
+// none is stored, which the front-end project's parameters carry
+// enciphered.
 
 #include "Access.h"
 #include "Datasets.h"
@@ -15,6 +20,8 @@
 #include <common/ClassTable.h>
 #include <common/ErrorModule.h>
 #include <framework/Options.h>
+
+#include <registry/Registry.h>
 
 #include <com/ClassFactory.h>
 #include <com/VbErrors.h>
@@ -30,12 +37,21 @@ namespace kxacd {
 
 namespace {
 
-constexpr char16_t kClass[] = u"ExtremeDataset";
+// The two data sets share their builders: the password one links the
+// detail table too, always describes its first query through DAO, and
+// gives its form and report a sub-object, tags and tip texts. Errors name
+// the data set's class as its error context spells it.
+struct Kind {
+    const char16_t* cls;
+    bool password;
+};
+constexpr Kind kExtreme{u"ExtremeDataset", false};
+constexpr Kind kPassword{u"PasswordDataset", true};
 
 template <class F>
-void step(const char16_t* name, F&& body)
+void step(const Kind& k, const char16_t* name, F&& body)
 {
-    zkhandler::guard(QStringView(kClass), QStringView(name), std::forward<F>(body));
+    zkhandler::guard(QStringView(k.cls), QStringView(name), std::forward<F>(body));
 }
 
 struct Field {
@@ -96,9 +112,9 @@ void describe(com::IDispatch* app, const QString& container, const QString& list
     com::call(obj(com::getProperty(obj(document), u"Properties"_s)), u"Append"_s, property);
 }
 
-void CreateBackendTables(com::IDispatch* db)
+void CreateBackendTables(const Kind& k, com::IDispatch* db)
 {
-    step(u"CreateBackendTables", [&] {
+    step(k, u"CreateBackendTables", [&] {
         const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s);
         for (const Field& f : backendFields()) appendField(table, f.name, f.type);
         com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, table);
@@ -120,13 +136,17 @@ void CreateBackendTables(com::IDispatch* db)
     });
 }
 
-void CreateTables(com::IDispatch* db, const QString& backend)
+void CreateTables(const Kind& k, com::IDispatch* db, const QString& backend)
 {
-    step(u"CreateTables", [&] {
+    step(k, u"CreateTables", [&] {
         const Variant tables = com::getProperty(db, u"TableDefs"_s);
         com::call(obj(tables), u"Append"_s,
                   com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s, integer(0), u"tblDedudiv"_s,
                             u";DATABASE="_s + backend));
+        if (k.password)
+            com::call(obj(tables), u"Append"_s,
+                      com::call(db, u"CreateTableDef"_s, u"tblDedudiv_Detail"_s, integer(0), u"tblDedudiv_Detail"_s,
+                                u";DATABASE="_s + backend));
         const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv2"_s);
         const std::vector<Field> fields = frontendFields();
         for (const Field& f : fields) appendField(table, f.name, f.type);
@@ -157,9 +177,9 @@ void CreateTables(com::IDispatch* db, const QString& backend)
     });
 }
 
-void CreateQueries(Variant& db)
+void CreateQueries(const Kind& k, Variant& db)
 {
-    step(u"CreateQueries", [&] {
+    step(k, u"CreateQueries", [&] {
         const std::pair<QString, QString> queries[] = {
             {u"qryDedudivSelect"_s, u"SELECT * FROM tblDedudiv"_s},
             {u"qryDedudivCrosstab"_s,
@@ -179,7 +199,8 @@ void CreateQueries(Variant& db)
         };
         com::call(obj(db), u"CreateQueryDef"_s, queries[0].first, queries[0].second);
         com::IDispatch* app = AccessApplication().get();
-        if (com::vb::CLng(com::getProperty(obj(com::getProperty(app, u"CurrentProject"_s)), u"ProjectType"_s)) == 2) {
+        if (k.password
+            || com::vb::CLng(com::getProperty(obj(com::getProperty(app, u"CurrentProject"_s)), u"ProjectType"_s)) == 2) {
             db = com::call(app, u"CurrentDb"_s);
             const Variant document =
                 item(obj(item(obj(db), u"Containers"_s, u"Tables"_s)), u"Documents"_s, queries[0].first);
@@ -197,31 +218,33 @@ struct Control {
     QString name;
     QString property;  // "ControlSource", "Caption" or empty
     QString value;
+    bool tipText;  // the password form gives it a ControlTipText
 };
 
 // The seventeen controls of the form and the first report; the option
 // group's check box, option button and toggle button are made inside it
 // under its default name, before it is named.
-void createControls(com::IDispatch* app, const Variant& object, const QString& create)
+void createControls(const Kind& k, com::IDispatch* app, const Variant& object, const QString& create, bool form,
+                    const QString& subObject)
 {
     static const Control rows[] = {
-        {108, u"Dedudiv_acBoundObjectFrame"_s, {}, {}},
-        {106, u"Dedudiv_acCheckBox"_s, u"ControlSource"_s, u"fldDedudivBoolean_Check"_s},
-        {111, u"Dedudiv_acComboBox"_s, u"ControlSource"_s, u"fldDedudivlong_Combo"_s},
-        {104, u"Dedudiv_acCommandButton"_s, {}, {}},
-        {103, u"Dedudiv_acImage"_s, {}, {}},
-        {100, u"Dedudiv_acLabel"_s, u"Caption"_s, u"Dedudiv Tree"_s},
-        {102, u"Dedudiv_acLine"_s, {}, {}},
-        {110, u"Dedudiv_acListBox"_s, u"ControlSource"_s, u"fldDedudivLong_List"_s},
-        {114, u"Dedudiv_acObjectFrame"_s, {}, {}},
-        {105, u"Dedudiv_acOptionButton"_s, {}, {}},
-        {107, u"Dedudiv_acOptionGroup"_s, {}, {}},
-        {118, u"Dedudiv_acPageBreak"_s, {}, {}},
-        {101, u"Dedudiv_acRectangle"_s, {}, {}},
-        {112, u"Dedudiv_acSubForm"_s, {}, {}},
-        {123, u"Dedudiv_acTabCtl"_s, {}, {}},
-        {109, u"Dedudiv_acTextBox"_s, u"ControlSource"_s, u"fldDedudivtext"_s},
-        {122, u"Dedudiv_acToggleButton"_s, {}, {}},
+        {108, u"Dedudiv_acBoundObjectFrame"_s, {}, {}, true},
+        {106, u"Dedudiv_acCheckBox"_s, u"ControlSource"_s, u"fldDedudivBoolean_Check"_s, true},
+        {111, u"Dedudiv_acComboBox"_s, u"ControlSource"_s, u"fldDedudivlong_Combo"_s, true},
+        {104, u"Dedudiv_acCommandButton"_s, {}, {}, true},
+        {103, u"Dedudiv_acImage"_s, {}, {}, true},
+        {100, u"Dedudiv_acLabel"_s, u"Caption"_s, u"Dedudiv Tree"_s, true},
+        {102, u"Dedudiv_acLine"_s, {}, {}, false},
+        {110, u"Dedudiv_acListBox"_s, u"ControlSource"_s, u"fldDedudivLong_List"_s, true},
+        {114, u"Dedudiv_acObjectFrame"_s, {}, {}, true},
+        {105, u"Dedudiv_acOptionButton"_s, {}, {}, true},
+        {107, u"Dedudiv_acOptionGroup"_s, {}, {}, true},
+        {118, u"Dedudiv_acPageBreak"_s, {}, {}, false},
+        {101, u"Dedudiv_acRectangle"_s, {}, {}, false},
+        {112, u"Dedudiv_acSubForm"_s, {}, {}, false},
+        {123, u"Dedudiv_acTabCtl"_s, {}, {}, false},
+        {109, u"Dedudiv_acTextBox"_s, u"ControlSource"_s, u"fldDedudivtext"_s, true},
+        {122, u"Dedudiv_acToggleButton"_s, {}, {}, true},
     };
     const Variant name = com::getProperty(obj(object), u"Name"_s);
     for (const Control& row : rows) {
@@ -231,6 +254,14 @@ void createControls(com::IDispatch* app, const Variant& object, const QString& c
                 com::call(app, create, name, integer(child), Variant::missing(), com::getProperty(obj(control), u"Name"_s));
         set(control, u"Name"_s, row.name);
         if (!row.property.isEmpty()) set(control, row.property, row.value);
+        if (!k.password) continue;
+        if (row.type == 112) {
+            set(control, u"SourceObject"_s, subObject);
+            set(control, u"LinkMasterFields"_s, u"DedudivID"_s);
+            set(control, u"LinkChildFields"_s, u"DedudivDetailID"_s);
+        }
+        set(control, u"Tag"_s, row.name + u"_Tag"_s);
+        if (form && row.tipText) set(control, u"ControlTipText"_s, row.name + u"_ControlTipText"_s);
     }
 }
 
@@ -242,27 +273,38 @@ void addModule(const Variant& owner, const QStringList& lines)
     QFile::remove(path);
 }
 
-void CreateForms(com::IDispatch* app)
+void CreateForms(const Kind& k, com::IDispatch* app)
 {
-    step(u"CreateForms", [&] {
+    step(k, u"CreateForms", [&] {
+        if (k.password) {
+            const Variant sub = com::call(app, u"CreateForm"_s);
+            set(sub, u"RecordSource"_s, u"tblDedudiv_Detail"_s);
+            saveAs(app, 2, u"form1"_s, u"frmDedudivSub"_s);
+        }
         const Variant form = com::call(app, u"CreateForm"_s);
         // The local table's name in lower case: the record source holds the
         // key term once, in another case than the table's own name.
         set(form, u"RecordSource"_s, u"tbldedudiv2"_s);
-        createControls(app, form, u"CreateControl"_s);
+        createControls(k, app, form, u"CreateControl"_s, true, u"frmDedudivSub"_s);
         addModule(form, {u"Sub DedudivModule()"_s, u"  MsgBox \"DedudivModule Test\" "_s, u"End Sub"_s});
         saveAs(app, 2, u"form1"_s, u"frmDedudiv"_s);
         describe(app, u"Forms"_s, u"AllForms"_s, u"frmDedudiv"_s, u"Dedudiv_FormDescription"_s);
+        if (k.password) describe(app, u"Forms"_s, u"AllForms"_s, u"frmDedudivSub"_s, u"Dedudiv_SubFormDescription"_s);
     });
 }
 
-void CreateReports(com::IDispatch* app)
+void CreateReports(const Kind& k, com::IDispatch* app)
 {
-    step(u"CreateReports", [&] {
+    step(k, u"CreateReports", [&] {
+        if (k.password) {
+            const Variant sub = com::call(app, u"CreateReport"_s);
+            set(sub, u"RecordSource"_s, u"tblDedudiv_Detail"_s);
+            saveAs(app, 3, u"Report1"_s, u"rptDedudivReportSub"_s);
+        }
         const Variant report = com::call(app, u"CreateReport"_s);
         set(report, u"RecordSource"_s, u"tblDedudiv2"_s);
         com::call(app, u"CreateGroupLevel"_s, u"Report1"_s, u"DedudivID"_s, true, true);
-        createControls(app, report, u"CreateReportControl"_s);
+        createControls(k, app, report, u"CreateReportControl"_s, false, u"rptDedudivReportSub"_s);
         addModule(report,
                   {u"Sub DedudivReportModule()"_s, u"  MsgBox \"Dedudiv Report Module Test\" "_s, u"End Sub"_s});
         saveAs(app, 3, u"Report1"_s, u"rptDedudivReport1"_s);
@@ -272,25 +314,25 @@ void CreateReports(com::IDispatch* app)
     });
 }
 
-void CreateMacros(com::IDispatch* app)
+void CreateMacros(const Kind& k, com::IDispatch* app)
 {
-    step(u"CreateMacros", [&] {
+    step(k, u"CreateMacros", [&] {
         loadFromText(app, 4, u"DedudivMacro"_s, extremeMacroText());
         describe(app, u"Scripts"_s, u"AllMacros"_s, u"DedudivMacro"_s, u"Dedudiv_MacroDescription"_s);
     });
 }
 
-void CreateModules(com::IDispatch* app)
+void CreateModules(const Kind& k, com::IDispatch* app)
 {
-    step(u"CreateModules", [&] {
+    step(k, u"CreateModules", [&] {
         loadFromText(app, 5, u"ModuleDedudiv"_s, extremeModuleText());
         describe(app, u"Modules"_s, u"AllModules"_s, u"ModuleDedudiv"_s, u"Dedudiv_ModuleDescription"_s);
     });
 }
 
-void CreateDataPages(com::IDispatch* app, const QString& pagePath)
+void CreateDataPages(const Kind& k, com::IDispatch* app, const QString& pagePath)
 {
-    step(u"CreateDataPages", [&] {
+    step(k, u"CreateDataPages", [&] {
         createDataPage(app, pagePath);
         const Variant entry =
             item(obj(com::getProperty(app, u"CurrentProject"_s)), u"AllDataAccessPages"_s, u"DedudivDataPage"_s);
@@ -299,18 +341,18 @@ void CreateDataPages(com::IDispatch* app, const QString& pagePath)
     });
 }
 
-void CreateImportSpecs(com::IDispatch* db)
+void CreateImportSpecs(const Kind& k, com::IDispatch* db)
 {
-    createImportSpecs(db, kClass, u"DedudivImportSpecs"_s,
+    createImportSpecs(db, k.cls, u"DedudivImportSpecs"_s,
                       {{u"DedudivIDNumber"_s, 4, 1, 7},
                        {u"DedudivLastname"_s, 10, 8, 6},
                        {u"DedudivFirstname"_s, 10, 14, 7},
                        {u"DedudivDOB"_s, 8, 21, 8}});
 }
 
-void CreateCommandBars(com::IDispatch* app)
+void CreateCommandBars(const Kind& k, com::IDispatch* app)
 {
-    step(u"CreateCommandBars", [&] {
+    step(k, u"CreateCommandBars", [&] {
         const Variant bar = com::call(obj(com::getProperty(app, u"CommandBars"_s)), u"Add"_s, u"DedudivToolBar"_s);
         const Variant controls = com::getProperty(obj(bar), u"Controls"_s);
         const Variant none = Variant::missing();
@@ -472,31 +514,31 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
 
         Variant db;
         AccessApplication() = CreateDatabase(backend);
-        CreateBackendTables(currentDb(db));
+        CreateBackendTables(kExtreme, currentDb(db));
         db = Variant();
         quitHeld(1);
 
         AccessApplication() = CreateDatabase(frontend);
         com::IDispatch* app = AccessApplication().get();
-        CreateTables(currentDb(db), backend);
-        CreateQueries(db);
-        CreateForms(app);
-        CreateReports(app);
-        CreateMacros(app);
-        CreateModules(app);
-        CreateImportSpecs(obj(db));
-        CreateCommandBars(app);
+        CreateTables(kExtreme, currentDb(db), backend);
+        CreateQueries(kExtreme, db);
+        CreateForms(kExtreme, app);
+        CreateReports(kExtreme, app);
+        CreateMacros(kExtreme, app);
+        CreateModules(kExtreme, app);
+        CreateImportSpecs(kExtreme, obj(db));
+        CreateCommandBars(kExtreme, app);
         db = Variant();
         quitHeld(1);
 
         AccessApplication() = CreateProject(adp);
         app = AccessApplication().get();
-        CreateForms(app);
-        CreateDataPages(app, folder + u"/DedudivDataPage.htm"_s);
-        CreateReports(app);
-        CreateMacros(app);
-        CreateModules(app);
-        CreateCommandBars(app);
+        CreateForms(kExtreme, app);
+        CreateDataPages(kExtreme, app, folder + u"/DedudivDataPage.htm"_s);
+        CreateReports(kExtreme, app);
+        CreateMacros(kExtreme, app);
+        CreateModules(kExtreme, app);
+        CreateCommandBars(kExtreme, app);
         quitHeld(1);
 
         const auto jet = [&](const QString& path) {
@@ -514,16 +556,85 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
                     {u"ProjectType"_s, u"Project"_s}});
         return;
     } catch (const com::Error& e) {
-        zkhandler::CaptureError(e, captured, kClass, u"IDataset_Create", 0);
+        zkhandler::CaptureError(e, captured, kExtreme.cls, u"IDataset_Create", 0);
     }
     rollBack();
     zkhandler::PromoteCaptured(captured);
 }
 
-void PasswordDataSet::Create(const QString&, const QString&, const QString&, com::ComPtr<com::IDispatch>)
+QString testDatabasePassword()
 {
-    zkhandler::guard(u"PasswordDataset", u"IDataset_Create",
-                     [] { diag::Raise(u"The password data set cannot be built by this version."_s); });
+    QString password;
+    if (!reg::readString(kxcomd::optionsKeyName(), u"TestDatabasePassword"_s, &password)) password = u"Marbok"_s;
+    return password;
+}
+
+void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
+                             com::ComPtr<com::IDispatch> Workspace)
+{
+    zkhandler::CapturedError captured;
+    try {
+        auto options = kxcomd::NewOptions();
+        const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
+        options = nullptr;
+        const Logon logon = readLogon();
+        const QString backend = folder + u"/Backend.mdb"_s;
+        const QString frontend = folder + u"/Frontend.mdb"_s;
+        const QString databasePassword = testDatabasePassword();
+
+        Variant db;
+        AccessApplication() = CreateDatabase(backend);
+        CreateBackendTables(kPassword, currentDb(db));
+        db = Variant();
+        quitHeld(1);
+
+        AccessApplication() = CreateDatabase(frontend);
+        com::IDispatch* app = AccessApplication().get();
+        CreateTables(kPassword, currentDb(db), backend);
+        CreateQueries(kPassword, db);
+        CreateForms(kPassword, app);
+        CreateReports(kPassword, app);
+        CreateMacros(kPassword, app);
+        CreateModules(kPassword, app);
+        CreateImportSpecs(kPassword, obj(db));
+        CreateCommandBars(kPassword, app);
+        db = Variant();
+        quitHeld(1);
+
+        // The front end's database password, set by DAO on the file opened
+        // exclusively.
+        {
+            auto engine = com::createObject(QString::fromUtf16(kBuild.daoEngine));
+            com::putProperty(engine.get(), u"SystemDB"_s, logon.workgroup);
+            const Variant ws = com::call(engine.get(), u"CreateWorkspace"_s, u"Kestrix"_s,
+                                         logon.username.isEmpty() ? u"Admin"_s : logon.username, logon.password);
+            const Variant front = com::call(obj(ws), u"OpenDatabase"_s, frontend, true);
+            com::call(obj(front), u"NewPassword"_s, QString(), databasePassword);
+            com::call(obj(front), u"Close"_s);
+            com::call(obj(ws), u"Close"_s);
+        }
+
+        addProject(Workspace.get(), u"BackEnd"_s,
+                   {{u"Database"_s, backend},
+                    {u"Workgroup"_s, logon.workgroup},
+                    {u"Username"_s, logon.username},
+                    {u"Password"_s, logon.password},
+                    {u"ExcludeQueryFields"_s, u"1"_s},
+                    {u"ExcludeLinkedTableFields"_s, u"1"_s}});
+        addProject(Workspace.get(), u"FrontEnd"_s,
+                   {{u"Database"_s, frontend},
+                    {u"DatabasePassword"_s, databasePassword},
+                    {u"Workgroup"_s, logon.workgroup},
+                    {u"Username"_s, logon.username},
+                    {u"Password"_s, logon.password},
+                    {u"ExcludeQueryFields"_s, u"1"_s},
+                    {u"ExcludeLinkedTableFields"_s, u"1"_s}});
+        return;
+    } catch (const com::Error& e) {
+        zkhandler::CaptureError(e, captured, kPassword.cls, u"IDataset_Create", 0);
+    }
+    rollBack();
+    zkhandler::PromoteCaptured(captured);
 }
 
 KXDIAG_CLASS(ExtremeDataset, true)

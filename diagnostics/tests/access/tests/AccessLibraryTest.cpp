@@ -24,6 +24,7 @@
 #include <os/HostInstance.h>
 #include <os/Installer.h>
 #include <os/Process.h>
+#include <registry/Registry.h>
 #include <testsupport/StartedPrograms.h>
 
 #include <QDir>
@@ -107,6 +108,16 @@ protected:
             out << com::vb::CStr(com::getProperty(obj(com::getProperty(obj(projects), u"Item"_s, Variant::i4(i))),
                                                   u"Name"_s));
         return out;
+    }
+    // The lines only one of two dumps has, marked "-" and "+".
+    static QString difference(const QStringList& a, const QStringList& b)
+    {
+        QStringList out;
+        for (const QString& l : a)
+            if (!b.contains(l)) out << u"- "_s + l;
+        for (const QString& l : b)
+            if (!a.contains(l)) out << u"+ "_s + l;
+        return out.mid(0, 40).join(u'\n');
     }
     // kxaccdump of a folder, its own path written as "<folder>".
     static QStringList dumpOf(const QString& folder)
@@ -413,7 +424,7 @@ TEST_F(RetailTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
     replay(replayed);
     const QStringList ours = dumpOf(folder), theirs = dumpOf(replayed);
     EXPECT_GT(ours.size(), 100);
-    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(ours, theirs) << difference(ours, theirs).toStdString();
 
     // The workspace lists its projects by name.
     EXPECT_EQ(projectsOf(ws.get()), (QStringList{u"ADP"_s, u"BackEnd"_s, u"FrontEnd"_s}));
@@ -533,7 +544,7 @@ TEST_F(ExtremeTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
     replay(replayed);
     const QStringList ours = dumpOf(folder), theirs = dumpOf(replayed);
     EXPECT_GT(ours.size(), 100);
-    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(ours, theirs) << difference(ours, theirs).toStdString();
     // The workspace lists its projects by name.
     EXPECT_EQ(projectsOf(ws.get()), (QStringList{u"ADP"_s, u"BackEnd"_s, u"FrontEnd"_s}));
 }
@@ -594,6 +605,128 @@ TEST_F(ExtremeTest, AFailingFrontEndBuilderQuitsAccessWithoutSavingAndAddsNoProj
     EXPECT_FALSE(frontend.contains(u"frmDedudiv"_s));
     EXPECT_FALSE(QFile::exists(folder + u"/kxadp.adp"_s));
     EXPECT_TRUE(projectsOf(ws.get()).isEmpty());
+}
+
+// ---- the password data set -------------------------------------------------
+
+class PasswordTest : public ExtremeTest {
+protected:
+    void create(com::IDispatch* ws, const QString& test)
+    {
+        ASSERT_TRUE(QDir().mkpath(folderOf(test)));
+        auto dataset = com::make<kxacd::PasswordDataSet>();
+        dataset->Create(kLibrary, u"Search"_s, test, com::ComPtr<com::IDispatch>(ws));
+    }
+    // A DAO workspace of the stand-in's workgroup, as Admin.
+    com::ComPtr<com::IDispatch> daoWorkspace() const
+    {
+        auto engine = com::createObject(u"DAO.DBEngine.36"_s);
+        com::putProperty(engine.get(), u"SystemDB"_s, workgroup);
+        return com::ComPtr<com::IDispatch>(
+            obj(com::call(engine.get(), u"CreateWorkspace"_s, u"check"_s, u"Admin"_s, QString())));
+    }
+    // The replays of the password variants, the front end's detail table
+    // linked and its password set as the data set does.
+    void replay(const QString& folder, const QString& password)
+    {
+        namespace b = acctest::builders;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
+        auto app = kxacd::CreateDatabase(backend);
+        b::createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        app = kxacd::CreateDatabase(frontend);
+        Variant db = com::call(app.get(), u"CurrentDb"_s);
+        b::createExtremeTables(obj(db), backend, true);
+        b::createExtremeQueries(app.get(), 9, db);
+        b::createExtremeForms(app.get(), 9, tempDir(), b::Flavor::Password);
+        b::createExtremeReports(app.get(), 9, tempDir(), b::Flavor::Password);
+        b::createExtremeMacros(app.get(), 9, tempDir());
+        b::createExtremeModules(app.get(), 9, tempDir());
+        kxacd::createImportSpecs(obj(db), u"PasswordDataset", u"DedudivImportSpecs"_s,
+                                 {{u"DedudivIDNumber"_s, 4, 1, 7},
+                                  {u"DedudivLastname"_s, 10, 8, 6},
+                                  {u"DedudivFirstname"_s, 10, 14, 7},
+                                  {u"DedudivDOB"_s, 8, 21, 8}});
+        b::createExtremeCommandBars(app.get());
+        db = Variant();
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        kxtest::endHostInstances();
+        auto ws = daoWorkspace();
+        const Variant front = com::call(ws.get(), u"OpenDatabase"_s, frontend, true);
+        com::call(obj(front), u"NewPassword"_s, QString(), password);
+        com::call(obj(front), u"Close"_s);
+    }
+    // Whether DAO opens the file with `connect` (";PWD=..." or empty).
+    bool opens(const QString& path, const QString& connect) const
+    {
+        try {
+            auto ws = daoWorkspace();
+            const Variant db = com::call(ws.get(), u"OpenDatabase"_s, path, false, false, connect);
+            com::call(obj(db), u"Close"_s);
+            return true;
+        } catch (const com::Error&) {
+            return false;
+        }
+    }
+    QString parameter(com::IDispatch* ws, const QString& project, const QString& key)
+    {
+        const Variant p = com::getProperty(obj(com::getProperty(ws, u"Projects"_s)), u"Item"_s, project);
+        auto data = com::createObject(u"zkcom.DataString"_s);
+        com::putProperty(data.get(), u"Text"_s, com::getProperty(obj(p), u"Parameters"_s));
+        return com::vb::CStr(com::call(data.get(), u"GetValue"_s, key, QString()));
+    }
+};
+
+TEST_F(PasswordTest, TheFilesEqualTheReplaysAndOnlyTheFrontEndNeedsThePassword)
+{
+    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's password data set is not built";
+    auto ws = workspaceFor(u"EnumeratePassword"_s);
+    ASSERT_NO_THROW(create(ws.get(), u"EnumeratePassword"_s));
+    EXPECT_TRUE(noAccessWithin(3000));
+    const QString folder = folderOf(u"EnumeratePassword"_s);
+    EXPECT_FALSE(QFile::exists(folder + u"/kxadp.adp"_s));
+    struct Case {
+        QString file, connect;
+        bool opens;
+    };
+    for (const Case& c : {Case{u"Frontend.mdb"_s, QString(), false}, Case{u"Frontend.mdb"_s, u";PWD=Marbok"_s, true},
+                          Case{u"Frontend.mdb"_s, u";PWD=marbok"_s, false}, Case{u"Backend.mdb"_s, QString(), true}}) {
+        SCOPED_TRACE((c.file + c.connect).toStdString());
+        EXPECT_EQ(opens(folder + u'/' + c.file, c.connect), c.opens);
+    }
+    const QString replayed = dir.path() + u"/replay"_s;
+    replay(replayed, u"Marbok"_s);
+    QStringList ours = dumpOf(folder), theirs = dumpOf(replayed);
+    // The stored password is salted: one line in each, never the same.
+    const auto takePassword = [](QStringList& lines) {
+        return lines.removeIf([](const QString& l) { return l.contains(u"\"KxPassword\""_s); });
+    };
+    EXPECT_EQ(takePassword(ours), 1);
+    EXPECT_EQ(takePassword(theirs), 1);
+    EXPECT_GT(ours.size(), 100);
+    EXPECT_EQ(ours, theirs) << difference(ours, theirs).toStdString();
+
+    EXPECT_EQ(projectsOf(ws.get()), (QStringList{u"BackEnd"_s, u"FrontEnd"_s}));
+    EXPECT_EQ(parameter(ws.get(), u"FrontEnd"_s, u"DatabasePassword"_s), u"Marbok"_s);
+    EXPECT_EQ(parameter(ws.get(), u"BackEnd"_s, u"DatabasePassword"_s), QString());
+    EXPECT_EQ(parameter(ws.get(), u"FrontEnd"_s, u"Workgroup"_s), workgroup);
+    // Enciphered in the stored text: the password never stands there in the clear.
+    const Variant front = com::getProperty(obj(com::getProperty(ws.get(), u"Projects"_s)), u"Item"_s, u"FrontEnd"_s);
+    EXPECT_FALSE(com::vb::CStr(com::getProperty(obj(front), u"Parameters"_s)).contains(u"Marbok"_s));
+}
+
+TEST_F(PasswordTest, TheDatabasePasswordIsASetting)
+{
+    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's password data set is not built";
+    EXPECT_EQ(kxacd::testDatabasePassword(), u"Marbok"_s);
+    ASSERT_EQ(reg::writeString(kxcomd::optionsKeyName(), u"TestDatabasePassword"_s, u"Other pw"_s), 0);
+    auto ws = workspaceFor(u"Setting"_s);
+    ASSERT_NO_THROW(create(ws.get(), u"Setting"_s));
+    const QString frontend = folderOf(u"Setting"_s) + u"/Frontend.mdb"_s;
+    EXPECT_TRUE(opens(frontend, u";PWD=Other pw"_s));
+    EXPECT_FALSE(opens(frontend, u";PWD=Marbok"_s));
+    EXPECT_EQ(parameter(ws.get(), u"FrontEnd"_s, u"DatabasePassword"_s), u"Other pw"_s);
 }
 
 }  // namespace
