@@ -145,6 +145,13 @@ QString createDataPage(com::IDispatch* app, const QString& pagePath)
     return name;
 }
 
+void requireAccess2000Build()
+{
+    // The Access 97 build drives Access 97 through its own start and
+    // builders, which it does not have yet.
+    if (k80) diag::Raise(u"The Access 97 data sets cannot be built by this version."_s);
+}
+
 void rollBack()
 {
     if (!AccessApplication()) return;

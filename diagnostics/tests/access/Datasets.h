@@ -82,6 +82,8 @@ QString testFolder(const QString& workFolder, const QString& library, const QStr
 void addProject(com::IDispatch* workspace, const QString& name, const std::vector<std::pair<QString, QString>>& items);
 void quitHeld(int option);
 void rollBack();
+// Raises -32767 in the Access 97 build, whose data sets are not built.
+void requireAccess2000Build();
 com::IDispatch* currentDb(com::Variant& holder);
 
 // The import specification builder of the front ends: the tables

@@ -504,6 +504,7 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
 {
     zkhandler::CapturedError captured;
     try {
+        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;
@@ -574,6 +575,7 @@ void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteNam
 {
     zkhandler::CapturedError captured;
     try {
+        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;

@@ -351,6 +351,7 @@ void RetailSalesDataSet::Create(const QString& LibraryName, const QString& Suite
 {
     zkhandler::CapturedError captured;
     try {
+        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;

@@ -15,6 +15,7 @@
 #include <AccessDump.h>
 #include <Builders.h>
 
+#include <common/ErrorModule.h>
 #include <common/Library.h>
 #include <framework/Kxcomd.h>
 #include <framework/Options.h>
@@ -72,6 +73,9 @@ protected:
     void SetUp() override
     {
         diagtest::app();
+        // As the plug-in binds it when it loads: trail lines name the library.
+        static const bool bound = (diag::BindErrorModule(kxacd::projectName()), true);
+        (void)bound;
         platform.emplace(QStringList{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s,
                                      u"kxac9040"_s});
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << platform->missingComponents().join(u","_s).toStdString();
@@ -271,7 +275,8 @@ TEST_F(AccessLibraryTest, AMissingWorkgroupFailsBothCreationsBeforeAnythingIsMad
             const Raised r = raised(c.call);
             EXPECT_EQ(r.number, -32767);
             EXPECT_EQ(r.message, u"Couldn't find the workgroup file '"_s + wg + u"'."_s);
-            EXPECT_TRUE(r.context.contains(u"Module1"_s) && r.context.contains(QString::fromUtf16(c.procedure)));
+            EXPECT_TRUE(r.context.contains(kxacd::projectName() + u".Module1."_s + QString::fromUtf16(c.procedure)))
+                << r.context.toStdString();
         }
         EXPECT_FALSE(QFile::exists(mdb));
         EXPECT_TRUE(os::runningHostInstances().empty());
@@ -339,6 +344,12 @@ TEST_F(AccessLibraryTest, AnAccessThatNeverOpensTheFileFailsAtOnceInsteadOfAnswe
     EXPECT_EQ(r.number, -32767);
     EXPECT_EQ(r.message, u"Access did not open '"_s + mdb + u"' within 5 seconds."_s);
     EXPECT_TRUE(r.context.contains(u"CreateDatabase"_s));
+    os::installerRemoveProduct(code);
+    if (kxacd::k80) return;
+    ASSERT_EQ(os::installerAddProduct(code, u"Microsoft Access 2000"_s, u"HTMLSourceEditing"_s, os::INSTALLSTATE_LOCAL,
+                                      {}),
+              0u);
+    ASSERT_EQ(os::installerAddComponent(code, kAccessComponent, os::INSTALLSTATE_LOCAL, u"/bin/true"_s), 0u);
     // The data set's roll-back then has nothing to quit, and says so by
     // the same error.
     auto ws = workspaceFor(u"Never"_s);
@@ -349,6 +360,33 @@ TEST_F(AccessLibraryTest, AnAccessThatNeverOpensTheFileFailsAtOnceInsteadOfAnswe
     EXPECT_TRUE(d.context.contains(u"IDataset_Create"_s));
     EXPECT_FALSE(kxacd::AccessApplication());
     os::installerRemoveProduct(code);
+}
+
+TEST_F(AccessLibraryTest, TheAccess97BuildsDataSetsSayTheyAreNotBuilt)
+{
+    if (!kxacd::k80) GTEST_SKIP() << "the Access 2000 build builds its data sets";
+    auto ws = workspaceFor(u"Access97"_s);
+    struct Case {
+        com::ComPtr<kxcomd::IDataset> dataset;
+        QString context;
+    };
+    const Case cases[] = {
+        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_RetailSalesDataSet*>(com::make<kxacd::RetailSalesDataSet>().get())),
+         u"RetailSalesDataset"_s},
+        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_ExtremeDataset*>(com::make<kxacd::ExtremeDataset>().get())),
+         u"ExtremeDataset"_s},
+        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_PasswordDataSet*>(com::make<kxacd::PasswordDataSet>().get())),
+         u"PasswordDataset"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context.toStdString());
+        const Raised r = raised([&] { c.dataset->Create(kLibrary, u"Search"_s, u"Enumerate"_s, ws); });
+        EXPECT_EQ(r.number, -32767);
+        EXPECT_EQ(r.message, u"The Access 97 data sets cannot be built by this version."_s);
+        EXPECT_TRUE(r.context.contains(c.context + u".IDataset_Create"_s)) << r.context.toStdString();
+        EXPECT_TRUE(r.context.contains(u"kxac80d"_s)) << r.context.toStdString();
+    }
+    EXPECT_TRUE(os::runningHostInstances().empty());
 }
 
 // ---- the retail-sales data set --------------------------------------------
@@ -561,6 +599,7 @@ TEST_F(ExtremeTest, TheMacroTextHasItsLinesAndOneNamedConditionalMacro)
 
 TEST_F(ExtremeTest, AnExistingBackEndFailsWithItsErrorAndNothingIsStartedOrQuit)
 {
+    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's extreme data set is not built";
     const QString folder = folderOf(u"Enumerate"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     {
