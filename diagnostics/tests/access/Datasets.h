@@ -15,6 +15,8 @@
 // error is raised again with the data set's context ("RetailSalesDataset",
 // "ExtremeDataset", "PasswordDataset" and "IDataset_Create"); what was
 // written stays. Objects keep no state; single-threaded (the runner's).
+// In the Access 97 build every Create fails at once with -32767: its own
+// start of Access 97 and its builders are not part of this library yet.
 
 #include "Build.h"
 

@@ -492,7 +492,7 @@ TEST_F(RetailTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
 TEST_F(RetailTest, WithoutLocalHtmlSourceEditingThePageFailsAfterThreeFilesAndNoProjectIsAdded)
 {
     if (kxacd::k80) GTEST_SKIP() << "the Access 2000 build's data pages";
-    for (os::INSTALLSTATE state : {os::INSTALLSTATE_SOURCE, os::INSTALLSTATE_ADVERTISED}) {
+    for (os::INSTALLSTATE state : {os::INSTALLSTATE_ABSENT, os::INSTALLSTATE_SOURCE, os::INSTALLSTATE_ADVERTISED}) {
         SCOPED_TRACE(state);
         ASSERT_EQ(os::installerAddProduct(kOffice, u"Microsoft Office 2000 Premium"_s, u"HTMLSourceEditing"_s, state,
                                           {}),
@@ -514,6 +514,37 @@ TEST_F(RetailTest, WithoutLocalHtmlSourceEditingThePageFailsAfterThreeFilesAndNo
         EXPECT_FALSE(kxacd::AccessApplication());
         EXPECT_TRUE(noAccessWithin(3000)) << "the roll-back quits the Access it held";
     }
+}
+
+TEST_F(RetailTest, ASecondCreateReplacesTheDatabasesAndAMissingWorkgroupMakesNothing)
+{
+    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's retail-sales data set is not built";
+    const QString folder = folderOf();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& f : {u"Backend.mdb"_s, u"Frontend.mdb"_s}) {
+        QFile file(folder + u'/' + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier run's file");
+    }
+    auto ws = workspaceFor(u"Again"_s);
+    ASSERT_NO_THROW(create(ws.get()));
+    EXPECT_TRUE(acc::dump::dumpPath(folder + u"/Backend.mdb"_s).join(u'\n').contains(u"CustomerRelation"_s));
+    EXPECT_TRUE(acc::dump::dumpPath(folder + u"/Frontend.mdb"_s).join(u'\n').contains(u"qryCustomerOrders"_s));
+
+    auto options = kxcomd::NewOptions();
+    options->putAC90WorkgroupPath(QString());
+    options->Save();
+    auto other = workspaceFor(u"NoWorkgroup"_s);
+    const QStringList before = projectsOf(other.get());
+    const Raised r = raised([&] { create(other.get(), u"NoWorkgroup"_s); });
+    EXPECT_EQ(r.number, -32767);
+    EXPECT_EQ(r.message, u"Couldn't find the workgroup file ''."_s);
+    EXPECT_TRUE(r.context.contains(u"kxac90d.Module1.CreateDatabase"_s)
+                && r.context.contains(u"kxac90d.RetailSalesDataset.IDataset_Create"_s))
+        << r.context.toStdString();
+    EXPECT_TRUE(QDir(folderOf(u"NoWorkgroup"_s)).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(projectsOf(other.get()), before) << "no project added";
+    EXPECT_TRUE(os::runningHostInstances().empty());
 }
 
 // ---- the extreme data set --------------------------------------------------
