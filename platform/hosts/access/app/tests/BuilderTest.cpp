@@ -266,7 +266,7 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
     for (const QString& object : {u"frmDedudiv"_s, u"rptDedudivReport1"_s}) {
         SCOPED_TRACE(object.toStdString());
         const bool form = object.startsWith(u"frm"_s);
-        EXPECT_EQ(linesOf(reopened, object + u'.').value(u"RecordSource"_s), form ? u"tblhemlock2"_s : u"tblDedudiv2"_s);
+        EXPECT_EQ(linesOf(reopened, object + u'.').value(u"RecordSource"_s), form ? u"tbldedudiv2"_s : u"tblDedudiv2"_s);
         // Twenty controls the builder made; the tab control's two pages are the host's.
         QList<QMap<QString, QString>> made;
         for (const auto& c : controlsOf(reopened, object))

@@ -366,11 +366,13 @@ void createExtremeBackendTables(com::IDispatch* db)
     com::call(obj(com::getProperty(db, u"Relations"_s)), u"Append"_s, relation);
 }
 
-void createExtremeTables(com::IDispatch* db, const QString& backendPath)
+void createExtremeTables(com::IDispatch* db, const QString& backendPath, bool linkDetail)
 {
-    const Variant link =
-        com::call(db, u"CreateTableDef"_s, u"tblDedudiv"_s, integer(0), u"tblDedudiv"_s, u";DATABASE="_s + backendPath);
-    com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s, link);
+    QStringList links{u"tblDedudiv"_s};
+    if (linkDetail) links << u"tblDedudiv_Detail"_s;
+    for (const QString& name : links)
+        com::call(obj(com::getProperty(db, u"TableDefs"_s)), u"Append"_s,
+                  com::call(db, u"CreateTableDef"_s, name, integer(0), name, u";DATABASE="_s + backendPath));
     const Variant table = com::call(db, u"CreateTableDef"_s, u"tblDedudiv2"_s);
     for (const FieldRow& f : extremeFrontendFields())
         com::call(obj(com::getProperty(obj(table), u"Fields"_s)), u"Append"_s,
@@ -452,7 +454,7 @@ void createExtremeForms(com::IDispatch* app, int major, const QString& tempDir, 
         saveAs(app, 2, u"form1"_s, u"frmDedudivSub"_s);
     }
     const Variant form = com::call(app, u"CreateForm"_s);
-    set(form, u"RecordSource"_s, u"tblhemlock2"_s);
+    set(form, u"RecordSource"_s, u"tbldedudiv2"_s);
     createExtremeControls(app, form, u"CreateControl"_s, flavor, true, u"frmDedudivSub"_s);
     withTextFile(tempDir, extremeFormModuleText(), [&](const QString& path) {
         com::call(obj(com::getProperty(obj(form), u"Module"_s)), u"AddFromFile"_s, path);

@@ -22,7 +22,9 @@ namespace acctest::builders {
 // "tblDedudiv_Detail" and their relation; the front end's link to
 // "tblDedudiv" and its local "tblDedudiv2" (28 fields, display controls).
 void createExtremeBackendTables(com::IDispatch* db);
-void createExtremeTables(com::IDispatch* db, const QString& backendPath);
+// `linkDetail` (the password data set) links "tblDedudiv_Detail" too,
+// right after "tblDedudiv".
+void createExtremeTables(com::IDispatch* db, const QString& backendPath, bool linkDetail = false);
 // The nine queries; `db` is replaced by the Application's CurrentDb (and the
 // first query described) when the Application holds a database, as the
 // library does.
