@@ -15,6 +15,8 @@
 
 #include <ui/Toolkit.h>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,3 +317,43 @@ TEST_F(SearchWindowRunTest, ASaveThatRaisesAfterAWriteLeavesItsStatusInTheSearch
 }
 
 }  // namespace
+
+// At the size the window opens with, a run over long values shows every
+// result column with its whole heading and the start of its values: the
+// fitting gives no column less than its heading needs in the grid's own
+// heading font, and the rest of the room goes where the texts are longest.
+TEST_F(SearchWindowRunTest, AtTheOpeningSizeEveryColumnShowsItsHeadingAndItsValuesStart)
+{
+    // The project's objects are one module whose text is a long line.
+    fx::write(fixturePath,
+              QJsonObject{{u"collections"_s,
+                           QJsonArray{fx::collection(
+                               u"Modules"_s, {text(u"modCustomer"_s, u"Public Function CustomerName(ByVal id As Long) "
+                                                                     u"As String ' the apple of the customer's eye, "
+                                                                     u"read from the table of customers"_s)})}}});
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    const QSize opening = window->size();
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+    emit child<CommandButton>(window, "cmdStart")->Click();
+    ASSERT_EQ(window->SelectedTab(), 2);
+    ASSERT_EQ(window->size(), opening);
+    QCoreApplication::processEvents();
+    shot(window, u"search-results-opening"_s);
+    ui::UnboundGrid* grid = window->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics cells(grid->font());
+    for (int c = 0; c < 5; ++c) {
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int headingNeeds = header->fontMetrics().horizontalAdvance(caption) +
+                                 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        EXPECT_GE(grid->columnWidth(c), headingNeeds)
+            << caption.toStdString() << ": the heading is cut";
+        // A value column shows at least a dozen letters of its value.
+        if (c == 2 || c == 3)
+            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(u"Public Funct"_s))
+                << caption.toStdString() << ": too narrow to read";
+    }
+}
