@@ -357,3 +357,29 @@ TEST_F(SearchWindowRunTest, AtTheOpeningSizeEveryColumnShowsItsHeadingAndItsValu
                 << caption.toStdString() << ": too narrow to read";
     }
 }
+
+// Tab goes down the criteria as a user reads them: the operation, what to
+// find, what to replace it with, then the text matching.
+TEST_F(SearchWindowRunTest, TabGoesFromTheOperationToTheFindAndReplaceTextsAndThenTheTextMatching)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    const auto nextOf = [window](QWidget* w) {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(window) && !n->focusProxy())
+                return n;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QStringList order;
+    QWidget* w = child<QComboBox>(window, "cboOperation");
+    for (int i = 0; i < 3 && w; ++i) {
+        w = nextOf(w);
+        // An editable box takes the focus in its line.
+        while (w && !w->objectName().startsWith(u"cbo"_s) && w->parentWidget() &&
+               w->parentWidget()->objectName().startsWith(u"cbo"_s))
+            w = w->parentWidget();
+        order << (w ? w->objectName() : u"<none>"_s);
+    }
+    EXPECT_EQ(order, (QStringList{u"cboFindWhat"_s, u"cboReplaceWith"_s, u"cboMethod"_s}));
+}
