@@ -382,4 +382,17 @@ TEST_F(SearchWindowRunTest, TabGoesFromTheOperationToTheFindAndReplaceTextsAndTh
         order << (w ? w->objectName() : u"<none>"_s);
     }
     EXPECT_EQ(order, (QStringList{u"cboFindWhat"_s, u"cboReplaceWith"_s, u"cboMethod"_s}));
+    // As typed: from Find What, Shift+Tab reaches the operation.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    child<QComboBox>(window, "cboFindWhat")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"cboOperation"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* replaceWith = QApplication::focusWidget();
+    while (replaceWith && !replaceWith->objectName().startsWith(u"cbo"_s)) replaceWith = replaceWith->parentWidget();
+    ASSERT_TRUE(replaceWith);
+    EXPECT_EQ(replaceWith->objectName(), u"cboReplaceWith"_s);
 }
