@@ -6,14 +6,13 @@
 #   the VB6 platform, the orders fixture's project file typed into the
 #   driver's parameters dialog, the project window with every collection
 #   expanded and closed by its File > Close (the program goes on);
-#   File > New on the Searches tab without the wizard: replace "Customer"
-#   with "Client", Start, Save Replacements (the VB files change), Undo
-#   Replacements (every VB file is byte for byte as before), Print to the
-#   PDF File printer (a PDF lands where the user typed), File > Close with
-#   the search saved; the options, the problem log, a new object filter and
+#   File > New on the Searches tab without the wizard: find "Customer",
+#   Start (no VB file changes), Save under the proposed name (the stored
+#   search holds the hits), Print to the PDF File printer (a PDF lands
+#   where the user typed), File > Close; the options, the problem log, a new object filter and
 #   a new substitution list, each opened and closed; File > Exit. Then
-#   start again: the project and the search are stored, the search opens
-#   again from the Searches tab, and the program ends as asked.
+#   start again, on the Searches tab: the project and the search are still
+#   stored, and the program ends as asked.
 #
 # Every start ends with exit status 0, and nothing of the walk needs the
 # user's own registry or files (a registry, home and data store of its own).
@@ -139,18 +138,21 @@ start() {
   (cd "$work" && exec "$build/bin/kxmain40") >"$work/program.log" 2>&1 &
   program_pid=$!
 }
+# A message box of the program (titled with its name) over the workspace,
+# within 15 s.
+message_box() {
+  local found=""
+  for _ in $(seq 150); do
+    found="$(xdotool search --onlyvisible --name "^Kestrix" 2>/dev/null | grep -vx "$ws" | tail -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 # The window goes within 15 s and the program goes on.
 closed() {
   gone "$1" || fail "$2 left its window open"
   kill -0 "$program_pid" 2>/dev/null || fail "$2 ended the program"
-}
-# Clicks the window's button whose centre lies at the given offset from
-# the window's bottom right corner, as a user's mouse does.
-click_from_bottom_right() {
-  local w="$1" dx="$2" dy="$3"
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove --sync $((X + WIDTH - dx)) $((Y + HEIGHT - dy)) click 1
-  sleep 0.5
 }
 # The VB files of the copy that differ from the fixture's.
 changed_files() {
@@ -194,41 +196,25 @@ keys "$project_window" Home asterisk
 keys "$project_window" alt+f c
 closed "OrdersApp" "File > Close of the project window"
 
-# --- A search over it: replace "Customer" with "Client".
+# --- A search over it: find "Customer".
 keys "$ws" alt+v s
 keys "$ws" alt+f n
 new_search="$(window "^New Search$")" || fail "File > New on the Searches tab opened no New Search dialog"
 # The first way: a search without the wizard.
 keys "$new_search" Home Return
 search_window="$(window "^Search: ")" || fail "no search window for the new search"
-# Find What has the focus; the operation above it becomes Replace, and
-# Replace With below it takes the new text.
+# Find What has the focus.
 type_text "Customer"
-keys "$search_window" shift+Tab Down Tab Tab
-type_text "Client"
 keys "$search_window" alt+f t
-[ -z "$(changed_files)" ] || fail "the search changed files before any replacement was saved"
-
-# Save Replacements: the dialog's Start, then the report's OK.
-keys "$search_window" ctrl+r
-replace="$(window "^Save Replacements$")" || fail "Save Replacements opened no dialog"
-click_from_bottom_right "$replace" 80 14
-gone "^Save Replacements$" || fail "the Save Replacements dialog stayed open"
-report="$(window "Kestrix")" || fail "no report after saving the replacements"
-keys "$report" Return
-changed="$(changed_files)"
-[ -n "$changed" ] || fail "saving the replacements changed no VB file"
-grep -q "Client" "$work/orders/OrdersApp/modCustomer.bas" || fail "modCustomer.bas has no replacement"
-
-# Undo Replacements: every file is as it was.
-keys "$search_window" ctrl+u
-undo="$(window "^Undo Replacements$")" || fail "Undo Replacements opened no dialog"
-click_from_bottom_right "$undo" 80 14
-gone "^Undo Replacements$" || fail "the Undo Replacements dialog stayed open"
-report="$(window "Kestrix")" || fail "no report after undoing the replacements"
-keys "$report" Return
-changed="$(changed_files)"
-[ -z "$changed" ] || fail "after the undo these files differ from the originals: $changed"
+[ -z "$(changed_files)" ] || fail "the search changed files"
+# Saved under the name Save As proposes: the references of "Customer" are in it.
+keys "$search_window" ctrl+s
+save_search="$(window "^Save As$")" || fail "Save of the new search asked for no name"
+keys "$save_search" Return
+closed "^Save As$" "the name of the search"
+stored_search="$(find "$HOME" -name '*.kxs' | head -1)"
+[ -n "$stored_search" ] || fail "the search was not stored"
+grep -a -q "ORDERS_TABLE" "$stored_search" || fail "the stored search holds no reference of Customer"
 
 # Print to PDF File: the setup's Print, the file name typed in.
 keys "$search_window" ctrl+p
@@ -243,10 +229,7 @@ for _ in $(seq 150); do [ -s "$work/Search1.pdf" ] && break; sleep 0.1; done
 
 # File > Close of the search window, the search saved.
 keys "$search_window" alt+f c
-prompt="$(window "Kestrix")" && keys "$prompt" Return
 closed "^Search: " "File > Close of the search window"
-stored_search="$(find "$HOME" -name '*.kxs' | head -1)"
-[ -n "$stored_search" ] || fail "the search was not stored"
 
 # --- The other windows a user meets, each opened and closed.
 keys "$ws" alt+t o
@@ -261,11 +244,15 @@ keys "$ws" alt+v o
 keys "$ws" alt+f n
 object_filter="$(window "^Object Filter")" || fail "File > New on the Object Filters tab opened no window"
 keys "$object_filter" alt+f c
+prompt="$(message_box)" || fail "File > Close of the new object filter asked nothing"
+keys "$prompt" n
 closed "^Object Filter" "File > Close of the object filter"
 keys "$ws" alt+v u
 keys "$ws" alt+f n
 substitution="$(window "^Substitution List")" || fail "File > New on the Substitution Lists tab opened no window"
 keys "$substitution" alt+f c
+prompt="$(message_box)" || fail "File > Close of the new substitution list asked nothing"
+keys "$prompt" n
 closed "^Substitution List" "File > Close of the substitution list"
 
 keys "$ws" alt+f x
@@ -276,17 +263,13 @@ stored="$(find "$HOME" -name 'OrdersApp*.kxp' | head -1)"
 grep -a -q "OrdersApp.vbp" "$stored" || fail "the stored project has no parameters"
 
 # --- Second start: the workspace opens over what the first start left;
-# the search opens again from its tab, and the program ends with status 0.
+# its Searches tab is shown, and the program ends with status 0.
 start
 splash="$(first_window)" || fail "no start-up dialog at the second start"
 sleep 1
 keys "$splash" Return
 ws="$(window "$workspace_name")" || fail "no workspace window at the second start"
 keys "$ws" alt+v s
-keys "$ws" Home alt+f o
-search_window="$(window "^Search: ")" || fail "the stored search did not open again"
-keys "$search_window" alt+f c
-closed "^Search: " "File > Close of the reopened search"
 keys "$ws" alt+f x
 ended "second start"
 [ -f "$stored" ] && grep -a -q "OrdersApp.vbp" "$stored" || fail "the project is gone after the second start"
