@@ -6,10 +6,11 @@
 #   the VB6 platform, the orders fixture's project file typed into the
 #   driver's parameters dialog, the project window with every collection
 #   expanded and closed by its File > Close (the program goes on);
-#   File > New on the Searches tab without the wizard: find "Customer",
-#   Start (no VB file changes), Save under the proposed name (the stored
-#   search holds the hits), Print to the PDF File printer (a PDF lands
-#   where the user typed), File > Close; the options, the problem log, a new object filter and
+#   File > New on the Searches tab without the wizard: replace "Customer"
+#   with "Client", Start, Save Replacements (the VB files change), Undo
+#   Replacements (every VB file is byte for byte as before), Print to the
+#   PDF File printer (a PDF lands where the user typed), File > Close; the
+#   options, the problem log, a new object filter and
 #   a new substitution list, each opened and closed; File > Exit. Then
 #   start again, on the Searches tab: the project and the search are still
 #   stored, and the program ends as asked.
@@ -196,22 +197,44 @@ keys "$project_window" Home asterisk
 keys "$project_window" alt+f c
 closed "OrdersApp" "File > Close of the project window"
 
-# --- A search over it: find "Customer".
+# --- A search over it: replace "Customer" with "Client".
 keys "$ws" alt+v s
 keys "$ws" alt+f n
 new_search="$(window "^New Search$")" || fail "File > New on the Searches tab opened no New Search dialog"
 # The first way: a search without the wizard.
 keys "$new_search" Home Return
 search_window="$(window "^Search: ")" || fail "no search window for the new search"
-# Find What has the focus.
+# Find What has the focus: Shift+Tab goes up to the operation, which
+# becomes Replace and gives the focus back to Find What; Tab goes down to
+# Replace With.
+keys "$search_window" shift+Tab Down
 type_text "Customer"
+keys "$search_window" Tab
+type_text "Client"
 keys "$search_window" alt+f t
-[ -z "$(changed_files)" ] || fail "the search changed files"
-# Saved under the name Save As proposes: the references of "Customer" are in it.
-keys "$search_window" ctrl+s
-save_search="$(window "^Save As$")" || fail "Save of the new search asked for no name"
-keys "$save_search" Return
-closed "^Save As$" "the name of the search"
+[ -z "$(changed_files)" ] || fail "the search changed files before any replacement was saved"
+
+# Save Replacements: Enter starts it; then the report's OK.
+keys "$search_window" ctrl+r
+replace="$(window "^Save Replacements$")" || fail "Save Replacements opened no dialog"
+keys "$replace" Return
+gone "^Save Replacements$" || fail "the Save Replacements dialog stayed open"
+report="$(message_box)" || fail "no report after saving the replacements"
+keys "$report" Return
+changed="$(changed_files)"
+[ -n "$changed" ] || fail "saving the replacements changed no VB file"
+grep -q "Client order" "$work/orders/OrdersApp/modOrders.bas" || fail "modOrders.bas has no replacement: $(diff "$source_dir/drivers/vb/tests/fixtures/orders/OrdersApp/modOrders.bas" "$work/orders/OrdersApp/modOrders.bas")"
+
+# Undo Replacements: every file is as it was.
+keys "$search_window" ctrl+u
+undo="$(window "^Undo Replacements$")" || fail "Undo Replacements opened no dialog"
+keys "$undo" Return
+gone "^Undo Replacements$" || fail "the Undo Replacements dialog stayed open"
+report="$(message_box)" || fail "no report after undoing the replacements"
+keys "$report" Return
+changed="$(changed_files)"
+[ -z "$changed" ] || fail "after the undo these files differ from the originals: $changed"
+# The replacements saved the search; it holds the hits.
 stored_search="$(find "$HOME" -name '*.kxs' | head -1)"
 [ -n "$stored_search" ] || fail "the search was not stored"
 grep -a -q "ORDERS_TABLE" "$stored_search" || fail "the stored search holds no reference of Customer"

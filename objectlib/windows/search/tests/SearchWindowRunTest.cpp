@@ -352,9 +352,10 @@ TEST_F(SearchWindowRunTest, AtTheOpeningSizeEveryColumnShowsItsHeadingAndItsValu
         EXPECT_GE(grid->columnWidth(c), headingNeeds)
             << caption.toStdString() << ": the heading is cut";
         // A value column shows at least a dozen letters of its value.
-        if (c == 2 || c == 3)
+        if (c == 2 || c == 3) {
             EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(u"Public Funct"_s))
                 << caption.toStdString() << ": too narrow to read";
+        }
     }
 }
 
