@@ -211,7 +211,14 @@ keys "$search_window" shift+Tab Down
 type_text "Customer"
 keys "$search_window" Tab
 type_text "Client"
+# Start; the run ends when the project's file takes the cache it filled.
+project_file="$(find "$HOME" -name 'OrdersApp*.kxp' | head -1)"
+[ -n "$project_file" ] || fail "the new project was not stored"
+before="$(stat -c %Y.%s "$project_file")"
 keys "$search_window" alt+f t
+for _ in $(seq 600); do [ "$(stat -c %Y.%s "$project_file")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %Y.%s "$project_file")" != "$before" ] || fail "the search did not end within 60 s"
+sleep 1
 [ -z "$(changed_files)" ] || fail "the search changed files before any replacement was saved"
 
 # Save Replacements: Enter starts it; then the report's OK.

@@ -920,13 +920,8 @@ void frmWorkspace::Toolkit_ToolClick(const QString& id)
             ProjectSearch(textOf(project.get(), "Name"));
         } else if (id == u"Print") FilePrint();
         else if (id == u"Exit") FileExit();
-        else if (std::any_of(kTypes.begin(), kTypes.end(), [&](const TypeRow& row) { return id == latin(row.tabKey); })) {
+        else if (std::any_of(kTypes.begin(), kTypes.end(), [&](const TypeRow& row) { return id == latin(row.tabKey); }))
             m_tabs->SelectTab(id);
-            // The chosen tab's list takes the focus: the arrow keys and File
-            // > Open work on it at once, as after a click into it.
-            for (size_t t = 0; t < kTypes.size(); ++t)
-                if (id == latin(kTypes[t].tabKey)) m_lists[t]->setFocus();
-        }
         else if (id == u"SystemResources") frmSystemResources::instance()->Interact(ui::HWND(uint32_t(owner)));
         else if (id == u"ProblemLog") Utility::ProblemLog()->Interact();
         else if (id == u"Properties") {

@@ -593,13 +593,6 @@ TEST_F(WorkspaceWindowTest, CommandStateFollowsTheTabAndTheSelection)
     window->Toolkit_ToolClick(u"Interfaces"_s);
     EXPECT_EQ(window->tabs()->SelectedKey(), u"Interfaces"_s);
     EXPECT_TRUE(window->list(5)->Item(platform->interfaceName()));
-    // ... and the list takes the focus, for the keys that follow.
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    window->Toolkit_ToolClick(u"Searches"_s);
-    EXPECT_EQ(window->tabs()->SelectedKey(), u"Searches"_s);
-    EXPECT_EQ(QApplication::focusWidget(), window->list(1));
 }
 
 TEST_F(WorkspaceWindowTest, ContextMenusOfferTheirListsCommands)
