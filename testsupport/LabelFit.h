@@ -3,7 +3,7 @@
 // option button or group box whose text (as its font draws it) is wider or
 // taller than the control shows it, and a control with a Caption property
 // (the library's owner-drawn buttons and frames) whose caption is wider than
-// the control. Word-wrapped and rich-text labels, pictures and hidden
+// the control, unless a label of the control's own shows it. Word-wrapped and rich-text labels, pictures and hidden
 // controls are passed over. Each entry names the control, its text and the
 // two widths (or heights), for a test's failure message.
 //
@@ -78,6 +78,12 @@ inline QStringList clippedTexts(QWidget* window)
         if (caption.isValid() && caption.typeId() == QMetaType::QString) {
             const QString text = withoutAccessKeys(caption.toString());
             if (text.isEmpty()) continue;
+            // A caption a label of the control's own shows is that label's
+            // (checked above as a label, word-wrapped or not).
+            bool shownByLabel = false;
+            for (QLabel* own : w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (withoutAccessKeys(own->text()) == text) shownByLabel = true;
+            if (shownByLabel) continue;
             const int needs = w->fontMetrics().horizontalAdvance(text);
             if (needs > w->width()) note(w, text, "width", needs, w->width());
         }

@@ -178,6 +178,14 @@ void frmFilterBuilder::build()
     m_filters = new BuilderComboBox(nested);
     m_filters->setObjectName(m_texts.filterBoxName);
     m_filters->setGeometry(twips(720, 300, 2532, 312));
+    // The label takes its font's width where the design's is too narrow;
+    // the box beside it then starts further right and keeps its right edge.
+    if (const int wanted = nameLabel->sizeHint().width(); wanted > nameLabel->width()) {
+        nameLabel->resize(wanted, nameLabel->height());
+        const int right = m_filters->geometry().right();
+        const int left = std::max(m_filters->x(), nameLabel->geometry().right() + 1 + px(48));
+        m_filters->setGeometry(left, m_filters->y(), right - left + 1, m_filters->height());
+    }
     nameLabel->setBuddy(m_filters);
     connect(m_filters, &QComboBox::editTextChanged, this,
             [this] { handle(m_texts.filterBoxName + u"_Change"_s, [this] { UpdateForm(); }); });

@@ -77,7 +77,8 @@ frmSplash::frmSplash() : QDialog(ui::requireWindows())
     m_primer->setLocked(true);
     m_dontShow = new QCheckBox(QStringLiteral("&Don't show this dialog in the future"), m_frame);
     m_dontShow->setObjectName(QStringLiteral("chkDontShow"));
-    m_dontShow->resize(ScreenSize::PixelsX(3792), ScreenSize::PixelsY(192));
+    // As designed, and never lower than a line of its font.
+    m_dontShow->resize(ScreenSize::PixelsX(3792), std::max(ScreenSize::PixelsY(192), m_dontShow->sizeHint().height()));
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new CommandButton(m_frame);
         b->setObjectName(QString::fromLatin1(name));

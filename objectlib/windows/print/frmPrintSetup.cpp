@@ -204,7 +204,7 @@ frmPrintSetup::frmPrintSetup() : WorkspaceDialog(u"frmPrintSetup"_s, u"Print Set
     m_fontSize = combo(rows, u"cboFontSize"_s, QRect(90, 44, 80, 22));
     label(rows, u"Size:"_s, QRect(10, 46, 78, 18), m_fontSize);
     m_padding = combo(rows, u"cboCellPadding"_s, QRect(90, 70, 80, 22));
-    label(rows, u"Cell &Padding:"_s, QRect(10, 72, 78, 18), m_padding);
+    label(rows, u"Cell &Padding:"_s, QRect(10, 72, 79, 18), m_padding);
 
     // Rendering.
     auto* printer = new QGroupBox(u"Printer"_s, rendering);

@@ -20,6 +20,8 @@ SearchTaskDialog::SearchTaskDialog(const QString& formName, const QString& capti
                               [this] { cmdStop_Click(); });
     m_pause->setEnabledFlag(false);
     m_stop->setEnabledFlag(false);
+    // Enter starts the task, as the bold Start says.
+    setDefaultButton(m_start);
 }
 
 SearchTaskDialog::~SearchTaskDialog() = default;

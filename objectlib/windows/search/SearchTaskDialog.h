@@ -2,7 +2,8 @@
 // SearchTaskDialog: the frame of the search window's task dialogs (export,
 // save and undo replacements): the search window's icon and the Start,
 // Pause and Stop picture buttons at the right of the status bar, Pause and
-// Stop disabled until a task runs. The dialog implements the three clicks.
+// Stop disabled until a task runs; Start is the default button (Enter
+// starts the task). The dialog implements the three clicks.
 //
 // Failure and concurrency: those of WorkspaceDialog.
 

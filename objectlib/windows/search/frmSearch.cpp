@@ -297,6 +297,11 @@ void frmSearch::buildCriteria(QWidget* page)
             });
         });
     }
+    // Tab goes down the criteria as they stand: the operation, the find and
+    // replace texts, then the text matching.
+    QWidget::setTabOrder(m_operation, m_combos[0]);
+    QWidget::setTabOrder(m_combos[0], m_combos[1]);
+    QWidget::setTabOrder(m_combos[1], m_method);
     const struct {
         const char16_t* name;
         const char16_t* caption;

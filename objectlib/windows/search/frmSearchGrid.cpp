@@ -345,6 +345,10 @@ void frmSearch::SizeColumnsToFit()
             const QStringList captions = {QStringLiteral("Site"), QStringLiteral("Property"), QStringLiteral("Value"),
                                           QStringLiteral("New Value"), QStringLiteral("Status")};
             for (int c = 0; c < 5; ++c) least[c] = wanted[c] = metrics.horizontalAdvance(captions[c]) + 16;
+            // A pending status is drawn bold, and measured so.
+            QFont boldFont(gridFont);
+            boldFont.setBold(true);
+            const QFontMetrics boldMetrics(boldFont);
             const bool diagnostic = o->EnableDiagnosticMode();
             for (int i = 0; i < m_grid->VisibleRows(); ++i) {
                 const com::Variant b = m_grid->RowBookmark(i);
@@ -352,9 +356,15 @@ void frmSearch::SizeColumnsToFit()
                 for (int c = 0; c < 5; ++c) {
                     QString text = cellText(rowOf(b), c, diagnostic);
                     if (const qsizetype br = text.indexOf(QStringLiteral("\r\n")); br >= 0) text = text.left(br);
-                    wanted[c] = std::max(wanted[c], std::min(usable, metrics.horizontalAdvance(text) + 8));
+                    const int width = (c == 4 ? boldMetrics : metrics).horizontalAdvance(text) + 8;
+                    wanted[c] = std::max(wanted[c], std::min(usable, width));
                 }
             }
+            // No column gives up room below a dozen letters of the grid font
+            // (or below what it wants, when that is less): a narrower column
+            // cannot be read. What the grid still lacks then, it scrolls.
+            const int readable = 12 * metrics.averageCharWidth();
+            for (int c = 0; c < 5; ++c) least[c] = std::max(least[c], std::min(wanted[c], readable));
             int s = usable;
             for (int w : wanted) s -= w;
             widths = wanted;

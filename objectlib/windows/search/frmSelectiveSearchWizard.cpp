@@ -102,7 +102,9 @@ frmSelectiveSearchWizard::frmSelectiveSearchWizard(_SelectiveSearchWizard* keepe
         title->setGeometry(twips(0, 0, 5016, 372));
         auto* prompt = new QLabel(QString::fromUtf16(pages[p].prompt), page);
         prompt->setObjectName(p == 0 ? QStringLiteral("Label1") : QStringLiteral("Label2"));
+        // As designed, and never lower than a line of its font.
         prompt->setGeometry(twips(0, 504, 5124, 192));
+        prompt->resize(prompt->width(), std::max(prompt->height(), prompt->sizeHint().height()));
         auto* list = new ui::ListView(page);
         list->setObjectName(p == 0 ? QStringLiteral("lstProjects") : QStringLiteral("lstCollections"));
         list->setGeometry(twips(0, 720, 5124, 3648));

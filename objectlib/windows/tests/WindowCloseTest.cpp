@@ -4,126 +4,26 @@
 // is still being delivered. The window goes once that event is over; the
 // program goes on, and the other windows keep what they hold. Run it also
 // in the sanitizer build, which sees a window deleted inside its own event.
-// Beside it, the same windows and the modal windows of the workspace are
-// looked at: no text of theirs is cut by its control.
 
-#include <errors/tests/ErrorsFixture.h>
+#include "DocumentWindowsFixture.h"
 
-#include "LoggedProblems.h"
-#include "WindowTestSupport.h"
-
-#include <testsupport/LabelFit.h>
-
-#include <documents/Lifecycle.h>
-#include <documents/Singletons.h>
-#include <windows/main/frmAbout.h>
-#include <windows/main/frmOptions.h>
-#include <windows/problemlog/frmProblemLog.h>
-#include <errors/Utility.h>
-
-#include <TestFixture.h>
-#include <TestPlatform.h>
-#include <controls/tests/ControlsTestSupport.h>
-
-#include <com/LateBound.h>
-#include <ui/ModalBroker.h>
-
-#include <QApplication>
-#include <QJsonArray>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <optional>
-
-using namespace Qt::StringLiterals;
-using kxlib::Utility::Singleton;
-namespace fx = kxtestdrv::fixture;
+#include <tuple>
 
 namespace {
 
-com::ComPtr<com::IDispatch> objectOf(const com::Variant& v)
-{
-    return com::ComPtr<com::IDispatch>(v.deref().isObject() ? v.deref().dispatchVal() : nullptr);
-}
+using namespace kxtest::docwin;
 
 enum class Route { Mouse, Keys };
 
-struct Kind {
-    const char* window;  // the window's object name
-    Singleton documents;
-};
-
-void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.window; }
 void PrintTo(Route route, std::ostream* os) { *os << (route == Route::Mouse ? "mouse" : "keys"); }
 
-const Kind kKinds[] = {
-    {"frmProject", Singleton::Projects},
-    {"frmSearch", Singleton::Searches},
-    {"frmObjectFilter", Singleton::ObjectFilters},
-    {"frmPropertyFilter", Singleton::PropertyFilters},
-    {"frmSubstitutionList", Singleton::SubstitutionLists},
-    {"frmInterface", Singleton::Interfaces},
-};
-
-class DocumentWindowsTest : public kxtest::ErrorsTest {
+class WindowCloseTest : public DocumentWindowsTest, public ::testing::WithParamInterface<std::tuple<Kind, Route>> {
 protected:
-    void SetUp() override
-    {
-        kxtest::app();
-        ErrorsTest::SetUp();
-        platform.emplace();
-        ASSERT_TRUE(platform->missingComponents().isEmpty())
-            << platform->missingComponents().join(u", "_s).toStdString();
-        platform->workspace();
-        kxlib::Utility::SetProblemLog(log);
-        // Save prompts are answered No; every other question OK.
-        broker.emplace([this](const ui::ModalQuestion& q) {
-            asked << q.text;
-            return ui::ModalAnswer{q.kind == ui::ModalKind::MessageBox ? ui::vbNo : ui::vbOK, {}, 0};
-        });
-        const QString fixture = platform->root() + u"/shop.json"_s;
-        fx::write(fixture, QJsonObject{{u"collections"_s, QJsonArray{fx::collection(u"Forms"_s)}}});
-        parameters = fx::parameters(fixture);
-    }
-    void TearDown() override
-    {
-        kxlib::Utility::GlobalUnload(kxlib::kxUnloadSaveNo);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        broker.reset();
-        platform.reset();
-        ErrorsTest::TearDown();
-    }
-
-    static com::ComPtr<com::IDispatch> collection(Singleton which) { return kxlib::Utility::SingletonInstance(which); }
-
-    // A saved document of the kind, its window open.
-    com::ComPtr<com::IDispatch> openDocument(Singleton which, const QString& name)
-    {
-        com::ComPtr<com::IDispatch> documents = collection(which);
-        com::ComPtr<com::IDispatch> document;
-        if (which == Singleton::Projects) {
-            document = objectOf(com::call(documents.get(), u"Add"_s, platform->interfaceName(), name));
-            com::putProperty(document.get(), u"Parameters"_s, parameters);
-        } else {
-            document = objectOf(com::call(documents.get(), u"Add"_s, name));
-        }
-        com::call(document.get(), u"Save"_s);
-        com::call(document.get(), u"Interact"_s, 0);
-        return document;
-    }
-    static QMainWindow* shownWindow(const char* objectName)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->objectName() == QLatin1String(objectName))
-                if (auto* main = qobject_cast<QMainWindow*>(w)) return main;
-        return nullptr;
-    }
     static QAction* actionOf(const QWidget* bar, const QString& caption)
     {
         for (QAction* a : bar->actions())
@@ -150,15 +50,7 @@ protected:
         if (route == Route::Mouse) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(close).center());
         else QTest::keyClick(menu, Qt::Key_C);
     }
-
-    std::optional<kxtestdrv::TestPlatform> platform;
-    std::optional<ui::ModalBroker::Scoped> broker;
-    QStringList asked;
-    QString parameters;
 };
-
-class WindowCloseTest : public DocumentWindowsTest, public ::testing::WithParamInterface<std::tuple<Kind, Route>> {};
-class WindowTextsTest : public DocumentWindowsTest, public ::testing::WithParamInterface<Kind> {};
 
 }  // namespace
 
@@ -202,45 +94,3 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowKind, WindowCloseTest,
                              return std::string(std::get<0>(info.param).window) +
                                     (std::get<1>(info.param) == Route::Mouse ? "ByMouse" : "ByKeys");
                          });
-
-// Every document window shows its texts whole: no label, check box, option
-// button, group or button caption is cut by its control, at the window's
-// opening size. (Pictures: KX_SHOTS.)
-TEST_P(WindowTextsTest, TheWindowsTextsFitTheirControls)
-{
-    const Kind kind = GetParam();
-    openDocument(kind.documents, u"Shown"_s);
-    QMainWindow* window = shownWindow(kind.window);
-    ASSERT_TRUE(window);
-    QCoreApplication::processEvents();
-    kxtest::windowShot(window, QString::fromLatin1(kind.window));
-    const QStringList clipped = kxtest::clippedTextsOfEveryPage(window);
-    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString();
-}
-
-// The modal windows the workspace reaches, each looked at as it is shown.
-TEST_F(DocumentWindowsTest, TheModalWindowsTextsFitTheirControls)
-{
-    QStringList clipped;
-    QStringList seen;
-    broker.emplace([&](const ui::ModalQuestion& q) {
-        if (q.dialog) {
-            q.dialog->adjustSize();
-            q.dialog->show();
-            QCoreApplication::processEvents();
-            seen << q.dialog->objectName();
-            kxtest::windowShot(q.dialog, q.dialog->objectName());
-            for (const QString& c : kxtest::clippedTextsOfEveryPage(q.dialog)) clipped << q.dialog->objectName() + u": "_s + c;
-            q.dialog->hide();
-        }
-        return ui::ModalAnswer{q.kind == ui::ModalKind::Window ? 0 : q.defaultResult, {}, 0};
-    });
-    kxlib::frmOptions::instance()->Interact();
-    kxlib::frmAbout::instance()->Interact(0);
-    kxlib::frmProblemLog::Show();
-    EXPECT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u"\n"_s).toStdString() << "\nseen: " << seen.join(u", "_s).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryWindowKind, WindowTextsTest, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.window); });

@@ -9,6 +9,7 @@
 #include <windows/search/SelectiveSearchWizard.h>
 #include <windows/search/frmSearch_Export.h>
 #include <windows/search/frmSearch_New.h>
+#include <windows/search/frmSearch_Replace.h>
 #include <windows/search/frmSelectiveSearchWizard.h>
 
 #include <ui/ListView.h>
@@ -281,3 +282,26 @@ TEST_F(SearchDialogsTest, TheFindListOffersTheConstantNamesOfTheSelectedProperti
 }
 
 }  // namespace
+
+// Enter starts the task of the export and replacement dialogs: Start is
+// their default button.
+TEST_F(SearchDialogsTest, EnterStartsTheExportAndTheReplacements)
+{
+    start({fx::collection(u"Forms"_s, {text(u"frmA"_s, u"apple"_s)})});
+    search->GetCriteria()->putOperation(kxOperationReplace);
+    search->GetCriteria()->putFindWhat(u"apple"_s);
+    search->GetCriteria()->putReplaceWith(u"cherry"_s);
+    search->ExecuteWith(nullptr);
+    ASSERT_EQ(search->GetReferences()->Count(), 1);
+    const QString path = platform->root() + u"/enter.txt"_s;
+    whenShown<frmSearch_Export>([&](frmSearch_Export* d) {
+        d->pathBox()->setText(path);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    frmSearch_Export().Interact(search.get());
+    EXPECT_TRUE(QFile::exists(path)) << "Enter did not start the export";
+    whenShown<frmSearch_Replace>([&](frmSearch_Replace* d) { QTest::keyClick(d, Qt::Key_Return); });
+    frmSearch_Replace().Interact(search.get(), false);
+    EXPECT_EQ(search->GetReferences()->Status(0), kxReferenceStatusCompleted) << "Enter did not save the replacement";
+    EXPECT_EQ(stored(u"Forms"_s, u"frmA"_s), u"cherry"_s);
+}

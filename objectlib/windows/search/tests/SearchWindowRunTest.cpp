@@ -15,6 +15,8 @@
 
 #include <ui/Toolkit.h>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,3 +317,83 @@ TEST_F(SearchWindowRunTest, ASaveThatRaisesAfterAWriteLeavesItsStatusInTheSearch
 }
 
 }  // namespace
+
+// At the size the window opens with, a run over long values shows every
+// result column with its whole heading and the start of its values: the
+// fitting gives no column less than its heading needs in the grid's own
+// heading font, and the rest of the room goes where the texts are longest.
+TEST_F(SearchWindowRunTest, AtTheOpeningSizeEveryColumnShowsItsHeadingAndItsValuesStart)
+{
+    // The project's objects are one module whose text is a long line.
+    fx::write(fixturePath,
+              QJsonObject{{u"collections"_s,
+                           QJsonArray{fx::collection(
+                               u"Modules"_s, {text(u"modCustomer"_s, u"Public Function CustomerName(ByVal id As Long) "
+                                                                     u"As String ' the apple of the customer's eye, "
+                                                                     u"read from the table of customers"_s)})}}});
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    const QSize opening = window->size();
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    child<QComboBox>(window, "cboFindWhat")->setEditText(u"apple"_s);
+    child<QComboBox>(window, "cboReplaceWith")->setEditText(u"cherry"_s);
+    emit child<CommandButton>(window, "cmdStart")->Click();
+    ASSERT_EQ(window->SelectedTab(), 2);
+    ASSERT_EQ(window->size(), opening);
+    QCoreApplication::processEvents();
+    shot(window, u"search-results-opening"_s);
+    ui::UnboundGrid* grid = window->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics cells(grid->font());
+    for (int c = 0; c < 5; ++c) {
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int headingNeeds = header->fontMetrics().horizontalAdvance(caption) +
+                                 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        EXPECT_GE(grid->columnWidth(c), headingNeeds)
+            << caption.toStdString() << ": the heading is cut";
+        // A value column shows at least a dozen letters of its value.
+        if (c == 2 || c == 3) {
+            EXPECT_GE(grid->columnWidth(c), cells.horizontalAdvance(u"Public Funct"_s))
+                << caption.toStdString() << ": too narrow to read";
+        }
+    }
+}
+
+// Tab goes down the criteria as a user reads them: the operation, what to
+// find, what to replace it with, then the text matching.
+TEST_F(SearchWindowRunTest, TabGoesFromTheOperationToTheFindAndReplaceTextsAndThenTheTextMatching)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    child<QComboBox>(window, "cboOperation")->setCurrentIndex(kxOperationReplace);
+    const auto nextOf = [window](QWidget* w) {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(window) && !n->focusProxy())
+                return n;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QStringList order;
+    QWidget* w = child<QComboBox>(window, "cboOperation");
+    for (int i = 0; i < 3 && w; ++i) {
+        w = nextOf(w);
+        // An editable box takes the focus in its line.
+        while (w && !w->objectName().startsWith(u"cbo"_s) && w->parentWidget() &&
+               w->parentWidget()->objectName().startsWith(u"cbo"_s))
+            w = w->parentWidget();
+        order << (w ? w->objectName() : u"<none>"_s);
+    }
+    EXPECT_EQ(order, (QStringList{u"cboFindWhat"_s, u"cboReplaceWith"_s, u"cboMethod"_s}));
+    // As typed: from Find What, Shift+Tab reaches the operation.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    child<QComboBox>(window, "cboFindWhat")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"cboOperation"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* replaceWith = QApplication::focusWidget();
+    while (replaceWith && !replaceWith->objectName().startsWith(u"cbo"_s)) replaceWith = replaceWith->parentWidget();
+    ASSERT_TRUE(replaceWith);
+    EXPECT_EQ(replaceWith->objectName(), u"cboReplaceWith"_s);
+}
