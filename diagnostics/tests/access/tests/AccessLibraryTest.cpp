@@ -17,6 +17,7 @@
 
 #include <common/ErrorModule.h>
 #include <common/Library.h>
+#include <common/StatusSink.h>
 #include <framework/Kxcomd.h>
 #include <framework/Options.h>
 
@@ -798,5 +799,102 @@ TEST_F(PasswordTest, TheDatabasePasswordIsASetting)
     EXPECT_FALSE(opens(frontend, u";PWD=Marbok"_s));
     EXPECT_EQ(parameter(ws.get(), u"FrontEnd"_s, u"DatabasePassword"_s), u"Other pw"_s);
 }
+
+// ---- every test as the runner runs it -------------------------------------
+
+// One test of the library, named by suite and test.
+struct RunCase {
+    const char* suite;
+    const char* test;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.suite << '.' << c.test;
+}
+
+// The runner's steps for one test: the data set's Delete, a fresh workspace
+// over the test's own folder with problems logged and diagnostic mode on,
+// the data set's Create, Execute to the last stage, and the data set's
+// Delete again. A replace test's last stage undoes every replacement, so
+// the built files are as they were before it, no problem is logged and no
+// Access is left running.
+class SuiteRunTest : public AccessLibraryTest, public ::testing::WithParamInterface<RunCase> {
+protected:
+    // kxaccdump of the Access files the data set made in the folder (its
+    // databases, project and page), without the workspace's own store,
+    // which the test rewrites as it runs.
+    static QStringList accessFilesOf(const QString& folder)
+    {
+        QStringList lines;
+        const QStringList files = QDir(folder).entryList({u"*.mdb"_s, u"*.adp"_s, u"*.htm"_s}, QDir::Files, QDir::Name);
+        for (const QString& f : files) {
+            lines << u"file "_s + f;
+            lines += acc::dump::dumpPath(folder + u'/' + f);
+        }
+        for (QString& l : lines) l.replace(folder, u"<folder>"_s);
+        return lines;
+    }
+    static QStringList failing(kxcomd::ITest* test)
+    {
+        QStringList out;
+        auto results = test->Results();
+        for (int32_t i = 0; i < results->Count(); ++i) {
+            auto r = results->Item(Variant(i));
+            if (r->ExpectedValue() != r->ActualValue())
+                out << r->Name() + u": expected "_s + r->ExpectedValue() + u", found "_s + r->ActualValue();
+        }
+        return out;
+    }
+};
+
+TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
+{
+    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's data sets are not built";
+    const QString suiteName = QString::fromLatin1(GetParam().suite), testName = QString::fromLatin1(GetParam().test);
+    auto library = com::make<diag::Library>();
+    com::ComPtr<kxcomd::ITest> test;
+    for (int32_t s = 0; s < library->SuiteCount() && !test; ++s) {
+        auto suite = library->GetSuite(s);
+        if (suite->Name() != suiteName) continue;
+        for (int32_t i = 0; i < suite->TestCount() && !test; ++i)
+            if (suite->GetTest(i)->Name() == testName) test = suite->GetTest(i);
+    }
+    ASSERT_TRUE(test);
+    auto dataset = test->Dataset();
+    ASSERT_TRUE(dataset);
+    const QString folder = dir.path() + u"/work/"_s + kLibrary + u'.' + suiteName + u'.' + testName;
+    auto sink = com::make<diag::StatusSink>();
+    try {
+        dataset->Delete(kLibrary, suiteName, testName);
+        auto ws = com::createObject(u"kxlib.Workspace"_s);
+        com::putProperty(ws.get(), u"AlternateDataStore"_s, folder);
+        auto log = obj(com::getProperty(ws.get(), u"ProblemLog"_s));
+        com::call(log, u"PushContext"_s, u"kxdiag"_s, u"frmMain"_s, u"cmdExecute_Click"_s, false, true);
+        com::putProperty(obj(com::getProperty(ws.get(), u"Options"_s)), u"EnableDiagnosticMode"_s, true);
+        dataset->Create(kLibrary, suiteName, testName, ws);
+        const QStringList before = accessFilesOf(folder);
+        ASSERT_FALSE(before.isEmpty());
+        test->Execute(ws, 99999, com::ComPtr<com::IDispatch>(sink.get()));
+        EXPECT_EQ(failing(test.get()), QStringList()) << test->Results()->ProblemLog().toStdString();
+        if (suiteName == u"Replace"_s) {
+            EXPECT_EQ(test->Results()->ProblemLog(), QString());
+            EXPECT_TRUE(noAccessWithin(5000)) << "an Access instance is left after the last stage";
+            const QStringList after = accessFilesOf(folder);
+            EXPECT_TRUE(after == before) << difference(before, after).toStdString();
+        }
+        ws = nullptr;
+        dataset->Delete(kLibrary, suiteName, testName);
+    } catch (const com::Error& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, SuiteRunTest,
+                         ::testing::Values(RunCase{"Search", "FindCustomer"}, RunCase{"Replace", "FieldName"},
+                                           RunCase{"Replace", "FormName"}, RunCase{"Replace", "ReportName"}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                             return std::string(info.param.suite) + info.param.test;
+                         });
 
 }  // namespace
