@@ -36,6 +36,7 @@ void addCodeWrappers(Wrappers& table)
     // Access 97: made by the companion library, initialised by the project.
     table.access97[int(AccessKind::Module)] = &Module::create97;
     table.access97[int(AccessKind::Macro)] = &Macro::create97;
+    table.access97[int(AccessKind::CommandBar)] = &CommandBar::create97;
 }
 
 void addCodeTypes(driverkit::LibraryBuilder& builder)
