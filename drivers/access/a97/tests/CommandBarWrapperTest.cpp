@@ -27,11 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& b : made) {
-            actest::numberOf([&] { object(b.get())->SetMode(kxdrv::kxModeIdle); });
-            actest::numberOf([&] { object(b.get())->Dispose(); });
-        }
-        made.clear();
+        disposeAll(made);
         app = nullptr;
         if (p) {
             p->Deactivate();
@@ -43,18 +39,8 @@ protected:
         made.push_back(p->GetCommandBar(name));
         return made.back();
     }
-    static com::ComPtr<kxdrv::IObject> object(com::IDispatch* b)
-    {
-        com::ComPtr<kxdrv::IObject> o;
-        b->QueryInterface(kxdrv::IObject::iid(), o.putVoid());
-        return o;
-    }
-    static CommandBar& wrapper(com::IDispatch* b)
-    {
-        com::ComPtr<_CommandBar> w;
-        b->QueryInterface(_CommandBar::iid(), w.putVoid());
-        return *static_cast<CommandBar*>(w.get());
-    }
+    static com::ComPtr<kxdrv::IObject> object(com::IDispatch* b) { return driverObject(b); }
+    static CommandBar& wrapper(com::IDispatch* b) { return wrapperClass<CommandBar, _CommandBar>(b); }
 
     com::ComPtr<Project> p;
     com::ComPtr<com::IDispatch> app;

@@ -61,11 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& m : made) {
-            actest::numberOf([&] { object(m.get())->SetMode(kxdrv::kxModeIdle); });
-            actest::numberOf([&] { object(m.get())->Dispose(); });
-        }
-        made.clear();
+        disposeAll(made);
         if (p) {
             p->Deactivate();
             p->TearDown();
@@ -77,18 +73,8 @@ protected:
         made.push_back(p->GetMacro(name));
         return made.back();
     }
-    static com::ComPtr<kxdrv::IObject> object(com::IDispatch* m)
-    {
-        com::ComPtr<kxdrv::IObject> o;
-        m->QueryInterface(kxdrv::IObject::iid(), o.putVoid());
-        return o;
-    }
-    static Macro& wrapper(com::IDispatch* m)
-    {
-        com::ComPtr<_Macro> w;
-        m->QueryInterface(_Macro::iid(), w.putVoid());
-        return *static_cast<Macro*>(w.get());
-    }
+    static com::ComPtr<kxdrv::IObject> object(com::IDispatch* m) { return driverObject(m); }
+    static Macro& wrapper(com::IDispatch* m) { return wrapperClass<Macro, _Macro>(m); }
     static com::ComPtr<com::IDispatch> line(com::IDispatch* m, int32_t position)
     {
         return obj(com::getProperty(obj(com::getProperty(m, u"Lines"_s)).get(), u"Item"_s, Variant::i4(position)));

@@ -83,18 +83,8 @@ protected:
         return com::getProperty(obj(com::getProperty(props.get(), u"Item"_s, u"SccStatus"_s)).get(), u"Value"_s)
             .deref();
     }
-    com::ComPtr<kxdrv::IObject> object() const
-    {
-        com::ComPtr<kxdrv::IObject> o;
-        module->QueryInterface(kxdrv::IObject::iid(), o.putVoid());
-        return o;
-    }
-    Module& wrapper() const
-    {
-        com::ComPtr<_Module> m;
-        module->QueryInterface(_Module::iid(), m.putVoid());
-        return *static_cast<Module*>(m.get());
-    }
+    com::ComPtr<kxdrv::IObject> object() const { return driverObject(module.get()); }
+    Module& wrapper() const { return wrapperClass<Module, _Module>(module.get()); }
     com::ComPtr<com::IDispatch> procedure(const QString& name) const
     {
         const auto list = obj(com::getProperty(module.get(), u"Procedures"_s));
