@@ -20,6 +20,8 @@
 
 #include <optional>
 #include <source_location>
+#include <type_traits>
+#include <utility>
 
 namespace kxac90::code {
 
@@ -78,7 +80,8 @@ void ignoring(F&& undo) noexcept
 
 // The roll-back form: a failure of `body` is captured with the class and
 // member, `undo` runs with its errors ignored, and the captured error is
-// raised again with its context line.
+// raised again with its context line. An `undo` taking the captured error
+// is given it (its description already ends with the context trail).
 template <class Body, class Undo>
 void withRollback(QStringView className, QStringView methodName, Body&& body, Undo&& undo,
                   std::source_location where = std::source_location::current())
@@ -91,7 +94,10 @@ void withRollback(QStringView className, QStringView methodName, Body&& body, Un
         zkhandler::CapturedError captured;
         zkhandler::CaptureError(e, captured, className, methodName,
                                 zkhandler::LineOf(e, static_cast<int32_t>(where.line())));
-        ignoring(undo);
+        if constexpr (std::is_invocable_v<Undo, const zkhandler::CapturedError&>)
+            ignoring([&] { undo(std::as_const(captured)); });
+        else
+            ignoring(undo);
         zkhandler::PromoteCaptured(captured);
         throw;  // PromoteCaptured raises; never reached
     }

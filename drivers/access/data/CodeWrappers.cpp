@@ -33,6 +33,10 @@ void addCodeWrappers(Wrappers& table)
     table.access[int(AccessKind::Module)] = &Module::create;
     table.access[int(AccessKind::CommandBar)] = &CommandBar::create;
     table.access[int(AccessKind::Macro)] = &Macro::create;
+    // Access 97: made by the companion library, initialised by the project.
+    table.access97[int(AccessKind::Module)] = &Module::create97;
+    table.access97[int(AccessKind::Macro)] = &Macro::create97;
+    table.access97[int(AccessKind::CommandBar)] = &CommandBar::create97;
 }
 
 void addCodeTypes(driverkit::LibraryBuilder& builder)

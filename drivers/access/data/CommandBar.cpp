@@ -28,10 +28,11 @@ constexpr int32_t kNoVerticalDock = 32;
 constexpr int32_t kNoHorizontalDock = 64;
 constexpr int32_t kDockBits = kNoChangeDock | kNoVerticalDock | kNoHorizontalDock;
 
-// The Office bar of that name in the Access of `dispatcher`.
+// The Office bar of that name in the Access of `dispatcher` (Access 97:
+// the Access Application itself).
 com::ComPtr<com::IDispatch> officeBar(com::IDispatch* dispatcher, const QString& name)
 {
-    const auto app = code::accessApp(dispatcher);
+    const auto app = k97 ? com::ComPtr<com::IDispatch>(dispatcher) : code::accessApp(dispatcher);
     const auto bars = Utility::member(app.get(), u"CommandBars"_s);
     return Utility::item(bars.get(), com::Variant(name));
 }
@@ -71,7 +72,10 @@ const com::InterfaceDescription& CommandBar::dispatchTable()
         t.library(&typeLibrary);
         com::DISPID method = 0x60030000;
         com::DISPID property = 0x68030000;
-        t.method(u"Initialize"_s, method++, &I::Initialize, {u"Project"_s, u"Dispatcher"_s, u"Name"_s});
+        // Access 97 initialises a bar with Access's Application in place of
+        // the Dispatcher.
+        t.method(u"Initialize"_s, method++, &I::Initialize,
+                 {k97 ? u"Parent"_s : u"Project"_s, k97 ? u"Application"_s : u"Dispatcher"_s, u"Name"_s});
         t.method(u"Initialize2"_s, method++, &I::Initialize2, {u"CommandBar"_s});
         t.method(u"TearDown"_s, method++, &I::TearDown);
         t.method(u"SetMode"_s, method++, &I::SetMode, {u"Mode"_s});
@@ -108,6 +112,12 @@ com::ComPtr<com::IDispatch> CommandBar::create(com::IDispatch* project, com::IDi
     return com::ComPtr<com::IDispatch>(static_cast<_CommandBar*>(bar.get()));
 }
 
+com::ComPtr<com::IDispatch> CommandBar::create97()
+{
+    const auto bar = com::make<CommandBar>();
+    return com::ComPtr<com::IDispatch>(static_cast<_CommandBar*>(bar.get()));
+}
+
 void CommandBar::Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, const QString& Name)
 {
     m_guard.run([&] {
@@ -138,6 +148,8 @@ void CommandBar::TearDown()
         zkhandler::guard(kCommandBar, u"TearDown", [&] {
             m_project = nullptr;
             m_dispatcher = nullptr;
+            // Access 97 also lets the bar and its controls go.
+            if constexpr (k97) KX_CALL(release());
         });
     });
 }
@@ -167,7 +179,8 @@ void CommandBar::SetMode(kxdrv::ModeConstants Mode)
                     // From the other open mode: Idle's steps, the guard kept.
                     if (m_mode != kxdrv::kxModeIdle) KX_CALL(release());
                     KX_CALL(code::closeDatabase(m_project.get()));
-                    if (mode == kxdrv::kxModeUpdate && !KX_CALL(code::isLocked(m_project.get())))
+                    // Access 97 asks for no lock: the bar lives in Access.
+                    if (!k97 && mode == kxdrv::kxModeUpdate && !KX_CALL(code::isLocked(m_project.get())))
                         driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
                     m_popups.open();
                     m_bar = KX_CALL(officeBar(m_dispatcher.get(), m_name));

@@ -26,8 +26,13 @@
 // Failures: a property read while no bar is held raises 91; Docking and
 // State outside their constants raise -32751 and write nothing. Only the
 // methods, Docking and the IObject members add a context line.
+// The Access 97 build: made by the companion library (create97) and
+// initialised with the project, Access's Application (held where the
+// Dispatcher is) and the name; Update needs no lock; TearDown also
+// releases the bar and tears its controls down.
+//
 // Lifetime: TearDown and Dispose release the project and the Dispatcher
-// only. Every member runs in its Access instance (462 after its end).
+// only (Access 97: the bar and its controls too). Every member runs in its Access instance (462 after its end).
 
 #include "CodeSupport.h"
 
@@ -140,6 +145,9 @@ public:
 
     static com::ComPtr<com::IDispatch> create(com::IDispatch* project, com::IDispatch* dispatcher,
                                               int32_t projectType, const QString& name);
+    // Access 97: a new wrapper, not initialised (the companion library's
+    // kxac80_CreateCommandBar).
+    static com::ComPtr<com::IDispatch> create97();
 
 private:
     com::IDispatch* bar() const;

@@ -4,6 +4,7 @@
 #include "MacroArguments.h"
 
 #include "../Library.h"
+#include "../a97/Journal.h"
 #include "../Utility.h"
 
 #include <driverkit/Library.h>
@@ -528,10 +529,18 @@ const com::InterfaceDescription& Macro::dispatchTable()
 {
     static const auto table = [] {
         using I = _Macro;
+        using Initialize90 = void (I::*)(com::IDispatch*, com::IDispatch*, int32_t, const QString&);
+        using Initialize80 = void (I::*)(com::IDispatch*, com::IDispatch*, const QString&);
         com::InterfaceTable<I> t(u"_Macro"_s);
         t.library(&typeLibrary);
-        t.method(u"Initialize"_s, 0x60030000, &I::Initialize,
-                 {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s});
+        // Access 97 initialises a macro with Access's Application in place of
+        // the Dispatcher and the project type.
+        if constexpr (k97)
+            t.method(u"Initialize"_s, 0x60030000, static_cast<Initialize80>(&I::Initialize),
+                     {u"Parent"_s, u"AccessApp"_s, u"Name"_s});
+        else
+            t.method(u"Initialize"_s, 0x60030000, static_cast<Initialize90>(&I::Initialize),
+                     {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s});
         com::DISPID id = 0x68030000;
         t.propput(u"Name"_s, id, &I::putName);
         t.propget(u"Name"_s, id++, &I::Name);
@@ -576,6 +585,32 @@ void Macro::Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int3
     });
 }
 
+com::ComPtr<com::IDispatch> Macro::create97()
+{
+    const auto m = com::make<Macro>();
+    return com::ComPtr<com::IDispatch>(static_cast<_Macro*>(m.get()));
+}
+
+void Macro::Initialize(com::IDispatch* Parent, com::IDispatch* AccessApp, const QString& Name)
+{
+    m_guard.run([&] {
+        zkhandler::guard(kMacro, u"Initialize", [&] {
+            m_project = com::ComPtr<com::IDispatch>(Parent);
+            m_application = com::ComPtr<com::IDispatch>(AccessApp);
+            m_name = Name;
+            m_mode = kxdrv::kxModeIdle;
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Macro::application()
+{
+    if constexpr (k97)
+        return m_application;
+    else
+        return code::accessApp(m_dispatcher.get());
+}
+
 QString Macro::Name()
 {
     return m_guard.run([&] { return m_name; });
@@ -583,7 +618,7 @@ QString Macro::Name()
 
 com::ComPtr<com::IDispatch> Macro::document(com::IDispatch* app)
 {
-    switch (m_projectType) {
+    switch (projectType()) {
     case kProjectTypeProject: {
         const auto all = Utility::member(Utility::member(app, u"CurrentProject"_s).get(), u"AllMacros"_s);
         return Utility::item(all.get(), com::Variant(m_name));
@@ -600,7 +635,7 @@ com::ComPtr<com::IDispatch> Macro::document(com::IDispatch* app)
 QString Macro::Description()
 {
     return m_guard.run([&] {
-        switch (m_projectType) {
+        switch (projectType()) {
         case kProjectTypeProject: {
             const auto app = Utility::member(m_project.get(), u"AccessApp"_s);
             return Utility::GetADPDescription(document(app.get()).get());
@@ -619,7 +654,7 @@ QString Macro::Description()
 void Macro::putDescription(const QString& value)
 {
     m_guard.run([&] {
-        switch (m_projectType) {
+        switch (projectType()) {
         case kProjectTypeProject: {
             const auto app = Utility::member(m_project.get(), u"AccessApp"_s);
             Utility::SetADPDescription(document(app.get()).get(), value);
@@ -665,7 +700,9 @@ QString Macro::GetLocalizedString(int32_t ResourceID)
     return m_guard.run([&] {
         return zkhandler::guard(kMacro, u"GetLocalizedString", [&] {
             if (!m_resources) throw com::vbError(91);
-            return KX_CALL(m_resources->LoadString217(ResourceID));
+            // Access 97 keeps the texts in type-42 string tables.
+            return k97 ? KX_CALL(m_resources->LoadString42(ResourceID))
+                       : KX_CALL(m_resources->LoadString217(ResourceID));
         });
     });
 }
@@ -680,7 +717,8 @@ void Macro::closeResources()
 
 void Macro::writeBack(com::IDispatch* app)
 {
-    KX_CALL(code::closeDatabase(m_project.get()));
+    // Access 97 loads the macro over its document with the database open.
+    if constexpr (!k97) KX_CALL(code::closeDatabase(m_project.get()));
     TemporaryFile file;
     QByteArray text = "Version =" + os::unicodeToAnsi(m_version) + kCrLf + "ColumnsShown ="
                       + QByteArray::number(m_columnsShown) + kCrLf;
@@ -703,8 +741,12 @@ void Macro::writeBack(com::IDispatch* app)
     // What LoadFromText does not keep.
     QString description;
     int32_t sccStatus = 0;
-    const bool underScc = m_projectType == kProjectTypeDatabase && KX_CALL(code::isUnderScc(m_project.get()));
-    if (m_projectType == kProjectTypeProject) {
+    const bool underScc =
+        !k97 && m_projectType == kProjectTypeDatabase && KX_CALL(code::isUnderScc(m_project.get()));
+    if (k97) {
+        // No description (or no document) leaves it empty.
+        code::ignoring([&] { description = Utility::GetDocDescription(document(app).get()); });
+    } else if (m_projectType == kProjectTypeProject) {
         code::ignoring([&] { description = Utility::GetADPDescription(document(app).get()); });
     } else if (m_projectType == kProjectTypeDatabase) {
         const auto doc = KX_CALL(document(app));
@@ -721,7 +763,7 @@ void Macro::writeBack(com::IDispatch* app)
     }
 
     const auto restore = [&] {
-        if (m_projectType == kProjectTypeProject) {
+        if (projectType() == kProjectTypeProject) {
             if (!description.isEmpty()) {
                 const auto item = document(app);
                 com::call(Utility::member(item.get(), u"Properties"_s).get(), u"Add"_s, u"Description"_s, description);
@@ -749,7 +791,8 @@ void Macro::writeBack(com::IDispatch* app)
 void Macro::read(com::IDispatch* app, int32_t mode)
 {
     if (mode == kxdrv::kxModeUpdate) {
-        if (!KX_CALL(code::isLocked(m_project.get())))
+        // Access 97 asks for no lock: the macro is written back through Access.
+        if (!k97 && !KX_CALL(code::isLocked(m_project.get())))
             driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
         if (KX_CALL(Utility::ObjectIsOpen(app, acMacro, m_name)))
             driverkit::raiseRefusal(u"Couldn't save changes safely because the macro was already open."_s);
@@ -757,8 +800,16 @@ void Macro::read(com::IDispatch* app, int32_t mode)
     const auto lines = com::make<MacroLines>();
     KX_CALL(lines->Initialize(this));
     m_lines = com::ComPtr<_MacroLines>(static_cast<_MacroLines*>(lines.get()));
-    const QString msain = KX_CALL(Utility::MSAINPath());
-    if (msain.isEmpty()) driverkit::raiseRefusal(u"Couldn't find resource file msain900.dll."_s);
+    QString msain;
+    if constexpr (k97) {
+        // Beside Access 97, not looked for first: ResourceLib.Open fails.
+        msain = KX_CALL(Utility::AccessFolder());
+        if (!msain.endsWith(u'/')) msain += u'/';
+        msain += QString::fromUtf16(kBuild.resourceFile);
+    } else {
+        msain = KX_CALL(Utility::MSAINPath());
+        if (msain.isEmpty()) driverkit::raiseRefusal(u"Couldn't find resource file msain900.dll."_s);
+    }
     const auto resources = com::make<zkcom::ResourceLib>();
     KX_CALL(resources->Open(msain));
     m_resources = com::ComPtr<zkcom::IResourceLib>(static_cast<zkcom::IResourceLib*>(resources.get()));
@@ -832,7 +883,7 @@ void Macro::setMode(int32_t mode)
     code::withRollback(
         kMacro, u"SetMode",
         [&] {
-            const auto app = KX_CALL(code::accessApp(m_dispatcher.get()));
+            const auto app = KX_CALL(application());
             if (m_mode == kxdrv::kxModeUpdate) {
                 KX_CALL(writeBack(app.get()));
                 closeResources();
@@ -840,8 +891,15 @@ void Macro::setMode(int32_t mode)
             if (mode != kxdrv::kxModeIdle) KX_CALL(read(app.get(), mode));
             m_mode = mode;
         },
-        [&] {
-            closeResources();
+        [&]([[maybe_unused]] const auto& captured) {
+            // Access 97 journals the failure and keeps the resource library
+            // as the failure left it.
+            if constexpr (k97)
+                code::ignoring([&] {
+                    zkhandler::WriteJournal(u"kxac80"_s, u"Macro"_s, u"SetMode"_s, captured.Description);
+                });
+            else
+                closeResources();
             m_mode = kxdrv::kxModeIdle;
         });
 }
@@ -858,7 +916,7 @@ void Macro::putName(const QString& value)
         code::withRollback(
             kMacro, u"Name",
             [&] {
-                const auto app = KX_CALL(code::accessApp(m_dispatcher.get()));
+                const auto app = KX_CALL(application());
                 if (KX_CALL(code::relationshipsWindowIsOpen(app.get())))
                     driverkit::raiseRefusal(code::relationshipsWindowRefusal());
                 KX_CALL(setMode(kxdrv::kxModeIdle));
@@ -901,6 +959,7 @@ void Macro::Dispose()
         zkhandler::guard(kMacro, u"IObject_Dispose", [&] {
             m_project = nullptr;
             m_dispatcher = nullptr;
+            m_application = nullptr;
             if (m_lines) {
                 const auto lines = m_lines;
                 m_lines = nullptr;

@@ -28,12 +28,21 @@
 // (case-blind; missing: 5), NewEnum none; after TearDown its members raise
 // 91.
 //
+// The Access 97 build: made by the companion library (create97) and
+// initialised with the project, Access's Application and the name; every
+// macro is a document of a database. Update needs no lock; the text goes
+// back over the document with only its description kept; the value lists
+// come from msain800.dll (type-42 string tables); a failed change of mode
+// appends one entry to the journal (a97/Journal.h) and keeps the lines and
+// the resource library as the failure left them.
+//
 // Failures: every member promotes with its class and member name except the
 // argument properties and Description, whose errors reach the caller as
 // raised. Lifetime: the macro, its list and its lines hold each other until
 // Dispose or a write-back tears the list down. Every member runs in its
 // Access instance (462 after its end), on that instance's thread.
 
+#include "../Build.h"
 #include "CodeSupport.h"
 
 #include <driverkit/InstanceGuard.h>
@@ -78,6 +87,8 @@ struct _Macro : com::IDispatch {
     static const com::IID& iid();
     virtual void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                             const QString& Name) = 0;
+    // The Access 97 build's Initialize (its type information names this one).
+    virtual void Initialize(com::IDispatch* Parent, com::IDispatch* AccessApp, const QString& Name) = 0;
     virtual void putName(const QString& value) = 0;
     virtual QString Name() = 0;
     virtual QString Description() = 0;
@@ -169,6 +180,7 @@ public:
 
     void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                     const QString& Name) override;
+    void Initialize(com::IDispatch* Parent, com::IDispatch* AccessApp, const QString& Name) override;
     void putName(const QString& value) override;
     QString Name() override;
     QString Description() override;
@@ -193,9 +205,17 @@ public:
 
     static com::ComPtr<com::IDispatch> create(com::IDispatch* project, com::IDispatch* dispatcher,
                                               int32_t projectType, const QString& name);
+    // Access 97: a new wrapper, not initialised (the companion library's
+    // kxac80_CreateMacro).
+    static com::ComPtr<com::IDispatch> create97();
 
 private:
     void setMode(int32_t mode);
+    // The Access Application: the Dispatcher's, or (Access 97) the one
+    // given to Initialize.
+    com::ComPtr<com::IDispatch> application();
+    // The macro's project type (Access 97: always a database).
+    int32_t projectType() const { return k97 ? int32_t(kProjectTypeDatabase) : m_projectType; }
     void writeBack(com::IDispatch* app);
     void read(com::IDispatch* app, int32_t mode);
     com::ComPtr<com::IDispatch> document(com::IDispatch* app);
@@ -204,6 +224,7 @@ private:
     driverkit::InstanceGuard m_guard;
     com::ComPtr<com::IDispatch> m_project;
     com::ComPtr<com::IDispatch> m_dispatcher;
+    com::ComPtr<com::IDispatch> m_application;  // Access 97
     int32_t m_projectType = 0;
     QString m_name;
     QString m_version;

@@ -1,5 +1,7 @@
 #include "MacroArguments.h"
 
+#include "../Build.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -122,6 +124,16 @@ constexpr ActionNumber kNumbers[] = {
     {u"OpenStoredProcedure", 62},
 };
 
+// Access 97 has no data access pages, diagrams, views or stored
+// procedures: the properties of their actions are left out, and DataMode
+// and View serve the other actions only.
+bool absentIn97(const QString& property) { return property == u"DataAccessPageName"_s || property == u"DiagramName"_s || property == u"ViewName"_s; }
+bool actionAbsentIn97(const QString& property, const QString& action)
+{
+    return (property == u"DataMode"_s || property == u"View"_s)
+        && (action == u"OpenDataAccessPage"_s || action == u"OpenStoredProcedure"_s || action == u"OpenView"_s);
+}
+
 std::vector<ArgumentProperty> parse()
 {
     std::vector<ArgumentProperty> out;
@@ -129,10 +141,12 @@ std::vector<ArgumentProperty> parse()
         const QStringList parts = QString::fromUtf16(row).split(u'|');
         ArgumentProperty p;
         p.name = parts[0];
+        if (k97 && absentIn97(p.name)) continue;
         for (const QString& group : parts[1].split(u';')) {
             const qsizetype colon = group.lastIndexOf(u':');
             const int slot = group.mid(colon + 1).toInt();
-            for (const QString& action : group.left(colon).split(u',')) p.actions.emplace_back(action, slot);
+            for (const QString& action : group.left(colon).split(u','))
+                if (!(k97 && actionAbsentIn97(p.name, action))) p.actions.emplace_back(action, slot);
         }
         p.form = parts[2] == u"y"_s ? ArgumentForm::YesNo : parts[2] == u"c"_s ? ArgumentForm::Coded : ArgumentForm::Text;
         out.push_back(std::move(p));

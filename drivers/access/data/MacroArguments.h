@@ -1,6 +1,7 @@
 #pragma once
 // The action-argument properties of a macro line: for each of the 95
-// properties, the actions that have it with the argument slot each uses
+// properties (92 in the Access 97 build, which has no data access pages,
+// diagrams or views), the actions that have it with the argument slot each uses
 // (an action compared case-sensitively, in the order given) and the form
 // of its value (text as stored, Yes/No, or coded through Access's value
 // lists and constants); and the action numbers that Access's argument
@@ -21,7 +22,7 @@ struct ArgumentProperty {
     ArgumentForm form;
 };
 
-// The 95 properties in the order of the type library.
+// The properties in the order of the type library.
 const std::vector<ArgumentProperty>& argumentProperties();
 
 // The slot property `row` takes for `action`; -1 when the action has no

@@ -22,7 +22,7 @@ constexpr int32_t acModule = 5;
 constexpr int32_t acSaveYes = 1;
 constexpr int32_t acSaveNo = 2;
 // The source-control status that lets Access open a module for editing.
-constexpr int32_t kSccEditable = 4107;
+constexpr int32_t kSccEditable = k97 ? 4099 : 4107;
 
 }  // namespace
 
@@ -40,15 +40,26 @@ const com::CLSID& Module::classId()
 
 const com::InterfaceDescription& Module::dispatchTable()
 {
-    static const auto t = com::InterfaceTable<_Module>(u"_Module"_s)
-                              .library(&typeLibrary)
-                              .method(u"Initialize"_s, 0x60030004, &_Module::Initialize,
-                                      {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s})
-                              .propput(u"Name"_s, 0x68030003, &_Module::putName)
-                              .propget(u"Name"_s, 0x68030003, &_Module::Name)
-                              .propget(u"Description"_s, 0x68030002, &_Module::Description)
-                              .propput(u"Description"_s, 0x68030002, &_Module::putDescription)
-                              .propget(u"Procedures"_s, 0x68030001, &_Module::Procedures);
+    using Initialize90 = void (_Module::*)(com::IDispatch*, com::IDispatch*, int32_t, const QString&);
+    using Initialize80 = void (_Module::*)(com::IDispatch*, com::IDispatch*, const QString&);
+    static const auto t = [] {
+        auto table = com::InterfaceTable<_Module>(u"_Module"_s);
+        table.library(&typeLibrary);
+        // Access 97 initialises a module with Access's Application in place
+        // of the Dispatcher and the project type.
+        if constexpr (k97)
+            table.method(u"Initialize"_s, 0x60030004, static_cast<Initialize80>(&_Module::Initialize),
+                         {u"Parent"_s, u"Application"_s, u"Name"_s});
+        else
+            table.method(u"Initialize"_s, 0x60030004, static_cast<Initialize90>(&_Module::Initialize),
+                         {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s});
+        table.propput(u"Name"_s, 0x68030003, &_Module::putName)
+            .propget(u"Name"_s, 0x68030003, &_Module::Name)
+            .propget(u"Description"_s, 0x68030002, &_Module::Description)
+            .propput(u"Description"_s, 0x68030002, &_Module::putDescription)
+            .propget(u"Procedures"_s, 0x68030001, &_Module::Procedures);
+        return table;
+    }();
     return t;
 }
 
@@ -74,6 +85,32 @@ void Module::Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int
     });
 }
 
+com::ComPtr<com::IDispatch> Module::create97()
+{
+    const auto m = com::make<Module>();
+    return com::ComPtr<com::IDispatch>(static_cast<_Module*>(m.get()));
+}
+
+void Module::Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name)
+{
+    m_guard.run([&] {
+        zkhandler::guard(kModule, u"Initialize", [&] {
+            m_project = com::ComPtr<com::IDispatch>(Parent);
+            m_application = com::ComPtr<com::IDispatch>(Application);
+            m_name = Name;
+            m_mode = kxdrv::kxModeIdle;
+        });
+    });
+}
+
+com::ComPtr<com::IDispatch> Module::application()
+{
+    if constexpr (k97)
+        return m_application;
+    else
+        return code::accessApp(m_dispatcher.get());
+}
+
 QString Module::Name()
 {
     return m_guard.run([&] { return m_name; });
@@ -81,7 +118,8 @@ QString Module::Name()
 
 com::ComPtr<com::IDispatch> Module::document()
 {
-    switch (m_projectType) {
+    // Access 97 knows no Access projects: every module is a DAO document.
+    switch (k97 ? int32_t(kProjectTypeDatabase) : m_projectType) {
     case kProjectTypeProject: {
         const auto app = Utility::member(m_project.get(), u"AccessApp"_s);
         const auto all = Utility::member(Utility::member(app.get(), u"CurrentProject"_s).get(), u"AllModules"_s);
@@ -100,7 +138,7 @@ QString Module::Description()
 {
     return m_guard.run([&] {
         const auto doc = document();
-        return m_projectType == kProjectTypeProject ? Utility::GetADPDescription(doc.get())
+        return !k97 && m_projectType == kProjectTypeProject ? Utility::GetADPDescription(doc.get())
                                                     : Utility::GetDocDescription(doc.get());
     });
 }
@@ -109,7 +147,7 @@ void Module::putDescription(const QString& value)
 {
     m_guard.run([&] {
         const auto doc = document();
-        if (m_projectType == kProjectTypeProject)
+        if (!k97 && m_projectType == kProjectTypeProject)
             Utility::SetADPDescription(doc.get(), value);
         else
             Utility::SetDocDescription(doc.get(), value);
@@ -133,10 +171,10 @@ com::ComPtr<_Procedures> Module::Procedures()
 void Module::leave(bool keepPopups)
 {
     if (m_openedByObject) {
-        const auto app = code::accessApp(m_dispatcher.get());
+        const auto app = application();
         com::call(code::doCmd(app.get()).get(), u"Close"_s, com::Variant::i4(acModule), m_name,
                   com::Variant::i4(m_mode == kxdrv::kxModeUpdate ? acSaveYes : acSaveNo));
-        com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s);
+        if constexpr (!k97) com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s);
         m_openedByObject = false;
     }
     m_codeModule = nullptr;
@@ -161,11 +199,15 @@ void Module::setMode(int32_t mode)
                     KX_CALL(leave(true));
                     m_mode = kxdrv::kxModeIdle;
                 }
-                KX_CALL(code::closeDatabase(m_project.get()));
-                if (mode == kxdrv::kxModeUpdate && !KX_CALL(code::isLocked(m_project.get())))
-                    driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
-                const auto app = KX_CALL(code::accessApp(m_dispatcher.get()));
-                const bool underScc = KX_CALL(code::isUnderScc(m_project.get()));
+                // Access 97 reads and writes the module with the database
+                // left open, and always keeps its source-control status.
+                if constexpr (!k97) {
+                    KX_CALL(code::closeDatabase(m_project.get()));
+                    if (mode == kxdrv::kxModeUpdate && !KX_CALL(code::isLocked(m_project.get())))
+                        driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
+                }
+                const auto app = KX_CALL(application());
+                const bool underScc = k97 || KX_CALL(code::isUnderScc(m_project.get()));
                 com::ComPtr<com::IDispatch> db;
                 if (underScc) db = KX_CALL(Utility::member(app.get(), u"CurrentDB"_s));
                 bool found = false;
@@ -196,7 +238,7 @@ void Module::setMode(int32_t mode)
                             KX_CALL(com::putProperty(sccProperty.get(), u"Value"_s, com::Variant::i4(kSccEditable)));
                         }
                     }
-                    KX_CALL(com::call(m_dispatcher.get(), u"HideVBEWindow"_s));
+                    if constexpr (!k97) KX_CALL(com::call(m_dispatcher.get(), u"HideVBEWindow"_s));
                     KX_CALL(com::call(code::doCmd(app.get()).get(), u"OpenModule"_s, m_name));
                     if (sccBefore) {
                         KX_CALL(com::putProperty(sccProperty.get(), u"Value"_s, *sccBefore));
@@ -220,11 +262,11 @@ void Module::setMode(int32_t mode)
             m_codeModule = nullptr;
             if (m_openedByObject) {
                 code::ignoring([&] {
-                    const auto app = code::accessApp(m_dispatcher.get());
+                    const auto app = application();
                     com::call(code::doCmd(app.get()).get(), u"Close"_s, com::Variant::i4(acModule), m_name,
                               com::Variant::i4(acSaveNo));
                 });
-                code::ignoring([&] { com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s); });
+                if constexpr (!k97) code::ignoring([&] { com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s); });
                 m_openedByObject = false;
             }
             m_popups.close();
@@ -243,7 +285,7 @@ void Module::putName(const QString& value)
         code::withRollback(
             kModule, u"Name",
             [&] {
-                const auto app = KX_CALL(code::accessApp(m_dispatcher.get()));
+                const auto app = KX_CALL(application());
                 if (KX_CALL(code::relationshipsWindowIsOpen(app.get())))
                     driverkit::raiseRefusal(code::relationshipsWindowRefusal());
                 KX_CALL(setMode(kxdrv::kxModeIdle));
@@ -287,6 +329,7 @@ void Module::Dispose()
         zkhandler::guard(kModule, u"IObject_Dispose", [&] {
             m_project = nullptr;
             m_dispatcher = nullptr;
+            m_application = nullptr;
             m_codeModule = nullptr;
             if (m_procedures) {
                 const auto p = m_procedures;

@@ -22,9 +22,16 @@
 // a mode outside 0 to 2 or a project type outside 1 and 2 raises -32753;
 // Description passes the host's errors on as they come.
 //
+// The Access 97 build: made by the companion library (create97) and
+// initialised with the project, Access's Application and the name; no
+// Dispatcher, no Access projects (every module is a document of the DAO
+// container "Modules"). Opening neither closes the project's database nor
+// asks for its lock, always looks for the document's "SccStatus" and
+// makes it 4099 around the opening; the VBE window stays where it is.
+//
 // Lifetime and threads: made idle; Dispose drops the project, the
-// Dispatcher, the code module and the procedures (callers return it to
-// Idle first). Every member runs in its Access instance (462 after its
+// Dispatcher (97: the Application), the code module and the procedures
+// (callers return it to Idle first). Every member runs in its Access instance (462 after its
 // end), on that instance's thread.
 
 #include "CodeSupport.h"
@@ -40,6 +47,8 @@ struct _Module : com::IDispatch {
     static const com::IID& iid();
     virtual void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                             const QString& Name) = 0;
+    // The Access 97 build's Initialize (its type information names this one).
+    virtual void Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name) = 0;
     virtual void putName(const QString& value) = 0;
     virtual QString Name() = 0;
     virtual QString Description() = 0;
@@ -54,6 +63,7 @@ public:
 
     void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                     const QString& Name) override;
+    void Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name) override;
     void putName(const QString& value) override;
     QString Name() override;
     QString Description() override;
@@ -74,16 +84,23 @@ public:
 
     static com::ComPtr<com::IDispatch> create(com::IDispatch* project, com::IDispatch* dispatcher,
                                               int32_t projectType, const QString& name);
+    // Access 97: a new wrapper, not initialised (the companion library's
+    // kxac80_CreateModule).
+    static com::ComPtr<com::IDispatch> create97();
 
 private:
     void setMode(int32_t mode);
     // Idle's steps; the popup guard stays when `keepPopups`.
     void leave(bool keepPopups);
     com::ComPtr<com::IDispatch> document();
+    // The Access Application the wrapper lives in: the Dispatcher's, or
+    // (Access 97) the one given to Initialize.
+    com::ComPtr<com::IDispatch> application();
 
     driverkit::InstanceGuard m_guard;
     com::ComPtr<com::IDispatch> m_project;
     com::ComPtr<com::IDispatch> m_dispatcher;
+    com::ComPtr<com::IDispatch> m_application;  // Access 97
     int32_t m_projectType = 0;
     QString m_name;
     com::ComPtr<com::IDispatch> m_codeModule;

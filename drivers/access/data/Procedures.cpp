@@ -27,7 +27,10 @@ const QString kDeclarations = u"<declarations>"_s;
 constexpr qsizetype kMaxLineLength = 1023;
 constexpr int32_t kErrProcedureCount = driverkit::kErrRefusal;
 // A name no module holds: asking for it tests that the module reads as code.
-const QString kProbeName = u"kxac90_d87dcbs87oasbo87foa"_s;
+const QString kProbeName = k97 ? u"kxac80_d87dcbs87oasbo87foa"_s : u"kxac90_d87dcbs87oasbo87foa"_s;
+// Access 97: the companion library's procedure run after a replacement;
+// Access compiles the database's code before it runs it.
+const QString kPingProcedure = u"kxac80_Ping"_s;
 
 // A line that is empty once spaces are removed at both ends.
 bool isBlank(const QString& line)
@@ -289,6 +292,17 @@ void Procedure::putText(const QString& value)
                     procCountLines(m, kProbeName, 0);
                 } catch (const com::Error& e) {
                     if (Utility::errorNumber(e) != 35) failure = remembered(e);
+                }
+            }
+            if (k97 && !failure) {
+                // Whatever Access raised, the module no longer compiles.
+                try {
+                    const auto app = Utility::member(m, u"Application"_s);
+                    com::call(app.get(), u"Run"_s, kPingProcedure);
+                } catch (const com::Error&) {
+                    failure = com::Error(
+                        kErrProcedureCount,
+                        u"After the procedure was modified, the module could no longer be compiled."_s);
                 }
             }
             if (failure) {

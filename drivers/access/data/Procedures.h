@@ -33,8 +33,12 @@
 // (-32767 "This replacement would have changed the total number of
 // procedures in the module. ..."), one the host refuses, and one after
 // which the module no longer reads as code are rolled back: the old lines
-// go back exactly, then the error is raised. A text that renames exactly
-// one procedure re-keys its item.
+// go back exactly, then the error is raised. In the Access 97 build an
+// accepted text is also tested by running the companion library's
+// kxac80_Ping (Access compiles the database's code first); any error there
+// rolls back and raises -32767 "After the procedure was modified, the
+// module could no longer be compiled.". A text that renames exactly one
+// procedure re-keys its item.
 //
 // Failures: every member promotes its errors with its class and member
 // name; this class's own refusals carry -32767.

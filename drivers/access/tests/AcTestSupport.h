@@ -21,6 +21,7 @@
 #include <os/HostInstance.h>
 #include <registry/Registry.h>
 #include <support/DataString.h>
+#include <ui/Window.h>
 
 #include <QApplication>
 #include <QFile>
@@ -191,5 +192,23 @@ public:
     kxtestdrv::TestPlatform platform;
     QTemporaryDir dir;
 };
+
+// A window record of the MDI client of Access `app` (of instance `pid`):
+// an object shown in a window, the Relationships window.
+inline ui::HWND showAccessWindow(com::IDispatch* app, os::DWORD pid, const QString& windowClass,
+                                 const QString& caption)
+{
+    const ui::HWND main = ui::HWND(vb::CLng(com::getProperty(app, u"hWndAccessApp"_s)));
+    ui::HWND client = 0;
+    for (ui::HWND h = ui::GetWindow(main, ui::GW_CHILD); h; h = ui::GetWindow(h, ui::GW_HWNDNEXT))
+        if (kxac90::Utility::ClassName(h) == u"MDIClient"_s) client = h;
+    ui::WindowDescription d;
+    d.className = windowClass;
+    d.text = caption;
+    d.style = ui::WS_CHILD | ui::WS_VISIBLE;
+    d.parent = client;
+    d.processId = pid;
+    return ui::createWindow(d);
+}
 
 }  // namespace actest

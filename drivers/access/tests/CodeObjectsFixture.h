@@ -135,17 +135,7 @@ protected:
     // the Relationships window).
     ui::HWND showWindow(const QString& windowClass, const QString& caption) const
     {
-        const ui::HWND main = ui::HWND(vb::CLng(com::getProperty(app.get(), u"hWndAccessApp"_s)));
-        ui::HWND client = 0;
-        for (ui::HWND h = ui::GetWindow(main, ui::GW_CHILD); h; h = ui::GetWindow(h, ui::GW_HWNDNEXT))
-            if (kxac90::Utility::ClassName(h) == u"MDIClient"_s) client = h;
-        ui::WindowDescription d;
-        d.className = windowClass;
-        d.text = caption;
-        d.style = ui::WS_CHILD | ui::WS_VISIBLE;
-        d.parent = client;
-        d.processId = pid;
-        return ui::createWindow(d);
+        return showAccessWindow(app.get(), pid, windowClass, caption);
     }
     // A property of a DAO object's Properties, made or set.
     static void setProperty(com::IDispatch* owner, const QString& name, int type, const Variant& value)

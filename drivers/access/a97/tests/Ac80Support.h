@@ -38,6 +38,31 @@ inline void ensureCompanion()
     if (!QFile::rename(next, path)) QFile::remove(next);
 }
 
+// A wrapper the companion library made inside Access: its driver-object
+// side, and its class (the stand-in's Access runs in this process).
+inline com::ComPtr<kxdrv::IObject> driverObject(com::IDispatch* wrapper)
+{
+    com::ComPtr<kxdrv::IObject> o;
+    wrapper->QueryInterface(kxdrv::IObject::iid(), o.putVoid());
+    return o;
+}
+template <class Class, class Interface>
+Class& wrapperClass(com::IDispatch* wrapper)
+{
+    com::ComPtr<Interface> w;
+    wrapper->QueryInterface(Interface::iid(), w.putVoid());
+    return *static_cast<Class*>(w.get());
+}
+// Returns each wrapper to Idle and disposes of it, errors ignored.
+inline void disposeAll(std::vector<com::ComPtr<com::IDispatch>>& made)
+{
+    for (const auto& w : made) {
+        actest::numberOf([&] { driverObject(w.get())->SetMode(kxdrv::kxModeIdle); });
+        actest::numberOf([&] { driverObject(w.get())->Dispose(); });
+    }
+    made.clear();
+}
+
 class Ac80Test : public ::testing::Test {
 public:
     Ac80Test()

@@ -266,10 +266,9 @@ TEST_F(ProjectTest, TheLogTheCompanionHandsBackIsTheDriversAndAnotherObjectIsRef
 TEST_F(ProjectTest, TheWrappersAreAskedOfTheCompanionInsideAccess)
 {
     const auto p = project(params(database(u"Wrapped.mdb"_s)));
-    // The wrapper classes are not built yet: every kind answers so, from inside Access.
-    for (const auto& get : std::vector<std::function<void()>>{[&] { p->GetForm(u"F"_s); }, [&] { p->GetReport(u"R"_s); },
-                                                              [&] { p->GetMacro(u"M"_s); }, [&] { p->GetModule(u"D"_s); },
-                                                              [&] { p->GetCommandBar(u"B"_s); }}) {
+    // The kinds whose wrappers are not built yet answer so, from inside Access.
+    for (const auto& get :
+         std::vector<std::function<void()>>{[&] { p->GetForm(u"F"_s); }, [&] { p->GetReport(u"R"_s); }}) {
         QString description;
         EXPECT_EQ(actest::numberOf(get, &description), -32767);
         EXPECT_EQ(description, u"Not available."_s);
