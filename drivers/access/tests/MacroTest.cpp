@@ -417,6 +417,26 @@ TEST_F(Macros, AFailedWriteBackPutsTheDescriptionAndStatusBackAndLeavesNoFile)
     m->Dispose();
 }
 
+// An Access project keeps a macro's description on its item in
+// CurrentProject.AllMacros. Access replaces the macro with the changed
+// text, and the write-back adds the description to the new item again.
+TEST_F(Macros, InAnAccessProjectAChangedMacroIsWrittenBackWithItsDescription)
+{
+    com::call(app.get(), u"CloseCurrentDatabase"_s);
+    com::call(app.get(), u"NewAccessProject"_s, path(u"Orders.adp"_s), u"PROVIDER=SQLOLEDB.1;DATA SOURCE=(local)"_s);
+    loadMacro(u"Orders"_s, kOrders);
+    const auto m = inside<Macro>(u"Orders"_s, kProjectTypeProject);
+    m->putDescription(u"Opens customers"_s);
+    m->SetMode(kxdrv::kxModeUpdate);
+    line(*m, 1)->putComment(u"Shows the Client form"_s);
+    QString description;
+    ASSERT_EQ(numberOf([&] { m->SetMode(kxdrv::kxModeIdle); }, &description), 0) << description.toStdString();
+    EXPECT_EQ(m->mode(), kxdrv::kxModeIdle);
+    EXPECT_TRUE(savedText(u"Orders"_s).contains("    Comment =\"Shows the Client form\"\r\n"));
+    EXPECT_EQ(m->Description(), u"Opens customers"_s);
+    m->Dispose();
+}
+
 TEST_F(Macros, UpdateIsRefusedWithoutTheLockAndForAMacroAccessShows)
 {
     struct Case {

@@ -385,9 +385,10 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     sourcecontrol::checkLoadable(*m_state, u"Macro"_s, objectName);
     QFile f(fileName);
     if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
-    // Read and checked whole first; only a text that loads is stored.
+    // Read and checked whole first; only a text that loads is stored. A
+    // macro of that name is replaced: the properties set on it are gone.
     const MacroText macro = MacroText::parse(f.readAll(), Major, fileName);
-    DesignStore(*m_state->file).save(u"Macro"_s, objectName, QString::fromLatin1(macro.write()));
+    DesignStore(*m_state->file).replace(u"Macro"_s, objectName, QString::fromLatin1(macro.write()));
 }
 
 template <int Major>

@@ -71,6 +71,15 @@ void DesignStore::save(const QString& kind, const QString& name, const QString& 
     });
 }
 
+void DesignStore::replace(const QString& kind, const QString& name, const QString& text)
+{
+    m_file.change([&] {
+        if (const qint64 id = documentId(kind, name))
+            for (const jet::Property& p : m_file.properties(id, {})) m_file.deleteProperty(id, {}, p.name);
+        save(kind, name, text);
+    });
+}
+
 void DesignStore::rename(const QString& kind, const QString& name, const QString& newName)
 {
     const qint64 id = documentId(kind, name);

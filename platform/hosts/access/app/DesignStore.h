@@ -25,6 +25,11 @@ public:
     std::optional<QString> load(const QString& kind, const QString& name) const;
     // Stores the text (a new object gets its document first).
     void save(const QString& kind, const QString& name, const QString& text);
+    // Stores the text as a new object over one of the same name, as an
+    // import from text does: the document stays (its id, owner and rights)
+    // but loses the properties set on it (a description, a source-control
+    // status), which the importer has to set again.
+    void replace(const QString& kind, const QString& name, const QString& text);
     // Renames the object and its document (7874 unknown; the caller checks the new name).
     void rename(const QString& kind, const QString& name, const QString& newName);
     void remove(const QString& kind, const QString& name);
