@@ -14,8 +14,6 @@
 #include <controls/CommandButton.h>
 #include <controls/frmZoom.h>
 #include <documents/ObjectTypes.h>
-#include <documents/Singletons.h>
-#include <documents/UtilitySheet.h>
 #include <errors/Utility.h>
 #include <interfaces/Interfaces.h>
 #include <interfaces/SchemaInterfaces.h>
@@ -65,18 +63,6 @@ using namespace kxtest::docwin;
 
 class EveryWindowTextsTest : public DocumentWindowsTest {
 protected:
-    // The searches and the property sheet a printed report claimed go with
-    // the test, as in the search window's tests.
-    void TearDown() override
-    {
-        using kxlib::Utility::Singleton;
-        if (auto searches = kxlib::Searches::Global()) searches->TearDown();
-        for (auto s : {Singleton::Searches, Singleton::ObjectFilters, Singleton::PropertyFilters,
-                       Singleton::SubstitutionLists})
-            kxlib::Utility::ReleaseSingleton(s);
-        kxlib::Utility::ReleaseGlobalSheet();
-        DocumentWindowsTest::TearDown();
-    }
     // The pictures of a run at another resolution or scale carry it in
     // their names.
     static QString scaleSuffix()
