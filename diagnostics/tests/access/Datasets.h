@@ -90,7 +90,7 @@ com::IDispatch* currentDb(com::Variant& holder);
 
 // The import specification builder of the front ends: the tables
 // MSysIMEXSpecs and MSysIMEXColumns (attributes 2, their indexes), one
-// fixed-width specification `specName` (SpecID 1, TextDelim left Null)
+// fixed-width import specification `specName` (SpecID 1, TextDelim left Null)
 // and its columns in order. Errors are promoted with `className` and
 // "CreateImportSpecs" after the open recordset is closed.
 struct ImportColumn {

@@ -3,7 +3,7 @@
 // MSysIMEXSpecs with its MSysIMEXColumns rows, in the product's process
 // (creatable; default interface _ImportSpec, then IObject). Made by the
 // ImportSpecs collection with the project, its DAO workspace and database
-// and the specification's name.
+// and the import specification's name.
 //
 // Read and update (the same) read the row of the name (a text literal with
 // its quotes doubled) into memory and load Columns; idle tears Columns down

@@ -94,7 +94,7 @@ inline void addRowOf(com::IDispatch* db, const QString& table, const std::vector
     com::call(rs.get(), u"Close"_s);
 }
 
-// A specification's row; its SpecID is the auto-number, returned.
+// An import specification's row; its SpecID is the auto-number, returned.
 inline int addSpecOf(com::IDispatch* db, const QString& name, int format, const Variant& textDelim = Variant(u"\""_s))
 {
     addRowOf(db, u"MSysIMEXSpecs"_s,
