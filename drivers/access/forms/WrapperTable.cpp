@@ -29,6 +29,7 @@ void addFormWrappers(Wrappers& table)
     if constexpr (forms::kHasPages) table.access[int(AccessKind::DataAccessPage)] = &create<forms::DataAccessPage, forms::_DataAccessPage>;
     // Access 97: made by the companion library, initialised by the project.
     table.access97[int(AccessKind::Form)] = &forms::Form::create97;
+    table.access97[int(AccessKind::Report)] = &forms::Report::create97;
 }
 
 void addFormTypes(driverkit::LibraryBuilder& builder)

@@ -136,6 +136,12 @@ protected:
         f.write("Attribute VB_Name = \"Broken\"\r\nSub Open()");
         f.close();
         com::call(app.get(), u"LoadFromText"_s, 5, u"Broken"_s, path(u"Broken.bas"_s));
+        answerAccess();
+    }
+    // From here on Access's messages are answered with their default
+    // button, as the user would.
+    void answerAccess()
+    {
         responder.emplace([](const ui::ModalQuestion& q) {
             ui::ModalAnswer answer;
             answer.result = q.defaultResult;

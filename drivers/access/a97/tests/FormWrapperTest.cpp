@@ -174,11 +174,7 @@ TEST_P(FormWrapper97Scc, TheFormOpensForReplacementsAndKeepsItsStatus)
     EXPECT_EQ(savedCaption(w), u"Client"_s);
     // A refused request leaves the status as it was. (The user's own
     // opening of a form not checked out shows Access's notice.)
-    ui::ModalBroker::Scoped notice([](const ui::ModalQuestion& q) {
-        ui::ModalAnswer answer;
-        answer.result = q.defaultResult;
-        return answer;
-    });
+    answerAccess();
     com::call(doCmd().get(), u"OpenForm"_s, u"frmOrders"_s, Variant::i4(1));
     EXPECT_EQ(numberOf([&] { object()->SetMode(kxdrv::kxModeUpdate); }), -32767);
     EXPECT_EQ(sccStatus(u"Forms"_s, u"frmOrders"_s), GetParam() >= 0 ? std::optional<int>(GetParam()) : std::nullopt);

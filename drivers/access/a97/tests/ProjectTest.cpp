@@ -268,17 +268,14 @@ TEST_F(ProjectTest, TheWrappersAreAskedOfTheCompanionInsideAccess)
     const auto p = project(params(database(u"Wrapped.mdb"_s)));
     // Each kind's wrapper is made inside Access and initialised with the
     // name asked for; it stays idle until a mode is asked of it.
-    std::vector<com::ComPtr<com::IDispatch>> made{p->GetForm(u"F"_s), p->GetMacro(u"M"_s), p->GetModule(u"C"_s)};
-    const QStringList names{u"F"_s, u"M"_s, u"C"_s};
+    std::vector<com::ComPtr<com::IDispatch>> made{p->GetForm(u"F"_s), p->GetReport(u"R"_s), p->GetMacro(u"M"_s),
+                                                  p->GetModule(u"C"_s)};
+    const QStringList names{u"F"_s, u"R"_s, u"M"_s, u"C"_s};
     for (size_t i = 0; i < made.size(); ++i) {
         ASSERT_TRUE(made[i]);
         EXPECT_EQ(driverObject(made[i].get())->Name(), names[int(i)]);
     }
     disposeAll(made);
-    // The report's wrapper is not built yet: it answers so, from inside Access.
-    QString description;
-    EXPECT_EQ(actest::numberOf([&] { p->GetReport(u"R"_s); }, &description), -32767);
-    EXPECT_EQ(description, u"Not available."_s);
     EXPECT_TRUE(p->startedAccess());
     p->Deactivate();
     p->TearDown();
