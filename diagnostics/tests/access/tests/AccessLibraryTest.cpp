@@ -32,8 +32,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -802,6 +804,86 @@ TEST_F(PasswordTest, TheDatabasePasswordIsASetting)
 
 // ---- every test as the runner runs it -------------------------------------
 
+// A dump with the catalogue id of every linked table (MSysObjects type
+// 6) written as the table's name in the rows keyed by object id, and the
+// rows of each table in text order. Relinking a table under a new source
+// table makes a new table definition, as Access does, so undoing it gives
+// the link back with a new id: compared so, every property of the link
+// still counts, under its name, and every other id must stay as it was.
+QStringList linksByName(const QStringList& lines)
+{
+    static const QRegularExpression linkRow(uR"re(^  row (\d+) \| -?\d+ \| "((?:[^"]|"")*)" \| 6 \|)re"_s);
+    static const QRegularExpression idRow(uR"(^  row (\d+) )"_s);
+    std::map<QString, std::map<QString, QString>> links;  // file -> id -> name
+    QString file, table;
+    for (const QString& l : lines) {
+        if (l.startsWith(u"file "_s)) file = l.mid(5).remove(u'"');
+        else if (l.startsWith(u"table "_s)) table = l;
+        else if (table.startsWith(u"table \"MSysObjects\""_s))
+            if (const auto m = linkRow.match(l); m.hasMatch()) links[file][m.captured(1)] = m.captured(2);
+    }
+    QStringList out, rows;
+    bool keyedById = false;
+    const auto flush = [&] {
+        rows.sort();
+        out += rows;
+        rows.clear();
+    };
+    for (QString l : lines) {
+        if (!l.startsWith(u"  row "_s)) {
+            flush();
+            if (l.startsWith(u"file "_s)) file = l.mid(5).remove(u'"');
+            if (l.startsWith(u"table "_s))
+                keyedById = l.contains(u" (ObjectId, "_s) || l.contains(u" (Id, ParentId, "_s);
+            out << l;
+            continue;
+        }
+        if (keyedById)
+            if (const auto m = idRow.match(l); m.hasMatch() && links[file].count(m.captured(1)))
+                l.replace(m.capturedStart(1), m.capturedLength(1), u"<link "_s + links[file][m.captured(1)] + u'>');
+        rows << l;
+    }
+    flush();
+    return out;
+}
+// Only the ids of linked tables give way: a property of a link, or the id of
+// any other object, still tells the dumps apart.
+TEST(LinksByNameTest, ALinkIsComparedByNameAndEverythingElseAsItStands)
+{
+    const QStringList built = {
+        u"file Frontend.mdb"_s,
+        u"table \"MSysACEs\" (ObjectId, SID, ACM, FInheritable)"_s,
+        u"  row 20 | \"Admins\" | 1 | 0"_s,
+        u"  row 28 | \"Admins\" | 1 | 0"_s,
+        u"table \"MSysObjects\" (Id, ParentId, Name, Type, Flags)"_s,
+        u"  row 20 | 2 | \"qryA\" | 5 | 0"_s,
+        u"  row 28 | 2 | \"tblLink\" | 6 | 0 | \";DATABASE=b.mdb\""_s,
+        u"table \"tblLocal\" (ID)"_s,
+        u"  row 28"_s,
+    };
+    // The link relinked: a new id, its rows now after the others.
+    QStringList relinked = built;
+    relinked[3] = u"  row 31 | \"Admins\" | 1 | 0"_s;
+    relinked[6] = u"  row 31 | 2 | \"tblLink\" | 6 | 0 | \";DATABASE=b.mdb\""_s;
+    EXPECT_EQ(linksByName(relinked), linksByName(built));
+    const auto with = [&](int at, const QString& line) {
+        QStringList l = relinked;
+        l[at] = line;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        QStringList after;
+    };
+    const Case differing[] = {
+        {"the link's connection", with(6, u"  row 31 | 2 | \"tblLink\" | 6 | 0 | \";DATABASE=c.mdb\""_s)},
+        {"the link's permissions", with(3, u"  row 31 | \"Admins\" | 0 | 0"_s)},
+        {"another object's id", with(5, u"  row 21 | 2 | \"qryA\" | 5 | 0"_s)},
+        {"a value of a table not keyed by id that equals the new id", with(8, u"  row 31"_s)},
+    };
+    for (const Case& c : differing) EXPECT_NE(linksByName(c.after), linksByName(built)) << c.what;
+}
+
 // One test of the library, named by suite and test.
 struct RunCase {
     const char* suite;
@@ -817,8 +899,9 @@ void PrintTo(const RunCase& c, std::ostream* os)
 // over the test's own folder with problems logged and diagnostic mode on,
 // the data set's Create, Execute to the last stage, and the data set's
 // Delete again. A replace test's last stage undoes every replacement, so
-// the built files are as they were before it, no problem is logged and no
-// Access is left running.
+// the built files are as they were before it (a relinked table has a new
+// catalogue id, as in Access, and is compared by name), no problem is logged
+// and no Access is left running.
 class SuiteRunTest : public AccessLibraryTest, public ::testing::WithParamInterface<RunCase> {
 protected:
     // kxaccdump of the Access files the data set made in the folder (its
@@ -880,8 +963,8 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
         if (suiteName == u"Replace"_s) {
             EXPECT_EQ(test->Results()->ProblemLog(), QString());
             EXPECT_TRUE(noAccessWithin(5000)) << "an Access instance is left after the last stage";
-            const QStringList after = accessFilesOf(folder);
-            EXPECT_TRUE(after == before) << difference(before, after).toStdString();
+            const QStringList after = linksByName(accessFilesOf(folder)), built = linksByName(before);
+            EXPECT_TRUE(after == built) << difference(built, after).toStdString();
         }
         ws = nullptr;
         dataset->Delete(kLibrary, suiteName, testName);
@@ -891,8 +974,10 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, SuiteRunTest,
-                         ::testing::Values(RunCase{"Search", "FindCustomer"}, RunCase{"Replace", "FieldName"},
-                                           RunCase{"Replace", "FormName"}, RunCase{"Replace", "ReportName"}),
+                         ::testing::Values(RunCase{"Search", "FindCustomer"}, RunCase{"Replace", "KeyTerm"},
+                                           RunCase{"Replace", "TableName"}, RunCase{"Replace", "FieldName"},
+                                           RunCase{"Replace", "FormName"}, RunCase{"Replace", "ReportName"},
+                                           RunCase{"Replace", "ExtremeReplacement"}),
                          [](const ::testing::TestParamInfo<RunCase>& info) {
                              return std::string(info.param.suite) + info.param.test;
                          });

@@ -242,7 +242,9 @@ protected:
 TEST_F(OrdersEndToEnd, TheManifestCountsEveryCustomerTheFilesHold)
 {
     std::map<QString, int> listed;
-    for (const Hit& h : manifest()) listed[h.file] += h.count;
+    // A command-bar tip never set is not stored: it reads as the caption.
+    for (const Hit& h : manifest())
+        if (h.property != u"TooltipText"_s) listed[h.file] += h.count;
     std::map<QString, int> held;
     for (const auto& [file, lines] : dumps) held[file] = int(lines.join(u'\n').count(u"customer"_s, Qt::CaseInsensitive));
     held[acorders::kPage] = int(QString::fromLatin1(page).count(u"customer"_s, Qt::CaseInsensitive));

@@ -66,8 +66,10 @@ int32_t Bar::Index()
 
 void Bar::SetName(const QString& value)
 {
-    if (auto control = m_node->owner.lock()) {
-        m_set->assign(*m_node, control->caption, value);
+    if (m_node->owner.lock()) {
+        // A pop-up's bar is no member of CommandBars: only its own name changes.
+        if (value.trimmed().isEmpty()) throw msoError(5);
+        m_set->assign(*m_node, m_node->name, value);
         return;
     }
     m_set->rename(*m_node, value);

@@ -19,8 +19,21 @@ const BarNode& BarNode::root() const
 
 QString BarNode::displayName() const
 {
-    if (auto control = owner.lock()) return control->caption;
+    if (name.isEmpty())
+        if (auto control = owner.lock()) return control->caption;
     return name;
+}
+
+QString ControlNode::screenTip() const
+{
+    if (!tooltipText.isEmpty() || isPopup()) return tooltipText;
+    // "&" marks the next character as the access key; "&&" stands for "&".
+    QString tip;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        tip += caption[i];
+    }
+    return tip;
 }
 
 std::shared_ptr<ControlNode> newControl(const std::shared_ptr<BarNode>& bar, int type)
@@ -113,7 +126,7 @@ QJsonObject controlObject(const ControlNode& c)
 QJsonObject barObject(const BarNode& bar)
 {
     QJsonObject o;
-    if (!bar.owner.lock()) o.insert(QStringLiteral("name"), bar.name);
+    o.insert(QStringLiteral("name"), bar.name);
     for (const BarInt& m : kBarInts) o.insert(QLatin1String(m.key), bar.*m.member);
     o.insert(QStringLiteral("enabled"), bar.enabled);
     o.insert(QStringLiteral("visible"), bar.visible);

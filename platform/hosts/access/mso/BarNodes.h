@@ -49,10 +49,17 @@ struct ControlNode {
 
     bool isPopup() const { return type >= 10 && type <= 14; }
     bool isComboKind() const { return type >= 2 && type <= 4; }
+    // The ScreenTip: the tip set, else (as Office shows it) the caption
+    // without its access-key marks; a pop-up, which opens its menu
+    // instead, has none of its own.
+    QString screenTip() const;
 };
 
 struct BarNode {
-    QString name;  // a pop-up's own bar takes its name from the control's caption
+    // A pop-up's own bar is named when the pop-up is made (a built-in menu
+    // by its caption, a custom pop-up "Custom Popup <n>") and keeps that
+    // name when the pop-up's caption changes later.
+    QString name;
     int type = 0;  // MsoBarType
     bool builtIn = false;
     int protection = 0;
@@ -69,6 +76,8 @@ struct BarNode {
 
     // The top-level bar of the tree that holds this bar.
     const BarNode& root() const;
+    // The name; a pop-up's bar stored without one (by an earlier version)
+    // answers its pop-up's caption.
     QString displayName() const;
 };
 

@@ -3,6 +3,8 @@
 #include "ControlCatalogue.h"
 #include "DesignRows.h"
 
+#include <algorithm>
+
 namespace mso {
 
 namespace {
@@ -61,6 +63,21 @@ void BarSet::rename(BarNode& bar, const QString& name)
         if (jet::JetFile* f = m_file()) jet::DesignRows(*f, kKind).rename(bar.name, name);
     });
     bar.name = name;
+}
+
+QString BarSet::newPopupBarName() const
+{
+    static const QString prefix = QStringLiteral("Custom Popup ");
+    int highest = 0;
+    std::function<void(const BarNode&)> walk = [&](const BarNode& bar) {
+        for (const auto& c : bar.controls) {
+            if (!c->subBar) continue;
+            if (c->subBar->name.startsWith(prefix)) highest = std::max(highest, c->subBar->name.mid(prefix.size()).toInt());
+            walk(*c->subBar);
+        }
+    };
+    for (const auto& bar : m_bars) walk(*bar);
+    return prefix + QString::number(highest + 1);
 }
 
 void BarSet::store(const BarNode& bar)

@@ -34,6 +34,9 @@ public:
     std::shared_ptr<BarNode> add(const QString& name, int type, int position);
     // Renames a top-level bar (5 for a built-in bar, an empty or taken name).
     void rename(BarNode& bar, const QString& name);
+    // The name of the bar of a new custom pop-up: "Custom Popup " and the
+    // lowest number above those of the pop-up bars of every tree.
+    QString newPopupBarName() const;
 
     // Writes the tree that holds `bar` (built-in trees, and any tree while
     // no file is open, are not stored).

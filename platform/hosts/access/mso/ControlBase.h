@@ -113,7 +113,7 @@ public:
     }
     QString Tag() override { return m_node->tag; }
     void SetTag(const QString& v) override { set(m_node->tag, v); }
-    QString TooltipText() override { return m_node->tooltipText; }
+    QString TooltipText() override { return m_node->screenTip(); }
     void SetTooltipText(const QString& v) override { set(m_node->tooltipText, v); }
     int32_t Top() override { return parentBar().top; }
     MsoControlType Type() override { return MsoControlType(m_node->type); }

@@ -50,6 +50,7 @@ std::shared_ptr<ControlNode> builtInControl(const std::shared_ptr<BarNode>& bar,
     c->caption = entry.caption ? QString::fromUtf8(entry.caption) : QStringLiteral("Command %1").arg(entry.id);
     c->builtInFace = c->builtIn && entry.type == 1;
     c->faceId = entry.type == 1 ? entry.id : 0;
+    if (c->subBar) c->subBar->name = c->caption;  // a built-in menu's bar bears the menu's name
     return c;
 }
 

@@ -69,6 +69,7 @@ ComPtr<CommandBarControl> ControlList::Add(const Variant& type, const Variant& i
         static const int kinds[] = {1, 2, 3, 4, 10};
         if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) throw msoError(5);
         control = newControl(m_bar, kind);
+        if (control->subBar) control->subBar->name = m_set->newPopupBarName();
     }
     const Variant p = parameter.deref();
     if (!p.isMissing() && !p.isEmpty()) {

@@ -104,8 +104,9 @@ TEST_P(BuildersTest, TheRetailBarSurvivesReopening)
     EXPECT_EQ(getProperty(obj(combo), "Id").i4Val(), 1736);
     EXPECT_EQ(getProperty(obj(combo), "Caption").bstrVal(), u"kxCombo"_s);
     EXPECT_TRUE(getProperty(obj(combo), "BuiltIn").boolVal());
-    // The pop-up's bar is reached through the control, never through CommandBars.
-    EXPECT_EQ(getProperty(obj(sub), "Name").bstrVal(), u"Customer Activities"_s);
+    // The pop-up's bar is reached through the control, never through CommandBars;
+    // it was named when the pop-up was made, before its caption was set.
+    EXPECT_EQ(getProperty(obj(sub), "Name").bstrVal(), u"Custom Popup 1"_s);
     EXPECT_EQ(getProperty(obj(sub), "Type").i4Val(), 2);
     EXPECT_EQ(mso::test::errorOf([&] { bars->Item(Variant(u"Customer Activities"_s)); }), 5);
 }

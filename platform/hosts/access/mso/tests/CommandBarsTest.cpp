@@ -240,20 +240,19 @@ TEST_P(CommandBarsTest, EachKindOfControlHasItsOwnMembersAndLacksTheOthers)
     ComPtr<mso::CommandBarPopup> popup;
     EXPECT_EQ(button->QueryInterface(mso::CommandBarPopup::iid(), popup.putVoid()), E_NOINTERFACE);
     ASSERT_EQ(obj(popupRef)->QueryInterface(mso::CommandBarPopup::iid(), popup.putVoid()), S_OK);
-    // The pop-up's own bar: a pop-up bar named by the caption, its controls' parent.
+    // The pop-up's own bar: a pop-up bar named when the pop-up was made, its
+    // controls' parent.
     auto sub = popup->GetCommandBar();
-    EXPECT_EQ(sub->Name(), u"More"_s);
+    EXPECT_EQ(sub->Name(), u"Custom Popup 1"_s);
     EXPECT_EQ(sub->Type(), mso::msoBarTypePopup);
     EXPECT_EQ(sub->Index(), 0);
-    EXPECT_EQ(sub->Controls()->Item(Variant::i4(1))->Parent()->Name(), u"More"_s);
+    EXPECT_EQ(sub->Controls()->Item(Variant::i4(1))->Parent()->Name(), u"Custom Popup 1"_s);
     EXPECT_EQ(controls->Item(Variant::i4(2))->Parent()->Name(), u"Tools"_s);
     // A pop-up on a menu bar: its parent bar is of type 1, as OLE menu groups need.
     auto file = m_bars->Item(Variant(u"Menu Bar"_s))->Controls()->Item(Variant::i4(1));
     EXPECT_EQ(file->Type(), mso::msoControlPopup);
     EXPECT_EQ(getProperty(obj(getProperty(file.get(), "Parent")), "Type").i4Val(), mso::msoBarTypeMenuBar);
     EXPECT_GT(getProperty(obj(getProperty(obj(getProperty(file.get(), "CommandBar")), "Controls")), "Count").i4Val(), 0);
-    sub->SetName(u"Extra"_s);
-    EXPECT_EQ(popup->Caption(), u"Extra"_s);
     // A control's position and place follow the controls before it.
     EXPECT_EQ(controls->Item(Variant::i4(3))->Index(), 3);
     bar->SetLeft(5);
@@ -389,6 +388,68 @@ TEST_P(CommandBarsTest, BuiltInControlsComeFromTheCatalogue)
                    269, 282, 293, 294, 296, 297, 302, 313, 446, 448, 467, 469, 473, 1736})
         EXPECT_NE(mso::catalogueEntry(id), nullptr) << id;
     for (int id : {0, 8, 1735, 99999}) EXPECT_EQ(mso::catalogueEntry(id), nullptr) << id;
+}
+
+// A control's ScreenTip is its caption until a tip is set (the access-key
+// marks dropped); a pop-up has none of its own.
+TEST_P(CommandBarsTest, ATipNeverSetReadsAsTheCaption)
+{
+    auto controls = makeBar()->Controls();
+    auto save = controls->Add(kMissing, Variant::i4(3), kMissing, kMissing, kMissing);
+    struct Case {
+        const char* what;
+        mso::CommandBarControl* control;
+        QString caption, tip, expected;
+    };
+    auto button = controls->Item(Variant::i4(1));
+    auto combo = controls->Item(Variant::i4(2));
+    auto popup = controls->Item(Variant::i4(3));
+    const Case cases[] = {
+        {"button", button.get(), u"Go on"_s, {}, u"Go on"_s},
+        {"access key", button.get(), u"&Save && close&"_s, {}, u"Save & close"_s},
+        {"tip set", button.get(), u"Go"_s, u"Runs it"_s, u"Runs it"_s},
+        {"tip emptied again", button.get(), u"Went"_s, {}, u"Went"_s},
+        {"combo box", combo.get(), u"Colour"_s, {}, u"Colour"_s},
+        {"built-in control", save.get(), u"Dedudiv3"_s, {}, u"Dedudiv3"_s},
+        {"pop-up", popup.get(), u"More"_s, {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.control->SetCaption(c.caption);
+        c.control->SetTooltipText(c.tip);
+        EXPECT_EQ(c.control->TooltipText(), c.expected);
+        EXPECT_EQ(getProperty(c.control, "TooltipText").bstrVal(), c.expected);
+    }
+    // A tip that was never set follows the caption into the file and back.
+    save->SetCaption(u"Keep"_s);
+    auto again = reopen()->Item(Variant(u"Tools"_s))->Controls();
+    EXPECT_EQ(again->Item(Variant::i4(4))->TooltipText(), u"Keep"_s);
+}
+
+// The bar of a custom pop-up is named when the pop-up is made and keeps that
+// name when the pop-up's caption changes; renaming it leaves the caption.
+TEST_P(CommandBarsTest, APopupsBarKeepsTheNameItWasMadeWith)
+{
+    auto controls = makeBar()->Controls();
+    auto second = controls->Add(Variant::i4(10), kMissing, kMissing, kMissing, kMissing);
+    const auto barOf = [](mso::CommandBarControl* c) {
+        ComPtr<mso::CommandBarPopup> p;
+        EXPECT_EQ(c->QueryInterface(mso::CommandBarPopup::iid(), p.putVoid()), S_OK);
+        return p->GetCommandBar();
+    };
+    EXPECT_EQ(barOf(controls->Item(Variant::i4(3)).get())->Name(), u"Custom Popup 1"_s);
+    EXPECT_EQ(barOf(second.get())->Name(), u"Custom Popup 2"_s);
+    second->SetCaption(u"Later"_s);
+    EXPECT_EQ(barOf(second.get())->Name(), u"Custom Popup 2"_s);
+    barOf(second.get())->SetName(u"Own"_s);
+    EXPECT_EQ(second->Caption(), u"Later"_s);
+    EXPECT_EQ(errorOf([&] { barOf(second.get())->SetName(u" "_s); }), 5);
+    auto again = reopen()->Item(Variant(u"Tools"_s))->Controls();
+    EXPECT_EQ(barOf(again->Item(Variant::i4(4)).get())->Name(), u"Own"_s);
+    EXPECT_EQ(barOf(again->Item(Variant::i4(3)).get())->Name(), u"Custom Popup 1"_s);
+    // A built-in menu's bar bears the menu's name.
+    auto menu = reopen()->Item(Variant(u"Menu Bar"_s))->Controls()->Item(Variant::i4(1));
+    EXPECT_EQ(barOf(menu.get())->Name(), menu->Caption());
 }
 
 TEST_P(CommandBarsTest, EachChangeSurvivesReopeningAndChangesOneDumpLine)
