@@ -5,146 +5,9 @@
 // Access programs, compared file for file with the stand-in's replays of
 // the same builders.
 
-#include "../../../framework/tests/DiagTest.h"
-
-#include <Build.h>
-#include <Datasets.h>
-#include <Module1.h>
-#include <Suites.h>
-
-#include <AccessDump.h>
-#include <Builders.h>
-
-#include <common/ErrorModule.h>
-#include <common/Library.h>
-#include <common/StatusSink.h>
-#include <framework/Kxcomd.h>
-#include <framework/Options.h>
-
-#include <com/ClassFactory.h>
-#include <com/VbErrors.h>
-#include <os/HostInstance.h>
-#include <os/Installer.h>
-#include <os/Process.h>
-#include <registry/Registry.h>
-#include <testsupport/StartedPrograms.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <set>
-
-using namespace Qt::StringLiterals;
-using com::Variant;
+#include "AccessTestFixture.h"
 
 namespace {
-
-const QString kLibrary = QString::fromUtf16(kxacd::kBuild.libraryName);
-const QString kOffice = u"{4AFFC9A1-0009-4000-8000-00AA003F0F07}"_s;
-const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
-
-com::IDispatch* obj(const Variant& v)
-{
-    return v.deref().dispatchVal();
-}
-
-// The description of an error without its program context, and the trail.
-struct Raised {
-    int number = 0;
-    QString message, context;
-};
-
-template <class F>
-Raised raised(F&& call)
-{
-    Raised r;
-    try {
-        call();
-    } catch (const com::Error& e) {
-        r.number = int16_t(e.number() & 0xFFFF);
-        zkhandler::SplitProgramContext(e.description(), r.message, r.context);
-    }
-    return r;
-}
-
-class AccessLibraryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        diagtest::app();
-        // As the plug-in binds it when it loads: trail lines name the library.
-        static const bool bound = (diag::BindErrorModule(kxacd::projectName()), true);
-        (void)bound;
-        platform.emplace(QStringList{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s,
-                                     u"kxac9040"_s});
-        ASSERT_TRUE(platform->missingComponents().isEmpty()) << platform->missingComponents().join(u","_s).toStdString();
-        ASSERT_TRUE(dir.isValid());
-        workgroup = QFileInfo(QStringLiteral(KX_ACCESS_PLUGIN)).absolutePath() + u"/system.mdw"_s;
-        ASSERT_TRUE(QFile::exists(workgroup));
-        auto options = kxcomd::NewOptions();
-        options->putWorkFolder(dir.path() + u"/work"_s);
-        options->putAC90WorkgroupPath(workgroup);
-        options->putAC80WorkgroupPath(workgroup);
-        options->Save();
-        qputenv("TMPDIR", QFile::encodeName(tempDir()));
-        ASSERT_TRUE(QDir().mkpath(tempDir()));
-    }
-    void TearDown() override
-    {
-        kxacd::AccessApplication() = nullptr;
-        kxtest::endHostInstances();
-        platform.reset();
-    }
-    QString tempDir() const { return dir.path() + u"/temp"_s; }
-    com::ComPtr<com::IDispatch> workspaceFor(const QString& key)
-    {
-        auto ws = com::createObject(u"kxlib.Workspace"_s);
-        com::putProperty(ws.get(), u"AlternateDataStore"_s, dir.path() + u"/store/"_s + key);
-        return ws;
-    }
-    static QStringList projectsOf(com::IDispatch* ws)
-    {
-        QStringList out;
-        const Variant projects = com::getProperty(ws, u"Projects"_s);
-        const int n = com::getProperty(obj(projects), u"Count"_s).deref().i4Val();
-        for (int i = 0; i < n; ++i)
-            out << com::vb::CStr(com::getProperty(obj(com::getProperty(obj(projects), u"Item"_s, Variant::i4(i))),
-                                                  u"Name"_s));
-        return out;
-    }
-    // The lines only one of two dumps has, marked "-" and "+".
-    static QString difference(const QStringList& a, const QStringList& b)
-    {
-        QStringList out;
-        for (const QString& l : a)
-            if (!b.contains(l)) out << u"- "_s + l;
-        for (const QString& l : b)
-            if (!a.contains(l)) out << u"+ "_s + l;
-        return out.mid(0, 40).join(u'\n');
-    }
-    // kxaccdump of a folder, its own path written as "<folder>".
-    static QStringList dumpOf(const QString& folder)
-    {
-        QStringList lines = acc::dump::dumpPath(folder);
-        for (QString& l : lines) l.replace(folder, u"<folder>"_s);
-        return lines;
-    }
-
-    static bool noAccessWithin(int ms)
-    {
-        for (int waited = 0; !os::runningHostInstances().empty(); waited += 50) {
-            if (waited >= ms) return false;
-            os::Sleep(50);
-        }
-        return true;
-    }
-
-    std::optional<kxtestdrv::TestPlatform> platform;
-    QTemporaryDir dir;
-    QString workgroup;
-};
 
 // ---- suites ---------------------------------------------------------------
 
@@ -270,8 +133,11 @@ TEST_F(AccessLibraryTest, AMissingWorkgroupFailsBothCreationsBeforeAnythingIsMad
             const char16_t* procedure;
             std::function<void()> call;
         };
-        for (const Case& c : {Case{u"CreateDatabase", [&] { kxacd::CreateDatabase(mdb); }},
-                              Case{u"CreateProject", [&] { kxacd::CreateProject(dir.path() + u"/x.adp"_s); }}}) {
+        std::vector<Case> cases{{u"CreateDatabase", [&] { kxacd::CreateDatabase(mdb); }}};
+#if KXAC_TEST_BUILD != 80
+        cases.push_back({u"CreateProject", [&] { kxacd::CreateProject(dir.path() + u"/x.adp"_s); }});
+#endif
+        for (const Case& c : cases) {
             SCOPED_TRACE(QString::fromUtf16(c.procedure).toStdString());
             const Raised r = raised(c.call);
             EXPECT_EQ(r.number, -32767);
@@ -300,6 +166,8 @@ TEST_F(AccessLibraryTest, AnExistingDatabaseFailsWithDaosErrorAndStartsNoAccess)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep"));
 }
+
+#if KXAC_TEST_BUILD != 80
 
 TEST_F(AccessLibraryTest, TheProgramIsTheFirstQualifyingProductsLocalOrSourceComponent)
 {
@@ -346,7 +214,6 @@ TEST_F(AccessLibraryTest, AnAccessThatNeverOpensTheFileFailsAtOnceInsteadOfAnswe
     EXPECT_EQ(r.message, u"Access did not open '"_s + mdb + u"' within 5 seconds."_s);
     EXPECT_TRUE(r.context.contains(u"CreateDatabase"_s));
     os::installerRemoveProduct(code);
-    if (kxacd::k80) return;
     ASSERT_EQ(os::installerAddProduct(code, u"Microsoft Access 2000"_s, u"HTMLSourceEditing"_s, os::INSTALLSTATE_LOCAL,
                                       {}),
               0u);
@@ -361,33 +228,6 @@ TEST_F(AccessLibraryTest, AnAccessThatNeverOpensTheFileFailsAtOnceInsteadOfAnswe
     EXPECT_TRUE(d.context.contains(u"IDataset_Create"_s));
     EXPECT_FALSE(kxacd::AccessApplication());
     os::installerRemoveProduct(code);
-}
-
-TEST_F(AccessLibraryTest, TheAccess97BuildsDataSetsSayTheyAreNotBuilt)
-{
-    if (!kxacd::k80) GTEST_SKIP() << "the Access 2000 build builds its data sets";
-    auto ws = workspaceFor(u"Access97"_s);
-    struct Case {
-        com::ComPtr<kxcomd::IDataset> dataset;
-        QString context;
-    };
-    const Case cases[] = {
-        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_RetailSalesDataSet*>(com::make<kxacd::RetailSalesDataSet>().get())),
-         u"RetailSalesDataset"_s},
-        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_ExtremeDataset*>(com::make<kxacd::ExtremeDataset>().get())),
-         u"ExtremeDataset"_s},
-        {com::ComPtr<kxcomd::IDataset>(static_cast<kxacd::_PasswordDataSet*>(com::make<kxacd::PasswordDataSet>().get())),
-         u"PasswordDataset"_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.context.toStdString());
-        const Raised r = raised([&] { c.dataset->Create(kLibrary, u"Search"_s, u"Enumerate"_s, ws); });
-        EXPECT_EQ(r.number, -32767);
-        EXPECT_EQ(r.message, u"The Access 97 data sets cannot be built by this version."_s);
-        EXPECT_TRUE(r.context.contains(c.context + u".IDataset_Create"_s)) << r.context.toStdString();
-        EXPECT_TRUE(r.context.contains(u"kxac80d"_s)) << r.context.toStdString();
-    }
-    EXPECT_TRUE(os::runningHostInstances().empty());
 }
 
 // ---- the retail-sales data set --------------------------------------------
@@ -449,7 +289,6 @@ protected:
 
 TEST_F(RetailTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's retail-sales data set is not built";
     auto ws = workspaceFor(u"KeyTerm"_s);
     ASSERT_NO_THROW(create(ws.get()));
     EXPECT_TRUE(os::runningHostInstances().empty()) << "no Access left running";
@@ -492,7 +331,6 @@ TEST_F(RetailTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
 
 TEST_F(RetailTest, WithoutLocalHtmlSourceEditingThePageFailsAfterThreeFilesAndNoProjectIsAdded)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 2000 build's data pages";
     for (os::INSTALLSTATE state : {os::INSTALLSTATE_ABSENT, os::INSTALLSTATE_SOURCE, os::INSTALLSTATE_ADVERTISED}) {
         SCOPED_TRACE(state);
         ASSERT_EQ(os::installerAddProduct(kOffice, u"Microsoft Office 2000 Premium"_s, u"HTMLSourceEditing"_s, state,
@@ -519,7 +357,6 @@ TEST_F(RetailTest, WithoutLocalHtmlSourceEditingThePageFailsAfterThreeFilesAndNo
 
 TEST_F(RetailTest, ASecondCreateReplacesTheDatabasesAndAMissingWorkgroupMakesNothing)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's retail-sales data set is not built";
     const QString folder = folderOf();
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const QString& f : {u"Backend.mdb"_s, u"Frontend.mdb"_s}) {
@@ -602,7 +439,6 @@ protected:
 
 TEST_F(ExtremeTest, TheFilesEqualTheReplaysAndTheProjectsAreRegistered)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's extreme data set is not built";
     auto ws = workspaceFor(u"Enumerate"_s);
     ASSERT_NO_THROW(create(ws.get(), u"Enumerate"_s));
     EXPECT_TRUE(noAccessWithin(3000));
@@ -631,7 +467,6 @@ TEST_F(ExtremeTest, TheMacroTextHasItsLinesAndOneNamedConditionalMacro)
 
 TEST_F(ExtremeTest, AnExistingBackEndFailsWithItsErrorAndNothingIsStartedOrQuit)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's extreme data set is not built";
     const QString folder = folderOf(u"Enumerate"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     {
@@ -651,7 +486,6 @@ TEST_F(ExtremeTest, AnExistingBackEndFailsWithItsErrorAndNothingIsStartedOrQuit)
 
 TEST_F(ExtremeTest, AFailingFrontEndBuilderQuitsAccessWithoutSavingAndAddsNoProject)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's extreme data set is not built";
     // The temporary folder is a file: the form builder cannot write its
     // class module.
     const QString notAFolder = dir.path() + u"/not-a-folder"_s;
@@ -688,14 +522,6 @@ protected:
         auto dataset = com::make<kxacd::PasswordDataSet>();
         dataset->Create(kLibrary, u"Search"_s, test, com::ComPtr<com::IDispatch>(ws));
     }
-    // A DAO workspace of the stand-in's workgroup, as Admin.
-    com::ComPtr<com::IDispatch> daoWorkspace() const
-    {
-        auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-        com::putProperty(engine.get(), u"SystemDB"_s, workgroup);
-        return com::ComPtr<com::IDispatch>(
-            obj(com::call(engine.get(), u"CreateWorkspace"_s, u"check"_s, u"Admin"_s, QString())));
-    }
     // The replays of the password variants, the front end's detail table
     // linked and its password set as the data set does.
     void replay(const QString& folder, const QString& password)
@@ -728,30 +554,10 @@ protected:
         com::call(obj(front), u"NewPassword"_s, QString(), password);
         com::call(obj(front), u"Close"_s);
     }
-    // Whether DAO opens the file with `connect` (";PWD=..." or empty).
-    bool opens(const QString& path, const QString& connect) const
-    {
-        try {
-            auto ws = daoWorkspace();
-            const Variant db = com::call(ws.get(), u"OpenDatabase"_s, path, false, false, connect);
-            com::call(obj(db), u"Close"_s);
-            return true;
-        } catch (const com::Error&) {
-            return false;
-        }
-    }
-    QString parameter(com::IDispatch* ws, const QString& project, const QString& key)
-    {
-        const Variant p = com::getProperty(obj(com::getProperty(ws, u"Projects"_s)), u"Item"_s, project);
-        auto data = com::createObject(u"zkcom.DataString"_s);
-        com::putProperty(data.get(), u"Text"_s, com::getProperty(obj(p), u"Parameters"_s));
-        return com::vb::CStr(com::call(data.get(), u"GetValue"_s, key, QString()));
-    }
 };
 
 TEST_F(PasswordTest, TheFilesEqualTheReplaysAndOnlyTheFrontEndNeedsThePassword)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's password data set is not built";
     auto ws = workspaceFor(u"EnumeratePassword"_s);
     ASSERT_NO_THROW(create(ws.get(), u"EnumeratePassword"_s));
     EXPECT_TRUE(noAccessWithin(3000));
@@ -789,7 +595,6 @@ TEST_F(PasswordTest, TheFilesEqualTheReplaysAndOnlyTheFrontEndNeedsThePassword)
 
 TEST_F(PasswordTest, TheDatabasePasswordIsASetting)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's password data set is not built";
     EXPECT_EQ(kxacd::testDatabasePassword(), u"Marbok"_s);
     ASSERT_EQ(reg::writeString(kxcomd::optionsKeyName(), u"TestDatabasePassword"_s, u"Other pw"_s), 0);
     auto ws = workspaceFor(u"Setting"_s);
@@ -799,6 +604,8 @@ TEST_F(PasswordTest, TheDatabasePasswordIsASetting)
     EXPECT_FALSE(opens(frontend, u";PWD=Marbok"_s));
     EXPECT_EQ(parameter(ws.get(), u"FrontEnd"_s, u"DatabasePassword"_s), u"Other pw"_s);
 }
+
+#endif
 
 // ---- every test as the runner runs it -------------------------------------
 
