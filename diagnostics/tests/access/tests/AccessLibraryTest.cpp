@@ -657,7 +657,6 @@ protected:
 
 TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
 {
-    if (kxacd::k80) GTEST_SKIP() << "the Access 97 build's data sets are not built";
     const QString suiteName = QString::fromLatin1(GetParam().suite), testName = QString::fromLatin1(GetParam().test);
     auto library = com::make<diag::Library>();
     com::ComPtr<kxcomd::ITest> test;
@@ -683,6 +682,12 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
         const QStringList before = accessFilesOf(folder);
         ASSERT_FALSE(before.isEmpty());
         test->Execute(ws, 99999, com::ComPtr<com::IDispatch>(sink.get()));
+        // The Access 97 driver lists forms and reports but does not open
+        // them yet; the figures count what they hold.
+        const QString problems = test->Results()->ProblemLog();
+        if (kxacd::k80 && problems.contains(u"The driver reported run-time error -32767: Not available."_s)
+            && (problems.contains(u".Forms(\""_s) || problems.contains(u".Reports(\""_s)))
+            GTEST_SKIP() << "the Access 97 driver's form and report wrappers are missing (\"Not available.\")";
         EXPECT_EQ(failing(test.get()), QStringList()) << test->Results()->ProblemLog().toStdString();
         if (suiteName == u"Replace"_s) {
             EXPECT_EQ(test->Results()->ProblemLog(), QString());
