@@ -223,6 +223,21 @@ TEST_F(Access97Test, TheWaitTriesEvery50MsWhileTheBindingAnswers429ForUpTo3000Ms
     }
 }
 
+TEST_F(Access97Test, AWrongPasswordFailsWithTheEnginesErrorBeforeAnythingIsMade)
+{
+    auto options = kxcomd::NewOptions();
+    options->putAC80Password(u"wrong"_s);
+    options->Save();
+    const QString mdb = dir.path() + u"/Backend.mdb"_s;
+    const Raised r = raised([&] { kxacd::CreateDatabase(mdb); });
+    EXPECT_NE(r.number, 0);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_TRUE(r.context.contains(u"kxac80d.Module1.CreateDatabase"_s)) << r.context.toStdString();
+    EXPECT_FALSE(r.message.contains(u"wrong"_s)) << "the password is never shown";
+    EXPECT_FALSE(QFile::exists(mdb));
+    EXPECT_TRUE(os::runningHostInstances().empty());
+}
+
 TEST_F(Access97Test, AnUnregisteredAccess97FailsToStartAfterTheDatabaseIsMade)
 {
     ASSERT_EQ(reg::deleteKeyTree(u"HKEY_CLASSES_ROOT\\Access.Application.8"_s), 0);
@@ -292,9 +307,10 @@ TEST_F(Access97Test, AnExistingBackEndFailsTheExtremeSetWithItsErrorAndNothingIs
     EXPECT_TRUE(projectsOf(ws.get()).isEmpty());
 }
 
-// A failing front-end builder: the extreme set has no roll-back and leaves
-// the Access it held running; the password set quits it without saving.
-TEST_F(Access97Test, AFailingFrontEndBuilderLeavesTheExtremeSetsAccessRunningAndQuitsThePasswordSets)
+// A failing front-end builder: the extreme and retail-sales sets have no
+// roll-back and leave the Access they held running; the password set quits
+// it without saving.
+TEST_F(Access97Test, AFailingFrontEndBuilderLeavesTheExtremeAndRetailSetsAccessRunningAndQuitsThePasswordSets)
 {
     // The temporary folder is a file: the form builder cannot write its
     // class module.
@@ -304,29 +320,38 @@ TEST_F(Access97Test, AFailingFrontEndBuilderLeavesTheExtremeSetsAccessRunningAnd
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    enum class Set { Extreme, Password, Retail };
     struct Case {
         const char* test;
-        bool password;
+        Set set;
     };
-    for (const Case& c : {Case{"Enumerate", false}, Case{"EnumeratePassword", true}}) {
+    for (const Case& c : {Case{"Enumerate", Set::Extreme}, Case{"EnumeratePassword", Set::Password},
+                          Case{"KeyTerm", Set::Retail}}) {
         SCOPED_TRACE(c.test);
         const QString test = QString::fromLatin1(c.test);
-        const QString folder = folderOf(u"Search"_s, test);
+        const QString suite = c.set == Set::Retail ? u"Replace"_s : u"Search"_s;
+        const QString folder = folderOf(suite, test);
         ASSERT_TRUE(QDir().mkpath(folder));
         auto ws = workspaceFor(test);
         const Raised r = raised([&] {
-            if (c.password)
-                create<kxacd::PasswordDataSet>(ws.get(), u"Search"_s, test);
-            else
-                create<kxacd::ExtremeDataset>(ws.get(), u"Search"_s, test);
+            switch (c.set) {
+            case Set::Extreme:
+                return create<kxacd::ExtremeDataset>(ws.get(), suite, test);
+            case Set::Password:
+                return create<kxacd::PasswordDataSet>(ws.get(), suite, test);
+            case Set::Retail:
+                return create<kxacd::RetailSalesDataSet>(ws.get(), suite, test);
+            }
         });
-        const QString cls = c.password ? u"PasswordDataset"_s : u"ExtremeDataset"_s;
+        const QString cls = c.set == Set::Password ? u"PasswordDataset"_s
+                            : c.set == Set::Extreme ? u"ExtremeDataset"_s
+                                                    : u"RetailSalesDataset"_s;
         EXPECT_NE(r.number, 0);
         EXPECT_TRUE(r.context.contains(u"kxac80d."_s + cls + u".CreateForms"_s)
                     && r.context.contains(u"kxac80d."_s + cls + u".IDataset_Create"_s))
             << r.context.toStdString();
         EXPECT_TRUE(projectsOf(ws.get()).isEmpty());
-        if (c.password) {
+        if (c.set == Set::Password) {
             EXPECT_TRUE(noAccessWithin(3000)) << "the roll-back quits the Access it held";
             EXPECT_FALSE(kxacd::AccessApplication());
             const QString frontend = acc::dump::dumpPath(folder + u"/Frontend.mdb"_s).join(u'\n');
@@ -339,7 +364,8 @@ TEST_F(Access97Test, AFailingFrontEndBuilderLeavesTheExtremeSetsAccessRunningAnd
             kxtest::endHostInstances();
         }
         const QString backend = acc::dump::dumpPath(folder + u"/Backend.mdb"_s).join(u'\n');
-        EXPECT_TRUE(backend.contains(u"tblDedudiv_Detail"_s) && backend.contains(u"DedudivRelation"_s));
+        EXPECT_TRUE(c.set == Set::Retail ? backend.contains(u"CustomerRelation"_s)
+                                         : backend.contains(u"tblDedudiv_Detail"_s) && backend.contains(u"DedudivRelation"_s));
     }
 }
 
