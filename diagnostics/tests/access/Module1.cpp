@@ -47,27 +47,6 @@ void createEmptyDatabase(const Logon& logon, const QString& workspace, const QSt
     com::call(obj(ws), u"Close"_s);
 }
 
-#if KXAC_TEST_BUILD != 80
-
-namespace {
-
-const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
-constexpr int32_t kOpenWait = 5000;
-
-// Access started on `path` as the data sets start it, its Application once
-// the file is registered; the mended wait error otherwise.
-com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path)
-{
-    const QString line = accessCommandLine(Access9EXEPath(), path, logon);
-    const com::Variant app = com::call(globalUtility().get(), u"CreateProcess"_s, line, path, logon.username,
-                                       logon.password, int32_t(0), true, kOpenWait);
-    com::IDispatch* d = app.deref().isObject() ? app.deref().dispatchVal() : nullptr;
-    if (!d) diag::Raise(u"Access did not open '"_s + path + u"' within 5 seconds."_s);
-    return com::ComPtr<com::IDispatch>(d);
-}
-
-}  // namespace
-
 com::ComPtr<com::IDispatch> CreateDatabase(const QString& path)
 {
     return zkhandler::guard(u"Module1", u"CreateDatabase", [&] {
@@ -76,6 +55,27 @@ com::ComPtr<com::IDispatch> CreateDatabase(const QString& path)
         createEmptyDatabase(logon, u"Kestrix"_s, path);
         return startAccess(logon, path);
     });
+}
+
+#if KXAC_TEST_BUILD != 80
+
+namespace {
+
+const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
+constexpr int32_t kOpenWait = 5000;
+
+}  // namespace
+
+// Access 2000 started on `path` through the support library, its
+// Application once the file is registered; the mended wait error otherwise.
+com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path)
+{
+    const QString line = accessCommandLine(Access9EXEPath(), path, logon);
+    const com::Variant app = com::call(globalUtility().get(), u"CreateProcess"_s, line, path, logon.username,
+                                       logon.password, int32_t(0), true, kOpenWait);
+    com::IDispatch* d = app.deref().isObject() ? app.deref().dispatchVal() : nullptr;
+    if (!d) diag::Raise(u"Access did not open '"_s + path + u"' within 5 seconds."_s);
+    return com::ComPtr<com::IDispatch>(d);
 }
 
 com::ComPtr<com::IDispatch> CreateProject(const QString& path)

@@ -78,6 +78,9 @@ QString Access9EXEPath();
 // they come).
 void checkWorkgroup(const Logon& logon);
 void createEmptyDatabase(const Logon& logon, const QString& workspace, const QString& path);
+// The build's Access started on the new database at `path`, its
+// Application once it has the file open (the waits told above).
+com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path);
 
 // The Access application a data set's Create holds, or null.
 com::ComPtr<com::IDispatch>& AccessApplication();

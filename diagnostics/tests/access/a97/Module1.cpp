@@ -1,12 +1,9 @@
-// The Access 97 build's CreateDatabase (Module1.h): the database made with
-// DAO 3.5 in the Access 97 workgroup, Access 97 started on it and bound by
-// the database's path.
+// How the Access 97 build's CreateDatabase (Module1.h) reaches Access 97:
+// started by its server registration and bound by the database's path.
 
 #include "Module1.h"
 
 #if KXAC_TEST_BUILD == 80
-
-#include <common/ErrorModule.h>
 
 #include <com/LateBound.h>
 #include <com/RunningObjectTable.h>
@@ -14,7 +11,6 @@
 #include <os/EventPump.h>
 #include <os/Process.h>
 #include <ui/Metrics.h>
-#include <zkhandler.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,17 +51,12 @@ com::ComPtr<com::IDispatch> bindWhenRegistered(const QString& path, os::DWORD st
 
 }  // namespace
 
-com::ComPtr<com::IDispatch> CreateDatabase(const QString& path)
+com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path)
 {
-    return zkhandler::guard(u"Module1", u"CreateDatabase", [&] {
-        const Logon logon = readLogon();
-        checkWorkgroup(logon);
-        createEmptyDatabase(logon, u"Kestrix"_s, path);
-        const QString program = com::vb::CStr(
-            com::call(globalUtility().get(), u"GetServerPath"_s, u"Access.Application.8"_s));
-        shell(accessCommandLine(program, path, logon));
-        return bindWhenRegistered(path, ui::GetTickCount());
-    });
+    const QString program =
+        com::vb::CStr(com::call(globalUtility().get(), u"GetServerPath"_s, u"Access.Application.8"_s));
+    shell(accessCommandLine(program, path, logon));
+    return bindWhenRegistered(path, ui::GetTickCount());
 }
 
 }  // namespace kxacd

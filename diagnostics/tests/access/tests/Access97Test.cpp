@@ -8,7 +8,6 @@
 #include "AccessTestFixture.h"
 
 #include <a97/Access97.h>
-#include <ExtremeBuilders.h>
 
 #include <common/ClassTable.h>
 #include <com/Module.h>
@@ -91,57 +90,6 @@ protected:
     {
         auto dataset = com::make<Dataset>();
         dataset->Create(kLibrary, suite, test, com::ComPtr<com::IDispatch>(ws));
-    }
-    // The stand-in's Access 97 replays of the extreme builders, in the data
-    // set's order; the import specification through the library's own
-    // builder, which the replays do not have.
-    void replayExtreme(const QString& folder)
-    {
-        namespace b = acctest::builders;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
-        auto app = kxacd::CreateDatabase(backend);
-        b::createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateDatabase(frontend);
-        Variant db = com::call(app.get(), u"CurrentDb"_s);
-        b::createExtremeTables(obj(db), backend);
-        b::createExtremeQueries(app.get(), 8, db);
-        b::createExtremeForms(app.get(), 8, tempDir(), b::Flavor::Extreme);
-        b::createExtremeReports(app.get(), 8, tempDir(), b::Flavor::Extreme);
-        b::createExtremeMacros(app.get(), 8, tempDir());
-        b::createExtremeModules(app.get(), 8, tempDir());
-        kxacd::extreme::CreateImportSpecs(kxacd::extreme::kExtreme, obj(db));
-        b::createExtremeCommandBars(app.get());
-        db = Variant();
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        kxtest::endHostInstances();
-    }
-    // The retail-sales replays on Access 97, the tables linked by DAO 3.5.
-    void replayRetail(const QString& folder)
-    {
-        namespace b = acctest::builders;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
-        auto app = kxacd::CreateDatabase(backend);
-        b::createRetailBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateDatabase(frontend);
-        b::createRetailQueries(obj(com::call(app.get(), u"CurrentDb"_s)));
-        b::createRetailForms(app.get(), tempDir());
-        b::createRetailReports(app.get(), tempDir());
-        b::createRetailMacros(app.get(), tempDir());
-        b::createRetailModules(app.get(), tempDir());
-        b::createRetailImportSpecs(obj(com::call(app.get(), u"CurrentDb"_s)));
-        b::createRetailCommandBars(app.get(), u" Customer Combo"_s);
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        kxtest::endHostInstances();
-        auto ws = daoWorkspace();
-        const Variant db = com::call(ws.get(), u"OpenDatabase"_s, frontend);
-        for (const QString& name : {u"tblCustomer"_s, u"tblSalesOrder"_s, u"tblProduct"_s})
-            com::call(obj(com::getProperty(obj(db), u"TableDefs"_s)), u"Append"_s,
-                      com::call(obj(db), u"CreateTableDef"_s, name, Variant::i4(0), name, u";DATABASE="_s + backend));
-        com::call(obj(db), u"Close"_s);
     }
     static QString platformOf(com::IDispatch* ws, const QString& project)
     {
@@ -265,7 +213,7 @@ TEST_F(Access97Test, TheExtremeFilesEqualTheReplaysAndBothDatabasesAreMSAC80Proj
     for (const QString& f : {u"Backend.mdb"_s, u"Frontend.mdb"_s}) EXPECT_TRUE(opens(folder + u'/' + f, QString()));
 
     const QString replayed = dir.path() + u"/replay"_s;
-    replayExtreme(replayed);
+    replayExtremeDatabases(replayed, 8, acctest::builders::Flavor::Extreme);
     const QStringList ours = dumpOf(folder), theirs = dumpOf(replayed);
     EXPECT_GT(ours.size(), 100);
     EXPECT_EQ(ours, theirs) << difference(ours, theirs).toStdString();
@@ -291,11 +239,7 @@ TEST_F(Access97Test, AnExistingBackEndFailsTheExtremeSetWithItsErrorAndNothingIs
 {
     const QString folder = folderOf(u"Search"_s, u"Enumerate"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        QFile f(folder + u"/Backend.mdb"_s);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("keep");
-    }
+    writeFile(folder + u"/Backend.mdb"_s, "keep");
     auto ws = workspaceFor(u"Existing"_s);
     const Raised r = raised([&] { create<kxacd::ExtremeDataset>(ws.get(), u"Search"_s, u"Enumerate"_s); });
     EXPECT_NE(r.number, 0);
@@ -312,14 +256,8 @@ TEST_F(Access97Test, AnExistingBackEndFailsTheExtremeSetWithItsErrorAndNothingIs
 // it without saving.
 TEST_F(Access97Test, AFailingFrontEndBuilderLeavesTheExtremeAndRetailSetsAccessRunningAndQuitsThePasswordSets)
 {
-    // The temporary folder is a file: the form builder cannot write its
-    // class module.
-    const QString notAFolder = dir.path() + u"/not-a-folder"_s;
-    {
-        QFile f(notAFolder);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    // The form builder cannot write its class module.
+    breakTemporaryFolder();
     enum class Set { Extreme, Password, Retail };
     struct Case {
         const char* test;
@@ -388,7 +326,7 @@ TEST_F(Access97Test, ThePasswordFrontEndIsTheExtremeOneWithItsDatabasePassword)
         EXPECT_EQ(opens(folder + u'/' + c.file, c.connect), c.opens);
     }
     const QString replayed = dir.path() + u"/replay"_s;
-    replayExtreme(replayed);
+    replayExtremeDatabases(replayed, 8, acctest::builders::Flavor::Extreme);
     {
         auto dao = daoWorkspace();
         const Variant front = com::call(dao.get(), u"OpenDatabase"_s, replayed + u"/Frontend.mdb"_s, true);
@@ -429,7 +367,7 @@ TEST_F(Access97Test, TheRetailFilesEqualTheReplaysAndARunAgainReplacesTheFilesAn
     EXPECT_TRUE(QDir(tempDir()).entryList(QDir::Files).isEmpty());
 
     const QString replayed = dir.path() + u"/replay"_s;
-    replayRetail(replayed);
+    replayRetailDatabases(replayed, u" Customer Combo"_s);
     const QStringList ours = dumpOf(folder), theirs = dumpOf(replayed);
     EXPECT_GT(ours.size(), 100);
     EXPECT_EQ(ours, theirs) << difference(ours, theirs).toStdString();

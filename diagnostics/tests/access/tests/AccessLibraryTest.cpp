@@ -250,32 +250,8 @@ protected:
     void replay(const QString& folder)
     {
         namespace b = acctest::builders;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
-        auto app = kxacd::CreateDatabase(backend);
-        b::createRetailBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateDatabase(frontend);
-        b::createRetailQueries(obj(com::call(app.get(), u"CurrentDb"_s)));
-        b::createRetailForms(app.get(), tempDir());
-        b::createRetailReports(app.get(), tempDir());
-        b::createRetailMacros(app.get(), tempDir());
-        b::createRetailModules(app.get(), tempDir());
-        b::createRetailImportSpecs(obj(com::call(app.get(), u"CurrentDb"_s)));
-        b::createRetailCommandBars(app.get());
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        {
-            auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-            com::putProperty(engine.get(), u"SystemDB"_s, workgroup);
-            const Variant ws = com::call(engine.get(), u"CreateWorkspace"_s, u"replay"_s, u"Admin"_s, QString());
-            const Variant db = com::call(obj(ws), u"OpenDatabase"_s, frontend);
-            for (const QString& name : {u"tblCustomer"_s, u"tblSalesOrder"_s, u"tblProduct"_s})
-                com::call(obj(com::getProperty(obj(db), u"TableDefs"_s)), u"Append"_s,
-                          com::call(obj(db), u"CreateTableDef"_s, name, Variant::i4(0), name,
-                                    u";DATABASE="_s + backend));
-            com::call(obj(db), u"Close"_s);
-        }
-        app = kxacd::CreateProject(folder + u"/kxadp.adp"_s);
+        replayRetailDatabases(folder, u"kxCombo"_s);
+        auto app = kxacd::CreateProject(folder + u"/kxadp.adp"_s);
         b::createRetailForms(app.get(), tempDir());
         b::createRetailDataPages(app.get(), folder + u"/CustomerSalesOrders.htm"_s);
         b::createRetailReports(app.get(), tempDir());
@@ -404,28 +380,8 @@ protected:
     void replay(const QString& folder)
     {
         namespace b = acctest::builders;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
-        auto app = kxacd::CreateDatabase(backend);
-        b::createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateDatabase(frontend);
-        Variant db = com::call(app.get(), u"CurrentDb"_s);
-        b::createExtremeTables(obj(db), backend);
-        b::createExtremeQueries(app.get(), 9, db);
-        b::createExtremeForms(app.get(), 9, tempDir(), b::Flavor::Extreme);
-        b::createExtremeReports(app.get(), 9, tempDir(), b::Flavor::Extreme);
-        b::createExtremeMacros(app.get(), 9, tempDir());
-        b::createExtremeModules(app.get(), 9, tempDir());
-        kxacd::createImportSpecs(obj(db), u"ExtremeDataset", u"DedudivImportSpecs"_s,
-                                 {{u"DedudivIDNumber"_s, 4, 1, 7},
-                                  {u"DedudivLastname"_s, 10, 8, 6},
-                                  {u"DedudivFirstname"_s, 10, 14, 7},
-                                  {u"DedudivDOB"_s, 8, 21, 8}});
-        b::createExtremeCommandBars(app.get());
-        db = Variant();
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateProject(folder + u"/kxadp.adp"_s);
+        replayExtremeDatabases(folder, 9, b::Flavor::Extreme);
+        auto app = kxacd::CreateProject(folder + u"/kxadp.adp"_s);
         b::createExtremeForms(app.get(), 9, tempDir(), b::Flavor::Extreme);
         b::createExtremeDataPages(app.get(), folder + u"/DedudivDataPage.htm"_s);
         b::createExtremeReports(app.get(), 9, tempDir(), b::Flavor::Extreme);
@@ -469,11 +425,7 @@ TEST_F(ExtremeTest, AnExistingBackEndFailsWithItsErrorAndNothingIsStartedOrQuit)
 {
     const QString folder = folderOf(u"Enumerate"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        QFile f(folder + u"/Backend.mdb"_s);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("keep");
-    }
+    writeFile(folder + u"/Backend.mdb"_s, "keep");
     auto ws = workspaceFor(u"Existing"_s);
     const Raised r = raised([&] { create(ws.get(), u"Enumerate"_s); });
     EXPECT_NE(r.number, 0);
@@ -486,14 +438,8 @@ TEST_F(ExtremeTest, AnExistingBackEndFailsWithItsErrorAndNothingIsStartedOrQuit)
 
 TEST_F(ExtremeTest, AFailingFrontEndBuilderQuitsAccessWithoutSavingAndAddsNoProject)
 {
-    // The temporary folder is a file: the form builder cannot write its
-    // class module.
-    const QString notAFolder = dir.path() + u"/not-a-folder"_s;
-    {
-        QFile f(notAFolder);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    // The form builder cannot write its class module.
+    breakTemporaryFolder();
     auto ws = workspaceFor(u"Failing"_s);
     const Raised r = raised([&] { create(ws.get(), u"Enumerate"_s); });
     EXPECT_NE(r.number, 0);
@@ -526,29 +472,8 @@ protected:
     // linked and its password set as the data set does.
     void replay(const QString& folder, const QString& password)
     {
-        namespace b = acctest::builders;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
-        auto app = kxacd::CreateDatabase(backend);
-        b::createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        app = kxacd::CreateDatabase(frontend);
-        Variant db = com::call(app.get(), u"CurrentDb"_s);
-        b::createExtremeTables(obj(db), backend, true);
-        b::createExtremeQueries(app.get(), 9, db);
-        b::createExtremeForms(app.get(), 9, tempDir(), b::Flavor::Password);
-        b::createExtremeReports(app.get(), 9, tempDir(), b::Flavor::Password);
-        b::createExtremeMacros(app.get(), 9, tempDir());
-        b::createExtremeModules(app.get(), 9, tempDir());
-        kxacd::createImportSpecs(obj(db), u"PasswordDataset", u"DedudivImportSpecs"_s,
-                                 {{u"DedudivIDNumber"_s, 4, 1, 7},
-                                  {u"DedudivLastname"_s, 10, 8, 6},
-                                  {u"DedudivFirstname"_s, 10, 14, 7},
-                                  {u"DedudivDOB"_s, 8, 21, 8}});
-        b::createExtremeCommandBars(app.get());
-        db = Variant();
-        com::call(app.get(), u"Quit"_s, Variant::i2(1));
-        kxtest::endHostInstances();
+        replayExtremeDatabases(folder, 9, acctest::builders::Flavor::Password);
+        const QString frontend = folder + u"/Frontend.mdb"_s;
         auto ws = daoWorkspace();
         const Variant front = com::call(ws.get(), u"OpenDatabase"_s, frontend, true);
         com::call(obj(front), u"NewPassword"_s, QString(), password);

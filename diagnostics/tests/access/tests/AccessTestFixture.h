@@ -10,6 +10,7 @@
 
 #include <Build.h>
 #include <Datasets.h>
+#include <ExtremeBuilders.h>
 #include <Module1.h>
 #include <Suites.h>
 
@@ -99,6 +100,21 @@ protected:
         platform.reset();
     }
     QString tempDir() const { return dir.path() + u"/temp"_s; }
+    // The temporary folder made a file: a builder cannot write its texts.
+    void breakTemporaryFolder()
+    {
+        const QString notAFolder = dir.path() + u"/not-a-folder"_s;
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    }
+    // A file that is no database, as an earlier run may leave one.
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     com::ComPtr<com::IDispatch> workspaceFor(const QString& key)
     {
         auto ws = com::createObject(u"kxlib.Workspace"_s);
@@ -170,6 +186,65 @@ protected:
         auto data = com::createObject(u"zkcom.DataString"_s);
         com::putProperty(data.get(), u"Text"_s, com::getProperty(obj(p), u"Parameters"_s));
         return com::vb::CStr(com::call(data.get(), u"GetValue"_s, key, QString()));
+    }
+
+    // The stand-in's replays of the extreme builders for Access `major`, in
+    // the data set's order: Backend.mdb and Frontend.mdb in `folder` (the
+    // password variant links the detail table too); the import
+    // specification through the library's own builder, which the replays do
+    // not have. No Access is left running.
+    void replayExtremeDatabases(const QString& folder, int major, acctest::builders::Flavor flavor)
+    {
+        namespace b = acctest::builders;
+        const bool password = flavor == b::Flavor::Password;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
+        auto app = kxacd::CreateDatabase(backend);
+        b::createExtremeBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        app = kxacd::CreateDatabase(frontend);
+        Variant db = com::call(app.get(), u"CurrentDb"_s);
+        b::createExtremeTables(obj(db), backend, password);
+        b::createExtremeQueries(app.get(), major, db);
+        b::createExtremeForms(app.get(), major, tempDir(), flavor);
+        b::createExtremeReports(app.get(), major, tempDir(), flavor);
+        b::createExtremeMacros(app.get(), major, tempDir());
+        b::createExtremeModules(app.get(), major, tempDir());
+        kxacd::extreme::CreateImportSpecs(password ? kxacd::extreme::kPassword : kxacd::extreme::kExtreme, obj(db));
+        b::createExtremeCommandBars(app.get());
+        db = Variant();
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        kxtest::endHostInstances();
+    }
+
+    // The stand-in's replays of the retail-sales builders, in the data set's
+    // order: Backend.mdb and Frontend.mdb in `folder`, the command bar's
+    // built-in control captioned `comboCaption`, the tables linked by the
+    // build's DAO with Access no longer running.
+    void replayRetailDatabases(const QString& folder, const QString& comboCaption)
+    {
+        namespace b = acctest::builders;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString backend = folder + u"/Backend.mdb"_s, frontend = folder + u"/Frontend.mdb"_s;
+        auto app = kxacd::CreateDatabase(backend);
+        b::createRetailBackendTables(obj(com::call(app.get(), u"CurrentDb"_s)));
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        app = kxacd::CreateDatabase(frontend);
+        b::createRetailQueries(obj(com::call(app.get(), u"CurrentDb"_s)));
+        b::createRetailForms(app.get(), tempDir());
+        b::createRetailReports(app.get(), tempDir());
+        b::createRetailMacros(app.get(), tempDir());
+        b::createRetailModules(app.get(), tempDir());
+        b::createRetailImportSpecs(obj(com::call(app.get(), u"CurrentDb"_s)));
+        b::createRetailCommandBars(app.get(), comboCaption);
+        com::call(app.get(), u"Quit"_s, Variant::i2(1));
+        kxtest::endHostInstances();
+        auto ws = daoWorkspace();
+        const Variant db = com::call(ws.get(), u"OpenDatabase"_s, frontend);
+        for (const QString& name : {u"tblCustomer"_s, u"tblSalesOrder"_s, u"tblProduct"_s})
+            com::call(obj(com::getProperty(obj(db), u"TableDefs"_s)), u"Append"_s,
+                      com::call(obj(db), u"CreateTableDef"_s, name, Variant::i4(0), name, u";DATABASE="_s + backend));
+        com::call(obj(db), u"Close"_s);
     }
 
     std::optional<kxtestdrv::TestPlatform> platform;
