@@ -171,6 +171,25 @@ TEST_F(Access97Test, TheWaitTriesEvery50MsWhileTheBindingAnswers429ForUpTo3000Ms
     }
 }
 
+TEST_F(Access97Test, TheIrregularMacroLinesLoadAsTheRegularOnes)
+{
+    auto app = kxacd::CreateDatabase(dir.path() + u"/Macros.mdb"_s);
+    ASSERT_TRUE(app);
+    kxacd::loadFromText(app.get(), 4, u"Written"_s, kxacd::extremeMacroText97());
+    kxacd::loadFromText(app.get(), 4, u"Regular"_s, kxacd::extremeMacroText().mid(0, 242));
+    QByteArray saved[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.path() + u"/saved"_s + QString::number(i) + u".txt"_s;
+        com::call(app.get(), u"SaveAsText"_s, Variant::i2(4), i == 0 ? u"Written"_s : u"Regular"_s, path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        saved[i] = f.readAll();
+    }
+    EXPECT_GT(saved[0].count("\r\nBegin\r\n"), 40);
+    EXPECT_EQ(saved[0], saved[1]);
+    com::call(app.get(), u"Quit"_s, Variant::i2(2));
+}
+
 TEST_F(Access97Test, AWrongPasswordFailsWithTheEnginesErrorBeforeAnythingIsMade)
 {
     auto options = kxcomd::NewOptions();
