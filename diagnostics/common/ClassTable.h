@@ -4,6 +4,7 @@
 //
 //     KXDIAG_CLASS(ObjectFilterTest, true)     // creatable
 //
+// (KXDIAG_CLASS_NAMED gives the class a name of its own instead)
 // after its `static const com::CLSID& classId()` and
 // `static const com::InterfaceDescription& dispatchTable()`. The component
 // states its facts once (ComponentFacts, defined in its Facts.cpp); from
@@ -49,10 +50,14 @@ const com::InterfaceDescription& tableOf()
 
 }  // namespace diag
 
-#define KXDIAG_CLASS(Class, isCreatable)                                                      \
+#define KXDIAG_CLASS(Class, isCreatable) KXDIAG_CLASS_NAMED(Class, #Class, isCreatable)
+
+// A class whose name (and so its ProgID and type-library name) is not the
+// C++ class's: one source built for two products that spell it apart.
+#define KXDIAG_CLASS_NAMED(Class, className, isCreatable)                                     \
     namespace {                                                                             \
     [[maybe_unused]] const bool kxdiagAdded_##Class = ::diag::classRegistry().add(            \
-        {.name = #Class,                                                                    \
+        {.name = (className),                                                               \
          .threadingModel = "Apartment",                                                     \
          .creatable = (isCreatable),                                                        \
          .clsid = &Class::classId,                                                          \

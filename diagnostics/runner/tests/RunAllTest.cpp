@@ -20,9 +20,7 @@ class RunAllTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform.emplace(QStringList{u"zkcom10"_s, u"kxdrv40"_s, u"kxplat_script"_s, u"kxtestdrv"_s, u"kxlib40"_s,
-                                     u"kxsq7040"_s, u"kxsq6540"_s, u"kxcom40d"_s, u"kxlib40d"_s, u"kxsq7040d"_s,
-                                     u"kxsq6540d"_s});
+        platform.emplace(components());
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << platform->missingComponents().join(u","_s).toStdString();
         ASSERT_TRUE(dir.isValid());
         qputenv("KESTRIX_SQLSERVER", (dir.path() + u"/servers"_s).toLocal8Bit());
@@ -41,6 +39,12 @@ protected:
         options->putSQ65ServerName(u"Alpha65"_s);
         options->putSQ70ServerName(u"Alpha70"_s);
         options->Save();
+    }
+    // The components registered for the run, dependencies first.
+    virtual QStringList components() const
+    {
+        return {u"zkcom10"_s,  u"kxdrv40"_s,  u"kxplat_script"_s, u"kxtestdrv"_s, u"kxlib40"_s,   u"kxsq7040"_s,
+                u"kxsq6540"_s, u"kxcom40d"_s, u"kxlib40d"_s,      u"kxsq7040d"_s, u"kxsq6540d"_s};
     }
     static QString bin() { return QString::fromLocal8Bit(qgetenv("KX_BIN_DIR")); }
     int runAll(QByteArray& out)
@@ -106,6 +110,49 @@ TEST_F(RunAllTest, AFailingTestMakesItExitOne)
     EXPECT_TRUE(out.contains("Failed kxsq70.Replace.KeyTerm")) << out.constData();
     EXPECT_TRUE(out.contains("kxdiag40: Run-time error -32767: "));
     EXPECT_FALSE(out.contains("kxsq65."));
+}
+
+// With the Access test libraries and their programs registered and both
+// workgroup settings pointing at the stand-in's workgroup, the run lists
+// every test of both Access libraries beside the others' and reports each
+// as passed or failed.
+class RunAllAccessTest : public RunAllTest {
+protected:
+    void SetUp() override
+    {
+        RunAllTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString workgroup = bin() + u"/system.mdw"_s;
+        ASSERT_TRUE(QFile::exists(workgroup));
+        auto options = kxcomd::NewOptions();
+        options->putAC90WorkgroupPath(workgroup);
+        options->putAC80WorkgroupPath(workgroup);
+        options->Save();
+    }
+    QStringList components() const override
+    {
+        return RunAllTest::components()
+               << u"kxaccess"_s << u"kxac9040"_s << u"kxac8040"_s << u"kxac9040d"_s << u"kxac8040d"_s;
+    }
+};
+
+TEST_F(RunAllAccessTest, EveryTestOfBothAccessLibrariesRunsBesideTheOthers)
+{
+    QByteArray out;
+    runAll(out);
+    const QStringList tests{u"Search.Enumerate"_s, u"Search.FindCustomer"_s,       u"Search.ObjectFilter"_s,
+                            u"Search.EnumeratePassword"_s, u"Replace.KeyTerm"_s, u"Replace.TableName"_s,
+                            u"Replace.FieldName"_s,      u"Replace.FormName"_s,     u"Replace.ReportName"_s,
+                            u"Replace.ExtremeReplacement"_s};
+    const QString text = QString::fromLocal8Bit(out);
+    for (const QString& library : {u"kxac90"_s, u"kxac80"_s})
+        for (const QString& test : tests) {
+            const QString key = library + u'.' + test;
+            EXPECT_TRUE(text.contains(u"Passed "_s + key + u'\n') || text.contains(u"Failed "_s + key + u'\n'))
+                << key.toStdString() << "\n" << out.constData();
+        }
+    EXPECT_TRUE(out.contains("Passed kxsq70.Search.Enumerate"));
+    EXPECT_TRUE(out.contains("report: "));
 }
 
 }  // namespace

@@ -31,18 +31,18 @@ struct BuildFacts {
     const char16_t* usernameOption;
     const char16_t* passwordOption;
     const char16_t* daoEngine;       // ProgID of the DAO engine
-    const char16_t* extremeClass;    // class names as each build spells them
-    const char16_t* passwordClass;
-    const char16_t* retailClass;
+    const char* extremeClass;        // class names (and ProgIDs) as each build spells them
+    const char* passwordClass;
+    const char* retailClass;
 };
 
 inline constexpr BuildFacts kBuild =
     k80 ? BuildFacts{"kxac80d", u"kxac80", u"Access 97 Test Library", u"MSAC80", u"AC80WorkgroupPath",
-                     u"AC80Username", u"AC80Password", u"DAO.DBEngine.35", u"ExtremeDataSet", u"PasswordDataset",
-                     u"RetailSalesDataSet"}
+                     u"AC80Username", u"AC80Password", u"DAO.DBEngine.35", "ExtremeDataSet", "PasswordDataset",
+                     "RetailSalesDataSet"}
         : BuildFacts{"kxac90d", u"kxac90", u"Access 2000 Test Library", u"MSAC90", u"AC90WorkgroupPath",
-                     u"AC90Username", u"AC90Password", u"DAO.DBEngine.36", u"ExtremeDataset", u"PasswordDataSet",
-                     u"RetailSalesDataSet"};
+                     u"AC90Username", u"AC90Password", u"DAO.DBEngine.36", "ExtremeDataset", "PasswordDataSet",
+                     "RetailSalesDataSet"};
 
 // The project name as text ("kxac90d"): the tests' LibraryName and the
 // DAO workspace of the linked tables.

@@ -23,7 +23,7 @@ template <class Derived, class I>
 const com::InterfaceDescription& Dataset<Derived, I>::dispatchTable()
 {
     static const auto table =
-        com::InterfaceTable<I>(QString::fromUtf16(Derived::kTableName))
+        com::InterfaceTable<I>(u'_' + QString::fromLatin1(Derived::kClassName))
             .method(u"Create"_s, 1, &I::Create, {"LibraryName", "SuiteName", "TestName", "Workspace"})
             .method(u"Save"_s, 2, &I::Save, {"LibraryName", "SuiteName", "TestName", "Workspace"})
             .method(u"Delete"_s, 3, &I::Delete, {"LibraryName", "SuiteName", "TestName"});
@@ -143,13 +143,6 @@ QString createDataPage(com::IDispatch* app, const QString& pagePath)
     const QString name = com::vb::CStr(com::getProperty(obj(page), u"Name"_s));
     com::call(obj(com::getProperty(app, u"DoCmd"_s)), u"Close"_s, integer(6), name, integer(1));
     return name;
-}
-
-void requireAccess2000Build()
-{
-    // The Access 97 build drives Access 97 through its own start and
-    // builders, which it does not have yet.
-    if (k80) diag::Raise(u"The Access 97 data sets cannot be built by this version."_s);
 }
 
 void rollBack()

@@ -15,8 +15,8 @@
 // error is raised again with the data set's context ("RetailSalesDataset",
 // "ExtremeDataset", "PasswordDataset" and "IDataset_Create"); what was
 // written stays. Objects keep no state; single-threaded (the runner's).
-// In the Access 97 build every Create fails at once with -32767: its own
-// start of Access 97 and its builders are not part of this library yet.
+// The Access 97 build names the classes ExtremeDataSet, PasswordDataset
+// and RetailSalesDataSet and has a Create of its own (a97/Access97.h).
 
 #include "Build.h"
 
@@ -49,7 +49,7 @@ public:
 class RetailSalesDataSet : public Dataset<RetailSalesDataSet, _RetailSalesDataSet> {
 public:
     static const com::CLSID& classId();
-    static constexpr char16_t kTableName[] = u"_RetailSalesDataSet";
+    static constexpr const char* kClassName = kBuild.retailClass;
     void Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                 com::ComPtr<com::IDispatch> Workspace) override;
 };
@@ -57,7 +57,7 @@ public:
 class ExtremeDataset : public Dataset<ExtremeDataset, _ExtremeDataset> {
 public:
     static const com::CLSID& classId();
-    static constexpr char16_t kTableName[] = u"_ExtremeDataset";
+    static constexpr const char* kClassName = kBuild.extremeClass;
     void Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                 com::ComPtr<com::IDispatch> Workspace) override;
 };
@@ -65,7 +65,7 @@ public:
 class PasswordDataSet : public Dataset<PasswordDataSet, _PasswordDataSet> {
 public:
     static const com::CLSID& classId();
-    static constexpr char16_t kTableName[] = u"_PasswordDataSet";
+    static constexpr const char* kClassName = kBuild.passwordClass;
     void Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                 com::ComPtr<com::IDispatch> Workspace) override;
 };
@@ -84,8 +84,6 @@ QString testFolder(const QString& workFolder, const QString& library, const QStr
 void addProject(com::IDispatch* workspace, const QString& name, const std::vector<std::pair<QString, QString>>& items);
 void quitHeld(int option);
 void rollBack();
-// Raises -32767 in the Access 97 build, whose data sets are not built.
-void requireAccess2000Build();
 com::IDispatch* currentDb(com::Variant& holder);
 
 // The import specification builder of the front ends: the tables

@@ -15,6 +15,7 @@
 
 #include "Access.h"
 #include "Datasets.h"
+#include "ExtremeBuilders.h"
 #include "Module1.h"
 
 #include <common/ClassTable.h>
@@ -35,24 +36,7 @@ using namespace kxacd::late;
 
 namespace kxacd {
 
-namespace {
-
-// The two data sets share their builders: the password one links the
-// detail table too, always describes its first query through DAO, and
-// gives its form and report a sub-object, tags and tip texts. Errors name
-// the data set's class as its error context spells it.
-struct Kind {
-    const char16_t* cls;
-    bool password;
-};
-constexpr Kind kExtreme{u"ExtremeDataset", false};
-constexpr Kind kPassword{u"PasswordDataset", true};
-
-template <class F>
-void step(const Kind& k, const char16_t* name, F&& body)
-{
-    zkhandler::guard(QStringView(k.cls), QStringView(name), std::forward<F>(body));
-}
+namespace extreme {
 
 struct Field {
     QString name;
@@ -96,16 +80,24 @@ std::vector<Field> frontendFields()
 }
 
 // The description rule: in a database through the DAO document of the
-// object's container, in a project through its list of objects.
+// object's container, in a project through its list of objects. Access 97
+// has databases only (and no CurrentProject to ask).
 void describe(com::IDispatch* app, const QString& container, const QString& list, const QString& name,
               const QString& text)
 {
-    const Variant project = com::getProperty(app, u"CurrentProject"_s);
-    if (com::vb::CLng(com::getProperty(obj(project), u"ProjectType"_s)) != 2) {
-        const Variant entry = item(obj(project), list, name);
-        com::call(obj(com::getProperty(obj(entry), u"Properties"_s)), u"Add"_s, u"Description"_s, text);
-        return;
+    if (!k80) {
+        const Variant project = com::getProperty(app, u"CurrentProject"_s);
+        if (com::vb::CLng(com::getProperty(obj(project), u"ProjectType"_s)) != 2) {
+            const Variant entry = item(obj(project), list, name);
+            com::call(obj(com::getProperty(obj(entry), u"Properties"_s)), u"Add"_s, u"Description"_s, text);
+            return;
+        }
     }
+    describeInDatabase(app, container, name, text);
+}
+
+void describeInDatabase(com::IDispatch* app, const QString& container, const QString& name, const QString& text)
+{
     const Variant db = com::call(app, u"CurrentDb"_s);
     const Variant document = item(obj(item(obj(db), u"Containers"_s, container)), u"Documents"_s, name);
     const Variant property = com::call(obj(document), u"CreateProperty"_s, u"Description"_s, integer(10), text);
@@ -199,7 +191,8 @@ void CreateQueries(const Kind& k, Variant& db)
         };
         com::call(obj(db), u"CreateQueryDef"_s, queries[0].first, queries[0].second);
         com::IDispatch* app = AccessApplication().get();
-        if (k.password
+        // Access 97 holds a database always, so the steps are unconditional.
+        if (k.password || k80
             || com::vb::CLng(com::getProperty(obj(com::getProperty(app, u"CurrentProject"_s)), u"ProjectType"_s)) == 2) {
             db = com::call(app, u"CurrentDb"_s);
             const Variant document =
@@ -387,7 +380,9 @@ void CreateCommandBars(const Kind& k, com::IDispatch* app)
     });
 }
 
-}  // namespace
+}  // namespace extreme
+
+using namespace extreme;
 
 QStringList extremeBuiltInIds()
 {
@@ -499,12 +494,13 @@ const com::CLSID& PasswordDataSet::classId()
     return id;
 }
 
+#if KXAC_TEST_BUILD != 80
+
 void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                             com::ComPtr<com::IDispatch> Workspace)
 {
     zkhandler::CapturedError captured;
     try {
-        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;
@@ -563,6 +559,8 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
     zkhandler::PromoteCaptured(captured);
 }
 
+#endif
+
 QString testDatabasePassword()
 {
     QString password;
@@ -570,12 +568,25 @@ QString testDatabasePassword()
     return password;
 }
 
+void setDatabasePassword(const Logon& logon, const QString& path, const QString& password)
+{
+    auto engine = com::createObject(QString::fromUtf16(kBuild.daoEngine));
+    com::putProperty(engine.get(), u"SystemDB"_s, logon.workgroup);
+    const Variant ws = com::call(engine.get(), u"CreateWorkspace"_s, u"Kestrix"_s,
+                                 logon.username.isEmpty() ? u"Admin"_s : logon.username, logon.password);
+    const Variant front = com::call(obj(ws), u"OpenDatabase"_s, path, true);
+    com::call(obj(front), u"NewPassword"_s, QString(), password);
+    com::call(obj(front), u"Close"_s);
+    com::call(obj(ws), u"Close"_s);
+}
+
+#if KXAC_TEST_BUILD != 80
+
 void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                              com::ComPtr<com::IDispatch> Workspace)
 {
     zkhandler::CapturedError captured;
     try {
-        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;
@@ -603,18 +614,7 @@ void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteNam
         db = Variant();
         quitHeld(1);
 
-        // The front end's database password, set by DAO on the file opened
-        // exclusively.
-        {
-            auto engine = com::createObject(QString::fromUtf16(kBuild.daoEngine));
-            com::putProperty(engine.get(), u"SystemDB"_s, logon.workgroup);
-            const Variant ws = com::call(engine.get(), u"CreateWorkspace"_s, u"Kestrix"_s,
-                                         logon.username.isEmpty() ? u"Admin"_s : logon.username, logon.password);
-            const Variant front = com::call(obj(ws), u"OpenDatabase"_s, frontend, true);
-            com::call(obj(front), u"NewPassword"_s, QString(), databasePassword);
-            com::call(obj(front), u"Close"_s);
-            com::call(obj(ws), u"Close"_s);
-        }
+        setDatabasePassword(logon, frontend, databasePassword);
 
         addProject(Workspace.get(), u"BackEnd"_s,
                    {{u"Database"_s, backend},
@@ -639,7 +639,9 @@ void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteNam
     zkhandler::PromoteCaptured(captured);
 }
 
-KXDIAG_CLASS(ExtremeDataset, true)
-KXDIAG_CLASS(PasswordDataSet, true)
+#endif
+
+KXDIAG_CLASS_NAMED(ExtremeDataset, ExtremeDataset::kClassName, true)
+KXDIAG_CLASS_NAMED(PasswordDataSet, PasswordDataSet::kClassName, true)
 
 }  // namespace kxacd

@@ -22,13 +22,13 @@ namespace kxacd {
 namespace {
 
 const QString kLocale = u";LANGID=0x0409;CP=1252;COUNTRY=0"_s;
-const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
-constexpr int32_t kOpenWait = 5000;
 
 com::IDispatch* obj(const com::Variant& v)
 {
     return v.deref().dispatchVal();
 }
+
+}  // namespace
 
 void checkWorkgroup(const Logon& logon)
 {
@@ -37,8 +37,6 @@ void checkWorkgroup(const Logon& logon)
     if (!exists) diag::Raise(u"Couldn't find the workgroup file '"_s + logon.workgroup + u"'."_s);
 }
 
-// A new database at `path` in a DAO workspace named `workspace` of the
-// workgroup; the workspace closed again.
 void createEmptyDatabase(const Logon& logon, const QString& workspace, const QString& path)
 {
     auto engine = com::createObject(QString::fromUtf16(kBuild.daoEngine));
@@ -49,48 +47,6 @@ void createEmptyDatabase(const Logon& logon, const QString& workspace, const QSt
     com::call(obj(ws), u"Close"_s);
 }
 
-// Access started on `path` as the data sets start it, its Application once
-// the file is registered; the mended wait error otherwise.
-com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path)
-{
-    const QString line = accessCommandLine(Access9EXEPath(), path, logon);
-    const com::Variant app = com::call(globalUtility().get(), u"CreateProcess"_s, line, path, logon.username,
-                                       logon.password, int32_t(0), true, kOpenWait);
-    com::IDispatch* d = app.deref().isObject() ? app.deref().dispatchVal() : nullptr;
-    if (!d) diag::Raise(u"Access did not open '"_s + path + u"' within 5 seconds."_s);
-    return com::ComPtr<com::IDispatch>(d);
-}
-
-}  // namespace
-
-com::ComPtr<com::IDispatch> globalUtility()
-{
-    return com::createObject(u"zkcom.GlobalUtility"_s);
-}
-
-QString projectConnect()
-{
-    return u"DRIVER=SQL Server"_s + u";SERVER="_s + u";UID="_s + u";PWD="_s + u";Trusted_Connection=Yes"_s;
-}
-
-Logon readLogon()
-{
-    auto options = kxcomd::NewOptions();
-    com::IDispatch* o = options.get();
-    return {com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.workgroupOption))),
-            com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.usernameOption))),
-            com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.passwordOption)))};
-}
-
-QString accessCommandLine(const QString& program, const QString& file, const Logon& logon)
-{
-    QString line = u'"' + program + u"\" "_s + os::QuoteArgument(file);
-    if (!logon.workgroup.isEmpty()) line += u" /wrkgrp "_s + os::QuoteArgument(logon.workgroup);
-    if (!logon.username.isEmpty()) line += u" /user "_s + os::QuoteArgument(logon.username);
-    if (!logon.password.isEmpty()) line += u" /pwd "_s + os::QuoteArgument(logon.password);
-    return line + u" /nostartup"_s;
-}
-
 com::ComPtr<com::IDispatch> CreateDatabase(const QString& path)
 {
     return zkhandler::guard(u"Module1", u"CreateDatabase", [&] {
@@ -99,6 +55,27 @@ com::ComPtr<com::IDispatch> CreateDatabase(const QString& path)
         createEmptyDatabase(logon, u"Kestrix"_s, path);
         return startAccess(logon, path);
     });
+}
+
+#if KXAC_TEST_BUILD != 80
+
+namespace {
+
+const QString kAccessComponent = u"{CC29E967-7BC2-11D1-A921-00A0C91E2AA2}"_s;
+constexpr int32_t kOpenWait = 5000;
+
+}  // namespace
+
+// Access 2000 started on `path` through the support library, its
+// Application once the file is registered; the mended wait error otherwise.
+com::ComPtr<com::IDispatch> startAccess(const Logon& logon, const QString& path)
+{
+    const QString line = accessCommandLine(Access9EXEPath(), path, logon);
+    const com::Variant app = com::call(globalUtility().get(), u"CreateProcess"_s, line, path, logon.username,
+                                       logon.password, int32_t(0), true, kOpenWait);
+    com::IDispatch* d = app.deref().isObject() ? app.deref().dispatchVal() : nullptr;
+    if (!d) diag::Raise(u"Access did not open '"_s + path + u"' within 5 seconds."_s);
+    return com::ComPtr<com::IDispatch>(d);
 }
 
 com::ComPtr<com::IDispatch> CreateProject(const QString& path)
@@ -136,6 +113,36 @@ QString Access9EXEPath()
         }
         return QString();
     });
+}
+
+#endif
+
+com::ComPtr<com::IDispatch> globalUtility()
+{
+    return com::createObject(u"zkcom.GlobalUtility"_s);
+}
+
+QString projectConnect()
+{
+    return u"DRIVER=SQL Server"_s + u";SERVER="_s + u";UID="_s + u";PWD="_s + u";Trusted_Connection=Yes"_s;
+}
+
+Logon readLogon()
+{
+    auto options = kxcomd::NewOptions();
+    com::IDispatch* o = options.get();
+    return {com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.workgroupOption))),
+            com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.usernameOption))),
+            com::vb::CStr(com::getProperty(o, QString::fromUtf16(kBuild.passwordOption)))};
+}
+
+QString accessCommandLine(const QString& program, const QString& file, const Logon& logon)
+{
+    QString line = u'"' + program + u"\" "_s + os::QuoteArgument(file);
+    if (!logon.workgroup.isEmpty()) line += u" /wrkgrp "_s + os::QuoteArgument(logon.workgroup);
+    if (!logon.username.isEmpty()) line += u" /user "_s + os::QuoteArgument(logon.username);
+    if (!logon.password.isEmpty()) line += u" /pwd "_s + os::QuoteArgument(logon.password);
+    return line + u" /nostartup"_s;
 }
 
 com::ComPtr<com::IDispatch>& AccessApplication()

@@ -7,6 +7,7 @@
 #include "Access.h"
 #include "Datasets.h"
 #include "Module1.h"
+#include "RetailBuilders.h"
 
 #include <common/ClassTable.h>
 #include <common/ErrorModule.h>
@@ -25,9 +26,7 @@ using namespace kxacd::late;
 
 namespace kxacd {
 
-namespace {
-
-constexpr char16_t kClass[] = u"RetailSalesDataset";
+namespace retail {
 
 const QString kProductRows = u"SELECT tblProduct.ProductID, tblProduct.Description FROM tblProduct;"_s;
 const QString kCustomerIdFormat = u"=Format$([tblCustomer.CustomerID],\"0000\")"_s;
@@ -282,7 +281,8 @@ void CreateCommandBars(com::IDispatch* app)
             set(button, u"FaceId"_s, integer(1837));
             set(button, u"OnAction"_s, u"Customer"_s + name);
         }
-        set(com::call(obj(menu), u"Add"_s, none, integer(1736)), u"Caption"_s, u"kxCombo"_s);
+        set(com::call(obj(menu), u"Add"_s, none, integer(1736)), u"Caption"_s,
+            k80 ? u" Customer Combo"_s : u"kxCombo"_s);
     });
 }
 
@@ -297,7 +297,9 @@ void CreateImportSpecs(com::IDispatch* db)
                       {{u"CustomerID"_s, 4, 1, 7}, {u"CustomerName"_s, 10, 8, 20}, {u"CustomerPhone"_s, 10, 28, 12}});
 }
 
-}  // namespace
+}  // namespace retail
+
+using namespace retail;
 
 QStringList retailFormModuleText()
 {
@@ -346,12 +348,13 @@ const com::CLSID& RetailSalesDataSet::classId()
     return id;
 }
 
+#if KXAC_TEST_BUILD != 80
+
 void RetailSalesDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                                 com::ComPtr<com::IDispatch> Workspace)
 {
     zkhandler::CapturedError captured;
     try {
-        requireAccess2000Build();
         auto options = kxcomd::NewOptions();
         const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
         options = nullptr;
@@ -414,6 +417,8 @@ void RetailSalesDataSet::Create(const QString& LibraryName, const QString& Suite
     zkhandler::PromoteCaptured(captured);
 }
 
-KXDIAG_CLASS(RetailSalesDataSet, true)
+#endif
+
+KXDIAG_CLASS_NAMED(RetailSalesDataSet, RetailSalesDataSet::kClassName, true)
 
 }  // namespace kxacd

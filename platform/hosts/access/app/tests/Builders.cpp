@@ -819,7 +819,7 @@ void createRetailModules(com::IDispatch* app, const QString& tempDir)
     });
 }
 
-void createRetailCommandBars(com::IDispatch* app)
+void createRetailCommandBars(com::IDispatch* app, const QString& comboCaption)
 {
     const Variant bar = com::call(obj(com::getProperty(app, u"CommandBars"_s)), u"Add"_s, u"CustomerToolBar"_s);
     const Variant none = Variant::missing();
@@ -833,7 +833,7 @@ void createRetailCommandBars(com::IDispatch* app)
         set(button, u"FaceId"_s, integer(1837));
         set(button, u"OnAction"_s, u"Customer"_s + name);
     }
-    set(com::call(obj(menu), u"Add"_s, none, integer(1736)), u"Caption"_s, u"kxCombo"_s);
+    set(com::call(obj(menu), u"Add"_s, none, integer(1736)), u"Caption"_s, comboCaption);
 }
 
 QStringList retailFormModuleText()

@@ -111,8 +111,10 @@ void createRetailForms(com::IDispatch* app, const QString& tempDir);
 void createRetailReports(com::IDispatch* app, const QString& tempDir);
 void createRetailMacros(com::IDispatch* app, const QString& tempDir);
 void createRetailModules(com::IDispatch* app, const QString& tempDir);
-// Command bar "CustomerToolBar": a popup of three buttons and a built-in control.
-void createRetailCommandBars(com::IDispatch* app);
+// Command bar "CustomerToolBar": a popup of three buttons and a built-in
+// control captioned `comboCaption` (the Access 97 library's is
+// " Customer Combo").
+void createRetailCommandBars(com::IDispatch* app, const QString& comboCaption = QStringLiteral("kxCombo"));
 QStringList retailFormModuleText();    // lines 1 to 6, in the order written
 QStringList retailReportModuleText();
 QStringList retailMacroText();
