@@ -38,7 +38,10 @@ void ShowRuntimeError(int32_t number, const QString& description);
 // of the raise kept for the context line.
 [[noreturn]] void Raise(const QString& description, std::source_location where = std::source_location::current());
 
-// Text between double quotes; inner quotes are not doubled.
+// Text between double quotes; inner quotes are not doubled. For display
+// only: the values of the tests' parameters and results, as the runner's
+// detail list shows them and its report writes them (escaped as HTML there);
+// never a literal of a script, of SQL or of a command line.
 QString Quote(const QString& text);
 // The display names of a search operation (0 to 4) and of a text-matching
 // method (0 to 7); any other value raises the invalid case selector.

@@ -141,25 +141,8 @@ void ImportSpec::setMode(kxdrv::ModeConstants mode)
 
 void ImportSpec::setValue(const QString& column, const com::Variant& value)
 {
-    std::optional<zkhandler::Probe> probe;
-    zkhandler::OpenProbe(probe, kClass, u"SetValue");
-    RecordsetCloser closer;
-    try {
-        if (!m_database) throw com::vbError(91);
-        const QString sql = u"SELECT * FROM MSysIMEXSpecs WHERE SpecID = "_s + QString::number(m_specId) + u";"_s;
-        const auto rs = KX_CALL(Utility::object(com::call(m_database.get(), u"OpenRecordset"_s, sql, 2)));
-        closer.hold(rs);
-        KX_CALL(com::call(rs.get(), u"Edit"_s));
-        const auto fields = KX_CALL(Utility::member(rs.get(), u"Fields"_s));
-        KX_CALL(com::putProperty(Utility::item(fields.get(), com::Variant(column)).get(), u"Value"_s, value));
-        KX_CALL(com::call(rs.get(), u"Update"_s, com::Variant::i4(1), com::Variant(false)));
-        KX_CALL(closer.closeNow());
-    } catch (const com::Error& e) {
-        zkhandler::CapturedError captured;
-        zkhandler::CaptureError(e, captured, kClass, u"SetValue", zkhandler::LineOf(e, __LINE__));
-        closer.closeQuietly();
-        zkhandler::PromoteCaptured(captured);
-    }
+    writeRowValue(kClass, m_database.get(),
+                  u"SELECT * FROM MSysIMEXSpecs WHERE SpecID = "_s + QString::number(m_specId) + u";"_s, column, value);
 }
 
 void ImportSpec::putCharacter(const char16_t* property, const QString& column, const QString& value, QString& held)

@@ -41,6 +41,29 @@ void RecordsetCloser::closeQuietly()
     }
 }
 
+void writeRowValue(QStringView className, com::IDispatch* database, const QString& sql, const QString& column,
+                   const com::Variant& value)
+{
+    std::optional<zkhandler::Probe> probe;
+    zkhandler::OpenProbe(probe, className, u"SetValue");
+    RecordsetCloser closer;
+    try {
+        if (!database) throw com::vbError(91);
+        const auto rs = KX_CALL(Utility::object(com::call(database, u"OpenRecordset"_s, sql, 2)));
+        closer.hold(rs);
+        KX_CALL(com::call(rs.get(), u"Edit"_s));
+        const auto fields = KX_CALL(Utility::member(rs.get(), u"Fields"_s));
+        KX_CALL(com::putProperty(Utility::item(fields.get(), com::Variant(column)).get(), u"Value"_s, value));
+        KX_CALL(com::call(rs.get(), u"Update"_s, com::Variant::i4(1), com::Variant(false)));
+        KX_CALL(closer.closeNow());
+    } catch (const com::Error& e) {
+        zkhandler::CapturedError captured;
+        zkhandler::CaptureError(e, captured, className, u"SetValue", zkhandler::LineOf(e, __LINE__));
+        closer.closeQuietly();
+        zkhandler::PromoteCaptured(captured);
+    }
+}
+
 const com::IID& _ImportSpecColumn::iid()
 {
     static const com::IID id = driverkit::guidOf(kDaoIds.importSpecColumn.iid);
@@ -109,26 +132,10 @@ void ImportSpecColumn::TearDown()
 
 void ImportSpecColumn::setValue(const QString& column, const com::Variant& value)
 {
-    std::optional<zkhandler::Probe> probe;
-    zkhandler::OpenProbe(probe, kColumn, u"SetValue");
-    RecordsetCloser closer;
-    try {
-        if (!m_database) throw com::vbError(91);
-        const QString sql = u"SELECT * FROM MSysIMEXColumns WHERE SpecID = "_s + QString::number(m_specId) +
-                            u" AND FieldName = "_s + sqlText(m_name) + u";"_s;
-        const auto rs = KX_CALL(Utility::object(com::call(m_database.get(), u"OpenRecordset"_s, sql, 2)));
-        closer.hold(rs);
-        KX_CALL(com::call(rs.get(), u"Edit"_s));
-        const auto fields = KX_CALL(Utility::member(rs.get(), u"Fields"_s));
-        KX_CALL(com::putProperty(Utility::item(fields.get(), com::Variant(column)).get(), u"Value"_s, value));
-        KX_CALL(com::call(rs.get(), u"Update"_s, com::Variant::i4(1), com::Variant(false)));
-        KX_CALL(closer.closeNow());
-    } catch (const com::Error& e) {
-        zkhandler::CapturedError captured;
-        zkhandler::CaptureError(e, captured, kColumn, u"SetValue", zkhandler::LineOf(e, __LINE__));
-        closer.closeQuietly();
-        zkhandler::PromoteCaptured(captured);
-    }
+    writeRowValue(kColumn, m_database.get(),
+                  u"SELECT * FROM MSysIMEXColumns WHERE SpecID = "_s + QString::number(m_specId) + u" AND FieldName = "_s +
+                      sqlText(m_name) + u";"_s,
+                  column, value);
 }
 
 int16_t ImportSpecColumn::narrow(int32_t value)

@@ -111,6 +111,13 @@ private:
 
 // The value of the field `name` of a recordset's current row.
 com::Variant recordValue(com::IDispatch* recordset, const QString& name);
+// Writes `value` into the field `column` of the row `sql` selects, through
+// a dynaset of `database` (Edit, the value, Update), and closes it on every
+// path. Failure: no database raises 91; any failure is promoted with the
+// context "<className>.SetValue" and its line, after the recordset was
+// closed (errors of that close ignored).
+void writeRowValue(QStringView className, com::IDispatch* database, const QString& sql, const QString& column,
+                   const com::Variant& value);
 // A recordset closed on every path (failures of the close ignored).
 class RecordsetCloser {
 public:

@@ -288,11 +288,7 @@ bool FilterEditorWindow::UnloadForm(int32_t saveMode)
 void FilterEditorWindow::PrintFile()
 {
     zkhandler::guard(m_kind.className, u"PrintFile", [&] {
-        com::ComPtr<com::IDispatch> report = m_filter->CreateReport();
-        // The print dialog prints or previews the report and tears it down.
-        auto& dialog = WorkspaceServices::Current().get<PrintDialogSlot>();
-        if (!dialog) zkhandler::RaiseInvalidState();
-        dialog(report.get());
+        PrintDocumentReport(m_filter->CreateReport().get());
     });
 }
 

@@ -26,7 +26,8 @@
 //  - Verify compiles the text: success is told in a message box, a syntax
 //    error only by the compile problem the filter logs. Build hands the
 //    text to the kind's builder; Print hands the filter's report to the
-//    print dialog of the service root (PrintDialogSlot).
+//    print dialog of the service root (PrintDialogSlot) and tears it down
+//    afterwards (PrintDocumentReport).
 //
 // Failure: event handlers (names with "_") open a problem-log context and
 // log what they raise; the window stays as it was. The other operations

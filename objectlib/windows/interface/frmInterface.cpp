@@ -460,21 +460,15 @@ bool frmInterface::UnloadForm(int32_t saveMode)
 
 // Hands a report of the interface to the print sequence (setup, then
 // printing or preview), which tears the report down when it is done.
-static void printReport(const com::ComPtr<com::IDispatch>& report)
-{
-    auto& sequence = WorkspaceServices::Current().get<PrintDialogSlot>();
-    if (!sequence) zkhandler::RaiseInvalidState();
-    sequence(report.get());
-}
-
 void frmInterface::PrintFile()
 {
-    zkhandler::guard(kClass, u"PrintFile", [&] { printReport(m_interface->CreateReport()); });
+    zkhandler::guard(kClass, u"PrintFile", [&] { PrintDocumentReport(m_interface->CreateReport().get()); });
 }
 
 void frmInterface::Diagnostics()
 {
-    zkhandler::guard(kClass, u"Diagnostics", [&] { printReport(m_interface->CreateDiagnosticsReport()); });
+    zkhandler::guard(kClass, u"Diagnostics",
+                     [&] { PrintDocumentReport(m_interface->CreateDiagnosticsReport().get()); });
 }
 
 void frmInterface::AddClass()

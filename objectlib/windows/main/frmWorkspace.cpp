@@ -832,17 +832,29 @@ void frmWorkspace::FileRemove(bool sendToRecycleBin)
     });
 }
 
+void PrintDocumentReport(com::IDispatch* report)
+{
+    if (!report) return;
+    auto& dialog = WorkspaceServices::Current().get<PrintDialogSlot>();
+    if (!dialog) zkhandler::RaiseInvalidState();
+    try {
+        dialog(report);
+    } catch (...) {
+        try {
+            com::call(report, QStringLiteral("TearDown"));
+        } catch (const com::Error&) {
+        }
+        throw;
+    }
+    com::call(report, QStringLiteral("TearDown"));
+}
+
 void frmWorkspace::FilePrint()
 {
     zkhandler::guard(kClass, u"FilePrint", [&] {
         auto document = SelectedObject();
         if (!document) return;
-        auto report = objectOf(com::call(document.get(), QStringLiteral("CreateReport")));
-        if (!report) return;
-        auto& dialog = WorkspaceServices::Current().get<PrintDialogSlot>();
-        if (!dialog) zkhandler::RaiseInvalidState();
-        dialog(report.get());
-        com::call(report.get(), QStringLiteral("TearDown"));
+        PrintDocumentReport(objectOf(com::call(document.get(), QStringLiteral("CreateReport"))).get());
     });
 }
 

@@ -71,6 +71,13 @@ struct NewSearchDialogSlot {
 struct PrintDialogSlot {
     using Value = std::function<void(com::IDispatch* report)>;
 };
+// A window's print command over its document's report: the print dialog of
+// the service root in use (none: -32750), then the report's TearDown, also
+// when the dialog fails (its error is passed on, one of the TearDown after
+// it is not). A formatted report and its pages hold each other: without the
+// TearDown they, the report's data provider and its document are never
+// freed. A null report does nothing.
+KXLIB_API void PrintDocumentReport(com::IDispatch* report);
 
 class KXLIB_API frmWorkspace : public QMainWindow, public WorkspaceWindowEvents {
     Q_OBJECT

@@ -547,10 +547,7 @@ void frmProject::PrintFile()
     zkhandler::guard(kClass, u"PrintFile", [&] {
         com::ComPtr<com::IDispatch> report = m_project->CreateReport();
         if (!report) return;
-        auto& dialog = WorkspaceServices::Current().get<PrintDialogSlot>();
-        if (!dialog) zkhandler::RaiseInvalidState();
-        dialog(report.get());
-        com::call(report.get(), QStringLiteral("TearDown"));
+        PrintDocumentReport(report.get());
         UpdateForm();
         Requery(QString());
     });

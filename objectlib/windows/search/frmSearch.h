@@ -23,7 +23,7 @@
 // The filter builders are the workspace's (their rows answer Cancel until
 // they are built); the print sequence is reached through the service root
 // (PrintDialogSlot, none: -32750), the search's report from
-// Search.CreateReport.
+// Search.CreateReport, torn down after it (PrintDocumentReport).
 //
 // Failure: every event handler opens a problem-log context and logs its
 // error; the window stays as the failing step left it. Other procedures

@@ -361,10 +361,7 @@ void frmSearch::TabClick(int newTab)
 
 void frmSearch::PrintFile()
 {
-    com::ComPtr<com::IDispatch> report = m_search->CreateReport();
-    auto& sequence = WorkspaceServices::Current().get<PrintDialogSlot>();
-    if (!sequence) zkhandler::RaiseInvalidState();
-    sequence(report.get());
+    PrintDocumentReport(m_search->CreateReport().get());
 }
 
 void frmSearch::Edit()

@@ -723,10 +723,7 @@ bool frmSubstitutionList::Save()
 void frmSubstitutionList::PrintFile()
 {
     zkhandler::guard(kClass, u"PrintFile", [&] {
-        com::ComPtr<com::IDispatch> report = m_list->CreateReport();
-        auto& sequence = WorkspaceServices::Current().get<PrintDialogSlot>();
-        if (!sequence) zkhandler::RaiseInvalidState();
-        sequence(report.get());
+        PrintDocumentReport(m_list->CreateReport().get());
     });
 }
 

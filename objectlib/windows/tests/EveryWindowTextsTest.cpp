@@ -240,22 +240,17 @@ TEST_F(EveryWindowTextsTest, TheDialogsOfTheSearchWindow)
     kxlib::frmObjectFilterBuilder().Interact(u"Orders"_s, filter);
     kxlib::frmPropertyFilterBuilder().Interact(u"Names"_s, filter);
 
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the address sanitizer a search printed through the print dialog
-    // is reported as leaked at the process's end (the search with its file
-    // and lists), which is not mended yet; the print dialogs' texts are
-    // checked in the plain build.
-    expectWhole({u"frmSearch_Export"_s, u"frmSearch_Replace"_s, u"frmObjectFilterBuilder"_s,
-                 u"frmPropertyFilterBuilder"_s});
-    return;
-#endif
     kxtest::print::PrintAnswers answers;
     answers.onSetup = [&](kxlib::frmPrintSetup* d) { look(d, u"frmPrintSetup"_s); };
     answers.onProgress = [&](kxlib::frmPrintProgress* d) { look(d, u"frmPrintProgress"_s); };
     answers.onPreview = [&](kxlib::frmPrintPreview* d) { look(d, u"frmPrintPreview"_s); };
     broker.reset();
     broker.emplace(kxtest::print::printResponder(answers));
-    kxlib::make<kxlib::PrintDialog>()->Interact(search->CreateReport().get());
+    // The caller releases the report's formatted pages, as a window's print
+    // command does (PrintDocumentReport).
+    const auto report = search->CreateReport();
+    kxlib::make<kxlib::PrintDialog>()->Interact(report.get());
+    com::call(report.get(), u"TearDown"_s);
     EXPECT_EQ(answers.previews, 1);
     expectWhole({u"frmSearch_Export"_s, u"frmSearch_Replace"_s, u"frmObjectFilterBuilder"_s,
                  u"frmPropertyFilterBuilder"_s, u"frmPrintSetup"_s, u"frmPrintProgress"_s, u"frmPrintPreview"_s});

@@ -6,47 +6,28 @@
 // its replacement with "Client" saved into Access and the databases, and
 // undone until every file reads as before (kxaccdump) and the page file is
 // byte for byte the original, with no Access, hook or silenced sound left.
-#include <errors/tests/ErrorsFixture.h>
+#include <tests/EndToEndFixture.h>
 
-#include <Build.h>
 #include <Wrappers.h>
 
 #include <AccessDump.h>
 #include <MakeOrders.h>
-#include <TestPlatform.h>
 
-#include <documents/ObjectTypes.h>
-#include <documents/Singletons.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Object.h>
 #include <projects/Objects.h>
-#include <projects/Project.h>
-#include <projects/Projects.h>
-#include <search/References.h>
-#include <search/Search.h>
-#include <search/SearchSpec.h>
-#include <search/Searches.h>
 
-#include <com/LateBound.h>
-#include <os/HostInstance.h>
 #include <os/Process.h>
-#include <registry/Registry.h>
-#include <support/DataString.h>
 #include <ui/WindowHook.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <map>
-#include <ostream>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
+
+using namespace acendtoend;
 
 // One line of the manifest.
 struct Hit {
@@ -117,42 +98,19 @@ QStringList sounds()
     return out;
 }
 
-class OrdersEndToEnd : public kxtest::ErrorsTest {
+class OrdersEndToEnd : public EndToEnd {
 protected:
     void SetUp() override
     {
-        ErrorsTest::SetUp();
-        platform = std::make_unique<kxtestdrv::TestPlatform>(QStringList{
-            u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s});
-        ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
+        EndToEnd::SetUp();
+        if (HasFatalFailure()) return;
         for (const QString& e : kSoundEvents) reg::writeString(soundKey(e), QString(), e + u".wav"_s);
-        ASSERT_TRUE(dir.isValid());
         ASSERT_NO_THROW(acorders::makeOrders(dir.path()));
         for (const QString& file : {acorders::kBackend, acorders::kFrontend, acorders::kProject})
             dumps[file] = acc::dump::dumpPath(path(file));
         page = bytesOf(path(acorders::kPage));
         ASSERT_FALSE(page.isEmpty());
-
-        context = zkhandler::CreateContext(u"kxlib"_s, u"OrdersEndToEnd"_s, u"Run"_s, true, true);
-        workspace = com::createObject(u"kxlib.Workspace"_s);
-        ASSERT_TRUE(workspace);
-        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
-        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
         addProjects();
-    }
-    void TearDown() override
-    {
-        searches.clear();
-        if (auto all = kxlib::Searches::Global()) all->TearDown();
-        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
-        projects.clear();
-        if (auto all = kxlib::WorkspaceProjects()) all->TearDown();
-        workspace = nullptr;
-        context = nullptr;
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
-        platform.reset();
-        ErrorsTest::TearDown();
     }
 
     QString path(const QString& rel) const { return dir.path() + u'/' + rel; }
@@ -164,34 +122,22 @@ protected:
 
     void addProjects()
     {
-        QString workgroup;
-        reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-        for (const QString& file : {acorders::kBackend, acorders::kFrontend, acorders::kProject}) {
-            auto p = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, projectOf(file));
-            ASSERT_TRUE(p) << qPrintable(descriptions().join(u"\n"_s));
-            const auto parameters = com::make<zkcom::DataString>();
-            parameters->SetValue(u"ProjectType"_s, file == acorders::kProject ? u"Project"_s : u"Database"_s, false);
-            parameters->SetValue(u"Database"_s, path(file), false);
-            parameters->SetValue(u"Workgroup"_s, workgroup, false);
-            parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
-            parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-            p->putParameters(parameters->Text());
-            p->Save();
-            projects.push_back(p);
-        }
+        for (const QString& file : {acorders::kBackend, acorders::kFrontend, acorders::kProject})
+            ASSERT_TRUE(addProject(projectOf(file), path(file),
+                                   file == acorders::kProject ? u"Project"_s : u"Database"_s));
     }
 
+    // A search of everything for "Customer" (a replacement with "Client"),
+    // read-only values included.
+    using EndToEnd::search;
     com::ComPtr<kxlib::Search> search(const QString& name, kxlib::OperationConstants operation)
     {
-        auto s = kxlib::Searches::Global()->AddSearch(name);
-        auto criteria = s->GetCriteria();
-        criteria->putOperation(operation);
-        if (operation != kxlib::kxOperationEnumerate) criteria->putFindWhat(u"Customer"_s);
-        criteria->putIncludeReadOnlyValues(true);
-        if (operation == kxlib::kxOperationReplace) criteria->putReplaceWith(u"Client"_s);
-        s->ExecuteWith(nullptr);
-        searches.push_back(s);
-        return s;
+        Criteria c;
+        c.operation = operation;
+        if (operation != kxlib::kxOperationEnumerate) c.findWhat = u"Customer"_s;
+        c.includeReadOnly = true;
+        if (operation == kxlib::kxOperationReplace) c.replaceWith = u"Client"_s;
+        return search(name, c);
     }
 
     // The references against the manifest: per object and property the
@@ -219,22 +165,8 @@ protected:
         EXPECT_EQ(refs->Count(), total);
     }
 
-    static QStringList descriptions()
-    {
-        const auto current = kxlib::Utility::ProblemLog();
-        QStringList texts;
-        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(com::Variant(i))->Description();
-        return texts;
-    }
-
-    std::unique_ptr<kxtestdrv::TestPlatform> platform;
-    QTemporaryDir dir;
     std::map<QString, QStringList> dumps;
     QByteArray page;
-    com::ComPtr<kxlib::IEventContext> context;
-    com::ComPtr<com::IDispatch> workspace;
-    std::vector<com::ComPtr<kxlib::Project>> projects;
-    std::vector<com::ComPtr<kxlib::Search>> searches;
 };
 
 // The manifest against the files MakeOrders made: every "Customer" they
@@ -312,13 +244,13 @@ TEST_F(OrdersEndToEnd, ReplacingAndUndoingEveryHitGivesBackEveryFile)
 
     com::ComPtr<kxlib::_IStatusIndicator> none;
     refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), refs->Count());
     auto again = search(u"Customer again"_s, kxlib::kxOperationFind);
     expectManifest(again->GetReferences().get(), readOnly);
 
     refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), refs->Count());
     for (const auto& p : projects) p->Deactivate();
 

@@ -4,44 +4,20 @@
 // in a macro's arguments, a module's code and a command bar's captions,
 // its replacement with "Client" saved inside Access, and the undo that
 // gives back a file kxaccdump cannot tell from the original.
-#include <errors/tests/ErrorsFixture.h>
-
-#include <Build.h>
-
-#include <TestPlatform.h>
+#include <tests/EndToEndFixture.h>
 
 #include <AccessDump.h>
 
-#include <documents/ObjectTypes.h>
-#include <documents/Singletons.h>
-#include <projects/Project.h>
-#include <projects/Projects.h>
-#include <search/References.h>
-#include <search/Search.h>
-#include <search/SearchSpec.h>
-#include <search/Searches.h>
-
-#include <com/ClassFactory.h>
-#include <com/LateBound.h>
-#include <os/HostInstance.h>
 #include <os/Process.h>
-#include <registry/Registry.h>
-#include <support/DataString.h>
 #include <support/GlobalUtility.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <ostream>
-
-using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include <algorithm>
 
 namespace {
 
-com::ComPtr<com::IDispatch> obj(const com::Variant& v) { return com::ComPtr<com::IDispatch>(v.deref().dispatchVal()); }
+using namespace acendtoend;
 
 const QByteArray kMacro = "Version =196611\r\n"
                           "ColumnsShown =0\r\n"
@@ -71,35 +47,8 @@ const QByteArray kModule = "Option Compare Database\r\n"
                            "    MsgBox \"Orders of the Customer\", , Title\r\n"
                            "End Sub\r\n";
 
-class CodeEndToEnd : public kxtest::ErrorsTest {
+class CodeEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override
-    {
-        ErrorsTest::SetUp();
-        platform = std::make_unique<kxtestdrv::TestPlatform>(QStringList{
-            u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s});
-        ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
-        context = zkhandler::CreateContext(u"kxlib"_s, u"CodeEndToEnd"_s, u"Run"_s, true, true);
-        workspace = com::createObject(u"kxlib.Workspace"_s);
-        ASSERT_TRUE(workspace);
-        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
-        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
-    }
-    void TearDown() override
-    {
-        searches.clear();
-        if (auto all = kxlib::Searches::Global()) all->TearDown();
-        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
-        projects.clear();
-        if (auto all = kxlib::WorkspaceProjects()) all->TearDown();
-        workspace = nullptr;
-        context = nullptr;
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
-        platform.reset();
-        ErrorsTest::TearDown();
-    }
-
     QString textFile(const QString& name, const QByteArray& bytes)
     {
         const QString p = dir.filePath(name);
@@ -114,15 +63,7 @@ protected:
     QString makeDatabase()
     {
         const QString file = dir.filePath(u"Orders.mdb"_s);
-        {
-            const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-            const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
-            const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
-                                          com::Variant::missing()));
-            const auto version = obj(com::call(db.get(), u"CreateProperty"_s, u"AccessVersion"_s, 10, u"08.50"_s));
-            com::call(obj(com::getProperty(db.get(), u"Properties"_s)).get(), u"Append"_s, com::Variant(version.get()));
-            com::call(db.get(), u"Close"_s);
-        }
+        com::call(createDatabase(daoWorkspace().get(), file).get(), u"Close"_s);
         const auto utility = com::make<zkcom::GlobalUtility>();
         const auto app = utility->CreateProcess(u'"' + accessExe() + u"\" "_s + os::QuoteArgument(file), file,
                                                 QString(), QString(), 16, true, 10000);
@@ -144,8 +85,7 @@ protected:
         com::call(obj(com::getProperty(app.get(), u"DoCmd"_s)).get(), u"Close"_s, com::Variant::i2(2),
                   com::getProperty(form.get(), u"Name"_s), com::Variant::i2(1));
         com::call(app.get(), u"Quit"_s, com::Variant::i4(1));
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
+        endAccess();
         return file;
     }
     // The stand-in's Access 2000 program, beside its server library.
@@ -154,60 +94,18 @@ protected:
         return kxtestdrv::TestPlatform::libraryPath(u"kxaccess"_s).section(u'/', 0, -2) + u"/Office/MSACCESS.EXE"_s;
     }
 
-    com::ComPtr<kxlib::Project> addProject(const QString& file)
-    {
-        QString workgroup;
-        reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-        const auto parameters = com::make<zkcom::DataString>();
-        parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
-        parameters->SetValue(u"Database"_s, file, false);
-        parameters->SetValue(u"Workgroup"_s, workgroup, false);
-        parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
-        parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-        auto p = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, u"Orders"_s);
-        EXPECT_TRUE(p) << qPrintable(descriptions().join(u"\n"_s));
-        if (!p) return p;
-        p->putParameters(parameters->Text());
-        p->Save();
-        projects.push_back(p);
-        return p;
-    }
-
+    // A search for "Customer" (a replacement with "Client"); the forms are
+    // another part's: left out.
+    using EndToEnd::search;
     com::ComPtr<kxlib::Search> search(const QString& name, bool replace)
     {
-        auto s = kxlib::Searches::Global()->AddSearch(name);
-        auto criteria = s->GetCriteria();
-        criteria->putOperation(replace ? kxlib::kxOperationReplace : kxlib::kxOperationFind);
-        criteria->putFindWhat(u"Customer"_s);
-        // The forms are another part's: left out.
-        criteria->putObjectFilter(u"{Orders.*.*}\r\n- {Orders.Forms.*}"_s);
-        if (replace) criteria->putReplaceWith(u"Client"_s);
-        s->ExecuteWith(nullptr);
-        searches.push_back(s);
-        return s;
+        Criteria c;
+        c.operation = replace ? kxlib::kxOperationReplace : kxlib::kxOperationFind;
+        c.findWhat = u"Customer"_s;
+        c.objectFilter = u"{Orders.*.*}\r\n- {Orders.Forms.*}"_s;
+        if (replace) c.replaceWith = u"Client"_s;
+        return search(name, c);
     }
-    static QStringList found(kxlib::References* refs)
-    {
-        QStringList out;
-        for (int32_t i = 0; i < refs->Count(); ++i)
-            out << refs->SiteName(i) + u'.' + refs->PropertyName(i) + u" = "_s + com::vb::CStr(refs->Value(i));
-        out.sort();
-        return out;
-    }
-    static QStringList descriptions()
-    {
-        const auto current = kxlib::Utility::ProblemLog();
-        QStringList texts;
-        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(com::Variant(i))->Description();
-        return texts;
-    }
-
-    std::unique_ptr<kxtestdrv::TestPlatform> platform;
-    com::ComPtr<kxlib::IEventContext> context;
-    com::ComPtr<com::IDispatch> workspace;
-    std::vector<com::ComPtr<kxlib::Project>> projects;
-    std::vector<com::ComPtr<kxlib::Search>> searches;
-    QTemporaryDir dir;
 };
 
 TEST_F(CodeEndToEnd, ReplacingInMacrosModulesAndCommandBarsIsSavedAndUndoneToTheSameFile)
@@ -215,7 +113,7 @@ TEST_F(CodeEndToEnd, ReplacingInMacrosModulesAndCommandBarsIsSavedAndUndoneToThe
     const QString file = makeDatabase();
     const QStringList before = acc::dump::dumpPath(file);
     ASSERT_FALSE(before.isEmpty());
-    const auto p = addProject(file);
+    const auto p = addProject(u"Orders"_s, file);
     ASSERT_TRUE(p);
 
     auto replace = search(u"Customer to Client"_s, true);
@@ -232,7 +130,7 @@ TEST_F(CodeEndToEnd, ReplacingInMacrosModulesAndCommandBarsIsSavedAndUndoneToThe
 
     com::ComPtr<kxlib::_IStatusIndicator> none;
     refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), pending);
 
     // A new search finds none of it.
@@ -240,14 +138,13 @@ TEST_F(CodeEndToEnd, ReplacingInMacrosModulesAndCommandBarsIsSavedAndUndoneToThe
     EXPECT_EQ(again->GetReferences()->Count(), 0) << qPrintable(found(again->GetReferences().get()).join(u"\n"_s));
 
     refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), pending);
     EXPECT_TRUE(descriptions().isEmpty()) << qPrintable(descriptions().join(u"\n"_s));
 
     // Access gone, the file is what it was.
     p->Deactivate();
-    for (os::DWORD pid : os::runningHostInstances())
-        if (auto i = os::findHostInstance(pid)) i->exit(0);
+    endAccess();
     EXPECT_EQ(acc::dump::dumpPath(file), before);
 }
 

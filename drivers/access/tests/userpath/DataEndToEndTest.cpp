@@ -3,37 +3,14 @@
 // for "Customer" across its tables, fields, indexes, queries, relationships
 // and import specifications, its replacement with "Client" saved into the
 // database and undone until kxaccdump gives the file back as it was.
-#include <errors/tests/ErrorsFixture.h>
+#include <tests/EndToEndFixture.h>
 
-#include <Build.h>
-
-#include <TestPlatform.h>
-
-#include <documents/ObjectTypes.h>
-#include <documents/Singletons.h>
-#include <projects/Project.h>
-#include <projects/Projects.h>
-#include <search/References.h>
-#include <search/Search.h>
-#include <search/SearchSpec.h>
-#include <search/Searches.h>
-
-#include <com/ClassFactory.h>
-#include <com/LateBound.h>
-#include <os/HostInstance.h>
-#include <registry/Registry.h>
-#include <support/DataString.h>
-
-#include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
-
-using namespace Qt::StringLiterals;
-using com::Variant;
 
 namespace {
 
-com::ComPtr<com::IDispatch> obj(const Variant& v) { return com::ComPtr<com::IDispatch>(v.deref().dispatchVal()); }
+using namespace acendtoend;
+using com::Variant;
 
 com::ComPtr<com::IDispatch> item(com::IDispatch* o, const QString& collection, const Variant& index)
 {
@@ -59,45 +36,15 @@ void addRow(com::IDispatch* db, const QString& table, const std::vector<std::pai
     com::call(rs.get(), u"Close"_s);
 }
 
-class DataEndToEnd : public kxtest::ErrorsTest {
+class DataEndToEnd : public EndToEnd {
 protected:
-    void SetUp() override
-    {
-        ErrorsTest::SetUp();
-        platform = std::make_unique<kxtestdrv::TestPlatform>(QStringList{
-            u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s});
-        ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
-        context = zkhandler::CreateContext(u"kxlib"_s, u"DataEndToEnd"_s, u"Run"_s, true, true);
-        workspace = com::createObject(u"kxlib.Workspace"_s);
-        ASSERT_TRUE(workspace);
-        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
-        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
-    }
-    void TearDown() override
-    {
-        searches.clear();
-        if (auto all = kxlib::Searches::Global()) all->TearDown();
-        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
-        projects.clear();
-        if (auto all = kxlib::WorkspaceProjects()) all->TearDown();
-        workspace = nullptr;
-        context = nullptr;
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
-        platform.reset();
-        ErrorsTest::TearDown();
-    }
-
     // Customers and Orders with their fields, indexes and relationship, a
     // query, and an import specification with its columns.
     QString makeDatabase()
     {
         const QString file = dir.filePath(u"Orders.mdb"_s);
-        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-        const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
-        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
-                                      Variant::missing()));
-        appendProperty(db.get(), u"AccessVersion"_s, 10, u"08.50"_s);
+        const auto ws = daoWorkspace();
+        const auto db = createDatabase(ws.get(), file);
         const auto table = [&](const QString& name, const std::vector<std::pair<QString, int>>& fields) {
             const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, name));
             for (const auto& [field, type] : fields)
@@ -152,54 +99,20 @@ protected:
         return file;
     }
 
-    void addProject(const QString& file)
-    {
-        QString workgroup;
-        reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-        const auto parameters = com::make<zkcom::DataString>();
-        parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
-        parameters->SetValue(u"Database"_s, file, false);
-        parameters->SetValue(u"Workgroup"_s, workgroup, false);
-        parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
-        parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-        const auto p = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, u"Shop"_s);
-        ASSERT_TRUE(p) << qPrintable(descriptions().join(u"\n"_s));
-        p->putParameters(parameters->Text());
-        p->Save();
-        projects.push_back(p);
-    }
-
     // A search of the database's DAO-side collections for "Customer" (a
     // replacement with "Client"), read-only values included.
+    using EndToEnd::search;
     com::ComPtr<kxlib::Search> search(const QString& name, bool replace)
     {
-        auto s = kxlib::Searches::Global()->AddSearch(name);
-        auto criteria = s->GetCriteria();
-        criteria->putOperation(replace ? kxlib::kxOperationReplace : kxlib::kxOperationFind);
-        criteria->putFindWhat(u"Customer"_s);
-        criteria->putIncludeReadOnlyValues(true);
-        criteria->putObjectFilter(u"{Shop.Tables.*} + {Shop.Queries.*} + {Shop.Relationships.*} + {Shop.ImportSpecs.*}"_s);
-        if (replace) criteria->putReplaceWith(u"Client"_s);
-        s->ExecuteWith(nullptr);
-        searches.push_back(s);
-        return s;
+        Criteria c;
+        c.operation = replace ? kxlib::kxOperationReplace : kxlib::kxOperationFind;
+        c.findWhat = u"Customer"_s;
+        c.includeReadOnly = true;
+        c.objectFilter = u"{Shop.Tables.*} + {Shop.Queries.*} + {Shop.Relationships.*} + {Shop.ImportSpecs.*}"_s;
+        if (replace) c.replaceWith = u"Client"_s;
+        return search(name, c);
     }
 
-    static QStringList found(kxlib::References* refs)
-    {
-        QStringList out;
-        for (int32_t i = 0; i < refs->Count(); ++i)
-            out << refs->SiteName(i) + u'.' + refs->PropertyName(i) + u" = "_s + com::vb::CStr(refs->Value(i));
-        out.sort();
-        return out;
-    }
-    static QStringList descriptions()
-    {
-        const auto current = kxlib::Utility::ProblemLog();
-        QStringList texts;
-        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(Variant(i))->Description();
-        return texts;
-    }
     static QString dump(const QString& file)
     {
         QProcess p;
@@ -208,20 +121,13 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-
-    std::unique_ptr<kxtestdrv::TestPlatform> platform;
-    com::ComPtr<kxlib::IEventContext> context;
-    com::ComPtr<com::IDispatch> workspace;
-    std::vector<com::ComPtr<kxlib::Project>> projects;
-    std::vector<com::ComPtr<kxlib::Search>> searches;
-    QTemporaryDir dir;
 };
 
 TEST_F(DataEndToEnd, ReplacingAndUndoingCustomerGivesBackTheDatabase)
 {
     const QString file = makeDatabase();
     const QString original = dump(file);
-    addProject(file);
+    addProject(u"Shop"_s, file);
 
     const auto find = search(u"Customer"_s, false);
     const QStringList hits = found(find->GetReferences().get());
@@ -258,7 +164,7 @@ TEST_F(DataEndToEnd, ReplacingAndUndoingCustomerGivesBackTheDatabase)
     EXPECT_EQ(updatable, 12);
     com::ComPtr<kxlib::_IStatusIndicator> none;
     refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), updatable);
     EXPECT_NE(dump(file), original);
 
@@ -282,7 +188,7 @@ TEST_F(DataEndToEnd, ReplacingAndUndoingCustomerGivesBackTheDatabase)
     }
 
     refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), updatable);
     for (auto& p : projects) p->Deactivate();
     EXPECT_EQ(dump(file), original);
@@ -300,8 +206,7 @@ namespace {
 TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
 {
     const QString back = dir.filePath(u"Back.mdb"_s);
-    const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-    const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
+    const auto ws = daoWorkspace();
     {
         const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, back, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
                                       Variant::missing()));
@@ -314,9 +219,7 @@ TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
     }
     const QString file = dir.filePath(u"Front.mdb"_s);
     {
-        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
-                                      Variant::missing()));
-        appendProperty(db.get(), u"AccessVersion"_s, 10, u"08.50"_s);
+        const auto db = createDatabase(ws.get(), file);
         const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, u"Accounts"_s));
         com::putProperty(def.get(), u"Connect"_s, u";DATABASE="_s + back);
         com::putProperty(def.get(), u"SourceTableName"_s, u"Customers"_s);
@@ -326,7 +229,7 @@ TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
         com::call(db.get(), u"Close"_s);
     }
     const QString backDump = dump(back);
-    addProject(file);
+    addProject(u"Shop"_s, file);
     const auto link = [&](const QString& property) {
         const auto db = obj(com::call(ws.get(), u"OpenDatabase"_s, file, false, true));
         const QString value = com::vb::CStr(com::getProperty(item(db.get(), u"TableDefs"_s, Variant(u"Accounts"_s)).get(), property));
@@ -339,7 +242,7 @@ TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
     EXPECT_EQ(found(refs.get()), QStringList{uR"(Shop.Tables("Accounts").SourceTableName = Customers)"_s});
     com::ComPtr<kxlib::_IStatusIndicator> none;
     refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1);
     for (auto& p : projects) p->Deactivate();
     EXPECT_EQ(link(u"SourceTableName"_s), u"Clients"_s);
@@ -351,7 +254,7 @@ TEST_F(DataEndToEnd, ARelinkedSourceTableIsSavedAndUndone)
     com::call(db.get(), u"Close"_s);
 
     refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
     EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 1);
     for (auto& p : projects) p->Deactivate();
     EXPECT_EQ(link(u"SourceTableName"_s), u"Customers"_s);

@@ -2,93 +2,35 @@
 // platform MSAC90 over a database made through the stand-in, its
 // parameters stored at once, and every collection of the driver listed
 // with its objects.
-#include <errors/tests/ErrorsFixture.h>
-
-#include <Build.h>
-
-#include <TestPlatform.h>
+#include <tests/EndToEndFixture.h>
 
 #include <AccessDump.h>
 
-#include <documents/ObjectTypes.h>
-#include <documents/Singletons.h>
 #include <projects/Collection.h>
 #include <projects/Collections.h>
 #include <projects/Object.h>
 #include <projects/Objects.h>
-#include <projects/Project.h>
-#include <projects/Projects.h>
 
-#include <com/ClassFactory.h>
-#include <com/LateBound.h>
-#include <os/HostInstance.h>
 #include <os/EventPump.h>
 #include <os/Installer.h>
 #include <os/Process.h>
-#include <registry/Registry.h>
-#include <search/References.h>
-#include <search/Search.h>
-#include <search/SearchSpec.h>
-#include <search/Searches.h>
-#include <support/DataString.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
-using namespace Qt::StringLiterals;
+#include <map>
 
 namespace {
 
-com::ComPtr<com::IDispatch> obj(const com::Variant& v) { return com::ComPtr<com::IDispatch>(v.deref().dispatchVal()); }
+using namespace acendtoend;
 
-class UserPath : public kxtest::ErrorsTest {
+class UserPath : public EndToEnd {
 protected:
-    void SetUp() override
-    {
-        ErrorsTest::SetUp();
-        platform = std::make_unique<kxtestdrv::TestPlatform>(QStringList{
-            u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s});
-        ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
-        context = zkhandler::CreateContext(u"kxlib"_s, u"UserPath"_s, u"Run"_s, true, true);
-        workspace = com::createObject(u"kxlib.Workspace"_s);
-        ASSERT_TRUE(workspace);
-        QDir().mkpath(kxlib::Utility::ObjectTypeOf(kxlib::kxObjectTypeSearch)->FileFolder());
-        kxlib::Utility::CreateSingleton(kxlib::Utility::Singleton::Searches);
-    }
-    void TearDown() override
-    {
-        searches.clear();
-        if (auto all = kxlib::Searches::Global()) all->TearDown();
-        kxlib::Utility::ReleaseSingleton(kxlib::Utility::Singleton::Searches);
-        projects.clear();
-        if (auto all = kxlib::WorkspaceProjects()) all->TearDown();
-        workspace = nullptr;
-        context = nullptr;
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
-        platform.reset();
-        ErrorsTest::TearDown();
-    }
-
-    static QStringList descriptions()
-    {
-        const auto current = kxlib::Utility::ProblemLog();
-        QStringList texts;
-        for (int32_t i = 0; current && i < current->Count(); ++i) texts << current->Item(com::Variant(i))->Description();
-        return texts;
-    }
-
     // A database of two tables and a query, made through the stand-in's DAO.
     QString makeDatabase()
     {
         const QString file = dir.filePath(u"Orders.mdb"_s);
-        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-        const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
-        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
-                                      com::Variant::missing()));
-        const auto version = obj(com::call(db.get(), u"CreateProperty"_s, u"AccessVersion"_s, 10, u"08.50"_s));
-        com::call(obj(com::getProperty(db.get(), u"Properties"_s)).get(), u"Append"_s, com::Variant(version.get()));
+        const auto ws = daoWorkspace();
+        const auto db = createDatabase(ws.get(), file);
         for (const QString& name : {u"Customers"_s, u"Orders"_s}) {
             const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, name));
             const auto f = obj(com::call(def.get(), u"CreateField"_s, u"CustomerID"_s, 4));
@@ -100,33 +42,14 @@ protected:
         com::call(db.get(), u"Close"_s);
         return file;
     }
-
-    std::unique_ptr<kxtestdrv::TestPlatform> platform;
-    com::ComPtr<kxlib::IEventContext> context;
-    com::ComPtr<com::IDispatch> workspace;
-    std::vector<com::ComPtr<kxlib::Project>> projects;
-    std::vector<com::ComPtr<kxlib::Search>> searches;
-    QTemporaryDir dir;
 };
 
 TEST_F(UserPath, AnAccessProjectStoresItsParametersAndListsItsCollections)
 {
     const QString file = makeDatabase();
-    QString workgroup;
-    reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-    const auto parameters = com::make<zkcom::DataString>();
-    parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
-    parameters->SetValue(u"Database"_s, file, false);
-    parameters->SetValue(u"Workgroup"_s, workgroup, false);
-    parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
-    parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-
-    const auto p = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, u"Orders"_s);
-    ASSERT_TRUE(p) << qPrintable(descriptions().join(u"\n"_s));
-    projects.push_back(p);
-    p->putParameters(parameters->Text());
-    p->Save();
-    EXPECT_EQ(p->Parameters(), parameters->Text());
+    const auto p = addProject(u"Orders"_s, file);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Parameters(), parameters(file));
     ASSERT_TRUE(QFile::exists(p->Path())) << qPrintable(p->Path());
 
     const auto collections = p->GetCollections();
@@ -242,18 +165,16 @@ protected:
         for (int i = 0; i < 200 && !os::runningHostInstances().isEmpty(); ++i) os::Sleep(10);
         ASSERT_TRUE(os::runningHostInstances().isEmpty());
     }
+    using EndToEnd::search;
     com::ComPtr<kxlib::Search> search(const QString& name, const QString& what, const QString& with)
     {
-        auto s = kxlib::Searches::Global()->AddSearch(name);
-        auto criteria = s->GetCriteria();
-        criteria->putOperation(with.isNull() ? kxlib::kxOperationFind : kxlib::kxOperationReplace);
-        criteria->putIncludeReadOnlyValues(true);
-        criteria->putFindWhat(what);
-        criteria->putReplaceWith(with);
-        criteria->putTextMatching(kxlib::kxMatchTypeAnyPartOfText);
-        s->ExecuteWith(nullptr);
-        searches.push_back(s);
-        return s;
+        Criteria c;
+        c.operation = with.isNull() ? kxlib::kxOperationFind : kxlib::kxOperationReplace;
+        c.includeReadOnly = true;
+        c.findWhat = what;
+        c.replaceWith = with;
+        c.textMatching = kxlib::kxMatchTypeAnyPartOfText;
+        return search(name, c);
     }
     // The problems logged on the path.
     static QStringList problems() { return descriptions(); }
@@ -285,8 +206,7 @@ TEST_F(FormsUserPath, FindReplaceAndUndoInFormsReportsAndAPage)
     const QString file = makeDatabase();
     {
         // Its query is no part of this path.
-        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
-        const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"t"_s, u"Admin"_s, QString()));
+        const auto ws = daoWorkspace();
         const auto db = obj(com::call(ws.get(), u"OpenDatabase"_s, file));
         com::call(obj(com::getProperty(db.get(), u"QueryDefs"_s)).get(), u"Delete"_s, u"qryCustomerOrders"_s);
         com::call(db.get(), u"Close"_s);
@@ -301,19 +221,8 @@ TEST_F(FormsUserPath, FindReplaceAndUndoInFormsReportsAndAPage)
     const QByteArray pageBefore = pageFile.readAll();
     pageFile.close();
 
-    QString workgroup;
-    reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-    const auto parameters = com::make<zkcom::DataString>();
-    parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
-    parameters->SetValue(u"Database"_s, file, false);
-    parameters->SetValue(u"Workgroup"_s, workgroup, false);
-    parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
-    parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-    const auto p = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, u"Sales"_s);
-    ASSERT_TRUE(p) << qPrintable(descriptions().join(u"\n"_s));
-    projects.push_back(p);
-    p->putParameters(parameters->Text());
-    p->Save();
+    const auto p = addProject(u"Sales"_s, file);
+    ASSERT_TRUE(p);
 
     const QString form = u"Sales.Forms(\"frmSalesOrder\")"_s;
     const QStringList formHits = hits(search(u"Find form"_s, u"frmSalesOrder"_s, QString())->GetReferences().get());

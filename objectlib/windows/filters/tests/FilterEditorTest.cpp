@@ -6,6 +6,7 @@
 
 #include "FilterWindowsFixture.h"
 
+#include <com/LateBound.h>
 #include <ui/Metrics.h>
 #include <ui/Window.h>
 #include <ui/WindowProc.h>
@@ -423,12 +424,22 @@ TEST_F(FilterEditorTest, TheSheetsTextRowReachesTheBoxAndAnEqualTextKeepsTheSele
     shot(w, u"property-filter-with-text"_s);
 }
 
-// Printing hands the filter's report to the print sequence; the window
-// stays, and nothing is logged.
+// Printing hands the filter's report to the print sequence and then tears
+// the report down: the pages the sequence formatted (which hold the report,
+// as it holds them) are released. The window stays, and nothing is logged.
 TEST_F(FilterEditorTest, PrintHandsTheFiltersReportToThePrintSequence)
 {
+    const auto pageCount = [](com::IDispatch* report) {
+        const com::Variant pages = com::getProperty(report, u"Pages"_s);
+        return com::vb::CLng(com::getProperty(pages.deref().dispatchVal(), u"Count"_s));
+    };
     std::vector<com::ComPtr<com::IDispatch>> printed;
-    root().set<kxlib::PrintDialogSlot>([&](com::IDispatch* report) { printed.emplace_back(report); });
+    int32_t formatted = 0;
+    root().set<kxlib::PrintDialogSlot>([&](com::IDispatch* report) {
+        printed.emplace_back(report);
+        com::call(report, u"Format"_s, com::Variant::nothing());
+        formatted = pageCount(report);
+    });
     auto filter = saved(objectFilters(), u"Widgets"_s, u"{Shop.*.*}"_s);
     kxlib::FilterEditorWindow* w = open(filter);
     ASSERT_TRUE(w);
@@ -436,7 +447,9 @@ TEST_F(FilterEditorTest, PrintHandsTheFiltersReportToThePrintSequence)
     w->Toolkit_ToolClick(u"Print"_s);
     EXPECT_EQ(logged().size(), before);
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_TRUE(printed[0]);
+    ASSERT_TRUE(printed[0]);
+    EXPECT_GT(formatted, 0);
+    EXPECT_EQ(pageCount(printed[0].get()), 0);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(filter->IsVisible());
 }

@@ -9,8 +9,10 @@
 #include <controls/TextHighlighter.h>
 #include <search/ReplaceJournal.h>
 #include <windows/search/frmSearch_Export.h>
+#include <windows/main/frmWorkspace.h>
 #include <windows/search/frmSearch_Replace.h>
 
+#include <com/LateBound.h>
 #include <ui/RichTextBox.h>
 
 #include <ui/Toolkit.h>
@@ -220,6 +222,34 @@ namespace {
 // A save whose reconstitution fails after the hosts took the new values:
 // the search's own file holds what the run did (Completed), not only the
 // run's journal, and the failure reaches the problem log.
+// The Print tool hands the search's report to the print sequence, which
+// formats it, and tears the report down afterwards: its pages (which hold
+// the report, as it holds them) are released, and so the report, its data
+// provider and their hold on the search go with the command.
+TEST_F(SearchWindowRunTest, PrintTearsTheReportDownAndLetsTheSearchGo)
+{
+    frmSearch* window = runReplaceAppleWithCherry();
+    ASSERT_TRUE(window);
+    const auto holds = [&] {
+        search->AddRef();
+        return search->Release();
+    };
+    const com::ULONG before = holds();
+    int32_t formatted = 0;
+    com::ULONG whilePrinting = 0;
+    root().set<PrintDialogSlot>([&](com::IDispatch* report) {
+        com::call(report, u"Format"_s, com::Variant::nothing());
+        const com::Variant pages = com::getProperty(report, u"Pages"_s);
+        formatted = com::vb::CLng(com::getProperty(pages.deref().dispatchVal(), u"Count"_s));
+        whilePrinting = holds();
+    });
+    window->ToolClick(u"Print"_s);
+    EXPECT_GT(formatted, 0);
+    EXPECT_GT(whilePrinting, before);
+    EXPECT_EQ(holds(), before);
+    EXPECT_TRUE(texts().isEmpty()) << descriptions().join(u"\n"_s).toStdString();
+}
+
 TEST_F(SearchWindowRunTest, AFailureAfterTheWritesLeavesTheirStatusesInTheSearchFileAndIsLogged)
 {
     frmSearch* window = runReplaceAppleWithCherry();
