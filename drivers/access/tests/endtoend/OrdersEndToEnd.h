@@ -45,6 +45,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -307,9 +308,10 @@ protected:
     }
 
     // Enumerate without a problem; find the manifest's hits; replace the
-    // updatable ones, all Completed, and find the read-only ones again;
-    // undo, all Pending again; the projects deactivated at the end.
-    void replaceAndUndo()
+    // updatable ones, all Completed, and find the read-only ones again
+    // (then `whileReplaced`, when given); undo, all Pending again; the
+    // projects deactivated at the end.
+    void replaceAndUndo(const std::function<void()>& whileReplaced = {})
     {
         const std::vector<Hit> hits = manifest();
         std::vector<Hit> updatable, readOnly;
@@ -333,6 +335,7 @@ protected:
         EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), refs->Count());
         auto again = search(u"Customer again"_s, kxlib::kxOperationFind);
         expectManifest(again->GetReferences().get(), readOnly);
+        if (whileReplaced) whileReplaced();
 
         refs->UndoReplacements(false, false, none);
         EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         acorders::endtoend::OrdersEndToEnd::SetUp();
+        if (HasFatalFailure()) return;
         page = bytesOf(path(acorders::kPage));
         ASSERT_FALSE(page.isEmpty());
     }

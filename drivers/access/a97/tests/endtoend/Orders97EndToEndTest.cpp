@@ -80,7 +80,11 @@ TEST_F(Orders97EndToEnd, ReplacingAndUndoingEveryHitGivesBackBothFiles)
         GTEST_SKIP() << "the driver has no wrappers of " << qPrintable(missing.join(u", "_s))
                      << " in this build: their objects cannot be searched yet";
     const QStringList linkBefore = link();
-    replaceAndUndo();
+    replaceAndUndo([&] {
+        // The replacements are in the files.
+        EXPECT_FALSE(acc::dump::dumpPath(path(acorders::kFrontend)).join(u'\n').contains(u"Customer checked"_s));
+        EXPECT_FALSE(acc::dump::dumpPath(path(acorders::kBackend)).join(u'\n').contains(u"Customer name"_s));
+    });
 
     // Both files read as before: the back end whole, the front end whole
     // too (no reference to the companion library left), and its link names
