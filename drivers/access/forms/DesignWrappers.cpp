@@ -32,7 +32,10 @@ namespace vb = com::vb;
 namespace {
 
 constexpr char16_t kScannerClass[] = u"{D3A85F20-7C41-4E9B-8B26-F05C9E17D4A8}";
-constexpr int32_t kSccCheckedOut = 4107;
+// The source-control status that lets Access open a document for design:
+// Access 2000 forces it on every document of the container, Access 97 on
+// the object's own document.
+constexpr int32_t kSccCheckedOut = k97 ? 4099 : 4107;
 constexpr int kCbtHook = 5;
 
 com::ComPtr<com::IDispatch> objectOf(const com::Variant& v)
@@ -132,7 +135,16 @@ const com::InterfaceDescription& DesignWrapper<Kind>::dispatchTable()
         const DesignFacts& f = designFacts(Kind);
         driverkit::RowInterface<_DesignOf<Kind>> d(u"_"_s + QString::fromUtf16(f.className));
         d.library(&typeLibrary);
-        d.method(u"Initialize"_s, kMethodId, &I::Initialize, {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s});
+        using Initialize90 = void (I::*)(com::IDispatch*, com::IDispatch*, int32_t, const QString&);
+        using Initialize80 = void (I::*)(com::IDispatch*, com::IDispatch*, const QString&);
+        // Access 97 initialises with Access's Application in place of the
+        // Dispatcher and the project type.
+        if constexpr (k97)
+            d.method(u"Initialize"_s, kMethodId, static_cast<Initialize80>(&I::Initialize),
+                     {u"Parent"_s, u"Application"_s, u"Name"_s});
+        else
+            d.method(u"Initialize"_s, kMethodId, static_cast<Initialize90>(&I::Initialize),
+                     {u"Project"_s, u"Dispatcher"_s, u"ProjectType"_s, u"Name"_s});
         d.propget(u"Name"_s, kPropertyId, &I::getName);
         d.propput(u"Name"_s, kPropertyId, &I::putName, {u"NewName"_s});
         d.propget(u"Description"_s, kPropertyId + 1, &I::getDescription);
@@ -170,6 +182,26 @@ void DesignWrapper<Kind>::Initialize(com::IDispatch* Project, com::IDispatch* Di
 }
 
 template <DesignKind Kind>
+com::ComPtr<com::IDispatch> DesignWrapper<Kind>::create97()
+{
+    const auto wrapper = com::make<DesignWrapper<Kind>>();
+    return com::ComPtr<com::IDispatch>(static_cast<com::IDispatch*>(static_cast<_DesignOf<Kind>*>(wrapper.get())));
+}
+
+template <DesignKind Kind>
+void DesignWrapper<Kind>::Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name)
+{
+    m_guard.run([&] {
+        zkhandler::guard(facts().className, u"Initialize", [&] {
+            m_project = com::ComPtr<com::IDispatch>(Parent);
+            m_application = com::ComPtr<com::IDispatch>(Application);
+            m_name = Name;
+            m_mode = kxdrv::kxModeIdle;
+        });
+    });
+}
+
+template <DesignKind Kind>
 QString DesignWrapper<Kind>::getName()
 {
     return m_guard.run([&] { return m_name; });
@@ -184,6 +216,10 @@ QString DesignWrapper<Kind>::Name()
 template <DesignKind Kind>
 com::ComPtr<com::IDispatch> DesignWrapper<Kind>::accessApp()
 {
+    if constexpr (k97) {
+        if (!m_application) throw com::vbError(91);
+        return m_application;
+    }
     if (!m_dispatcher) throw com::vbError(91);
     return objectOf(com::getProperty(m_dispatcher.get(), u"AccessApp"_s));
 }
@@ -200,7 +236,9 @@ com::ComPtr<com::IDispatch> DesignWrapper<Kind>::descriptionItem(bool& catalogue
 {
     if (!m_project) throw com::vbError(91);
     const QString name = m_name;
-    switch (m_projectType) {
+    // Access 97 knows no Access projects: every form and report is a DAO
+    // document.
+    switch (k97 ? int32_t(kProjectTypeDatabase) : m_projectType) {
     case kProjectTypeProject: {
         catalogue = true;
         const auto app = objectOf(com::getProperty(m_project.get(), u"AccessApp"_s));
@@ -364,7 +402,7 @@ void DesignWrapper<Kind>::closeOpened(bool object, bool module)
     const auto doCmd = member(accessApp().get(), u"DoCmd"_s);
     if (module) {
         ignoring([&] { com::call(doCmd.get(), u"Close"_s, com::Variant::i4(acModule), moduleName(), com::Variant::i4(2)); });
-        ignoring([&] { com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s); });
+        if constexpr (!k97) ignoring([&] { com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s); });
     }
     if (object)
         ignoring([&] { com::call(doCmd.get(), u"Close"_s, com::Variant::i4(facts().objectType), m_name, com::Variant::i4(2)); });
@@ -381,12 +419,18 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
     const bool opening = (mode == kxdrv::kxModeRead || mode == kxdrv::kxModeUpdate) && m_mode == kxdrv::kxModeIdle;
     try {
         if (mode == kxdrv::kxModeRead || mode == kxdrv::kxModeUpdate) {
-            KX_CALL(com::call(m_project.get(), u"CloseDatabase"_s));
-            if (mode == kxdrv::kxModeUpdate && !vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsLocked"_s))))
-                driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
+            // Access 97 opens with the database left open and needs no lock.
+            if constexpr (!k97) {
+                KX_CALL(com::call(m_project.get(), u"CloseDatabase"_s));
+                if (mode == kxdrv::kxModeUpdate && !vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsLocked"_s))))
+                    driverkit::raiseRefusal(u"Couldn't obtain exclusive access to the database."_s);
+            }
             const auto app = KX_CALL(accessApp());
-            com::ComPtr<com::IDispatch> documents;
-            if (vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsUnderScc"_s)))) {
+            com::ComPtr<com::IDispatch> documents, db97;
+            if constexpr (k97) {
+                db97 = objectOf(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
+                scc.resize(1);
+            } else if (vb::CBool(KX_CALL(com::getProperty(m_project.get(), u"IsUnderScc"_s)))) {
                 const auto db = objectOf(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
                 const auto container = itemOf(member(db.get(), u"Containers"_s).get(),
                                               com::Variant(QString::fromUtf16(facts().collection)));
@@ -397,11 +441,21 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
             com::ComPtr<com::IDispatch> openObject, openModule;
             ignoring([&] { openObject = itemOf(member(app.get(), QString::fromUtf16(facts().collection)).get(), com::Variant(m_name)); });
             ignoring([&] { openModule = itemOf(member(app.get(), u"Modules"_s).get(), com::Variant(moduleName())); });
-            for (size_t i = 0; i < scc.size(); ++i)
+            if constexpr (k97) {
                 ignoring([&] {
-                    const auto document = itemOf(documents.get(), com::Variant::i4(int32_t(i)));
-                    scc[i].property = itemOf(member(document.get(), u"Properties"_s).get(), com::Variant(u"SccStatus"_s));
+                    // The object's own document; none outside source control.
+                    const auto container = itemOf(member(db97.get(), u"Containers"_s).get(),
+                                                  com::Variant(QString::fromUtf16(facts().collection)));
+                    const auto document = itemOf(member(container.get(), u"Documents"_s).get(), com::Variant(m_name));
+                    scc[0].property = itemOf(member(document.get(), u"Properties"_s).get(), com::Variant(u"SccStatus"_s));
                 });
+            } else {
+                for (size_t i = 0; i < scc.size(); ++i)
+                    ignoring([&] {
+                        const auto document = itemOf(documents.get(), com::Variant::i4(int32_t(i)));
+                        scc[i].property = itemOf(member(document.get(), u"Properties"_s).get(), com::Variant(u"SccStatus"_s));
+                    });
+            }
             looked = true;
             m_objectWasOpen = bool(openObject);
             m_moduleWasOpen = bool(openModule);
@@ -428,13 +482,18 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
                     if (!slot.property) continue;
                     slot.saved = vb::CLng(KX_CALL(com::getProperty(slot.property.get(), u"Value"_s)));
                     if (slot.saved != kSccCheckedOut) {
-                        KX_CALL(com::putProperty(slot.property.get(), u"Value"_s, com::Variant::i4(kSccCheckedOut)));
+                        // Access 97's form takes it as an Integer.
+                        KX_CALL(com::putProperty(slot.property.get(), u"Value"_s,
+                                                 k97 && Kind == DesignKind::Form ? com::Variant::i2(kSccCheckedOut)
+                                                                                 : com::Variant::i4(kSccCheckedOut)));
                         slot.changed = true;
                     }
                 }
                 if (Kind == DesignKind::Form)
                     KX_CALL(com::call(doCmd.get(), u"OpenForm"_s, m_name, com::Variant::i4(1), QString(), QString(),
                                       com::Variant::i4(-1), com::Variant::i4(1)));
+                else if constexpr (k97)
+                    KX_CALL(com::call(doCmd.get(), u"OpenReport"_s, m_name, com::Variant::i4(1)));
                 else
                     KX_CALL(com::call(doCmd.get(), u"OpenReport"_s, m_name, com::Variant::i4(1), QString(), QString()));
                 for (SccSlot& slot : scc)
@@ -450,7 +509,7 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
             } else if (m_moduleWasOpen) {
                 m_module = openModule;
             } else {
-                KX_CALL(com::call(m_dispatcher.get(), u"HideVBEWindow"_s));
+                if constexpr (!k97) KX_CALL(com::call(m_dispatcher.get(), u"HideVBEWindow"_s));
                 KX_CALL(com::call(doCmd.get(), u"OpenModule"_s, moduleName()));
                 m_module = KX_CALL(itemOf(member(app.get(), u"Modules"_s).get(), com::Variant(moduleName())));
             }
@@ -460,7 +519,7 @@ void DesignWrapper<Kind>::setMode(int32_t mode)
             const com::Variant save = com::Variant::i4(m_mode == kxdrv::kxModeUpdate ? 1 : 2);
             if (m_module && !m_moduleWasOpen) {
                 KX_CALL(com::call(doCmd.get(), u"Close"_s, com::Variant::i4(acModule), moduleName(), save));
-                KX_CALL(com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s));
+                if constexpr (!k97) KX_CALL(com::call(m_dispatcher.get(), u"RestoreVBEWindow"_s));
             }
             if (!m_objectWasOpen) KX_CALL(com::call(doCmd.get(), u"Close"_s, com::Variant::i4(facts().objectType), m_name, save));
             m_host = nullptr;
@@ -528,7 +587,9 @@ void DesignWrapper<Kind>::putName(const QString& NewName)
         uintptr_t hook = 0;
         try {
             const auto app = KX_CALL(accessApp());
-            const auto main = ui::HWND(uintptr_t(vb::CLng(KX_CALL(com::getProperty(app.get(), u"hwndAccessApp"_s)))));
+            // Access 97: the Access window is the one the project holds.
+            const auto windowOf = k97 ? KX_CALL(member(m_project.get(), u"AccessApp"_s)) : app;
+            const auto main = ui::HWND(uintptr_t(vb::CLng(KX_CALL(com::getProperty(windowOf.get(), u"hwndAccessApp"_s)))));
             if (Utility::RelationshipsWindowIsOpen(main)) refuseRename();
             KX_CALL(setMode(kxdrv::kxModeIdle));
             hook = installHook();
@@ -554,6 +615,7 @@ void DesignWrapper<Kind>::Dispose()
         zkhandler::guard(facts().className, u"IObject_Dispose", [&] {
             m_project = nullptr;
             m_dispatcher = nullptr;
+            m_application = nullptr;
             m_host = nullptr;
             m_module = nullptr;
             tearDownChildren();
@@ -836,7 +898,8 @@ void addWrapperClasses(driverkit::ClassTable& table)
 {
     table.add<Form>(u"Form"_s).add<Report>(u"Report"_s);
     if constexpr (kHasPages) table.add<DataAccessPage>(u"DataAccessPage"_s);
-    table.add<FormatConditions>(u"FormatConditions"_s).add<FormatCondition>(u"FormatCondition"_s);
+    if constexpr (kHasPages)
+        table.add<FormatConditions>(u"FormatConditions"_s).add<FormatCondition>(u"FormatCondition"_s);
 }
 
 }  // namespace kxac90::forms

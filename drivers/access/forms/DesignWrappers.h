@@ -25,6 +25,15 @@
 // page (through a symlink to its target) and swapped in, so a failure leaves
 // the old page whole.
 //
+// The Access 97 build: made by the companion library (create97) and
+// initialised with the project, Access's Application and the name; no
+// Dispatcher, no Access projects (every form and report is a document of a
+// DAO container). Opening neither closes the project's database nor asks
+// for its lock; it always looks for the object's own document's
+// "SccStatus" and makes it 4099 for the moment of opening; the VBE window
+// stays where it is; a report opens in design view with no filter or
+// condition. No data access pages and no format conditions.
+//
 // Failure behaviour: the property accessors, Name get and Description have
 // no handler (the host's error reaches the caller unchanged); the other
 // members promote their errors with their class and member name. Every
@@ -66,6 +75,8 @@ const DesignFacts& designFacts(DesignKind kind);
 struct _Design : RowMembers {
     virtual void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                             const QString& Name) = 0;
+    // The Access 97 build's Initialize (its type information names this one).
+    virtual void Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name) = 0;
     virtual QString getName() = 0;
     virtual void putName(const QString& NewName) = 0;
     virtual QString getDescription() = 0;
@@ -90,6 +101,7 @@ public:
 
     void Initialize(com::IDispatch* Project, com::IDispatch* Dispatcher, int32_t ProjectType,
                     const QString& Name) override;
+    void Initialize(com::IDispatch* Parent, com::IDispatch* Application, const QString& Name) override;
     QString getName() override;
     void putName(const QString& NewName) override;
     QString getDescription() override;
@@ -115,6 +127,10 @@ public:
     bool objectWasOpen() const { return m_objectWasOpen; }
     bool moduleWasOpen() const { return m_moduleWasOpen; }
 
+    // Access 97: a new wrapper, not initialised (the companion library's
+    // kxac80_CreateForm and kxac80_CreateReport).
+    static com::ComPtr<com::IDispatch> create97();
+
 private:
     const DesignFacts& facts() const { return designFacts(Kind); }
     QString moduleName() const { return QString::fromUtf16(facts().modulePrefix) + m_name; }
@@ -129,6 +145,7 @@ private:
     driverkit::InstanceGuard m_guard;
     com::ComPtr<com::IDispatch> m_project;
     com::ComPtr<com::IDispatch> m_dispatcher;
+    com::ComPtr<com::IDispatch> m_application;  // Access 97
     int32_t m_projectType = 0;
     QString m_name;
     com::ComPtr<com::IDispatch> m_host;

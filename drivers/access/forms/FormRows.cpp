@@ -37,10 +37,10 @@ R control(const char16_t* name, K kind, const char16_t* enumName, const char* ty
 {
     return R{name, kind, enumName, readOnly, special, since, typesOf(types)};
 }
-R special(const char16_t* name, K kind, Special special, const char16_t* enumName = nullptr)
+R special(const char16_t* name, K kind, Special special, const char16_t* enumName = nullptr, int since = 8)
 {
     const bool readOnly = special == Special::ControlType || special == Special::FormatConditions;
-    return R{name, kind, enumName, readOnly, special, 8, R::kEveryType};
+    return R{name, kind, enumName, readOnly, special, since, R::kEveryType};
 }
 
 // The rows of this build's host version.
@@ -291,7 +291,7 @@ std::span<const PropertyRow> controlRows()
         control(u"FontWeight", K::Integer, nullptr, "100 104 109-111 122 123", Special::None, false, 8),
         control(u"ForeColor", K::Colour, nullptr, "100 104 109-111 122", Special::None, false, 8),
         control(u"Format", K::String, nullptr, "109 111", Special::None, false, 8),
-        special(u"FormatConditions", K::Object, Special::FormatConditions),
+        special(u"FormatConditions", K::Object, Special::FormatConditions, nullptr, 9),
         control(u"Height", K::Integer, nullptr, "100-112 114 119 122-124", Special::None, false, 8),
         control(u"HelpContextID", K::Long, nullptr, "100 103-111 114 119 122-124", Special::None, false, 8),
         control(u"HideDuplicates", K::Boolean, nullptr, "105-107 109-111 122", Special::None, false, 8),

@@ -27,6 +27,9 @@ void addFormWrappers(Wrappers& table)
     table.access[int(AccessKind::Form)] = &create<forms::Form, forms::_Design>;
     table.access[int(AccessKind::Report)] = &create<forms::Report, forms::_Design>;
     if constexpr (forms::kHasPages) table.access[int(AccessKind::DataAccessPage)] = &create<forms::DataAccessPage, forms::_DataAccessPage>;
+    // Access 97: made by the companion library, initialised by the project.
+    table.access97[int(AccessKind::Form)] = &forms::Form::create97;
+    table.access97[int(AccessKind::Report)] = &forms::Report::create97;
 }
 
 void addFormTypes(driverkit::LibraryBuilder& builder)

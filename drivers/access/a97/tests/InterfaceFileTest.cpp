@@ -30,6 +30,9 @@ TEST_F(InterfaceFile, LoadsSystemDefinedBindsTheDriverAndEqualsItsRows)
     // What only the 97 build has is among the rows, what it lacks is not.
     EXPECT_TRUE(classesRemoved.contains(u"Driver"_s));
     EXPECT_FALSE(classesRemoved.contains(u"Dispatcher"_s));
+    // A control's format conditions came with Access 2000.
+    EXPECT_TRUE(kept[u"Control"_s].contains(u"ControlSource"_s));
+    EXPECT_FALSE(kept[u"Control"_s].contains(u"FormatConditions"_s));
 
     const auto ws = com::createObject(u"kxlib.Workspace"_s);
     const auto interfaces = obj(com::getProperty(ws.get(), u"Interfaces"_s));

@@ -266,13 +266,16 @@ TEST_F(ProjectTest, TheLogTheCompanionHandsBackIsTheDriversAndAnotherObjectIsRef
 TEST_F(ProjectTest, TheWrappersAreAskedOfTheCompanionInsideAccess)
 {
     const auto p = project(params(database(u"Wrapped.mdb"_s)));
-    // The kinds whose wrappers are not built yet answer so, from inside Access.
-    for (const auto& get :
-         std::vector<std::function<void()>>{[&] { p->GetForm(u"F"_s); }, [&] { p->GetReport(u"R"_s); }}) {
-        QString description;
-        EXPECT_EQ(actest::numberOf(get, &description), -32767);
-        EXPECT_EQ(description, u"Not available."_s);
+    // Each kind's wrapper is made inside Access and initialised with the
+    // name asked for; it stays idle until a mode is asked of it.
+    std::vector<com::ComPtr<com::IDispatch>> made{p->GetForm(u"F"_s), p->GetReport(u"R"_s), p->GetMacro(u"M"_s),
+                                                  p->GetModule(u"C"_s)};
+    const QStringList names{u"F"_s, u"R"_s, u"M"_s, u"C"_s};
+    for (size_t i = 0; i < made.size(); ++i) {
+        ASSERT_TRUE(made[i]);
+        EXPECT_EQ(driverObject(made[i].get())->Name(), names[int(i)]);
     }
+    disposeAll(made);
     EXPECT_TRUE(p->startedAccess());
     p->Deactivate();
     p->TearDown();
