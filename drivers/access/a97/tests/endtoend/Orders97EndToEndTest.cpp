@@ -75,10 +75,8 @@ TEST_F(Orders97EndToEnd, EveryCollectionListsTheObjectsTheFixtureMade)
 
 TEST_F(Orders97EndToEnd, ReplacingAndUndoingEveryHitGivesBackBothFiles)
 {
-    const QStringList missing = acorders::endtoend::missingWrappers();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the driver has no wrappers of " << qPrintable(missing.join(u", "_s))
-                     << " in this build: their objects cannot be searched yet";
+    // Every kind the fixture holds has its wrapper in this build.
+    EXPECT_EQ(acorders::endtoend::missingWrappers(), QStringList());
     const QStringList linkBefore = link();
     replaceAndUndo([&] {
         // The replacements are in the files.
