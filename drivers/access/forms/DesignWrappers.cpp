@@ -897,9 +897,10 @@ void addWrapperTypes(driverkit::LibraryBuilder& b)
 void addWrapperClasses(driverkit::ClassTable& table)
 {
     table.add<Form>(u"Form"_s).add<Report>(u"Report"_s);
-    if constexpr (kHasPages) table.add<DataAccessPage>(u"DataAccessPage"_s);
-    if constexpr (kHasPages)
+    if constexpr (kHasPages) {
+        table.add<DataAccessPage>(u"DataAccessPage"_s);
         table.add<FormatConditions>(u"FormatConditions"_s).add<FormatCondition>(u"FormatCondition"_s);
+    }
 }
 
 }  // namespace kxac90::forms

@@ -38,12 +38,19 @@ protected:
 
     Ptr doCmd() const { return obj(com::getProperty(app.get(), u"DoCmd"_s)); }
     // A new form or report `name` captioned "Customer", its class module
-    // holding `code` unless empty, saved and closed.
-    void make(const QString& kind, const QString& name, const QStringList& code = {}) const
+    // holding `code` unless empty, with a text box "txtCustomer" bound to
+    // "Customer" when `withControl`, saved and closed.
+    void make(const QString& kind, const QString& name, const QStringList& code = {}, bool withControl = false) const
     {
         const auto o = obj(com::call(app.get(), u"Create"_s + kind));
         const QString given = vb::CStr(com::getProperty(o.get(), u"Name"_s));
         com::putProperty(o.get(), u"Caption"_s, u"Customer"_s);
+        if (withControl) {
+            const auto c = obj(com::call(app.get(), kind == u"Form"_s ? u"CreateControl"_s : u"CreateReportControl"_s,
+                                         given, Variant::i4(109)));
+            com::putProperty(c.get(), u"Name"_s, u"txtCustomer"_s);
+            com::putProperty(c.get(), u"ControlSource"_s, u"Customer"_s);
+        }
         if (!code.isEmpty())
             com::call(obj(com::getProperty(o.get(), u"Module"_s)).get(), u"InsertLines"_s, Variant::i4(1),
                       code.join(u"\r\n"_s));

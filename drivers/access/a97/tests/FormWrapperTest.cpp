@@ -28,7 +28,7 @@ protected:
     {
         DesignFixture::SetUp();
         if (HasFatalFailure()) return;
-        make(u"Form"_s, u"frmOrders"_s, kCode);
+        make(u"Form"_s, u"frmOrders"_s, kCode, true);
         make(u"Form"_s, u"frmPlain"_s);
         w = wrapper(u"Form"_s, u"frmOrders"_s);
         ASSERT_TRUE(w);
@@ -57,6 +57,13 @@ TEST_F(FormWrapper97, TheCompanionMakesItAndItOpensHiddenInDesignWithItsModule)
     EXPECT_TRUE(form().hookInstalled());
     EXPECT_EQ(vb::CStr(com::getProperty(w.get(), u"Caption"_s)), u"Customer"_s);
     EXPECT_EQ(textOf(w, u"Refresh"_s), kTextOfRefresh);
+    // Its controls answer Access 97's properties; format conditions are
+    // not among them.
+    const auto control = obj(com::getProperty(obj(com::getProperty(w.get(), u"Controls"_s)).get(), u"Item"_s,
+                                              u"txtCustomer"_s));
+    ASSERT_TRUE(control);
+    EXPECT_EQ(vb::CStr(com::getProperty(control.get(), u"ControlSource"_s)), u"Customer"_s);
+    EXPECT_EQ(numberOf([&] { com::getProperty(control.get(), u"FormatConditions"_s); }), int(com::DISP_E_UNKNOWNNAME));
     // Read then Idle: nothing is saved.
     com::putProperty(w.get(), u"Caption"_s, u"Client"_s);
     object()->SetMode(kxdrv::kxModeIdle);

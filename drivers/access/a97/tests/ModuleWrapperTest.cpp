@@ -145,6 +145,21 @@ TEST_F(ModuleWrapper97, AModuleTheUserHasOpenIsReadAsItIsAndRefusedForUpdate)
     EXPECT_TRUE(moduleIsOpen());
 }
 
+// A request that fails before it has looked for the open module closes
+// nothing of the user's, whatever an earlier opening found.
+TEST_F(ModuleWrapper97, TheUsersOpenModuleSurvivesARequestFailingAtCurrentDb)
+{
+    object()->SetMode(kxdrv::kxModeRead);
+    object()->SetMode(kxdrv::kxModeIdle);
+    com::call(obj(com::getProperty(app.get(), u"DoCmd"_s)).get(), u"OpenModule"_s, u"Orders"_s);
+    ASSERT_TRUE(QFile::rename(file, file + u".away"_s));
+    EXPECT_NE(numberOf([&] { object()->SetMode(kxdrv::kxModeRead); }), 0);
+    ASSERT_TRUE(QFile::rename(file + u".away"_s, file));
+    EXPECT_EQ(wrapper().mode(), kxdrv::kxModeIdle);
+    EXPECT_FALSE(wrapper().popups().hooked());
+    EXPECT_TRUE(moduleIsOpen());
+}
+
 TEST_F(ModuleWrapper97, TheDescriptionIsTheModuleDocuments)
 {
     com::putProperty(module.get(), u"Description"_s, u"Customer orders"_s);
