@@ -1,5 +1,9 @@
 // kxac90bench: a search through the object library over generated Access
-// 2000 databases, timed against sqlite3 dumping the same files.
+// databases, timed against sqlite3 dumping the same files, for each build
+// of the Access driver in turn: the Access 2000 build (kxac9040 on MSAC90,
+// Jet 4 files made through DAO 3.6 and Access 2000), then the Access 97
+// build (kxac8040 on MSAC80, Jet 3 files made through DAO 3.5 and Access
+// 97), each against its own peer run in the same process run.
 //
 // Data.mdb holds 500 tables of 10 fields each, every field with a caption,
 // 250 relationships (each table of an even number to the next) and 200
@@ -9,7 +13,7 @@
 // files are made through the Access stand-in's own DAO and Access, as a
 // user makes them.
 //
-// The program prints the time of
+// For each build the program prints the time of
 //   (1) the first search for the text over both projects (Access started
 //       for the forms, every object read);
 //   (2) the same search again: tables, queries and relationships carry
@@ -17,20 +21,23 @@
 //       their documents' stamps and come from the caches too, unless the
 //       stamps changed;
 //   (3) the best of three runs of `sqlite3 <file> .dump` over the files;
-// each in processor time too, the ratios (1)/(3) and (2)/(3), and the peak
-// resident memory. It exits 1 unless (2) reads no value of a table, query
-// or relationship again (the values it reads again are at most those of
-// the forms, counted by a search over the forms alone before (1)) and each
-// search's references equal the planted count. A kind of object whose
+// each in processor time too, and the ratios (1)/(3) and (2)/(3); at the
+// end the peak resident memory. It exits 1 unless, for each build, (2)
+// reads no value of a table, query or relationship again (the values it
+// reads again are at most those of the forms, counted by a search over the
+// forms alone before (1)) and each search's references equal the planted
+// count. A kind of object whose
 // wrapper is not in the driver's build is named as not available: its
 // objects are listed but not read, so the counts cannot hold.
 //
 // Usage: kxac90bench [tables [queries [forms]]]   (default 500 200 50)
-// KXAC90BENCH_FOLDER=<folder> writes the databases there and keeps them.
+// KXAC90BENCH_FOLDER=<folder> writes the databases there (a folder per
+// build: kxac9040/, kxac8040/) and keeps them.
+
+#include "BenchDriver.h"
 
 #include <BenchMeasure.h>
 #include <TestPlatform.h>
-#include <Wrappers.h>
 
 #include <documents/Singletons.h>
 #include <errors/ProblemLog.h>
@@ -121,12 +128,14 @@ public:
 
     static QString number(int i) { return QString::number(i).rightJustified(3, u'0'); }
 
+    explicit Writer(const acbench::Driver& driver) : m_driver(driver) {}
+
     void data(com::IDispatch* workspace, const QString& path, int tables, int queries)
     {
         QFile::remove(path);
         const auto db = obj(com::call(workspace, u"CreateDatabase"_s, path, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
                                       Variant::missing()));
-        addProperty(db.get(), u"AccessVersion"_s, 10, u"08.50"_s);
+        addProperty(db.get(), u"AccessVersion"_s, 10, m_driver.accessVersion);
         for (int t = 1; t <= tables; ++t) {
             const QString name = u"tblBench"_s + number(t);
             const auto def = obj(com::call(db.get(), u"CreateTableDef"_s, name));
@@ -163,10 +172,10 @@ public:
         QFile::remove(path);
         const auto db = obj(com::call(workspace, u"CreateDatabase"_s, path, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
                                       Variant::missing()));
-        addProperty(db.get(), u"AccessVersion"_s, 10, u"08.50"_s);
+        addProperty(db.get(), u"AccessVersion"_s, 10, m_driver.accessVersion);
         com::call(db.get(), u"Close"_s);
-        const QString program = kxtestdrv::TestPlatform::libraryPath(u"kxaccess"_s).section(u'/', 0, -2)
-                                + u"/Office/MSACCESS.EXE"_s;
+        const QString program = kxtestdrv::TestPlatform::libraryPath(u"kxaccess"_s).section(u'/', 0, -2) + u'/'
+                                + m_driver.program;
         const auto app = com::make<zkcom::GlobalUtility>()->CreateProcess(
             u"\""_s + program + u"\" \""_s + path + u"\" /nostartup"_s, path, QString(), QString(), 0, true, 10000);
         if (!app) fail(u"Access did not open "_s + path);
@@ -193,21 +202,11 @@ private:
         com::call(member(owner, u"Properties"_s).get(), u"Append"_s, Variant(p.get()));
     }
 
+    const acbench::Driver& m_driver;
+    // The same seed for every build: both get the same databases.
     std::mt19937 m_random{2026};
     int m_planted = 0;
 };
-
-// The kinds whose wrappers this build of the driver lacks.
-QStringList notAvailable()
-{
-    QStringList out;
-    const kxac90::Wrappers& table = kxac90::wrappers();
-    if (!table.dao[size_t(kxac90::DaoKind::Table)]) out << u"tables"_s;
-    if (!table.dao[size_t(kxac90::DaoKind::Query)]) out << u"queries"_s;
-    if (!table.dao[size_t(kxac90::DaoKind::Relationship)]) out << u"relationships"_s;
-    if (!table.access[size_t(kxac90::AccessKind::Form)]) out << u"forms"_s;
-    return out;
-}
 
 struct Totals {
     int32_t objects = 0;
@@ -216,63 +215,59 @@ struct Totals {
     int32_t references = 0;
 };
 
-}  // namespace
+struct Sizes {
+    int tables;
+    int queries;
+    int forms;
+};
 
-int main(int argc, char** argv)
+// One build's run: its databases made in `folder`, the searches over them
+// and the dumps of its peer, printed; 0 when its counts hold, 1 else. The
+// projects are removed again and no Access is left running.
+int runBuild(const acbench::Driver& driver, const Sizes& sizes, const QString& folder, const QString& sqlite)
 {
-    const int tables = argc > 1 ? std::max(2, std::atoi(argv[1])) : 500;
-    const int queries = argc > 2 ? std::max(0, std::atoi(argv[2])) : 200;
-    const int formCount = argc > 3 ? std::max(1, std::atoi(argv[3])) : 50;
-    const QString sqlite = QStandardPaths::findExecutable(u"sqlite3"_s);
-    if (sqlite.isEmpty()) {
-        std::fprintf(stderr, "kxac90bench: needs sqlite3, Debian package sqlite3\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-
-    kxtestdrv::TestPlatform platform(
-        {u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s});
-    if (!platform.missingComponents().isEmpty())
-        fail(u"not built: "_s + platform.missingComponents().join(u", "_s));
-    qputenv("HOME", platform.root().toLocal8Bit());
-    ui::ModalBroker::Scoped answers([](const ui::ModalQuestion& q) { return ui::ModalAnswer{q.defaultResult, {}, 0}; });
-    QDir(platform.dataStore()).mkpath(u"Searches"_s);
-    auto workspace = com::createObject(u"kxlib.Workspace"_s);
-    auto quiet = zkhandler::SuppressAlerts();
-
-    const QString folder = qEnvironmentVariableIsEmpty("KXAC90BENCH_FOLDER")
-                               ? platform.root() + u"/Bench"_s
-                               : qEnvironmentVariable("KXAC90BENCH_FOLDER");
+    const QByteArray nameText = driver.accessName.toUtf8();
+    const char* name = nameText.constData();
+    const int problemsBefore = kxlib::Utility::ProblemLog()->Count();
+    const QByteArray title = driver.accessName.toUtf8() + " (" + driver.component.toUtf8() + " on "
+                             + driver.interfaceName.toUtf8() + ")";
+    const auto failBuild = [&](const QString& text) {
+        std::fprintf(stderr, "kxac90bench: %s: %s\n", title.constData(), qPrintable(text));
+        for (os::DWORD pid : os::runningHostInstances())
+            if (auto instance = os::findHostInstance(pid)) instance->exit(0);
+        return 1;
+    };
     QDir().mkpath(folder);
     const QString dataFile = folder + u"/Data.mdb"_s;
     const QString formsFile = folder + u"/Forms.mdb"_s;
-    Writer writer;
+    Writer writer(driver);
     const Timing made = timed([&] {
-        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
+        const auto engine = com::createObject(driver.engine);
         const auto ws = obj(com::call(engine.get(), u"CreateWorkspace"_s, u"bench"_s, u"Admin"_s, QString()));
-        writer.data(ws.get(), dataFile, tables, queries);
-        writer.forms(ws.get(), formsFile, formCount);
+        writer.data(ws.get(), dataFile, sizes.tables, sizes.queries);
+        writer.forms(ws.get(), formsFile, sizes.forms);
     });
-    if (!os::runningHostInstances().isEmpty()) fail(u"Access runs on after the databases were made"_s);
+    if (!os::runningHostInstances().isEmpty()) return failBuild(u"Access runs on after the databases were made"_s);
 
     QString workgroup;
-    reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
-    auto addProject = [&](const QString& name, const QString& file) {
+    reg::readString(driver.workgroupKey, u"SystemDB"_s, &workgroup);
+    std::vector<com::ComPtr<kxlib::Project>> projects;
+    auto addProject = [&](const QString& projectName, const QString& file) -> bool {
         const auto parameters = com::make<zkcom::DataString>();
-        parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
+        if (driver.collections == 10) parameters->SetValue(u"ProjectType"_s, u"Database"_s, false);
         parameters->SetValue(u"Database"_s, file, false);
         parameters->SetValue(u"Workgroup"_s, workgroup, false);
         parameters->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
         parameters->SetValue(u"ExcludeLinkedTableFields"_s, u"1"_s, false);
-        auto project = kxlib::WorkspaceProjects()->Add(u"MSAC90"_s, name);
-        if (!project) fail(u"no project on MSAC90"_s);
+        auto project = kxlib::WorkspaceProjects()->Add(driver.interfaceName, projectName);
+        if (!project) return false;
         project->putParameters(parameters->Text());
-        if (project->GetCollections()->Count() != 10) fail(u"the Access driver lists no collections"_s);
-        return project;
+        projects.push_back(project);
+        return project->GetCollections()->Count() == driver.collections;
     };
+    const QString prefix = u"Bench"_s + driver.interfaceName.right(2);
 
-    auto search = kxlib::Searches::Global()->AddSearch(u"Bench"_s);
+    auto search = kxlib::Searches::Global()->AddSearch(prefix);
     auto criteria = search->dispCriteria();
     criteria->putOperation(kxlib::kxOperationFind);
     criteria->putFindWhat(kNeedle);
@@ -283,17 +278,37 @@ int main(int argc, char** argv)
         return Totals{search->ObjectCount(), search->PropertyCount(), search->CachedPropertyCount(),
                       search->ReferenceCount()};
     };
+    const auto removeProjects = [&] {
+        search = nullptr;
+        criteria = nullptr;
+        for (const auto& p : projects) {
+            const QString projectName = p->Name();
+            p->Deactivate();
+            kxlib::WorkspaceProjects()->Remove(com::Variant(projectName), false);
+        }
+        projects.clear();
+    };
 
     // The forms alone first (untimed): the values a search reads of them
     // every time, since forms carry no version stamps.
-    auto formsProject = addProject(u"BenchForms"_s, formsFile);
+    if (!addProject(prefix + u"Forms"_s, formsFile)) {
+        removeProjects();
+        return failBuild(u"no project on "_s + driver.interfaceName + u" with its collections"_s);
+    }
     const Totals formsAlone = run();
-    auto dataProject = addProject(u"BenchData"_s, dataFile);
-    if (!os::runningHostInstances().isEmpty()) fail(u"Access runs before the first search"_s);
+    if (!addProject(prefix + u"Data"_s, dataFile)) {
+        removeProjects();
+        return failBuild(u"no project on "_s + driver.interfaceName + u" with its collections"_s);
+    }
+    if (!os::runningHostInstances().isEmpty()) {
+        removeProjects();
+        return failBuild(u"Access runs before the first search"_s);
+    }
 
     Totals runs[2];
     Timing times[2];
     for (int i = 0; i < 2; ++i) times[i] = timed([&] { runs[i] = run(); });
+    const int problems = kxlib::Utility::ProblemLog()->Count() - problemsBefore;
 
     Timing dumpBest{1e9, 1e9};
     for (int i = 0; i < 3; ++i) {
@@ -309,48 +324,82 @@ int main(int argc, char** argv)
         dumpBest.cpu = std::min(dumpBest.cpu, t.cpu);
     }
 
-    const QStringList missing = notAvailable();
+    std::printf("%s\n", title.constData());
     std::printf("databases made in %.1f s: %d tables of %d captioned fields, %d relationships, %d queries, "
                 "%d forms of %d labels\n",
-                made.wall, tables, kFieldsPerTable, tables / 2, queries, formCount, kControlsPerForm);
-    if (!missing.isEmpty())
+                made.wall, sizes.tables, kFieldsPerTable, sizes.tables / 2, sizes.queries, sizes.forms,
+                kControlsPerForm);
+    if (!driver.notAvailable.isEmpty())
         std::printf("not available in this build of the driver: %s (listed, not read)\n",
-                    qPrintable(missing.join(u", "_s)));
+                    qPrintable(driver.notAvailable.join(u", "_s)));
     std::printf("objects %d, values %d, references %d (planted %d), problems %d\n", runs[0].objects,
-                runs[0].properties, runs[0].references, writer.plantedCount(), kxlib::Utility::ProblemLog()->Count());
+                runs[0].properties, runs[0].references, writer.plantedCount(), problems);
     static const char* what[] = {"first find, Access started", "the same again"};
     for (int i = 0; i < 2; ++i)
         std::printf("(%d) %-27s %8.3f s  processor %8.3f s  ratio to sqlite3 %8.2f  values read %d, from caches %d\n",
                     i + 1, what[i], times[i].wall, times[i].cpu, times[i].wall / dumpBest.wall,
                     runs[i].properties - runs[i].cached, runs[i].cached);
-    std::printf("(3) sqlite3 .dump of the files, best of 3 %8.3f s\n", dumpBest.wall);
-    std::printf("peak resident memory %8.1f MB\n", peakMegabytes());
+    std::printf("(3) sqlite3 .dump of the files, best of 3 %8.3f s\n\n", dumpBest.wall);
 
     int status = 0;
     const int rescanned = runs[1].properties - runs[1].cached;
     const int formValues = formsAlone.properties - formsAlone.cached;
     if (rescanned > formValues) {
-        std::fprintf(stderr, "kxac90bench: the second find read %d values again, the forms hold %d\n", rescanned,
-                     formValues);
+        std::fprintf(stderr, "kxac90bench: %s: the second find read %d values again, the forms hold %d\n", name,
+                     rescanned, formValues);
         status = 1;
     }
     for (const Totals& r : runs)
         if (r.references != writer.plantedCount()) {
-            std::fprintf(stderr, "kxac90bench: a find gave %d references, %d are planted\n", r.references,
+            std::fprintf(stderr, "kxac90bench: %s: a find gave %d references, %d are planted\n", name, r.references,
                          writer.plantedCount());
             status = 1;
         }
-    if (!missing.isEmpty()) {
-        std::fprintf(stderr, "kxac90bench: the driver cannot read %s yet\n", qPrintable(missing.join(u", "_s)));
+    if (!driver.notAvailable.isEmpty()) {
+        std::fprintf(stderr, "kxac90bench: %s: the driver cannot read %s yet\n", name,
+                     qPrintable(driver.notAvailable.join(u", "_s)));
         status = 1;
     }
-
-    search = nullptr;
-    criteria = nullptr;
-    formsProject = nullptr;
-    dataProject = nullptr;
+    removeProjects();
     for (os::DWORD pid : os::runningHostInstances())
         if (auto instance = os::findHostInstance(pid)) instance->exit(0);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Sizes sizes{argc > 1 ? std::max(2, std::atoi(argv[1])) : 500, argc > 2 ? std::max(0, std::atoi(argv[2])) : 200,
+                      argc > 3 ? std::max(1, std::atoi(argv[3])) : 50};
+    const QString sqlite = QStandardPaths::findExecutable(u"sqlite3"_s);
+    if (sqlite.isEmpty()) {
+        std::fprintf(stderr, "kxac90bench: needs sqlite3, Debian package sqlite3\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    const acbench::Driver drivers[] = {acbench::access2000Driver(), acbench::access97Driver()};
+    QStringList components{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s};
+    for (const acbench::Driver& d : drivers) components << d.component;
+    kxtestdrv::TestPlatform platform(components);
+    if (!platform.missingComponents().isEmpty())
+        fail(u"not built: "_s + platform.missingComponents().join(u", "_s));
+    qputenv("HOME", platform.root().toLocal8Bit());
+    ui::ModalBroker::Scoped answers([](const ui::ModalQuestion& q) { return ui::ModalAnswer{q.defaultResult, {}, 0}; });
+    QDir(platform.dataStore()).mkpath(u"Searches"_s);
+    auto workspace = com::createObject(u"kxlib.Workspace"_s);
+    auto quiet = zkhandler::SuppressAlerts();
+
+    const QString folder = qEnvironmentVariableIsEmpty("KXAC90BENCH_FOLDER")
+                               ? platform.root() + u"/Bench"_s
+                               : qEnvironmentVariable("KXAC90BENCH_FOLDER");
+    int status = 0;
+    for (const acbench::Driver& d : drivers)
+        status |= runBuild(d, sizes, folder + u'/' + d.component, sqlite);
+    std::printf("peak resident memory %8.1f MB\n", peakMegabytes());
+
     quiet = nullptr;
     workspace = nullptr;
     return status;

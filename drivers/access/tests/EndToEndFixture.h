@@ -128,14 +128,15 @@ protected:
         return db;
     }
 
-    // The parameters of a project over `file` ("Database" or "Project"), in
-    // the machine's default workgroup, query and linked table fields left out.
+    // The parameters of a project over `file` ("Database" or "Project"; none
+    // when empty, as Access 97 projects have no type), in the machine's
+    // default workgroup, query and linked table fields left out.
     static QString parameters(const QString& file, const QString& projectType = u"Database"_s)
     {
         QString workgroup;
         reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &workgroup);
         const auto p = com::make<zkcom::DataString>();
-        p->SetValue(u"ProjectType"_s, projectType, false);
+        if (!projectType.isEmpty()) p->SetValue(u"ProjectType"_s, projectType, false);
         p->SetValue(u"Database"_s, file, false);
         p->SetValue(u"Workgroup"_s, workgroup, false);
         p->SetValue(u"ExcludeQueryFields"_s, u"1"_s, false);
