@@ -891,8 +891,10 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, SuiteRunTest,
-                         ::testing::Values(RunCase{"Search", "FindCustomer"}, RunCase{"Replace", "FieldName"},
-                                           RunCase{"Replace", "FormName"}, RunCase{"Replace", "ReportName"}),
+                         ::testing::Values(RunCase{"Search", "Enumerate"}, RunCase{"Search", "FindCustomer"},
+                                           RunCase{"Search", "ObjectFilter"}, RunCase{"Search", "EnumeratePassword"},
+                                           RunCase{"Replace", "FieldName"}, RunCase{"Replace", "FormName"},
+                                           RunCase{"Replace", "ReportName"}),
                          [](const ::testing::TestParamInfo<RunCase>& info) {
                              return std::string(info.param.suite) + info.param.test;
                          });
