@@ -14,6 +14,7 @@
 
 #include <AccessDump.h>
 #include <Builders.h>
+#include <Expectations.h>
 
 #include <common/ErrorModule.h>
 #include <common/Library.h>
@@ -835,6 +836,22 @@ protected:
         for (QString& l : lines) l.replace(folder, u"<folder>"_s);
         return lines;
     }
+    // The references of the workspace's first search, counted by
+    // "project.collection.object.property", case-folded.
+    static std::map<QString, int> referencesOf(com::IDispatch* ws)
+    {
+        std::map<QString, int> out;
+        auto search = obj(com::call(obj(com::getProperty(ws, u"Searches"_s)), u"Item"_s, Variant(0)));
+        auto refs = obj(com::getProperty(search, u"References"_s));
+        const int32_t n = com::vb::CLng(com::getProperty(refs, u"Count"_s));
+        for (int32_t i = 0; i < n; ++i) {
+            QStringList parts;
+            for (const QString& m : {u"ProjectName"_s, u"CollectionName"_s, u"ObjectName"_s, u"PropertyName"_s})
+                parts << com::vb::CStr(com::getProperty(refs, m, i));
+            ++out[parts.join(u'.').toCaseFolded()];
+        }
+        return out;
+    }
     static QStringList failing(kxcomd::ITest* test)
     {
         QStringList out;
@@ -877,6 +894,24 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
         ASSERT_FALSE(before.isEmpty());
         test->Execute(ws, 99999, com::ComPtr<com::IDispatch>(sink.get()));
         EXPECT_EQ(failing(test.get()), QStringList()) << test->Results()->ProblemLog().toStdString();
+        if (suiteName == u"Search"_s && testName != u"FindCustomer"_s) {
+            // What the driver read of the forms and reports is what the files
+            // and the host give them, value for value (kxaccexpect's sums).
+            const QString only = testName == u"ObjectFilter"_s ? u"FrontEnd.Reports.rptDedudivReport1"_s : QString();
+            const auto expected = kxacd::expect::expect(folder, kxacd::expect::defaultRowsPath(), only);
+            std::map<QString, int> wanted, read;
+            for (const auto& [collection, c] : expected.collections)
+                for (const auto& [property, n] : c.byProperty) wanted[collection.toCaseFolded() + u'.' + property] = n;
+            EXPECT_FALSE(wanted.empty());
+            for (const auto& [key, n] : referencesOf(ws.get()))
+                if (key.section(u'.', 1, 1) == u"forms"_s || key.section(u'.', 1, 1) == u"reports"_s) read[key] = n;
+            QStringList apart;
+            for (const auto& [key, n] : wanted)
+                if (read.count(key) ? read[key] != n : true) apart << key + u" expected %1, read %2"_s.arg(n).arg(read[key]);
+            for (const auto& [key, n] : read)
+                if (!wanted.count(key)) apart << key + u" expected 0, read %1"_s.arg(n);
+            EXPECT_EQ(apart, QStringList());
+        }
         if (suiteName == u"Replace"_s) {
             EXPECT_EQ(test->Results()->ProblemLog(), QString());
             EXPECT_TRUE(noAccessWithin(5000)) << "an Access instance is left after the last stage";
