@@ -124,10 +124,11 @@ bool needsProject(const QString& property)
     return project.contains(property);
 }
 
-void count(Collection& t, const QString& object, const QString& cls, const QString& property)
+void count(Collection& t, const QString& object, const QString& part, const QString& cls, const QString& property)
 {
     const QString name = (object + u'.' + property).toCaseFolded();
     ++t.values;
+    ++t.parts[object][part];
     t.objects.insert(object.toCaseFolded());
     t.properties.insert(name);
     ++t.byClass[cls + u'.' + property];
@@ -140,9 +141,15 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project)
     const acc::Owner owner = acc::ownerOf(d.kind);
     for (const Row& r : rows.value(d.kind)) {
         if (isWalked(r.property) || (needsProject(r.property) && !project)) continue;
-        count(t, d.name, d.kind, r.property);
+        count(t, d.name, d.kind, d.kind, r.property);
     }
+    QString control;  // the control a format condition is of
     for (const Part& p : d.parts) {
+        if (p.cls == u"Control"_s) control = p.name;
+        const QString part = p.cls == u"Control"_s   ? u"Control %1 (%2)"_s.arg(p.name).arg(p.type)
+                             : p.cls == u"Section"_s ? u"Section %1"_s.arg(p.type)
+                             : p.cls == u"GroupLevel"_s ? u"GroupLevel %1"_s.arg(p.type)
+                                                        : u"FormatCondition of "_s + control;
         for (const Row& r : rows.value(p.cls)) {
             if (isWalked(r.property)) continue;
             const bool own = r.property == u"Name"_s || r.property == u"ControlType"_s;
@@ -160,13 +167,14 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project)
                     continue;
                 }
             }
-            count(t, d.name, p.cls, r.property);
+            count(t, d.name, part, p.cls, r.property);
         }
     }
     if (d.hasModule) {
         const QStringList procedures = QStringList{u"<declarations>"_s} + d.procedures;
-        for (qsizetype i = 0; i < procedures.size(); ++i)
-            for (const Row& r : rows.value(u"Procedure"_s)) count(t, d.name, u"Procedure"_s, r.property);
+        for (const QString& procedure : procedures)
+            for (const Row& r : rows.value(u"Procedure"_s))
+                count(t, d.name, u"Procedure "_s + procedure, u"Procedure"_s, r.property);
     }
 }
 

@@ -28,6 +28,8 @@ struct Collection {
     QSet<QString> properties;           // "object.property", case-folded
     std::map<QString, int> byClass;     // "Class.Property" -> values
     std::map<QString, int> byProperty;  // "object.property", case-folded -> values
+    // object -> its parts ("Form", "Section 0", "Control Text1 (109)", ...) -> values
+    std::map<QString, std::map<QString, int>> parts;
 };
 
 struct Expectation {

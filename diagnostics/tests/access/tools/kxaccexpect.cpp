@@ -1,4 +1,4 @@
-// kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>]:
+// kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>] [--parts]:
 // what an enumerating search of the Access 2000 library's Search suite
 // should find in the forms and reports of a data set's files (Expectations.h:
 // from the files through the stand-in's dump, the host's design catalogue
@@ -6,7 +6,9 @@
 //
 // For every project and collection it prints the values (references of an
 // enumeration with read-only values), the objects and the distinct property
-// names, then per class and property the values; then the collections it
+// names, then per class and property the values (with --parts also per
+// object and part: the object itself, each section, group level, control,
+// format condition and procedure); then the collections it
 // does not work out; last the totals beside the figures the suite's Search
 // tests hold. Where a run and the tool agree and both differ from a figure,
 // the difference lies in the data or the host's defaults; where the tool
@@ -64,15 +66,17 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout), err(stderr);
     QString rowsPath = kxacd::expect::defaultRowsPath(), object, folder;
-    bool usage = false;
+    bool usage = false, parts = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == u"--rows"_s && i + 1 < args.size()) rowsPath = args[++i];
         else if (args[i] == u"--object"_s && i + 1 < args.size()) object = args[++i];
+        else if (args[i] == u"--parts"_s) parts = true;
         else if (folder.isEmpty() && !args[i].startsWith(u"--"_s)) folder = args[i];
         else usage = true;
     }
     if (usage || folder.isEmpty() || !QDir(folder).exists()) {
-        err << "usage: kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>]\n";
+        err << "usage: kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>]"
+               " [--parts]\n";
         return 2;
     }
     try {
@@ -81,6 +85,11 @@ int main(int argc, char** argv)
             out << collection << ": " << c.values << " values, " << c.objects.size() << " objects, "
                 << c.properties.size() << " properties\n";
             for (const auto& [property, n] : c.byClass) out << "    " << property << ' ' << n << '\n';
+            if (!parts) continue;
+            for (const auto& [name, values] : c.parts) {
+                out << "  " << name << '\n';
+                for (const auto& [part, n] : values) out << "    " << part << ' ' << n << '\n';
+            }
         }
         QStringList others(e.notWorkedOut.begin(), e.notWorkedOut.end());
         others.sort();
