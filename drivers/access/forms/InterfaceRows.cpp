@@ -12,16 +12,21 @@ namespace {
 
 enum DataType { kText = 0, kFontName = 1, kFileName = 3 };
 
-// The section and control properties that a form's have and a report's
-// lack, or the other way round: Access refuses the other kind's with 2455,
-// which a search passes over as it passes over a control type without one.
+// The section and control properties that some of a form's or a report's
+// lack: events, focus and data entry are a form's controls', running sums and
+// hidden duplicates a report's; formatting and printing are a report's
+// sections', clicks a form's; a page's header and footer do not grow, keep
+// together, break or retreat, and only a group header repeats. Access refuses
+// them where they are missing with 2455, which a search passes over as it
+// passes over a control type without one.
 constexpr int kErrNoSuchProperty = 2455;
 
-bool oneKindHas(const QString& cls, const QString& property)
+bool someLack(const QString& cls, const QString& property)
 {
     static const QSet<QString> sections{
-        u"DisplayWhen"_s, u"OnClick"_s, u"OnDblClick"_s, u"OnFormat"_s, u"OnMouseDown"_s, u"OnMouseMove"_s,
-        u"OnMouseUp"_s, u"OnPrint"_s, u"OnRetreat"_s, u"RepeatSection"_s};
+        u"CanGrow"_s, u"CanShrink"_s, u"DisplayWhen"_s, u"ForceNewPage"_s, u"KeepTogether"_s, u"NewRowOrCol"_s,
+        u"OnClick"_s, u"OnDblClick"_s, u"OnFormat"_s, u"OnMouseDown"_s, u"OnMouseMove"_s, u"OnMouseUp"_s,
+        u"OnPrint"_s, u"OnRetreat"_s, u"RepeatSection"_s};
     static const QSet<QString> controls{
         u"AfterUpdate"_s, u"AllowAutoCorrect"_s, u"AutoActivate"_s, u"AutoExpand"_s, u"AutoRepeat"_s, u"AutoTab"_s,
         u"BeforeUpdate"_s, u"Cancel"_s, u"ColumnHidden"_s, u"ColumnOrder"_s, u"ColumnWidth"_s, u"ControlTipText"_s,
@@ -42,7 +47,7 @@ QString row(const QString& cls, const QString& property, bool kept, bool updatab
                        updatable ? u"1"_s : u"0"_s,
                        u"0"_s,
                        QString::number(dataType),
-                       oneKindHas(cls, property) ? QString::number(kErrNoSuchProperty) : QString()}
+                       someLack(cls, property) ? QString::number(kErrNoSuchProperty) : QString()}
         .join(u'\t');
 }
 

@@ -192,10 +192,11 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
             if (kind == u"Control"_s) {
                 EXPECT_EQ(typesOf(r), hostTypes(f.value(7))) << qPrintable(name);
             }
-            // What only a form's or only a report's parts have is benign
-            // when the other kind's host refuses it.
+            // What only a form's or only a report's parts have, or only some
+            // sections, is benign where the host refuses it.
             if (kind == u"Section"_s || kind == u"Control"_s) {
-                EXPECT_EQ(benign[kind + u'\t' + name], f[5] == u"FR"_s ? QString() : u"2455"_s)
+                const bool everywhere = f[5] == u"FR"_s && (kind == u"Control"_s || f.value(7).isEmpty());
+                EXPECT_EQ(benign[kind + u'\t' + name], everywhere ? QString() : u"2455"_s)
                     << qPrintable(kind + u'.' + name);
             }
             ++checked;

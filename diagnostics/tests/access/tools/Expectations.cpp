@@ -159,7 +159,7 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project)
                 const QString hostName = p.cls == u"FormatCondition"_s && r.property == u"ConditionType"_s ? u"Type"_s
                                                                                                           : r.property;
                 const acc::PropertyDef* def =
-                    acc::findProperty(p.cls, hostName, 9, p.cls == u"Control"_s ? p.type : 0, owner);
+                    acc::findProperty(p.cls, hostName, 9, p.cls == u"GroupLevel"_s ? 0 : p.type, owner);
                 if (!def && (p.cls != u"GroupLevel"_s || r.property != u"Name"_s)) {
                     // Not for this control type: undefined, passed over; the
                     // other kind's: refused, passed over when benign (else

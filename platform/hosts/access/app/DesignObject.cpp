@@ -177,7 +177,7 @@ QString DesignObject::text() const
         out << u"    Begin Section %1"_s.arg(number);
         const auto name = v.find(u"Name"_s);
         if (name != v.end()) out << u"        Name = "_s + quoted(name->second.bstrVal());
-        writeValues(out, u"        "_s, u"Section"_s, m_major, 0, ownerOf(kindName()), v);
+        writeValues(out, u"        "_s, u"Section"_s, m_major, number, ownerOf(kindName()), v);
         out << u"    End"_s;
     }
     for (size_t i = 0; i < groupLevels.size(); ++i) {
@@ -273,7 +273,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
             if (line.startsWith(u"Name = "_s))
                 o.sections[sectionNumber][u"Name"_s] = com::Variant(unquoted(line.mid(7)));
             else
-                property(u"Section"_s, 0, line, o.sections[sectionNumber]);
+                property(u"Section"_s, sectionNumber, line, o.sections[sectionNumber]);
             break;
         case Block::Group: property(u"GroupLevel"_s, 0, line, o.groupLevels.back().values); break;
         case Block::Control: {

@@ -49,7 +49,7 @@ public:
 protected:
     bool hasMember(const QString& name) override
     {
-        return is(name, u"Name") || findProperty(u"Section"_s, name, m_state->major);
+        return is(name, u"Name") || findProperty(u"Section"_s, name, m_state->major, -1);
     }
     com::Variant member(const QString& name, Call call, const std::vector<com::Variant>&, const com::Variant& value) override
     {
@@ -71,7 +71,8 @@ protected:
         }
         // The section interface has every section property; one that this
         // section's kind of object lacks fails as Access fails it.
-        const PropertyDef* def = findProperty(u"Section"_s, name, m_state->major, 0, ownerOf(m_open->kindName()));
+        const PropertyDef* def =
+            findProperty(u"Section"_s, name, m_state->major, m_number, ownerOf(m_open->kindName()));
         if (!def) throw accessError(2455, name);
         return tableMember(*m_open, *def, call, values, value);
     }

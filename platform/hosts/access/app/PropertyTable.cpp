@@ -96,9 +96,7 @@ const PropertyDef* findProperty(const QString& kind, const QString& name, int ma
     const Table& t = table();
     for (int i : t.byKey.value((kind + u'/' + name).toLower())) {
         const PropertyDef& d = t.rows[i];
-        if (d.since <= major && d.appliesIn(owner)
-            && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType)))
-            return &d;
+        if (d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType))) return &d;
     }
     return nullptr;
 }
@@ -107,8 +105,7 @@ QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int contr
 {
     QList<const PropertyDef*> out;
     for (const PropertyDef& d : table().rows)
-        if (d.kind == kind && d.since <= major && d.appliesIn(owner)
-            && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType)))
+        if (d.kind == kind && d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType)))
             out << &d;
     return out;
 }

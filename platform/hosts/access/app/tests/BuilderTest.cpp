@@ -74,7 +74,7 @@ QStringList readDesign(com::IDispatch* app, int major, int type, const QString& 
         Variant section;
         if (errorOf([&] { section = com::getProperty(obj(object), u"Section"_s, Variant::i2(int16_t(s))); })) continue;
         out << name + u".Section(%1).Name = "_s.arg(s) + read(obj(section), u"Name"_s);
-        for (const acc::PropertyDef* def : acc::propertiesOf(u"Section"_s, major, 0, acc::ownerOf(kind)))
+        for (const acc::PropertyDef* def : acc::propertiesOf(u"Section"_s, major, s, acc::ownerOf(kind)))
             out << name + u".Section(%1)."_s.arg(s) + def->name + u" = "_s + read(obj(section), def->name);
     }
     if (!form) {

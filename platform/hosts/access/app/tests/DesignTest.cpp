@@ -184,6 +184,12 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
         {u"f.Section(0).RepeatSection = True"_s, 2455},
         {u"x = r.Section(0).OnClick"_s, 2455},
         {u"r.Section(5).DisplayWhen = 1"_s, 2455},
+        // A page's header and footer neither grow nor break; only a group header repeats.
+        {u"x = r.Section(3).CanGrow"_s, 2455},
+        {u"r.Section(4).ForceNewPage = 1"_s, 2455},
+        {u"x = r.Section(3).OnRetreat"_s, 2455},
+        {u"x = r.Section(0).RepeatSection"_s, 2455},
+        {u"x = r.Section(6).RepeatSection"_s, 2455},
         {u"x = t.RunningSum"_s, 2455},
         {u"x = rt.OnClick"_s, 2455},
         {u"rt.TabStop = False"_s, 2455},
@@ -214,6 +220,10 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
     if (GetParam() == 9) {
         EXPECT_EQ(eval(u"fc.Operator"_s), u"0"_s);  // the refused Modify changed nothing
     }
+    EXPECT_EQ(eval(u"r.Section(5).RepeatSection"_s), u"False"_s);  // where they are, they read
+    EXPECT_EQ(eval(u"r.Section(0).CanGrow"_s), u"False"_s);
+    EXPECT_EQ(eval(u"f.Section(0).ForceNewPage"_s), u"0"_s);
+    EXPECT_EQ(eval(u"rt.HideDuplicates"_s), u"False"_s);
     EXPECT_EQ(eval(u"f.Controls.Count"_s), u"5"_s);  // refused controls were not added
     run(u"Application.DoCmd.Close 2, \"Form1\", 2\nApplication.DoCmd.Close 3, \"Report1\", 2"_s);
     EXPECT_EQ(dump(), before);
