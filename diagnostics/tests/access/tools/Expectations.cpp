@@ -218,6 +218,7 @@ Expectation expect(const QString& folder, const QString& rowsPath, const QString
         const QString project = projectOf(file);
         const bool isProject = file.endsWith(u".adp"_s, Qt::CaseInsensitive);
         QString table;
+        QSet<QString> others;  // the collections of the file not worked out
         QStringList lines;
         try {
             lines = acc::dump::dumpPath(folder + u'/' + file);
@@ -232,17 +233,24 @@ Expectation expect(const QString& folder, const QString& rowsPath, const QString
             if (!line.startsWith(u"  row "_s)) continue;
             const QStringList f = line.mid(6).split(u" | "_s);
             if (table == u"MSysObjects"_s) {
-                // Tables (1 local, 6 linked) and queries (5) of the catalogue.
-                const int type = f.value(4).toInt();
+                // (Id, ParentId, Name, Type, ...): tables (1 local, 4 and 6
+                // linked) and queries (5) of the catalogue.
+                const int type = f.value(3).toInt();
                 const bool system = unquote(f.value(2)).startsWith(u"MSys"_s);
-                if ((type == 1 || type == 6) && !system && object.isEmpty()) e.notWorkedOut.insert(project + u".Tables"_s);
-                if (type == 5 && object.isEmpty()) e.notWorkedOut.insert(project + u".Queries"_s);
+                if ((type == 1 || type == 4 || type == 6) && !system) others << project + u".Tables"_s;
+                if (type == 5) others << project + u".Queries"_s;
                 continue;
             }
+            if (table == u"MSysRelationships"_s) others << project + u".Relationships"_s;
+            if (table == u"MSysIMEXSpecs"_s) others << project + u".ImportSpecs"_s;
             if (table != u"MSysKxDesign"_s) continue;
             const QString kind = unquote(f.value(0)), name = unquote(f.value(1));
             if (kind != u"Form"_s && kind != u"Report"_s) {
-                if (object.isEmpty()) e.notWorkedOut.insert(project + u'.' + kind);
+                static const QMap<QString, QString> collections{{u"CommandBar"_s, u"CommandBars"_s},
+                                                                {u"Macro"_s, u"Macros"_s},
+                                                                {u"Module"_s, u"Modules"_s},
+                                                                {u"Page"_s, u"DataAccessPages"_s}};
+                others << project + u'.' + collections.value(kind, kind);
                 continue;
             }
             const QString collection = project + u'.' + kind + u's';
@@ -250,6 +258,7 @@ Expectation expect(const QString& folder, const QString& rowsPath, const QString
             if (!object.isEmpty() && key.compare(object, Qt::CaseInsensitive) != 0) continue;
             tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3).mid(5))), isProject);
         }
+        if (object.isEmpty()) e.notWorkedOut.unite(others);
     }
     return e;
 }

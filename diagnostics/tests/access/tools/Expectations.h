@@ -34,7 +34,7 @@ struct Collection {
 
 struct Expectation {
     std::map<QString, Collection> collections;  // "Project.Collection"
-    QSet<QString> notWorkedOut;                 // "Project.Kind" of the other objects
+    QSet<QString> notWorkedOut;                 // "Project.Collection" of the other objects
     // The five counts of a search test over what is worked out:
     // references, projects, collections, objects, properties.
     QList<int> counts() const;
