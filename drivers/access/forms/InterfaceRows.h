@@ -5,7 +5,9 @@
 // order of its interface. A property with a let is updatable; the
 // sub-object collections are kept and walked, never written; a custom
 // control's Object is not kept; the font names and the file names carry
-// their data types. Immutable; safe from any thread.
+// their data types; a section or control property that some sections or
+// controls of a form or a report lack counts Access's 2455 as benign.
+// Immutable; safe from any thread.
 
 #include <QStringList>
 

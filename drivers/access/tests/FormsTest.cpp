@@ -20,6 +20,7 @@
 #include <ui/WindowHook.h>
 
 #include <QDir>
+#include <algorithm>
 #include <set>
 #include <QFile>
 
@@ -168,6 +169,8 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
         {u"Form"_s, forms::formRows()},       {u"Report"_s, forms::reportRows()},
         {u"Section"_s, forms::sectionRows()}, {u"GroupLevel"_s, forms::groupLevelRows()},
         {u"Control"_s, forms::controlRows()}, {u"FormatCondition"_s, forms::formatConditionRows()}};
+    std::map<QString, QString> benign;  // "class<TAB>property" -> the row's benign errors
+    for (const QString& row : forms::formInterfaceRows()) benign[row.section(u'\t', 0, 1)] = row.section(u'\t', 6, 6);
     int checked = 0;
     for (const auto& [kind, rows] : tables) {
         for (const auto& r : rows) {
@@ -187,7 +190,14 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
             EXPECT_EQ(typeWord(r), expected) << qPrintable(kind + u'.' + name);
             EXPECT_EQ(r.readOnly, f[3] == u"ro"_s) << qPrintable(kind + u'.' + name);
             if (kind == u"Control"_s) {
-                EXPECT_EQ(typesOf(r), hostTypes(f.value(6))) << qPrintable(name);
+                EXPECT_EQ(typesOf(r), hostTypes(f.value(7))) << qPrintable(name);
+            }
+            // What only a form's or only a report's parts have, or only some
+            // sections, is benign where the host refuses it.
+            if (kind == u"Section"_s || kind == u"Control"_s) {
+                const bool everywhere = f[5] == u"FR"_s && (kind == u"Control"_s || f.value(7).isEmpty());
+                EXPECT_EQ(benign[kind + u'\t' + name], everywhere ? QString() : u"2455"_s)
+                    << qPrintable(kind + u'.' + name);
             }
             ++checked;
         }
@@ -573,43 +583,62 @@ TEST_F(Forms, EveryControlPropertyReadsTheHostForItsTypesAndIsUndefinedForTheOth
 {
     open();
     const std::vector<int> types{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 118, 119, 122, 123};
-    make(u"Form"_s, u"frmKinds"_s, [&](com::IDispatch*, const QString& f) {
-        for (int t : types) control(u"Form"_s, f, t, u"c"_s + QString::number(t));
-    });
-    const auto w = wrapper(u"Form"_s, u"frmKinds"_s);
-    io(w)->SetMode(kxdrv::kxModeUpdate);
-    const auto controls = child(w, u"Controls"_s);
-    for (int t : types) {
-        const auto c = item(controls, u"c"_s + QString::number(t));
-        ASSERT_TRUE(c) << t;
-        for (const auto& r : forms::controlRows()) {
-            const QString name = QString::fromUtf16(r.name);
-            QString text;
-            const int n = numberOf([&] { get(c, name); }, &text);
-            const bool answers = r.readableFor(t) || r.special == forms::Special::ControlType
-                                 || r.special == forms::Special::FormatConditions || r.special == forms::Special::Name;
-            EXPECT_EQ(n, answers ? 0 : -32749) << t << ' ' << qPrintable(name) << ' ' << qPrintable(text);
+    // The properties only one kind's controls have: the interface counts
+    // the other kind's refusal as benign.
+    std::set<QString> oneKind;
+    for (const QString& row : forms::formInterfaceRows())
+        if (row.startsWith(u"Control\t"_s) && row.section(u'\t', 6, 6) == u"2455"_s) oneKind.insert(row.section(u'\t', 1, 1));
+    const std::set<QString> reportOnly{u"HideDuplicates"_s, u"RunningSum"_s};
+    ASSERT_TRUE(std::includes(oneKind.begin(), oneKind.end(), reportOnly.begin(), reportOnly.end()));
+    ASSERT_TRUE(oneKind.count(u"OnClick"_s) && oneKind.count(u"TabStop"_s) && oneKind.count(u"ValidationRule"_s));
+    for (const QString& kind : {u"Form"_s, u"Report"_s}) {
+        SCOPED_TRACE(qPrintable(kind));
+        const QString objectName = u"obj"_s + kind + u"Kinds"_s;
+        make(kind, objectName, [&](com::IDispatch*, const QString& f) {
+            for (int t : types) control(kind, f, t, u"c"_s + QString::number(t));
+        });
+        const auto w = wrapper(kind, objectName);
+        io(w)->SetMode(kxdrv::kxModeUpdate);
+        const auto controls = child(w, u"Controls"_s);
+        for (int t : types) {
+            const auto c = item(controls, u"c"_s + QString::number(t));
+            ASSERT_TRUE(c) << t;
+            for (const auto& r : forms::controlRows()) {
+                const QString name = QString::fromUtf16(r.name);
+                QString text;
+                const int n = numberOf([&] { get(c, name); }, &text);
+                const bool answers = r.readableFor(t) || r.special == forms::Special::ControlType
+                                     || r.special == forms::Special::FormatConditions || r.special == forms::Special::Name;
+                const bool otherKinds = oneKind.count(name) && (kind == u"Form"_s) == bool(reportOnly.count(name));
+                EXPECT_EQ(n, answers ? (otherKinds ? 2455 : 0) : -32749)
+                    << t << ' ' << qPrintable(name) << ' ' << qPrintable(text);
+            }
         }
+        if (kind == u"Report"_s) {
+            io(w)->SetMode(kxdrv::kxModeIdle);
+            io(w)->Dispose();
+            continue;
+        }
+        const auto label = item(controls, u"c100"_s);
+        QString text;
+        EXPECT_EQ(numberOf([&] { com::putProperty(label.get(), u"BackStyle"_s, Variant::i4(2)); }, &text), -32751);
+        EXPECT_EQ(text, u"Invalid argument (BackStyle = 2)."_s);
+        EXPECT_EQ(vb::CLng(get(label, u"BackStyle"_s)), 1);
+        com::putProperty(label.get(), u"BackStyle"_s, Variant::i4(0));
+        EXPECT_EQ(vb::CLng(get(label, u"BackStyle"_s)), 0);
+        // The declared widths.
+        const auto text109 = item(controls, u"c109"_s);
+        EXPECT_EQ(get(text109, u"BorderWidth"_s).vt(), com::VT_UI1);
+        EXPECT_EQ(get(text109, u"DecimalPlaces"_s).vt(), com::VT_UI1);
+        EXPECT_EQ(get(text109, u"FontSize"_s).vt(), com::VT_I2);
+        EXPECT_EQ(get(text109, u"Left"_s).vt(), com::VT_I2);
+        EXPECT_EQ(get(text109, u"BackColor"_s).vt(), com::VT_I4);
+        EXPECT_EQ(get(item(controls, u"c111"_s), u"ListWidth"_s).vt(), com::VT_I4);
+        // A custom control's own object.
+        EXPECT_TRUE(obj(get(item(controls, u"c119"_s), u"Object"_s)));
+        io(w)->SetMode(kxdrv::kxModeIdle);
+        io(w)->Dispose();
     }
-    const auto label = item(controls, u"c100"_s);
-    QString text;
-    EXPECT_EQ(numberOf([&] { com::putProperty(label.get(), u"BackStyle"_s, Variant::i4(2)); }, &text), -32751);
-    EXPECT_EQ(text, u"Invalid argument (BackStyle = 2)."_s);
-    EXPECT_EQ(vb::CLng(get(label, u"BackStyle"_s)), 1);
-    com::putProperty(label.get(), u"BackStyle"_s, Variant::i4(0));
-    EXPECT_EQ(vb::CLng(get(label, u"BackStyle"_s)), 0);
-    // The declared widths.
-    const auto text109 = item(controls, u"c109"_s);
-    EXPECT_EQ(get(text109, u"BorderWidth"_s).vt(), com::VT_UI1);
-    EXPECT_EQ(get(text109, u"DecimalPlaces"_s).vt(), com::VT_UI1);
-    EXPECT_EQ(get(text109, u"FontSize"_s).vt(), com::VT_I2);
-    EXPECT_EQ(get(text109, u"Left"_s).vt(), com::VT_I2);
-    EXPECT_EQ(get(text109, u"BackColor"_s).vt(), com::VT_I4);
-    EXPECT_EQ(get(item(controls, u"c111"_s), u"ListWidth"_s).vt(), com::VT_I4);
-    // A custom control's own object.
-    EXPECT_TRUE(obj(get(item(controls, u"c119"_s), u"Object"_s)));
-    io(w)->SetMode(kxdrv::kxModeIdle);
-    io(w)->Dispose();
 }
 
 TEST_F(Forms, FormatConditionsKeepTheOtherThreeValuesThroughModify)

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <Expectations.h>
+
 #include <map>
 
 namespace {
@@ -652,6 +654,22 @@ protected:
         for (QString& l : lines) l.replace(folder, u"<folder>"_s);
         return lines;
     }
+    // The references of the workspace's first search, counted by
+    // "project.collection.object.property", case-folded.
+    static std::map<QString, int> referencesOf(com::IDispatch* ws)
+    {
+        std::map<QString, int> out;
+        auto search = obj(com::call(obj(com::getProperty(ws, u"Searches"_s)), u"Item"_s, Variant(0)));
+        auto refs = obj(com::getProperty(search, u"References"_s));
+        const int32_t n = com::vb::CLng(com::getProperty(refs, u"Count"_s));
+        for (int32_t i = 0; i < n; ++i) {
+            QStringList parts;
+            for (const QString& m : {u"ProjectName"_s, u"CollectionName"_s, u"ObjectName"_s, u"PropertyName"_s})
+                parts << com::vb::CStr(com::getProperty(refs, m, i));
+            ++out[parts.join(u'.').toCaseFolded()];
+        }
+        return out;
+    }
     static QStringList failing(kxcomd::ITest* test)
     {
         QStringList out;
@@ -699,6 +717,24 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
             && (problems.contains(u".Forms(\""_s) || problems.contains(u".Reports(\""_s)))
             GTEST_SKIP() << "the Access 97 driver's form and report wrappers are missing (\"Not available.\")";
         EXPECT_EQ(failing(test.get()), QStringList()) << test->Results()->ProblemLog().toStdString();
+        if (suiteName == u"Search"_s && testName != u"FindCustomer"_s) {
+            // What the driver read of the forms and reports is what the files
+            // and the host give them, value for value (kxaccexpect's sums).
+            const QString only = testName == u"ObjectFilter"_s ? u"FrontEnd.Reports.rptDedudivReport1"_s : QString();
+            const auto expected = kxacd::expect::expect(folder, kxacd::expect::defaultRowsPath(), only);
+            std::map<QString, int> wanted, read;
+            for (const auto& [collection, c] : expected.collections)
+                for (const auto& [property, n] : c.byProperty) wanted[collection.toCaseFolded() + u'.' + property] = n;
+            EXPECT_FALSE(wanted.empty());
+            for (const auto& [key, n] : referencesOf(ws.get()))
+                if (key.section(u'.', 1, 1) == u"forms"_s || key.section(u'.', 1, 1) == u"reports"_s) read[key] = n;
+            QStringList apart;
+            for (const auto& [key, n] : wanted)
+                if (read.count(key) ? read[key] != n : true) apart << key + u" expected %1, read %2"_s.arg(n).arg(read[key]);
+            for (const auto& [key, n] : read)
+                if (!wanted.count(key)) apart << key + u" expected 0, read %1"_s.arg(n);
+            EXPECT_EQ(apart, QStringList());
+        }
         if (suiteName == u"Replace"_s) {
             EXPECT_EQ(test->Results()->ProblemLog(), QString());
             EXPECT_TRUE(noAccessWithin(5000)) << "an Access instance is left after the last stage";
@@ -713,10 +749,11 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, SuiteRunTest,
-                         ::testing::Values(RunCase{"Search", "FindCustomer"}, RunCase{"Replace", "KeyTerm"},
-                                           RunCase{"Replace", "TableName"}, RunCase{"Replace", "FieldName"},
-                                           RunCase{"Replace", "FormName"}, RunCase{"Replace", "ReportName"},
-                                           RunCase{"Replace", "ExtremeReplacement"}),
+                         ::testing::Values(RunCase{"Search", "Enumerate"}, RunCase{"Search", "FindCustomer"},
+                                           RunCase{"Search", "ObjectFilter"}, RunCase{"Search", "EnumeratePassword"},
+                                           RunCase{"Replace", "KeyTerm"}, RunCase{"Replace", "TableName"},
+                                           RunCase{"Replace", "FieldName"}, RunCase{"Replace", "FormName"},
+                                           RunCase{"Replace", "ReportName"}, RunCase{"Replace", "ExtremeReplacement"}),
                          [](const ::testing::TestParamInfo<RunCase>& info) {
                              return std::string(info.param.suite) + info.param.test;
                          });

@@ -312,7 +312,7 @@ com::ComPtr<com::IDispatch> ApplicationObject<Major>::createControl(const QStrin
     ControlData& c = changed.controls[index];
     const auto set = [&](const QString& property, const com::Variant& value) {
         if (value.deref().isMissing() || value.deref().isEmpty()) return;
-        const PropertyDef* def = findProperty(u"Control"_s, property, Major, controlType);
+        const PropertyDef* def = findProperty(u"Control"_s, property, Major, controlType, ownerOf(kind));
         if (!def) throw accessError(2455, property);
         DesignObject::write(c.values, *def, value);
     };

@@ -24,10 +24,10 @@ QString unquoted(const QString& text)
 }
 
 void writeValues(QStringList& out, const QString& indent, const QString& kind, int major, int controlType,
-                 const PropertyValues& values)
+                 Owner owner, const PropertyValues& values)
 {
     for (const auto& [name, value] : values) {
-        const PropertyDef* def = findProperty(kind, name, major, controlType);
+        const PropertyDef* def = findProperty(kind, name, major, controlType, owner);
         if (def) out << indent + name + u" = "_s + valueText(*def, value);
     }
 }
@@ -156,7 +156,7 @@ QString DesignObject::text() const
 {
     QStringList out;
     out << u"Begin "_s + kindName();
-    writeValues(out, u"    "_s, kindName(), m_major, 0, values);
+    writeValues(out, u"    "_s, kindName(), m_major, 0, Owner::Any, values);
     if (hasModule) out << u"    HasModule = True"_s;
     if (!moduleCode.isEmpty()) {
         // One line per code line; the bytes as they are (Latin-1 maps each byte to one character).
@@ -177,7 +177,7 @@ QString DesignObject::text() const
         out << u"    Begin Section %1"_s.arg(number);
         const auto name = v.find(u"Name"_s);
         if (name != v.end()) out << u"        Name = "_s + quoted(name->second.bstrVal());
-        writeValues(out, u"        "_s, u"Section"_s, m_major, 0, v);
+        writeValues(out, u"        "_s, u"Section"_s, m_major, number, ownerOf(kindName()), v);
         out << u"    End"_s;
     }
     for (size_t i = 0; i < groupLevels.size(); ++i) {
@@ -192,10 +192,10 @@ QString DesignObject::text() const
         out << u"    Begin Control %1 %2"_s.arg(c.type).arg(quoted(c.name));
         out << u"        Section = %1"_s.arg(c.section);
         if (!c.parent.isEmpty()) out << u"        Parent = "_s + quoted(c.parent);
-        writeValues(out, u"        "_s, u"Control"_s, m_major, c.type, c.values);
+        writeValues(out, u"        "_s, u"Control"_s, m_major, c.type, ownerOf(kindName()), c.values);
         for (const PropertyValues& condition : c.conditions) {
             out << u"        Begin Condition"_s;
-            writeValues(out, u"            "_s, u"FormatCondition"_s, m_major, 0, condition);
+            writeValues(out, u"            "_s, u"FormatCondition"_s, m_major, 0, Owner::Any, condition);
             out << u"        End"_s;
         }
         out << u"    End"_s;
@@ -220,7 +220,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
     const auto property = [&](const QString& kind, int controlType, const QString& line, PropertyValues& values) {
         const qsizetype eq = line.indexOf(u" = "_s);
         if (eq <= 0) throw accessError(2101);
-        const PropertyDef* def = findProperty(kind, line.left(eq), major, controlType);
+        const PropertyDef* def = findProperty(kind, line.left(eq), major, controlType, ownerOf(o.kindName()));
         if (!def) throw accessError(2455, line.left(eq));
         values[def->name] = parseValueText(*def, line.mid(eq + 3));
     };
@@ -273,7 +273,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
             if (line.startsWith(u"Name = "_s))
                 o.sections[sectionNumber][u"Name"_s] = com::Variant(unquoted(line.mid(7)));
             else
-                property(u"Section"_s, 0, line, o.sections[sectionNumber]);
+                property(u"Section"_s, sectionNumber, line, o.sections[sectionNumber]);
             break;
         case Block::Group: property(u"GroupLevel"_s, 0, line, o.groupLevels.back().values); break;
         case Block::Control: {

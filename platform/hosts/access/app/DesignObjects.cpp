@@ -49,7 +49,7 @@ public:
 protected:
     bool hasMember(const QString& name) override
     {
-        return is(name, u"Name") || findProperty(u"Section"_s, name, m_state->major);
+        return is(name, u"Name") || findProperty(u"Section"_s, name, m_state->major, -1);
     }
     com::Variant member(const QString& name, Call call, const std::vector<com::Variant>&, const com::Variant& value) override
     {
@@ -69,7 +69,12 @@ protected:
                 values[u"Name"_s] = com::Variant(newName);
             return {};
         }
-        return tableMember(*m_open, *findProperty(u"Section"_s, name, m_state->major), call, values, value);
+        // The section interface has every section property; one that this
+        // section's kind of object lacks fails as Access fails it.
+        const PropertyDef* def =
+            findProperty(u"Section"_s, name, m_state->major, m_number, ownerOf(m_open->kindName()));
+        if (!def) throw accessError(2455, name);
+        return tableMember(*m_open, *def, call, values, value);
     }
 
 private:
@@ -265,14 +270,15 @@ protected:
             return static_cast<DynamicObject*>(conditions.get())->get(u"Item"_s, args);
         }
         if (is(name, u"FontBold")) {
-            const PropertyDef* weight = findProperty(u"Control"_s, u"FontWeight"_s, m_state->major, c->type);
+            const PropertyDef* weight =
+                findProperty(u"Control"_s, u"FontWeight"_s, m_state->major, c->type, ownerOf(m_open->kindName()));
             if (!weight) throw accessError(2455, name);
             if (!put) return com::Variant(DesignObject::read(c->values, *weight).i2Val() >= 700);
             com::Variant b;
             if (com::FAILED(value.deref().changeType(b, com::VT_BOOL))) throw accessError(2101);
             return tableMember(*m_open, *weight, call, c->values, com::Variant::i2(b.boolVal() ? 700 : 400));
         }
-        const PropertyDef* def = findProperty(u"Control"_s, name, m_state->major, c->type);
+        const PropertyDef* def = findProperty(u"Control"_s, name, m_state->major, c->type, ownerOf(m_open->kindName()));
         if (!def) throw accessError(2455, name);
         return tableMember(*m_open, *def, call, c->values, value);
     }

@@ -33,8 +33,8 @@ struct Table {
         for (const QString& line : QString::fromUtf8(kDesignPropertiesText).split(u'\n')) {
             if (line.isEmpty() || line.startsWith(u'#')) continue;
             QStringList f = line.split(u'\t');
-            if (f.size() < 6) continue;
-            while (f.size() < 7) f << QString();  // no control types
+            if (f.size() < 7) continue;
+            while (f.size() < 8) f << QString();  // no control types
             PropertyDef d;
             d.kind = f[0];
             d.name = f[1];
@@ -51,8 +51,10 @@ struct Table {
             }
             d.readOnly = f[3] == u"ro"_s;
             d.since = f[4].toInt();
-            d.defaultValue = typedDefault(d.type, f[5]);
-            for (const QString& r : f[6].split(u' ', Qt::SkipEmptyParts)) {
+            d.inForms = f[5].contains(u'F');
+            d.inReports = f[5].contains(u'R');
+            d.defaultValue = typedDefault(d.type, f[6]);
+            for (const QString& r : f[7].split(u' ', Qt::SkipEmptyParts)) {
                 if (r == u"*"_s) continue;
                 const QStringList ends = r.split(u'-');
                 d.controlTypes.append({ends.first().toInt(), ends.last().toInt()});
@@ -79,21 +81,31 @@ bool PropertyDef::appliesTo(int controlType) const
     return false;
 }
 
-const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType)
+bool PropertyDef::appliesIn(Owner owner) const
+{
+    return owner == Owner::Any || (owner == Owner::Form ? inForms : inReports);
+}
+
+Owner ownerOf(const QString& kindName)
+{
+    return kindName == u"Report"_s ? Owner::Report : Owner::Form;
+}
+
+const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType, Owner owner)
 {
     const Table& t = table();
     for (int i : t.byKey.value((kind + u'/' + name).toLower())) {
         const PropertyDef& d = t.rows[i];
-        if (d.since <= major && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType))) return &d;
+        if (d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType))) return &d;
     }
     return nullptr;
 }
 
-QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType)
+QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType, Owner owner)
 {
     QList<const PropertyDef*> out;
     for (const PropertyDef& d : table().rows)
-        if (d.kind == kind && d.since <= major && (kind != u"Control"_s || controlType < 0 || d.appliesTo(controlType)))
+        if (d.kind == kind && d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType)))
             out << &d;
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The design properties of forms, reports, sections, group levels,
 // controls and format conditions (the data file DesignProperties.txt):
-// per kind and property its type, default, valid values, read-only flag and
-// the version that brought it; for controls the control types that have it.
+// per kind and property its type, default, valid values, read-only flag, the
+// version that brought it and whether forms', reports' or both's sections and
+// controls have it; for controls the control types that have it, for
+// sections the section numbers.
 // Names compare without regard to case. Read-only after the first use;
 // thread-safe.
 
@@ -16,6 +18,12 @@ namespace acc {
 
 enum class PropType { String, Boolean, Integer, Long, Byte, Colour, Enum };
 
+// The design object whose section or control asks: a form's and a report's
+// have different properties. Any: either (the property exists for one).
+enum class Owner { Any, Form, Report };
+// The owner of a design object's parts by its kind name ("Form", "Report").
+Owner ownerOf(const QString& kindName);
+
 struct PropertyDef {
     QString kind;  // "Form", "Report", "Section", "GroupLevel", "Control", "FormatCondition"
     QString name;  // as the table spells it
@@ -24,16 +32,21 @@ struct PropertyDef {
     bool readOnly = false;
     int since = 8;
     com::Variant defaultValue;
-    QList<QPair<int, int>> controlTypes;  // controls: ranges of types; empty: every type
+    QList<QPair<int, int>> controlTypes;  // controls: ranges of types, sections: of numbers; empty: every one
+    bool inForms = true, inReports = true;
 
     bool appliesTo(int controlType) const;
+    bool appliesIn(Owner owner) const;
 };
 
-// The property of a kind (and, for a control, of its type; -1 any type) in
-// version `major`; nothing when there is none.
-const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType = 0);
-// Every property of a kind (and control type) in version `major`, in table order.
-QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType = 0);
+// The property of a kind (and, for a control, of its type, for a section,
+// of its number; -1 any) in version `major`, of a form's or a report's part;
+// nothing when there is none.
+const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType = 0,
+                                Owner owner = Owner::Any);
+// Every property of a kind (and control type or section number, and owner)
+// in version `major`, in table order.
+QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType = 0, Owner owner = Owner::Any);
 
 // `value` converted to the property's type by VB's rules ("100 " is 100);
 // 2101 when it does not convert or is out of range.

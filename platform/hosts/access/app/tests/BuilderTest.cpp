@@ -74,7 +74,7 @@ QStringList readDesign(com::IDispatch* app, int major, int type, const QString& 
         Variant section;
         if (errorOf([&] { section = com::getProperty(obj(object), u"Section"_s, Variant::i2(int16_t(s))); })) continue;
         out << name + u".Section(%1).Name = "_s.arg(s) + read(obj(section), u"Name"_s);
-        for (const acc::PropertyDef* def : acc::propertiesOf(u"Section"_s, major))
+        for (const acc::PropertyDef* def : acc::propertiesOf(u"Section"_s, major, s, acc::ownerOf(kind)))
             out << name + u".Section(%1)."_s.arg(s) + def->name + u" = "_s + read(obj(section), def->name);
     }
     if (!form) {
@@ -94,7 +94,7 @@ QStringList readDesign(com::IDispatch* app, int major, int type, const QString& 
         for (const QString& member : {u"Name"_s, u"ControlType"_s, u"Section"_s, u"FontBold"_s})
             out << prefix + member + u" = "_s + read(obj(control), member);
         out << prefix + u"Parent.Name = "_s + read(obj(com::getProperty(obj(control), u"Parent"_s)), u"Name"_s);
-        for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major, controlType))
+        for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major, controlType, acc::ownerOf(kind)))
             out << prefix + def->name + u" = "_s + read(obj(control), def->name);
     }
     if (com::getProperty(obj(object), u"HasModule"_s).boolVal()) {
@@ -284,7 +284,8 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
             }
             EXPECT_EQ(c.value(u"Tag"_s), QString());
             // What the builder left alone has the table's default.
-            for (const acc::PropertyDef* def : acc::propertiesOf(u"Control"_s, major(), row.type)) {
+            for (const acc::PropertyDef* def :
+                 acc::propertiesOf(u"Control"_s, major(), row.type, form ? acc::Owner::Form : acc::Owner::Report)) {
                 if (def->name == row.property || kPlacedByTheHost.contains(def->name)) continue;
                 EXPECT_EQ(c.value(def->name), text(def->defaultValue)) << def->name.toStdString();
             }

@@ -163,7 +163,8 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
     build();
     const QStringList before = dump();
     run(u"Application.DoCmd.OpenForm \"Form1\", 1\nApplication.DoCmd.OpenReport \"Report1\", 1\n"
-        u"Set f = Application.Forms(0)\nSet t = f.Controls(\"Text0\")\nSet l = f.Controls(\"Label1\")"_s);
+        u"Set f = Application.Forms(0)\nSet t = f.Controls(\"Text0\")\nSet l = f.Controls(\"Label1\")\n"
+        u"Set r = Application.Reports(0)\nSet rt = r.Controls(0)"_s);
     struct Case {
         QString statement;
         int error;
@@ -178,6 +179,21 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
         {u"x = l.ControlSource"_s, 2455},
         {u"l.ControlSource = \"City\""_s, 2455},
         {u"x = f.Section(7).Height"_s, 2462},
+        // A form's and a report's sections and controls each lack the other's own.
+        {u"x = f.Section(0).OnFormat"_s, 2455},
+        {u"f.Section(0).RepeatSection = True"_s, 2455},
+        {u"x = r.Section(0).OnClick"_s, 2455},
+        {u"r.Section(5).DisplayWhen = 1"_s, 2455},
+        // A page's header and footer neither grow nor break; only a group header repeats.
+        {u"x = r.Section(3).CanGrow"_s, 2455},
+        {u"r.Section(4).ForceNewPage = 1"_s, 2455},
+        {u"x = r.Section(3).OnRetreat"_s, 2455},
+        {u"x = r.Section(0).RepeatSection"_s, 2455},
+        {u"x = r.Section(6).RepeatSection"_s, 2455},
+        {u"x = t.RunningSum"_s, 2455},
+        {u"x = rt.OnClick"_s, 2455},
+        {u"rt.TabStop = False"_s, 2455},
+        {u"x = rt.ValidationRule"_s, 2455},
         {u"f.NoSuchProperty = 1"_s, 438},
         {u"l.Name = \"text0\""_s, 2104},
         {u"x = Application.Forms(\"Nope\").Caption"_s, 2450},
@@ -204,6 +220,10 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
     if (GetParam() == 9) {
         EXPECT_EQ(eval(u"fc.Operator"_s), u"0"_s);  // the refused Modify changed nothing
     }
+    EXPECT_EQ(eval(u"r.Section(5).RepeatSection"_s), u"False"_s);  // where they are, they read
+    EXPECT_EQ(eval(u"r.Section(0).CanGrow"_s), u"False"_s);
+    EXPECT_EQ(eval(u"f.Section(0).ForceNewPage"_s), u"0"_s);
+    EXPECT_EQ(eval(u"rt.HideDuplicates"_s), u"False"_s);
     EXPECT_EQ(eval(u"f.Controls.Count"_s), u"5"_s);  // refused controls were not added
     run(u"Application.DoCmd.Close 2, \"Form1\", 2\nApplication.DoCmd.Close 3, \"Report1\", 2"_s);
     EXPECT_EQ(dump(), before);
