@@ -309,6 +309,9 @@ int runBuild(const acbench::Driver& driver, const Sizes& sizes, const QString& f
     Timing times[2];
     for (int i = 0; i < 2; ++i) times[i] = timed([&] { runs[i] = run(); });
     const int problems = kxlib::Utility::ProblemLog()->Count() - problemsBefore;
+    for (int i = problemsBefore; i < kxlib::Utility::ProblemLog()->Count(); ++i)
+        std::fprintf(stderr, "problem: %s\n",
+                     qPrintable(kxlib::Utility::ProblemLog()->Item(com::Variant(i))->Description()));
 
     Timing dumpBest{1e9, 1e9};
     for (int i = 0; i < 3; ++i) {
