@@ -719,9 +719,11 @@ TEST_P(SuiteRunTest, PassesAsTheRunnerRunsIt)
         EXPECT_EQ(failing(test.get()), QStringList()) << test->Results()->ProblemLog().toStdString();
         if (suiteName == u"Search"_s && testName != u"FindCustomer"_s) {
             // What the driver read of the forms and reports is what the files
-            // and the host give them, value for value (kxaccexpect's sums).
+            // and the host give them, value for value (kxaccexpect's sums),
+            // by the build's own interface and host version.
             const QString only = testName == u"ObjectFilter"_s ? u"FrontEnd.Reports.rptDedudivReport1"_s : QString();
-            const auto expected = kxacd::expect::expect(folder, kxacd::expect::defaultRowsPath(), only);
+            const int major = kxacd::k80 ? 8 : 9;
+            const auto expected = kxacd::expect::expect(folder, kxacd::expect::defaultRowsPath(major), only, major);
             std::map<QString, int> wanted, read;
             for (const auto& [collection, c] : expected.collections)
                 for (const auto& [property, n] : c.byProperty) wanted[collection.toCaseFolded() + u'.' + property] = n;

@@ -136,7 +136,7 @@ void count(Collection& t, const QString& object, const QString& part, const QStr
 }
 
 // What the search reads of one form or report.
-void tally(Collection& t, const Rows& rows, const Design& d, bool project)
+void tally(Collection& t, const Rows& rows, const Design& d, bool project, int major)
 {
     const acc::Owner owner = acc::ownerOf(d.kind);
     for (const Row& r : rows.value(d.kind)) {
@@ -159,7 +159,7 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project)
                 const QString hostName = p.cls == u"FormatCondition"_s && r.property == u"ConditionType"_s ? u"Type"_s
                                                                                                           : r.property;
                 const acc::PropertyDef* def =
-                    acc::findProperty(p.cls, hostName, 9, p.cls == u"GroupLevel"_s ? 0 : p.type, owner);
+                    acc::findProperty(p.cls, hostName, major, p.cls == u"GroupLevel"_s ? 0 : p.type, owner);
                 if (!def && (p.cls != u"GroupLevel"_s || r.property != u"Name"_s)) {
                     // Not for this control type: undefined, passed over; the
                     // other kind's: refused, passed over when benign (else
@@ -204,12 +204,12 @@ QList<int> Expectation::counts() const
     return {values, int(projects.size()), withValues, objects, properties};
 }
 
-QString defaultRowsPath()
+QString defaultRowsPath(int major)
 {
-    return QStringLiteral(KXACC_INTERFACE_ROWS);
+    return major == 8 ? QStringLiteral(KXACC_INTERFACE_ROWS80) : QStringLiteral(KXACC_INTERFACE_ROWS90);
 }
 
-Expectation expect(const QString& folder, const QString& rowsPath, const QString& object)
+Expectation expect(const QString& folder, const QString& rowsPath, const QString& object, int major)
 {
     const Rows rows = readRows(rowsPath);
     Expectation e;
@@ -256,7 +256,7 @@ Expectation expect(const QString& folder, const QString& rowsPath, const QString
             const QString collection = project + u'.' + kind + u's';
             const QString key = object.count(u'.') == 2 ? collection + u'.' + name : name;
             if (!object.isEmpty() && key.compare(object, Qt::CaseInsensitive) != 0) continue;
-            tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3).mid(5))), isProject);
+            tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3).mid(5))), isProject, major);
         }
         if (object.isEmpty()) e.notWorkedOut.unite(others);
     }

@@ -40,13 +40,16 @@ struct Expectation {
     QList<int> counts() const;
 };
 
-// The rows file of the platform interface MSAC90 in the source tree.
-QString defaultRowsPath();
+// The rows file of the platform interface of the host's version `major`:
+// MSAC90's (9, in the source tree) or MSAC80's (8, as the build writes them
+// from MSAC90's).
+QString defaultRowsPath(int major = 9);
 
 // The forms and reports of the databases (*.mdb) and projects (*.adp) in
 // `folder`, under the project names the data sets register ("BackEnd",
-// "FrontEnd", "ADP"); `object`, when given, keeps one object, named alone or
-// as "Project.Collection.Object".
-Expectation expect(const QString& folder, const QString& rowsPath, const QString& object = {});
+// "FrontEnd", "ADP"), as the host of version `major` (9 Access 2000, 8
+// Access 97) gives their parts; `object`, when given, keeps one object,
+// named alone or as "Project.Collection.Object".
+Expectation expect(const QString& folder, const QString& rowsPath, const QString& object = {}, int major = 9);
 
 }  // namespace kxacd::expect

@@ -1,8 +1,10 @@
-// kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>] [--parts]:
+// kxaccexpect <test folder> [--access97] [--rows <interface rows>] [--object <[project.collection.]name>]
+//             [--parts]:
 // what an enumerating search of the Access 2000 library's Search suite
 // should find in the forms and reports of a data set's files (Expectations.h:
 // from the files through the stand-in's dump, the host's design catalogue
-// and the interface's rows, never a driver).
+// and the interface's rows, never a driver). --access97 reads an Access 97
+// data set's files as Access 97 gives them, with MSAC80's rows.
 //
 // For every project and collection it prints the values (references of an
 // enumeration with read-only values), the objects and the distinct property
@@ -65,22 +67,25 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout), err(stderr);
-    QString rowsPath = kxacd::expect::defaultRowsPath(), object, folder;
+    QString rowsPath, object, folder;
     bool usage = false, parts = false;
+    int major = 9;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--rows"_s && i + 1 < args.size()) rowsPath = args[++i];
+        if (args[i] == u"--access97"_s) major = 8;
+        else if (args[i] == u"--rows"_s && i + 1 < args.size()) rowsPath = args[++i];
         else if (args[i] == u"--object"_s && i + 1 < args.size()) object = args[++i];
         else if (args[i] == u"--parts"_s) parts = true;
         else if (folder.isEmpty() && !args[i].startsWith(u"--"_s)) folder = args[i];
         else usage = true;
     }
     if (usage || folder.isEmpty() || !QDir(folder).exists()) {
-        err << "usage: kxaccexpect <test folder> [--rows <interface rows>] [--object <[project.collection.]name>]"
-               " [--parts]\n";
+        err << "usage: kxaccexpect <test folder> [--access97] [--rows <interface rows>]"
+               " [--object <[project.collection.]name>] [--parts]\n";
         return 2;
     }
+    if (rowsPath.isEmpty()) rowsPath = kxacd::expect::defaultRowsPath(major);
     try {
-        const auto e = kxacd::expect::expect(folder, rowsPath, object);
+        const auto e = kxacd::expect::expect(folder, rowsPath, object, major);
         for (const auto& [collection, c] : e.collections) {
             out << collection << ": " << c.values << " values, " << c.objects.size() << " objects, "
                 << c.properties.size() << " properties\n";
