@@ -2,8 +2,8 @@
 // The type-library identities of the Access-side wrappers of data/: class
 // and default-interface ids of Macro, MacroLine, MacroLines, Module,
 // CommandBar, CommandBarControls and CommandBarControl, and the type ids of
-// the command bars' enumerations. Published: stored interface documents
-// name them; they never change.
+// the command bars' enumerations. Published (the Access 2000 build's):
+// stored interface documents name them; they never change.
 
 #include "../Build.h"
 
@@ -11,8 +11,16 @@ namespace kxac90::code {
 
 inline constexpr ClassIds kMacroIds{u"{CC658DBC-4715-4CCF-8065-DD9925EED091}",
                                     u"{A3DD7DD4-9C75-4CCD-B5F0-4D227E290CAB}"};
+#if KXAC_BUILD == 80
+// The Access 97 build's macro line lacks the later actions' arguments, so it
+// has ids of its own (name-based, as the build's others are, from the ids
+// below): registered side by side, an interface id names one layout only.
+inline constexpr ClassIds kMacroLineIds{u"{1A117690-07D7-58FD-B916-6324DEB6FD50}",
+                                        u"{9BC979AA-7C66-5EF1-AE6E-C9F6C9175532}"};
+#else
 inline constexpr ClassIds kMacroLineIds{u"{68261BE9-5238-407D-A99B-B9BEF95C9F86}",
                                         u"{696E966F-CD50-4222-A114-18089C9B634D}"};
+#endif
 inline constexpr ClassIds kMacroLinesIds{u"{14F440E0-4FB0-4CBB-A0F0-24029D0021F3}",
                                          u"{57B4F344-9439-418B-8601-A483611C3356}"};
 inline constexpr ClassIds kModuleIds{u"{D21C6902-2174-47B3-98D8-EECB75658EBF}",

@@ -7,10 +7,16 @@
 
 #include <Collections.h>
 #include <Library.h>
+#include <data/CodeIds.h>
+#include <forms/FormFacts.h>
 
+#include <com/Registration.h>
 #include <com/TypeInfo.h>
+#include <driverkit/Library.h>
 
 #include <QUuid>
+#include <algorithm>
+#include <map>
 
 using namespace ac80test;
 
@@ -49,6 +55,9 @@ TEST_F(BuildTest, IdsAreNameBasedOnTheAccess2000IdsButForTheFixedOnes)
         {kxac80::kBuild.verifySystemRequirements.clsid, "{D9905847-611C-442B-81F6-115A8176CD17}"},
         {kxac80::kBuild.verifyProcedureName.iid, "{51430ED2-27E0-4927-BB29-4CC740F2929B}"},
         {kxac80::kBuild.helpTopicEnumId, "{AE42AFC0-9A51-4C14-B881-F33418140BBF}"},
+        {kxac80::forms::kIds.form.clsid, "{9F62F3F2-B0A6-411F-85E9-0E2DE797FB03}"},
+        {kxac80::forms::kIds.control.iid, "{B03CF16A-14CC-4A6E-9ED2-895EBA6A73D9}"},
+        {kxac80::code::kMacroLineIds.iid, "{696E966F-CD50-4222-A114-18089C9B634D}"},
     };
     for (const auto& c : cases) EXPECT_EQ(QString::fromUtf16(c.ours), derived(c.access2000)) << c.access2000;
     EXPECT_EQ(QString::fromUtf16(kxac80::kBuild.projectClass.iid), u"{BFF7777E-3E06-4654-93A9-C7DF58CA14E7}"_s);
@@ -101,6 +110,51 @@ TEST_F(BuildTest, BothDriversAreRegisteredSideBySide)
                                   u"kxac80.prbVerifySystemRequirements"_s, u"kxac80.solInstallAccess97"_s})
         EXPECT_TRUE(com::createObject(progId)) << progId.toStdString();
     EXPECT_THROW(com::createObject(u"kxac80.Connection"_s), com::Error);
+}
+
+TEST_F(BuildTest, AnInterfaceIdOfBothLibrariesHasOneLayout)
+{
+    // Registered side by side, an interface id leads to one library only: an
+    // interface of both builds under one id is read through either build's
+    // members, so the ids must name the same members (the Access 2000
+    // Control has FormatConditions and the later rows, the 97 one not).
+    const auto lib80 = kxac80::typeLibrary();
+    const com::TLIBATTR* attr = nullptr;
+    ASSERT_EQ(lib80->GetLibAttr(&attr), com::S_OK);
+    com::ComPtr<com::ITypeLib> lib90;
+    ASSERT_EQ(com::LoadRegTypeLib(driverkit::guidOf(u"{8C8B75F0-F8E8-4236-806D-EE3BC4BF7BFB}"), attr->wMajorVerNum,
+                                  attr->wMinorVerNum, 0, lib90.put()),
+              com::S_OK);
+    // Each interface's members as "name id" lines, by the interface's id.
+    const auto layouts = [](com::ITypeLib* lib) {
+        std::map<com::GUID, std::pair<QString, QStringList>> out;
+        for (uint32_t i = 0; i < lib->GetTypeInfoCount(); ++i) {
+            com::ComPtr<com::ITypeInfo> info;
+            if (lib->GetTypeInfo(i, info.put()) != com::S_OK) continue;
+            const com::TYPEATTR* t = nullptr;
+            if (info->GetTypeAttr(&t) != com::S_OK || t->typekind != com::TKIND_DISPATCH) continue;
+            QString name;
+            lib->GetDocumentation(int32_t(i), &name, nullptr, nullptr, nullptr);
+            QStringList members;
+            for (uint32_t f = 0; f < t->cFuncs; ++f) {
+                const com::FUNCDESC* d = nullptr;
+                if (info->GetFuncDesc(f, &d) != com::S_OK) continue;
+                QString member;
+                info->GetDocumentation(d->memid, &member, nullptr, nullptr, nullptr);
+                members << member + u' ' + QString::number(uint32_t(d->memid), 16);
+            }
+            members.removeDuplicates();
+            out[t->guid] = {name, members};
+        }
+        return out;
+    };
+    const auto ours = layouts(lib80.get());
+    ASSERT_TRUE(std::any_of(ours.begin(), ours.end(), [](const auto& e) { return e.second.first == u"_Control"_s; }));
+    for (const auto& [id, layout] : layouts(lib90.get())) {
+        const auto same = ours.find(id);
+        if (same == ours.end()) continue;
+        EXPECT_EQ(same->second.second, layout.second) << layout.first.toStdString();
+    }
 }
 
 TEST_F(BuildTest, TheCompanionLibraryNamesTheRegisteredNativeLibrary)
