@@ -21,6 +21,7 @@
 #include <os/HostInstance.h>
 #include <registry/Registry.h>
 #include <support/DataString.h>
+#include <support/ResourceLib.h>
 #include <ui/Window.h>
 
 #include <QApplication>
@@ -209,6 +210,26 @@ inline ui::HWND showAccessWindow(com::IDispatch* app, os::DWORD pid, const QStri
     d.parent = client;
     d.processId = pid;
     return ui::createWindow(d);
+}
+
+// The bitmaps the object library loads from a driver file of either build:
+// 1, the platform's picture (the project list's rows, the project window's
+// root), and every BitmapID the collections and commands name. The ids of
+// those that `file` does not hold at 16 by 16 pixels.
+inline QList<int> missingPictures(const QString& file)
+{
+    QList<int> missing;
+    const auto resources = com::make<zkcom::ResourceLib>();
+    resources->Open(file);
+    for (int id : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}) {
+        try {
+            if (!resources->LoadBitmap(id, 16, 16)) missing << id;
+        } catch (const com::Error&) {
+            missing << id;
+        }
+    }
+    resources->Close();
+    return missing;
 }
 
 }  // namespace actest

@@ -7,6 +7,7 @@
 #include <data/DaoWrappers.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace actest;
@@ -58,6 +59,21 @@ TEST_F(InterfaceFile, LoadsSystemDefinedAndEqualsItsRows)
     // The interface's driver is this plug-in's.
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));
     ASSERT_TRUE(driver);
+    // The New Project dialog and the project list name it by its description.
+    EXPECT_EQ(com::getProperty(doc.get(), u"Description"_s).bstrVal(), u"Access 2000 databases and projects"_s);
+}
+
+// The driver file that the interface's type library names holds the
+// platform's picture and every picture its lists name.
+TEST_F(InterfaceFile, TheDriverFileHoldsEveryPictureTheWindowsLoad)
+{
+    const auto ws = com::createObject(u"kxlib.Workspace"_s);
+    const auto doc =
+        obj(com::getProperty(obj(com::getProperty(ws.get(), u"Interfaces"_s)).get(), u"Item"_s, u"MSAC90"_s));
+    ASSERT_TRUE(doc);
+    const QString file = com::getProperty(obj(com::getProperty(doc.get(), u"TypeLib"_s)).get(), u"Path"_s).bstrVal();
+    EXPECT_EQ(QFileInfo(file).fileName(), u"libkxac9040.so"_s);
+    EXPECT_EQ(missingPictures(file), QList<int>());
 }
 
 }  // namespace

@@ -61,6 +61,22 @@ TEST_F(InterfaceFile, LoadsSystemDefinedBindsTheDriverAndEqualsItsRows)
     EXPECT_EQ(found, kept);
     const auto driver = obj(com::getProperty(doc.get(), u"Driver"_s));
     ASSERT_TRUE(driver);
-    // Both Access interfaces stand side by side.
-    EXPECT_TRUE(obj(com::getProperty(interfaces.get(), u"Item"_s, u"MSAC90"_s)));
+    // Both Access interfaces stand side by side, each named by its own description.
+    EXPECT_EQ(com::getProperty(doc.get(), u"Description"_s).bstrVal(), u"Access 97 databases"_s);
+    const auto other = obj(com::getProperty(interfaces.get(), u"Item"_s, u"MSAC90"_s));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(com::getProperty(other.get(), u"Description"_s).bstrVal(), u"Access 2000 databases and projects"_s);
+}
+
+// The driver file that the interface's type library names holds the
+// platform's picture and every picture its lists name.
+TEST_F(InterfaceFile, TheDriverFileHoldsEveryPictureTheWindowsLoad)
+{
+    const auto ws = com::createObject(u"kxlib.Workspace"_s);
+    const auto doc =
+        obj(com::getProperty(obj(com::getProperty(ws.get(), u"Interfaces"_s)).get(), u"Item"_s, u"MSAC80"_s));
+    ASSERT_TRUE(doc);
+    const QString file = com::getProperty(obj(com::getProperty(doc.get(), u"TypeLib"_s)).get(), u"Path"_s).bstrVal();
+    EXPECT_EQ(QFileInfo(file).fileName(), u"libkxac8040.so"_s);
+    EXPECT_EQ(actest::missingPictures(file), QList<int>());
 }
