@@ -15,6 +15,7 @@
 #include <support/RegistryKey.h>
 #include <ui/FileDialog.h>
 #include <ui/MessageBox.h>
+#include <ui/DialogUnits.h>
 #include <ui/Metrics.h>
 #include <ui/ModalBroker.h>
 #include <ui/Window.h>
@@ -42,9 +43,20 @@ constexpr char16_t kForm[] = u"frmProjectParameters";
 
 QString project() { return QString::fromUtf16(kBuild.project); }
 
-int px(int twips, bool horizontal)
+int px(double twips, bool horizontal)
 {
     return ui::roundHalfEven(twips / (horizontal ? ui::TwipsPerPixelX() : ui::TwipsPerPixelY()));
+}
+
+// A rectangle of the design's twips in pixels of the dialog's font: the
+// twips scaled by how much larger that font draws than the design's
+// (ui::dialogScale), edges scaled so that neighbours stay neighbours.
+QRect placed(const QRect& twips, const ui::DialogScale& scale)
+{
+    const int left = px(twips.x() * scale.x, true);
+    const int top = px(twips.y() * scale.y, false);
+    return {left, top, px((twips.x() + twips.width()) * scale.x, true) - left,
+            px((twips.y() + twips.height()) * scale.y, false) - top};
 }
 
 // The browse buttons' picture: three dots on magenta, the magenta masked out.
@@ -150,10 +162,10 @@ frmProjectParameters::frmProjectParameters()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     QList<QWidget*> order;
+    const ui::DialogScale scale = ui::dialogScale(font());
     const auto place = [&](QWidget* w, const QString& name) {
         w->setObjectName(name);
-        const QRect t = twipsOf(name);
-        w->setGeometry(px(t.x(), true), px(t.y(), false), px(t.width(), true), px(t.height(), false));
+        w->setGeometry(placed(twipsOf(name), scale));
         order.append(w);
     };
     const auto label = [&](QWidget* parent, const QString& name, const QString& text) {
@@ -162,7 +174,7 @@ frmProjectParameters::frmProjectParameters()
         // A text wider than its place (this system's font is wider than
         // the form's) runs on to the frame's edge rather than being cut.
         if (parent != this && l->sizeHint().width() > l->width())
-            l->resize(std::min(l->sizeHint().width(), px(5160 - 72, true) - l->x()), l->height());
+            l->resize(std::min(l->sizeHint().width(), px((5160 - 72) * scale.x, true) - l->x()), l->height());
         return l;
     };
     const auto box = [&](QWidget* parent, const QString& name, bool password) {
@@ -227,8 +239,7 @@ frmProjectParameters::frmProjectParameters()
     m_cancel = new QPushButton(u"Cancel"_s, this);
     place(m_cancel, u"cmdCancel"_s);
 
-    const QRect outer = twipsOf(u"form"_s);
-    setFixedSize(px(outer.width(), true), px(outer.height(), false));
+    setFixedSize(placed(twipsOf(u"form"_s), scale).size());
     // Tab moves in the order of the table.
     QWidget* previous = nullptr;
     for (QWidget* w : order) {

@@ -3,7 +3,9 @@
 // Access file of a project (a database or an Access project), the workgroup
 // login and the two performance choices. A QDialog whose controls carry
 // the form's control names as object names, placed in twips inside their
-// three frames, Tab order the table's order; it, its file dialogs and its
+// three frames (the design font's twips, scaled to the dialog's font by
+// ui::dialogScale, so that every text shows whole), Tab order the table's
+// order; it, its file dialogs and its
 // message boxes go through the modal broker. The two password boxes echo
 // "*". F1 opens the driver's help at its main topic, Shift+F1 the driver
 // problem log when it has entries.

@@ -157,6 +157,9 @@ public:
             s.m_elapsedTime = clampMs(tickCount() - s.m_startTick - s.m_callbackTime);
             s.m_referenceCount = s.m_references ? s.m_references->Count() : 0;
             s.refreshSheet();
+            // The workspace window's list shows the statistics of the run
+            // now ended: the last it heard of came while the run started.
+            s.notifyChanged(s.Name(), s.Name());
         } catch (...) {
             endRun();
             try {

@@ -15,8 +15,10 @@
 #   the PDF File printer, where "References Found" is the manifest's count
 #   of the front end's hits; Save Replacements (the front end's kxaccdump
 #   text changes, no "Customer" is left in it, the back end's stays);
-#   Undo Replacements (both read as before); File > Close of the search,
-#   no Access window left; File > Exit, with exit status 0.
+#   Undo Replacements (both read as before); after the search and each of
+#   these no lock file is left beside the databases (nothing of Access holds
+#   them); File > Close of the search, the problem log opened and closed;
+#   File > Exit, with exit status 0.
 #
 # usage: access-walk.sh <build folder>
 # Exit status 0 when the walk went through, 1 with a message where it did
@@ -43,6 +45,13 @@ manifest_count() {
 # The canonical text of an Access file.
 dump() {
   "$build/bin/kxaccdump" "$1" || fail "kxaccdump could not read $1"
+}
+# Nothing of Access holds the databases of the folder $1 after $2: no Jet
+# lock file (<name>.ldb) is left beside them.
+no_locks() {
+  local left
+  left="$(cd "$1" && find . -name '*.ldb' | sort | tr '\n' ' ')"
+  [ -z "$left" ] || fail "after $2 the lock files $left are left: Access still holds the databases"
 }
 # How many times a text holds "customer", in any case.
 customers() {
@@ -82,6 +91,7 @@ walk_platform() {
   [ -n "$project_file" ] || fail "the new project was not stored"
   run_search "$project_file"
   shot searched
+  no_locks "$orders" "the search"
   dump "$frontend" | cmp -s - "$base/frontend.before" || fail "the search changed the front end before any replacement was saved"
 
   # The results printed to a PDF: the count of the references found.
@@ -101,6 +111,7 @@ walk_platform() {
   [ "$left" -eq 0 ] || fail "the front end holds $left \"Customer\" after the replacements: $(grep -i customer "$base/frontend.saved")"
   grep -q -i "client" "$base/frontend.saved" || fail "the front end holds no \"Client\" after the replacements"
   dump "$backend" | cmp -s - "$base/backend.before" || fail "saving the replacements of the front end changed the back end"
+  no_locks "$orders" "saving the replacements"
 
   # Undo Replacements: both files read as before.
   replacements Undo undone
@@ -110,10 +121,10 @@ walk_platform() {
     || fail "after the undo the front end differs from before: $(diff "$base/frontend.before" "$base/frontend.undone" | head -20)"
   dump "$backend" | cmp -s - "$base/backend.before" || fail "after the undo the back end differs from before"
 
+  no_locks "$orders" "undoing the replacements"
+
   keys "$search_window" alt+f c
   closed "^Search: " "File > Close of the search window"
-  # Nothing of Access is left on the screen.
-  xdotool search --name "Microsoft Access" >/dev/null 2>&1 && fail "an Access window is left after the search"
   shot closed
   # The problem log: what the walk met (its shot shows it).
   keys "$ws" shift+F1

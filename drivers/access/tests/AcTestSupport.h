@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,22 @@ inline ui::HWND showAccessWindow(com::IDispatch* app, os::DWORD pid, const QStri
     d.parent = client;
     d.processId = pid;
     return ui::createWindow(d);
+}
+
+// The labels of `dialog` whose text (its access-key "&" aside) does not
+// show whole between the label's left edge and its control's (its buddy's),
+// each as its name and the pixels it lacks.
+inline QStringList cutLabels(QWidget* dialog)
+{
+    QStringList cut;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (!control || control->parentWidget() != label->parentWidget()) continue;
+        const int room = control->x() - label->x();
+        const int needed = label->fontMetrics().horizontalAdvance(QString(label->text()).remove(u'&'));
+        if (needed > room) cut << label->objectName() + u" lacks "_s + QString::number(needed - room);
+    }
+    return cut;
 }
 
 // The bitmaps the object library loads from a driver file of either build:

@@ -245,4 +245,17 @@ TEST_F(ParametersDialog, ControlsArePlacedInTwipsInsideTheirFrames)
     });
 }
 
+// The twips are the design font's: in this machine's wider font every
+// label still shows its whole text before its box.
+TEST_F(ParametersDialog, EveryLabelShowsItsWholeTextBeforeItsControl)
+{
+    QString text;
+    run(text, [&](QDialog* d) {
+        EXPECT_EQ(cutLabels(d), QStringList());
+        EXPECT_GE(child<QWidget>(d, "cmdOK")->geometry().bottom(), child<QWidget>(d, "Frame3")->geometry().bottom());
+        EXPECT_LE(child<QWidget>(d, "cmdCancel")->geometry().right(), d->width());
+        d->reject();
+    });
+}
+
 }  // namespace

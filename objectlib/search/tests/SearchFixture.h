@@ -45,8 +45,10 @@ public:
     void OnSearchChanged(const QString& OldName, const QString& NewName) override
     {
         notices << OldName + u'>' + NewName;
+        if (onNotice) onNotice();
     }
     QStringList notices;
+    std::function<void()> onNotice;  // called after each notice is recorded
 };
 
 // The header section of a crafted file.

@@ -159,6 +159,26 @@ TEST_F(SearchRunTest, ACompletedRunKeepsItsStatisticsAndCriteria)
     EXPECT_EQ(again->GetOrigCriteria()->FindWhat(), u"Orders"_s);
 }
 
+// The workspace window lists a search with its count of references: the
+// last notice of a run comes when the count is the run's, finished or
+// cancelled.
+TEST_F(SearchRunTest, TheLastNoticeOfARunComesWithItsCount)
+{
+    std::vector<int32_t> counts;
+    board->onNotice = [&] { counts.push_back(search->IsExecuting() ? -1 : search->ReferenceCount()); };
+    search->ExecuteWith(nullptr);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 8);
+    EXPECT_EQ(board->notices.back(), u"Run>Run"_s);
+
+    auto sink = make<RecordingSink>();
+    sink->cancelAt = 3;
+    counts.clear();
+    search->ExecuteWith(sink.get());
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), 2) << "the two objects searched before the cancel";
+}
+
 TEST_F(SearchRunTest, ARunEmptiesTheResultsOfTheLastOne)
 {
     search->ExecuteWith(nullptr);

@@ -211,3 +211,14 @@ TEST_F(ParametersDialog, CancelLeavesTheTextAndShiftF1OpensEvenAnEmptyLog)
     EXPECT_EQ(text, given);
     EXPECT_EQ(windows.size(), 1) << "the problem log's window";
 }
+
+// The twips are the design font's: in this machine's wider font every
+// label still shows its whole text before its box.
+TEST_F(ParametersDialog, EveryLabelShowsItsWholeTextBeforeItsControl)
+{
+    QString text;
+    run(text, [&](QDialog* d) {
+        EXPECT_EQ(actest::cutLabels(d), QStringList());
+        d->reject();
+    });
+}
