@@ -83,6 +83,7 @@ walk_platform() {
   start_workspace "start on $platform"
   shot workspace
   new_project "$choose" "^$caption$" "$frontend" "^Project: +Frontend$"
+  no_locks "$orders" "File > Close of the project window"
 
   # --- A search over it: replace "Customer" with "Client".
   new_replace_search "Customer" "Client"

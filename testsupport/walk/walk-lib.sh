@@ -223,6 +223,8 @@ new_project() {
   project_window="$(window "$4")" || fail "no project window for the new project"
   # Every collection expanded: the tree's root and then each node with "*".
   keys "$project_window" Home asterisk
+  # The whole tree in the shot: the window made taller first.
+  [ -n "${KX_WALK_SHOTS:-}" ] && xdotool windowsize "$project_window" 420 760
   shot project
   keys "$project_window" alt+f c
   closed "$4" "File > Close of the project window"
