@@ -1,6 +1,7 @@
 # Fails when an include runs against the allowed dependencies between the
-# folders of the tree, or when code specialises or opens another layer's
-# private namespace.
+# folders of the tree, when a header includes a file outside the folder an
+# include root links by a relative path ("../"), or when code specialises or
+# opens another layer's private namespace.
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
 # Run by CTest as the test "layering" (and by "layering_planted" over
 # scratch copies of the tree with an upward include planted in them).
@@ -63,6 +64,12 @@ set(KX_ALLOWED
 # platform's parts together, the object library's tests its parts.
 set(KX_TEST_SUPPORT "testsupport")
 set(KX_TEST_SCOPES "platform:platform/hosts" "objectlib:objectlib/registration")
+# Folders linked as include roots of their own besides the folders of the
+# map (kx_include_root in cmake/Kestrix.cmake; a new such call outside the
+# map's folders adds its folder here): a header's relative include must not
+# leave the linked folder it lies in (see below).
+set(KX_LINKED "platform/hosts/access" "platform/hosts/common" "platform/hosts/vbide"
+              "diagnostics/common" "diagnostics/framework" "diagnostics/runner" "testsupport/internet")
 # Private namespaces and the folder that owns each.
 set(KX_NAMESPACES "com:platform/com" "reg:platform/registry" "os:platform/os" "ui:platform/ui"
                   "zkcom:support" "kxlib:objectlib")
@@ -123,6 +130,22 @@ function(kx_folder_of relative out)
     string(LENGTH "${best}" bestLen)
     if(relative MATCHES "^${folder}/" AND len GREATER bestLen)
       set(best ${folder})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The linked folder a path relative to SOURCE_DIR lies in: its folder of
+# the map, or a longer folder of KX_LINKED.
+function(kx_linked_of relative out)
+  kx_folder_of(${relative} best)
+  foreach(pattern ${KX_LINKED})
+    if(relative MATCHES "^(${pattern})/")
+      string(LENGTH "${CMAKE_MATCH_1}" len)
+      string(LENGTH "${best}" bestLen)
+      if(len GREATER bestLen)
+        set(best ${CMAKE_MATCH_1})
+      endif()
     endif()
   endforeach()
   set(${out} "${best}" PARENT_SCOPE)
@@ -200,6 +223,19 @@ foreach(file ${files})
     get_filename_component(target ${target} ABSOLUTE)
     file(RELATIVE_PATH targetRelative ${SOURCE_DIR} ${target})
     kx_folder_of(${targetRelative} targetFolder)
+    # A header is reached through an include root of the build tree too (a
+    # link to its folder, cmake/Kestrix.cmake), where a "../" out of the
+    # folder leaves the link only in the file system, not in the path the
+    # compiler reports: the build then tracks a file that does not exist and
+    # remakes everything that includes the header on every build. Such an
+    # include names the file by its include root (<Kxlib.h>, <reports/Report.h>).
+    if(kind STREQUAL "\"" AND name MATCHES "^\\.\\./" AND file MATCHES "\\.h$")
+      kx_linked_of(${relative} linked)
+      string(FIND "${targetRelative}" "${linked}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND violations "${relative}: includes \"${name}\" out of ${linked} by a relative path (write it by its include root)")
+      endif()
+    endif()
     if(targetFolder STREQUAL "" OR targetFolder STREQUAL folder)
       continue()
     endif()

@@ -18,6 +18,9 @@ set(KX_PLANTED
   "objectlib/controls/Planted.cpp|#include \"../workspace/GlobalObject.h\"|the ui part includes the workspace's class"
   "objectlib/unplaced/Planted.cpp|#include \"../Kxlib.h\"|a folder of the object library that the map does not place"
   "objectlib/Planted.cpp|#include \"errors/ProblemLog.h\"|the library's root files include a folder"
+  "objectlib/errors/Planted.h|#include \"../Kxlib.h\"|a header includes a root file by a relative path"
+  "objectlib/windows/planted/Planted.h|#include \"../../controls/Catalog.h\"|a window's header includes a lower folder by a relative path"
+  "diagnostics/runner/Planted.h|#include \"../framework/Kxcomd.h\"|a header of a linked subfolder includes its sibling by a relative path"
   "platform/os/Planted.cpp|#include <com/Unknown.h>|a platform part includes a part above it"
   "support/Planted.cpp|#include <testsupport/TestEnvironment.h>|library code includes the test support"
   "driverapi/Planted.cpp|#include <testsupport/testdriver/TestDriver.h>|the driver contract includes the test driver")

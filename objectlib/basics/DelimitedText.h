@@ -12,7 +12,7 @@
 // Failure: BuildTabDelimitedRow raises run-time error 9 when count exceeds
 // the list; the others accept any text. No state is kept.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 #include <QStringList>

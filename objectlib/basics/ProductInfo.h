@@ -2,7 +2,7 @@
 // ProductInfo: the identity texts of a product and the two registry keys
 // under which it keeps its settings.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -10,7 +10,7 @@
 // Concurrency: the task and the sink share the user-interface thread;
 // cancellation is cooperative.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

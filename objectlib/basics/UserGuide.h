@@ -2,7 +2,7 @@
 // UserGuide: the automation class over kxshared's UserGuide: opens the
 // object library's help set at a topic.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

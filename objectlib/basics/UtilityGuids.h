@@ -10,7 +10,7 @@
 // a text whose length is not 22 raise -32751; TypeLibIsDriver ignores
 // failures to fetch an implemented interface. No state is kept.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <support/TypeLib.h>
 

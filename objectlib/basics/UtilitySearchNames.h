@@ -6,7 +6,7 @@
 // Failure: a value outside its enumeration raises the invalid-case-selector
 // error with the context Utility.<procedure>. Concurrency: any thread.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // number raise run-time error 9; VarTypeName never fails. No state is kept
 // beyond constant tables.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <support/Member.h>
 #include <support/TypeInfo.h>

@@ -6,7 +6,7 @@
 // Failure: none raise. Concurrency: user-interface thread only (the locale
 // facts are read once and cached).
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 #include <cstdint>

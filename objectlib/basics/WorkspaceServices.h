@@ -23,7 +23,7 @@
 // Lifetime: the product's root lives for the process, a scoped root as
 // long as its Scoped object; scoped roots end in reverse order of making.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <any>
 #include <cstdint>

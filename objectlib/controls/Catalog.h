@@ -12,7 +12,7 @@
 // Persisted: BackColor (an OLE colour, always written, read without
 // default). UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "CatalogItems.h"
 
 #include <ui/UserControl.h>

@@ -3,8 +3,8 @@
 // whether it can be chosen now. Read-only; Initialize (inside the library,
 // from CatalogItems.Add) sets the four values once. Not creatable.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 namespace kxlib {
 

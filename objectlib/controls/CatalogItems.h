@@ -5,7 +5,7 @@
 // position out of range with 9; Add refuses a key already present (457)
 // and adds nothing. Not creatable.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "CatalogItem.h"
 
 #include <vector>

@@ -17,7 +17,7 @@
 // Picture, MaskColor, UseMaskColor (only values that differ from defaults).
 // UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

@@ -5,7 +5,7 @@
 // false with Path unchanged when the user cancelled. Errors are promoted with
 // the context FolderNameDialog. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/FolderDialog.h>
 

@@ -11,7 +11,7 @@
 // that cannot be taken leaves none. Mouse notifications are raised with
 // their coordinates in twips. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

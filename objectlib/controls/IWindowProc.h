@@ -8,8 +8,8 @@
 // The class IWindowProc itself does nothing and returns 0; windows and
 // controls implement _IWindowProc. Not creatable.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 namespace kxlib {
 

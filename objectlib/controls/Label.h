@@ -8,7 +8,7 @@
 // Persisted: Caption, Enabled (True), VerticalOffset (0). The font setters
 // store nothing. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

@@ -11,7 +11,7 @@
 // container's surface does not make the indicator look pressed.
 // Not persisted. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "IWindowProc.h"
 
 #include <ui/UserControl.h>

@@ -32,8 +32,8 @@
 // properties and methods raise them to the caller. User-interface thread
 // only; a QWidget owned by its parent.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 
 #include <ui/UserControl.h>
 

@@ -28,7 +28,7 @@
 // Failures follow the library's procedure convention (context line
 // PropertySheet.<member>). User-interface thread only; not creatable.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 
 #include <ui/UiGlobal.h>
 

@@ -18,7 +18,7 @@
 // Pixels throughout. Errors in handlers are logged to the problem log;
 // BorderWidth and Animate raise them. User-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

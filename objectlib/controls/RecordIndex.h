@@ -17,7 +17,7 @@
 // Persisted: ItemName (default "Record"). Loading a saved instance sets
 // ItemCount 1000000 and ItemNo 1. User-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

@@ -13,7 +13,7 @@
 // (0; clamped to 0..100 when set and when read from a design).
 // Raises no events, takes no input. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

@@ -28,7 +28,7 @@
 // Errors in handlers are logged to the problem log; Load and the
 // properties raise them. User-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

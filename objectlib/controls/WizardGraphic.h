@@ -6,7 +6,7 @@
 // Persisted: Caption, Picture, MaskColor (0), UseMaskColor (False). Caption
 // rectangles never get a negative size. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UserControl.h>
 

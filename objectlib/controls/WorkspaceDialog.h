@@ -19,7 +19,7 @@
 // convention, context <form>.<handler>) and the dialog stays as it was.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QDialog>
 

@@ -6,7 +6,7 @@
 // Locked the text is read-only and OK disabled. An error is promoted with
 // the context ZoomBox.Interact. User-interface thread; not creatable.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 
 namespace kxlib {
 

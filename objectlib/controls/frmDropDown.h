@@ -21,7 +21,7 @@
 // platform's mouse capture. Owned by its row (a child window of it); the
 // row deletes it when it closes. User-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -25,9 +25,9 @@
 // its placement ("Property Sheet", 350 x 400 pixels by default) when it
 // moved. The owner never destroys it. User-interface thread only.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../basics/WorkspaceServices.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <basics/WorkspaceServices.h>
 
 #include <ui/UiGlobal.h>
 

@@ -16,7 +16,7 @@
 // pixels. The window is deleted when Interact returns. User-interface
 // thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "WorkspaceDialog.h"
 
 class QPlainTextEdit;

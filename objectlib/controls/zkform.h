@@ -3,7 +3,7 @@
 // height of a one-line text box, and the width of a text on a paint device.
 // UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QFont>
 #include <QString>

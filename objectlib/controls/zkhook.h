@@ -17,7 +17,7 @@
 //    remove its own registration while it handles a message.
 // UI thread only; no lock.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "IWindowProc.h"
 
 #include <com/Unknown.h>

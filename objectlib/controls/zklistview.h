@@ -9,7 +9,7 @@
 // once. More fixed columns than columns is an invalid argument.
 // Errors are promoted with the context zklistview. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/ListView.h>
 

@@ -4,7 +4,7 @@
 //
 // Failure: a folder that cannot be created is skipped; nothing is raised.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // that does not offer the notification (none yet, or a stand-in) is told
 // nothing. Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

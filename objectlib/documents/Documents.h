@@ -8,7 +8,7 @@
 // Concurrency: user-interface thread only. Lifetime: the object that
 // implements the view owns it; never delete through these pointers.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 #include <cstdint>

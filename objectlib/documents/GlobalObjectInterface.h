@@ -10,8 +10,8 @@
 // Lifetime: the instance lives as long as its singleton row keeps it
 // (Singletons.h).
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <com/DispatchObject.h>
 #include <support/TypeLib.h>

@@ -15,7 +15,7 @@
 // Concurrency: user-interface thread only; IsUnloading is a re-entry guard,
 // not a lock.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <functional>
 #include "Documents.h"

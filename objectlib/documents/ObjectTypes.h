@@ -12,7 +12,7 @@
 // Concurrency: user-interface thread only.
 // Lifetime: the fields are set once by Initialize and never change.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -8,8 +8,8 @@
 // failures are promoted and a failed load is tried again at the next use.
 // Concurrency: user-interface thread only.
 
-#include "../EnumTable.h"
-#include "../Kxlib.h"
+#include <EnumTable.h>
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

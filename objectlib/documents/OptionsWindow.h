@@ -3,7 +3,7 @@
 // states the product's window (frmOptions) in the service root when the
 // library is loaded. Interact raises -32750 while nothing is stated.
 
-#include "../basics/WorkspaceServices.h"
+#include <basics/WorkspaceServices.h>
 
 #include <functional>
 

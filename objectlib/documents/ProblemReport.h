@@ -12,8 +12,8 @@
 // Failure: the data members pass an error on with their context line.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <support/Dictionary.h>
 

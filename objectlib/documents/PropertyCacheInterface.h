@@ -5,7 +5,7 @@
 //
 // Failure and concurrency: those of PropertyCache.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

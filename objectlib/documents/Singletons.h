@@ -11,7 +11,7 @@
 // Lifetime: the instances live from CreateSingletons to ReleaseSingleton /
 // ReleaseAllSingletons; the table itself lives for the process.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/Dispatch.h>
 

@@ -26,8 +26,8 @@
 // object that owns the core; the core keeps the editor window while it is
 // open.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 #include "ObjectTypes.h"
 
 #include <com/Variant.h>

@@ -21,8 +21,8 @@
 //
 // Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../Object.h"
+#include <Kxlib.h>
+#include <Object.h>
 #include "DocumentNotifications.h"
 #include "ObjectTypes.h"
 

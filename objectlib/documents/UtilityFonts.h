@@ -14,8 +14,8 @@
 // sizes); other failures are promoted with the context Utility.<procedure>.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../errors/Utility.h"
+#include <Kxlib.h>
+#include <errors/Utility.h>
 
 #include <com/Dispatch.h>
 #include <ui/UiGlobal.h>

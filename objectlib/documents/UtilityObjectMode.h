@@ -8,7 +8,7 @@
 // build or log the problem is promoted.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <driverapi/DriverInterfaces.h>
 

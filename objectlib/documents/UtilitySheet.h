@@ -7,7 +7,7 @@
 // Failure: what the row's factory raises reaches the caller; a row without
 // a factory answers no object. Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/Dispatch.h>
 

@@ -2,7 +2,7 @@
 // AlertSuppressor: switches alerts off on the top context of a problem log;
 // its release restores the value from before.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

@@ -7,7 +7,7 @@
 // use and dies with the object. The message is plain text.
 // Errors are promoted with the context Billboard. UI thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "ErrorInterfaces.h"
 
 #include <QPointer>

@@ -14,7 +14,7 @@
 // be written raises the file error 75. No handler of their own: the calling
 // wrapper promotes. Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

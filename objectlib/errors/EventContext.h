@@ -2,7 +2,7 @@
 // EventContext: an error context pushed for an event handler; its release pops it.
 // It also tells how many problems were logged under its context.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

@@ -7,8 +7,8 @@
 // it (or where the process cannot build windows) the log answers through a
 // message box of the modal broker.
 
-#include "../Kxlib.h"
-#include "../basics/WorkspaceServices.h"
+#include <Kxlib.h>
+#include <basics/WorkspaceServices.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <functional>

@@ -2,7 +2,7 @@
 // ProblemDescription: builds a problem's description from plain items and
 // diagnostic items (shown only in diagnostic mode).
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <vector>

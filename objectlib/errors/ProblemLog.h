@@ -3,8 +3,8 @@
 // problems and run-time errors received under them (alerted and stored as
 // the top context allows), one entry per task key.
 
-#include "../Kxlib.h"
-#include "../basics/WorkspaceServices.h"
+#include <Kxlib.h>
+#include <basics/WorkspaceServices.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <support/Collection.h>

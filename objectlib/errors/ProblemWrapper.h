@@ -3,7 +3,7 @@
 // and its solutions is guarded, so a faulty problem class cannot break the
 // readers of the log.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

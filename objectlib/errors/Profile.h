@@ -2,7 +2,7 @@
 // Profile: the figures of one profiled procedure (a site): how often it
 // ran, its own time, its longest own time and its time with callees.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <zkwin32.h>

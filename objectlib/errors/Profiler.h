@@ -3,7 +3,7 @@
 // activations in progress and one Profile per site, and merges its figures
 // into the shared profile file when the component ends.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <support/Collection.h>

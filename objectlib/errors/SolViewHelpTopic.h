@@ -1,8 +1,8 @@
 #pragma once
 // SolViewHelpTopic: the solution that opens the help topic of an error.
 
-#include "../Kxlib.h"
-#include "../TypeLibrary.h"
+#include <Kxlib.h>
+#include <TypeLibrary.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

@@ -2,7 +2,7 @@
 // Solutions: a problem's ordered list of remedies, keyed by their names
 // (compared without regard to letter case).
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <vector>

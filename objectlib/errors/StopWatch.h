@@ -2,7 +2,7 @@
 // StopWatch: an accumulating timer on the high-resolution counter; each
 // stretch is corrected by the measured cost of the stop call itself.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
 
 #include <zkwin32.h>

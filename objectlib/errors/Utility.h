@@ -2,9 +2,9 @@
 // The process-wide values of the object library that the error handling
 // stands on, and the shared text and binding procedures it uses.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include <contracts/ErrorInterfaces.h>
-#include "../basics/ProductInfo.h"
+#include <basics/ProductInfo.h>
 
 #include <zkhandler.h>
 #include <zkwin32.h>

@@ -6,7 +6,7 @@
 // Failure: what reading the product information raises reaches the caller.
 // Concurrency: user-interface thread only; nothing is kept.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // address); SendFileToRecycleBin reports nothing.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 // prbLogProblem: a failure of the problem log to store a problem.
 
-#include "../Kxlib.h"
-#include "../TypeLibrary.h"
+#include <Kxlib.h>
+#include <TypeLibrary.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

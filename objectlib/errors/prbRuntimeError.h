@@ -2,8 +2,8 @@
 // prbRuntimeError: an unexpected run-time error that reached an event
 // handler (or a roll-back that logs), as a problem of the problem log.
 
-#include "../Kxlib.h"
-#include "../TypeLibrary.h"
+#include <Kxlib.h>
+#include <TypeLibrary.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

@@ -2,8 +2,8 @@
 // solRequestSupport: the solution that opens the support web page of the
 // component that logged the problem.
 
-#include "../Kxlib.h"
-#include "../TypeLibrary.h"
+#include <Kxlib.h>
+#include <TypeLibrary.h>
 #include <contracts/ErrorInterfaces.h>
 
 namespace kxlib {

@@ -21,8 +21,8 @@
 
 #include "FilterDocument.h"
 
-#include "../TypeLibrary.h"
-#include "../documents/StoredDocuments.h"
+#include <TypeLibrary.h>
+#include <documents/StoredDocuments.h>
 
 #include <zkhandler.h>
 

@@ -23,12 +23,12 @@
 
 #include "FilterLanguage.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../documents/Documents.h"
-#include "../documents/ObjectTypes.h"
-#include "../documents/Singletons.h"
-#include "../documents/StoredDocument.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <documents/Documents.h>
+#include <documents/ObjectTypes.h>
+#include <documents/Singletons.h>
+#include <documents/StoredDocument.h>
 
 #include <support/File.h>
 

@@ -12,10 +12,10 @@
 // text (the filter logs its load problem). Create returns no report when a
 // step fails. Concurrency: user-interface thread only.
 
-#include "../Object.h"
-#include "../documents/ObjectTypes.h"
-#include "../reports/DataList.h"
-#include "../reports/Report.h"
+#include <Object.h>
+#include <documents/ObjectTypes.h>
+#include <reports/DataList.h>
+#include <reports/Report.h>
 
 #include <zkhandler.h>
 

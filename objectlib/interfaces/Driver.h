@@ -15,8 +15,8 @@
 // succeeded; holds the driver and the resource library until released.
 // Not creatable. Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <com/DispatchObject.h>
 #include <support/ResourceLib.h>

@@ -21,9 +21,9 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../documents/Documents.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <documents/Documents.h>
 
 #include <com/DispatchObject.h>
 #include <support/File.h>

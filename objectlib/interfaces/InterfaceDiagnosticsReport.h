@@ -15,8 +15,8 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <support/Collection.h>
 

@@ -13,8 +13,8 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <memory>
 #include <vector>

@@ -17,8 +17,8 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../documents/Documents.h"
+#include <Kxlib.h>
+#include <documents/Documents.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>

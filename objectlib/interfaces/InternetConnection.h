@@ -24,7 +24,7 @@
 // and closes its own request. Every call blocks its caller for the whole
 // transfer (windows still repaint). One operation at a time.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 #include <os/Internet.h>

@@ -22,7 +22,7 @@
 // Concurrency: the user-interface thread only; Load blocks it for the
 // transfer.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>

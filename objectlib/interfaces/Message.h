@@ -22,7 +22,7 @@
 //
 // Concurrency: the caller's thread; Send blocks it for both transfers.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -7,7 +7,7 @@
 //
 // Pure function; any thread.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

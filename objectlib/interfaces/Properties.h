@@ -17,7 +17,7 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>

@@ -17,8 +17,8 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 
 #include <com/DispatchObject.h>
 #include <support/Member.h>

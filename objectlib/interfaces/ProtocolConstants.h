@@ -1,7 +1,7 @@
 #pragma once
 // The protocols of InternetConnection.Connect.
 
-#include "../EnumTable.h"
+#include <EnumTable.h>
 
 namespace kxlib {
 

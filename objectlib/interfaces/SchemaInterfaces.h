@@ -12,8 +12,8 @@
 //
 // Concurrency: the user-interface thread only.
 
-#include "../EnumTable.h"
-#include "../basics/InterfaceContracts.h"
+#include <EnumTable.h>
+#include <basics/InterfaceContracts.h>
 
 #include <support/Dictionary.h>
 #include <support/TypeInfo.h>

@@ -16,8 +16,8 @@
 
 #include "SchemaInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 
 #include <QDate>
 

@@ -9,8 +9,8 @@
 // is raised with the class's context line.
 // Concurrency: the user-interface thread only.
 
-#include "../TypeLibrary.h"
-#include "../errors/ErrorInterfaces.h"
+#include <TypeLibrary.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 #include <zkhandler.h>

@@ -8,7 +8,7 @@
 // (ProblemClass.h); raisers create it with make<>() and call Initialize.
 
 #include "ProblemClass.h"
-#include "../ProblemConstants.h"
+#include <ProblemConstants.h>
 
 namespace kxlib {
 

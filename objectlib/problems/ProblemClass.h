@@ -30,10 +30,10 @@
 // keeps no reference besides its solutions list, built at the first read
 // of `Solutions` and kept (SetParameters never rebuilds it).
 
-#include "../Kxlib.h"
-#include "../Object.h"
-#include "../TypeLibrary.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <Object.h>
+#include <TypeLibrary.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

@@ -14,8 +14,8 @@
 // Failure behaviour: what a service raises reaches the caller.
 // Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <functional>
 #include <memory>

@@ -13,10 +13,10 @@
 // object list and commands, which point back to it, and clears their
 // pointers as it goes. TearDown lets go of all of them.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 #include "ProjectInterfaces.h"
-#include "../basics/Borrowed.h"
+#include <basics/Borrowed.h>
 
 #include <com/DispatchObject.h>
 

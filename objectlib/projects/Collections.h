@@ -16,8 +16,8 @@
 
 #include "ProjectInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../basics/Borrowed.h"
+#include <Kxlib.h>
+#include <basics/Borrowed.h>
 
 #include <com/Variant.h>
 #include <support/Collection.h>

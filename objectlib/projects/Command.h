@@ -15,8 +15,8 @@
 
 #include "ProjectInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../basics/Borrowed.h"
+#include <Kxlib.h>
+#include <basics/Borrowed.h>
 
 #include <QString>
 

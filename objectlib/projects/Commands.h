@@ -12,7 +12,7 @@
 
 #include "ProjectInterfaces.h"
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // traced; an error of the log itself reaches the caller.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/Error.h>
 

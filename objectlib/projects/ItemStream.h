@@ -21,7 +21,7 @@
 // text. Concurrency: a reader reads one cache on the user-interface thread;
 // the cache must outlive it and not change while it reads.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "ObjectCache.h"
 
 #include <com/Variant.h>

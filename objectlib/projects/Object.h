@@ -14,10 +14,10 @@
 
 #include "ObjectCache.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 #include "ProjectInterfaces.h"
-#include "../basics/Borrowed.h"
+#include <basics/Borrowed.h>
 
 #include <com/DispatchObject.h>
 

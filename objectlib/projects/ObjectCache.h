@@ -28,7 +28,7 @@
 // the cache as it was. Concurrency: user-interface thread only (one cache
 // per object).
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 #include "ObjectCacheStrings.h"
 
 #include <com/Variant.h>

@@ -20,7 +20,7 @@
 // file after that fails the save the table belongs to). Concurrency:
 // user-interface thread only. Lifetime: one save.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <support/Dictionary.h>
 #include <support/RecordWriter.h>

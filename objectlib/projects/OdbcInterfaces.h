@@ -2,8 +2,8 @@
 // The dispatch interfaces of the ODBC classes: _ODBCConnection and
 // _ODBCResultSet. Members are listed in slot order.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

@@ -23,12 +23,12 @@
 // it goes (a project let go without TearDown frees every node). TearDown
 // lets go of the tree at once.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 #include "ProjectInterfaces.h"
-#include "../basics/Borrowed.h"
-#include "../basics/InterfaceContracts.h"
-#include "../documents/Documents.h"
+#include <basics/Borrowed.h>
+#include <basics/InterfaceContracts.h>
+#include <documents/Documents.h>
 
 #include <driverapi/DriverInterfaces.h>
 #include <support/File.h>

@@ -22,9 +22,9 @@
 // Failure behaviour: what a service of the slot raises reaches the caller.
 // Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 
 #include <com/Dispatch.h>
 

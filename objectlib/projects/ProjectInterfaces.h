@@ -8,8 +8,8 @@
 // wrapper's own dual interface). Failure behaviour, concurrency and
 // lifetime are those of the implementing classes.
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>

@@ -12,8 +12,8 @@
 // collection leaves it empty (the project reports that problem).
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <array>
 #include <memory>

@@ -14,8 +14,8 @@
 
 #include "ProjectInterfaces.h"
 
-#include "../Kxlib.h"
-#include "../documents/Documents.h"
+#include <Kxlib.h>
+#include <documents/Documents.h>
 
 #include <com/Variant.h>
 #include <support/Collection.h>

@@ -5,8 +5,8 @@
 // Failure behaviour: what the sheet's row list raises reaches the caller.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
 
 #include <QString>
 

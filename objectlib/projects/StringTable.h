@@ -33,7 +33,7 @@
 // and the encoding's work has ended before Sort or Write returns. Lifetime: the texts are viewed, not
 // copied: each must stay alive and unchanged from Add until Write returns.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <support/RecordWriter.h>
 

@@ -13,7 +13,7 @@
 
 #include "ReportData.h"
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/Types.h>
 #include <com/Variant.h>

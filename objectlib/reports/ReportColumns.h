@@ -28,7 +28,7 @@
 // Concurrency: user-interface thread only. Sections, Columns and
 // SelectedColumns are made on first access.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

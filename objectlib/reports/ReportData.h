@@ -24,7 +24,7 @@
 // Failure: the interfaces have no behaviour of their own; an implementer's
 // error passes to the engine's caller. Concurrency: user-interface thread.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -8,7 +8,7 @@
 //
 // Failure: none raises. Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QFont>
 #include <QString>

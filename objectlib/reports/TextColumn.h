@@ -22,7 +22,7 @@
 // a position beyond 32 bits 6. Concurrency: user-interface thread only.
 // CastOff, Measure and Render leave the printer's measuring font changed.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -3,7 +3,7 @@
 // magenta ground; the author icon). Pictures are read once and kept.
 // Throws com::Error as ui::LoadResPicture does.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/ResPicture.h>
 

@@ -10,8 +10,8 @@
 // Concurrency: user-interface thread, one call at a time; nothing is kept
 // between Match calls.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

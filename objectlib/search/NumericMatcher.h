@@ -17,8 +17,8 @@
 // text is converted once per property, not once per value, and each kept
 // property is held until the matcher goes.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

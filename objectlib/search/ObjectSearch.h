@@ -18,7 +18,7 @@
 // driver object back to idle and disposes of it before it goes on.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <cstdint>
 

@@ -27,7 +27,7 @@
 #include "ResultList.h"
 #include "WorkingSet.h"
 
-#include "../basics/Borrowed.h"
+#include <basics/Borrowed.h>
 
 #include <support/Dictionary.h>
 #include <support/File.h>

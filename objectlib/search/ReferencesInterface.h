@@ -6,10 +6,10 @@
 // convention (context line "References.<member>"). Concurrency: the
 // user-interface thread only.
 
-#include "../EnumTable.h"
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
-#include "../basics/StatusIndicator.h"
+#include <EnumTable.h>
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
+#include <basics/StatusIndicator.h>
 
 #include <com/DispatchObject.h>
 #include <com/Variant.h>

@@ -21,11 +21,11 @@
 
 #include "ResultList.h"
 
-#include "../projects/Object.h"
+#include <projects/Object.h>
 
-#include "../interfaces/SchemaInterfaces.h"
-#include "../projects/Collection.h"
-#include "../projects/Project.h"
+#include <interfaces/SchemaInterfaces.h>
+#include <projects/Collection.h>
+#include <projects/Project.h>
 
 #include <support/GlobalUtility.h>
 

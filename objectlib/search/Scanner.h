@@ -25,8 +25,8 @@
 // Concurrency: one scan at a time per scanner, on the calling thread.
 // Lifetime: the target and the Script Control are held for one scan only.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

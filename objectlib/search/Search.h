@@ -39,10 +39,10 @@
 #include "SearchRun.h"
 #include "SearchSpec.h"
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../documents/Documents.h"
-#include "../documents/ObjectTypes.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <documents/Documents.h>
+#include <documents/ObjectTypes.h>
 
 #include <com/DispatchObject.h>
 #include <support/File.h>

@@ -44,10 +44,10 @@
 // that can no longer be given back, after the dictionary was cleared, is
 // let go). Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../interfaces/Interface.h"
-#include "../interfaces/SchemaInterfaces.h"
-#include "../interfaces/SchemaServices.h"
+#include <Kxlib.h>
+#include <interfaces/Interface.h>
+#include <interfaces/SchemaInterfaces.h>
+#include <interfaces/SchemaServices.h>
 
 #include <com/Unknown.h>
 

@@ -13,8 +13,8 @@
 // returns no report when a step fails.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <memory>
 #include <vector>

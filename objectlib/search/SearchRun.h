@@ -8,8 +8,8 @@
 // Lifetime: both answers are borrowed; they live as long as the search.
 // Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <com/Unknown.h>
 #include <support/Dictionary.h>

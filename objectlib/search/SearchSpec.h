@@ -15,9 +15,9 @@
 //
 // Concurrency: the user-interface thread only.
 
-#include "../EnumTable.h"
-#include "../Kxlib.h"
-#include "../basics/Borrowed.h"
+#include <EnumTable.h>
+#include <Kxlib.h>
+#include <basics/Borrowed.h>
 #include "StringMatcher.h"
 
 #include <com/DispatchObject.h>

@@ -17,7 +17,7 @@
 
 #include "Search.h"
 
-#include "../documents/StoredDocuments.h"
+#include <documents/StoredDocuments.h>
 
 namespace kxlib {
 

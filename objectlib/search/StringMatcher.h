@@ -37,8 +37,8 @@
 // matcher's working state, so it is never entered twice at once. A matcher
 // is initialised once, filled, then used for any number of values.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
 
 #include <com/DispatchObject.h>
 

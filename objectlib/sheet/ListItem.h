@@ -4,7 +4,7 @@
 // value stores a copy of what it refers to. Not creatable; made by
 // ListItems::Add.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 
 namespace kxlib {
 

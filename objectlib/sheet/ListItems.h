@@ -4,7 +4,7 @@
 // present raises 457 and adds nothing; Item of a bad position raises 9;
 // Remove of an absent text raises 5; Find never raises. Not creatable.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 #include "KeyedList.h"
 
 namespace kxlib {

@@ -5,7 +5,7 @@
 // controller keeps one for its whole life and clears it before each Format.
 // Not creatable.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 #include "KeyedList.h"
 
 namespace kxlib {

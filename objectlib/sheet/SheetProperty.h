@@ -4,7 +4,7 @@
 // stores it. ListItems is created empty on first read. Not creatable; made
 // by SheetProperties::Add.
 
-#include "../IPropertySheet.h"
+#include <IPropertySheet.h>
 
 namespace kxlib {
 

@@ -20,11 +20,11 @@
 //
 // Concurrency: the user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../documents/Documents.h"
-#include "../documents/ObjectTypes.h"
-#include "../documents/StoredDocument.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <documents/Documents.h>
+#include <documents/ObjectTypes.h>
+#include <documents/StoredDocument.h>
 
 #include <support/Dictionary.h>
 #include <support/File.h>

@@ -12,8 +12,8 @@
 
 #include "SubstitutionList.h"
 
-#include "../Kxlib.h"
-#include "../reports/DataList.h"
+#include <Kxlib.h>
+#include <reports/DataList.h>
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 
 #include "SubstitutionList.h"
 
-#include "../documents/StoredDocuments.h"
+#include <documents/StoredDocuments.h>
 
 namespace kxlib {
 

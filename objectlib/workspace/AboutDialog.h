@@ -6,7 +6,7 @@
 // Failure: promoted with the context AboutDialog.Interact.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 

@@ -27,10 +27,10 @@
 // Lifetime: the script control, the type-library list and the engine
 // version are made on first use and kept until the object goes.
 
-#include "../Kxlib.h"
-#include "../IPropertySheet.h"
-#include "../basics/InterfaceContracts.h"
-#include "../documents/GlobalObjectInterface.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <basics/InterfaceContracts.h>
+#include <documents/GlobalObjectInterface.h>
 
 #include <com/DispatchObject.h>
 #include <support/Collection.h>

@@ -13,8 +13,8 @@
 // Interact promotes what the wizard window raises.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../basics/InterfaceContracts.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
 
 #include <com/DispatchObject.h>
 

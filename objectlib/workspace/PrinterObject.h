@@ -8,7 +8,7 @@
 // Concurrency: user-interface thread only. Lifetime: a snapshot; it does
 // not follow later changes of the system's printers.
 
-#include "../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/DispatchObject.h>
 #include <ui/Printer.h>

@@ -10,9 +10,9 @@
 // PropertyCache.<member>; Size raises overflow (6) past 2147483647 bytes.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../controls/WorkspaceDialog.h"
-#include "../documents/PropertyCacheInterface.h"
+#include <Kxlib.h>
+#include <controls/WorkspaceDialog.h>
+#include <documents/PropertyCacheInterface.h>
 
 #include <com/DispatchObject.h>
 

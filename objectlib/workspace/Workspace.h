@@ -8,10 +8,10 @@
 // Failure: members promote with the context Workspace.<member>.
 // Concurrency: user-interface thread only.
 
-#include "../Kxlib.h"
-#include "../errors/ErrorInterfaces.h"
-#include "../IPropertySheet.h"
-#include "../documents/ObjectTypes.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
+#include <IPropertySheet.h>
+#include <documents/ObjectTypes.h>
 #include "PropertyCache.h"
 
 #include <com/DispatchObject.h>

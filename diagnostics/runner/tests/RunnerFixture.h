@@ -4,7 +4,7 @@
 // says and write every call into one trace; a stop watch whose times the
 // test sets; the modal broker answering every question.
 
-#include "../../framework/tests/DiagTest.h"
+#include <framework/tests/DiagTest.h>
 
 #include <runner/ListView.h>
 #include <runner/Utility.h>

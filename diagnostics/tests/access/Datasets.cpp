@@ -5,6 +5,7 @@
 
 #include <common/ClassTable.h>
 #include <common/ErrorModule.h>
+#include <framework/Options.h>
 
 #include <com/ClassFactory.h>
 #include <com/VbErrors.h>
@@ -41,7 +42,33 @@ QString testFolder(const QString& workFolder, const QString& library, const QStr
 
 // One project of the workspace under the build's platform, its parameter
 // text made of `items` in order; "Password" and "DatabasePassword" enciphered.
-void addProject(com::IDispatch* workspace, const QString& name, const std::vector<std::pair<QString, QString>>& items)
+QString folderOf(const QString& library, const QString& suite, const QString& test)
+{
+    auto options = kxcomd::NewOptions();
+    return testFolder(options->WorkFolder(), library, suite, test);
+}
+
+ProjectItems databaseItems(const QString& path, const Logon& logon, const QString& databasePassword)
+{
+    ProjectItems items{{u"Database"_s, path}};
+    if (!databasePassword.isEmpty()) items.push_back({u"DatabasePassword"_s, databasePassword});
+    items.insert(items.end(), {{u"Workgroup"_s, logon.workgroup},
+                               {u"Username"_s, logon.username},
+                               {u"Password"_s, logon.password},
+                               {u"ExcludeQueryFields"_s, u"1"_s},
+                               {u"ExcludeLinkedTableFields"_s, u"1"_s}});
+    return items;
+}
+
+ProjectItems accessProjectItems(const QString& path)
+{
+    return {{u"Database"_s, path},
+            {u"ExcludeQueryFields"_s, u"1"_s},
+            {u"ExcludeLinkedTableFields"_s, u"1"_s},
+            {u"ProjectType"_s, u"Project"_s}};
+}
+
+void addProject(com::IDispatch* workspace, const QString& name, const ProjectItems& items)
 {
     const Variant projects = com::getProperty(workspace, u"Projects"_s);
     const Variant added = com::call(obj(projects), u"Add"_s, QString::fromUtf16(kBuild.platform), name);

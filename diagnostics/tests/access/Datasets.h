@@ -71,8 +71,19 @@ public:
 };
 
 // The folder of one test: the WorkFolder setting, "/", and the library,
-// suite and test names joined by ".".
+// suite and test names joined by "."; folderOf reads the setting from a new
+// diagnostics Options object.
 QString testFolder(const QString& workFolder, const QString& library, const QString& suite, const QString& test);
+QString folderOf(const QString& library, const QString& suite, const QString& test);
+
+struct Logon;
+// The parameters of a data set's project, in the order the driver's keys are
+// written: a database with its database password where it has one, the
+// logon and the two exclusions; an Access project with the exclusions and
+// its type.
+using ProjectItems = std::vector<std::pair<QString, QString>>;
+ProjectItems databaseItems(const QString& path, const Logon& logon, const QString& databasePassword = {});
+ProjectItems accessProjectItems(const QString& path);
 
 // What the data sets' Create share. addProject adds a project of the
 // workspace under the build's platform with its parameter text made of
@@ -81,7 +92,7 @@ QString testFolder(const QString& workFolder, const QString& library, const QStr
 // empties AccessApplication; rollBack quits a held Access without saving,
 // errors ignored; currentDb is the held Access's CurrentDb, kept in
 // `holder`.
-void addProject(com::IDispatch* workspace, const QString& name, const std::vector<std::pair<QString, QString>>& items);
+void addProject(com::IDispatch* workspace, const QString& name, const ProjectItems& items);
 void quitHeld(int option);
 void rollBack();
 com::IDispatch* currentDb(com::Variant& holder);

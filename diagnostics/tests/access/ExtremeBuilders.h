@@ -55,6 +55,14 @@ void CreateImportSpecs(const Kind& k, com::IDispatch* db);
 // "DedudivToolBar" and its three popups.
 void CreateCommandBars(const Kind& k, com::IDispatch* app);
 
+// The back end, then the front end that links it, each in an Access of
+// its own quit with its option to save everything: tables, queries, form,
+// reports, macros (by `createMacros`: each build writes its own macro
+// text), module, import specification and command bar. An error ends the
+// build with the held Access still held (the caller rolls it back).
+using MacroBuilder = void (*)(const Kind&, com::IDispatch*);
+void buildDatabases(const Kind& k, const QString& backend, const QString& frontend, MacroBuilder createMacros);
+
 // A "Description" of type text on the document `name` of the DAO container
 // `container` of the application's CurrentDb.
 void describeInDatabase(com::IDispatch* app, const QString& container, const QString& name, const QString& text);

@@ -380,6 +380,28 @@ void CreateCommandBars(const Kind& k, com::IDispatch* app)
     });
 }
 
+void buildDatabases(const Kind& k, const QString& backend, const QString& frontend, MacroBuilder createMacros)
+{
+    Variant db;
+    AccessApplication() = CreateDatabase(backend);
+    CreateBackendTables(k, currentDb(db));
+    db = Variant();
+    quitHeld(1);
+
+    AccessApplication() = CreateDatabase(frontend);
+    com::IDispatch* app = AccessApplication().get();
+    CreateTables(k, currentDb(db), backend);
+    CreateQueries(k, db);
+    CreateForms(k, app);
+    CreateReports(k, app);
+    createMacros(k, app);
+    CreateModules(k, app);
+    CreateImportSpecs(k, obj(db));
+    CreateCommandBars(k, app);
+    db = Variant();
+    quitHeld(1);
+}
+
 }  // namespace extreme
 
 using namespace extreme;
@@ -501,35 +523,16 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
 {
     zkhandler::CapturedError captured;
     try {
-        auto options = kxcomd::NewOptions();
-        const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
-        options = nullptr;
+        const QString folder = folderOf(LibraryName, SuiteName, TestName);
         const Logon logon = readLogon();
         const QString backend = folder + u"/Backend.mdb"_s;
         const QString frontend = folder + u"/Frontend.mdb"_s;
         const QString adp = folder + u"/kxadp.adp"_s;
 
-        Variant db;
-        AccessApplication() = CreateDatabase(backend);
-        CreateBackendTables(kExtreme, currentDb(db));
-        db = Variant();
-        quitHeld(1);
-
-        AccessApplication() = CreateDatabase(frontend);
-        com::IDispatch* app = AccessApplication().get();
-        CreateTables(kExtreme, currentDb(db), backend);
-        CreateQueries(kExtreme, db);
-        CreateForms(kExtreme, app);
-        CreateReports(kExtreme, app);
-        CreateMacros(kExtreme, app);
-        CreateModules(kExtreme, app);
-        CreateImportSpecs(kExtreme, obj(db));
-        CreateCommandBars(kExtreme, app);
-        db = Variant();
-        quitHeld(1);
+        buildDatabases(kExtreme, backend, frontend, &CreateMacros);
 
         AccessApplication() = CreateProject(adp);
-        app = AccessApplication().get();
+        com::IDispatch* app = AccessApplication().get();
         CreateForms(kExtreme, app);
         CreateDataPages(kExtreme, app, folder + u"/DedudivDataPage.htm"_s);
         CreateReports(kExtreme, app);
@@ -538,19 +541,9 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
         CreateCommandBars(kExtreme, app);
         quitHeld(1);
 
-        const auto jet = [&](const QString& path) {
-            return std::vector<std::pair<QString, QString>>{{u"Database"_s, path},
-                                                            {u"Workgroup"_s, logon.workgroup},
-                                                            {u"Username"_s, logon.username},
-                                                            {u"Password"_s, logon.password},
-                                                            {u"ExcludeQueryFields"_s, u"1"_s},
-                                                            {u"ExcludeLinkedTableFields"_s, u"1"_s}};
-        };
-        addProject(Workspace.get(), u"BackEnd"_s, jet(backend));
-        addProject(Workspace.get(), u"FrontEnd"_s, jet(frontend));
-        addProject(Workspace.get(), u"ADP"_s,
-                   {{u"Database"_s, adp}, {u"ExcludeQueryFields"_s, u"1"_s}, {u"ExcludeLinkedTableFields"_s, u"1"_s},
-                    {u"ProjectType"_s, u"Project"_s}});
+        addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
+        addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon));
+        addProject(Workspace.get(), u"ADP"_s, accessProjectItems(adp));
         return;
     } catch (const com::Error& e) {
         zkhandler::CaptureError(e, captured, kExtreme.cls, u"IDataset_Create", 0);
@@ -587,50 +580,18 @@ void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteNam
 {
     zkhandler::CapturedError captured;
     try {
-        auto options = kxcomd::NewOptions();
-        const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
-        options = nullptr;
+        const QString folder = folderOf(LibraryName, SuiteName, TestName);
         const Logon logon = readLogon();
         const QString backend = folder + u"/Backend.mdb"_s;
         const QString frontend = folder + u"/Frontend.mdb"_s;
         const QString databasePassword = testDatabasePassword();
 
-        Variant db;
-        AccessApplication() = CreateDatabase(backend);
-        CreateBackendTables(kPassword, currentDb(db));
-        db = Variant();
-        quitHeld(1);
-
-        AccessApplication() = CreateDatabase(frontend);
-        com::IDispatch* app = AccessApplication().get();
-        CreateTables(kPassword, currentDb(db), backend);
-        CreateQueries(kPassword, db);
-        CreateForms(kPassword, app);
-        CreateReports(kPassword, app);
-        CreateMacros(kPassword, app);
-        CreateModules(kPassword, app);
-        CreateImportSpecs(kPassword, obj(db));
-        CreateCommandBars(kPassword, app);
-        db = Variant();
-        quitHeld(1);
+        buildDatabases(kPassword, backend, frontend, &CreateMacros);
 
         setDatabasePassword(logon, frontend, databasePassword);
 
-        addProject(Workspace.get(), u"BackEnd"_s,
-                   {{u"Database"_s, backend},
-                    {u"Workgroup"_s, logon.workgroup},
-                    {u"Username"_s, logon.username},
-                    {u"Password"_s, logon.password},
-                    {u"ExcludeQueryFields"_s, u"1"_s},
-                    {u"ExcludeLinkedTableFields"_s, u"1"_s}});
-        addProject(Workspace.get(), u"FrontEnd"_s,
-                   {{u"Database"_s, frontend},
-                    {u"DatabasePassword"_s, databasePassword},
-                    {u"Workgroup"_s, logon.workgroup},
-                    {u"Username"_s, logon.username},
-                    {u"Password"_s, logon.password},
-                    {u"ExcludeQueryFields"_s, u"1"_s},
-                    {u"ExcludeLinkedTableFields"_s, u"1"_s}});
+        addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
+        addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon, databasePassword));
         return;
     } catch (const com::Error& e) {
         zkhandler::CaptureError(e, captured, kPassword.cls, u"IDataset_Create", 0);

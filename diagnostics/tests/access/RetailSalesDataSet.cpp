@@ -11,7 +11,6 @@
 
 #include <common/ClassTable.h>
 #include <common/ErrorModule.h>
-#include <framework/Options.h>
 
 #include <com/ClassFactory.h>
 #include <com/VbErrors.h>
@@ -355,9 +354,7 @@ void RetailSalesDataSet::Create(const QString& LibraryName, const QString& Suite
 {
     zkhandler::CapturedError captured;
     try {
-        auto options = kxcomd::NewOptions();
-        const QString folder = testFolder(options->WorkFolder(), LibraryName, SuiteName, TestName);
-        options = nullptr;
+        const QString folder = folderOf(LibraryName, SuiteName, TestName);
         const Logon logon = readLogon();
         diag::CreateFolder(folder);
         const QString backend = folder + u"/Backend.mdb"_s;
@@ -396,19 +393,9 @@ void RetailSalesDataSet::Create(const QString& LibraryName, const QString& Suite
         CreateCommandBars(app);
         quitHeld(1);
 
-        const auto jet = [&](const QString& path) {
-            return std::vector<std::pair<QString, QString>>{{u"Database"_s, path},
-                                                            {u"Workgroup"_s, logon.workgroup},
-                                                            {u"Username"_s, logon.username},
-                                                            {u"Password"_s, logon.password},
-                                                            {u"ExcludeQueryFields"_s, u"1"_s},
-                                                            {u"ExcludeLinkedTableFields"_s, u"1"_s}};
-        };
-        addProject(Workspace.get(), u"BackEnd"_s, jet(backend));
-        addProject(Workspace.get(), u"FrontEnd"_s, jet(frontend));
-        addProject(Workspace.get(), u"ADP"_s,
-                   {{u"Database"_s, adp}, {u"ExcludeQueryFields"_s, u"1"_s}, {u"ExcludeLinkedTableFields"_s, u"1"_s},
-                    {u"ProjectType"_s, u"Project"_s}});
+        addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
+        addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon));
+        addProject(Workspace.get(), u"ADP"_s, accessProjectItems(adp));
         return;
     } catch (const com::Error& e) {
         zkhandler::CaptureError(e, captured, kClass, u"IDataset_Create", 0);

@@ -4,8 +4,7 @@
 #include "Datasets.h"
 
 #include <common/ClassTable.h>
-#include <framework/ReplaceTest.h>
-#include <framework/SearchTest.h>
+#include <common/TestRows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,43 +55,21 @@ QString SearchSuite::Description()
 void SearchSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
 {
     struct Row {
-        QString name, description;
         Data data;
-        int32_t operation;
-        QString findWhat, objectFilter;
-        int32_t references, projects, collections, objects, properties;
+        diag::SearchRow test;
     };
     // The Access 97 build's data sets have no project file (hence fewer
     // collections), no tags, tips or subform links.
     const Row rows[] = {
-        {u"Enumerate"_s, u"Enumerate"_s, Data::Extreme, 4, {}, {}, by(4012, 7827), by(2, 3), by(10, 16), by(21, 28),
-         by(613, 1136)},
-        {u"FindCustomer"_s, u"Find 'Customer'"_s, Data::Extreme, 0, u"Customer"_s, {}, 2, 1, 2, 2, 2},
-        {u"ObjectFilter"_s, u"Enumerate with object filter"_s, Data::Extreme, 4, {},
-         u"{FrontEnd.Reports.rptDedudivReport1}"_s, by(490, 504), 1, 1, 1, by(111, 118)},
-        {u"EnumeratePassword"_s, u"Enumerate Password"_s, Data::Password, 4, {}, {}, by(4012, 4367), 2, by(10, 10),
-         by(21, 24), by(613, 795)},
+        {Data::Extreme, {u"Enumerate"_s, u"Enumerate"_s, 4, {}, {}, by(4012, 7827), by(2, 3), by(10, 16), by(21, 28),
+         by(613, 1136)}},
+        {Data::Extreme, {u"FindCustomer"_s, u"Find 'Customer'"_s, 0, u"Customer"_s, {}, 2, 1, 2, 2, 2}},
+        {Data::Extreme, {u"ObjectFilter"_s, u"Enumerate with object filter"_s, 4, {},
+         u"{FrontEnd.Reports.rptDedudivReport1}"_s, by(490, 504), 1, 1, 1, by(111, 118)}},
+        {Data::Password, {u"EnumeratePassword"_s, u"Enumerate Password"_s, 4, {}, {}, by(4012, 4367), 2, by(10, 10),
+         by(21, 24), by(613, 795)}},
     };
-    for (const Row& r : rows) {
-        auto t = kxcomd::NewSearchTest();
-        t->putLibraryName(projectName());
-        t->putName(r.name);
-        t->putDescription(r.description);
-        t->putDataset(newDataset(r.data));
-        t->putOperation(r.operation);
-        t->putIncludeReadonlyValues(true);
-        if (!r.findWhat.isEmpty()) {
-            t->putFindWhat(r.findWhat);
-            t->putTextMatching(0);
-        }
-        if (!r.objectFilter.isEmpty()) t->putObjectFilter(r.objectFilter);
-        t->putReferenceCount(r.references);
-        t->putProjectCount(r.projects);
-        t->putCollectionCount(r.collections);
-        t->putObjectCount(r.objects);
-        t->putPropertyCount(r.properties);
-        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
-    }
+    for (const Row& r : rows) tests.push_back(diag::newSearchTest(projectName(), r.test, newDataset(r.data)));
 }
 
 const com::IID& _ReplaceSuite::iid()
@@ -120,41 +97,24 @@ QString ReplaceSuite::Description()
 void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
 {
     struct Row {
-        QString name, description;
         Data data;
-        QString findWhat, replaceWith;
-        int32_t sourceHits1, targetHits1, attempted, completed, sourceHits2, targetHits2;
+        diag::ReplaceRow test;
     };
     const Row rows[] = {
-        {u"KeyTerm"_s, u"Replace a key term."_s, Data::Retail, u"Customer"_s, u"Client"_s, by(84, 143), 0, by(74, 128),
-         by(74, 128), 1, by(83, 142)},
-        {u"TableName"_s, u"Rename a table."_s, Data::Retail, u"tblCustomer"_s, u"tblClient"_s, by(16, 25), 0,
-         by(15, 24), by(15, 24), 0, by(16, 25)},
-        {u"FieldName"_s, u"Rename a field."_s, Data::Retail, u"Quantity"_s, u"Qty"_s, by(9, 16), 0, by(9, 16),
-         by(9, 16), 0, by(9, 16)},
-        {u"FormName"_s, u"Rename a form."_s, Data::Retail, u"frmSalesOrder"_s, u"Sales Order Form"_s, by(2, 4), 0,
-         by(2, 4), by(2, 4), 0, by(2, 4)},
-        {u"ReportName"_s, u"Rename a report."_s, Data::Retail, u"rptSalesOrders"_s, u"Sales Orders Report"_s, by(2, 4),
-         0, by(2, 4), by(2, 4), 0, by(2, 4)},
-        {u"ExtremeReplacement"_s, u"Replace Dedudiv"_s, Data::Extreme, u"Dedudiv"_s, u"Spruce"_s, by(334, 601), 0,
-         by(325, 589), by(325, 589), 1, by(333, 600)},
+        {Data::Retail, {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(84, 143), 0, by(74, 128),
+         by(74, 128), 1, by(83, 142)}},
+        {Data::Retail, {u"TableName"_s, u"Rename a table."_s, u"tblCustomer"_s, u"tblClient"_s, by(16, 25), 0,
+         by(15, 24), by(15, 24), 0, by(16, 25)}},
+        {Data::Retail, {u"FieldName"_s, u"Rename a field."_s, u"Quantity"_s, u"Qty"_s, by(9, 16), 0, by(9, 16),
+         by(9, 16), 0, by(9, 16)}},
+        {Data::Retail, {u"FormName"_s, u"Rename a form."_s, u"frmSalesOrder"_s, u"Sales Order Form"_s, by(2, 4), 0,
+         by(2, 4), by(2, 4), 0, by(2, 4)}},
+        {Data::Retail, {u"ReportName"_s, u"Rename a report."_s, u"rptSalesOrders"_s, u"Sales Orders Report"_s, by(2, 4),
+         0, by(2, 4), by(2, 4), 0, by(2, 4)}},
+        {Data::Extreme, {u"ExtremeReplacement"_s, u"Replace Dedudiv"_s, u"Dedudiv"_s, u"Spruce"_s, by(334, 601), 0,
+         by(325, 589), by(325, 589), 1, by(333, 600)}},
     };
-    for (const Row& r : rows) {
-        auto t = kxcomd::NewReplaceTest();
-        t->putLibraryName(projectName());
-        t->putName(r.name);
-        t->putDescription(r.description);
-        t->putDataset(newDataset(r.data));
-        t->putFindWhat(r.findWhat);
-        t->putReplaceWith(r.replaceWith);
-        t->putSourceHits1(r.sourceHits1);
-        t->putTargetHits1(r.targetHits1);
-        t->putReplacementsAttempted(r.attempted);
-        t->putReplacementsCompleted(r.completed);
-        t->putSourceHits2(r.sourceHits2);
-        t->putTargetHits2(r.targetHits2);
-        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
-    }
+    for (const Row& r : rows) tests.push_back(diag::newReplaceTest(projectName(), r.test, newDataset(r.data)));
 }
 
 KXDIAG_CLASS(SearchSuite, true)

@@ -4,8 +4,7 @@
 #include "RetailSalesDataset.h"
 
 #include <common/ClassTable.h>
-#include <framework/ReplaceTest.h>
-#include <framework/SearchTest.h>
+#include <common/TestRows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,38 +49,14 @@ QString SearchSuite::Description()
 
 void SearchSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
 {
-    struct Row {
-        QString name, description;
-        int32_t operation;
-        QString findWhat, objectFilter;
-        int32_t references, projects, collections, objects, properties;
-    };
-    const Row rows[] = {
+    const diag::SearchRow rows[] = {
         {u"Enumerate"_s, u"Enumerate"_s, 4, {}, {}, by(236, 250), 1, 6, 19, by(100, 106)},
         {u"FindCustomer"_s, u"Find 'Customer'"_s, 0, u"Customer"_s, {}, by(13, 14), 1, 5, 8, 12},
         {u"ObjectFilter"_s, u"Enumerate with object filter"_s, 4, {}, u"{Project1.Tables.dbo.tblCustomer}"_s,
          by(30, 33), 1, 1, 1, by(9, 10)},
     };
-    for (const Row& r : rows) {
-        auto t = kxcomd::NewSearchTest();
-        t->putLibraryName(QString::fromUtf16(kBuild.libraryName));
-        t->putName(r.name);
-        t->putDescription(r.description);
-        t->putDataset(newDataset());
-        t->putOperation(r.operation);
-        t->putIncludeReadonlyValues(true);
-        if (!r.findWhat.isEmpty()) {
-            t->putFindWhat(r.findWhat);
-            t->putTextMatching(0);
-        }
-        if (!r.objectFilter.isEmpty()) t->putObjectFilter(r.objectFilter);
-        t->putReferenceCount(r.references);
-        t->putProjectCount(r.projects);
-        t->putCollectionCount(r.collections);
-        t->putObjectCount(r.objects);
-        t->putPropertyCount(r.properties);
-        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
-    }
+    for (const diag::SearchRow& r : rows)
+        tests.push_back(diag::newSearchTest(QString::fromUtf16(kBuild.libraryName), r, newDataset()));
 }
 
 const com::IID& _ReplaceSuite::iid()
@@ -108,15 +83,10 @@ QString ReplaceSuite::Description()
 
 void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
 {
-    struct Row {
-        QString name, description, findWhat, replaceWith;
-        int32_t sourceHits1, targetHits1, attempted, completed, sourceHits2, targetHits2;
-        QString problems;
-    };
     // The procedures that name tblSalesOrder take its new name bare, which
     // the server refuses: the rename stands, they still name the old name,
     // and the save logs the one problem that says so.
-    const Row rows[] = {
+    const diag::ReplaceRow rows[] = {
         {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(13, 14), 0, by(12, 13), by(12, 13),
          0, by(13, 14), {}},
         {u"FieldName"_s, u"Rename a field."_s, u"Fax"_s, u"Facsimile"_s, 7, 0, 5, 5, 0, 7, {}},
@@ -124,23 +94,8 @@ void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
         {u"TableName"_s, u"Rename a table."_s, u"tblSalesOrder"_s, u"Sale$ Order Table"_s, by(3, 4), 0, by(3, 4),
          by(1, 2), 2, by(1, 2), u"SaveReplacements(Project1)"_s},
     };
-    for (const Row& r : rows) {
-        auto t = kxcomd::NewReplaceTest();
-        t->putLibraryName(QString::fromUtf16(kBuild.libraryName));
-        t->putName(r.name);
-        t->putDescription(r.description);
-        t->putDataset(newDataset());
-        t->putFindWhat(r.findWhat);
-        t->putReplaceWith(r.replaceWith);
-        t->putSourceHits1(r.sourceHits1);
-        t->putTargetHits1(r.targetHits1);
-        t->putReplacementsAttempted(r.attempted);
-        t->putReplacementsCompleted(r.completed);
-        t->putSourceHits2(r.sourceHits2);
-        t->putTargetHits2(r.targetHits2);
-        t->putExpectedProblems(r.problems);
-        tests.push_back(com::ComPtr<kxcomd::ITest>(static_cast<kxcomd::ITest*>(t.get())));
-    }
+    for (const diag::ReplaceRow& r : rows)
+        tests.push_back(diag::newReplaceTest(QString::fromUtf16(kBuild.libraryName), r, newDataset()));
 }
 
 KXDIAG_CLASS(SearchSuite, true)

@@ -1,5 +1,7 @@
 #include "Procedures.h"
 
+#include "CodeIds.h"
+
 #include "../Build.h"
 #include "../Library.h"
 #include "../Problems.h"
@@ -114,25 +116,25 @@ QString procedureItemName(const QString& procName, int32_t procKind)
 
 const com::IID& _Procedure::iid()
 {
-    static const com::IID id = driverkit::guidOf(u"{CB086CF2-C590-43F9-BE18-3D6DC947F970}");
+    static const com::IID id = driverkit::guidOf(code::kProcedureIds.iid);
     return id;
 }
 
 const com::CLSID& Procedure::classId()
 {
-    static const com::CLSID id = driverkit::guidOf(u"{77DF568F-B9B7-41B8-9D36-99CEC62574E6}");
+    static const com::CLSID id = driverkit::guidOf(code::kProcedureIds.clsid);
     return id;
 }
 
 const com::IID& _Procedures::iid()
 {
-    static const com::IID id = driverkit::guidOf(u"{D61E10A1-52FE-46AF-A38C-16B706F724AC}");
+    static const com::IID id = driverkit::guidOf(code::kProceduresIds.iid);
     return id;
 }
 
 const com::CLSID& Procedures::classId()
 {
-    static const com::CLSID id = driverkit::guidOf(u"{C58F6500-D994-43B7-A3D2-F3EA074548FA}");
+    static const com::CLSID id = driverkit::guidOf(code::kProceduresIds.clsid);
     return id;
 }
 

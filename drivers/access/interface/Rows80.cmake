@@ -41,4 +41,12 @@ foreach(line IN LISTS lines)
   endif()
   string(APPEND out "${line}\n")
 endforeach()
-file(WRITE ${OUTPUT} "${out}${added}")
+# Written only when the rows change: a change of ROWS that leaves them as
+# they are remakes no interface (the build looks at the output's time again).
+set(previous "")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} previous)
+endif()
+if(NOT previous STREQUAL "${out}${added}")
+  file(WRITE ${OUTPUT} "${out}${added}")
+endif()

@@ -78,7 +78,8 @@ protected:
     {
         ErrorsTest::SetUp();
         platform = std::make_unique<kxtestdrv::TestPlatform>(
-            QStringList{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, kPlugin});
+            QStringList{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, kPlugin}
+            + alsoRegistered);
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
         ASSERT_TRUE(dir.isValid());
         context = zkhandler::CreateContext(u"kxlib"_s, testName(), u"Run"_s, true, true);
@@ -196,6 +197,8 @@ protected:
         return texts;
     }
 
+    // Components a test registers beside the build's own (set before SetUp).
+    QStringList alsoRegistered;
     std::unique_ptr<kxtestdrv::TestPlatform> platform;
     QTemporaryDir dir;
     com::ComPtr<kxlib::IEventContext> context;

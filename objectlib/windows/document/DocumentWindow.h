@@ -13,11 +13,11 @@
 // Concurrency and lifetime: the GUI thread. The sink holds its window
 // weakly (a QPointer) and does nothing once the window is gone.
 
-#include "../../controls/IWindowProc.h"
-#include "../../documents/Documents.h"
-#include "../../documents/ObjectTypes.h"
-#include "../../errors/Utility.h"
-#include "../../IPropertySheet.h"
+#include <controls/IWindowProc.h>
+#include <documents/Documents.h>
+#include <documents/ObjectTypes.h>
+#include <errors/Utility.h>
+#include <IPropertySheet.h>
 #include "../filesaveas/frmFile_SaveAs.h"
 
 #include <MousePtr.h>

@@ -25,9 +25,9 @@
 // wide event filter in its destructor, before QMainWindow's destructor sends
 // the last messages.
 
-#include "../../IPropertySheet.h"
-#include "../../Kxlib.h"
-#include "../../documents/StoredDocument.h"
+#include <IPropertySheet.h>
+#include <Kxlib.h>
+#include <documents/StoredDocument.h>
 #include "WindowHold.h"
 
 #include <com/Dispatch.h>

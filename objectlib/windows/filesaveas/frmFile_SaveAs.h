@@ -11,8 +11,8 @@
 // context frmFile_SaveAs.Interact.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../documents/ObjectTypes.h"
-#include "../../controls/WorkspaceDialog.h"
+#include <documents/ObjectTypes.h>
+#include <controls/WorkspaceDialog.h>
 
 class QLabel;
 class QLineEdit;

@@ -30,9 +30,9 @@
 // Concurrency: user-interface thread only.
 // Lifetime: a dialog per Interact call.
 
-#include "../../Kxlib.h"
-#include "../../basics/WizardContracts.h"
-#include "../../controls/WorkspaceDialog.h"
+#include <Kxlib.h>
+#include <basics/WizardContracts.h>
+#include <controls/WorkspaceDialog.h>
 
 #include <com/DispatchObject.h>
 

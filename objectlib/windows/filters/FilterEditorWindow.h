@@ -37,11 +37,11 @@
 // window holds the filter until UnloadForm completes; the editor hides it
 // and deletes it later when the filter drops it.
 
-#include "../../Kxlib.h"
-#include "../../IPropertySheet.h"
-#include "../../documents/ObjectTypes.h"
-#include "../../documents/Singletons.h"
-#include "../../filters/FilterDocumentObject.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <documents/ObjectTypes.h>
+#include <documents/Singletons.h>
+#include <filters/FilterDocumentObject.h>
 #include "../document/EditorWindow.h"
 #include "../main/MainForms.h"
 

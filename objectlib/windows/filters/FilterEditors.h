@@ -15,7 +15,7 @@
 
 #include "FilterEditorWindow.h"
 
-#include "../../filters/FilterDocument.h"
+#include <filters/FilterDocument.h>
 
 #include <memory>
 

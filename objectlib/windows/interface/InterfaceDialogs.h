@@ -26,11 +26,11 @@
 // the dialog let go of its interface or class.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../Kxlib.h"
-#include "../../controls/WorkspaceDialog.h"
-#include "../../interfaces/SchemaInterfaces.h"
-#include "../../interfaces/SchemaServices.h"
-#include "../../problems/SolutionHost.h"
+#include <Kxlib.h>
+#include <controls/WorkspaceDialog.h>
+#include <interfaces/SchemaInterfaces.h>
+#include <interfaces/SchemaServices.h>
+#include <problems/SolutionHost.h>
 
 #include <QStringList>
 

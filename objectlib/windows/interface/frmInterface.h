@@ -29,9 +29,9 @@
 // this window; the window holds the interface until UnloadForm completes,
 // then hides and deletes itself later.
 
-#include "../../Kxlib.h"
-#include "../../IPropertySheet.h"
-#include "../../interfaces/Interface.h"
+#include <Kxlib.h>
+#include <IPropertySheet.h>
+#include <interfaces/Interface.h>
 #include "../document/EditorWindow.h"
 #include "../main/MainForms.h"
 

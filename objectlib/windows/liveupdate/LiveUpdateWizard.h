@@ -7,8 +7,8 @@
 // Failure: raises what the window raises. Concurrency: user-interface
 // thread only.
 
-#include "../../Kxlib.h"
-#include "../../basics/WizardContracts.h"
+#include <Kxlib.h>
+#include <basics/WizardContracts.h>
 
 #include <com/DispatchObject.h>
 

@@ -18,7 +18,7 @@
 // stays. Concurrency: user-interface thread only; every transfer blocks
 // the window (it still repaints). One window per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 class QFrame;
 class QLabel;

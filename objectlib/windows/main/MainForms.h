@@ -6,7 +6,7 @@
 // user's guide at the window's topic, Shift+F1 alone the problem log.
 // Concurrency: user-interface thread only.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/ResPicture.h>
 

@@ -4,7 +4,7 @@
 // or the size a test states.
 // Concurrency: user-interface thread only.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QSize>
 

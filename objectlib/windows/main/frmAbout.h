@@ -23,7 +23,7 @@
 // an error before the box is shown leaves it unshown. Handlers log their
 // errors. Concurrency: user-interface thread only; one box per process.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <ui/UiGlobal.h>
 

@@ -26,8 +26,8 @@
 // Concurrency: user-interface thread only.
 // Lifetime: one window per process, made on first use.
 
-#include "../../Kxlib.h"
-#include "../../documents/Options.h"
+#include <Kxlib.h>
+#include <documents/Options.h>
 
 #include <com/Dispatch.h>
 

@@ -24,7 +24,7 @@
 // kxlib.frmSplash.<handler>). Concurrency: user-interface thread only; one
 // dialog per call.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <com/Dispatch.h>
 

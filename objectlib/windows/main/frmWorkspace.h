@@ -26,9 +26,9 @@
 // Lifetime: one per process, made by Utility::WorkspaceWindow() and kept
 // until the last workspace is released.
 
-#include "../../Kxlib.h"
-#include "../../basics/InterfaceContracts.h"
-#include "../../documents/GlobalObjectInterface.h"
+#include <Kxlib.h>
+#include <basics/InterfaceContracts.h>
+#include <documents/GlobalObjectInterface.h>
 
 #include <com/Dispatch.h>
 #include <ui/UiGlobal.h>

@@ -18,7 +18,7 @@
 
 #include "PrintedReport.h"
 
-#include "../../errors/ErrorInterfaces.h"
+#include <errors/ErrorInterfaces.h>
 
 #include <com/Dispatch.h>
 

@@ -13,7 +13,7 @@
 // handler that called them, which logs it. Concurrency: user-interface
 // thread only. Lifetime: the caller keeps the report for the window's run.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QDateTime>
 #include <QImage>

@@ -16,7 +16,7 @@
 
 #include "PrintedReport.h"
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 class QLabel;
 class QTimer;

@@ -26,7 +26,7 @@
 
 #include "PrintedReport.h"
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 class QComboBox;
 class QGroupBox;

@@ -7,8 +7,8 @@
 // Error contexts and program-context lines name the class "frmProblem".
 // UI thread only.
 
-#include "../../Kxlib.h"
-#include "../../errors/ProblemAlert.h"
+#include <Kxlib.h>
+#include <errors/ProblemAlert.h>
 
 #include <QDialog>
 

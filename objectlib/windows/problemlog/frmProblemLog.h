@@ -12,9 +12,9 @@
 // modally; an open one is brought to the front and refreshed. Placement is kept per user under
 // "Problem Log". One window per process. UI thread only.
 
-#include "../../Kxlib.h"
-#include "../../errors/ErrorInterfaces.h"
-#include "../../basics/WorkspaceServices.h"
+#include <Kxlib.h>
+#include <errors/ErrorInterfaces.h>
+#include <basics/WorkspaceServices.h>
 
 #include <QDialog>
 

@@ -35,10 +35,10 @@
 // disposes of it when the project drops it; it releases the project when it
 // unloads.
 
-#include "../../Kxlib.h"
-#include "../../projects/Project.h"
-#include "../../projects/ProjectHost.h"
-#include "../../search/SearchSpec.h"
+#include <Kxlib.h>
+#include <projects/Project.h>
+#include <projects/ProjectHost.h>
+#include <search/SearchSpec.h>
 
 #include <QMainWindow>
 #include <QPointer>

@@ -15,8 +15,8 @@
 // open. It shows no messages of its own.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
-#include "../../basics/InterfaceContracts.h"
+#include <controls/WorkspaceDialog.h>
+#include <basics/InterfaceContracts.h>
 
 class QComboBox;
 class QLabel;

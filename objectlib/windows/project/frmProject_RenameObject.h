@@ -11,7 +11,7 @@
 // dialog open. It shows no messages of its own.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 class QGroupBox;
 class QLabel;

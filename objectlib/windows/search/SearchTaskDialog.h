@@ -7,7 +7,7 @@
 //
 // Failure and concurrency: those of WorkspaceDialog.
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 namespace kxlib {
 

@@ -6,8 +6,8 @@
 //
 // Failure: none of these raises. Concurrency: user-interface thread.
 
-#include "../../Kxlib.h"
-#include "../../basics/StatusIndicator.h"
+#include <Kxlib.h>
+#include <basics/StatusIndicator.h>
 
 #include <QImage>
 #include <QString>

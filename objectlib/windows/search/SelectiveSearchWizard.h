@@ -20,10 +20,10 @@
 // Lifetime: the singleton row's; the wizard window reads and writes the
 // lists through the properties only.
 
-#include "../../Kxlib.h"
-#include "../../basics/WizardContracts.h"
-#include "../../search/Search.h"
-#include "../../search/SearchSpec.h"
+#include <Kxlib.h>
+#include <basics/WizardContracts.h>
+#include <search/Search.h>
+#include <search/SearchSpec.h>
 
 #include <com/DispatchObject.h>
 

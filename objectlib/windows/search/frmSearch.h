@@ -33,10 +33,10 @@
 // Lifetime: owned by its search (Search::Interact makes it through the
 // factory); it releases the search when it unloads.
 
-#include "../../Kxlib.h"
-#include "../../search/Search.h"
-#include "../../search/References.h"
-#include "../../search/SearchSpec.h"
+#include <Kxlib.h>
+#include <search/Search.h>
+#include <search/References.h>
+#include <search/SearchSpec.h>
 
 #include <com/Variant.h>
 

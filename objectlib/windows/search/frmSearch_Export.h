@@ -22,7 +22,7 @@
 // Concurrency: user-interface thread only. One dialog per call.
 
 #include "SearchTaskDialog.h"
-#include "../../search/Search.h"
+#include <search/Search.h>
 
 class QCheckBox;
 class QComboBox;

@@ -9,7 +9,7 @@
 // context frmSearch_New.Interact. Handler errors are logged.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 class QListWidget;
 

@@ -18,9 +18,9 @@
 // Interact promotes its own failures.
 // Concurrency: user-interface thread only. One window per Interact.
 
-#include "../../controls/WorkspaceDialog.h"
-#include "../../basics/InterfaceContracts.h"
-#include "../../search/Search.h"
+#include <controls/WorkspaceDialog.h>
+#include <basics/InterfaceContracts.h>
+#include <search/Search.h>
 
 #include <com/Unknown.h>
 

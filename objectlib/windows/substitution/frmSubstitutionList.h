@@ -33,8 +33,8 @@
 // holds the list until UnloadForm completes, then hides; the editor
 // deletes it later.
 
-#include "../../Kxlib.h"
-#include "../../substitution/SubstitutionList.h"
+#include <Kxlib.h>
+#include <substitution/SubstitutionList.h>
 #include "../document/EditorWindow.h"
 #include "../main/MainForms.h"
 

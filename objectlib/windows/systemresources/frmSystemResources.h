@@ -10,8 +10,8 @@
 // 3 : 3 proportions) and all three rows show without a scroll bar. One
 // window per process. UI thread only.
 
-#include "../../Kxlib.h"
-#include "../../basics/WorkspaceServices.h"
+#include <Kxlib.h>
+#include <basics/WorkspaceServices.h>
 
 #include <ui/ListView.h>
 

@@ -18,7 +18,7 @@
 // the context TypeLibraryList.<member>. Concurrency: user-interface thread
 // only. Lifetime: the widgets belong to their parent.
 
-#include "../../Kxlib.h"
+#include <Kxlib.h>
 
 #include <QColor>
 #include <QString>

@@ -18,8 +18,8 @@
 // handler errors are logged. Concurrency: user-interface thread only. One
 // window per call.
 
-#include "../../controls/WorkspaceDialog.h"
-#include "../../interfaces/SchemaInterfaces.h"
+#include <controls/WorkspaceDialog.h>
+#include <interfaces/SchemaInterfaces.h>
 
 #include <array>
 

@@ -13,7 +13,7 @@
 // frmInterface_SelectTypeLib.Interact; handler errors are logged.
 // Concurrency: user-interface thread only. One dialog per call.
 
-#include "../../controls/WorkspaceDialog.h"
+#include <controls/WorkspaceDialog.h>
 
 namespace kxlib {
 

@@ -19,8 +19,8 @@
 // handler errors are logged and leave the window open.
 // Concurrency: user-interface thread only. One window per call.
 
-#include "../../controls/WorkspaceDialog.h"
-#include "../../interfaces/SchemaInterfaces.h"
+#include <controls/WorkspaceDialog.h>
+#include <interfaces/SchemaInterfaces.h>
 
 class QLabel;
 class QPlainTextEdit;

@@ -3,8 +3,8 @@
 // list is never loaded, it holds no document and tearing it down does
 // nothing.
 
-#include "../../Kxlib.h"
-#include "../../documents/Documents.h"
+#include <Kxlib.h>
+#include <documents/Documents.h>
 
 #include <com/DispatchObject.h>
 

@@ -9,7 +9,6 @@
 #include "RetailBuilders.h"
 
 #include <common/ErrorModule.h>
-#include <framework/Options.h>
 
 #include <com/LateBound.h>
 #include <com/VbErrors.h>
@@ -45,58 +44,12 @@ namespace {
 constexpr extreme::Kind kExtreme97{extreme::kExtreme.cls, false};
 constexpr extreme::Kind kPassword97{extreme::kPassword.cls, false};
 
-using Items = std::vector<std::pair<QString, QString>>;
-
-// The parameters of a database project: the file, its database password
-// where it has one, the logon, the two exclusions.
-Items databaseItems(const QString& path, const Logon& logon, const QString& databasePassword = {})
-{
-    Items items{{u"Database"_s, path}};
-    if (!databasePassword.isEmpty()) items.push_back({u"DatabasePassword"_s, databasePassword});
-    items.insert(items.end(), {{u"Workgroup"_s, logon.workgroup},
-                               {u"Username"_s, logon.username},
-                               {u"Password"_s, logon.password},
-                               {u"ExcludeQueryFields"_s, u"1"_s},
-                               {u"ExcludeLinkedTableFields"_s, u"1"_s}});
-    return items;
-}
-
-QString folderOf(const QString& library, const QString& suite, const QString& test)
-{
-    auto options = kxcomd::NewOptions();
-    return testFolder(options->WorkFolder(), library, suite, test);
-}
-
 void CreateMacros97(const extreme::Kind& k, com::IDispatch* app)
 {
     extreme::step(k, u"CreateMacros", [&] {
         loadFromText(app, 4, u"DedudivMacro"_s, extremeMacroText97());
         extreme::describeInDatabase(app, u"Scripts"_s, u"DedudivMacro"_s, u"Dedudiv_MacroDescription"_s);
     });
-}
-
-// Backend.mdb and Frontend.mdb of the extreme data set, Access quit with
-// saving after each; AccessApplication holds the Access being driven.
-void buildExtremeFiles(const extreme::Kind& k, const QString& backend, const QString& frontend)
-{
-    Variant db;
-    AccessApplication() = CreateDatabase(backend);
-    extreme::CreateBackendTables(k, currentDb(db));
-    db = Variant();
-    quitHeld(1);
-
-    AccessApplication() = CreateDatabase(frontend);
-    com::IDispatch* app = AccessApplication().get();
-    extreme::CreateTables(k, currentDb(db), backend);
-    extreme::CreateQueries(k, db);
-    extreme::CreateForms(k, app);
-    extreme::CreateReports(k, app);
-    CreateMacros97(k, app);
-    extreme::CreateModules(k, app);
-    extreme::CreateImportSpecs(k, obj(db));
-    extreme::CreateCommandBars(k, app);
-    db = Variant();
-    quitHeld(1);
 }
 
 }  // namespace
@@ -109,7 +62,7 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
         const Logon logon = readLogon();
         const QString backend = folder + u"/Backend.mdb"_s;
         const QString frontend = folder + u"/Frontend.mdb"_s;
-        buildExtremeFiles(kExtreme97, backend, frontend);
+        extreme::buildDatabases(kExtreme97, backend, frontend, &CreateMacros97);
         addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
         addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon));
     });
@@ -125,7 +78,7 @@ void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteNam
         const QString backend = folder + u"/Backend.mdb"_s;
         const QString frontend = folder + u"/Frontend.mdb"_s;
         const QString databasePassword = testDatabasePassword();
-        buildExtremeFiles(kPassword97, backend, frontend);
+        extreme::buildDatabases(kPassword97, backend, frontend, &CreateMacros97);
         setDatabasePassword(logon, frontend, databasePassword);
         addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
         addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon, databasePassword));

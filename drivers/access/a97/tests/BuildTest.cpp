@@ -8,6 +8,7 @@
 #include <Collections.h>
 #include <Library.h>
 #include <data/CodeIds.h>
+#include <data/DaoIds.h>
 #include <forms/FormFacts.h>
 
 #include <com/Registration.h>
@@ -58,6 +59,11 @@ TEST_F(BuildTest, IdsAreNameBasedOnTheAccess2000IdsButForTheFixedOnes)
         {kxac80::forms::kIds.form.clsid, "{9F62F3F2-B0A6-411F-85E9-0E2DE797FB03}"},
         {kxac80::forms::kIds.control.iid, "{B03CF16A-14CC-4A6E-9ED2-895EBA6A73D9}"},
         {kxac80::code::kMacroLineIds.iid, "{696E966F-CD50-4222-A114-18089C9B634D}"},
+        {kxac80::code::kMacroIds.clsid, "{CC658DBC-4715-4CCF-8065-DD9925EED091}"},
+        {kxac80::code::kProcedureIds.iid, "{CB086CF2-C590-43F9-BE18-3D6DC947F970}"},
+        {kxac80::code::kCommandBarControlIds.clsid, "{E8749DF1-70A2-4A8E-8D69-AF84D1CEB3AB}"},
+        {kxac80::kDaoIds.table.clsid, "{EA817914-0C18-4EEE-81A0-48F9C1830EE3}"},
+        {kxac80::kDaoIds.field.iid, "{8895872E-E020-4287-9C92-9E45A2BCCD12}"},
     };
     for (const auto& c : cases) EXPECT_EQ(QString::fromUtf16(c.ours), derived(c.access2000)) << c.access2000;
     EXPECT_EQ(QString::fromUtf16(kxac80::kBuild.projectClass.iid), u"{BFF7777E-3E06-4654-93A9-C7DF58CA14E7}"_s);
@@ -112,6 +118,24 @@ TEST_F(BuildTest, BothDriversAreRegisteredSideBySide)
     EXPECT_THROW(com::createObject(u"kxac80.Connection"_s), com::Error);
 }
 
+namespace {
+
+// The Access 2000 build's type library, of the version of `lib80`, as it is
+// registered; null when it is not.
+com::ComPtr<com::ITypeLib> access2000Library(com::ITypeLib* lib80)
+{
+    const com::TLIBATTR* attr = nullptr;
+    com::ComPtr<com::ITypeLib> lib90;
+    if (lib80->GetLibAttr(&attr) != com::S_OK
+        || com::LoadRegTypeLib(driverkit::guidOf(u"{8C8B75F0-F8E8-4236-806D-EE3BC4BF7BFB}"), attr->wMajorVerNum,
+                               attr->wMinorVerNum, 0, lib90.put())
+               != com::S_OK)
+        return {};
+    return lib90;
+}
+
+}  // namespace
+
 TEST_F(BuildTest, AnInterfaceIdOfBothLibrariesHasOneLayout)
 {
     // Registered side by side, an interface id leads to one library only: an
@@ -119,12 +143,8 @@ TEST_F(BuildTest, AnInterfaceIdOfBothLibrariesHasOneLayout)
     // members, so the ids must name the same members (the Access 2000
     // Control has FormatConditions and the later rows, the 97 one not).
     const auto lib80 = kxac80::typeLibrary();
-    const com::TLIBATTR* attr = nullptr;
-    ASSERT_EQ(lib80->GetLibAttr(&attr), com::S_OK);
-    com::ComPtr<com::ITypeLib> lib90;
-    ASSERT_EQ(com::LoadRegTypeLib(driverkit::guidOf(u"{8C8B75F0-F8E8-4236-806D-EE3BC4BF7BFB}"), attr->wMajorVerNum,
-                                  attr->wMinorVerNum, 0, lib90.put()),
-              com::S_OK);
+    const auto lib90 = access2000Library(lib80.get());
+    ASSERT_TRUE(lib90);
     // Each interface's members as "name id" lines, by the interface's id.
     const auto layouts = [](com::ITypeLib* lib) {
         std::map<com::GUID, std::pair<QString, QStringList>> out;
@@ -155,6 +175,39 @@ TEST_F(BuildTest, AnInterfaceIdOfBothLibrariesHasOneLayout)
         if (same == ours.end()) continue;
         EXPECT_EQ(same->second.second, layout.second) << layout.first.toStdString();
     }
+}
+
+TEST_F(BuildTest, NoClassOrInterfaceIdIsInBothLibraries)
+{
+    // Registered side by side, the object library classifies a scanned object
+    // by its class or interface id, and the class it finds leads to the
+    // classes of the object's parts (a table's fields, a macro's lines): an
+    // id of both builds reads one build's objects through the other build's
+    // interface, even where the two classes' own members agree.
+    const auto lib80 = kxac80::typeLibrary();
+    const auto lib90 = access2000Library(lib80.get());
+    ASSERT_TRUE(lib90);
+    // The coclasses' and dispatch interfaces' names, by their ids.
+    const auto ids = [](com::ITypeLib* lib) {
+        std::map<com::GUID, QString> out;
+        for (uint32_t i = 0; i < lib->GetTypeInfoCount(); ++i) {
+            com::ComPtr<com::ITypeInfo> info;
+            if (lib->GetTypeInfo(i, info.put()) != com::S_OK) continue;
+            const com::TYPEATTR* t = nullptr;
+            if (info->GetTypeAttr(&t) != com::S_OK) continue;
+            if (t->typekind != com::TKIND_COCLASS && t->typekind != com::TKIND_DISPATCH) continue;
+            QString name;
+            lib->GetDocumentation(int32_t(i), &name, nullptr, nullptr, nullptr);
+            out[t->guid] = name;
+        }
+        return out;
+    };
+    const auto ours = ids(lib80.get());
+    ASSERT_GT(ours.size(), 40u);
+    QStringList shared;
+    for (const auto& [id, name] : ids(lib90.get()))
+        if (ours.count(id)) shared << name;
+    EXPECT_EQ(shared, QStringList());
 }
 
 TEST_F(BuildTest, TheCompanionLibraryNamesTheRegisteredNativeLibrary)

@@ -23,6 +23,7 @@
 #include <projects/Collections.h>
 #include <projects/Object.h>
 #include <projects/Objects.h>
+#include <interfaces/SchemaInterfaces.h>
 
 #include <os/Process.h>
 #include <ui/WindowHook.h>
@@ -282,6 +283,31 @@ protected:
         refs->UndoReplacements(false, false, none);
         EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
         EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), refs->Count());
+        deactivateAll();
+    }
+
+    // With the other build registered beside this one (as an installation of
+    // both has them): an enumeration of every project reads every value
+    // through this build's interface, logging no problem, and a search for
+    // "Customer" finds the manifest's hits.
+    void expectTheOtherBuildChangesNothing()
+    {
+        auto all = search(u"Everything"_s, kxlib::kxOperationEnumerate);
+        const auto refs = all->GetReferences();
+        ASSERT_GT(refs->Count(), 0);
+        QStringList elsewhere;
+        for (int32_t i = 0; i < refs->Count(); ++i) {
+            const auto property = refs->Property(i).as<kxlib::_PropertyDefinition>();
+            const auto cls = property ? property->Parent().as<kxlib::_ClassDefinition>() : nullptr;
+            const auto owner = cls ? cls->Parent() : nullptr;
+            if (!owner || owner->Name() != acendtoend::kInterface)
+                elsewhere << refs->SiteName(i) + u'.' + refs->PropertyName(i) + u" in "_s
+                                 + (owner ? owner->Name() : u"no interface"_s);
+        }
+        EXPECT_EQ(elsewhere.mid(0, 10), QStringList()) << elsewhere.size() << " values in all";
+        EXPECT_TRUE(descriptions().isEmpty()) << qPrintable(descriptions().join(u"\n"_s));
+        auto find = search(u"Customer"_s, kxlib::kxOperationFind);
+        expectManifest(find->GetReferences().get(), manifest());
         deactivateAll();
     }
 

@@ -62,4 +62,12 @@ TEST_F(OrdersEndToEnd, ReplacingAndUndoingEveryHitGivesBackEveryFile)
     expectNothingLeft();
 }
 
+// Installed beside the Access 97 build, as the product registers both.
+class OrdersBesideAccess97 : public OrdersEndToEnd {
+protected:
+    OrdersBesideAccess97() { alsoRegistered << u"kxac8040"_s; }
+};
+
+TEST_F(OrdersBesideAccess97, EveryValueIsReadThroughTheAccess2000Interface) { expectTheOtherBuildChangesNothing(); }
+
 }  // namespace

@@ -96,4 +96,12 @@ TEST_F(Orders97EndToEnd, ReplacingAndUndoingEveryHitGivesBackBothFiles)
     expectNothingLeft();
 }
 
+// Installed beside the Access 2000 build, as the product registers both.
+class Orders97BesideAccess2000 : public Orders97EndToEnd {
+protected:
+    Orders97BesideAccess2000() { alsoRegistered << u"kxac9040"_s; }
+};
+
+TEST_F(Orders97BesideAccess2000, EveryValueIsReadThroughTheAccess97Interface) { expectTheOtherBuildChangesNothing(); }
+
 }  // namespace
