@@ -63,6 +63,13 @@ void CreateCommandBars(const Kind& k, com::IDispatch* app);
 using MacroBuilder = void (*)(const Kind&, com::IDispatch*);
 void buildDatabases(const Kind& k, const QString& backend, const QString& frontend, MacroBuilder createMacros);
 
+// The password data set's Create in `folder`: both databases built, the
+// front end given the test database password, the two projects added to
+// `workspace`. An error quits the held Access without saving and is
+// promoted with the data set's class and "IDataset_Create".
+void createPasswordDataSet(const Kind& k, MacroBuilder createMacros, const QString& folder,
+                           com::IDispatch* workspace);
+
 // A "Description" of type text on the document `name` of the DAO container
 // `container` of the application's CurrentDb.
 void describeInDatabase(com::IDispatch* app, const QString& container, const QString& name, const QString& text);

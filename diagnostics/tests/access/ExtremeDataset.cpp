@@ -573,31 +573,36 @@ void setDatabasePassword(const Logon& logon, const QString& path, const QString&
     com::call(obj(ws), u"Close"_s);
 }
 
-#if KXAC_TEST_BUILD != 80
-
-void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
-                             com::ComPtr<com::IDispatch> Workspace)
+void extreme::createPasswordDataSet(const Kind& k, MacroBuilder createMacros, const QString& folder,
+                                    com::IDispatch* workspace)
 {
     zkhandler::CapturedError captured;
     try {
-        const QString folder = folderOf(LibraryName, SuiteName, TestName);
         const Logon logon = readLogon();
         const QString backend = folder + u"/Backend.mdb"_s;
         const QString frontend = folder + u"/Frontend.mdb"_s;
         const QString databasePassword = testDatabasePassword();
 
-        buildDatabases(kPassword, backend, frontend, &CreateMacros);
+        buildDatabases(k, backend, frontend, createMacros);
 
         setDatabasePassword(logon, frontend, databasePassword);
 
-        addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
-        addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon, databasePassword));
+        addProject(workspace, u"BackEnd"_s, databaseItems(backend, logon));
+        addProject(workspace, u"FrontEnd"_s, databaseItems(frontend, logon, databasePassword));
         return;
     } catch (const com::Error& e) {
-        zkhandler::CaptureError(e, captured, kPassword.cls, u"IDataset_Create", 0);
+        zkhandler::CaptureError(e, captured, k.cls, u"IDataset_Create", 0);
     }
     rollBack();
     zkhandler::PromoteCaptured(captured);
+}
+
+#if KXAC_TEST_BUILD != 80
+
+void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
+                             com::ComPtr<com::IDispatch> Workspace)
+{
+    createPasswordDataSet(kPassword, &CreateMacros, folderOf(LibraryName, SuiteName, TestName), Workspace.get());
 }
 
 #endif

@@ -71,23 +71,8 @@ void ExtremeDataset::Create(const QString& LibraryName, const QString& SuiteName
 void PasswordDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
                              com::ComPtr<com::IDispatch> Workspace)
 {
-    zkhandler::CapturedError captured;
-    try {
-        const QString folder = folderOf(LibraryName, SuiteName, TestName);
-        const Logon logon = readLogon();
-        const QString backend = folder + u"/Backend.mdb"_s;
-        const QString frontend = folder + u"/Frontend.mdb"_s;
-        const QString databasePassword = testDatabasePassword();
-        extreme::buildDatabases(kPassword97, backend, frontend, &CreateMacros97);
-        setDatabasePassword(logon, frontend, databasePassword);
-        addProject(Workspace.get(), u"BackEnd"_s, databaseItems(backend, logon));
-        addProject(Workspace.get(), u"FrontEnd"_s, databaseItems(frontend, logon, databasePassword));
-        return;
-    } catch (const com::Error& e) {
-        zkhandler::CaptureError(e, captured, kPassword97.cls, u"IDataset_Create", 0);
-    }
-    rollBack();
-    zkhandler::PromoteCaptured(captured);
+    extreme::createPasswordDataSet(kPassword97, &CreateMacros97, folderOf(LibraryName, SuiteName, TestName),
+                                   Workspace.get());
 }
 
 void RetailSalesDataSet::Create(const QString& LibraryName, const QString& SuiteName, const QString& TestName,
