@@ -56,6 +56,22 @@ void refreshPropertyCache()
     cache->Refresh(false);
 }
 
+// Whether the host still holds the value the search read (`before`: the
+// search's value for a save, the new value for an undo). An undo also takes
+// a value the property counts as the same, as the verification of the save
+// did.
+bool stillAsRead(_PropertyDefinition* property, com::Variant before, const com::Variant& current, bool undo)
+{
+    if (before.vt() == com::VT_BSTR) before = com::Variant(before.bstrVal().left(before.bstrVal().size() / 2));
+    QString specimen1;
+    QString specimen2;
+    int32_t lineNo = 0;
+    if (KX_CALL(property->Compare(before, current, kxSimilarityIdentical, false, specimen1, specimen2, lineNo)))
+        return true;
+    return undo && KX_CALL(property->Compare(before, current, kxSimilarityFunctionallyEquivalent, false, specimen1,
+                                             specimen2, lineNo));
+}
+
 }  // namespace
 
 ReplacementRun::ReplacementRun(References& references, ResultList& list, ResultCursor& cursor)
@@ -218,6 +234,14 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                                        QStringLiteral("Found: '") + specimen2 + u'\'';
                             newCode = kVerifyFailed;
                         }
+                    } else if (!stillAsRead(property, undo ? m_references.GetNewValue(number)
+                                                           : m_references.GetValue(number),
+                                            current, undo)) {
+                        // Written over, the other user's change would be lost.
+                        newText = QStringLiteral("The value of ") + label +
+                                  QStringLiteral(" was changed by another user since it was read. It was not saved, "
+                                                 "so that the other change is not lost.");
+                        newCode = kWriteFailed;
                     } else {
                         report(QStringLiteral("Writing ") + label, progress);
                         // Before the host holds the value, the journal says

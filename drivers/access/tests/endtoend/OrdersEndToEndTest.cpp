@@ -71,3 +71,33 @@ protected:
 TEST_F(OrdersBesideAccess97, EveryValueIsReadThroughTheAccess2000Interface) { expectTheOtherBuildChangesNothing(); }
 
 }  // namespace
+
+#include "TwoUsers.h"
+
+namespace {
+
+// Two users, each a process with a registry and home of its own, search the
+// front end and save their replacements of the same values: together, and
+// one after the other (see TwoUsers.h).
+class TwoUsersOnTheFrontEnd : public acorders::endtoend::TwoUsers {
+protected:
+    TwoUsersOnTheFrontEnd()
+        : acorders::endtoend::TwoUsers(acorders::Version::Access2000,
+                                       QStringLiteral(KXAC_FIXTURES) + QStringLiteral("/orders/manifest.txt"))
+    {
+    }
+};
+
+TEST_F(TwoUsersOnTheFrontEnd, SavingTogetherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(true);
+}
+
+TEST_F(TwoUsersOnTheFrontEnd, SavingOneAfterTheOtherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(false);
+}
+
+}  // namespace

@@ -57,6 +57,12 @@ struct AppState {
     // The design objects open in windows (Designer.h), in order of opening.
     std::vector<std::shared_ptr<OpenDesign>> openDesigns;
     std::vector<std::shared_ptr<OpenModule>> openModules;
+    // The stored text of each macro as SaveAsText last gave it out (or
+    // LoadFromText stored it), by lower-case name: LoadFromText replaces a
+    // macro only while the file still holds that text (3197 otherwise, see
+    // DesignStore), so a macro read, changed and loaded again does not
+    // overwrite what another user stored meanwhile.
+    QMap<QString, QString> macroTextsGiven;
     // Tables (0) and queries (1) open in datasheet windows.
     struct DataWindow {
         int type = 0;
