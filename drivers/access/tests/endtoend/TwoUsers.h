@@ -13,8 +13,9 @@
 // The user processes meet through files in a folder they share: each writes
 // "<user>.searched" once its search ran, saves when "<user>.go" appears,
 // and leaves its references in "<user>.report" (one line per reference,
-// its fields percent-encoded), then makes "<user>.saved". The waits poll every 10 ms and fail after a
-// bound that only ends a wait for what never comes.
+// its fields percent-encoded), then makes "<user>.saved". The waits poll
+// every 10 ms and fail after a bound that only ends a wait for what never
+// comes.
 //
 // One fixture object per test; a failure is reported through GoogleTest.
 #include "OrdersEndToEnd.h"
@@ -239,9 +240,11 @@ protected:
         EXPECT_EQ(completed, frontendHits());
         if (!together) {
             // The first user saved everything; the second user's values had
-            // changed since the second search read them.
+            // changed since the second search read them (a column the first
+            // renamed is no longer found by the name the second read).
             for (const Reported& r : readReport(folder + u"/second.report"_s))
-                EXPECT_TRUE(r.error.contains(u"was changed by another user since it was read"_s))
+                EXPECT_TRUE(r.error.contains(u"was changed by another user since it was read"_s) ||
+                            r.error.contains(u"Couldn't read the value of "_s + r.site + u'.'))
                     << qPrintable(r.site + u'.' + r.property) << ": " << qPrintable(r.error);
         }
     }

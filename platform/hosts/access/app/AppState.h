@@ -63,6 +63,15 @@ struct AppState {
     // DesignStore), so a macro read, changed and loaded again does not
     // overwrite what another user stored meanwhile.
     QMap<QString, QString> macroTextsGiven;
+    // The open file's references (name and stored data) as this instance's
+    // code project holds them: read from the file at their first use, then
+    // changed only by this instance's AddFromFile and Remove (each stored at
+    // once), as Access loads a database's references when it opens it: what
+    // another instance on the same file adds or removes meanwhile shows
+    // here only once the file is opened again. `referencesOf` is the file
+    // they were read from.
+    QList<QPair<QString, QByteArray>> references;
+    const jet::JetFile* referencesOf = nullptr;
     // Tables (0) and queries (1) open in datasheet windows.
     struct DataWindow {
         int type = 0;
