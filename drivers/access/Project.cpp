@@ -147,6 +147,7 @@ com::ComPtr<com::IDispatch> Project::Database()
             if (probe == 70) {
                 // Held exclusively, as by an Access that opened it so.
                 m_database = KX_CALL(CurrentDB());
+                m_databaseIsAccess = true;
                 m_databaseUser = CurrentUser();
                 KX_CALL(OpenBackendDatabases());
                 return m_database;
@@ -185,6 +186,7 @@ com::ComPtr<com::IDispatch> Project::Database()
                 os::Sleep(100);
             }
             if (lifted && m_lockTaken && app) KX_CALL(setConnectionControl(app.get(), 1));
+            m_databaseIsAccess = !opened;
             if (opened) {
                 m_database = opened;
             } else {
@@ -203,8 +205,11 @@ void Project::CloseDatabase()
         zkhandler::guard(kClass, u"CloseDatabase", [&] {
             KX_CALL(CloseBackendDatabases());
             if (m_database) {
-                if (!m_dispatcher) KX_CALL(com::call(m_database.get(), u"Close"_s));
+                // Access's own database is not closed under it, nor after
+                // its Access went (the dispatcher let go): it went with it.
+                if (!m_dispatcher && !m_databaseIsAccess) KX_CALL(com::call(m_database.get(), u"Close"_s));
                 m_database = nullptr;
+                m_databaseIsAccess = false;
                 m_databaseUser.clear();
             }
             if (m_workspace) {
@@ -534,6 +539,12 @@ void Project::validateDispatcher()
         if (!name.isEmpty() && name == m_accessFullName) return;
         m_cachedCurrentDB = nullptr;
         m_cachedCurrentUser.clear();
+        if (m_databaseIsAccess) {
+            // Access's database went with its Access.
+            m_database = nullptr;
+            m_databaseIsAccess = false;
+            m_databaseUser.clear();
+        }
         if (m_dispatcher) {
             KX_CALL(com::call(m_dispatcher.get(), u"Disconnect2"_s));
             m_dispatcher = nullptr;
@@ -559,6 +570,7 @@ void Project::closeAccessApp()
     });
     if (!m_dispatcher) return;
     m_database = nullptr;
+    m_databaseIsAccess = false;
     m_databaseUser.clear();
     m_cachedCurrentDB = nullptr;
     m_cachedCurrentUser.clear();

@@ -101,3 +101,35 @@ TEST_F(TwoUsersOnTheFrontEnd, SavingOneAfterTheOtherLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A process that reached the front end's forms, reports, macros and command
+// bars ends cleanly when it exits with Access still attached: no project
+// closes a database that Access's end freed. Each exit is a process of its
+// own (this test program again); a signal or an exit code other than 0 fails.
+class ExitAfterASearch : public OrdersEndToEnd {};
+
+TEST_F(ExitAfterASearch, WithAccessStillAttachedIsClean)
+{
+    if (qEnvironmentVariableIsSet("KXAC_EXIT_AFTER_SEARCH")) {
+        auto s = search(u"Customer"_s, kxlib::kxOperationFind);
+        if (s->GetReferences()->Count() == 0) std::_Exit(3);
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+    for (int run = 0; run < 2; ++run) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KXAC_EXIT_AFTER_SEARCH"_s, u"1"_s);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QFile::symLinkTarget(u"/proc/self/exe"_s), {u"--gtest_filter=ExitAfterASearch.*"_s});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << run << ": " << qPrintable(out.right(3000));
+        EXPECT_EQ(p.exitCode(), 0) << run << ": " << qPrintable(out.right(3000));
+    }
+}
+
+}  // namespace
