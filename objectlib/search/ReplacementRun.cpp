@@ -56,20 +56,24 @@ void refreshPropertyCache()
     cache->Refresh(false);
 }
 
-// Whether the host still holds the value the search read (`before`: the
-// search's value for a save, the new value for an undo). An undo also takes
-// a value the property counts as the same, as the verification of the save
-// did.
-bool stillAsRead(_PropertyDefinition* property, com::Variant before, const com::Variant& current, bool undo)
+// Whether the property's rules count the two values as the same.
+bool sameByRules(_PropertyDefinition* property, const com::Variant& wanted, const com::Variant& current)
+{
+    QString specimen1;
+    QString specimen2;
+    int32_t lineNo = 0;
+    return KX_CALL(property->Compare(wanted, current, kxSimilarityFunctionallyEquivalent, false, specimen1, specimen2,
+                                     lineNo));
+}
+
+// Whether the host still holds `before`, the value the search read.
+bool stillAsRead(_PropertyDefinition* property, com::Variant before, const com::Variant& current)
 {
     if (before.vt() == com::VT_BSTR) before = com::Variant(before.bstrVal().left(before.bstrVal().size() / 2));
     QString specimen1;
     QString specimen2;
     int32_t lineNo = 0;
-    if (KX_CALL(property->Compare(before, current, kxSimilarityIdentical, false, specimen1, specimen2, lineNo)))
-        return true;
-    return undo && KX_CALL(property->Compare(before, current, kxSimilarityFunctionallyEquivalent, false, specimen1,
-                                             specimen2, lineNo));
+    return KX_CALL(property->Compare(before, current, kxSimilarityIdentical, false, specimen1, specimen2, lineNo));
 }
 
 }  // namespace
@@ -154,6 +158,13 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         // The status each reference has in the journal (-1: none recorded
         // in this run, so the stored one).
         std::vector<int> journaled(static_cast<size_t>(n), -1);
+        // The references this run wrote: what a later pass reads of them and
+        // the property's rules count as the value wanted (any value, when
+        // verification errors are ignored) is what the host made of this
+        // run's write; anything else is another user's (a host that stores a
+        // write only later, and refused it then, shows the other user's
+        // value here).
+        std::vector<bool> written(static_cast<size_t>(n), false);
         const auto recordOutcome = [&](int32_t i, ReferenceStatusConstants status) {
             if (journaled[static_cast<size_t>(i)] == status) return;
             KX_CALL(journal.record(list[static_cast<size_t>(i)], status));
@@ -234,9 +245,9 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                                        QStringLiteral("Found: '") + specimen2 + u'\'';
                             newCode = kVerifyFailed;
                         }
-                    } else if (!stillAsRead(property, undo ? m_references.GetNewValue(number)
-                                                           : m_references.GetValue(number),
-                                            current, undo)) {
+                    } else if (!undo && !(written[static_cast<size_t>(i)] &&
+                                            (ignoreVerificationErrors || sameByRules(property, wanted, current))) &&
+                               !stillAsRead(property, m_references.GetValue(number), current)) {
                         // Written over, the other user's change would be lost.
                         newText = QStringLiteral("The value of ") + label +
                                   QStringLiteral(" was changed by another user since it was read. It was not saved, "
@@ -249,6 +260,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                         // with the status the write gives it.
                         recordOutcome(i, to);
                         QString writeError;
+                        written[static_cast<size_t>(i)] = true;
                         KX_CALL(m_cursor.WriteValue(number, wanted, writeError));
                         if (!writeError.isEmpty()) {
                             newText = plain(writeError);

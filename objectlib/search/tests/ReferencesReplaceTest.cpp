@@ -385,28 +385,37 @@ TEST_F(ReplaceTest, AnEquivalentValueIsVerifiedByThePropertysRules)
         bool ignoreVerificationErrors;
         ReferenceStatusConstants status;
         QString error;
+        int writes;
     };
+    // Compared exactly, what the host made of the write is neither the
+    // value read nor the one wanted: it is not written over again.
+    const QString changed = u"The value of Shop.Forms(\"frmB\").StringValue was changed by another user since it "
+                            u"was read. It was not saved, so that the other change is not lost."_s;
     const std::vector<Case> cases = {
-        {"trailing blanks ignored", true, false, kxReferenceStatusCompleted, u""_s},
-        {"compared exactly", false, false, kxReferenceStatusPending,
-         u"Verification error on line 1\r\n\r\nExpected: 'Howdy'\r\nFound: 'Howdy '"_s},
-        {"verification errors ignored", false, true, kxReferenceStatusCompleted, u""_s},
+        {"trailing blanks ignored", true, false, kxReferenceStatusCompleted, u""_s, 2},
+        {"compared exactly", false, false, kxReferenceStatusPending, changed, 1},
+        {"verification errors ignored", false, true, kxReferenceStatusCompleted, u""_s, 2},
     };
-    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    // One object per case, each saved alone (its reference the one selected).
+    const QStringList objects{u"frmA"_s, u"frmB"_s, u"frmC"_s};
+    QJsonArray forms;
+    for (const QString& o : objects) forms.append(fx::object(o, {{u"StringValue"_s, u"Hello"_s}}));
+    start(QJsonObject{{u"collections"_s, QJsonArray{fx::collection(u"Forms"_s, forms)}}});
     auto property = definition(u"TestObject"_s, u"StringValue"_s);
     property->putWriteScript(u"TestObject.StringValue = StringValue & \" \""_s);
-    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
-    for (const Case& c : cases) {
+    for (const QString& o : objects) hit(u"Forms"_s, o, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
+    for (int32_t k = 0; k < int32_t(cases.size()); ++k) {
+        const Case& c = cases[size_t(k)];
         SCOPED_TRACE(c.what);
         property->putIgnoreTrailingWhitespace(c.ignoreTrailing);
-        if (refs->Status(0) == kxReferenceStatusCompleted) undo(false, true);
+        for (int32_t i = 0; i < refs->Count(); ++i) refs->putIsSelected(i, i == k);
         fx::clearCalls(path);
-        save(false, c.ignoreVerificationErrors);
-        EXPECT_EQ(refs->Status(0), c.status);
-        EXPECT_EQ(errorText(0), c.error);
+        save(true, c.ignoreVerificationErrors);
+        EXPECT_EQ(refs->Status(k), c.status);
+        EXPECT_EQ(errorText(k), c.error);
         EXPECT_EQ(refs->ErrorCount(), c.error.isEmpty() ? 0 : 1);
-        EXPECT_EQ(calls(u"PropertyPut\tForms\tfrmA\tStringValue"_s).size(), 2);
-        EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Howdy "_s);
+        EXPECT_EQ(calls(u"PropertyPut\tForms\t"_s + objects[k] + u"\tStringValue"_s).size(), c.writes);
+        EXPECT_EQ(valuesOf(u"Forms"_s, objects[k])[u"StringValue"_s].toString(), u"Howdy "_s);
     }
 }
 
@@ -513,6 +522,30 @@ TEST_F(ReplaceTest, SaveThenUndoGivesTheHostBackEveryValueFound)
     EXPECT_EQ(statuses(), std::vector<ReferenceStatusConstants>(size_t(n), kxReferenceStatusPending));
     EXPECT_EQ(refs->StatusCount(kxReferenceStatusPending), n);
     EXPECT_EQ(bytes(), before);
+}
+
+// The host's value changed after the search read it (another user saved
+// meanwhile): the save writes nothing over it, the reference stays Pending
+// and says why; a value the host still holds as read is saved beside it.
+TEST_F(ReplaceTest, AValueChangedSinceTheSearchReadItIsNotWrittenOver)
+{
+    start(shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 6}, {u"StringValue"_s, u"Hallo"_s}}),
+                fx::object(u"frmB"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(7));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s), -1, 2);
+    hit(u"Forms"_s, u"frmB"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
+    save();
+
+    EXPECT_EQ(statuses(), (std::vector<ReferenceStatusConstants>{kxReferenceStatusPending, kxReferenceStatusPending,
+                                                                  kxReferenceStatusCompleted}));
+    EXPECT_EQ(errorText(0), u"The value of Shop.Forms(\"frmA\").LongValue was changed by another user since it was "
+                            u"read. It was not saved, so that the other change is not lost."_s);
+    EXPECT_TRUE(errorText(1).contains(u"StringValue was changed by another user since it was read"_s)) << errorText(1).toStdString();
+    EXPECT_EQ(errorText(2), u""_s);
+    EXPECT_TRUE(calls(u"PropertyPut\tForms\tfrmA"_s).isEmpty());
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"LongValue"_s].toInt(), 6);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Hallo"_s);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmB"_s)[u"StringValue"_s].toString(), u"Howdy"_s);
 }
 
 }  // namespace

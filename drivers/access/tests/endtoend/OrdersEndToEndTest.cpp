@@ -122,6 +122,9 @@ TEST_F(ExitAfterASearch, WithAccessStillAttachedIsClean)
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"KXAC_EXIT_AFTER_SEARCH"_s, u"1"_s);
+        // What a process leaves to the system at its exit is not this
+        // test's matter (under the sanitizer build): a signal is.
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QFile::symLinkTarget(u"/proc/self/exe"_s), {u"--gtest_filter=ExitAfterASearch.*"_s});
@@ -131,5 +134,11 @@ TEST_F(ExitAfterASearch, WithAccessStillAttachedIsClean)
         EXPECT_EQ(p.exitCode(), 0) << run << ": " << qPrintable(out.right(3000));
     }
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrdersEndToEnd, AColumnRenamedInOneSessionIsUndoneInTheNext) { renamedColumnUndoneInTheNextSession(); }
 
 }  // namespace

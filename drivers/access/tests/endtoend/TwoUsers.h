@@ -101,6 +101,8 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray::number(refs->Count()) + '\n');
             for (const QString& p : problems) f.write(encoded(p) + '\n');
+            // The sites found, for a failure's message.
+            f.write(encoded(found(refs.get()).join(u"\n"_s)) + '\n');
         }
         ASSERT_TRUE(touch(folder + u'/' + me + u".searched"_s));
         ASSERT_TRUE(waitFor(folder + u'/' + me + u".go"_s));
@@ -196,10 +198,11 @@ protected:
             QFile f(folder + u'/' + u + u".found"_s);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QList<QByteArray> lines = f.readAll().split('\n');
-            EXPECT_EQ(lines.value(0).toInt(), frontendHits()) << qPrintable(u);
             QStringList problems;
-            for (qsizetype i = 1; i < lines.size(); ++i)
+            for (qsizetype i = 1; i + 2 < lines.size(); ++i)
                 if (!lines[i].isEmpty()) problems << decoded(lines[i]);
+            EXPECT_EQ(lines.value(0).toInt(), frontendHits())
+                << qPrintable(u) << ":\n" << qPrintable(decoded(lines.value(lines.size() - 2)));
             EXPECT_TRUE(problems.isEmpty()) << qPrintable(u) << ": " << qPrintable(problems.join(u"\n"_s));
         }
 

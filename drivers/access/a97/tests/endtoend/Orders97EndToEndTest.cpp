@@ -135,3 +135,9 @@ TEST_F(TwoUsersOnTheFrontEnd97, SavingOneAfterTheOtherLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Orders97EndToEnd, AColumnRenamedInOneSessionIsUndoneInTheNext) { renamedColumnUndoneInTheNextSession(); }
+
+}  // namespace
