@@ -232,6 +232,59 @@ TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamed
 
 namespace {
 
+// The startup form renamed by a replacement: the project file starts the
+// form under its new name; undone, every file but the .vbw is as it was.
+TEST_F(RealProjectEndToEnd, RenamingTheStartupFormMovesTheProjectsStartupAndUndoBringsBothBack)
+{
+    addProject();
+    auto replace = search(u"frmList to frmItems"_s, u"frmList"_s, u"frmItems"_s);
+    auto refs = replace->GetReferences();
+    ASSERT_TRUE(sites(refs.get()).contains(u"Prices.Forms(\"frmList\").Name"_s)) << qPrintable(sites(refs.get()).join(u"\n"_s));
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QByteArray vbp = filesOf(copy.path())[u"App/Prices.vbp"_s];
+    EXPECT_TRUE(vbp.contains("\r\nStartup=\"frmItems\"\r\n")) << vbp.constData();
+    EXPECT_EQ(QByteArray(vbp).replace("Startup=\"frmItems\"", "Startup=\"frmList\""), original.at(u"App/Prices.vbp"_s));
+    EXPECT_TRUE(filesOf(copy.path())[u"App/frmList.frm"_s].contains("Attribute VB_Name = \"frmItems\"\r\n"));
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// Another user saves the one component a replacement touches after the
+// search read it: the save is refused, every reference stays Pending with
+// the refusal, and the other user's file stays.
+TEST_F(RealProjectEndToEnd, AReplacementInOneComponentChangedOnDiskSinceIsNotToldCompleted)
+{
+    addProject();
+    auto refs = search(u"PriceOf to CostOf"_s, u"PriceOf"_s, u"CostOf"_s)->GetReferences();
+    ASSERT_GT(refs->Count(), 0);
+    for (const QString& site : sites(refs.get())) ASSERT_TRUE(site.contains(u"modPrices"_s)) << qPrintable(site);
+    QFile bas(path(u"App/modPrices.bas"_s));
+    ASSERT_TRUE(bas.open(QIODevice::Append));
+    bas.write("' the other user\n");
+    bas.close();
+    const auto before = filesOf(copy.path());
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 0);
+    EXPECT_EQ(refs->ErrorCount(), refs->Count());
+    for (int32_t i = 0; i < refs->ErrorCount(); ++i)
+        EXPECT_TRUE(com::vb::CStr(refs->ErrorText(i)).contains(u"'modPrices.bas' was changed on disk"_s))
+            << qPrintable(com::vb::CStr(refs->ErrorText(i)));
+    EXPECT_EQ(filesOf(copy.path()), before);
+}
+
+}  // namespace
+
+namespace {
+
 // A client script reaches a form through InnerObject, one of its controls
 // and one of its procedures, in an order of its own, and ends: the process
 // exits 0 (the wrappers, the driver and the IDE let go of each other in
