@@ -149,8 +149,10 @@ FilePairWriter::Lock::Lock(const std::vector<QString>& files)
         timespec pause{0, 1000000};
         int waited = 0;
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs)
-                refuse(file, u"another program is saving in its folder"_s);
+            // A file system without such locks (some network shares): the
+            // save goes on with its compare alone, as it did before locks.
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (waited >= kLockWaitMs) refuse(file, u"another program is saving in its folder"_s);
             ::nanosleep(&pause, nullptr);
             ++waited;
         }

@@ -66,7 +66,8 @@ public:
     // in one order, so that two savers never wait for each other. Nothing
     // is created on disk. A folder still locked by another process after
     // kLockWaitMs, or one that cannot be opened, raises 75 naming the file,
-    // nothing locked. Locks of one process on one folder exclude each other
+    // nothing locked; on a file system that has no such locks (some
+    // network shares) the folder is not locked. Locks of one process on one folder exclude each other
     // too; a lock is never taken twice at once by one thread.
     class Lock {
     public:
