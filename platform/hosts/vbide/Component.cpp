@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 using namespace Qt::StringLiterals;
 
 namespace vbide {
@@ -98,7 +97,9 @@ void Component::saveAs(const QString& target)
         side = same ? sidePath : QFileInfo(full).absolutePath() + u'/' + QFileInfo(sidePath).fileName();
         if (!same || sideBytes != sideOriginal) files.push_back({side, sideBytes});
     }
-    std::vector<QString> paths;
+    // Every file compared or written, the side file kept as it is included.
+    std::vector<QString> paths{path};
+    if (!sidePath.isEmpty()) paths.push_back(sidePath);
     for (const auto& f : files) paths.push_back(f.path);
     const FilePairWriter::Lock lock(paths);
     if (same) {
