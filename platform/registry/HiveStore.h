@@ -20,12 +20,12 @@
 // something else wrote it), the header is checked again and the connection
 // opened anew; a damage that only a query finds is reported by that query.
 // The full check costs about three times the structural one alone, once per
-// file and process. A damaged
-// file gives ERROR_BADDB for every call, is never written, and one line on
-// stderr names it. A missing file is an empty hive; it is created on the first
-// write, complete in a companion "<file>.new" renamed into place. A text
-// hive of earlier versions (TextHive.h) is migrated once the same way; the
-// text file stays beside it as "<file>.txt".
+// file and process. A damaged file gives ERROR_BADDB for every call, is
+// never written, and one line on stderr names it. A missing file is an
+// empty hive; it is created on the first write, complete in a companion
+// "<file>.new" renamed into place. A text hive of earlier versions
+// (TextHive.h) is migrated once the same way; the text file stays beside it
+// as "<file>.txt".
 //
 // Errors of the database layer are thrown as DbError. Not thread safe: the
 // registry serialises all use under its process mutex. A connection
