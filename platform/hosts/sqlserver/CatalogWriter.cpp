@@ -1353,6 +1353,8 @@ void CatalogWriter::alterTable(const Statement& st)
             if (!dependent.isEmpty())
                 throw SqlError(5074, QStringLiteral("42000"), QStringLiteral("The object '%1' is dependent on column '%2'.").arg(dependent, n));
             SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch), {table->id, colid});
+            // A computed column's expression goes with it.
+            SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscomments WHERE id = ? AND number = ?").arg(sch), {table->id, colid});
         }
         return;
     }

@@ -111,7 +111,10 @@ TEST_F(SevenFormsTest, ComputedColumnsAreCataloguedAsTheServerKeepsThem)
                                      "AND c.iscomputed = 1 AND c.id = OBJECT_ID('lines') ORDER BY c.colid")),
               (QStringList{QStringLiteral("total"), QStringLiteral("label"), QStringLiteral("due"), QStringLiteral("ratio"),
                            QStringLiteral("half"), QStringLiteral("n")}));
-    // The table's text goes with the table.
+    // A dropped computed column takes its text; the table's go with the table.
+    ASSERT_EQ(c.error(QStringLiteral("ALTER TABLE lines DROP COLUMN label")).text, QString());
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT number FROM syscomments WHERE id = OBJECT_ID('lines') ORDER BY number")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}));
     const QString lines = objectId(c, "lines");
     ASSERT_EQ(c.error(QStringLiteral("DROP TABLE lines")).text, QString());
     EXPECT_EQ(c.query(QStringLiteral("SELECT number FROM syscomments WHERE id = ") + lines).rows.size(), 0u);
