@@ -58,6 +58,8 @@ void Component::saveAs(const QString& target)
 {
     if (!source) throw com::vbError(75);
     if (!kindMatches) throw com::vbError(75);
+    // A designer that was not read whole is never written.
+    if (!loadError.isEmpty()) throw com::Error(com::vbErrorHResult(75), loadError);
     const QString full = QFileInfo(target).absoluteFilePath();
     const bool same = QFileInfo(full) == QFileInfo(path);
     if (same && !isDirty()) return;

@@ -124,7 +124,7 @@ void IdeHost::startUp()
         } catch (const LoadError& e) {
             m_state->projects.clear();
             if (firstTimeThisRun(e.file, e.text())) ui::MsgBox(e.text(), ui::vbOKOnly | ui::vbCritical);
-            m_instance->exit(os::DWORD(e.exitCode));
+            m_instance->exit(os::DWORD(e.exitCode), e.text());
             return;
         }
         // A designer that could not be read: said once per file and run.

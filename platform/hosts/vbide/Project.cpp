@@ -112,6 +112,10 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
                 FilePairWriter::recover(QDir::cleanPath(ref.startsWith(u'/') ? ref : folder + u'/' + ref));
         }
         const QString file = resolveReference(folder, value);
+        // A related document is no part of the project's code: VB opens a
+        // project whose document is gone (often a share that is not
+        // reachable, "\\server\docs\x.doc"), and so does the IDE here.
+        if (file.isEmpty() && kind->type == vbext_ct_RelatedDocument) continue;
         if (file.isEmpty()) throw LoadError{path, i + 1, u"File not found: '%1'"_s.arg(unquote(value)), 2};
         auto c = std::make_unique<Component>();
         c->project = project.get();
@@ -133,7 +137,8 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
         } catch (const com::Error&) {
             throw LoadError{c->path, 0, u"bad side file"_s, 13};
         } catch (const LoadError& e) {
-            // A record outside the side file refuses this designer alone.
+            // A side file that is missing, or a record outside it, refuses
+            // this designer alone: it is listed, never searched or saved.
             if (!e.plain) throw;
             c->loadError = e.text();
             c->sidePath.clear();

@@ -7,6 +7,9 @@
 // or absolute; it must name a regular file, found without regard to case
 // when the exact spelling is missing (one match only). A component whose
 // file extension is not its kind's loads, but SaveAs refuses it (75).
+// A related document (RelatedDoc=) that is not there is left out, as VB
+// opens such a project. A designer whose side file is missing or does not
+// hold its records is listed but refused alone (Component::loadError).
 // Loading fails with a LoadError naming the file and line; it writes
 // nothing. Not thread-safe: a project belongs to one host instance.
 

@@ -69,7 +69,7 @@ protected:
         reg::writeString(QString::fromUtf16(kxvb::kBuild.optionsKey), QString::fromUtf16(kxvb::kBuild.exePathProperty),
                          program);
         ASSERT_TRUE(copy.isValid());
-        const QString from = QStringLiteral(KXVB_IDE_FIXTURES) + u"/real"_s;
+        const QString from = QStringLiteral(KXVB_IDE_FIXTURES) + u'/' + fixture();
         for (const auto& [rel, bytes] : filesOf(from)) {
             QDir().mkpath(QFileInfo(path(rel)).absolutePath());
             QFile out(path(rel));
@@ -99,6 +99,9 @@ protected:
         platform.reset();
         ErrorsTest::TearDown();
     }
+
+    // The folder of platform/hosts/vbide/tests/fixtures the test works on.
+    virtual QString fixture() const { return u"real"_s; }
 
     QString path(const QString& rel) const { return copy.path() + u'/' + rel; }
 
@@ -374,6 +377,100 @@ TEST_F(RealProjectEndToEnd, AMissingLibraryIsOneProblemNamingTheProjectAndItsLin
         << qPrintable(problems[0]);
     EXPECT_TRUE(problems[0].contains(u"referenced on line 6 of the Visual Basic Project (VBP) file."_s)) << qPrintable(problems[0]);
     EXPECT_TRUE(problems[0].contains(u"Line 6: "_s + QString::fromLatin1(line))) << qPrintable(problems[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A project as a business application leaves it (fixtures/found): a
+// related document on a share that is not there, a form whose side file is
+// missing, a module its project file names otherwise than its file, a
+// function defined in both branches of "#If ... #Else", lists with ItemData
+// as VB writes it, CR LF and LF-only files in Windows-1252.
+class FoundProjectEndToEnd : public RealProjectEndToEnd {
+protected:
+    QString fixture() const override { return u"found"_s; }
+    void addCatalog() { addProject(path(u"Catalog.vbp"_s)); }
+    QString logoRefusal() const
+    {
+        return u"frmLogo.frm line 9: Picture = \"frmLogo.frx\":0000 names frmLogo.frx, which is not there"_s;
+    }
+};
+
+TEST_F(FoundProjectEndToEnd, TheProjectIsSearchedReplacedAndUndoneAllButTheFormWithoutItsSideFile)
+{
+    addCatalog();
+    auto find = search(u"Cat\u00e1logo"_s, u"Cat\u00e1logo"_s, QString());
+    const QStringList found = sites(find->GetReferences().get());
+    for (const QString& site :
+         {u"Prices.Modules(\"modCatalogIni\").Procedures(\"<declarations>\").Text"_s,
+          u"Prices.Modules(\"modCatalogIni\").Procedures(\"CatalogPath\").Text"_s,
+          u"Prices.Modules(\"modCatalogIni\").Procedures(\"CatalogPath (2)\").Text"_s,
+          u"Prices.Forms(\"frmList\").Caption"_s, u"Prices.Forms(\"frmList\").Controls(\"cboKind\").List"_s,
+          u"Prices.Forms(\"frmList\").Controls(\"cboKind\").Text"_s})
+        EXPECT_TRUE(found.contains(site)) << qPrintable(site) << "\n" << qPrintable(found.join(u"\n"_s));
+    EXPECT_TRUE(found.filter(u"frmLogo"_s).isEmpty()) << qPrintable(found.join(u"\n"_s));
+    const QStringList problems = descriptions();
+    EXPECT_EQ(problems.filter(logoRefusal()).size(), 1) << qPrintable(problems.join(u"\n"_s));
+    EXPECT_TRUE(problems.filter(u"unable to start"_s).isEmpty()) << qPrintable(problems.join(u"\n"_s));
+
+    auto refs = search(u"Cat\u00e1logo to Catalogue"_s, u"Cat\u00e1logo"_s, u"Catalogue"_s)->GetReferences();
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const auto now = filesOf(copy.path());
+    const QByteArray bas = now.at(u"modCatalogIni.bas"_s);
+    EXPECT_FALSE(bas.contains('\r'));
+    EXPECT_TRUE(bas.contains("    CatalogPath = App.Path & \"\\Catalogue.ini\"\nEnd Function\n#Else\n")) << bas.constData();
+    EXPECT_TRUE(bas.contains("    CatalogPath = \"C:\\Catalogue\\Catalogue.ini\"\nEnd Function\n#End If\n")) << bas.constData();
+    // Every ItemData record as it was; the changed list's own record moved on.
+    const QByteArray frx = now.at(u"frmList.frx"_s);
+    EXPECT_TRUE(frx.startsWith(original.at(u"frmList.frx"_s).left(13)));
+    EXPECT_TRUE(frx.endsWith(original.at(u"frmList.frx"_s).mid(0x29)));
+    EXPECT_TRUE(now.at(u"frmList.frm"_s).contains("   Caption         =   \"Catalogue\"\r\n"));
+    EXPECT_EQ(now.at(u"frmLogo.frm"_s), original.at(u"frmLogo.frm"_s));
+    EXPECT_FALSE(now.count(u"frmLogo.frx"_s));
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+}
+
+// A replacement in a list whose items carry ItemData keeps every value, and
+// its undo every byte.
+TEST_F(FoundProjectEndToEnd, AListReplacementKeepsEveryItemData)
+{
+    addCatalog();
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    auto same = search(u"Dois to Duas"_s, u"Dois"_s, u"Duas"_s)->GetReferences();
+    same->SaveReplacements(false, false, none);
+    EXPECT_EQ(same->ErrorCount(), 0) << (same->ErrorCount() ? qPrintable(com::vb::CStr(same->ErrorText(0))) : "");
+    const QByteArray frx = filesOf(copy.path()).at(u"frmList.frx"_s);
+    EXPECT_TRUE(frx.contains(original.at(u"frmList.frx"_s).mid(0x29, 0x10)));  // 10, 20, 30 as they were
+    EXPECT_TRUE(frx.contains("Duas"));
+    same->UndoReplacements(false, false, none);
+    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+}
+
+// A project the IDE cannot open at all is refused with the IDE's own
+// reason, naming the file and line, not "unable to start".
+TEST_F(FoundProjectEndToEnd, AProjectTheIdeCannotOpenIsRefusedWithItsFileAndLine)
+{
+    QFile frm(path(u"frmList.frm"_s));
+    ASSERT_TRUE(frm.open(QIODevice::ReadOnly));
+    QByteArray bytes = frm.readAll();
+    frm.close();
+    bytes.replace("   Caption         =   \"Cat\xe1logo\"\r\n", "   Caption\r\n");
+    ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frm.write(bytes);
+    frm.close();
+    addCatalog();
+    search(u"Cat\u00e1logo"_s, u"Cat\u00e1logo"_s, QString());
+    const QStringList problems = descriptions();
+    const QString reason = path(u"frmList.frm"_s) + u"(3): line without \"=\""_s;
+    EXPECT_FALSE(problems.filter(reason).isEmpty()) << qPrintable(problems.join(u"\n"_s));
+    EXPECT_TRUE(problems.filter(u"unable to start"_s).isEmpty()) << qPrintable(problems.join(u"\n"_s));
 }
 
 }  // namespace
