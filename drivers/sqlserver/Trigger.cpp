@@ -137,6 +137,8 @@ Trigger::Head Trigger::readHead(const QString& text, bool quotedIdentifiers, con
     head.triggerOwner = triggerOwner;
     TSQLStatement tokens;
     bool valid = tokens.Initialize(text, quotedIdentifiers);
+    // Comments and white space before CREATE are no part of the head.
+    tokens.DropComments();
     const auto expect = [&](int32_t at, int32_t tokenClass, const QString& value = QString()) {
         if (tokens.TokenClass(at) != tokenClass || (!value.isEmpty() && tokens.TokenValue(at) != value)) valid = false;
     };
