@@ -1,8 +1,8 @@
 // Two users on one database: two processes of this program, each with a
 // registry and a home of its own (the test main gives every test its own),
 // search the same database of one stand-in server and then save their
-// replacements into the same lines of the same objects (procedure and view
-// texts, column defaults), at the same moment or one after the other. Every
+// replacements into the same lines of the same objects (procedure, view and
+// trigger texts, column defaults), at the same moment or one after the other. Every
 // replacement a user is told Completed is in the host afterwards; every one
 // that is not stays Pending with an error; no object holds a text made of
 // what another user's save overwrote.
@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kTexts = 20;
 constexpr int kDefaults = 4;
+constexpr int kTriggers = 2;
 
 QString procedureName(int i) { return u"p%1"_s.arg(i, 2, 10, QChar(u'0')); }
 QString viewName(int i) { return u"v%1"_s.arg(i, 2, 10, QChar(u'0')); }
@@ -35,6 +36,9 @@ QByteArray sharedScript()
         script += ", d" + QByteArray::number(c) + " varchar(40) NULL CONSTRAINT DF_d" + QByteArray::number(c) +
                   " DEFAULT ('alpha beta " + QByteArray::number(c) + "')";
     script += ")\r\nGO\r\n";
+    for (const char* action : {"INSERT", "UPDATE"})
+        script += QByteArray("CREATE TRIGGER t_") + action + " ON Items FOR " + action +
+                  " AS\r\n-- keeps alpha and beta\r\nSELECT 'alpha beta' AS c\r\nGO\r\n";
     for (int i = 1; i <= kTexts; ++i) {
         const QByteArray n = QByteArray::number(i);
         if (i % 2 == 0)
@@ -170,7 +174,7 @@ protected:
         for (int32_t i = 0; i < found->Count(); ++i) host[inProject(found->SiteName(i))] = com::vb::CStr(found->Value(i));
         const std::map<QString, Outcome>& a = outcomes["A"];
         const std::map<QString, Outcome>& b = outcomes["B"];
-        ASSERT_EQ(a.size(), size_t(kTexts + kDefaults));
+        ASSERT_EQ(a.size(), size_t(kTexts + kDefaults + kTriggers));
         ASSERT_EQ(b.size(), a.size());
         ASSERT_EQ(host.size(), a.size()) << "every value is still found";
         for (const auto& [site, value] : host) {
@@ -213,7 +217,7 @@ TEST_F(TwoUsersChild, SearchesAndSavesWhenTold)
     c.replaceWith = QString::fromLatin1(user.replacement);
     auto s = search(u"mine"_s, c);
     auto refs = s->GetReferences();
-    ASSERT_EQ(refs->Count(), kTexts + kDefaults) << qPrintable(descriptions().join(u"\n"_s));
+    ASSERT_EQ(refs->Count(), kTexts + kDefaults + kTriggers) << qPrintable(descriptions().join(u"\n"_s));
     // What the search read and means to write, before the save.
     std::vector<std::pair<QString, QString>> read;
     for (int32_t i = 0; i < refs->Count(); ++i)
@@ -241,7 +245,7 @@ TEST_F(TwoUsers, SavingAtTheSameMomentLosesNothingAcknowledged)
         if (HasFatalFailure()) return;
         expectNothingLost();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(saved, kTexts + kDefaults) << "every value is saved by exactly one of them";
+        EXPECT_EQ(saved, kTexts + kDefaults + kTriggers) << "every value is saved by exactly one of them";
     }
 }
 
