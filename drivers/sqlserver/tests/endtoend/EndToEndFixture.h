@@ -6,6 +6,9 @@
 // kxsqladmin runs and dumps, a workspace project over one database, find,
 // replace and enumerate searches, the problem log's texts.
 //
+// A second user's process (KXSQ_SHARED_SERVERS naming the servers folder
+// of the process that started it) works on those servers and creates none.
+//
 // A failed step fails the test through gtest (ASSERT in SetUp, EXPECT
 // elsewhere); admin() returns "failed: ..." instead of raising. Lifetime:
 // every test builds and drops its own server, workspace and searches.
