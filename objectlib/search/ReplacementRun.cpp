@@ -56,26 +56,6 @@ void refreshPropertyCache()
     cache->Refresh(false);
 }
 
-// Whether the property's rules count the two values as the same.
-bool sameByRules(_PropertyDefinition* property, const com::Variant& wanted, const com::Variant& current)
-{
-    QString specimen1;
-    QString specimen2;
-    int32_t lineNo = 0;
-    return KX_CALL(property->Compare(wanted, current, kxSimilarityFunctionallyEquivalent, false, specimen1, specimen2,
-                                     lineNo));
-}
-
-// Whether the host still holds `before`, the value the search read.
-bool stillAsRead(_PropertyDefinition* property, com::Variant before, const com::Variant& current)
-{
-    if (before.vt() == com::VT_BSTR) before = com::Variant(before.bstrVal().left(before.bstrVal().size() / 2));
-    QString specimen1;
-    QString specimen2;
-    int32_t lineNo = 0;
-    return KX_CALL(property->Compare(before, current, kxSimilarityIdentical, false, specimen1, specimen2, lineNo));
-}
-
 }  // namespace
 
 ReplacementRun::ReplacementRun(References& references, ResultList& list, ResultCursor& cursor)
@@ -154,23 +134,41 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         const auto plain = [&](const QString& message) {
             return diagnostic ? message : zkhandler::StripProgramContext(message);
         };
+        // A record's value as the search read it, or as its replacement
+        // makes it (`replaced`), without a text's mask.
+        const auto valueOf = [&](int32_t number, bool replaced) {
+            com::Variant v = replaced ? m_references.GetNewValue(number) : m_references.GetValue(number);
+            if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
+            return v;
+        };
         const int32_t n = static_cast<int32_t>(list.size());
         // The status each reference has in the journal (-1: none recorded
         // in this run, so the stored one).
         std::vector<int> journaled(static_cast<size_t>(n), -1);
-        // The references this run wrote: what a later pass reads of them and
-        // the property's rules count as the value wanted (any value, when
-        // verification errors are ignored) is what the host made of this
-        // run's write; anything else is another user's (a host that stores a
-        // write only later, and refused it then, shows the other user's
-        // value here).
-        std::vector<bool> written(static_cast<size_t>(n), false);
         const auto recordOutcome = [&](int32_t i, ReferenceStatusConstants status) {
             if (journaled[static_cast<size_t>(i)] == status) return;
             KX_CALL(journal.record(list[static_cast<size_t>(i)], status));
             journaled[static_cast<size_t>(i)] = status;
         };
         QString signature(n, kUnhandled);
+        // The records this run has written successfully at least once.
+        std::vector<bool> written(static_cast<size_t>(n), false);
+        // Whether what a pass reads of a record is what the host made of this
+        // run's own write: the record was written, and the property's rules
+        // count the value as the one wanted (any value, when verification
+        // errors are ignored). Anything else is another user's: a host that
+        // stores a write only later (a form, a macro when it is closed) and
+        // refused it then shows the other user's value here.
+        const auto ownValue = [&](int32_t i, _PropertyDefinition* property, const com::Variant& wanted,
+                                  const com::Variant& current) {
+            if (!written[static_cast<size_t>(i)]) return false;
+            if (ignoreVerificationErrors) return true;
+            QString specimen1;
+            QString specimen2;
+            int32_t lineNo = 0;
+            return KX_CALL(property->Compare(wanted, current, kxSimilarityFunctionallyEquivalent, false, specimen1,
+                                             specimen2, lineNo));
+        };
         std::set<QString> signatures;
         int32_t done = 0;
         float progress = 0;
@@ -218,9 +216,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                     newCode = kSelectFailed;
                 } else {
                     const QString oldName = c.depth == 1 ? c.object->Name() : QString();
-                    com::Variant wanted = undo ? m_references.GetValue(number) : m_references.GetNewValue(number);
-                    if (wanted.vt() == com::VT_BSTR)
-                        wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
+                    const com::Variant wanted = valueOf(number, !undo);
                     com::Variant current;
                     QString readError;
                     KX_CALL(m_cursor.ReadValue(number, current, readError));
@@ -245,13 +241,17 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                                        QStringLiteral("Found: '") + specimen2 + u'\'';
                             newCode = kVerifyFailed;
                         }
-                    } else if (!undo && !(written[static_cast<size_t>(i)] &&
-                                            (ignoreVerificationErrors || sameByRules(property, wanted, current))) &&
-                               !stillAsRead(property, m_references.GetValue(number), current)) {
-                        // Written over, the other user's change would be lost.
-                        newText = QStringLiteral("The value of ") + label +
-                                  QStringLiteral(" was changed by another user since it was read. It was not saved, "
-                                                 "so that the other change is not lost.");
+                    } else if (!ownValue(i, property, wanted, current) &&
+                               !KX_CALL(property->Compare(valueOf(number, undo), current, kxSimilarityIdentical,
+                                                          false, specimen1, specimen2, lineNo))) {
+                        // Before this run has written the value, the host no
+                        // longer holds what the search read (or, for an undo,
+                        // what the save wrote): another user changed it, and a
+                        // write now would lose that change. (A host may keep
+                        // a value this run wrote in its own form; the later
+                        // passes write it again.)
+                        newText = label + QStringLiteral(" was changed by another user since it was read. It was "
+                                                         "not saved.");
                         newCode = kWriteFailed;
                     } else {
                         report(QStringLiteral("Writing ") + label, progress);
@@ -260,7 +260,6 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                         // with the status the write gives it.
                         recordOutcome(i, to);
                         QString writeError;
-                        written[static_cast<size_t>(i)] = true;
                         KX_CALL(m_cursor.WriteValue(number, wanted, writeError));
                         if (!writeError.isEmpty()) {
                             newText = plain(writeError);
@@ -268,6 +267,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                         } else {
                             newText.clear();
                             newCode = kDone;
+                            written[static_cast<size_t>(i)] = true;
                         }
                     }
                     // A text carried over from an earlier pass has them already.
@@ -311,6 +311,41 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                 verifying = true;
             }
         }
+
+        // An object left between passes and refused by its driver then (a
+        // save that could not be made) cannot be selected in the next pass,
+        // which puts its references back. The object still open after the
+        // last pass is left here: refused, its references are not in the
+        // host and go back to where they were, with the refusal's text.
+        if (c.depth < 1) return;
+        const auto objectOf = [&](int32_t segment) {
+            while (segment >= 0 && m_list.segments[static_cast<size_t>(segment)].depth() > 1)
+                segment = m_list.segments[static_cast<size_t>(segment)].ParentSegment;
+            return segment;
+        };
+        const int32_t open = objectOf(c.segment);
+        c.idleRefused = false;
+        KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
+        if (!c.idleRefused) return;
+        QString message = QStringLiteral("Unknown error.");
+        if (auto log = Utility::ProblemLog())
+            if (auto last = log->LastProblem()) message = plain(last->Description());
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t number = list[static_cast<size_t>(i)];
+            ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            if (r.status() != to || objectOf(r.ParentSegment) != open) continue;
+            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | from);
+            ++m_list.statusCounts[from];
+            --m_list.statusCounts[to];
+            KX_CALL(recordOutcome(i, from));
+            if (r.ErrorText) {
+                m_list.Release(r.ErrorText);
+                --m_list.errorCount;
+            }
+            r.ErrorText = m_list.strings->AddReference(QStringLiteral("Save error: ") + message);
+            ++m_list.errorCount;
+        }
+        m_references.notifyReferenceChanged();
     });
 }
 
