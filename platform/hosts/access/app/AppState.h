@@ -63,6 +63,7 @@ struct AppState {
     // DesignStore), so a macro read, changed and loaded again does not
     // overwrite what another user stored meanwhile.
     QMap<QString, QString> macroTextsGiven;
+    const jet::JetFile* macroTextsOf = nullptr;  // the file they were given of
     // The open file's references (name and stored data) as this instance's
     // code project holds them: read from the file at their first use, then
     // changed only by this instance's AddFromFile and Remove (each stored at

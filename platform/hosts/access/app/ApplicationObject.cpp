@@ -388,6 +388,8 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     // Read and checked whole first; only a text that loads is stored. A
     // macro of that name is replaced: the properties set on it are gone.
     const MacroText macro = MacroText::parse(f.readAll(), Major, fileName);
+    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
+    m_state->macroTextsOf = m_state->file.get();
     const QString key = objectName.toLower();
     const auto given = m_state->macroTextsGiven.constFind(key);
     const QString text = QString::fromLatin1(macro.write());
@@ -410,6 +412,8 @@ void ApplicationObject<Major>::SaveAsText(int32_t objectType, const QString& obj
     const QByteArray text = storedText.toLatin1();
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) throw com::vbError(75);
+    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
+    m_state->macroTextsOf = m_state->file.get();
     m_state->macroTextsGiven.insert(objectName.toLower(), storedText);
 }
 
