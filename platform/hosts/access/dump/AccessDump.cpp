@@ -183,6 +183,12 @@ QStringList dumpPath(const QString& path)
     const QFileInfo info(path);
     QStringList out;
     if (info.isFile()) {
+        // A file named alone is one of the stand-in's; the bytes of any other
+        // (a data access page) are given only as part of a folder.
+        jet::Format format;
+        if (!isJetFile(info.absoluteFilePath(), &format))
+            throw DumpError(u"%1: not a database of the Access stand-in (a database made by Access itself "
+                            "cannot be read)"_s.arg(path).toStdString());
         dumpFile(info.absoluteFilePath(), info.fileName(), out);
         return out;
     }
