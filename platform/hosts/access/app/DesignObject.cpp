@@ -14,14 +14,9 @@ namespace {
 constexpr int acTabCtl = 123;
 constexpr int acPage = 124;
 
-QString quoted(QString s) { return u'"' + s.replace(u'"', u"\"\""_s) + u'"'; }
+QString quoted(const QString& s) { return quotedText(s); }
 
-QString unquoted(const QString& text)
-{
-    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"')) throw accessError(2101);
-    QString inner = text.mid(1, text.size() - 2);
-    return inner.replace(u"\"\""_s, u"\""_s);
-}
+QString unquoted(const QString& text) { return unquotedText(text); }
 
 void writeValues(QStringList& out, const QString& indent, const QString& kind, int major, int controlType,
                  Owner owner, const PropertyValues& values)
@@ -161,14 +156,17 @@ QString DesignObject::text() const
     if (!moduleCode.isEmpty()) {
         // One line per code line; the bytes as they are (Latin-1 maps each byte to one character).
         out << u"    Begin Module"_s;
+        // A line ended by CR LF is "Line", by a lone LF "LineLF"; the text
+        // after the last break is a "Line" too, whatever it ends in (a lone
+        // CR included), and NoFinalBreak takes its CR LF away again.
         const QList<QByteArray> lines = moduleCode.split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QByteArray line = lines[i];
-            if (i == lines.size() - 1 && line.isEmpty()) break;
-            const bool crlf = line.endsWith('\r');
+            const bool last = i == lines.size() - 1;
+            if (last && line.isEmpty()) break;
+            const bool crlf = !last && line.endsWith('\r');
             if (crlf) line.chop(1);
-            out << u"        "_s + (crlf || i == lines.size() - 1 ? u"Line = "_s : u"LineLF = "_s)
-                       + quoted(QString::fromLatin1(line));
+            out << u"        "_s + (crlf || last ? u"Line = "_s : u"LineLF = "_s) + quoted(QString::fromLatin1(line));
         }
         if (!moduleCode.endsWith('\n')) out << u"        NoFinalBreak = True"_s;
         out << u"    End"_s;
