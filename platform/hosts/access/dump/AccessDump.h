@@ -11,8 +11,9 @@
 // hex. A folder gives each file under it in order of relative path; lock
 // files (.ldb) are left out, as they come and go with the instances.
 //
-// A file named alone must be one of the stand-in's Jet files: any other (a
-// database made by Access itself included) throws DumpError saying so.
+// A file named alone must be one of the stand-in's Jet files or a data
+// access page (.htm, .html): any other (a database made by Access itself
+// included) throws DumpError saying so.
 //
 // The files are opened read-only and never changed. Errors throw DumpError
 // naming the file. Thread-safe (no shared state).
@@ -26,7 +27,7 @@ struct DumpError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The lines of one database of the stand-in or of a folder's files.
+// The lines of one file or of a folder's files.
 QStringList dumpPath(const QString& path);
 
 }  // namespace acc::dump

@@ -163,18 +163,22 @@ TEST_F(AccessDump, TheToolPrintsTheTextAndNamesWhatItCannotRead)
 
 }  // namespace
 
-// A file named alone that is not a database of the stand-in (one Access
-// itself made, a page, any other file) is refused: the tool says so, exits
-// 1 and prints nothing; the file is not touched.
+// A file named alone that is neither a database of the stand-in nor a data
+// access page (a database Access itself made, any other file) is refused:
+// the tool says so, exits 1 and prints nothing; the file is not touched.
 TEST_F(AccessDump, AFileThatIsNoDatabaseOfTheStandInIsRefusedByName)
 {
     const QString jet3 = pathOf(u"Made by Access 97.mdb"_s), jet4 = pathOf(u"Made by Access 2000.mde"_s);
     ASSERT_TRUE(testsupport::writeJetFile(jet3, testsupport::JetVersion::Jet3));
     ASSERT_TRUE(testsupport::writeJetFile(jet4, testsupport::JetVersion::Jet4));
-    const QString page = pathOf(u"Customers.htm"_s), empty = pathOf(u"Empty.mdb"_s);
-    writeBytes(page, "<html></html>\r\n");
+    const QString notes = pathOf(u"Notes.txt"_s), empty = pathOf(u"Empty.mdb"_s);
+    writeBytes(notes, "<html></html>\r\n");
     writeBytes(empty, QByteArray());
-    for (const QString& file : {jet3, jet4, page, empty}) {
+    // A page named alone gives its bytes.
+    const QString page = pathOf(u"Customers.HTM"_s);
+    writeBytes(page, "<html></html>\r\n");
+    EXPECT_EQ(dumpPath(page).value(1), u"bytes 15"_s);
+    for (const QString& file : {jet3, jet4, notes, empty}) {
         SCOPED_TRACE(file.toStdString());
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
