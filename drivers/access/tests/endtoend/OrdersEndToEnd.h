@@ -193,14 +193,15 @@ protected:
         std::map<QString, int> found, expected;
         std::map<QString, QStringList> values;
         for (int32_t i = 0; i < refs->Count(); ++i) {
-            const QString key = refs->ProjectName(i) + u'.' + refs->CollectionName(i) + u"(\""_s + refs->ObjectName(i)
-                                + u"\")."_s + refs->PropertyName(i);
+            // The site names the part as the manifest's "where" does.
+            const QString key = refs->SiteName(i) + u'.' + refs->PropertyName(i);
             ++found[key];
             values[key] << com::vb::CStr(refs->Value(i));
         }
         int total = 0;
         for (const Hit& h : hits) {
-            expected[projectOf(h.file) + u'.' + h.collection + u"(\""_s + h.object + u"\")."_s + h.property] += h.count;
+            expected[projectOf(h.file) + u'.' + h.collection + u"(\""_s + h.object + u"\")."_s
+                     + (h.where == u"-"_s ? QString() : h.where + u'.') + h.property] += h.count;
             total += h.count;
         }
         for (const auto& [key, n] : expected)
