@@ -218,7 +218,7 @@ private:
     com::ComPtr<com::IDispatch> m_workspace;
     QString m_workspaceName;
     com::ComPtr<com::IDispatch> m_database;
-    bool m_databaseRefused = false;  // the open failed for good in this activation
+    bool m_databaseRefused = false;  // the open failed and was logged in this activation
     QString m_databaseUser;
     QString m_accessFullName;
     bool m_isUpdatableKnown = false;
