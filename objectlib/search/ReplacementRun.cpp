@@ -275,6 +275,41 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                 verifying = true;
             }
         }
+
+        // An object left between passes and refused by its driver then (a
+        // save that could not be made) cannot be selected in the next pass,
+        // which puts its references back. The object still open after the
+        // last pass is left here: refused, its references are not in the
+        // host and go back to where they were, with the refusal's text.
+        if (c.depth < 1) return;
+        const auto objectOf = [&](int32_t segment) {
+            while (segment >= 0 && m_list.segments[static_cast<size_t>(segment)].depth() > 1)
+                segment = m_list.segments[static_cast<size_t>(segment)].ParentSegment;
+            return segment;
+        };
+        const int32_t open = objectOf(c.segment);
+        c.idleRefused = false;
+        KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
+        if (!c.idleRefused) return;
+        QString message = QStringLiteral("Unknown error.");
+        if (auto log = Utility::ProblemLog())
+            if (auto last = log->LastProblem()) message = plain(last->Description());
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t number = list[static_cast<size_t>(i)];
+            ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            if (r.status() != to || objectOf(r.ParentSegment) != open) continue;
+            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | from);
+            ++m_list.statusCounts[from];
+            --m_list.statusCounts[to];
+            KX_CALL(recordOutcome(i, from));
+            if (r.ErrorText) {
+                m_list.Release(r.ErrorText);
+                --m_list.errorCount;
+            }
+            r.ErrorText = m_list.strings->AddReference(QStringLiteral("Save error: ") + message);
+            ++m_list.errorCount;
+        }
+        m_references.notifyReferenceChanged();
     });
 }
 
