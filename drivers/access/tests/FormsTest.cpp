@@ -195,7 +195,8 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
             // What only a form's or only a report's parts have, or only some
             // sections, is benign where the host refuses it.
             if (kind == u"Section"_s || kind == u"Control"_s) {
-                const bool everywhere = f[5] == u"FR"_s && (kind == u"Control"_s || f.value(7).isEmpty());
+                const bool everywhere =
+                    f[5] == u"FR"_s && (kind == u"Control"_s ? f.value(8).isEmpty() : f.value(7).isEmpty());
                 EXPECT_EQ(benign[kind + u'\t' + name], everywhere ? QString() : u"2455"_s)
                     << qPrintable(kind + u'.' + name);
             }
