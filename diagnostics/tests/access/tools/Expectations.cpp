@@ -83,15 +83,15 @@ Design parseDesign(const QString& kind, const QString& name, const QString& text
             code = code.mid(1, code.size() - 2).replace(u"\"\""_s, u"\""_s);
             if (const auto m = procedure.match(code); m.hasMatch()) d.procedures << m.captured(1);
         } else if (line.startsWith(u"Begin Section "_s)) {
-            d.parts << Part{u"Section"_s, line.mid(14).toInt(), {}};
+            d.parts << Part{u"Section"_s, line.mid(14).toInt(), {}, {}};
         } else if (line.startsWith(u"Begin GroupLevel "_s)) {
-            d.parts << Part{u"GroupLevel"_s, line.mid(17).toInt(), {}};
+            d.parts << Part{u"GroupLevel"_s, line.mid(17).toInt(), {}, {}};
         } else if (const auto m = control.match(line); m.hasMatch()) {
             d.parts << Part{u"Control"_s, m.captured(1).toInt(), m.captured(2), {}};
         } else if (line.startsWith(u"Parent = "_s) && !d.parts.isEmpty() && d.parts.last().cls == u"Control"_s) {
             d.parts.last().parent = line.mid(10, line.size() - 11).replace(u"\"\""_s, u"\""_s);
         } else if (line == u"Begin Condition"_s) {
-            d.parts << Part{u"FormatCondition"_s, 0, {}};
+            d.parts << Part{u"FormatCondition"_s, 0, {}, {}};
         }
     }
     return d;

@@ -255,7 +255,10 @@ TEST_P(Design, AControlInAnOptionGroupHasAnOptionValueButNoSourceOrTabStop)
             {u"x = g.ControlSource", 0}, {u"x = g.TabStop", 0},           {u"x = rc.OptionValue", 0},
             {u"x = rc.ControlSource", 2455}, {u"x = rc.TabStop", 2455},     {u"x = rc.TabIndex", 2455},
         };
-        for (const Case& k : cases) EXPECT_EQ(error(QString::fromUtf16(k.statement)), k.error) << k.statement;
+        for (const Case& k : cases) {
+            const QString statement = QString::fromUtf16(k.statement);
+            EXPECT_EQ(error(statement), k.error) << statement.toStdString();
+        }
         EXPECT_EQ(eval(u"c.OptionValue"_s), u"2"_s);
         EXPECT_EQ(eval(u"a.ControlSource"_s), u"City"_s);
     }
