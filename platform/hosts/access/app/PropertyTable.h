@@ -3,7 +3,8 @@
 // controls and format conditions (the data file DesignProperties.txt):
 // per kind and property its type, default, valid values, read-only flag, the
 // version that brought it and whether forms', reports' or both's sections and
-// controls have it; for controls the control types that have it, for
+// controls have it; for controls the control types that have it (and
+// whether an option control has it in an option group or outside one), for
 // sections the section numbers.
 // Names compare without regard to case. Read-only after the first use;
 // thread-safe.
