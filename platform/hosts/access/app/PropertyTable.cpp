@@ -35,7 +35,7 @@ struct Table {
             if (line.isEmpty() || line.startsWith(u'#')) continue;
             QStringList f = line.split(u'\t');
             if (f.size() < 7) continue;
-            while (f.size() < 8) f << QString();  // no control types
+            while (f.size() < 9) f << QString();  // no control types, either way in a group
             PropertyDef d;
             d.kind = f[0];
             d.name = f[1];
@@ -60,6 +60,8 @@ struct Table {
                 const QStringList ends = r.split(u'-');
                 d.controlTypes.append({ends.first().toInt(), ends.last().toInt()});
             }
+            if (f[8] == u"in"_s) d.grouping = Grouping::InOptionGroup;
+            else if (f[8] == u"out"_s) d.grouping = Grouping::Alone;
             byKey[(d.kind + u'/' + d.name).toLower()] << int(rows.size());
             rows << d;
         }
@@ -74,8 +76,15 @@ const Table& table()
 
 }  // namespace
 
-bool PropertyDef::appliesTo(int controlType) const
+bool isOptionControl(int controlType)
 {
+    return controlType == 105 || controlType == 106 || controlType == 122;
+}
+
+bool PropertyDef::appliesTo(int controlType, Grouping where) const
+{
+    if (where != Grouping::Any && grouping != Grouping::Any && isOptionControl(controlType) && where != grouping)
+        return false;
     if (controlTypes.isEmpty()) return true;
     for (const auto& [low, high] : controlTypes)
         if (controlType >= low && controlType <= high) return true;
@@ -92,21 +101,23 @@ Owner ownerOf(const QString& kindName)
     return kindName == u"Report"_s ? Owner::Report : Owner::Form;
 }
 
-const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType, Owner owner)
+const PropertyDef* findProperty(const QString& kind, const QString& name, int major, int controlType, Owner owner,
+                                Grouping where)
 {
     const Table& t = table();
     for (int i : t.byKey.value((kind + u'/' + name).toLower())) {
         const PropertyDef& d = t.rows[i];
-        if (d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType))) return &d;
+        if (d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType, where))) return &d;
     }
     return nullptr;
 }
 
-QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType, Owner owner)
+QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int controlType, Owner owner, Grouping where)
 {
     QList<const PropertyDef*> out;
     for (const PropertyDef& d : table().rows)
-        if (d.kind == kind && d.since <= major && d.appliesIn(owner) && (controlType < 0 || d.appliesTo(controlType)))
+        if (d.kind == kind && d.since <= major && d.appliesIn(owner)
+            && (controlType < 0 || d.appliesTo(controlType, where)))
             out << &d;
     return out;
 }

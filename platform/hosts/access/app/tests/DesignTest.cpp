@@ -229,6 +229,41 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
     EXPECT_EQ(dump(), before);
 }
 
+// A check box, option button or toggle button in an option group takes its
+// value from the group: it has an OptionValue and neither a ControlSource nor
+// a TabStop; outside a group the reverse. A report's controls have no tab
+// order at all.
+TEST_P(Design, AControlInAnOptionGroupHasAnOptionValueButNoSourceOrTabStop)
+{
+    build();
+    run(u"Set f = Application.CreateForm()\nSet g = Application.CreateControl(f.Name, 107)\n"
+        u"Set r = Application.CreateReport()\nSet rg = Application.CreateReportControl(r.Name, 107)\n"
+        u"Set rc = Application.CreateReportControl(r.Name, 106, 0, rg.Name)"_s);
+    for (int type : {105, 106, 122}) {
+        SCOPED_TRACE(type);
+        run(u"Set c = Application.CreateControl(f.Name, %1, 0, g.Name)\n"
+            u"Set a = Application.CreateControl(f.Name, %1)"_s.arg(type));
+        struct Case {
+            const char16_t* statement;
+            int error;
+        };
+        const Case cases[] = {
+            {u"x = c.OptionValue", 0},   {u"c.OptionValue = 2", 0},        {u"x = c.ControlSource", 2455},
+            {u"c.ControlSource = \"City\"", 2455}, {u"x = c.TabStop", 2455}, {u"c.TabStop = False", 2455},
+            {u"x = c.TabIndex", 0},      {u"x = a.OptionValue", 2455},     {u"a.OptionValue = 2", 2455},
+            {u"x = a.ControlSource", 0}, {u"a.ControlSource = \"City\"", 0}, {u"x = a.TabStop", 0},
+            {u"x = g.ControlSource", 0}, {u"x = g.TabStop", 0},           {u"x = rc.OptionValue", 0},
+            {u"x = rc.ControlSource", 2455}, {u"x = rc.TabStop", 2455},     {u"x = rc.TabIndex", 2455},
+        };
+        for (const Case& k : cases) {
+            const QString statement = QString::fromUtf16(k.statement);
+            EXPECT_EQ(error(statement), k.error) << statement.toStdString();
+        }
+        EXPECT_EQ(eval(u"c.OptionValue"_s), u"2"_s);
+        EXPECT_EQ(eval(u"a.ControlSource"_s), u"City"_s);
+    }
+}
+
 TEST_P(Design, RenamingOntoATakenNameIsCancelled)
 {
     build();
