@@ -221,6 +221,7 @@ void frmOptions::build()
     m_tabs = new ui::TabControl(this);
     outer->addWidget(m_tabs, 1);
     m_status = new StatusBar(this);
+    m_status->setTextAreaOnlyWhenUsed(true);
     m_status->setFixedHeight(24);
     outer->addWidget(m_status);
     m_images = new ui::ImageList(this);

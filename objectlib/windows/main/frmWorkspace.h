@@ -38,6 +38,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QTreeWidgetItem;
 
@@ -169,6 +170,9 @@ private:
     void onChange(int type, const QString& oldName, const QString& newName);
     void InterfaceSupport();
     QString picture(int type, com::IDispatch* document, const QString& name);
+    void fitColumns(int type);
+    int openingWidth() const;
+    void keepReadable(ui::ListView* list, std::initializer_list<int> columns, int giver);
     void handle(QStringView procedure, const std::function<void()>& body);
     int32_t ownHandle();
 

@@ -119,6 +119,14 @@ QColor system(int index)
     }
 }
 
+// The back colour of the focused grid's current row: a tint of the
+// selection colour, so that only selected records are drawn selected.
+QColor currentRowBack()
+{
+    const QColor h = system(13), base = system(5);
+    return QColor((h.red() + 3 * base.red()) / 4, (h.green() + 3 * base.green()) / 4, (h.blue() + 3 * base.blue()) / 4);
+}
+
 void setBackground(QWidget* w, int systemColor)
 {
     QPalette p = w->palette();
@@ -542,7 +550,7 @@ void frmSearch::buildResults(QWidget* page)
     connect(m_grid, &ui::UnboundGrid::GotFocus, this, [this] {
         handle(QStringLiteral("lstReferences_GotFocus"), [&] {
             UpdateRowBuffer(false);
-            m_grid->setHighlightRowBack(system(13));
+            m_grid->setHighlightRowBack(currentRowBack());
         });
     });
     connect(m_grid, &ui::UnboundGrid::LostFocus, this,
