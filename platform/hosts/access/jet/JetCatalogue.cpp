@@ -156,7 +156,7 @@ bool JetFile::hasQuery(const QString& name) const
         .isValid();
 }
 
-QueryDef JetFile::query(const QString& name) const
+QueryDef JetFile::readQuery(const QString& name) const
 {
     Statement s(m_db,
                 QStringLiteral("SELECT o.Name, q.SQL, q.Type, q.Connect, q.MaxRecords, q.ODBCTimeout FROM MSysObjects o"
@@ -252,7 +252,7 @@ void JetFile::renameObject(const QString& name, const QString& newName)
 
 // ---- relations ------------------------------------------------------------
 
-QList<RelationDef> JetFile::relations() const
+QList<RelationDef> JetFile::readRelations() const
 {
     QList<RelationDef> out;
     Statement s(m_db, QStringLiteral("SELECT r.szRelationship, r.szReferencedObject, r.szObject, r.grbit,"

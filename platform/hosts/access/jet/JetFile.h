@@ -14,6 +14,17 @@
 // Every changing call runs as one SQLite transaction: when it throws, the
 // file is as it was. A JetFile is used by one thread at a time; it owns its
 // connection and closes it on destruction.
+//
+// Reads of the catalogue (table, query, relations, properties, objectId)
+// are kept and answered again while the file is unchanged. Before every
+// such read the file is asked whether it changed: SQLite's data_version
+// (which moves when another connection, in this process or another,
+// committed a change) together with this connection's own count of
+// changed rows and of changing calls. Any change drops everything kept, so
+// a read sees every change committed before it - also a read made under a
+// lock taken to compare a value before writing it, and a read inside this
+// connection's own transaction. Only a change still uncommitted in another
+// connection is unseen, as SQLite itself does not show it.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -279,6 +290,13 @@ public:
 
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
+    // The kept catalogue reads, emptied first when the file changed since
+    // they were read.
+    struct Reads;
+    Reads& reads() const;
+    TableDef readTable(const QString& name) const;
+    QueryDef readQuery(const QString& name) const;
+    QList<RelationDef> readRelations() const;
     static std::unique_ptr<JetFile> openChecked(const QFileInfo& info, Format format, bool readOnly);
     // The file's mode bits deny this process writing (judged by the bits,
     // also for the super-user, whom the system would let write).
@@ -301,6 +319,8 @@ private:
     QString m_user = QStringLiteral("Admin");
     bool m_exclusive = false;
     std::unique_ptr<LockFile> m_lock;  // released after the connection closes
+    std::unique_ptr<Reads> m_reads;
+    qint64 m_changingCalls = 0;  // changing calls begun, so that kept reads go
 
     void grantDefaults(qint64 objectId);
     qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,
