@@ -5,6 +5,7 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "JetReads.h"
 #include "SqlText.h"
 #include "Statement.h"
 
@@ -141,10 +142,14 @@ void JetFile::updateRow(const QString& tableName, qint64 rowId, const QVariantMa
 
 QStringList JetFile::queryNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.queryNames) return *kept.queryNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type = 5 ORDER BY Id"),
                 {containerId(QStringLiteral("Tables"))});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.queryNames = names;
     return names;
 }
 
@@ -340,10 +345,14 @@ void JetFile::deleteRelation(const QString& name)
 
 QStringList JetFile::containerNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.containerNames) return *kept.containerNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type = 3 ORDER BY Id"),
                 {kContainerParent});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.containerNames = names;
     return names;
 }
 
@@ -353,6 +362,9 @@ QList<DocumentInfo> JetFile::documents(const QString& container) const
     for (const QString& c : containerNames())
         if (c.compare(container, Qt::CaseInsensitive) == 0) stored = c;
     if (stored.isEmpty()) throw JetError(3265, container);
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (const auto it = kept.documents.constFind(stored); it != kept.documents.constEnd()) return *it;
     QList<DocumentInfo> out;
     Statement s(m_db, QStringLiteral("SELECT Id, Name, Owner, DateCreate, DateUpdate FROM MSysObjects WHERE ParentId = ?"
                                      " ORDER BY Name COLLATE NOCASE"),
@@ -360,6 +372,7 @@ QList<DocumentInfo> JetFile::documents(const QString& container) const
     while (s.step())
         out << DocumentInfo{s.column(0).toLongLong(), s.column(1).toString(), stored, s.column(2).toString(),
                             s.column(3).toString(), s.column(4).toString()};
+    if (kept.generation == generation) kept.documents.insert(stored, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "JetReads.h"
 #include "LockFile.h"
 #include "Workgroup.h"
 #include "Statement.h"
@@ -95,31 +96,9 @@ QString indexItem(const QString& name)
     return QStringLiteral("index:") + name;
 }
 
-// A name as SQLite's NOCASE compares it: ASCII letters folded, others kept.
-QString foldedName(const QString& name)
-{
-    QString out = name;
-    for (QChar& c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
-    return out;
-}
 
 }  // namespace
 
-struct JetFile::Reads {
-    // Raised at every emptying: a read that began before is not kept.
-    qint64 generation = 0;
-    // What the file was when these were read.
-    qint64 dataVersion = -1;
-    qint64 changedRows = -1;
-    qint64 changingCalls = -1;
-    // By the name as asked, folded as the catalogue compares names.
-    QHash<QString, TableDef> tables;
-    QHash<QString, QueryDef> queries;
-    QHash<QString, qint64> objectIds;
-    QHash<QPair<qint64, QString>, QList<Property>> properties;
-    std::optional<QList<RelationDef>> relations;
-};
 
 JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
     : m_db(db), m_path(std::move(path)), m_format(format), m_readOnly(readOnly), m_reads(std::make_unique<Reads>())
@@ -381,14 +360,26 @@ qint64 JetFile::objectId(const QString& name) const
 {
     Reads& kept = reads();
     const qint64 generation = kept.generation;
-    const QString key = foldedName(name);
-    if (const auto it = kept.objectIds.constFind(key); it != kept.objectIds.constEnd()) return *it;
-    const QVariant id = Statement::single(
-        m_db, QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId <> ? AND Name = ? COLLATE NOCASE"),
-        {kContainerParent, name});
-    if (id.isNull()) throw JetError(3265, name);
-    if (kept.generation == generation) kept.objectIds.insert(key, id.toLongLong());
-    return id.toLongLong();
+    if (!kept.objectIds) {
+        // Names are looked up across containers, which no index of the
+        // catalogue serves: every name is read in one pass instead.
+        QHash<QString, qint64> ids;
+        Statement s(m_db, QStringLiteral("SELECT Id, Name FROM MSysObjects WHERE ParentId <> ? ORDER BY Id"),
+                    {kContainerParent});
+        while (s.step()) {
+            const QString key = foldedName(s.column(1).toString());
+            if (!ids.contains(key)) ids.insert(key, s.column(0).toLongLong());
+        }
+        if (kept.generation != generation) {
+            const auto it = ids.constFind(foldedName(name));
+            if (it == ids.constEnd()) throw JetError(3265, name);
+            return *it;
+        }
+        kept.objectIds = std::move(ids);
+    }
+    const auto it = kept.objectIds->constFind(foldedName(name));
+    if (it == kept.objectIds->constEnd()) throw JetError(3265, name);
+    return *it;
 }
 
 QString JetFile::lastUpdated(qint64 id) const
@@ -415,10 +406,14 @@ void JetFile::touch(qint64 id)
 
 QStringList JetFile::tableNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.tableNames) return *kept.tableNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type IN (1, 4, 6) ORDER BY Id"),
                 {containerId(QStringLiteral("Tables"))});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.tableNames = names;
     return names;
 }
 

@@ -15,8 +15,9 @@
 // file is as it was. A JetFile is used by one thread at a time; it owns its
 // connection and closes it on destruction.
 //
-// Reads of the catalogue (table, query, relations, properties, objectId)
-// are kept and answered again while the file is unchanged. Before every
+// Reads of the catalogue (table, query, relations, properties, objectId,
+// tableNames, queryNames, containerNames, documents) are kept and answered
+// again while the file is unchanged (JetReads.h). Before every
 // such read the file is asked whether it changed: SQLite's data_version
 // (which moves when another connection, in this process or another,
 // committed a change) together with this connection's own count of

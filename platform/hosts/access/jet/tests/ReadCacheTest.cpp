@@ -56,8 +56,11 @@ protected:
         QString out = t.name + u'|' + t.fields.value(1).defaultValue + u'|' + t.validationRule;
         for (const Property& p : file.properties(id, QStringLiteral("field:Name")))
             out += u'|' + p.name + u'=' + p.value.toString();
-        out += u'|' + file.query(QStringLiteral("qryOrders")).sql;
+        for (const QString& q : file.queryNames()) out += u'|' + file.query(q).sql;
         for (const RelationDef& r : file.relations()) out += u'|' + r.name + u':' + QString::number(r.attributes);
+        out += u'|' + file.tableNames().join(u',') + u'|' + file.queryNames().join(u',');
+        for (const DocumentInfo& d : file.documents(QStringLiteral("Tables")))
+            if (d.name == QStringLiteral("Orders")) out += QStringLiteral("|owner=") + d.owner;
         return out;
     }
 
@@ -96,6 +99,20 @@ const Change kChanges[] = {
     {"a query's text",
      [](JetFile& f) { f.setQuery(QStringLiteral("qryOrders"), QStringLiteral("SELECT Name FROM Orders;"), {}, 0, 60); },
      "|SELECT Name FROM Orders;|"},
+    {"a new table",
+     [](JetFile& f) {
+         TableDef t = f.table(QStringLiteral("Lines"));
+         t.name = QStringLiteral("Notes");
+         t.indexes.clear();
+         f.appendTable(t);
+     },
+     ",Lines,Notes|qryOrders|"},
+    {"a query renamed",
+     [](JetFile& f) { f.renameObject(QStringLiteral("qryOrders"), QStringLiteral("qryOrders2")); },
+     "|qryOrders2|"},
+    {"a document's owner",
+     [](JetFile& f) { f.setOwner(f.objectId(QStringLiteral("Orders")), QStringLiteral("Ann")); },
+     "|owner=Ann"},
     {"a relation deleted",
      [](JetFile& f) { f.deleteRelation(QStringLiteral("relLines")); },
      "|SELECT ID FROM Orders;"},
