@@ -4,6 +4,8 @@
 #include "DaoLibrary.h"
 #include "DaoProperty.h"
 
+#include <optional>
+
 using namespace com;
 
 namespace dao {
@@ -19,6 +21,9 @@ struct Listed {
 
 Listed listOf(const PropertyOwner& owner)
 {
+    // The object's id and its properties are read as one answer.
+    std::optional<jet::JetFile::ReadScope> scope;
+    if (owner.stored()) guarded(kObject, [&] { scope.emplace(owner.file()); });
     Listed l;
     l.all = owner.builtins ? owner.builtins() : QList<jet::Property>();
     l.builtins = int(l.all.size());

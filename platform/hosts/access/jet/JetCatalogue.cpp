@@ -408,10 +408,21 @@ void JetFile::grantDefaults(qint64 id)
 
 int JetFile::permissions(qint64 id, const QString& account) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT coalesce(max(ACM), 0) FROM MSysACEs WHERE ObjectId = ?"
-                                                  " AND SID = ? COLLATE NOCASE"),
-                             {id, account})
-        .toInt();
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (!kept.permissions) {
+        // The entries have no index: all are read in one pass.
+        QHash<QPair<qint64, QString>, int> masks;
+        Statement s(m_db, QStringLiteral("SELECT ObjectId, SID, max(ACM) FROM MSysACEs GROUP BY ObjectId, SID COLLATE NOCASE"));
+        while (s.step()) {
+            const QPair<qint64, QString> key(s.column(0).toLongLong(), foldedName(s.column(1).toString()));
+            const int mask = s.column(2).toInt();
+            masks[key] = masks.contains(key) ? std::max(masks[key], mask) : mask;
+        }
+        if (kept.generation != generation) return masks.value({id, foldedName(account)}, 0);
+        kept.permissions = std::move(masks);
+    }
+    return kept.permissions->value({id, foldedName(account)}, 0);
 }
 
 void JetFile::setPermissions(qint64 id, const QString& account, int mask)

@@ -108,7 +108,11 @@ JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
 JetFile::Reads& JetFile::reads() const
 {
     Reads& r = *m_reads;
-    const qint64 version = Statement::single(m_db, QStringLiteral("PRAGMA data_version")).toLongLong();
+    qint64 version = r.dataVersion;
+    if (m_scopes == 0 || !m_scopeAsked) {
+        version = Statement::single(m_db, QStringLiteral("PRAGMA data_version")).toLongLong();
+        m_scopeAsked = m_scopes > 0;
+    }
     const qint64 rows = sqlite3_total_changes64(m_db);
     if (version != r.dataVersion || rows != r.changedRows || m_changingCalls != r.changingCalls) {
         const qint64 generation = r.generation + 1;
@@ -360,36 +364,44 @@ qint64 JetFile::objectId(const QString& name) const
 {
     Reads& kept = reads();
     const qint64 generation = kept.generation;
-    if (!kept.objectIds) {
-        // Names are looked up across containers, which no index of the
-        // catalogue serves: every name is read in one pass instead.
-        QHash<QString, qint64> ids;
-        Statement s(m_db, QStringLiteral("SELECT Id, Name FROM MSysObjects WHERE ParentId <> ? ORDER BY Id"),
-                    {kContainerParent});
-        while (s.step()) {
-            const QString key = foldedName(s.column(1).toString());
-            if (!ids.contains(key)) ids.insert(key, s.column(0).toLongLong());
-        }
-        if (kept.generation != generation) {
-            const auto it = ids.constFind(foldedName(name));
-            if (it == ids.constEnd()) throw JetError(3265, name);
-            return *it;
-        }
-        kept.objectIds = std::move(ids);
-    }
-    const auto it = kept.objectIds->constFind(foldedName(name));
-    if (it == kept.objectIds->constEnd()) throw JetError(3265, name);
-    return *it;
+    const QString key = foldedName(name);
+    if (const auto it = kept.objectIds.constFind(key); it != kept.objectIds.constEnd()) return *it;
+    // Every object the catalogue writes lies in a container: looked up
+    // there through the name index first, then anywhere.
+    QVariant id = Statement::single(
+        m_db,
+        QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId IN (SELECT Id FROM MSysObjects WHERE ParentId = ?)"
+                       " AND Name = ? COLLATE NOCASE ORDER BY Id LIMIT 1"),
+        {kContainerParent, name});
+    if (id.isNull())
+        id = Statement::single(
+            m_db, QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId <> ? AND Name = ? COLLATE NOCASE ORDER BY Id"),
+            {kContainerParent, name});
+    if (id.isNull()) throw JetError(3265, name);
+    if (kept.generation == generation) kept.objectIds.insert(key, id.toLongLong());
+    return id.toLongLong();
+}
+
+QPair<QString, QString> JetFile::stamps(qint64 id) const
+{
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (const auto it = kept.stamps.constFind(id); it != kept.stamps.constEnd()) return *it;
+    Statement s(m_db, QStringLiteral("SELECT DateCreate, DateUpdate FROM MSysObjects WHERE Id = ?"), {id});
+    QPair<QString, QString> out;
+    if (s.step()) out = {s.column(0).toString(), s.column(1).toString()};
+    if (kept.generation == generation) kept.stamps.insert(id, out);
+    return out;
 }
 
 QString JetFile::lastUpdated(qint64 id) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT DateUpdate FROM MSysObjects WHERE Id = ?"), {id}).toString();
+    return stamps(id).second;
 }
 
 QString JetFile::dateCreated(qint64 id) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT DateCreate FROM MSysObjects WHERE Id = ?"), {id}).toString();
+    return stamps(id).first;
 }
 
 void JetFile::touch(qint64 id)
@@ -850,6 +862,13 @@ void JetFile::insertRow(const QString& tableName, const QVariantMap& values)
         if ((rc & 0xff) == SQLITE_CONSTRAINT) throw JetError(3022, t.name);
         if (rc != SQLITE_OK) throw JetError(JetError::numberOfStorageFailure(rc), m_path);
     });
+}
+
+qint64 JetFile::rowCount(const QString& tableName) const
+{
+    const TableDef t = table(tableName);
+    if (t.attributes & (0x40000000 | 0x20000000)) throw JetError(3251);  // a link: no rows of its own here
+    return Statement::single(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(Statement::quoteName(t.name))).toLongLong();
 }
 
 QList<QVariantMap> JetFile::rows(const QString& tableName) const

@@ -16,7 +16,8 @@
 // connection and closes it on destruction.
 //
 // Reads of the catalogue (table, query, relations, properties, objectId,
-// tableNames, queryNames, containerNames, documents) are kept and answered
+// tableNames, queryNames, containerNames, documents, dateCreated,
+// lastUpdated, permissions) are kept and answered
 // again while the file is unchanged (JetReads.h). Before every
 // such read the file is asked whether it changed: SQLite's data_version
 // (which moves when another connection, in this process or another,
@@ -227,6 +228,8 @@ public:
     void insertRow(const QString& table, const QVariantMap& values);
     // The stored rows of a local table; 3251 for a linked one.
     QList<QVariantMap> rows(const QString& table) const;
+    // How many rows rows() would give.
+    qint64 rowCount(const QString& table) const;
 
     // The rows of one single-table SELECT (SqlText::parseSelect) or of a
     // table named alone, read through bound parameters: 3078 for an unknown
@@ -289,6 +292,25 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // While a ReadScope of a file lives, the file is asked whether another
+    // connection changed it once, at the first kept read, not at every one:
+    // for the reads that together answer one call (an object's properties
+    // looked up by its name). This connection's own changes still drop the
+    // kept reads at once. Scopes nest; keep one for one call only.
+    class ReadScope {
+    public:
+        explicit ReadScope(const JetFile& file) : m_file(file) { ++m_file.m_scopes; }
+        ~ReadScope()
+        {
+            if (--m_file.m_scopes == 0) m_file.m_scopeAsked = false;
+        }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        const JetFile& m_file;
+    };
+
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
     // The kept catalogue reads, emptied first when the file changed since
@@ -306,6 +328,7 @@ private:
     void checkCatalogue() const;
     void requireWritable() const;
     QVariant builtin(qint64 objectId, const QString& item, const QString& name) const;
+    QPair<QString, QString> stamps(qint64 objectId) const;  // (created, updated), kept
     void putBuiltin(qint64 objectId, const QString& item, const QString& name, int type, const QVariant& value);
     qint64 containerId(const QString& name) const;
     void checkIndex(const IndexDef& index, const QList<FieldDef>& fields) const;
@@ -322,6 +345,8 @@ private:
     std::unique_ptr<LockFile> m_lock;  // released after the connection closes
     std::unique_ptr<Reads> m_reads;
     qint64 m_changingCalls = 0;  // changing calls begun, so that kept reads go
+    mutable int m_scopes = 0;  // open ReadScopes
+    mutable bool m_scopeAsked = false;  // the file was asked inside them
 
     void grantDefaults(qint64 objectId);
     qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,

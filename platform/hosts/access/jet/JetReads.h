@@ -27,14 +27,15 @@ struct JetFile::Reads {
     // By the name as asked, folded as the catalogue compares names.
     QHash<QString, TableDef> tables;
     QHash<QString, QueryDef> queries;
-    // Every object's id by its name (the first by id where names repeat),
-    // read together at the first look-up.
-    std::optional<QHash<QString, qint64>> objectIds;
+    QHash<QString, qint64> objectIds;
     std::optional<QStringList> tableNames;
     std::optional<QStringList> queryNames;
     std::optional<QStringList> containerNames;
     QHash<QString, QList<DocumentInfo>> documents;  // by container as stored
     QHash<QPair<qint64, QString>, QList<Property>> properties;
+    QHash<qint64, QPair<QString, QString>> stamps;  // (created, updated) by object id
+    // The highest mask of every (object id, folded account), read together.
+    std::optional<QHash<QPair<qint64, QString>, int>> permissions;
     std::optional<QList<RelationDef>> relations;
 };
 

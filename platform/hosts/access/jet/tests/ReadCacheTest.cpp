@@ -59,6 +59,9 @@ protected:
         for (const QString& q : file.queryNames()) out += u'|' + file.query(q).sql;
         for (const RelationDef& r : file.relations()) out += u'|' + r.name + u':' + QString::number(r.attributes);
         out += u'|' + file.tableNames().join(u',') + u'|' + file.queryNames().join(u',');
+        out += QStringLiteral("|users=%1|created=%2|updated=%3")
+                   .arg(file.permissions(id, QStringLiteral("users")))
+                   .arg(file.dateCreated(id), file.lastUpdated(id));
         for (const DocumentInfo& d : file.documents(QStringLiteral("Tables")))
             if (d.name == QStringLiteral("Orders")) out += QStringLiteral("|owner=") + d.owner;
         return out;
@@ -113,6 +116,14 @@ const Change kChanges[] = {
     {"a document's owner",
      [](JetFile& f) { f.setOwner(f.objectId(QStringLiteral("Orders")), QStringLiteral("Ann")); },
      "|owner=Ann"},
+    {"a group's permissions",
+     [](JetFile& f) { f.setPermissions(f.objectId(QStringLiteral("Orders")), QStringLiteral("Users"), 0x10); },
+     "|users=16|"},
+    {"an object's stamp",
+     [](JetFile& f) {
+         Statement::run(f.handle(), QStringLiteral("UPDATE MSysObjects SET DateUpdate = '2031-01-01T00:00:00Z' WHERE Name = 'Orders'"));
+     },
+     "|updated=2031-01-01T00:00:00Z"},
     {"a relation deleted",
      [](JetFile& f) { f.deleteRelation(QStringLiteral("relLines")); },
      "|SELECT ID FROM Orders;"},
