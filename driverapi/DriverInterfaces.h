@@ -13,8 +13,8 @@
 // Failure behaviour: every member reports failure by throwing com::Error
 // (number and description); drivers add the problems they can explain
 // themselves to the problem log they received in Initialize. The library
-// catches every call's error and reacts as the calling Part of the library
-// decides (logs a problem, offers a retry, or passes the error on).
+// catches every call's error and each caller reacts in its own way: it logs
+// a problem, offers a retry, or passes the error on.
 //
 // Texts: NameString (collection names joined by TAB), ObjectInfo (one line
 // per object, CR LF between lines, seven TAB-separated fields) and

@@ -35,12 +35,16 @@ QByteArray ansiLine(const QString& text)
         out = os::unicodeToAnsi(text);
     } else {
         for (qsizetype i = 0; i < text.size();) {
-            const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                      ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                      : text.at(i).unicode();
-            const qsizetype width = code > 0xFFFF ? 2 : 1;
+            // A surrogate pairs only with its other half; one alone is no
+            // character and is written as the replacement character.
+            const QChar c = text.at(i);
+            const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1))
+                                  : c.isSurrogate() ? char32_t(QChar::ReplacementCharacter)
+                                                    : c.unicode();
+            const qsizetype width = pair ? 2 : 1;
             const QStringView piece = QStringView(text).mid(i, width);
-            if (os::isAnsiRepresentable(piece))
+            if (!c.isSurrogate() && os::isAnsiRepresentable(piece))
                 out += os::unicodeToAnsi(piece);
             else
                 out += "&#" + QByteArray::number(uint(code)) + ';';

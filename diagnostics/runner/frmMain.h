@@ -79,7 +79,8 @@ public:
 
     void Interact();
 
-    // Part handlers and procedures (public for the tests and the program).
+    // The window's event handlers and its procedures, named after the
+    // control and event they answer (public for the tests and the program).
     void Form_Activate();
     void Form_Resize();
     void RequerySuites();
@@ -109,7 +110,7 @@ public:
     bool running() const { return m_running; }
     int32_t lastButtonWidth() const { return m_lastButtonWidth; }
 
-    // The controls, by the names the Part gives them.
+    // The controls, each named by its kind (lst, cmd, chk, txt) and its use.
     QListWidget* lstSuites = nullptr;
     QPushButton* cmdSelectAll = nullptr;
     QPushButton* cmdExecute = nullptr;

@@ -7,6 +7,7 @@
 
 #include <com/LateBound.h>
 #include <os/FileNames.h>
+#include <os/HostInstance.h>
 #include <os/Process.h>
 #include <os/ProfileString.h>
 #include <support/DataString.h>
@@ -87,6 +88,36 @@ QString unquote(QString s)
     return s;
 }
 
+// The name VB gives the component of a project-file entry ("Name; file"
+// or "file"): the VB_Name of its source file, as VB takes it from there
+// even where the entry names it otherwise ("Module=modCatalog;
+// modCatalogIni.bas" loads as modCatalogIni); the entry's own name only
+// when the file cannot be read. *file is the source file resolved (empty
+// when missing), *readable whether it was read.
+QString entryName(const QString& folder, const QString& value, QString* file, bool* readable)
+{
+    const qsizetype semi = value.indexOf(u';');
+    *file = componentFile(folder, semi >= 0 ? value.mid(semi + 1).trimmed() : value);
+    *readable = false;
+    QString name = semi >= 0 ? value.left(semi).trimmed() : QString();
+    if (file->isEmpty()) return name;
+    try {
+        const QStringList source = readLines(*file);
+        *readable = true;
+        for (const QString& raw : source) {
+            const QString l = raw.trimmed();
+            const qsizetype e = l.indexOf(u'=');
+            if (e < 0 || l.left(e).trimmed().compare(u"Attribute VB_Name"_s, Qt::CaseInsensitive) != 0) continue;
+            name = l.mid(e + 1).trimmed();
+            if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2);
+            break;
+        }
+    } catch (const com::Error&) {
+        *readable = false;
+    }
+    return name;
+}
+
 QString missingComponent(int line, const QString& text)
 {
     return u"One of the components used in the project (or referenced by the project) is missing."_s
@@ -100,6 +131,26 @@ bool typeLibRegistered(const QString& guid)
     key->putName(u"HKEY_CLASSES_ROOT\\TypeLib\\"_s + guid);
     return key->Exists();
 }
+
+// While it lives, the reason given by an IDE started on `project` that
+// ends (os::EndedInstance) goes into *reason.
+class EndReasonWatch {
+public:
+    EndReasonWatch(const QString& project, QString* reason)
+        : m_id(os::addInstanceEndListener([project, reason](os::DWORD pid) {
+              os::EndedInstance ended;
+              if (!os::endedHostInstance(pid, &ended) || ended.reason.isEmpty() || ended.arguments.size() != 2) return;
+              if (QFileInfo(ended.arguments[1]) == QFileInfo(project)) *reason = ended.reason;
+          }))
+    {
+    }
+    ~EndReasonWatch() { os::removeInstanceEndListener(m_id); }
+    EndReasonWatch(const EndReasonWatch&) = delete;
+    EndReasonWatch& operator=(const EndReasonWatch&) = delete;
+
+private:
+    int m_id;
+};
 
 // The IDE project of a Dispatcher, null when it hands out none.
 com::ComPtr<vbide::VBProject> ideProjectOf(_Dispatcher* dispatcher)
@@ -280,11 +331,16 @@ void Project::activate()
         // program name takes no escapes, so a program path with a quote
         // cannot be started at all.
         com::ComPtr<com::IDispatch> started;
+        QString refusedBecause;
         if (!program.contains(u'"')) {
             const QString commandLine = u"\""_s + program + u"\" "_s + os::QuoteArgument(m_fileName);
+            // An IDE that ends on its way up without publishing a
+            // Dispatcher may say why (it could not load the project, naming
+            // the file and line): that reason is the refusal.
+            const EndReasonWatch watch(m_fileName, &refusedBecause);
             started = KX_CALL(utility->CreateProcess(commandLine, m_fileName, QString(), QString(), 0, false, 30000));
         }
-        if (!started) raiseRefusal(QString::fromUtf16(kBuild.unableToStart));
+        if (!started) raiseRefusal(refusedBecause.isEmpty() ? QString::fromUtf16(kBuild.unableToStart) : refusedBecause);
         bind(started);
         const auto vbProject = KX_CALL(ideProjectOf(m_dispatcher.get()));
         if (!vbProject) throw com::vbError(91);
@@ -391,34 +447,9 @@ QString Project::EnumObjects(const QString& ClassName, int32_t BitmapID)
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
             if (line.left(eq).trimmed().compare(ClassName, Qt::CaseInsensitive) != 0) continue;
-            const QString value = line.mid(eq + 1).trimmed();
             bool readable = false;
-            QString name;
             QString file;
-            const qsizetype semi = value.indexOf(u';');
-            if (semi >= 0) {
-                name = value.left(semi).trimmed();
-                file = componentFile(folder, value.mid(semi + 1).trimmed());
-            } else {
-                file = componentFile(folder, value);
-                if (!file.isEmpty()) {
-                    try {
-                        const QStringList source = readLines(file);
-                        readable = true;
-                        for (const QString& raw : source) {
-                            const QString l = raw.trimmed();
-                            const qsizetype e = l.indexOf(u'=');
-                            if (e < 0) continue;
-                            if (l.left(e).trimmed().compare(u"Attribute VB_Name"_s, Qt::CaseInsensitive) != 0) continue;
-                            name = l.mid(e + 1).trimmed();
-                            if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2);
-                            break;
-                        }
-                    } catch (const com::Error&) {
-                        readable = false;
-                    }
-                }
-            }
+            const QString name = entryName(folder, line.mid(eq + 1).trimmed(), &file, &readable);
             const bool updatable = fileInfo(file).updatable;
             if (!text.isEmpty()) text += u"\r\n"_s;
             text += name + u'\t' + QString::number(BitmapID) + u"\t\t"_s + (readable ? u"1"_s : u"0"_s) + u'\t'
@@ -431,32 +462,17 @@ QString Project::EnumObjects(const QString& ClassName, int32_t BitmapID)
 void Project::GetObjectInfo(const QString& ClassName, const QString& ObjectName, QString& Version, bool& IsUpdatable)
 {
     zkhandler::guard(u"Project", u"GetObjectInfo", [&] {
-        // The entry of the kind that names ObjectName: by the name before
-        // its ";", else by the VB_Name of its source file.
+        // The entry of the kind that names ObjectName, by the name VB gives
+        // its component.
         const QString folder = folderOf(m_fileName);
         for (const QString& line : KX_CALL(readLines(m_fileName))) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
             if (line.left(eq).trimmed().compare(ClassName, Qt::CaseInsensitive) != 0) continue;
-            const QString value = line.mid(eq + 1).trimmed();
-            const qsizetype semi = value.indexOf(u';');
-            const QString file = componentFile(folder, semi >= 0 ? value.mid(semi + 1).trimmed() : value);
-            QString name = semi >= 0 ? value.left(semi).trimmed() : QString();
-            if (semi < 0 && !file.isEmpty()) {
-                try {
-                    for (const QString& raw : readLines(file)) {
-                        const QString l = raw.trimmed();
-                        const qsizetype e = l.indexOf(u'=');
-                        if (e < 0 || l.left(e).trimmed().compare(u"Attribute VB_Name"_s, Qt::CaseInsensitive) != 0)
-                            continue;
-                        name = l.mid(e + 1).trimmed();
-                        if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2);
-                        break;
-                    }
-                } catch (const com::Error&) {
-                }
-            }
-            if (name.compare(ObjectName, Qt::CaseInsensitive) != 0) continue;
+            QString file;
+            bool readable = false;
+            if (entryName(folder, line.mid(eq + 1).trimmed(), &file, &readable).compare(ObjectName, Qt::CaseInsensitive) != 0)
+                continue;
             const FileInfo info = fileInfo(file);
             Version = info.stamp;
             IsUpdatable = info.readable && info.updatable;

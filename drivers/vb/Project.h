@@ -18,7 +18,8 @@
 //
 // Failures: the refusals are -32767 with the fixed texts (missing project
 // file, background loading, missing component with its line, missing
-// program, "unable to start and/or communicate"); an object under the
+// program, "unable to start and/or communicate", or in its place the reason
+// an IDE that ended on the way up gave, naming file and line); an object under the
 // project's path that is not this build's Dispatcher raises 13; all with
 // this library's context line. Activate undoes nothing. Concurrency: the
 // caller's thread; Activate blocks it while the IDE starts.

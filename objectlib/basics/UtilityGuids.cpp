@@ -29,10 +29,17 @@ QString UnpackGUID(const QString& packed)
 {
     return zkhandler::guard(u"Utility", u"UnpackGUID", [&]() -> QString {
         if (packed.isEmpty()) return {};
-        if (packed.size() != 22) zkhandler::RaiseInvalidArgument(u"PackedGUID"_s, com::Variant(packed));
+        // Each character holds six bits as a code from 32 to 95, and the
+        // digit that pads the 32 of the GUID to 33 is 0: any other text is
+        // no packed GUID.
+        const auto refuse = [&] { zkhandler::RaiseInvalidArgument(u"PackedGUID"_s, com::Variant(packed)); };
+        if (packed.size() != 22) refuse();
+        for (QChar c : packed)
+            if (c.unicode() < 32 || c.unicode() > 95) refuse();
+        if ((packed.at(21).unicode() - 32) % 16 != 0) refuse();
         QString d;
         for (int i = 0; i < 22; i += 2) {
-            const int v = (packed.at(i).unicode() * 64 + packed.at(i + 1).unicode() - 2080) & 0xFFF;
+            const int v = (packed.at(i).unicode() - 32) * 64 + packed.at(i + 1).unicode() - 32;
             d += u"%1"_s.arg(v, 3, 16, QChar(u'0')).toUpper();
         }
         return u"{"_s + d.mid(0, 8) + u'-' + d.mid(8, 4) + u'-' + d.mid(12, 4) + u'-' + d.mid(16, 4) + u'-' +

@@ -89,7 +89,9 @@ public:
     // table and raises invalid state when called in C++.
     void Save() override;
     void Reload() override;
-    // The options window is not built yet: returns at once.
+    // Shows the options window (frmOptions, through OptionsWindow.h)
+    // modally and returns when it closes; raises invalid state (-32750)
+    // while the workspace has stated no window.
     void Interact() override;
 
     // The documents folder (home without one), "/", "Kestrix Data Store".

@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace kxlib {
 
 using namespace Qt::StringLiterals;
@@ -56,6 +60,32 @@ QString prefixOf(const QString& name)
 {
     return u"The file received for interface '"_s + name + u"' "_s;
 }
+
+// An advisory lock on a staging folder, held by the download that uses it:
+// the restore after a crash removes only staging folders nobody holds, so a
+// download's staging survives a load of the interfaces in any process.
+class StagingLock {
+public:
+    // Locked (exclusively; `wait` false: only when free at once) or not.
+    StagingLock(const QString& folder, bool wait)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~StagingLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    StagingLock(const StagingLock&) = delete;
+    StagingLock& operator=(const StagingLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 }  // namespace
 
@@ -141,7 +171,9 @@ void LibraryInterface::Download(QString& ErrMsg)
         const QString folder = KX_CALL(installedInterfaces()->InterfaceFolder());
         QDir().mkpath(folder);
         QTemporaryDir staging(folder + u'/' + kStagingPrefix + u"XXXXXX"_s);
-        if (!staging.isValid()) throw com::Error(-32767, u"Couldn't create a staging folder in '"_s + folder + u"'."_s);
+        const StagingLock held(staging.path(), true);
+        if (!staging.isValid() || !held.held())
+            throw com::Error(-32767, u"Couldn't create a staging folder in '"_s + folder + u"'."_s);
         const QString staged = staging.path() + u'/' + m_name + u".kxi"_s;
         {
             QFile out(staged);
@@ -257,8 +289,14 @@ void LibraryInterface::RestoreInterruptedInstalls(const QString& folder)
         else
             QFile::remove(old);
     }
-    for (const QString& name : dir.entryList({kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        QDir(dir.filePath(name)).removeRecursively();
+    // A staging folder whose download still runs (in this process or
+    // another) is locked by it; the others were left by a crash.
+    for (const QString& name :
+         dir.entryList({kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        const StagingLock unused(path, false);
+        if (unused.held()) QDir(path).removeRecursively();
+    }
 }
 
 KXLIB_CLASS(LibraryInterface, kNotCreatable)

@@ -13,7 +13,11 @@
 // replaced file aside (".kxi.kxold"), removes its interface, moves the new
 // file in and adds it; when any step fails the replaced files and
 // interfaces come back and the error is raised. RestoreInterruptedInstalls
-// puts back what an install cut short by a crash moved aside.
+// puts back what an install cut short by a crash moved aside and removes
+// the staging folders of downloads that ended without cleaning up; a
+// download holds an advisory lock on its staging folder while it runs, so
+// a load of the interfaces in the meantime (the first in the process, or
+// one of another process) leaves it.
 //
 // Failure behaviour: transfer failures and files that fail the checks come
 // back in ErrMsg (a file that does not load also logs its problems);
@@ -50,8 +54,8 @@ public:
     QString ObjectName() const;
 
     // Puts back each "<name>.kxi.kxold" of the folder that has no
-    // "<name>.kxi" and drops the others, and removes staging folders left
-    // behind.
+    // "<name>.kxi" and drops the others, and removes the staging folders no
+    // running download holds.
     static void RestoreInterruptedInstalls(const QString& folder);
 
     // For tests: called after each install step ("removed", "moved",

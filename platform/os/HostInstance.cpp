@@ -58,7 +58,7 @@ public:
         return r;
     }
 
-    void ended(DWORD pid)
+    void ended(DWORD pid, EndedInstance record)
     {
         std::vector<std::function<void(DWORD)>> listeners;
         std::shared_ptr<HostInstance> keep;  // dies after the listeners ran
@@ -69,6 +69,8 @@ public:
                 keep = it->second;
                 m_running.erase(it);
             }
+            m_ended[pid] = std::move(record);
+            while (m_ended.size() > 64) m_ended.erase(m_ended.begin());
             for (const auto& kv : m_listeners) listeners.push_back(kv.second);
         }
         for (const auto& fn : listeners) {
@@ -94,12 +96,22 @@ public:
         m_listeners.erase(id);
     }
 
+    bool endedRecord(DWORD pid, EndedInstance* out)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_ended.find(pid);
+        if (it == m_ended.end()) return false;
+        if (out) *out = it->second;
+        return true;
+    }
+
 private:
     std::mutex m_mutex;
     DWORD m_nextPid = FIRST_PSEUDO_PID;
     std::map<DWORD, std::shared_ptr<HostInstance>> m_running;
     int m_nextListener = 0;
     std::map<int, std::function<void(DWORD)>> m_listeners;
+    std::map<DWORD, EndedInstance> m_ended;  // by pid: the oldest first, as pids only grow
 };
 
 HostInstance::HostInstance(DWORD pid, QString commandLine, QStringList arguments, int showState,
@@ -127,7 +139,7 @@ DWORD HostInstance::exitCode() const
     return d->exitCode;
 }
 
-void HostInstance::exit(DWORD code)
+void HostInstance::exit(DWORD code, const QString& reason)
 {
     std::shared_ptr<void> state;
     {
@@ -138,7 +150,7 @@ void HostInstance::exit(DWORD code)
         state = std::move(d->state);
     }
     cancelWork(m_pid);
-    HostInstanceTable::get().ended(m_pid);
+    HostInstanceTable::get().ended(m_pid, EndedInstance{m_arguments, code, reason});
     // The plug-in's state goes last, after the listeners no longer need it;
     // `state` is released when this function returns.
 }
@@ -185,6 +197,8 @@ int addInstanceEndListener(std::function<void(DWORD)> fn)
 }
 
 void removeInstanceEndListener(int id) { HostInstanceTable::get().removeListener(id); }
+
+bool endedHostInstance(DWORD pid, EndedInstance* out) { return HostInstanceTable::get().endedRecord(pid, out); }
 
 // ---- registration ----
 

@@ -73,8 +73,10 @@ public:
 
     // Ends the instance with `code`: its scheduled work is dropped, the
     // end listeners run (the window layer destroys its windows) and its
-    // state is released. A second call does nothing.
-    void exit(DWORD code);
+    // state is released. A second call does nothing. `reason`, when given,
+    // is what the program said on its way out (what a real program writes
+    // to its error stream), kept for endedHostInstance.
+    void exit(DWORD code, const QString& reason = {});
 
     // Schedules `fn` on the event pump after `ms` milliseconds; dropped if
     // the instance has ended by then.
@@ -105,7 +107,18 @@ KXOS_API std::shared_ptr<HostInstance> findHostInstance(DWORD pid);
 // Pseudo process ids of the instances that run now, oldest first.
 KXOS_API QList<DWORD> runningHostInstances();
 
-// Calls `fn(pid)` after each instance ends (on the thread that ended it).
+// What an instance that ended left: its arguments and the reason it gave
+// on exit (empty when none). The last 64 ended instances are kept; false
+// for a pid not among them (still running, or never started).
+struct EndedInstance {
+    QStringList arguments;
+    DWORD exitCode = 0;
+    QString reason;
+};
+KXOS_API bool endedHostInstance(DWORD pid, EndedInstance* out);
+
+// Calls `fn(pid)` after each instance ends (on the thread that ended it);
+// endedHostInstance already answers for it.
 // Returns a number for removeInstanceEndListener.
 KXOS_API int addInstanceEndListener(std::function<void(DWORD pid)> fn);
 KXOS_API void removeInstanceEndListener(int id);

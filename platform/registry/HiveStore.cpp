@@ -281,18 +281,13 @@ LONG HiveStore::sync(bool create, bool lockHeld) {
     ssize_t n = fd < 0 ? -1 : ::pread(fd, head, sizeof head, 0);
     if (fd >= 0) ::close(fd);
     if (n >= 100 && std::memcmp(head, kSqliteMagic, 16) == 0) {
+        // The file alone need not be whole: a fold of the log into it that
+        // was cut short leaves it shorter than its header says, with the log
+        // that completes it beside it. The database engine reads the two
+        // together (replaying the log) and is the judge of damage.
         const quint32 app = readBigEndian(head + 68);
         if (app != quint32(kApplicationId))
             return markDamaged(st, QStringLiteral("not a hive database"));
-        // The size the header gives (when it is valid: its change counter
-        // matches) must be there; a database only grows before its header
-        // says so and shrinks after.
-        const quint32 pageSize = (quint32(quint8(head[16])) << 8) | quint32(quint8(head[17]));
-        const quint32 pages = readBigEndian(head + 28);
-        const bool sizeValid = std::memcmp(head + 24, head + 92, 4) == 0;
-        const qint64 bytes = qint64(pageSize == 1 ? 65536 : pageSize) * pages;
-        if (sizeValid && st.st_size < bytes)
-            return markDamaged(st, QStringLiteral("shorter than its header says (truncated?)"));
         return open(fullCheck);
     }
     if (n >= kTextHiveMagic.size() && QByteArray(head, int(n)).startsWith(kTextHiveMagic)) {
@@ -326,15 +321,17 @@ LONG HiveStore::open(bool fullCheck) {
             pragmaInt(db_, "PRAGMA user_version") != kSchemaVersion)
             return markDamaged(st, QStringLiteral("not a hive database"));
         if (fullCheck) {
-            // The structure of every page, once per file and process: a
-            // damage found later by a query is reported then.
+            // The structure of every page and every index against its
+            // table (a name index that misses a row hides that key from
+            // lookups and lists), once per file and process: a damage found
+            // later by a query is reported then.
             sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+            sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
             const bool ok = s && sqlite3_step(s) == SQLITE_ROW &&
                             std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                                         "ok") == 0;
             sqlite3_finalize(s);
-            if (!ok) return markDamaged(st, QStringLiteral("structure check failed"));
+            if (!ok) return markDamaged(st, QStringLiteral("integrity check failed"));
         }
         for (int i = 0; i < kStatementCount; ++i)
             if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT,

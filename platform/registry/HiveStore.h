@@ -11,17 +11,21 @@
 // key is id 0 and has no row. Ids grow with creation (a parent is always
 // older than its children), so ordering by id is the order of creation.
 //
-// Opening. A file is checked when first seen: its header must be ours, the
-// file as long as its header says, and a structural check of every page
-// must pass. When it changes outside this connection (another size or
-// time: another process folded its log into it, or something else wrote
-// it), the header is checked again and the connection opened anew; a
-// damage that only a query finds is reported by that query. A damaged
-// file gives ERROR_BADDB for every call, is never written, and one line on
-// stderr names it. A missing file is an empty hive; it is created on the first
-// write, complete in a companion "<file>.new" renamed into place. A text
-// hive of earlier versions (TextHive.h) is migrated once the same way; the
-// text file stays beside it as "<file>.txt".
+// Opening. A file is checked when first seen: its header must be ours, and
+// the database engine's full integrity check (every page, and every index
+// against its table) must pass over the file read together with its log;
+// a file left shorter than its header says by a fold of the log cut short
+// opens whole through the log. When it changes outside this connection
+// (another size or time: another process folded its log into it, or
+// something else wrote it), the header is checked again and the connection
+// opened anew; a damage that only a query finds is reported by that query.
+// The full check costs about three times the structural one alone, once per
+// file and process. A damaged file gives ERROR_BADDB for every call, is
+// never written, and one line on stderr names it. A missing file is an
+// empty hive; it is created on the first write, complete in a companion
+// "<file>.new" renamed into place. A text hive of earlier versions
+// (TextHive.h) is migrated once the same way; the text file stays beside it
+// as "<file>.txt".
 //
 // Errors of the database layer are thrown as DbError. Not thread safe: the
 // registry serialises all use under its process mutex. A connection

@@ -69,6 +69,37 @@ TEST_F(ReportTest, TheReportMatchesItsGoldenFile)
     EXPECT_TRUE(written.contains("\r\n"));
 }
 
+TEST_F(ReportTest, CharactersOutsideTheCodePageAreWrittenAsReferencesAndLoneSurrogatesAsReplacements)
+{
+    struct Case {
+        QString text;
+        QByteArray written;
+    };
+    const QChar high(0xD800), low(0xDC00);
+    const QString pair = u"\U0001F600"_s;
+    const Case cases[] = {
+        {pair, "&#128512;"},
+        {u"x"_s + high + u"A"_s, "x&#65533;A"},                   // a high one alone
+        {QString(high) + QChar(0xE000), "&#65533;&#57344;"},       // before no low one
+        {QString(low) + u"z"_s, "&#65533;z"},                      // a low one alone
+        {u"end"_s + high, "end&#65533;"},                          // at the end
+        {QString(low) + high, "&#65533;&#65533;"},                 // in the wrong order
+        {high + pair, "&#65533;&#128512;"},                        // before a pair
+        {u"caf\u00E9 \u03A9"_s, "caf\xE9 &#937;"},                // in the code page, and not
+    };
+    auto s = suite(u"Search"_s);
+    int n = 0;
+    for (const Case& c : cases) test(s.get(), u"Case"_s + QString::number(n++))->description = c.text;
+    start();
+    checkAll();
+    window->cmdExecute_Click();
+    const QString path = work.path() + u"/characters.htm"_s;
+    window->WriteReport(path, u"4.0.2116"_s);
+    const QByteArray written = readAll(path);
+    for (const Case& c : cases)
+        EXPECT_TRUE(written.contains("COLOR=#0000FF>" + c.written + "&nbsp;</FONT>")) << c.written.constData();
+}
+
 TEST_F(ReportTest, FailuresOnlyWithNoFailureWritesTheHeadAlone)
 {
     auto s = suite(u"Search"_s);

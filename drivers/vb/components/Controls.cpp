@@ -4,6 +4,7 @@
 #include "ComponentIds.h"
 #include "../Utility.h"
 #include "Instance.h"
+#include <driverkit/Refusal.h>
 #include <driverkit/RowInterface.h>
 #include "../TypeLibrary.h"
 
@@ -184,6 +185,16 @@ void Control::putRow(int32_t row, const com::Variant& value)
                     com::putProperty(&control, u"List"_s, index, com::Variant(items[i]));
             }
             return;
+        }
+        // Another number of items: VB gives every item a new ItemData of 0,
+        // so a list whose items carry values is not changed (undo could
+        // not give them back).
+        if (m_type == vbListBox || m_type == vbComboBox) {
+            for (int32_t i = 0; i < count; ++i) {
+                if (com::vb::CLng(com::getProperty(&control, u"ItemData"_s, com::Variant::i4(i))) == 0) continue;
+                driverkit::raiseRefusal(u"The List of '%1' was not changed: its %2 items would become %3, and VB would drop the"
+                             u" ItemData of every item."_s.arg(Utility::GetControlName(m_vbControl.get())).arg(count).arg(items.size()));
+            }
         }
         com::call(&control, u"Clear"_s);
         for (const QString& item : items) com::call(&control, u"AddItem"_s, com::Variant(item));

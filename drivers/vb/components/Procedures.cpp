@@ -28,16 +28,84 @@ bool isBlank(const QString& line)
 
 QString countKey(int32_t kind, const QString& name) { return QString::number(kind) + name; }
 
+bool sameProcedure(const QString& name, int32_t kind, const QString& otherName, int32_t otherKind)
+{
+    return kind == otherKind && name.compare(otherName, Qt::CaseInsensitive) == 0;
+}
+
+// "End Sub", "End Function" or "End Property", as a statement of its own.
+bool isEndLine(const QString& text)
+{
+    for (const QString& end : {u"End Sub"_s, u"End Function"_s, u"End Property"_s}) {
+        if (!text.startsWith(end, Qt::CaseInsensitive)) continue;
+        if (text.size() == end.size()) return true;
+        const QChar next = text[end.size()];
+        if (next == u' ' || next == u'\t' || next == u'\'' || next == u':') return true;
+    }
+    return false;
+}
+
+// A line that is a statement: not blank, no comment, no "#" directive.
+bool isStatement(const QString& text)
+{
+    return !text.isEmpty() && !text.startsWith(u'\'') && !text.startsWith(u'#')
+           && !text.startsWith(u"Rem "_s, Qt::CaseInsensitive) && text.compare(u"Rem"_s, Qt::CaseInsensitive) != 0;
+}
+
+// The number of lines of the range at `line` of a procedure that the
+// module defined before (ProcStartLine and ProcCountLines answer for the
+// first definition of a name): the lines ProcOfLine gives it, up to the End
+// line after which a further definition of the same name begins.
+int32_t laterRangeLength(vbide::CodeModule* module, const QString& name, int32_t kind, int32_t line, int32_t n)
+{
+    int32_t last = line;
+    int32_t endLine = 0;
+    for (int32_t at = line; at <= n; ++at) {
+        if (at > line) {
+            vbide::vbext_ProcKind k = vbide::vbext_pk_Proc;
+            const QString of = KX_CALL(module->ProcOfLine(at, k));
+            if (!sameProcedure(of, int32_t(k), name, kind)) break;
+        }
+        const QString text = KX_CALL(module->Lines(at, 1)).trimmed();
+        if (endLine && isStatement(text)) return endLine - line + 1;
+        if (isEndLine(text)) endLine = at;
+        last = at;
+    }
+    return last - line + 1;
+}
+
 }  // namespace
 
-QString procedureEntryName(const QString& procName, int32_t procKind)
+std::vector<ProcedureRange> procedureRanges(vbide::CodeModule* module)
 {
-    switch (procKind) {
-    case vbide::vbext_pk_Let: return procName + u".Let"_s;
-    case vbide::vbext_pk_Set: return procName + u".Set"_s;
-    case vbide::vbext_pk_Get: return procName + u".Get"_s;
-    default: return procName;
+    std::vector<ProcedureRange> out;
+    const int32_t n = KX_CALL(module->CountOfLines());
+    int32_t line = KX_CALL(module->CountOfDeclarationLines()) + 1;
+    while (line <= n) {
+        vbide::vbext_ProcKind k = vbide::vbext_pk_Proc;
+        const QString name = KX_CALL(module->ProcOfLine(line, k));
+        const int32_t kind = int32_t(k);
+        int32_t occurrence = 1;
+        for (const ProcedureRange& r : out)
+            if (sameProcedure(r.name, r.kind, name, kind)) ++occurrence;
+        const int32_t count = occurrence == 1 ? KX_CALL(module->ProcCountLines(name, k))
+                                              : laterRangeLength(module, name, kind, line, n);
+        out.push_back({name, kind, occurrence, line, count});
+        line += std::max(count, 1);
     }
+    return out;
+}
+
+QString procedureEntryName(const QString& procName, int32_t procKind, int32_t occurrence)
+{
+    QString name = procName;
+    switch (procKind) {
+    case vbide::vbext_pk_Let: name += u".Let"_s; break;
+    case vbide::vbext_pk_Set: name += u".Set"_s; break;
+    case vbide::vbext_pk_Get: name += u".Get"_s; break;
+    default: break;
+    }
+    return occurrence > 1 ? name + u" ("_s + QString::number(occurrence) + u')' : name;
 }
 
 const com::IID& _Procedure::iid()
@@ -101,7 +169,7 @@ void Procedure::TearDown()
 QString Procedure::Name()
 {
     const InstanceScope scope(m_guard);
-    return procedureEntryName(m_procName, m_procKind);
+    return procedureEntryName(m_procName, m_procKind, m_occurrence);
 }
 
 std::pair<int32_t, int32_t> Procedure::range()
@@ -109,8 +177,21 @@ std::pair<int32_t, int32_t> Procedure::range()
     if (!m_module) throw com::vbError(91);
     if (m_procName == kDeclarations) return {1, KX_CALL(m_module->CountOfDeclarationLines())};
     const auto kind = vbide::vbext_ProcKind(m_procKind);
-    const int32_t start = KX_CALL(m_module->ProcStartLine(m_procName, kind));
-    return {start, KX_CALL(m_module->ProcCountLines(m_procName, kind))};
+    if (m_occurrence == 1) {
+        const int32_t start = KX_CALL(m_module->ProcStartLine(m_procName, kind));
+        return {start, KX_CALL(m_module->ProcCountLines(m_procName, kind))};
+    }
+    // A later definition of the name: found by walking the module.
+    for (const ProcedureRange& r : procedureRanges(m_module.get()))
+        if (r.occurrence == m_occurrence && sameProcedure(r.name, r.kind, m_procName, m_procKind)) return {r.start, r.count};
+    throw com::vbError(35);
+}
+
+void Procedure::setIdentity(const QString& procName, int32_t procKind, int32_t occurrence)
+{
+    m_procName = procName;
+    m_procKind = procKind;
+    m_occurrence = occurrence;
 }
 
 QString Procedure::Text()
@@ -130,19 +211,10 @@ void Procedure::putText(const QString& value)
 {
     const InstanceScope scope(m_guard);
     zkhandler::guard(u"Procedure", u"Text", [&] {
+        if (!m_module) throw com::vbError(91);
         // The procedures before the write, counted by kind and name.
         auto census = com::make<zkcom::Dictionary>();
-        const auto walk = [&](auto&& visit) {
-            const int32_t n = KX_CALL(m_module->CountOfLines());
-            int32_t line = KX_CALL(m_module->CountOfDeclarationLines()) + 1;
-            while (line <= n) {
-                vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-                const QString name = KX_CALL(m_module->ProcOfLine(line, kind));
-                visit(name, int32_t(kind));
-                line += KX_CALL(m_module->ProcCountLines(name, kind));
-            }
-        };
-        walk([&](const QString& name, int32_t kind) { census->AddReference(countKey(kind, name)); });
+        for (const ProcedureRange& r : procedureRanges(m_module.get())) census->AddReference(countKey(r.kind, r.name));
 
         const auto [start, count] = range();
         const QString old = count > 0 ? KX_CALL(m_module->Lines(start, count)) : QString();
@@ -157,9 +229,8 @@ void Procedure::putText(const QString& value)
         const int32_t after = KX_CALL(m_module->CountOfLines());
 
         std::optional<com::Error> failure;
-        QString newName;
-        int32_t newKind = 0;
         int32_t added = 0;
+        std::optional<ProcedureRange> written;  // the range the new text took
         try {
             QStringList inserted = leading;
             if (!value.isEmpty() || leading.isEmpty()) inserted << value;
@@ -169,16 +240,12 @@ void Procedure::putText(const QString& value)
             failure = com::Error(e.number(), e.description(), QString(), e.helpFile(), e.helpContext());
         }
         if (!failure) {
-            walk([&](const QString& name, int32_t kind) {
-                const int32_t id = census->Find(com::Variant(countKey(kind, name)));
-                if (id != 0) {
-                    census->RemoveReference(id);
-                } else {
-                    ++added;
-                    newName = name;
-                    newKind = kind;
-                }
-            });
+            for (const ProcedureRange& r : procedureRanges(m_module.get())) {
+                if (r.start == start) written = r;
+                const int32_t id = census->Find(com::Variant(countKey(r.kind, r.name)));
+                if (id != 0) census->RemoveReference(id);
+                else ++added;
+            }
             const int32_t vanished = census->ItemCount();
             if (added != vanished || added > 2)
                 failure = com::Error(
@@ -194,11 +261,18 @@ void Procedure::putText(const QString& value)
             if (count > 0) KX_CALL(m_module->InsertLines(start, old));
             throw *failure;
         }
-        if (added == 1) {
-            const QString oldKey = Name();
-            m_procName = newName;
-            m_procKind = newKind;
-            KX_CALL(m_parent->UpdateKey(oldKey, Name()));
+        // A write that gave the procedure another name or kind (or moved it
+        // among the definitions of its name) re-keys the entry, and the
+        // entries of the other definitions of both names follow.
+        if (added == 1 && written && m_procName != kDeclarations
+            && !(sameProcedure(written->name, written->kind, m_procName, m_procKind) && written->occurrence == m_occurrence)) {
+            if (auto* parent = dynamic_cast<Procedures*>(m_parent.get())) {
+                KX_CALL(parent->renumber(this, written->name, written->kind, written->occurrence));
+            } else {
+                const QString oldKey = Name();
+                setIdentity(written->name, written->kind, written->occurrence);
+                KX_CALL(m_parent->UpdateKey(oldKey, Name()));
+            }
         }
     });
 }
@@ -229,21 +303,42 @@ void Procedures::Initialize(vbide::CodeModule* Module)
     zkhandler::guard(u"Procedures", u"Initialize", [&] {
         m_items = com::make<zkcom::Collection>();
         if (!Module) return;
-        const int32_t n = KX_CALL(Module->CountOfLines());
-        const auto add = [&](const QString& name, int32_t kind) {
+        const auto add = [&](const QString& name, int32_t kind, int32_t occurrence) {
             auto entry = com::make<Procedure>();
             entry->Initialize(this, Module, name, kind);
+            entry->setIdentity(name, kind, occurrence);
             KX_CALL(m_items->Add(entry.get(), entry->Name()));
         };
-        add(kDeclarations, 0);
-        int32_t line = KX_CALL(Module->CountOfDeclarationLines()) + 1;
-        while (line <= n) {
-            vbide::vbext_ProcKind kind = vbide::vbext_pk_Proc;
-            const QString name = KX_CALL(Module->ProcOfLine(line, kind));
-            add(name, int32_t(kind));
-            line += KX_CALL(Module->ProcCountLines(name, kind));
-        }
+        add(kDeclarations, 0, 1);
+        for (const ProcedureRange& r : procedureRanges(Module)) add(r.name, r.kind, r.occurrence);
     });
+}
+
+void Procedures::renumber(Procedure* entry, const QString& procName, int32_t procKind, int32_t occurrence)
+{
+    zkcom::IKXCollection& c = items();
+    std::vector<com::ComPtr<Procedure>> entries;
+    for (int32_t i = 0; i < c.Count(); ++i) {
+        const auto item = c.Item(c.Find(com::Variant::i4(i))).as<_Procedure>();
+        if (auto* p = dynamic_cast<Procedure*>(item.get())) entries.emplace_back(p);
+    }
+    const QString oldName = entry->procName();
+    const int32_t oldKind = entry->procKind();
+    const int32_t oldOccurrence = entry->occurrence();
+    for (const auto& e : entries) {
+        if (e.get() == entry) continue;
+        int32_t n = e->occurrence();
+        // The definitions after it of the name it had move up one, those
+        // of its new name from its place on down one.
+        if (sameProcedure(e->procName(), e->procKind(), oldName, oldKind) && n > oldOccurrence) --n;
+        if (sameProcedure(e->procName(), e->procKind(), procName, procKind) && n >= occurrence) ++n;
+        e->setIdentity(e->procName(), e->procKind(), n);
+    }
+    entry->setIdentity(procName, procKind, occurrence);
+    // The keys anew, so that no two entries share one on the way.
+    const auto fresh = com::make<zkcom::Collection>();
+    for (const auto& e : entries) KX_CALL(fresh->Add(static_cast<_Procedure*>(e.get()), e->Name()));
+    m_items = fresh;
 }
 
 void Procedures::TearDown()

@@ -8,7 +8,9 @@
 //
 // Entries are keyed by their Name ("<declarations>", "Main", "Caption.Get"),
 // compared without regard to case; positions follow the ascending order of
-// the keys, so the declarations entry is always at 0.
+// the keys, so the declarations entry is always at 0. A procedure defined
+// in both branches of "#If ... #Else ... #End If" is two entries, "Main"
+// and "Main (2)", each read and written in its own place.
 //
 // Failure behaviour: every member but Procedure.Name promotes its errors
 // with its class and member name. Item answers Nothing for a key or
@@ -60,6 +62,14 @@ public:
     QString Text() override;
     void putText(const QString& value) override;
 
+    // Which procedure the entry is: its name and kind as the IDE reports
+    // them, and which definition of that name and kind (1 the first; a
+    // later one is one more branch of "#If ... #Else ... #End If").
+    const QString& procName() const { return m_procName; }
+    int32_t procKind() const { return m_procKind; }
+    int32_t occurrence() const { return m_occurrence; }
+    void setIdentity(const QString& procName, int32_t procKind, int32_t occurrence);
+
 private:
     // The first line and the line count of the entry's range.
     std::pair<int32_t, int32_t> range();
@@ -69,6 +79,7 @@ private:
     com::ComPtr<_Procedures> m_parent;
     QString m_procName;
     int32_t m_procKind = 0;
+    int32_t m_occurrence = 1;
 };
 
 class Procedures : public com::DispatchObject<Procedures, _Procedures> {
@@ -83,6 +94,11 @@ public:
     com::ComPtr<_Procedure> Item(const com::Variant& Index) override;
     com::ComPtr<_Procedure> NewEnum() override;
 
+    // `entry`, written, is now the given definition: the other entries of
+    // its old and its new name and kind are numbered anew, and every entry
+    // keyed by its Name again.
+    void renumber(Procedure* entry, const QString& procName, int32_t procKind, int32_t occurrence);
+
 private:
     zkcom::IKXCollection& items();
 
@@ -91,7 +107,20 @@ private:
 };
 
 // The entry name of a procedure: ProcName, with ".Let", ".Set" or ".Get"
-// for the property kinds 1, 2 and 3.
-QString procedureEntryName(const QString& procName, int32_t procKind);
+// for the property kinds 1, 2 and 3; a later definition of the same name
+// and kind (a branch of "#If ... #Else") adds its number: "Main (2)".
+QString procedureEntryName(const QString& procName, int32_t procKind, int32_t occurrence = 1);
+
+// The procedures of a module in module order, one range per definition:
+// a name and kind defined twice have two (the IDE's ProcStartLine and
+// ProcCountLines answer for the first).
+struct ProcedureRange {
+    QString name;
+    int32_t kind = 0;
+    int32_t occurrence = 1;
+    int32_t start = 0;
+    int32_t count = 0;
+};
+std::vector<ProcedureRange> procedureRanges(vbide::CodeModule* module);
 
 }  // namespace kxvb

@@ -19,6 +19,17 @@ protected:
         m_form->SetMode(kxdrv::kxModeUpdate);
         return com::ComPtr<com::IDispatch>(get(m_form.get(), u"Controls"_s).dispatchVal());
     }
+    // List1 of frmAll given three items; the IDE's control object of it.
+    com::Variant listOfThree(const com::ComPtr<com::IDispatch>& controls)
+    {
+        com::putProperty(item(controls, com::Variant(u"List1"_s)).get(), u"List"_s,
+                         com::Variant(u"Retail\r\nCustomer\r\nTrade"_s));
+        const auto designer = vbComponent(u"frmAll"_s)->Designer();
+        return com::getProperty(
+            com::getProperty(com::getProperty(designer.get(), u"VBControls"_s).dispatchVal(), u"Item"_s, u"List1"_s)
+                .dispatchVal(),
+            u"ControlObject"_s);
+    }
     static com::ComPtr<com::IDispatch> item(const com::ComPtr<com::IDispatch>& controls, const com::Variant& index)
     {
         const com::Variant v = com::getProperty(controls.get(), u"Item"_s, index);
@@ -267,13 +278,7 @@ TEST_F(Controls, ListReadsAndWritesTheItemsAndRoundTripsThroughTheSideFile)
 TEST_F(Controls, AListWithAsManyItemsKeepsEveryItemsDataAndItsBytes)
 {
     auto controls = controlsOf(u"frmAll"_s);
-    const auto list = item(controls, com::Variant(u"List1"_s));
-    com::putProperty(list.get(), u"List"_s, com::Variant(u"Retail\r\nCustomer\r\nTrade"_s));
-    const auto designer = vbComponent(u"frmAll"_s)->Designer();
-    const com::Variant ideList = com::getProperty(
-        com::getProperty(com::getProperty(designer.get(), u"VBControls"_s).dispatchVal(), u"Item"_s, u"List1"_s)
-            .dispatchVal(),
-        u"ControlObject"_s);
+    const com::Variant ideList = listOfThree(controls);
     for (int32_t i = 0; i < 3; ++i) com::putProperty(ideList.dispatchVal(), u"ItemData"_s, i, (i + 1) * 10);
     m_form->SetMode(kxdrv::kxModeIdle);
     const QByteArray frx = bytes(u"frmAll.frx"_s);
@@ -291,6 +296,32 @@ TEST_F(Controls, AListWithAsManyItemsKeepsEveryItemsDataAndItsBytes)
                      com::Variant(u"Retail\r\nCustomer\r\nTrade"_s));
     m_form->SetMode(kxdrv::kxModeIdle);
     EXPECT_EQ(bytes(u"frmAll.frx"_s), frx);
+}
+
+// Another number of items in a list whose items carry ItemData is refused,
+// naming the control and its List, and changes nothing: VB would give every
+// item an ItemData of 0.
+TEST_F(Controls, AListWhoseItemsCarryItemDataKeepsTheirNumber)
+{
+    auto controls = controlsOf(u"frmAll"_s);
+    const com::Variant ideList = listOfThree(controls);
+    com::putProperty(ideList.dispatchVal(), u"ItemData"_s, 1, 20);
+    m_form->SetMode(kxdrv::kxModeIdle);
+    const QByteArray frx = bytes(u"frmAll.frx"_s);
+    const QByteArray frm = bytes(u"frmAll.frm"_s);
+
+    controls = controlsOf(u"frmAll"_s);
+    for (const QString& text : {u"Retail\r\nCustomer"_s, u"Retail\r\nCustomer\r\nTrade\r\nOther"_s, QString()}) {
+        const com::Error e = errorOf(
+            [&] { com::putProperty(item(controls, com::Variant(u"List1"_s)).get(), u"List"_s, com::Variant(text)); });
+        EXPECT_EQ(e.number(), -32767) << qPrintable(text);
+        EXPECT_TRUE(e.description().startsWith(u"The List of 'List1' was not changed: its 3 items would become"_s))
+            << qPrintable(e.description());
+    }
+    EXPECT_EQ(com::vb::CLng(com::getProperty(ideList.dispatchVal(), u"ItemData"_s, 1)), 20);
+    m_form->SetMode(kxdrv::kxModeIdle);
+    EXPECT_EQ(bytes(u"frmAll.frx"_s), frx);
+    EXPECT_EQ(bytes(u"frmAll.frm"_s), frm);
 }
 
 TEST_F(Controls, AControlTornDownRaises91ButItsTypeCheckStillAnswers)

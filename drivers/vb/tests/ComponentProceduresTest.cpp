@@ -120,17 +120,42 @@ TEST_F(Procedures, AWriteThatChangesTheNumberOfProceduresIsRefusedAndTheOldLines
     EXPECT_EQ(bytes(u"modMain.bas"_s), before);
 }
 
-TEST_F(Procedures, TwoProceduresOfTheSameNameAndKindFailTheSplitAndTheEntriesBeforeStay)
+// A procedure defined in both branches of "#If ... #Else ... #End If" is two
+// entries, each read and written in its own place; a rename of one numbers
+// the other anew.
+TEST_F(Procedures, AProcedureDefinedInBothBranchesOfAnIfIsTwoEntries)
 {
-    vbComponent(u"modMain"_s)->GetCodeModule()->InsertLines(3, u"Sub Main()\r\nEnd Sub"_s);
-    auto w = wrapper(WrapperKind::Module, u"modMain"_s);
-    w->SetMode(kxdrv::kxModeRead);
-    const com::Error e = errorOf([&] { get(w.get(), u"Procedures"_s); });
-    EXPECT_TRUE(e.description().startsWith(u"Key already associated with an element of this collection."_s))
-        << qPrintable(e.description());
-    EXPECT_TRUE(e.description().contains(libraryName() + u".Procedures.Initialize."_s));
-    const com::ComPtr<com::IDispatch> partial(get(w.get(), u"Procedures"_s).dispatchVal());
-    EXPECT_EQ(names(partial), (QStringList{u"<declarations>"_s, u"Main"_s}));
+    const QString block = u"#If DEBUG_BUILD Then\r\nFunction Where() As String\r\n    Where = \"debug\"\r\nEnd Function\r\n"
+                          u"#Else\r\nFunction Where() As String\r\n    Where = \"release\"\r\nEnd Function\r\n#End If"_s;
+    const auto module = vbComponent(u"modMain"_s)->GetCodeModule();
+    module->InsertLines(module->CountOfLines() + 1, block);
+    vbComponent(u"modMain"_s)->SaveAs(vbComponent(u"modMain"_s)->FileNames(1));
+    const QByteArray before = bytes(u"modMain.bas"_s);
+    auto procedures = proceduresOf(WrapperKind::Module, u"modMain"_s);
+    EXPECT_EQ(names(procedures), (QStringList{u"<declarations>"_s, u"Caption.Get"_s, u"Caption.Let"_s, u"Main"_s,
+                                              u"Where"_s, u"Where (2)"_s}));
+    const auto first = item(procedures, com::Variant(u"Where"_s));
+    const auto second = item(procedures, com::Variant(u"where (2)"_s));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(text(first).contains(u"\"debug\""_s) && !text(first).contains(u"release"_s)) << qPrintable(text(first));
+    EXPECT_TRUE(text(second).startsWith(u"#Else\r\nFunction Where() As String\r\n    Where = \"release\"\r\nEnd Function"_s))
+        << qPrintable(text(second));
+    // Unchanged writes keep every byte; a change lands in its own branch.
+    for (const auto& entry : {first, second}) setText(entry, text(entry));
+    setText(second, text(second).replace(u"release"_s, u"shipped"_s));
+    EXPECT_TRUE(text(first).contains(u"\"debug\""_s));
+    EXPECT_TRUE(text(second).contains(u"\"shipped\""_s));
+    // The first renamed: the second is now the only Where.
+    setText(first, text(first).replace(u"Where"_s, u"Here"_s));
+    EXPECT_EQ(names(procedures), (QStringList{u"<declarations>"_s, u"Caption.Get"_s, u"Caption.Let"_s, u"Here"_s,
+                                              u"Main"_s, u"Where"_s}));
+    EXPECT_EQ(item(procedures, com::Variant(u"Where"_s)).get(), second.get());
+    // Both back as they were: the module's bytes again.
+    setText(first, text(first).replace(u"Here"_s, u"Where"_s));
+    EXPECT_EQ(item(procedures, com::Variant(u"Where (2)"_s)).get(), second.get());
+    setText(second, text(second).replace(u"shipped"_s, u"release"_s));
+    saveAndClose();
+    EXPECT_EQ(bytes(u"modMain.bas"_s), before);
 }
 
 TEST_F(Procedures, AnEntryTornDownFailsItsText)

@@ -48,7 +48,10 @@ TEST_F(Enumeration, OfflineListsComeFromTheProjectFile)
     QFile::setPermissions(sample(u"vb6/MDIForm1.frm"_s), QFile::ReadOwner);
     const auto p = project(u"vb6/Offline.vbp"_s);
     EXPECT_EQ(p->EnumObjects(u"Form"_s, 4), u"Form1\t4\t\t1\t1\t1\t0\r\n\t4\t\t0\t0\t1\t0\r\nMDIForm1\t4\t\t1\t0\t1\t0"_s);
-    EXPECT_EQ(p->EnumObjects(u"module"_s, 5), u"Named\t5\t\t0\t1\t1\t0\r\nLost\t5\t\t0\t0\t1\t0"_s);
+    // A module is named by its file, as VB names it ("Named" is Module1's
+    // entry, its file says Module1); the entry's name only when the file
+    // cannot be read.
+    EXPECT_EQ(p->EnumObjects(u"module"_s, 5), u"Module1\t5\t\t1\t1\t1\t0\r\nLost\t5\t\t0\t0\t1\t0"_s);
     EXPECT_EQ(p->EnumObjects(u"UserDocument"_s, 8), QString());
 
     QString version = u"unchanged"_s;

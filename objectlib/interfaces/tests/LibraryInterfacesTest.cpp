@@ -214,6 +214,35 @@ TEST_F(LibraryTest, ANewInterfaceIsInstalledByteForByteAndListedAfterARestart)
     EXPECT_EQ(names(), QStringList{u"Orders"_s});
 }
 
+TEST_F(LibraryTest, ADownloadKeepsItsStagingThroughTheLoadsOfTheInterfaces)
+{
+    const QByteArray file = documentBytes(4);
+    publish(file);
+    // As a new process meets the folder: nothing listed yet, and a staging
+    // folder a crash left behind.
+    interfaces->TearDown();
+    interfaces = kxlib::make<kxlib::Interfaces>();
+    QDir(folderSetting.path()).mkdir(u".kxstage-abc123"_s);
+    writeBytes(folderSetting.path() + u"/.kxstage-abc123/Orders.kxi"_s, "partial");
+    QString errMsg;
+    EXPECT_EQ(errorOf([&] { errMsg = loadAndDownload(); }), 0);
+    EXPECT_EQ(errMsg, QString());
+    EXPECT_EQ(bytesOf(installed(u"Orders"_s)), file);
+    EXPECT_EQ(names(), QStringList{u"Orders"_s});
+    EXPECT_EQ(filesInFolder(), QStringList{u"Orders.kxi"_s});
+
+    // A load of another process in the middle of an install leaves the
+    // download's staging too.
+    interfaces->Remove(com::Variant(u"Orders"_s), false);
+    LibraryInterface::SetInstallFaultForTests([&](const char* step) {
+        if (QByteArray(step) == "removed") LibraryInterface::RestoreInterruptedInstalls(folderSetting.path());
+    });
+    EXPECT_EQ(errorOf([&] { errMsg = loadAndDownload(); }), 0);
+    EXPECT_EQ(errMsg, QString());
+    EXPECT_EQ(bytesOf(installed(u"Orders"_s)), file);
+    EXPECT_EQ(filesInFolder(), QStringList{u"Orders.kxi"_s});
+}
+
 TEST_F(LibraryTest, AnUpdateReplacesTheInterfaceOfItsNameAndTheOneOfItsLibrary)
 {
     install(u"Orders"_s, 3);

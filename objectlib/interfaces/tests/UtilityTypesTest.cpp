@@ -52,6 +52,34 @@ TEST(UtilityGuids, PackingRoundTrips)
     for (int length : {21, 23}) EXPECT_EQ(errorOf([&] { Utility::UnpackGUID(QString(length, u'A')); }), -32751);
 }
 
+TEST(UtilityGuids, UnpackingRefusesWhatNoGuidPacksTo)
+{
+    const QString packed = Utility::PackGUID(u"{B655AA2A-ECFC-4755-8015-08DBC0FC420E}"_s);
+    const auto with = [&](int at, QChar c) { return QString(packed).replace(at, 1, c); };
+    struct Case {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {QString(22, u'_'), false},              // the last digit, which pads to 33, is not 0
+        {QString(21, u'_') + u'P', true},        // all ones, then the padding 0
+        {with(0, u'a'), false},                  // above the range
+        {with(5, u'\x1F'), false},               // below it
+        {with(10, QChar(0x2041)), false},        // its low bits a character of the range
+        {with(21, u'!'), false},                 // a padding digit of 1
+        {with(21, u'0'), true},                  // padding 0 after other bits of the pair
+        {QString(21, u' ') + u'@', true},
+        {u"{B655AA2A-ECFC-4755-80}"_s.left(22), false},
+    };
+    for (const Case& c : cases) {
+        QString unpacked;
+        const com::HRESULT raised = errorOf([&] { unpacked = Utility::UnpackGUID(c.text); });
+        EXPECT_EQ(raised, c.accepted ? 0 : -32751) << c.text.toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(Utility::PackGUID(unpacked), c.text) << c.text.toStdString();
+        }
+    }
+}
+
 TEST(UtilityGuids, ProductNamesLoseOneKnownSuffix)
 {
     EXPECT_EQ(Utility::DeriveProductName(u"Microsoft Access 9.0 Object Library"_s), u"Microsoft Access 9.0"_s);
@@ -140,6 +168,23 @@ TEST(UtilityLicense, BothRenderingsNameTheProductAndThePublisher)
     EXPECT_TRUE(rtf.contains(u"\\red128\\green0\\blue0"_s));
     EXPECT_TRUE(rtf.contains(product));
     EXPECT_EQ(rtf.count(u'{'), rtf.count(u'}'));
+}
+
+// Every placeholder is filled, also in sections that name only the product,
+// and building the texts warns of nothing (the About box shows them).
+TEST(UtilityLicense, EveryPlaceholderIsFilledWithoutAWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    const QString text = kxlib::Utility::LicenseText();
+    const QString rtf = kxlib::Utility::LicenseRTF();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(text.contains(u"%1"_s) || text.contains(u"%2"_s));
+    EXPECT_FALSE(rtf.contains(u"%2"_s));
+    EXPECT_TRUE(text.contains(u"You may not rent, lease or lend "_s + kxlib::Utility::ProductInfo()->Name() + u","_s));
 }
 
 }  // namespace

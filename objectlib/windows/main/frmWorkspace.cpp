@@ -416,7 +416,15 @@ void frmWorkspace::build()
         connect(list, &ui::ListView::ColumnClick, this, [this, type](int column) { List_ColumnClick(type, column); });
         connect(list, &ui::ListView::KeyDown, this, [this, type](int code, int shift) { List_KeyDown(type, code, shift); });
         connect(list, &ui::ListView::MouseUp, this,
-                [this, type](int button, int shift, float, float) { List_MouseUp(type, button, shift); });
+                [this, type](int button, int shift, float x, float y) { List_MouseUp(type, button, shift, x, y); });
+        // The view makes a row current by itself (when it takes the focus
+        // back from a window that closed, say) and draws it as chosen: that
+        // row becomes the selected one, and the commands follow it.
+        connect(list, &QTreeWidget::currentItemChanged, this, [this, type, list](QTreeWidgetItem* current) {
+            if (!current || current->isSelected() || list->SelectedItem()) return;
+            list->SetSelectedItem(current);
+            List_ItemClick(type);
+        });
         const char* captions[] = {"&Open", "&New", "Help"};
         std::array<CommandButton*, 6>* rows[] = {&m_open, &m_new, &m_help};
         for (int b = 0; b < 3; ++b) {
@@ -1045,11 +1053,19 @@ void frmWorkspace::List_KeyDown(int type, int keyCode, int shift)
     });
 }
 
-void frmWorkspace::List_MouseUp(int type, int button, int shift)
+void frmWorkspace::List_MouseUp(int type, int button, int shift, float x, float y)
 {
     handle(u"List_MouseUp", [&] {
         if (button != 2 || shift != 0) return;
         ui::ListView* list = m_lists[size_t(type)];
+        // A right-click chooses the row under it, as a left click does, and
+        // the commands offered follow that choice.
+        if (x >= 0 && y >= 0) {
+            const QPoint at(int(x / ui::TwipsPerPixelX()), int(y / ui::TwipsPerPixelY()));
+            if (QTreeWidgetItem* under = list->itemAt(at); under && under != list->SelectedItem())
+                list->SetSelectedItem(under);
+        }
+        List_ItemClick(type);
         QTreeWidgetItem* row = list->SelectedItem();
         const QString text = row ? row->text(0) : QString();
         const QString id = latin(kTypes[size_t(type)].listName);

@@ -136,7 +136,9 @@ public:
     void List_AfterLabelEdit(int type, bool& cancel, QString& newText);
     void List_ColumnClick(int type, int column);
     void List_KeyDown(int type, int keyCode, int shift);
-    void List_MouseUp(int type, int button, int shift);
+    // x and y: where the button was let go, in twips of the list's viewport;
+    // negative for no place (the row selected stays).
+    void List_MouseUp(int type, int button, int shift, float x = -1, float y = -1);
     void TabCtrl_TabClick(int index);
 
     // The parts, for tests.

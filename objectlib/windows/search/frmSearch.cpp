@@ -590,7 +590,7 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         if (!m_search) zkhandler::RaiseInvalidArgument(QStringLiteral("Search"), com::Variant(static_cast<com::IDispatch*>(search)));
         m_refs = m_search->dispReferences();
         m_selectionAnchor = -1;
-        setWindowTitle(QStringLiteral("Search:  ") + m_search->Name());
+        setWindowTitle(QStringLiteral("Search: ") + m_search->Name());
         try {
             setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconSearch, ui::vbResIcon))));
         } catch (const com::Error&) {
@@ -1016,7 +1016,7 @@ void frmSearch::UpdateForm()
         }
         const bool rows = rowsCount > 0;
         // 4. Caption.
-        const QString caption = m_searchObjectType->SingularName() + QStringLiteral(":  ") + name;
+        const QString caption = m_searchObjectType->SingularName() + QStringLiteral(": ") + name;
         if (windowTitle() != caption) setWindowTitle(caption);
         // 5. The current reference.
         bool excluded = false, hasCurrent = false, isString = false;

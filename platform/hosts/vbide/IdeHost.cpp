@@ -119,12 +119,13 @@ void IdeHost::startUp()
         try {
             for (const auto& [file, fileName] : Project::projectFiles(path)) {
                 auto project = Project::load(file, QFileInfo(given).isAbsolute() && file == path ? given : fileName);
+                project->loadedWith = &m_state->projects;
                 m_state->projects.push_back(std::move(project));
             }
         } catch (const LoadError& e) {
             m_state->projects.clear();
             if (firstTimeThisRun(e.file, e.text())) ui::MsgBox(e.text(), ui::vbOKOnly | ui::vbCritical);
-            m_instance->exit(os::DWORD(e.exitCode));
+            m_instance->exit(os::DWORD(e.exitCode), e.text());
             return;
         }
         // A designer that could not be read: said once per file and run.
@@ -261,6 +262,7 @@ void IdeHost::addUnsavedProject(const QString& name)
 {
     auto project = std::make_unique<Project>();
     project->name = name;
+    project->loadedWith = &m_state->projects;
     m_state->projects.push_back(std::move(project));
     fireProjectEvent(DISPID_ItemAdded, m_state->projects.back().get());
 }

@@ -9,7 +9,8 @@
 // loads the projects, fires ItemAdded for each in file order, and ends with
 // OnStartupComplete. A project that does not load shows a message box
 // "<file>(<line>): <reason>" and ends the instance with 13 (2 for a
-// missing file).
+// missing file), giving that text as its exit reason (os::EndedInstance),
+// so that whoever started the IDE can tell why.
 //
 // End: however the instance ends (WM_CLOSE to the main window, exit,
 // TerminateProcess) no events are fired; the running-object entries its

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <optional>
@@ -100,6 +101,37 @@ Framing framingOf(const SourceFile& f, const Reference& r)
 uint32_t u32(QByteArrayView b, qsizetype at) { return qFromLittleEndian<uint32_t>(b.data() + at); }
 uint16_t u16(QByteArrayView b, qsizetype at) { return qFromLittleEndian<uint16_t>(b.data() + at); }
 
+// An ItemData record as VB writes it: [u16 count][u16 word], then per item
+// [u16 length][the value as decimal text] ("03 00 03 00 01 00 30 01 00 30
+// 01 00 30" for 0, 0, 0); an empty list the count alone. Its values in
+// *values and its second word in *word; its length, or -1 when the bytes
+// are no such record (a value that is no 32-bit decimal number included).
+qsizetype parseItemData(QByteArrayView b, std::vector<int32_t>* values = nullptr, uint16_t* word = nullptr)
+{
+    if (b.size() < 2) return -1;
+    const qsizetype n = u16(b, 0);
+    if (n == 0) return 2;
+    if (b.size() < 4) return -1;
+    if (word) *word = u16(b, 2);
+    qsizetype at = 4;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (b.size() - at < 2) return -1;
+        const qsizetype len = u16(b, at);
+        if (len < 1 || len > 11 || len > b.size() - at - 2) return -1;
+        const QByteArrayView digits = b.sliced(at + 2, len);
+        for (qsizetype k = 0; k < len; ++k)
+            if (!(std::isdigit(uchar(digits[k])) || (k == 0 && digits[k] == '-' && len > 1))) return -1;
+        bool ok = false;
+        const int32_t v = digits.toByteArray().toInt(&ok);
+        if (!ok) return -1;
+        if (values) values->push_back(v);
+        at += 2 + len;
+    }
+    return at;
+}
+
+qsizetype itemDataLength(QByteArrayView b) { return parseItemData(b); }
+
 // The length of the record at `offset`, or -1 when it does not fit.
 qsizetype recordLength(QByteArrayView b, uint32_t offset, Framing framing)
 {
@@ -119,9 +151,8 @@ qsizetype recordLength(QByteArrayView b, uint32_t offset, Framing framing)
         return m <= left - 3 ? 3 + m : -1;
     }
     case Framing::ItemData: {
-        if (left < 2) return -1;
-        const qsizetype n = u16(b, offset);
-        return n * 4 <= left - 2 ? 2 + n * 4 : -1;
+        const qsizetype n = itemDataLength(b.sliced(offset));
+        return n > 0 ? n : -1;
     }
     case Framing::Opaque: return -1;  // its extent comes from its neighbours
     case Framing::List: {
@@ -148,7 +179,7 @@ qsizetype prefixOf(QByteArrayView record, Framing framing)
     switch (framing) {
     case Framing::Counted: return 4;
     case Framing::ShortText: return uint8_t(record[0]) == 0xFF ? 3 : 1;
-    case Framing::ItemData: return 2;
+    case Framing::ItemData: return record.size() == 2 ? 2 : 4;
     case Framing::List: return record.size() == 2 ? 2 : 4;
     case Framing::Opaque: return 0;
     }
@@ -227,11 +258,19 @@ QByteArray listRecord(const std::vector<QString>& items)
     return r + body;
 }
 
-QByteArray dataRecord(const std::vector<int32_t>& data)
+// An ItemData record in VB's layout (parseItemData); `word` is the second
+// word, kept from the record it replaces (the count for a new one).
+QByteArray dataRecord(const std::vector<int32_t>& data, uint16_t word)
 {
-    QByteArray r(2 + qsizetype(data.size()) * 4, '\0');
-    qToLittleEndian<uint16_t>(uint16_t(data.size()), r.data());
-    for (size_t i = 0; i < data.size(); ++i) qToLittleEndian<int32_t>(data[i], r.data() + 2 + i * 4);
+    QByteArray r;
+    put16(r, uint16_t(data.size()));
+    if (data.empty()) return r;
+    put16(r, word);
+    for (int32_t v : data) {
+        const QByteArray digits = QByteArray::number(v);
+        put16(r, uint16_t(digits.size()));
+        r += digits;
+    }
     return r;
 }
 
@@ -430,31 +469,30 @@ void loadSideFile(Component& c)
     const QString folder = QFileInfo(c.path).absolutePath();
     // A save of the pair that was cut short is finished or undone first.
     FilePairWriter::recover(folder + u'/' + first.file);
+    // "frmList.frm line 15: List = "frmList.frx":0002 <what is wrong>",
+    // refusing this designer alone.
+    const auto refuse = [&](const Reference& r, const QString& what) {
+        const QString text = os::ansiToUnicode(f.lines()[size_t(r.line)].bytes).trimmed();
+        const qsizetype eq = text.indexOf(u'=');
+        const QString shown = r.key + u" = "_s + text.mid(eq + 1).trimmed();
+        LoadError e{c.path, r.line + 1,
+                    u"%1 line %2: %3 %4"_s.arg(QFileInfo(c.path).fileName()).arg(r.line + 1).arg(shown, what), 13};
+        e.plain = true;
+        throw e;
+    };
     const QString path = resolveReference(folder, first.file);
-    if (path.isEmpty()) throw LoadError{c.path, refs.front().line + 1, u"File not found: '%1'"_s.arg(first.file), 2};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw LoadError{c.path, refs.front().line + 1, u"File not found: '%1'"_s.arg(first.file), 2};
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        refuse(refs.front(), u"names %1, which is not there"_s.arg(first.file));
     c.sidePath = path;
     c.sideBytes = c.sideOriginal = file.readAll();
     const auto extents = extentsOf(f, refs, c.sideBytes);
     for (size_t i = 0; i < refs.size(); ++i) {
         const Reference& r = refs[i];
         if (r.target.file.compare(first.file, Qt::CaseInsensitive) != 0)
-            throw LoadError{c.path, r.line + 1, u"bad side file reference"_s, 13};
-        if (extents[i].length < 0) {
-            // "frmList.frm line 15: List = "frmList.frx":0002 lies outside frmList.frx (4 bytes)"
-            const QString text = os::ansiToUnicode(f.lines()[size_t(r.line)].bytes).trimmed();
-            const qsizetype eq = text.indexOf(u'=');
-            const QString shown = r.key + u" = "_s + text.mid(eq + 1).trimmed();
-            LoadError e{c.path, r.line + 1,
-                        u"%1 line %2: %3 lies outside %4 (%5 bytes)"_s.arg(QFileInfo(c.path).fileName())
-                            .arg(r.line + 1)
-                            .arg(shown, QFileInfo(path).fileName())
-                            .arg(c.sideBytes.size()),
-                        13};
-            e.plain = true;
-            throw e;
-        }
+            refuse(r, u"names another side file than %1"_s.arg(first.file));
+        if (extents[i].length < 0)
+            refuse(r, u"lies outside %1 (%2 bytes)"_s.arg(QFileInfo(path).fileName()).arg(c.sideBytes.size()));
     }
 }
 
@@ -502,12 +540,16 @@ SideLists readLists(const Component& c, const Target& t)
         }
     }
     if (isSideReference(f.token(t.block(), u"ItemData"_s))) {
+        // A record the reader does not understand (of a layout of its own,
+        // or another count than the list's) reads as 0 for every item and
+        // is kept as it is.
         Framing framing;
         const QByteArray r = currentRecord(c, t, u"ItemData"_s, &framing);
-        if (r.size() < 2) throw com::vbError(380);
-        const uint16_t n = u16(r, 0);
-        if (r.size() < 2 + qsizetype(n) * 4) throw com::vbError(380);
-        for (uint16_t i = 0; i < n; ++i) out.data.push_back(qFromLittleEndian<int32_t>(r.constData() + 2 + i * 4));
+        std::vector<int32_t> values;
+        out.hasData = true;
+        out.dataUnderstood = framing == Framing::ItemData && parseItemData(r, &values, &out.dataWord) == r.size()
+                             && values.size() == out.items.size();
+        if (out.dataUnderstood) out.data = std::move(values);
     }
     out.data.resize(out.items.size(), 0);
     return out;
@@ -516,12 +558,23 @@ SideLists readLists(const Component& c, const Target& t)
 void writeLists(Component& c, const Target& t, const SideLists& lists)
 {
     if (lists.items.size() > 32767) throw com::vbError(380);
+    const SideLists before = readLists(c, t);
     std::map<std::pair<int, QString>, std::pair<QByteArray, bool>> changes;
-    changes[{t.ordinal, u"list"_s}] = {listRecord(lists.items), false};
-    // ItemData is written once it is there or an item has a value.
-    const bool data = isSideReference(c.source->token(t.block(), u"ItemData"_s))
-        || std::any_of(lists.data.begin(), lists.data.end(), [](int32_t v) { return v != 0; });
-    if (data) changes[{t.ordinal, u"itemdata"_s}] = {dataRecord(lists.data), false};
+    if (lists.items != before.items) changes[{t.ordinal, u"list"_s}] = {listRecord(lists.items), false};
+    // ItemData is written once it is there or an item has a value; a record
+    // whose values are unchanged keeps its bytes, and one the reader does
+    // not understand cannot follow a change of the number of items or of a
+    // value (380).
+    if (before.hasData && !before.dataUnderstood) {
+        if (lists.items.size() != before.items.size() || lists.data != before.data) throw com::vbError(380);
+    } else if (before.hasData ? lists.data != before.data
+                              : std::any_of(lists.data.begin(), lists.data.end(), [](int32_t v) { return v != 0; })) {
+        // The second word is the count in every record VB was seen to
+        // write; one read otherwise stays while the count does.
+        const bool kept = before.hasData && lists.data.size() == before.data.size();
+        changes[{t.ordinal, u"itemdata"_s}] = {dataRecord(lists.data, kept ? before.dataWord : uint16_t(lists.data.size())), false};
+    }
+    if (changes.empty()) return;
     rebuild(c, changes);
 }
 

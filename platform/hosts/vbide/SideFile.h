@@ -12,7 +12,11 @@
 //             [u16 length][bytes]
 //             e.g. 02 00 0A 00  08 00 "Aprovado"  0A 00 "Indeferido"
 //   ItemData of the same controls
-//             [u16 count], then per item [i32 value]
+//             [u16 count][u16 word], then per item [u16 length][the
+//             value as decimal text]
+//             e.g. 03 00 03 00  01 00 "0"  01 00 "0"  01 00 "0"
+//             (the word is the count in the records VB writes; one
+//             read otherwise is kept while the count stays)
 //   Text of an intrinsic TextBox or ComboBox (a multi-line text)
 //             [u8 length][bytes] while the text is shorter than 255
 //             bytes (0C "txtDescricao"); else [FF][u16 length][bytes]
@@ -29,7 +33,8 @@
 // A record of a layout the stand-in does not know, or that its layout does
 // not fit, is opaque: it reaches from its offset to the next referenced
 // offset (or the file's end) and is kept byte for byte, moved only with its
-// neighbours. Only an offset outside the side file refuses the component.
+// neighbours. Only a side file that is not there, a second side file, or an
+// offset outside the side file refuses the component (that designer alone).
 // References are found at every depth: lines of a block and of its
 // BeginProperty groups, groups nested in groups included.
 //
@@ -57,6 +62,12 @@ namespace vbide {
 struct SideLists {
     std::vector<QString> items;
     std::vector<int32_t> data;  // ItemData, in step with items
+    // As read: whether the control has an ItemData record, whether the
+    // reader understood it (else data reads 0 and the record is kept as
+    // it is), and the record's second word.
+    bool hasData = false;
+    bool dataUnderstood = false;
+    uint16_t dataWord = 0;
 };
 
 bool isSideReference(QByteArrayView token);
@@ -64,9 +75,11 @@ bool isSideReference(QByteArrayView token);
 bool isTextReference(QByteArrayView token);
 
 // Reads and checks the side file a component's source references (none:
-// nothing). Throws LoadError naming the source line of a bad reference
-// ("frmList.frm line 15: List = "frmList.frx":0002 lies outside
-// frmList.frx (4 bytes)" for an offset outside the file).
+// nothing). Throws a plain LoadError naming the source line and property
+// of a bad reference: "frmList.frm line 15: List = "frmList.frx":0002 lies
+// outside frmList.frx (4 bytes)" for an offset outside the file,
+// "frmA.frm line 9: Picture = "frmA.frx":0000 names frmA.frx, which is not
+// there" for a side file that is missing.
 void loadSideFile(Component& c);
 
 // The record a line of `t` references, without its length prefix (380 when

@@ -349,7 +349,69 @@ struct Scenario {
     std::function<void()> prepare;    // the state before, in a fresh root
     std::function<bool()> operation;  // true when it succeeded
     std::function<int()> state;       // 0 before, 1 after, else damaged
+    bool checkpoints = false;         // the operation folds the log into the file
 };
+
+// The bytes the header of a database file gives, or -1 when it is no
+// database file whose header gives a valid size.
+qint64 headerSize(const QByteArray& head) {
+    if (head.size() < 100 || !head.startsWith("SQLite format 3")) return -1;
+    auto be32 = [&](int at) {
+        return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16) |
+               (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
+    };
+    if (be32(24) != be32(92)) return -1;
+    const quint32 page = (quint32(quint8(head[16])) << 8) | quint32(quint8(head[17]));
+    return qint64(page == 1 ? 65536 : page) * be32(28);
+}
+
+// The frames in a write-ahead log file.
+qint64 logFrames(const QString& log) {
+    const QByteArray bytes = HiveStorageTest::readFile(log);
+    if (bytes.size() < 32) return 0;
+    const qint64 page = (qint64(quint8(bytes[8])) << 24) | (qint64(quint8(bytes[9])) << 16) |
+                        (qint64(quint8(bytes[10])) << 8) | qint64(quint8(bytes[11]));
+    return (bytes.size() - 32) / (page + 24);
+}
+
+// A hive whose log holds one frame less than the engine lets a log grow to
+// before it folds the log into the file after a commit (1000 pages): key
+// Software\App with N = 1 and, grown in the log only, 60 keys of 1000
+// characters each. Built once by a process that ends without closing, so
+// that the log stays beside the file; copied into each fresh root.
+void prepareFullLog() {
+    static QTemporaryDir made;
+    static const bool built = [] {
+        const QString root = made.path();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            qputenv("KESTRIX_REGISTRY", root.toLocal8Bit());
+            const QString key = "HKEY_CURRENT_USER\\Software\\App";
+            if (writeDword(key, "N", 1) != ERROR_SUCCESS) _exit(1);
+            for (int i = 0; i < 60; ++i)
+                if (writeString(key + QStringLiteral("\\K%1").arg(i), "S", QString(1000, 'v')) !=
+                    ERROR_SUCCESS)
+                    _exit(1);
+            // Commits of one page each fill the log to its last frame.
+            const QString file = root + "/HKEY_CURRENT_USER.hive";
+            sqlite3* db = nullptr;
+            if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) _exit(1);
+            sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA wal_autocheckpoint=0", nullptr,
+                         nullptr, nullptr);
+            while (logFrames(file + "-wal") < 999)
+                if (sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK)
+                    _exit(1);
+            _exit(logFrames(file + "-wal") == 999 ? 0 : 1);
+        }
+        return pid > 0 && waitChild(pid) == 0;
+    }();
+    ASSERT_TRUE(built);
+    for (const char* suffix : {"", "-wal"})
+        HiveStorageTest::writeFile(rootFolder() + "/HKEY_CURRENT_USER.hive" + suffix,
+                                   HiveStorageTest::readFile(made.path() +
+                                                             "/HKEY_CURRENT_USER.hive" + suffix));
+}
 
 std::vector<Scenario> killScenarios() {
     const QString key = "HKEY_CURRENT_USER\\Software\\App";
@@ -396,6 +458,18 @@ std::vector<Scenario> killScenarios() {
                                    .startsWith("KESTRIX");
              return count() == 0 ? (text ? 0 : 1) : -1;
          }},
+        {"a write that folds the log into the file", prepareFullLog,
+         [key] { return writeDword(key, "N", 2) == ERROR_SUCCESS; },
+         [key, count]() -> int {
+             for (int i = 0; i < 60; ++i) {
+                 QString text;
+                 if (!readString(key + QStringLiteral("\\K%1").arg(i), "S", &text) ||
+                     text != QString(1000, 'v'))
+                     return -1;
+             }
+             return count();
+         },
+         true},
     };
     return {std::begin(scenarios), std::end(scenarios)};
 }
@@ -407,7 +481,7 @@ class KillTest : public HiveStorageTest, public ::testing::WithParamInterface<in
 TEST_P(KillTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
     const std::vector<Scenario> scenarios = killScenarios();
     const Scenario& sc = scenarios.at(size_t(GetParam()));
-    long steps = 0;
+    long steps = 0, shortFiles = 0;
     bool completed = false;
     for (long n = 1; !completed && n < 500; ++n) {
         QTemporaryDir root;
@@ -424,6 +498,14 @@ TEST_P(KillTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
             << sc.what << " step " << n << " status " << status;
         completed = status == 0;
         const QString file = root.path() + "/HKEY_CURRENT_USER.hive";
+        // A kill inside the fold can leave the file shorter than its
+        // header says, with the log that completes it beside it.
+        const QByteArray bytes = readFile(file);
+        if (headerSize(bytes) > bytes.size()) ++shortFiles;
+        // Once the operation is done, the fold has put the grown pages in.
+        if (completed && sc.checkpoints) {
+            EXPECT_GE(bytes.size(), 60 * 1000) << sc.what;
+        }
         if (QFile::exists(file) && !readFile(file).startsWith("KESTRIX")) {
             EXPECT_EQ(integrity(file), "ok") << sc.what << " step " << n;
         }
@@ -444,12 +526,18 @@ TEST_P(KillTest, AKillAtAnyWriteStepLeavesTheHiveBeforeOrAfter) {
     EXPECT_TRUE(completed) << sc.what;
     std::printf("%s: killed before each of %ld write steps\n", sc.what, steps - 1);
     EXPECT_GT(steps, 1) << sc.what;  // the operation wrote in several steps
+    if (sc.checkpoints) {
+        // Kills met the file part-written by the fold.
+        EXPECT_GT(shortFiles, 0) << sc.what;
+    }
     qputenv("KESTRIX_REGISTRY", dir.path().toLocal8Bit());
 }
 
 std::string operationName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const names[] = {"OneWrite", "FirstWrite", "Batch", "Migration"};
+    static const char* const names[] = {"OneWrite", "FirstWrite", "Batch", "Migration",
+                                        "Checkpoint"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KillTest, ::testing::Values(0, 1, 2, 3), operationName);
+INSTANTIATE_TEST_SUITE_P(Operations, KillTest, ::testing::Values(0, 1, 2, 3, 4),
+                         operationName);

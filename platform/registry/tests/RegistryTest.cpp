@@ -629,6 +629,74 @@ TEST_F(RegistryTest, DamagedHiveGivesBadDbAndKeepsItsBytes) {
     RegCloseKey(h);
 }
 
+// An index that misses a row of its table: the structure of every page is
+// sound, yet lookups by name and lists miss the row.
+TEST_F(RegistryTest, AHiveWhoseIndexMissesARowIsDamaged) {
+    struct Case {
+        const char* root;
+        const char* index;
+        const char* table;
+        const char* missing;  // the row the index leaves out
+    } cases[] = {
+        {"HKEY_CURRENT_USER", "keys_by_name", "keys(parent, fold)", "fold='software'"},
+        {"HKEY_LOCAL_MACHINE", "vals_by_name", "vals(key, fold)", "fold='name'"},
+    };
+    for (const Case& c : cases) {
+        const QString root = QLatin1String(c.root);
+        const QString app = root + "\\Software\\App";
+        ASSERT_EQ(inChild([&] {
+                      return writeString(app, "Name", "value") == ERROR_SUCCESS &&
+                             writeString(root + "\\Other", "Name", "value") == ERROR_SUCCESS;
+                  }),
+                  0);
+        // The index rebuilt without the row, then declared whole again.
+        const QString file = hivePath(c.root);
+        sqlite3* db = nullptr;
+        auto exec = [&](const QByteArray& sql) {
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sql.constData() << ": " << sqlite3_errmsg(db);
+        };
+        const QByteArray full = QByteArray("CREATE UNIQUE INDEX ") + c.index + " ON " + c.table;
+        for (const QByteArray& definition : {full + " WHERE NOT (" + c.missing + ")", full}) {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            exec("PRAGMA writable_schema=ON");
+            exec("UPDATE sqlite_schema SET sql='" + QByteArray(definition).replace("'", "''") +
+                 "' WHERE name='" + c.index + "'");
+            exec("PRAGMA writable_schema=OFF");
+            sqlite3_close(db);
+            if (definition != full) {
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+                exec(QByteArray("REINDEX ") + c.index);
+                sqlite3_close(db);
+            }
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray damaged = f.readAll();
+        f.close();
+
+        // This process and a new one find it damaged and change nothing.
+        for (int child = 0; child < 2; ++child) {
+            auto refused = [&] {
+                QString text;
+                HKEY k = 0;
+                return RegOpenKeyEx(HKEY(root == "HKEY_CURRENT_USER" ? HKEY_CURRENT_USER
+                                                                     : HKEY_LOCAL_MACHINE),
+                                    "Software", 0, KEY_READ, &k) == ERROR_BADDB &&
+                       !readString(app, "Name", &text) &&
+                       writeString(app, "Name", "new") == ERROR_BADDB &&
+                       subKeys(root).isEmpty();
+            };
+            if (child)
+                EXPECT_EQ(inChild(refused), 0) << c.index;
+            else
+                EXPECT_TRUE(refused()) << c.index;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged) << c.index;
+    }
+}
+
 TEST_F(RegistryTest, WriteBatchCommitsEachChangedHiveOnceAtItsEnd) {
     ASSERT_EQ(writeString("HKEY_CLASSES_ROOT\\Before", "", "x"), ERROR_SUCCESS);
     auto othersSee = [](const char* key) {

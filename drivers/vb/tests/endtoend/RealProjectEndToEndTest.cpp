@@ -34,6 +34,10 @@
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
 
 #include <map>
 
@@ -69,7 +73,7 @@ protected:
         reg::writeString(QString::fromUtf16(kxvb::kBuild.optionsKey), QString::fromUtf16(kxvb::kBuild.exePathProperty),
                          program);
         ASSERT_TRUE(copy.isValid());
-        const QString from = QStringLiteral(KXVB_IDE_FIXTURES) + u"/real"_s;
+        const QString from = QStringLiteral(KXVB_IDE_FIXTURES) + u'/' + fixture();
         for (const auto& [rel, bytes] : filesOf(from)) {
             QDir().mkpath(QFileInfo(path(rel)).absolutePath());
             QFile out(path(rel));
@@ -99,6 +103,9 @@ protected:
         platform.reset();
         ErrorsTest::TearDown();
     }
+
+    // The folder of platform/hosts/vbide/tests/fixtures the test works on.
+    virtual QString fixture() const { return u"real"_s; }
 
     QString path(const QString& rel) const { return copy.path() + u'/' + rel; }
 
@@ -228,6 +235,59 @@ TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamed
 
 namespace {
 
+// The startup form renamed by a replacement: the project file starts the
+// form under its new name; undone, every file but the .vbw is as it was.
+TEST_F(RealProjectEndToEnd, RenamingTheStartupFormMovesTheProjectsStartupAndUndoBringsBothBack)
+{
+    addProject();
+    auto replace = search(u"frmList to frmItems"_s, u"frmList"_s, u"frmItems"_s);
+    auto refs = replace->GetReferences();
+    ASSERT_TRUE(sites(refs.get()).contains(u"Prices.Forms(\"frmList\").Name"_s)) << qPrintable(sites(refs.get()).join(u"\n"_s));
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QByteArray vbp = filesOf(copy.path())[u"App/Prices.vbp"_s];
+    EXPECT_TRUE(vbp.contains("\r\nStartup=\"frmItems\"\r\n")) << vbp.constData();
+    EXPECT_EQ(QByteArray(vbp).replace("Startup=\"frmItems\"", "Startup=\"frmList\""), original.at(u"App/Prices.vbp"_s));
+    EXPECT_TRUE(filesOf(copy.path())[u"App/frmList.frm"_s].contains("Attribute VB_Name = \"frmItems\"\r\n"));
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// Another user saves the one component a replacement touches after the
+// search read it: the save is refused, every reference stays Pending with
+// the refusal, and the other user's file stays.
+TEST_F(RealProjectEndToEnd, AReplacementInOneComponentChangedOnDiskSinceIsNotToldCompleted)
+{
+    addProject();
+    auto refs = search(u"PriceOf to CostOf"_s, u"PriceOf"_s, u"CostOf"_s)->GetReferences();
+    ASSERT_GT(refs->Count(), 0);
+    for (const QString& site : sites(refs.get())) ASSERT_TRUE(site.contains(u"modPrices"_s)) << qPrintable(site);
+    QFile bas(path(u"App/modPrices.bas"_s));
+    ASSERT_TRUE(bas.open(QIODevice::Append));
+    bas.write("' the other user\n");
+    bas.close();
+    const auto before = filesOf(copy.path());
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 0);
+    EXPECT_EQ(refs->ErrorCount(), refs->Count());
+    for (int32_t i = 0; i < refs->ErrorCount(); ++i)
+        EXPECT_TRUE(com::vb::CStr(refs->ErrorText(i)).contains(u"'modPrices.bas' was changed on disk"_s))
+            << qPrintable(com::vb::CStr(refs->ErrorText(i)));
+    EXPECT_EQ(filesOf(copy.path()), before);
+}
+
+}  // namespace
+
+namespace {
+
 // A client script reaches a form through InnerObject, one of its controls
 // and one of its procedures, in an order of its own, and ends: the process
 // exits 0 (the wrappers, the driver and the IDE let go of each other in
@@ -351,6 +411,179 @@ TEST_F(RealProjectEndToEnd, TwoUsersInTwoIdesNeitherLosesTheOthersChange)
 
 namespace {
 
+// A project of 20 components as VB writes them (CR LF; every third module
+// LF only, as tools leave them; Windows-1252 text), each with one line and
+// the forms a Caption too, that hold both users' terms: "Alfa" and "Beta".
+void writeSharedProject(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const auto put = [&](const QString& name, QByteArray text, bool lf = false) {
+        if (!lf) text.replace("\n", "\r\n");
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QByteArray vbp = "Type=Exe\n"
+                     "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\WINDOWS\\System32\\stdole2.tlb#OLE Automation\n";
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        const QByteArray line = "Public Const MSG_" + n + " = \"Alfa Beta na op\xe7\xe3o " + n + "\"\n";
+        if (i <= 12) {
+            vbp += "Module=mod" + n + "; mod" + n + ".bas\n";
+            put(u"mod"_s + QString::fromLatin1(n) + u".bas"_s,
+                "Attribute VB_Name = \"mod" + n + "\"\nOption Explicit\n\n" + line, i % 3 == 0);
+        } else if (i <= 16) {
+            vbp += "Class=cls" + n + "; cls" + n + ".cls\n";
+            put(u"cls"_s + QString::fromLatin1(n) + u".cls"_s,
+                "VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\n  Persistable = 0  'NotPersistable\n"
+                "  DataBindingBehavior = 0  'vbNone\n  DataSourceBehavior  = 0  'vbNone\n"
+                "  MTSTransactionMode  = 0  'NotAnMTSObject\nEND\nAttribute VB_Name = \"cls" + n + "\"\n"
+                "Attribute VB_GlobalNameSpace = False\nAttribute VB_Creatable = True\n"
+                "Attribute VB_PredeclaredId = False\nAttribute VB_Exposed = False\nOption Explicit\n\n"
+                + QByteArray(line).replace("Public Const", "Private Const"));
+        } else {
+            vbp += "Form=frm" + n + ".frm\n";
+            put(u"frm"_s + QString::fromLatin1(n) + u".frm"_s,
+                "VERSION 5.00\nBegin VB.Form frm" + n + " \n   Caption         =   \"Alfa Beta " + n + "\"\n"
+                "   ClientHeight    =   3195\n   ClientLeft      =   60\n   ClientTop       =   345\n"
+                "   ClientWidth     =   4680\n   LinkTopic       =   \"Form1\"\n   ScaleHeight     =   3195\n"
+                "   ScaleWidth      =   4680\n   StartUpPosition =   3  'Windows Default\nEnd\n"
+                "Attribute VB_Name = \"frm" + n + "\"\nAttribute VB_GlobalNameSpace = False\n"
+                "Attribute VB_Creatable = False\nAttribute VB_PredeclaredId = True\nAttribute VB_Exposed = False\n"
+                "Option Explicit\n\n" + QByteArray(line).replace("Public Const", "Private Const"));
+        }
+    }
+    vbp += "Startup=\"Sub Main\"\nCommand32=\"\"\nName=\"Shared\"\nHelpContextID=\"0\"\nCompatibleMode=\"0\"\n"
+           "MajorVer=1\nMinorVer=0\nRevisionVer=0\nAutoIncrementVer=0\nServerSupportFiles=0\n"
+           "CompilationType=0\nOptimizationType=0\n";
+    put(u"Shared.vbp"_s, vbp);
+}
+
+// The component a reference's site names: Shared.Modules("mod07")... -> mod07.
+QString componentOf(const QString& site)
+{
+    const qsizetype from = site.indexOf(u"(\""_s) + 2;
+    return site.mid(from, site.indexOf(u'"', from) - from);
+}
+
+// Waits (bounded) until each of `files` exists.
+bool waitForFiles(const QStringList& files)
+{
+    for (int i = 0; i < 120000; ++i) {
+        if (std::all_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); })) return true;
+        QThread::usleep(1000);
+    }
+    return false;
+}
+
+// Two users, each a process with a registry, a home and an IDE of their
+// own, search one project of 20 components (both users' terms on the same
+// lines) and then save: together, and one after the other. Afterwards
+// every replacement a user was told Completed is on disk, none they were
+// told was not saved is, and each component holds exactly one user's.
+TEST_F(RealProjectEndToEnd, TwoUsersSavingOneProjectAreToldCompletedForExactlyWhatIsOnDisk)
+{
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    const QString role = qEnvironmentVariable("KXVB_TWO_USERS_ROLE");
+    if (!role.isEmpty()) {
+        // One user: search, say so, save when the other has searched too
+        // (and, one after the other, when the first has saved), report.
+        const QString sync = qEnvironmentVariable("KXVB_TWO_USERS_SYNC");
+        const bool together = qEnvironmentVariable("KXVB_TWO_USERS_MODE") == u"together"_s;
+        addProject(qEnvironmentVariable("KXVB_TWO_USERS_PROJECT"));
+        const bool first = role == u"1"_s;
+        auto refs = search(u"replace"_s, first ? u"Alfa"_s : u"Beta"_s, first ? u"Gama"_s : u"Delta"_s)->GetReferences();
+        ASSERT_EQ(refs->Count(), 24) << qPrintable(descriptions().join(u"\n"_s));
+        QFile(sync + u"/searched"_s + role).open(QIODevice::WriteOnly);
+        QStringList waitFor{sync + u"/searched1"_s, sync + u"/searched2"_s};
+        if (!together && !first) waitFor << sync + u"/saved1"_s;
+        ASSERT_TRUE(waitForFiles(waitFor));
+        refs->SaveReplacements(false, false, none);
+        QFile out(sync + u"/result"_s + role);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (int32_t i = 0; i < refs->Count(); ++i)
+            out.write((refs->SiteName(i) + u'\t' + QString::number(int(refs->Status(i))) + u'\t'
+                       + com::vb::CStr(refs->ErrorText(i)).simplified() + u'\n')
+                          .toUtf8());
+        out.close();
+        QFile(sync + u"/saved"_s + role).open(QIODevice::WriteOnly);
+        return;
+    }
+    for (const QString& mode : {u"together"_s, u"one after the other"_s}) {
+        SCOPED_TRACE(mode.toStdString());
+        QTemporaryDir run;
+        ASSERT_TRUE(run.isValid());
+        const QString folder = run.path() + u"/Shared"_s;
+        writeSharedProject(folder);
+        std::vector<std::unique_ptr<QProcess>> users;
+        for (const QString& r : {u"1"_s, u"2"_s}) {
+            auto user = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"KXVB_TWO_USERS_ROLE"_s, r);
+            env.insert(u"KXVB_TWO_USERS_SYNC"_s, run.path());
+            env.insert(u"KXVB_TWO_USERS_MODE"_s, mode);
+            env.insert(u"KXVB_TWO_USERS_PROJECT"_s, folder + u"/Shared.vbp"_s);
+            user->setProcessEnvironment(env);
+            user->start(QFile::symLinkTarget(u"/proc/self/exe"_s),
+                        {u"--gtest_filter=RealProjectEndToEnd.TwoUsersSavingOneProjectAreToldCompletedForExactlyWhatIsOnDisk"_s});
+            users.push_back(std::move(user));
+        }
+        for (auto& user : users) {
+            ASSERT_TRUE(user->waitForFinished(180000));
+            const QString out = QString::fromUtf8(user->readAllStandardOutput() + user->readAllStandardError());
+            ASSERT_EQ(user->exitCode(), 0) << qPrintable(out);
+            ASSERT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << qPrintable(out);
+        }
+        // Per component and user: the references told Completed, and those not.
+        std::map<QString, std::array<int, 2>> completed, pending;
+        for (int u = 0; u < 2; ++u) {
+            QFile result(run.path() + u"/result"_s + QString::number(u + 1));
+            ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+            for (const QByteArray& raw : result.readAll().split('\n')) {
+                if (raw.isEmpty()) continue;
+                const QStringList f = QString::fromUtf8(raw).split(u'\t');
+                ASSERT_EQ(f.size(), 3);
+                const QString component = componentOf(f[0]);
+                completed[component];
+                pending[component];
+                if (f[1].toInt() == int(kxlib::kxReferenceStatusCompleted)) {
+                    ++completed[component][size_t(u)];
+                    EXPECT_TRUE(f[2].isEmpty()) << qPrintable(f[0]) << ": " << qPrintable(f[2]);
+                } else {
+                    ++pending[component][size_t(u)];
+                    EXPECT_TRUE(f[2].contains(u"was changed on disk after Visual Basic read it; it was not saved"_s))
+                        << qPrintable(f[0]) << ": " << qPrintable(f[2]);
+                }
+            }
+        }
+        ASSERT_EQ(completed.size(), 20u);
+        int firstUsersComponents = 0;
+        for (const auto& [component, counts] : completed) {
+            const QString ext = component.startsWith(u"mod"_s) ? u".bas"_s
+                                : component.startsWith(u"cls"_s) ? u".cls"_s : u".frm"_s;
+            QFile f(folder + u'/' + component + ext);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            const int gama = int(bytes.count("Gama")), delta = int(bytes.count("Delta"));
+            // What each user was told Completed is there, and nothing else of theirs.
+            EXPECT_EQ(gama, counts[0]) << qPrintable(component) << "\n" << bytes.constData();
+            EXPECT_EQ(delta, counts[1]) << qPrintable(component) << "\n" << bytes.constData();
+            EXPECT_TRUE((counts[0] > 0) != (counts[1] > 0)) << qPrintable(component);
+            EXPECT_EQ(counts[0] + pending.at(component)[0], counts[1] + pending.at(component)[1]);
+            EXPECT_TRUE(bytes.contains("na op\xe7\xe3o")) << qPrintable(component);
+            firstUsersComponents += counts[0] > 0 ? 1 : 0;
+        }
+        if (mode != u"together"_s) {
+            EXPECT_EQ(firstUsersComponents, 20);
+        }
+        EXPECT_EQ(QDir(folder).entryList({u"*.kx*"_s}, QDir::Files), QStringList());
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A library the project names that is neither beside it nor registered
 // refuses the project: one problem for the search, naming the project, the
 // line of its project file and the line as VB wrote it.
@@ -374,6 +607,100 @@ TEST_F(RealProjectEndToEnd, AMissingLibraryIsOneProblemNamingTheProjectAndItsLin
         << qPrintable(problems[0]);
     EXPECT_TRUE(problems[0].contains(u"referenced on line 6 of the Visual Basic Project (VBP) file."_s)) << qPrintable(problems[0]);
     EXPECT_TRUE(problems[0].contains(u"Line 6: "_s + QString::fromLatin1(line))) << qPrintable(problems[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A project as a business application leaves it (fixtures/found): a
+// related document on a share that is not there, a form whose side file is
+// missing, a module its project file names otherwise than its file, a
+// function defined in both branches of "#If ... #Else", lists with ItemData
+// as VB writes it, CR LF and LF-only files in Windows-1252.
+class FoundProjectEndToEnd : public RealProjectEndToEnd {
+protected:
+    QString fixture() const override { return u"found"_s; }
+    void addCatalog() { addProject(path(u"Catalog.vbp"_s)); }
+    QString logoRefusal() const
+    {
+        return u"frmLogo.frm line 9: Picture = \"frmLogo.frx\":0000 names frmLogo.frx, which is not there"_s;
+    }
+};
+
+TEST_F(FoundProjectEndToEnd, TheProjectIsSearchedReplacedAndUndoneAllButTheFormWithoutItsSideFile)
+{
+    addCatalog();
+    auto find = search(u"Cat\u00e1logo"_s, u"Cat\u00e1logo"_s, QString());
+    const QStringList found = sites(find->GetReferences().get());
+    for (const QString& site :
+         {u"Prices.Modules(\"modCatalogIni\").Procedures(\"<declarations>\").Text"_s,
+          u"Prices.Modules(\"modCatalogIni\").Procedures(\"CatalogPath\").Text"_s,
+          u"Prices.Modules(\"modCatalogIni\").Procedures(\"CatalogPath (2)\").Text"_s,
+          u"Prices.Forms(\"frmList\").Caption"_s, u"Prices.Forms(\"frmList\").Controls(\"cboKind\").List"_s,
+          u"Prices.Forms(\"frmList\").Controls(\"cboKind\").Text"_s})
+        EXPECT_TRUE(found.contains(site)) << qPrintable(site) << "\n" << qPrintable(found.join(u"\n"_s));
+    EXPECT_TRUE(found.filter(u"frmLogo"_s).isEmpty()) << qPrintable(found.join(u"\n"_s));
+    const QStringList problems = descriptions();
+    EXPECT_EQ(problems.filter(logoRefusal()).size(), 1) << qPrintable(problems.join(u"\n"_s));
+    EXPECT_TRUE(problems.filter(u"unable to start"_s).isEmpty()) << qPrintable(problems.join(u"\n"_s));
+
+    auto refs = search(u"Cat\u00e1logo to Catalogue"_s, u"Cat\u00e1logo"_s, u"Catalogue"_s)->GetReferences();
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const auto now = filesOf(copy.path());
+    const QByteArray bas = now.at(u"modCatalogIni.bas"_s);
+    EXPECT_FALSE(bas.contains('\r'));
+    EXPECT_TRUE(bas.contains("    CatalogPath = App.Path & \"\\Catalogue.ini\"\nEnd Function\n#Else\n")) << bas.constData();
+    EXPECT_TRUE(bas.contains("    CatalogPath = \"C:\\Catalogue\\Catalogue.ini\"\nEnd Function\n#End If\n")) << bas.constData();
+    // Every ItemData record as it was; the changed list's own record moved on.
+    const QByteArray frx = now.at(u"frmList.frx"_s);
+    EXPECT_TRUE(frx.startsWith(original.at(u"frmList.frx"_s).left(13)));
+    EXPECT_TRUE(frx.endsWith(original.at(u"frmList.frx"_s).mid(0x29)));
+    EXPECT_TRUE(now.at(u"frmList.frm"_s).contains("   Caption         =   \"Catalogue\"\r\n"));
+    EXPECT_EQ(now.at(u"frmLogo.frm"_s), original.at(u"frmLogo.frm"_s));
+    EXPECT_FALSE(now.count(u"frmLogo.frx"_s));
+
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+}
+
+// A replacement in a list whose items carry ItemData keeps every value, and
+// its undo every byte.
+TEST_F(FoundProjectEndToEnd, AListReplacementKeepsEveryItemData)
+{
+    addCatalog();
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    auto same = search(u"Dois to Duas"_s, u"Dois"_s, u"Duas"_s)->GetReferences();
+    same->SaveReplacements(false, false, none);
+    EXPECT_EQ(same->ErrorCount(), 0) << (same->ErrorCount() ? qPrintable(com::vb::CStr(same->ErrorText(0))) : "");
+    const QByteArray frx = filesOf(copy.path()).at(u"frmList.frx"_s);
+    EXPECT_TRUE(frx.contains(original.at(u"frmList.frx"_s).mid(0x29, 0x10)));  // 10, 20, 30 as they were
+    EXPECT_TRUE(frx.contains("Duas"));
+    same->UndoReplacements(false, false, none);
+    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+}
+
+// A project the IDE cannot open at all is refused with the IDE's own
+// reason, naming the file and line, not "unable to start".
+TEST_F(FoundProjectEndToEnd, AProjectTheIdeCannotOpenIsRefusedWithItsFileAndLine)
+{
+    QFile frm(path(u"frmList.frm"_s));
+    ASSERT_TRUE(frm.open(QIODevice::ReadOnly));
+    QByteArray bytes = frm.readAll();
+    frm.close();
+    bytes.replace("   Caption         =   \"Cat\xe1logo\"\r\n", "   Caption\r\n");
+    ASSERT_TRUE(frm.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    frm.write(bytes);
+    frm.close();
+    addCatalog();
+    search(u"Cat\u00e1logo"_s, u"Cat\u00e1logo"_s, QString());
+    const QStringList problems = descriptions();
+    const QString reason = path(u"frmList.frm"_s) + u"(3): line without \"=\""_s;
+    EXPECT_FALSE(problems.filter(reason).isEmpty()) << qPrintable(problems.join(u"\n"_s));
+    EXPECT_TRUE(problems.filter(u"unable to start"_s).isEmpty()) << qPrintable(problems.join(u"\n"_s));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -129,13 +130,77 @@ com::Variant convertValue(const PropertyDef& def, const com::Variant& value)
     return out;
 }
 
+namespace {
+
+QString quotedRun(QString run) { return u'"' + run.replace(u'"', u"\"\""_s) + u'"'; }
+
+// The strict reading of what quotedText writes; nothing when `written` is not so.
+std::optional<QString> readQuotedText(const QString& written)
+{
+    QString out;
+    const qsizetype n = written.size();
+    qsizetype i = 0;
+    for (;;) {
+        if (i < n && written[i] == u'"') {
+            for (++i;; ++i) {
+                if (i >= n) return std::nullopt;
+                if (written[i] != u'"') {
+                    out += written[i];
+                } else if (i + 1 < n && written[i + 1] == u'"') {
+                    out += u'"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        } else if (QStringView(written).sliced(i).startsWith(u"Chr("_s)) {
+            const qsizetype close = written.indexOf(u')', i + 4);
+            bool ok = false;
+            const uint code = close < 0 ? 0 : written.mid(i + 4, close - i - 4).toUInt(&ok);
+            if (!ok || code > 0xFFFF) return std::nullopt;
+            out += QChar(char16_t(code));
+            i = close + 1;
+        } else {
+            return std::nullopt;
+        }
+        if (i == n) return out;
+        if (!QStringView(written).sliced(i).startsWith(u" & "_s)) return std::nullopt;
+        i += 3;
+    }
+}
+
+}  // namespace
+
+QString quotedText(const QString& text)
+{
+    QStringList parts;
+    QString run;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20) {
+            run += c;
+            continue;
+        }
+        if (!run.isEmpty()) parts << quotedRun(std::exchange(run, QString()));
+        parts << u"Chr(%1)"_s.arg(c.unicode());
+    }
+    if (!run.isEmpty() || parts.isEmpty()) parts << quotedRun(run);
+    return parts.join(u" & "_s);
+}
+
+QString unquotedText(const QString& written)
+{
+    if (const auto text = readQuotedText(written)) return *text;
+    // An earlier writer's quoted string, read as that writer's reader did.
+    if (written.size() < 2 || !written.startsWith(u'"') || !written.endsWith(u'"')) throw accessError(2101);
+    QString inner = written.mid(1, written.size() - 2);
+    return inner.replace(u"\"\""_s, u"\""_s);
+}
+
 QString valueText(const PropertyDef& def, const com::Variant& value)
 {
     switch (def.type) {
-    case PropType::String: {
-        QString s = value.bstrVal();
-        return u'"' + s.replace(u'"', u"\"\""_s) + u'"';
-    }
+    case PropType::String: return quotedText(value.bstrVal());
     case PropType::Boolean: return value.boolVal() ? u"True"_s : u"False"_s;
     case PropType::Integer: return QString::number(value.i2Val());
     case PropType::Byte: return QString::number(value.ui1Val());
@@ -145,11 +210,7 @@ QString valueText(const PropertyDef& def, const com::Variant& value)
 
 com::Variant parseValueText(const PropertyDef& def, const QString& text)
 {
-    if (def.type == PropType::String) {
-        if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"')) throw accessError(2101);
-        QString inner = text.mid(1, text.size() - 2);
-        return com::Variant(inner.replace(u"\"\""_s, u"\""_s));
-    }
+    if (def.type == PropType::String) return com::Variant(unquotedText(text));
     if (def.type == PropType::Boolean) {
         if (text != u"True"_s && text != u"False"_s) throw accessError(2101);
         return com::Variant(text == u"True"_s);

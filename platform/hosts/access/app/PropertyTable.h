@@ -51,6 +51,17 @@ QList<const PropertyDef*> propertiesOf(const QString& kind, int major, int contr
 // `value` converted to the property's type by VB's rules ("100 " is 100);
 // 2101 when it does not convert or is out of range.
 com::Variant convertValue(const PropertyDef& def, const com::Variant& value);
+// A text as a design text writes it, and its reading (2101 when it does
+// not read). Every line of a design text is one entry, so a value keeps no
+// line break or other control character as it is: a text without any is
+// one quoted string ("Say ""Hi"""), a text with some is its runs of other
+// characters quoted and each control character as Chr(n), joined by " & "
+// ("Line 1" & Chr(13) & Chr(10) & "Line 2"). The reading takes back
+// whatever an earlier writer stored: one quoted string with its inner
+// quotes doubled and any characters between.
+QString quotedText(const QString& text);
+QString unquotedText(const QString& written);
+
 // The canonical text of a value of the property and its reading.
 QString valueText(const PropertyDef& def, const com::Variant& value);
 com::Variant parseValueText(const PropertyDef& def, const QString& text);

@@ -166,6 +166,13 @@ bool isJetFile(const QString& path, jet::Format* format)
     }
 }
 
+// A data access page: an HTML file.
+bool isPage(const QFileInfo& info)
+{
+    const QString suffix = info.suffix().toLower();
+    return suffix == u"htm"_s || suffix == u"html"_s;
+}
+
 void dumpFile(const QString& path, const QString& shownName, QStringList& out)
 {
     out << u"file %1"_s.arg(quoted(shownName));
@@ -183,6 +190,12 @@ QStringList dumpPath(const QString& path)
     const QFileInfo info(path);
     QStringList out;
     if (info.isFile()) {
+        // A file named alone is one of the stand-in's databases or a data
+        // access page; any other is refused rather than shown as bytes.
+        jet::Format format;
+        if (!isJetFile(info.absoluteFilePath(), &format) && !isPage(info))
+            throw DumpError(u"%1: not a database of the Access stand-in (a database made by Access itself "
+                            "cannot be read)"_s.arg(path).toStdString());
         dumpFile(info.absoluteFilePath(), info.fileName(), out);
         return out;
     }

@@ -11,6 +11,10 @@
 // hex. A folder gives each file under it in order of relative path; lock
 // files (.ldb) are left out, as they come and go with the instances.
 //
+// A file named alone must be one of the stand-in's Jet files or a data
+// access page (.htm, .html): any other (a database made by Access itself
+// included) throws DumpError saying so.
+//
 // The files are opened read-only and never changed. Errors throw DumpError
 // naming the file. Thread-safe (no shared state).
 #include <QString>

@@ -51,11 +51,17 @@ inline QByteArray list(const QStringList& items)
     return u16(uint16_t(items.size())) + u16(uint16_t(longest)) + body;
 }
 
-// [u16 count], then [i32] per item.
+// [u16 count][u16 word], then [u16 length][decimal text] per item; the word
+// is the count in the records VB writes for lists built in its designer.
 inline QByteArray itemData(const std::vector<int32_t>& values)
 {
     QByteArray r = u16(uint16_t(values.size()));
-    for (int32_t v : values) r += u32(uint32_t(v));
+    if (values.empty()) return r;
+    r += u16(uint16_t(values.size()));
+    for (int32_t v : values) {
+        const QByteArray digits = QByteArray::number(v);
+        r += u16(uint16_t(digits.size())) + digits;
+    }
     return r;
 }
 

@@ -1,4 +1,6 @@
 #include "VbTestSupport.h"
+#include <vbide/PropertyValues.h>
+#include <vbide/SideFile.h>
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -110,4 +112,73 @@ TEST(LoadErrors, ReferencesResolveRelativeAbsoluteAndCaseBlind)
     EXPECT_EQ(resolveReference(folder, u"C:\\Windows\\x.bas"_s), QString());
     EXPECT_EQ(resolveReference(folder, u"/dev/null"_s), QString());
     EXPECT_EQ(resolveReference(folder, u".."_s), QString());
+}
+
+// A project as a business application leaves it (tests/fixtures/found): a
+// related document on a share that is not there, a form whose side file is
+// missing, a module whose project-file entry names it otherwise than its
+// file. The project loads; the document is left out; only that form is
+// refused, naming file, line and property; the module is named by its file.
+TEST(LoadErrors, AProjectAsFoundLoadsWithOnlyTheFormWithoutItsSideFileRefused)
+{
+    Sandbox box;
+    const auto before = snapshot(box);
+    const auto state = loadIde(box.path(u"found/Catalog.vbp"_s));
+    const Project& p = *state->projects.front();
+    QStringList names;
+    for (const auto& c : p.components) names << c->name();
+    EXPECT_EQ(names, (QStringList{u"modCatalogIni"_s, u"frmList"_s, u"frmLogo"_s}));
+    EXPECT_EQ(p.find(u"frmLogo"_s)->loadError,
+              u"frmLogo.frm line 9: Picture = \"frmLogo.frx\":0000 names frmLogo.frx, which is not there"_s);
+    EXPECT_EQ(p.find(u"frmList"_s)->loadError, QString());
+    EXPECT_EQ(snapshot(box), before);
+    // Never written, even when asked.
+    Component* logo = p.find(u"frmLogo"_s);
+    EXPECT_THROW(logo->saveAs(logo->path), com::Error);
+    EXPECT_FALSE(QFileInfo::exists(box.path(u"found/frmLogo.frx"_s)));
+}
+
+// ItemData as VB writes it: a count, a second word, then each value as its
+// decimal text. Read so, the records around it keep their places; one the
+// reader does not understand reads 0 and is kept byte for byte, while a
+// change elsewhere in the form saves.
+TEST(LoadErrors, ItemDataReadsAsVbWritesItAndOneNotUnderstoodIsKept)
+{
+    for (const bool understood : {true, false}) {
+        Sandbox box;
+        QByteArray frx = box.bytes(u"found/frmList.frx"_s);
+        // lstCount's ItemData at 0x29, its values "10", "20", "30": "x0" is no number.
+        if (!understood) frx[0x37] = 'x';
+        box.write(u"found/frmList.frx"_s, frx);
+        const auto state = loadIde(box.path(u"found/Catalog.vbp"_s));
+        Component* form = state->projects.front()->find(u"frmList"_s);
+        ASSERT_EQ(form->loadError, QString()) << understood;
+        const Target combo{form, 1}, list{form, 2};
+        const SideLists kinds = readLists(*form, combo);
+        EXPECT_EQ(kinds.items, (std::vector<QString>{u"Catálogo"_s, u"Preço"_s, u"Total"_s}));
+        EXPECT_EQ(kinds.data, (std::vector<int32_t>{0, 0, 0}));
+        const SideLists counts = readLists(*form, list);
+        EXPECT_EQ(counts.items, (std::vector<QString>{u"Um"_s, u"Dois"_s, u"Três"_s}));
+        EXPECT_EQ(counts.data, (understood ? std::vector<int32_t>{10, 20, 30} : std::vector<int32_t>{0, 0, 0}));
+        // An item changed in place keeps every ItemData record as it was.
+        SideLists changed = kinds;
+        changed.items[0] = u"Catalogue"_s;
+        writeLists(*form, combo, changed);
+        writeProperty(state, Target{form, 0}, u"Caption"_s, com::Variant(u"Catalogue"_s));
+        form->saveAs(form->path);
+        const QByteArray now = box.bytes(u"found/frmList.frx"_s);
+        EXPECT_TRUE(now.startsWith(frx.left(13))) << understood;
+        EXPECT_TRUE(now.contains(frx.mid(0x29))) << understood;  // lstCount's records, byte for byte
+        EXPECT_EQ(readLists(*form, list).data, counts.data);
+        // Another number of items: a record not understood cannot follow.
+        SideLists more = counts;
+        more.items.push_back(u"Quatro"_s);
+        more.data.push_back(0);
+        if (understood) {
+            writeLists(*form, list, more);
+            EXPECT_EQ(readLists(*form, list).data, (std::vector<int32_t>{10, 20, 30, 0}));
+        } else {
+            EXPECT_THROW(writeLists(*form, list, more), com::Error);
+        }
+    }
 }

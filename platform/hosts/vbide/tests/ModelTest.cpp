@@ -164,7 +164,7 @@ TEST_F(Model, CodeModuleLateBound)
     EXPECT_EQ(errorOf([&] { com::call(disp(cm), u"InsertLines"_s, 0, u"x"_s); }), 5);
 }
 
-TEST_F(Model, ComponentRenameRewritesTheFileButNotTheProject)
+TEST_F(Model, ComponentRenameRewritesTheFileAndTheProjectsStartupLine)
 {
     const QByteArray vbp = box.bytes(u"vb6/Project1.vbp"_s);
     Variant form = component(u"Form1"_s);
@@ -177,7 +177,8 @@ TEST_F(Model, ComponentRenameRewritesTheFileButNotTheProject)
     const QByteArray frm = box.bytes(u"vb6/Form1.frm"_s);
     EXPECT_TRUE(frm.contains("Begin VB.Form Main \r\n"));
     EXPECT_TRUE(frm.contains("Attribute VB_Name = \"Main\"\r\n"));
-    EXPECT_EQ(box.bytes(u"vb6/Project1.vbp"_s), vbp);
+    // Form1 is the startup form: the project starts with it under its new name.
+    EXPECT_EQ(box.bytes(u"vb6/Project1.vbp"_s), QByteArray(vbp).replace("Startup=\"Form1\"", "Startup=\"Main\""));
 }
 
 TEST_F(Model, FormPropertiesReadWriteAndDerive)
@@ -266,12 +267,12 @@ TEST_F(Model, ListsAndMultiLineTextLiveInTheSideFile)
     Variant text = com::getProperty(disp(control(u"Text2"_s, -1)), u"ControlObject"_s);
     com::putProperty(disp(text), u"Text"_s, u"New\r\ntext"_s);
     Component* form = c(u"Form1"_s);
-    // Picture (74 bytes), ItemData (2 + 3*4), List (4 + 5 + 5 + 6), Text (1 + 9).
-    EXPECT_EQ(form->sideBytes.size(), 74 + 14 + 20 + 10);
+    // Picture (74 bytes), ItemData (4 + 4 + 4 + 3: "10", "20", "0"), List (4 + 5 + 5 + 6), Text (1 + 9).
+    EXPECT_EQ(form->sideBytes.size(), 74 + 15 + 20 + 10);
     const QByteArray frm = form->source->bytes();
     EXPECT_TRUE(frm.contains("      ItemData        =   \"Form1.frx\":004A\r\n"));
-    EXPECT_TRUE(frm.contains("      List            =   \"Form1.frx\":0058\r\n"));
-    EXPECT_TRUE(frm.contains("      Text            =   \"Form1.frx\":006C\r\n"));
+    EXPECT_TRUE(frm.contains("      List            =   \"Form1.frx\":0059\r\n"));
+    EXPECT_TRUE(frm.contains("      Text            =   \"Form1.frx\":006D\r\n"));
     EXPECT_EQ(form->sideBytes.left(74), box.bytes(u"vb6/Form1.frx"_s).left(74));  // the picture is copied as it was
     form->saveAs(form->path);
     // Read back from the files.

@@ -91,7 +91,9 @@ TEST(SideFileLayout, TheWriterLaysRecordsOutAsVbDoes)
     } cases[] = {
         {"list", frx::list({u"Aprovado"_s, u"Indeferido"_s}), hex("0200 0A00 0800") + "Aprovado" + hex("0A00") + "Indeferido"},
         {"empty list", frx::list({}), hex("0000 0000")},
-        {"item data", frx::itemData({1, -2}), hex("0200 01000000 FEFFFFFF")},
+        {"item data", frx::itemData({1, -2}), hex("0200 0200 0100") + "1" + hex("0200") + "-2"},
+        {"item data of 0, 0, 0", frx::itemData({0, 0, 0}), hex("0300 0300 0100 30 0100 30 0100 30")},
+        {"empty item data", frx::itemData({}), hex("0000")},
         {"short text", frx::shortText(u"txtDescricao"_s), hex("0C") + "txtDescricao"},
         {"text of 254 bytes", frx::shortText(QString(254, u'a')), hex("FE") + QByteArray(254, 'a')},
         {"text of 255 bytes", frx::shortText(QString(255, u'a')), hex("FF FF00") + QByteArray(255, 'a')},

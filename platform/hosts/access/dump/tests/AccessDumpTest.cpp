@@ -5,6 +5,8 @@
 
 #include "JetFile.h"
 
+#include <testsupport/JetPageZero.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -160,3 +162,37 @@ TEST_F(AccessDump, TheToolPrintsTheTextAndNamesWhatItCannotRead)
 }
 
 }  // namespace
+
+// A file named alone that is neither a database of the stand-in nor a data
+// access page (a database Access itself made, any other file) is refused:
+// the tool says so, exits 1 and prints nothing; the file is not touched.
+TEST_F(AccessDump, AFileThatIsNoDatabaseOfTheStandInIsRefusedByName)
+{
+    const QString jet3 = pathOf(u"Made by Access 97.mdb"_s), jet4 = pathOf(u"Made by Access 2000.mde"_s);
+    ASSERT_TRUE(testsupport::writeJetFile(jet3, testsupport::JetVersion::Jet3));
+    ASSERT_TRUE(testsupport::writeJetFile(jet4, testsupport::JetVersion::Jet4));
+    const QString notes = pathOf(u"Notes.txt"_s), empty = pathOf(u"Empty.mdb"_s);
+    writeBytes(notes, "<html></html>\r\n");
+    writeBytes(empty, QByteArray());
+    // A page named alone gives its bytes.
+    const QString page = pathOf(u"Customers.HTM"_s);
+    writeBytes(page, "<html></html>\r\n");
+    EXPECT_EQ(dumpPath(page).value(1), u"bytes 15"_s);
+    for (const QString& file : {jet3, jet4, notes, empty}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(KX_ACCDUMP), {file});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(error.contains(file + u": not a database of the Access stand-in"_s)) << error.toStdString();
+        EXPECT_THROW(dumpPath(file), acc::dump::DumpError);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
