@@ -44,12 +44,11 @@ ui::HWND mdiClientOf(ui::HWND parent)
     return 0;
 }
 
-// The property `name` of a Properties collection, or null when it has
-// none (any error of the look-up).
-com::ComPtr<com::IDispatch> findProperty(com::IDispatch* properties, const QString& name)
+// The property `name`, or null when it has none or cannot be read.
+com::ComPtr<com::IDispatch> existingProperty(com::IDispatch* properties, const QString& name)
 {
     try {
-        return item(properties, name);
+        return findProperty(properties, name);
     } catch (const com::Error&) {
         return nullptr;
     }
@@ -60,7 +59,7 @@ void setAppDefined(const char16_t* method, com::IDispatch* owner, com::IDispatch
                    const QString& touchMember)
 {
     zkhandler::guard(u"Utility", QStringView(method), [&] {
-        const auto existing = findProperty(properties, name);
+        const auto existing = existingProperty(properties, name);
         if (Identical(value, defaultValue)) {
             if (existing) KX_CALL(com::call(properties, u"Delete"_s, name));
             return;
@@ -101,6 +100,30 @@ com::ComPtr<com::IDispatch> item(com::IDispatch* collection, const com::Variant&
 {
     if (!collection) throw com::vbError(91);
     return object(com::getProperty(collection, u"Item"_s, index));
+}
+
+com::ComPtr<com::IDispatch> findProperty(com::IDispatch* properties, const QString& name)
+{
+    if (!properties) throw com::vbError(91);
+    com::Variant index(name);
+    com::DISPPARAMS params;
+    params.rgvarg = &index;
+    params.cArgs = 1;
+    com::Variant result;
+    com::EXCEPINFO info;
+    uint32_t argErr = 0;
+    const com::HRESULT h = properties->Invoke(com::dispIdOf(properties, u"Item"_s), com::GUID_NULL, 0,
+                                              com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, &params, &result,
+                                              &info, &argErr);
+    if (com::SUCCEEDED(h)) return object(result);
+    if (h == com::DISP_E_EXCEPTION) {
+        // The error is answered here; the thread's copy of it goes too.
+        com::ComPtr<com::IErrorInfo> consumed;
+        com::GetErrorInfo(0, consumed.put());
+    }
+    const com::Error e = com::errorFromInvoke(h, info);
+    if (errorNumber(e) == 3270) return nullptr;
+    throw e;
 }
 
 com::Variant value(com::IDispatch* obj, const QString& name)
@@ -420,8 +443,8 @@ com::Variant GetAppDefinedProperty(com::IDispatch* properties, const QString& na
 {
     return zkhandler::guard(u"Utility", u"GetAppDefinedProperty", [&] {
         try {
-            const auto property = item(properties, name);
-            if (com::vb::CBool(value(property.get(), u"Inherited"_s))) return defaultValue.deref();
+            const auto property = findProperty(properties, name);
+            if (!property || com::vb::CBool(value(property.get(), u"Inherited"_s))) return defaultValue.deref();
             return com::Variant(value(property.get(), u"Value"_s).deref());
         } catch (const com::Error& e) {
             if (errorNumber(e) == 3270) return defaultValue.deref();
@@ -530,7 +553,7 @@ void CopyDaoObjectProperties(com::IDispatch* source, com::IDispatch* target, con
             const QString name = com::vb::CStr(KX_CALL(value(p.get(), u"Name"_s)));
             if (exclusions.contains(u';' + name + u';', Qt::CaseInsensitive)) continue;
             const com::Variant v = KX_CALL(value(p.get(), u"Value"_s));
-            if (const auto found = findProperty(targetProperties.get(), name)) {
+            if (const auto found = existingProperty(targetProperties.get(), name)) {
                 if (Identical(v, KX_CALL(value(found.get(), u"Value"_s)))) continue;
                 KX_CALL(com::putProperty(found.get(), u"Value"_s, v));
             } else {
@@ -572,7 +595,7 @@ void CopyDaoDocumentProperties(com::IDispatch* workspace, com::IDispatch* source
             const QString name = com::vb::CStr(KX_CALL(value(p.get(), u"Name"_s)));
             if (kExcluded.contains(u';' + name + u';', Qt::CaseInsensitive)) continue;
             const com::Variant v = KX_CALL(value(p.get(), u"Value"_s));
-            if (const auto found = findProperty(targetProperties.get(), name)) {
+            if (const auto found = existingProperty(targetProperties.get(), name)) {
                 KX_CALL(com::putProperty(found.get(), u"Value"_s, v));
             } else {
                 const com::Variant type = KX_CALL(value(p.get(), u"Type"_s));

@@ -100,6 +100,11 @@ void CopyDaoDocumentProperties(com::IDispatch* workspace, com::IDispatch* source
 com::ComPtr<com::IDispatch> object(const com::Variant& v);
 com::ComPtr<com::IDispatch> member(com::IDispatch* obj, const QString& name);
 com::ComPtr<com::IDispatch> item(com::IDispatch* collection, const com::Variant& index);
+// The property `name` of a DAO Properties collection, or null when it has
+// none (DAO's 3270, "property not found"): an absent property is an
+// answer, not a failure, and costs no exception on this side. Any other
+// failure throws as item() does.
+com::ComPtr<com::IDispatch> findProperty(com::IDispatch* properties, const QString& name);
 com::Variant value(com::IDispatch* obj, const QString& name);
 int32_t count(com::IDispatch* collection);
 // The number VB's Err.Number shows: a VB run-time error's own number

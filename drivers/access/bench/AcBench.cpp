@@ -14,6 +14,8 @@
 // user makes them.
 //
 // For each build the program prints the time of
+//   (0) the forms' first read: a search over the forms alone, before (1),
+//       Access started for them and every form read;
 //   (1) the first search for the text over both projects (Access started
 //       for the forms, every object read);
 //   (2) the same search again: tables, queries and relationships carry
@@ -21,8 +23,9 @@
 //       their documents' stamps and come from the caches too, unless the
 //       stamps changed;
 //   (3) the best of three runs of `sqlite3 <file> .dump` over the files;
-// each in processor time too, and the ratios (1)/(3) and (2)/(3); at the
-// end the peak resident memory. It exits 1 unless, for each build, (2)
+// each in processor time too, and the ratios (0)/(3), (1)/(3) and (2)/(3);
+// at the end the peak resident memory. It exits 1 when, for a build, (0)
+// or (1) takes more than kMostRatio times (3), and unless, for each build, (2)
 // reads no value of a table, query or relationship again (the values it
 // reads again are at most those of the forms, counted by a search over the
 // forms alone before (1)) and each search's references equal the planted
@@ -80,6 +83,8 @@ using kxtestdrv::processorSeconds;
 const QString kNeedle = u"needleword"_s;
 constexpr int kFieldsPerTable = 10;
 constexpr int kControlsPerForm = 20;
+// The most a first read may take, as a multiple of sqlite3 dumping the files.
+constexpr double kMostRatio = 20;
 
 struct Timing {
     double wall = 0;
@@ -295,7 +300,8 @@ int runBuild(const acbench::Driver& driver, const Sizes& sizes, const QString& f
         removeProjects();
         return failBuild(u"no project on "_s + driver.interfaceName + u" with its collections"_s);
     }
-    const Totals formsAlone = run();
+    Totals formsAlone;
+    const Timing formsTime = timed([&] { formsAlone = run(); });
     if (!addProject(prefix + u"Data"_s, dataFile)) {
         removeProjects();
         return failBuild(u"no project on "_s + driver.interfaceName + u" with its collections"_s);
@@ -337,6 +343,9 @@ int runBuild(const acbench::Driver& driver, const Sizes& sizes, const QString& f
                     qPrintable(driver.notAvailable.join(u", "_s)));
     std::printf("objects %d, values %d, references %d (planted %d), problems %d\n", runs[0].objects,
                 runs[0].properties, runs[0].references, writer.plantedCount(), problems);
+    std::printf("(0) %-27s %8.3f s  processor %8.3f s  ratio to sqlite3 %8.2f  values read %d\n",
+                "forms' first read", formsTime.wall, formsTime.cpu, formsTime.wall / dumpBest.wall,
+                formsAlone.properties - formsAlone.cached);
     static const char* what[] = {"first find, Access started", "the same again"};
     for (int i = 0; i < 2; ++i)
         std::printf("(%d) %-27s %8.3f s  processor %8.3f s  ratio to sqlite3 %8.2f  values read %d, from caches %d\n",
@@ -345,6 +354,16 @@ int runBuild(const acbench::Driver& driver, const Sizes& sizes, const QString& f
     std::printf("(3) sqlite3 .dump of the files, best of 3 %8.3f s\n\n", dumpBest.wall);
 
     int status = 0;
+    const struct {
+        const char* what;
+        double wall;
+    } firstReads[] = {{"the forms' first read", formsTime.wall}, {"the first find", times[0].wall}};
+    for (const auto& r : firstReads)
+        if (r.wall > kMostRatio * dumpBest.wall) {
+            std::fprintf(stderr, "kxac90bench: %s: %s took %.1f times sqlite3 .dump, more than %.0f\n", name, r.what,
+                         r.wall / dumpBest.wall, kMostRatio);
+            status = 1;
+        }
     const int rescanned = runs[1].properties - runs[1].cached;
     const int formValues = formsAlone.properties - formsAlone.cached;
     if (rescanned > formValues) {

@@ -172,8 +172,8 @@ bool Field::Initialize(_Fields* ParentCollection, com::IDispatch* DAOField)
             return false;
         }
         try {
-            m_displayControl = vb::CLng(Utility::value(Utility::item(m_properties.get(), u"DisplayControl"_s).get(),
-                                                       u"Value"_s));
+            const auto displayControl = Utility::findProperty(m_properties.get(), u"DisplayControl"_s);
+            m_displayControl = displayControl ? vb::CLng(Utility::value(displayControl.get(), u"Value"_s)) : -1;
         } catch (const com::Error&) {
             m_displayControl = -1;
         }

@@ -4,6 +4,8 @@
 #include "DaoLibrary.h"
 #include "DaoProperty.h"
 
+#include <optional>
+
 using namespace com;
 
 namespace dao {
@@ -19,6 +21,9 @@ struct Listed {
 
 Listed listOf(const PropertyOwner& owner)
 {
+    // The object's id and its properties are read as one answer.
+    std::optional<jet::JetFile::ReadScope> scope;
+    if (owner.stored()) guarded(kObject, [&] { scope.emplace(owner.file()); });
     Listed l;
     l.all = owner.builtins ? owner.builtins() : QList<jet::Property>();
     l.builtins = int(l.all.size());
@@ -63,15 +68,17 @@ int16_t PropertyList::Count()
 ComPtr<Property> PropertyList::Item(const Variant& index)
 {
     const Listed l = listOf(m_owner);
-    QStringList names;
-    for (const jet::Property& p : l.all) names << p.name;
     int i = -1;
-    try {
-        i = itemIndex(names, index, kObject);
-    } catch (const Error&) {
+    if (index.deref().vt() == VT_BSTR) {
+        const QString name = index.deref().bstrVal();
+        for (int k = 0; k < int(l.all.size()) && i < 0; ++k)
+            if (l.all[k].name.compare(name, Qt::CaseInsensitive) == 0) i = k;
         // A name not held is "property not found", which callers take as "not set".
-        if (index.deref().vt() == VT_BSTR) throw daoError(3270, kObject, index.deref().bstrVal());
-        throw;
+        if (i < 0) throw daoError(3270, kObject, name);
+    } else {
+        QStringList names;
+        for (const jet::Property& p : l.all) names << p.name;
+        i = itemIndex(names, index, kObject);
     }
     return com::make<DaoProperty>(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom);
 }

@@ -192,7 +192,7 @@ ComPtr<Properties> TableDef::GetProperties()
                 updated = file.lastUpdated(id);
                 // A linked table's rows are not counted here: DAO reports -1.
                 const bool linked = def.attributes & (0x40000000 | 0x20000000);
-                count = QVariant::fromValue<qint64>(linked ? -1 : file.rows(def.name).size());
+                count = QVariant::fromValue<qint64>(linked ? -1 : file.rowCount(def.name));
             }
             // Exactly the built-in names of a table definition, in DAO's order.
             return QList<jet::Property>{

@@ -5,6 +5,7 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "JetReads.h"
 #include "SqlText.h"
 #include "Statement.h"
 
@@ -141,10 +142,14 @@ void JetFile::updateRow(const QString& tableName, qint64 rowId, const QVariantMa
 
 QStringList JetFile::queryNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.queryNames) return *kept.queryNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type = 5 ORDER BY Id"),
                 {containerId(QStringLiteral("Tables"))});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.queryNames = names;
     return names;
 }
 
@@ -156,7 +161,7 @@ bool JetFile::hasQuery(const QString& name) const
         .isValid();
 }
 
-QueryDef JetFile::query(const QString& name) const
+QueryDef JetFile::readQuery(const QString& name) const
 {
     Statement s(m_db,
                 QStringLiteral("SELECT o.Name, q.SQL, q.Type, q.Connect, q.MaxRecords, q.ODBCTimeout FROM MSysObjects o"
@@ -252,7 +257,7 @@ void JetFile::renameObject(const QString& name, const QString& newName)
 
 // ---- relations ------------------------------------------------------------
 
-QList<RelationDef> JetFile::relations() const
+QList<RelationDef> JetFile::readRelations() const
 {
     QList<RelationDef> out;
     Statement s(m_db, QStringLiteral("SELECT r.szRelationship, r.szReferencedObject, r.szObject, r.grbit,"
@@ -340,10 +345,14 @@ void JetFile::deleteRelation(const QString& name)
 
 QStringList JetFile::containerNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.containerNames) return *kept.containerNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type = 3 ORDER BY Id"),
                 {kContainerParent});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.containerNames = names;
     return names;
 }
 
@@ -353,6 +362,9 @@ QList<DocumentInfo> JetFile::documents(const QString& container) const
     for (const QString& c : containerNames())
         if (c.compare(container, Qt::CaseInsensitive) == 0) stored = c;
     if (stored.isEmpty()) throw JetError(3265, container);
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (const auto it = kept.documents.constFind(stored); it != kept.documents.constEnd()) return *it;
     QList<DocumentInfo> out;
     Statement s(m_db, QStringLiteral("SELECT Id, Name, Owner, DateCreate, DateUpdate FROM MSysObjects WHERE ParentId = ?"
                                      " ORDER BY Name COLLATE NOCASE"),
@@ -360,6 +372,7 @@ QList<DocumentInfo> JetFile::documents(const QString& container) const
     while (s.step())
         out << DocumentInfo{s.column(0).toLongLong(), s.column(1).toString(), stored, s.column(2).toString(),
                             s.column(3).toString(), s.column(4).toString()};
+    if (kept.generation == generation) kept.documents.insert(stored, out);
     return out;
 }
 
@@ -395,10 +408,21 @@ void JetFile::grantDefaults(qint64 id)
 
 int JetFile::permissions(qint64 id, const QString& account) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT coalesce(max(ACM), 0) FROM MSysACEs WHERE ObjectId = ?"
-                                                  " AND SID = ? COLLATE NOCASE"),
-                             {id, account})
-        .toInt();
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (!kept.permissions) {
+        // The entries have no index: all are read in one pass.
+        QHash<QPair<qint64, QString>, int> masks;
+        Statement s(m_db, QStringLiteral("SELECT ObjectId, SID, max(ACM) FROM MSysACEs GROUP BY ObjectId, SID COLLATE NOCASE"));
+        while (s.step()) {
+            const QPair<qint64, QString> key(s.column(0).toLongLong(), foldedName(s.column(1).toString()));
+            const int mask = s.column(2).toInt();
+            masks[key] = masks.contains(key) ? std::max(masks[key], mask) : mask;
+        }
+        if (kept.generation != generation) return masks.value({id, foldedName(account)}, 0);
+        kept.permissions = std::move(masks);
+    }
+    return kept.permissions->value({id, foldedName(account)}, 0);
 }
 
 void JetFile::setPermissions(qint64 id, const QString& account, int mask)

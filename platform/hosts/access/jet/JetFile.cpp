@@ -3,16 +3,19 @@
 #include "ConnectText.h"
 #include "FieldValue.h"
 #include "JetError.h"
+#include "JetReads.h"
 #include "LockFile.h"
 #include "Workgroup.h"
 #include "Statement.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,15 +96,38 @@ QString indexItem(const QString& name)
     return QStringLiteral("index:") + name;
 }
 
+
 }  // namespace
 
+
 JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
-    : m_db(db), m_path(std::move(path)), m_format(format), m_readOnly(readOnly)
+    : m_db(db), m_path(std::move(path)), m_format(format), m_readOnly(readOnly), m_reads(std::make_unique<Reads>())
 {
+}
+
+JetFile::Reads& JetFile::reads() const
+{
+    Reads& r = *m_reads;
+    qint64 version = r.dataVersion;
+    if (m_scopes == 0 || !m_scopeAsked) {
+        version = Statement::single(m_db, QStringLiteral("PRAGMA data_version")).toLongLong();
+        m_scopeAsked = m_scopes > 0;
+    }
+    const qint64 rows = sqlite3_total_changes64(m_db);
+    if (version != r.dataVersion || rows != r.changedRows || m_changingCalls != r.changingCalls) {
+        const qint64 generation = r.generation + 1;
+        r = Reads();
+        r.generation = generation;
+        r.dataVersion = version;
+        r.changedRows = rows;
+        r.changingCalls = m_changingCalls;
+    }
+    return r;
 }
 
 JetFile::~JetFile()
 {
+    Statement::release(m_db);
     sqlite3_close_v2(m_db);
     m_lock.reset();
 }
@@ -299,6 +325,9 @@ QString JetFile::locale() const
 
 void JetFile::change(const std::function<void()>& body)
 {
+    // Counted at the start and again at the end: a read kept inside the
+    // transaction does not outlive a roll-back.
+    ++m_changingCalls;
     if (m_depth > 0) {
         body();
         return;
@@ -310,9 +339,11 @@ void JetFile::change(const std::function<void()>& body)
         body();
         --m_depth;
         Statement::run(m_db, QStringLiteral("COMMIT"));
+        ++m_changingCalls;
     } catch (...) {
         m_depth = 0;
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++m_changingCalls;
         throw;
     }
 }
@@ -331,21 +362,46 @@ qint64 JetFile::containerId(const QString& name) const
 
 qint64 JetFile::objectId(const QString& name) const
 {
-    const QVariant id = Statement::single(
-        m_db, QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId <> ? AND Name = ? COLLATE NOCASE"),
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    const QString key = foldedName(name);
+    if (const auto it = kept.objectIds.constFind(key); it != kept.objectIds.constEnd()) return *it;
+    // Every object the catalogue writes lies in a container: looked up
+    // there through the name index first, then anywhere.
+    QVariant id = Statement::single(
+        m_db,
+        QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId IN (SELECT Id FROM MSysObjects WHERE ParentId = ?)"
+                       " AND Name = ? COLLATE NOCASE ORDER BY Id LIMIT 1"),
         {kContainerParent, name});
+    if (id.isNull())
+        id = Statement::single(
+            m_db, QStringLiteral("SELECT Id FROM MSysObjects WHERE ParentId <> ? AND Name = ? COLLATE NOCASE ORDER BY Id"),
+            {kContainerParent, name});
     if (id.isNull()) throw JetError(3265, name);
+    if (kept.generation == generation) kept.objectIds.insert(key, id.toLongLong());
     return id.toLongLong();
+}
+
+QPair<QString, QString> JetFile::stamps(qint64 id) const
+{
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (const auto it = kept.stamps.constFind(id); it != kept.stamps.constEnd()) return *it;
+    Statement s(m_db, QStringLiteral("SELECT DateCreate, DateUpdate FROM MSysObjects WHERE Id = ?"), {id});
+    QPair<QString, QString> out;
+    if (s.step()) out = {s.column(0).toString(), s.column(1).toString()};
+    if (kept.generation == generation) kept.stamps.insert(id, out);
+    return out;
 }
 
 QString JetFile::lastUpdated(qint64 id) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT DateUpdate FROM MSysObjects WHERE Id = ?"), {id}).toString();
+    return stamps(id).second;
 }
 
 QString JetFile::dateCreated(qint64 id) const
 {
-    return Statement::single(m_db, QStringLiteral("SELECT DateCreate FROM MSysObjects WHERE Id = ?"), {id}).toString();
+    return stamps(id).first;
 }
 
 void JetFile::touch(qint64 id)
@@ -362,10 +418,14 @@ void JetFile::touch(qint64 id)
 
 QStringList JetFile::tableNames() const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.tableNames) return *kept.tableNames;
     QStringList names;
     Statement s(m_db, QStringLiteral("SELECT Name FROM MSysObjects WHERE ParentId = ? AND Type IN (1, 4, 6) ORDER BY Id"),
                 {containerId(QStringLiteral("Tables"))});
     while (s.step()) names << s.column(0).toString();
+    if (kept.generation == generation) kept.tableNames = names;
     return names;
 }
 
@@ -396,6 +456,38 @@ void JetFile::putBuiltin(qint64 id, const QString& item, const QString& name, in
 
 TableDef JetFile::table(const QString& name) const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    const QString key = foldedName(name);
+    if (const auto it = kept.tables.constFind(key); it != kept.tables.constEnd()) return *it;
+    TableDef t = readTable(name);
+    if (kept.generation == generation) kept.tables.insert(key, t);
+    return t;
+}
+
+QueryDef JetFile::query(const QString& name) const
+{
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    const QString key = foldedName(name);
+    if (const auto it = kept.queries.constFind(key); it != kept.queries.constEnd()) return *it;
+    QueryDef q = readQuery(name);
+    if (kept.generation == generation) kept.queries.insert(key, q);
+    return q;
+}
+
+QList<RelationDef> JetFile::relations() const
+{
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    if (kept.relations) return *kept.relations;
+    QList<RelationDef> out = readRelations();
+    if (kept.generation == generation) kept.relations = out;
+    return out;
+}
+
+TableDef JetFile::readTable(const QString& name) const
+{
     Statement row(m_db,
                   QStringLiteral("SELECT Id, Name, Flags, Connect, ForeignName FROM MSysObjects"
                                  " WHERE ParentId = ? AND Name = ? COLLATE NOCASE AND Type IN (1, 4, 6)"),
@@ -407,8 +499,19 @@ TableDef JetFile::table(const QString& name) const
     t.attributes = int(row.column(2).toLongLong());
     t.connect = row.column(3).toString();
     t.sourceTableName = row.column(4).toString();
-    t.validationRule = builtin(id, {}, QStringLiteral("ValidationRule")).toString();
-    t.validationText = builtin(id, {}, QStringLiteral("ValidationText")).toString();
+    // Every built-in setting of the table, its fields and indexes, read together.
+    QHash<QPair<QString, QString>, QVariant> builtins;
+    {
+        Statement all(m_db, QStringLiteral("SELECT Item, Name, Value FROM MSysKxProperties WHERE ObjectId = ? AND Builtin = 1"),
+                      {id});
+        while (all.step())
+            builtins.insert({foldedName(all.column(0).toString()), foldedName(all.column(1).toString())}, all.column(2));
+    }
+    const auto setting = [&builtins](const QString& item, const char* name) {
+        return builtins.value({foldedName(item), foldedName(QString::fromLatin1(name))});
+    };
+    t.validationRule = setting({}, "ValidationRule").toString();
+    t.validationText = setting({}, "ValidationText").toString();
     if (t.attributes & int(0x80000000)) {
         // A system table: its fields are its SQLite columns, all read as text or numbers.
         Statement cols(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {t.name});
@@ -430,18 +533,18 @@ TableDef JetFile::table(const QString& name) const
         FieldDef f;
         f.name = fields.column(0).toString();
         const QString item = fieldItem(f.name);
-        f.type = builtin(id, item, QStringLiteral("Type")).toInt();
-        f.size = builtin(id, item, QStringLiteral("Size")).toInt();
-        f.attributes = builtin(id, item, QStringLiteral("Attributes")).toInt();
-        f.required = builtin(id, item, QStringLiteral("Required")).toInt() != 0;
-        f.allowZeroLength = builtin(id, item, QStringLiteral("AllowZeroLength")).toInt() != 0;
-        f.defaultValue = builtin(id, item, QStringLiteral("DefaultValue")).toString();
-        f.validationRule = builtin(id, item, QStringLiteral("ValidationRule")).toString();
-        f.validationText = builtin(id, item, QStringLiteral("ValidationText")).toString();
+        f.type = setting(item, "Type").toInt();
+        f.size = setting(item, "Size").toInt();
+        f.attributes = setting(item, "Attributes").toInt();
+        f.required = setting(item, "Required").toInt() != 0;
+        f.allowZeroLength = setting(item, "AllowZeroLength").toInt() != 0;
+        f.defaultValue = setting(item, "DefaultValue").toString();
+        f.validationRule = setting(item, "ValidationRule").toString();
+        f.validationText = setting(item, "ValidationText").toString();
         if (f.type == 20) {
-            const QVariant precision = builtin(id, item, QStringLiteral("Precision"));
+            const QVariant precision = setting(item, "Precision");
             if (precision.isValid()) f.precision = precision.toInt();
-            f.scale = builtin(id, item, QStringLiteral("Scale")).toInt();
+            f.scale = setting(item, "Scale").toInt();
         }
         t.fields << f;
     }
@@ -457,12 +560,12 @@ TableDef JetFile::table(const QString& name) const
             x.fields << part.mid(1);
         }
         const QString item = indexItem(x.name);
-        x.primary = builtin(id, item, QStringLiteral("Primary")).toInt() != 0;
-        x.unique = builtin(id, item, QStringLiteral("Unique")).toInt() != 0;
-        x.required = builtin(id, item, QStringLiteral("Required")).toInt() != 0;
-        x.ignoreNulls = builtin(id, item, QStringLiteral("IgnoreNulls")).toInt() != 0;
-        x.foreign = builtin(id, item, QStringLiteral("Foreign")).toInt() != 0;
-        x.clustered = builtin(id, item, QStringLiteral("Clustered")).toInt() != 0;
+        x.primary = setting(item, "Primary").toInt() != 0;
+        x.unique = setting(item, "Unique").toInt() != 0;
+        x.required = setting(item, "Required").toInt() != 0;
+        x.ignoreNulls = setting(item, "IgnoreNulls").toInt() != 0;
+        x.foreign = setting(item, "Foreign").toInt() != 0;
+        x.clustered = setting(item, "Clustered").toInt() != 0;
         t.indexes << x;
     }
     return t;
@@ -643,12 +746,17 @@ void JetFile::deleteTable(const QString& name)
 
 QList<Property> JetFile::properties(qint64 id, const QString& item) const
 {
+    Reads& kept = reads();
+    const qint64 generation = kept.generation;
+    const QPair<qint64, QString> key(id, foldedName(item));
+    if (const auto it = kept.properties.constFind(key); it != kept.properties.constEnd()) return *it;
     QList<Property> list;
     Statement s(m_db,
                 QStringLiteral("SELECT Name, Type, Value FROM MSysKxProperties WHERE ObjectId = ? AND Item = ?"
                                " AND Builtin = 0 ORDER BY Seq"),
                 {id, item});
     while (s.step()) list << Property{s.column(0).toString(), s.column(1).toInt(), s.column(2)};
+    if (kept.generation == generation) kept.properties.insert(key, list);
     return list;
 }
 
@@ -754,6 +862,13 @@ void JetFile::insertRow(const QString& tableName, const QVariantMap& values)
         if ((rc & 0xff) == SQLITE_CONSTRAINT) throw JetError(3022, t.name);
         if (rc != SQLITE_OK) throw JetError(JetError::numberOfStorageFailure(rc), m_path);
     });
+}
+
+qint64 JetFile::rowCount(const QString& tableName) const
+{
+    const TableDef t = table(tableName);
+    if (t.attributes & (0x40000000 | 0x20000000)) throw JetError(3251);  // a link: no rows of its own here
+    return Statement::single(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(Statement::quoteName(t.name))).toLongLong();
 }
 
 QList<QVariantMap> JetFile::rows(const QString& tableName) const

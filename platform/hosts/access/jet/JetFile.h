@@ -14,6 +14,19 @@
 // Every changing call runs as one SQLite transaction: when it throws, the
 // file is as it was. A JetFile is used by one thread at a time; it owns its
 // connection and closes it on destruction.
+//
+// Reads of the catalogue (table, query, relations, properties, objectId,
+// tableNames, queryNames, containerNames, documents, dateCreated,
+// lastUpdated, permissions) are kept and answered
+// again while the file is unchanged (JetReads.h). Before every
+// such read the file is asked whether it changed: SQLite's data_version
+// (which moves when another connection, in this process or another,
+// committed a change) together with this connection's own count of
+// changed rows and of changing calls. Any change drops everything kept, so
+// a read sees every change committed before it - also a read made under a
+// lock taken to compare a value before writing it, and a read inside this
+// connection's own transaction. Only a change still uncommitted in another
+// connection is unseen, as SQLite itself does not show it.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -215,6 +228,8 @@ public:
     void insertRow(const QString& table, const QVariantMap& values);
     // The stored rows of a local table; 3251 for a linked one.
     QList<QVariantMap> rows(const QString& table) const;
+    // How many rows rows() would give.
+    qint64 rowCount(const QString& table) const;
 
     // The rows of one single-table SELECT (SqlText::parseSelect) or of a
     // table named alone, read through bound parameters: 3078 for an unknown
@@ -277,8 +292,34 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // While a ReadScope of a file lives, the file is asked whether another
+    // connection changed it once, at the first kept read, not at every one:
+    // for the reads that together answer one call (an object's properties
+    // looked up by its name). This connection's own changes still drop the
+    // kept reads at once. Scopes nest; keep one for one call only.
+    class ReadScope {
+    public:
+        explicit ReadScope(const JetFile& file) : m_file(file) { ++m_file.m_scopes; }
+        ~ReadScope()
+        {
+            if (--m_file.m_scopes == 0) m_file.m_scopeAsked = false;
+        }
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        const JetFile& m_file;
+    };
+
 private:
     JetFile(sqlite3* db, QString path, Format format, bool readOnly);
+    // The kept catalogue reads, emptied first when the file changed since
+    // they were read.
+    struct Reads;
+    Reads& reads() const;
+    TableDef readTable(const QString& name) const;
+    QueryDef readQuery(const QString& name) const;
+    QList<RelationDef> readRelations() const;
     static std::unique_ptr<JetFile> openChecked(const QFileInfo& info, Format format, bool readOnly);
     // The file's mode bits deny this process writing (judged by the bits,
     // also for the super-user, whom the system would let write).
@@ -287,6 +328,7 @@ private:
     void checkCatalogue() const;
     void requireWritable() const;
     QVariant builtin(qint64 objectId, const QString& item, const QString& name) const;
+    QPair<QString, QString> stamps(qint64 objectId) const;  // (created, updated), kept
     void putBuiltin(qint64 objectId, const QString& item, const QString& name, int type, const QVariant& value);
     qint64 containerId(const QString& name) const;
     void checkIndex(const IndexDef& index, const QList<FieldDef>& fields) const;
@@ -301,6 +343,10 @@ private:
     QString m_user = QStringLiteral("Admin");
     bool m_exclusive = false;
     std::unique_ptr<LockFile> m_lock;  // released after the connection closes
+    std::unique_ptr<Reads> m_reads;
+    qint64 m_changingCalls = 0;  // changing calls begun, so that kept reads go
+    mutable int m_scopes = 0;  // open ReadScopes
+    mutable bool m_scopeAsked = false;  // the file was asked inside them
 
     void grantDefaults(qint64 objectId);
     qint64 insertObject(const QString& container, const QString& name, int type, int flags, const QVariant& connect,

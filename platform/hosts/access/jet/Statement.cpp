@@ -4,12 +4,100 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 namespace jet {
 
-Statement::Statement(sqlite3* db, const QString& sql, const QVariantList& binds) : m_db(db)
+namespace statementcache {
+
+// The idle prepared statements of one text, and when the text was last used.
+struct Idle {
+    std::vector<sqlite3_stmt*> statements;
+    quint64 used = 0;
+};
+
+struct Connection {
+    QHash<QByteArray, Idle> idle;
+    quint64 clock = 0;
+};
+
+// More idle copies of one text than nested reads ever hold at once.
+constexpr size_t kIdlePerText = 4;
+
+std::mutex& cacheMutex()
 {
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) fail();
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<sqlite3*, Connection>& connections()
+{
+    static std::unordered_map<sqlite3*, Connection> c;
+    return c;
+}
+
+sqlite3_stmt* takeIdle(sqlite3* db, const QByteArray& text)
+{
+    const std::lock_guard lock(cacheMutex());
+    const auto c = connections().find(db);
+    if (c == connections().end()) return nullptr;
+    const auto it = c->second.idle.find(text);
+    if (it == c->second.idle.end() || it->statements.empty()) return nullptr;
+    sqlite3_stmt* stmt = it->statements.back();
+    it->statements.pop_back();
+    return stmt;
+}
+
+void giveBack(sqlite3* db, const QByteArray& text, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::vector<sqlite3_stmt*> dropped;
+    {
+        const std::lock_guard lock(cacheMutex());
+        Connection& c = connections()[db];
+        Idle& idle = c.idle[text];
+        idle.used = ++c.clock;
+        if (idle.statements.size() < kIdlePerText) idle.statements.push_back(stmt);
+        else dropped.push_back(stmt);
+        if (c.idle.size() > qsizetype(Statement::kCachedPerConnection)) {
+            auto oldest = c.idle.begin();
+            for (auto it = c.idle.begin(); it != c.idle.end(); ++it)
+                if (it->used < oldest->used) oldest = it;
+            dropped.insert(dropped.end(), oldest->statements.begin(), oldest->statements.end());
+            c.idle.erase(oldest);
+        }
+    }
+    for (sqlite3_stmt* s : dropped) sqlite3_finalize(s);
+}
+
+}  // namespace statementcache
+
+void Statement::release(sqlite3* db)
+{
+    std::vector<sqlite3_stmt*> dropped;
+    {
+        const std::lock_guard lock(statementcache::cacheMutex());
+        const auto c = statementcache::connections().find(db);
+        if (c == statementcache::connections().end()) return;
+        for (const statementcache::Idle& idle : c->second.idle) dropped.insert(dropped.end(), idle.statements.begin(), idle.statements.end());
+        statementcache::connections().erase(c);
+    }
+    for (sqlite3_stmt* s : dropped) sqlite3_finalize(s);
+}
+
+Statement::Statement(sqlite3* db, const QString& sql, const QVariantList& binds) : m_db(db), m_text(sql.toUtf8())
+{
+    m_stmt = statementcache::takeIdle(db, m_text);
+    if (!m_stmt && sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        const JetError error = failure();
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw error;
+    }
     int slot = 0;
     for (const QVariant& v : binds) {
         ++slot;
@@ -37,19 +125,30 @@ Statement::Statement(sqlite3* db, const QString& sql, const QVariantList& binds)
                                      SQLITE_UTF8);
         }
         }
-        if (rc != SQLITE_OK) fail();
+        if (rc != SQLITE_OK) {
+            // The error is read before the statement goes, which may reset it.
+            const JetError error = failure();
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw error;
+        }
     }
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt) statementcache::giveBack(m_db, m_text, m_stmt);
+}
+
+JetError Statement::failure() const
+{
+    const char* file = sqlite3_db_filename(m_db, "main");
+    return JetError(JetError::numberOfStorageFailure(sqlite3_extended_errcode(m_db)), QString::fromUtf8(file ? file : ""));
 }
 
 void Statement::fail() const
 {
-    const char* file = sqlite3_db_filename(m_db, "main");
-    throw JetError(JetError::numberOfStorageFailure(sqlite3_extended_errcode(m_db)), QString::fromUtf8(file ? file : ""));
+    throw failure();
 }
 
 bool Statement::step()

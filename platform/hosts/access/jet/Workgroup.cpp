@@ -5,8 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QSet>
+
+#include <mutex>
 
 namespace jet {
 
@@ -19,6 +23,50 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
                                               kKeyBytes);
+}
+
+// The logins this process has verified, so that the deliberately slow
+// derivation runs once per stored digest and password. What is kept is a
+// keyed digest of the two under a random key of this process (never
+// written anywhere), not the password; a failed login is never kept, so
+// every wrong guess pays the whole derivation.
+class VerifiedLogins {
+public:
+    bool contains(const QString& password, const QString& stored)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_verified.contains(token(password, stored));
+    }
+    void add(const QString& password, const QString& stored)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_verified.insert(token(password, stored));
+    }
+
+private:
+    QByteArray token(const QString& password, const QString& stored) const
+    {
+        QMessageAuthenticationCode mac(QCryptographicHash::Sha256, m_key);
+        mac.addData(stored.toUtf8());
+        mac.addData("\0", 1);
+        mac.addData(password.toUtf8());
+        return mac.result();
+    }
+
+    std::mutex m_mutex;
+    QByteArray m_key = [] {
+        QByteArray key(32, '\0');
+        QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(key.data()),
+                                             reinterpret_cast<quint32*>(key.data() + key.size()));
+        return key;
+    }();
+    QSet<QByteArray> m_verified;
+};
+
+VerifiedLogins& verifiedLogins()
+{
+    static VerifiedLogins v;
+    return v;
 }
 
 }  // namespace
@@ -41,10 +89,13 @@ bool Workgroup::matches(const QString& password, const QString& stored)
     const int iterations = parts[1].toInt(&ok);
     const QByteArray want = QByteArray::fromHex(parts[3].toLatin1());
     if (!ok || iterations < 1 || want.size() != kKeyBytes) return false;
+    if (verifiedLogins().contains(password, stored)) return true;
     const QByteArray got = derive(password, QByteArray::fromHex(parts[2].toLatin1()), iterations);
     unsigned char diff = 0;
     for (qsizetype i = 0; i < want.size(); ++i) diff |= static_cast<unsigned char>(got[i] ^ want[i]);
-    return diff == 0;
+    if (diff != 0) return false;
+    verifiedLogins().add(password, stored);
+    return true;
 }
 
 void Workgroup::create(const QString& path)

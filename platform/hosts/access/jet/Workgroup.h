@@ -9,6 +9,11 @@
 // 3028 and any file that is not a workgroup with 3343; login() answers a
 // wrong name or password with 3029. A Workgroup is used by one thread at a
 // time; it keeps its file open until destroyed.
+//
+// matches() derives the digest (deliberately slow) once per process for a
+// stored digest and the password that matched it: a match is remembered as
+// a keyed digest under a random key of the process, never the password,
+// and a mismatch is never remembered. Thread-safe.
 #include "JetFile.h"
 
 namespace jet {

@@ -43,6 +43,28 @@ TEST_F(WorkgroupTest, PasswordsAreKeptAsDigestsOnly)
     EXPECT_FALSE(Workgroup::matches(u"pw"_s, u"pw"_s));
 }
 
+TEST_F(WorkgroupTest, ARememberedLoginAdmitsOnlyItsOwnPasswordAndDigest)
+{
+    const QString stored = Workgroup::digest(u"open sesame"_s);
+    ASSERT_TRUE(Workgroup::matches(u"open sesame"_s, stored));
+    // Asked again (now answered from what the process remembered), and around it.
+    EXPECT_TRUE(Workgroup::matches(u"open sesame"_s, stored));
+    EXPECT_FALSE(Workgroup::matches(u"open sesame "_s, stored));
+    EXPECT_FALSE(Workgroup::matches(u"Open sesame"_s, stored));
+    EXPECT_FALSE(Workgroup::matches(QString(), stored));
+    // The same password against another stored digest: a changed salt or key.
+    QString otherKey = stored;
+    otherKey[otherKey.size() - 1] = otherKey.back() == u'0' ? u'1' : u'0';
+    EXPECT_FALSE(Workgroup::matches(u"open sesame"_s, otherKey));
+    QString otherSalt = stored;
+    const qsizetype saltAt = stored.indexOf(u'$', stored.indexOf(u'$') + 1) + 1;
+    otherSalt[saltAt] = otherSalt[saltAt] == u'0' ? u'1' : u'0';
+    EXPECT_FALSE(Workgroup::matches(u"open sesame"_s, otherSalt));
+    // A wrong password is not remembered: it stays wrong.
+    EXPECT_FALSE(Workgroup::matches(u"guess"_s, stored));
+    EXPECT_FALSE(Workgroup::matches(u"guess"_s, stored));
+}
+
 TEST_F(WorkgroupTest, OnlyWorkgroupFilesOpen)
 {
     expectJetError(3028, [&] { Workgroup::open(pathOf(u"missing.mdw"_s)); });

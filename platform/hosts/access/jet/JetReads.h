@@ -1,0 +1,42 @@
+#pragma once
+// What a JetFile keeps of its catalogue reads (see JetFile.h): private to
+// the Jet files' own sources.
+#include "JetFile.h"
+
+#include <QHash>
+#include <optional>
+
+namespace jet {
+
+// A name as SQLite's NOCASE compares it: ASCII letters folded, others kept.
+inline QString foldedName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
+struct JetFile::Reads {
+    // Raised at every emptying: a read that began before is not kept.
+    qint64 generation = 0;
+    // What the file was when these were read.
+    qint64 dataVersion = -1;
+    qint64 changedRows = -1;
+    qint64 changingCalls = -1;
+    // By the name as asked, folded as the catalogue compares names.
+    QHash<QString, TableDef> tables;
+    QHash<QString, QueryDef> queries;
+    QHash<QString, qint64> objectIds;
+    std::optional<QStringList> tableNames;
+    std::optional<QStringList> queryNames;
+    std::optional<QStringList> containerNames;
+    QHash<QString, QList<DocumentInfo>> documents;  // by container as stored
+    QHash<QPair<qint64, QString>, QList<Property>> properties;
+    QHash<qint64, QPair<QString, QString>> stamps;  // (created, updated) by object id
+    // The highest mask of every (object id, folded account), read together.
+    std::optional<QHash<QPair<qint64, QString>, int>> permissions;
+    std::optional<QList<RelationDef>> relations;
+};
+
+}  // namespace jet
