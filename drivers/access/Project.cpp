@@ -37,6 +37,30 @@ namespace {
 constexpr char16_t kConnectionControl[] = u"Jet OLEDB:Connection Control";
 constexpr char16_t kUserRoster[] = u"{947bb102-5d43-11d1-bdbf-00c04fb92675}";
 
+// How long a connection waits for another user's Access to lift the lock
+// that keeps new connections out (3734): that user's lock lasts while its
+// search or save runs.
+constexpr uint32_t kOtherUsersLockWait = 60000;
+
+// Runs `open`, again every 100 ms while it fails with 3734 and the wait
+// has not passed; any other failure, or 3734 past the wait, is raised.
+template <class F>
+auto whileAnotherUserHoldsTheLock(F&& open) -> decltype(open())
+{
+    const uint32_t start = ui::GetTickCount();
+    for (;;) {
+        try {
+            return open();
+        } catch (const com::Error& e) {
+            // DAO gives the number; ADO its provider's failure (E_FAIL) with Jet's text.
+            const bool locked = errorNumber(e) == 3734 ||
+                                e.description().contains(u"placed in a state that prevents it from being opened or locked"_s);
+            if (!locked || ui::GetTickCount() - start >= kOtherUsersLockWait) throw;
+        }
+        os::Sleep(100);
+    }
+}
+
 }  // namespace
 
 const com::InterfaceDescription& Project::dispatchTable()
@@ -124,6 +148,7 @@ com::ComPtr<com::IDispatch> Project::Database()
             if (probe == 70) {
                 // Held exclusively, as by an Access that opened it so.
                 m_database = KX_CALL(CurrentDB());
+                m_databaseIsAccess = true;
                 m_databaseUser = CurrentUser();
                 KX_CALL(OpenBackendDatabases());
                 return m_database;
@@ -162,6 +187,7 @@ com::ComPtr<com::IDispatch> Project::Database()
             }
             if (lifted && m_lockTaken && app) KX_CALL(setConnectionControl(app.get(), 1));
             if (!opened && !retryMayCure(failure)) return refuseDatabase(failure, reason);
+            m_databaseIsAccess = !opened;
             if (opened) {
                 m_database = opened;
             } else {
@@ -180,8 +206,11 @@ void Project::CloseDatabase()
         zkhandler::guard(kClass, u"CloseDatabase", [&] {
             KX_CALL(CloseBackendDatabases());
             if (m_database) {
-                if (!m_dispatcher) KX_CALL(com::call(m_database.get(), u"Close"_s));
+                // Access's own database is not closed under it, nor after
+                // its Access went (the dispatcher let go): it went with it.
+                if (!m_dispatcher && !m_databaseIsAccess) KX_CALL(com::call(m_database.get(), u"Close"_s));
                 m_database = nullptr;
+                m_databaseIsAccess = false;
                 m_databaseUser.clear();
             }
             if (m_workspace) {
@@ -292,7 +321,10 @@ bool Project::obtainLock(com::IDispatch* accessApp)
                                      m_databasePassword));
         const auto current = KX_CALL(member(accessApp, u"CurrentProject"_s));
         const QString fullName = vb::CStr(KX_CALL(value(current.get(), u"FullName"_s)));
-        KX_CALL(com::call(connection.get(), u"Open"_s, fullName, m_username, m_password, -1));
+        // Another user's Access may hold the lock for the moment: its
+        // search or save ends, and the lock with it.
+        KX_CALL(whileAnotherUserHoldsTheLock(
+            [&] { return com::call(connection.get(), u"Open"_s, fullName, m_username, m_password, -1); }));
         const auto roster = object(
             KX_CALL(com::call(connection.get(), u"OpenSchema"_s, -1, com::Variant::missing(),
                               QString::fromUtf16(kUserRoster))));
@@ -413,10 +445,12 @@ com::ComPtr<com::IDispatch> Project::startAccess()
                                          m_username.isEmpty() ? u"Admin"_s : m_username, m_password)));
             com::ComPtr<com::IDispatch> db;
             try {
-                db = m_databasePassword.isEmpty()
-                         ? object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true))
-                         : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true,
-                                            u";pwd="_s + m_databasePassword));
+                db = whileAnotherUserHoldsTheLock([&] {
+                    return m_databasePassword.isEmpty()
+                               ? object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true))
+                               : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, true,
+                                                  u";pwd="_s + m_databasePassword));
+                });
             } catch (const com::Error& e) {
                 try {
                     com::call(workspace.get(), u"Close"_s);
@@ -506,6 +540,12 @@ void Project::validateDispatcher()
         if (!name.isEmpty() && name == m_accessFullName) return;
         m_cachedCurrentDB = nullptr;
         m_cachedCurrentUser.clear();
+        if (m_databaseIsAccess) {
+            // Access's database went with its Access.
+            m_database = nullptr;
+            m_databaseIsAccess = false;
+            m_databaseUser.clear();
+        }
         if (m_dispatcher) {
             KX_CALL(com::call(m_dispatcher.get(), u"Disconnect2"_s));
             m_dispatcher = nullptr;
@@ -531,6 +571,7 @@ void Project::closeAccessApp()
     });
     if (!m_dispatcher) return;
     m_database = nullptr;
+    m_databaseIsAccess = false;
     m_databaseUser.clear();
     m_cachedCurrentDB = nullptr;
     m_cachedCurrentUser.clear();

@@ -218,6 +218,9 @@ private:
     com::ComPtr<com::IDispatch> m_workspace;
     QString m_workspaceName;
     com::ComPtr<com::IDispatch> m_database;
+    // m_database is the attached Access's own (CurrentDB): never closed
+    // here, and let go, unclosed, once that Access is gone.
+    bool m_databaseIsAccess = false;
     bool m_databaseRefused = false;  // the open failed and was logged in this activation
     QString m_databaseUser;
     QString m_accessFullName;

@@ -268,6 +268,22 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         QString signature(n, kUnhandled);
         // The records this run has written successfully at least once.
         std::vector<bool> written(static_cast<size_t>(n), false);
+        // Whether what a pass reads of a record is what the host made of this
+        // run's own write: the record was written, and the property's rules
+        // count the value as the one wanted (any value, when verification
+        // errors are ignored). Anything else is another user's: a host that
+        // stores a write only later (a form, a macro when it is closed) and
+        // refused it then shows the other user's value here.
+        const auto ownValue = [&](int32_t i, _PropertyDefinition* property, const com::Variant& wanted,
+                                  const com::Variant& current) {
+            if (!written[static_cast<size_t>(i)]) return false;
+            if (ignoreVerificationErrors) return true;
+            QString specimen1;
+            QString specimen2;
+            int32_t lineNo = 0;
+            return KX_CALL(property->Compare(wanted, current, kxSimilarityFunctionallyEquivalent, false, specimen1,
+                                             specimen2, lineNo));
+        };
         std::set<QString> signatures;
         int32_t done = 0;
         float progress = 0;
@@ -340,7 +356,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                                        QStringLiteral("Found: '") + specimen2 + u'\'';
                             newCode = kVerifyFailed;
                         }
-                    } else if (!written[static_cast<size_t>(i)] &&
+                    } else if (!ownValue(i, property, wanted, current) &&
                                !KX_CALL(property->Compare(valueOf(number, undo), current, kxSimilarityIdentical,
                                                           false, specimen1, specimen2, lineNo))) {
                         // Before this run has written the value, the host no

@@ -4,7 +4,15 @@
 // moving the cursor to a reference's component, reading the value there and
 // writing the value wanted when the two differ, until a pass repeats the
 // outcome pattern of an earlier one; then one pass that reads every value
-// back and verifies it. Afterwards the cursor is closed, the
+// back and verifies it. A value is written only while the host still
+// holds the value the search read (for an undo: the value the save wrote),
+// or, in a later pass, a value that the property's rules count as the one
+// this run wrote (any value when verification errors are ignored);
+// otherwise the reference keeps its status with a text saying that another
+// user changed it since it was read. The write itself is the driver's: it
+// raises when the host's value changed between this read and the write,
+// and the reference keeps its status with that error (the next pass then
+// finds the other user's value). Afterwards the cursor is closed, the
 // reconstitutable objects of the search's object filter are reconstituted
 // and every project deactivated.
 //

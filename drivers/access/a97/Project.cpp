@@ -149,6 +149,7 @@ com::ComPtr<com::IDispatch> Project::Database()
             if (probe == 70) {
                 // Held exclusively, as by an Access that opened it so.
                 m_database = KX_CALL(CurrentDB());
+                m_databaseIsAccess = true;
                 m_databaseUser = CurrentUser();
                 KX_CALL(OpenBackendDatabases());
                 return m_database;
@@ -179,9 +180,11 @@ void Project::CloseDatabase()
         zkhandler::guard(kClass, u"CloseDatabase", [&] {
             KX_CALL(CloseBackendDatabases());
             if (m_database) {
-                // Access's own database is not closed under it.
-                if (!m_accessApp) KX_CALL(com::call(m_database.get(), u"Close"_s));
+                // Access's own database is not closed under it, nor after
+                // its Access went: it went with it.
+                if (!m_accessApp && !m_databaseIsAccess) KX_CALL(com::call(m_database.get(), u"Close"_s));
                 m_database = nullptr;
+                m_databaseIsAccess = false;
                 m_databaseUser.clear();
             }
             if (m_workspace) {
@@ -383,6 +386,12 @@ void Project::validateAccessApp()
         m_cachedCurrentDB = nullptr;
         m_accessApp = nullptr;
         m_cachedCurrentUser.clear();
+        if (m_databaseIsAccess) {
+            // Access's database went with its Access.
+            m_database = nullptr;
+            m_databaseIsAccess = false;
+            m_databaseUser.clear();
+        }
         m_accessFullName.clear();
         m_startedAccess = false;
         m_accessActivated = false;
@@ -535,6 +544,7 @@ void Project::closeAccessApp()
     });
     if (!m_accessApp) return;
     m_database = nullptr;
+    m_databaseIsAccess = false;
     m_databaseUser.clear();
     m_cachedCurrentDB = nullptr;
     m_cachedCurrentUser.clear();

@@ -11,7 +11,10 @@
 // Their puts refuse a value outside -32768 to 32767 with overflow 6 before
 // anything is written. A put writes first and holds the new value only
 // after the write succeeded; a write that fails closes its recordset and
-// leaves the row and the held value as they were.
+// leaves the row and the held value as they were. The write is DAO's
+// edited row, which is updated only while the file, read again in the
+// update's own transaction, holds the row as the dynaset read it (3197
+// otherwise); a row another user renamed is no longer found (3021).
 //
 // Failures: a Null in any column but Attributes fails the load (94); every
 // member promotes with its context line. Renaming a column does not re-key

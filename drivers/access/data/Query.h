@@ -7,7 +7,12 @@
 // The query's kind is its DAO Type with the low four bits cleared; a get
 // outside its property's kinds raises -32749 "Undefined property." (a kind
 // outside QueryTypeConstants, such as 144, has none of the kind-listed
-// properties). Puts go to DAO unchecked.
+// properties). Puts go to DAO unchecked by the wrapper: DAO writes a stored
+// query only while the file, read again in the write's own transaction,
+// holds the definition the query last gave out (3197 otherwise), so a put
+// after a get never writes over another user's change made in between. The
+// compare is the host's, against the file: never against a value kept in
+// memory.
 //
 // Modes: read and update take QueryDefs(name) and its Properties (update
 // first refuses with -32767 "Couldn't save changes safely because the query

@@ -291,3 +291,33 @@ TEST_F(Lifecycle, TheAddInStaysSilentInAnAccessThatIsNot2000)
 }
 
 }  // namespace
+
+namespace {
+
+// The project's database is Access's own (Access holds the file alone);
+// the user closes that database in Access and the project finds out before
+// it lets go: the database is let go unclosed, as it belongs to that Access
+// (a Close on it, after its Access went, was the fault of a process ending
+// after it had reached a form).
+TEST_F(Lifecycle, AccesssOwnDatabaseIsNotClosedAfterItsAccessLetItGo)
+{
+    const QString file = database(u"Gone.mdb"_s, [](com::IDispatch* db) { addTable(db, u"Orders"_s); });
+    const auto own = startOwnAccess(file, u"/excl"_s);
+    ASSERT_TRUE(own);
+    const auto p = project(params(file));
+    const auto db = p->Database();
+    ASSERT_TRUE(db) << loggedDescriptions().join(u'\n').toStdString();
+    ASSERT_TRUE(p->dispatcher());
+
+    com::call(own.get(), u"CloseCurrentDatabase"_s);
+    EXPECT_FALSE(p->AccessAppIsLoaded());
+    EXPECT_FALSE(p->dispatcher());
+    EXPECT_EQ(numberOf([&] { p->CloseDatabase(); }), 0);
+    // Not closed by the project (its members raise 3420 once closed).
+    EXPECT_EQ(numberOf([&] { com::getProperty(db.get(), u"TableDefs"_s); }), 0);
+    EXPECT_TRUE(loggedTasks().isEmpty()) << loggedDescriptions().join(u'\n').toStdString();
+    p->Deactivate();
+    p->TearDown();
+}
+
+}  // namespace

@@ -386,12 +386,16 @@ TEST_F(ReplaceTest, AnEquivalentValueIsVerifiedByThePropertysRules)
         bool ignoreVerificationErrors;
         ReferenceStatusConstants status;
         QString error;
+        int writes;
     };
+    // Compared exactly, what the host made of the first write is neither the
+    // value the search read nor the one wanted: the next pass does not
+    // write over it (it may be another user's).
     const std::vector<Case> cases = {
-        {"trailing blanks ignored", "frmA", true, false, kxReferenceStatusCompleted, u""_s},
+        {"trailing blanks ignored", "frmA", true, false, kxReferenceStatusCompleted, u""_s, 2},
         {"compared exactly", "frmB", false, false, kxReferenceStatusPending,
-         u"Verification error on line 1\r\n\r\nExpected: 'Howdy'\r\nFound: 'Howdy '"_s},
-        {"verification errors ignored", "frmC", false, true, kxReferenceStatusCompleted, u""_s},
+         u"Shop.Forms(\"frmB\").StringValue was changed by another user since it was read. It was not saved."_s, 1},
+        {"verification errors ignored", "frmC", false, true, kxReferenceStatusCompleted, u""_s, 2},
     };
     start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}}), fx::object(u"frmB"_s, {{u"StringValue"_s, u"Hello"_s}}),
                 fx::object(u"frmC"_s, {{u"StringValue"_s, u"Hello"_s}})}));
@@ -410,7 +414,7 @@ TEST_F(ReplaceTest, AnEquivalentValueIsVerifiedByThePropertysRules)
         EXPECT_EQ(refs->Status(0), c.status);
         EXPECT_EQ(errorText(0), c.error);
         EXPECT_EQ(refs->ErrorCount(), c.error.isEmpty() ? 0 : 1);
-        EXPECT_EQ(calls(u"PropertyPut\tForms\t"_s + form + u"\tStringValue"_s).size(), 2);
+        EXPECT_EQ(calls(u"PropertyPut\tForms\t"_s + form + u"\tStringValue"_s).size(), c.writes);
         EXPECT_EQ(valuesOf(u"Forms"_s, form)[u"StringValue"_s].toString(), u"Howdy "_s);
     }
 }

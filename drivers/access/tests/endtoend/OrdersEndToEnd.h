@@ -289,6 +289,51 @@ protected:
         deactivateAll();
     }
 
+    // The front end's import-specification column renamed by a replace
+    // (CustomerName to ClientName) and saved; then, in a new session (the
+    // search listed again from its file, the projects from theirs), undone:
+    // the column is found by the name it was given, and the front end reads
+    // as before.
+    void renamedColumnUndoneInTheNextSession()
+    {
+        acendtoend::Criteria c;
+        c.operation = kxlib::kxOperationReplace;
+        c.findWhat = u"CustomerName"_s;
+        c.replaceWith = u"ClientName"_s;
+        auto s = search(u"Rename the column"_s, c);
+        auto refs = s->GetReferences();
+        ASSERT_EQ(refs->Count(), 1) << qPrintable(found(refs.get()).join(u"\n"_s));
+        com::ComPtr<kxlib::_IStatusIndicator> none;
+        refs->SaveReplacements(false, false, none);
+        ASSERT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1) << qPrintable(firstError(refs.get()));
+        s->Save();
+        deactivateAll();
+        EXPECT_NE(acc::dump::dumpPath(path(kFrontend)), dumps[kFrontend]);
+
+        // A new session.
+        refs = nullptr;
+        s = nullptr;
+        searches.clear();
+        projects.clear();
+        kxlib::Searches::Global()->TearDown();
+        kxlib::WorkspaceProjects()->TearDown();
+        ASSERT_EQ(kxlib::Searches::Global()->Count(), 1);
+        auto listed = kxlib::Searches::Global()->ItemSearch(com::Variant::i4(0));
+        ASSERT_TRUE(listed);
+        s = listed;
+        refs = s->GetReferences();
+        ASSERT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 1);
+        refs->UndoReplacements(false, false, none);
+        EXPECT_EQ(refs->ErrorCount(), 0) << qPrintable(firstError(refs.get()));
+        EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusPending), 1);
+        s = nullptr;
+        refs = nullptr;
+        listed = nullptr;
+        kxlib::Searches::Global()->TearDown();
+        kxlib::WorkspaceProjects()->TearDown();
+        EXPECT_EQ(acc::dump::dumpPath(path(kFrontend)), dumps[kFrontend]);
+    }
+
     // With the other build registered beside this one (as an installation of
     // both has them): an enumeration of every project reads every value
     // through this build's interface, logging no problem, and a search for

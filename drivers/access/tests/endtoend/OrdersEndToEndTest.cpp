@@ -81,3 +81,74 @@ TEST_F(OrdersBesideAccess97, ADatabaseAccessMadeIsRefusedOnceASearch)
 }
 
 }  // namespace
+
+#include "TwoUsers.h"
+
+namespace {
+
+// Two users, each a process with a registry and home of its own, search the
+// front end and save their replacements of the same values: together, and
+// one after the other (see TwoUsers.h).
+class TwoUsersOnTheFrontEnd : public acorders::endtoend::TwoUsers {
+protected:
+    TwoUsersOnTheFrontEnd()
+        : acorders::endtoend::TwoUsers(acorders::Version::Access2000,
+                                       QStringLiteral(KXAC_FIXTURES) + QStringLiteral("/orders/manifest.txt"))
+    {
+    }
+};
+
+TEST_F(TwoUsersOnTheFrontEnd, SavingTogetherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(true);
+}
+
+TEST_F(TwoUsersOnTheFrontEnd, SavingOneAfterTheOtherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A process that reached the front end's forms, reports, macros and command
+// bars ends cleanly when it exits with Access still attached: no project
+// closes a database that Access's end freed. Each exit is a process of its
+// own (this test program again); a signal or an exit code other than 0 fails.
+class ExitAfterASearch : public OrdersEndToEnd {};
+
+TEST_F(ExitAfterASearch, WithAccessStillAttachedIsClean)
+{
+    if (qEnvironmentVariableIsSet("KXAC_EXIT_AFTER_SEARCH")) {
+        auto s = search(u"Customer"_s, kxlib::kxOperationFind);
+        if (s->GetReferences()->Count() == 0) std::_Exit(3);
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+    for (int run = 0; run < 2; ++run) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"KXAC_EXIT_AFTER_SEARCH"_s, u"1"_s);
+        // What a process leaves to the system at its exit is not this
+        // test's matter (under the sanitizer build): a signal is.
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QFile::symLinkTarget(u"/proc/self/exe"_s), {u"--gtest_filter=ExitAfterASearch.*"_s});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << run << ": " << qPrintable(out.right(3000));
+        EXPECT_EQ(p.exitCode(), 0) << run << ": " << qPrintable(out.right(3000));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrdersEndToEnd, AColumnRenamedInOneSessionIsUndoneInTheNext) { renamedColumnUndoneInTheNextSession(); }
+
+}  // namespace

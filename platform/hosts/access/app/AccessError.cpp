@@ -1,5 +1,6 @@
 #include "AccessError.h"
 
+#include "JetError.h"
 #include "com/VbErrors.h"
 
 #include <QHash>
@@ -34,6 +35,7 @@ com::Error accessError(int number, const QString& subject)
         {2501, u"The | action was canceled."_s},
         {2516, u"Microsoft Access can't find the module '|'."_s},
         {2517, u"Microsoft Access can't find the procedure '|'."_s},
+        {3197, jet::JetError::textOf(3197)},
         {7867, u"You already have the database open."_s},
         {7874, u"Microsoft Access can't find the object '|'."_s},
     };

@@ -57,6 +57,22 @@ struct AppState {
     // The design objects open in windows (Designer.h), in order of opening.
     std::vector<std::shared_ptr<OpenDesign>> openDesigns;
     std::vector<std::shared_ptr<OpenModule>> openModules;
+    // The stored text of each macro as SaveAsText last gave it out (or
+    // LoadFromText stored it), by lower-case name: LoadFromText replaces a
+    // macro only while the file still holds that text (3197 otherwise, see
+    // DesignStore), so a macro read, changed and loaded again does not
+    // overwrite what another user stored meanwhile.
+    QMap<QString, QString> macroTextsGiven;
+    const jet::JetFile* macroTextsOf = nullptr;  // the file they were given of
+    // The open file's references (name and stored data) as this instance's
+    // code project holds them: read from the file at their first use, then
+    // changed only by this instance's AddFromFile and Remove (each stored at
+    // once), as Access loads a database's references when it opens it: what
+    // another instance on the same file adds or removes meanwhile shows
+    // here only once the file is opened again. `referencesOf` is the file
+    // they were read from.
+    QList<QPair<QString, QByteArray>> references;
+    const jet::JetFile* referencesOf = nullptr;
     // Tables (0) and queries (1) open in datasheet windows.
     struct DataWindow {
         int type = 0;

@@ -388,7 +388,15 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     // Read and checked whole first; only a text that loads is stored. A
     // macro of that name is replaced: the properties set on it are gone.
     const MacroText macro = MacroText::parse(f.readAll(), Major, fileName);
-    DesignStore(*m_state->file).replace(u"Macro"_s, objectName, QString::fromLatin1(macro.write()));
+    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
+    m_state->macroTextsOf = m_state->file.get();
+    const QString key = objectName.toLower();
+    const auto given = m_state->macroTextsGiven.constFind(key);
+    const QString text = QString::fromLatin1(macro.write());
+    DesignStore(*m_state->file)
+        .replace(u"Macro"_s, objectName, text,
+                 given == m_state->macroTextsGiven.cend() ? std::nullopt : std::optional<QString>(*given));
+    m_state->macroTextsGiven.insert(key, text);
 }
 
 template <int Major>
@@ -400,9 +408,13 @@ void ApplicationObject<Major>::SaveAsText(int32_t objectType, const QString& obj
     DesignStore designs(*m_state->file);
     const auto stored = designs.find(u"Macro"_s, objectName);
     if (!stored) throw accessError(7874, objectName);
-    const QByteArray text = designs.load(u"Macro"_s, *stored).value_or(QString()).toLatin1();
+    const QString storedText = designs.load(u"Macro"_s, *stored).value_or(QString());
+    const QByteArray text = storedText.toLatin1();
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) throw com::vbError(75);
+    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
+    m_state->macroTextsOf = m_state->file.get();
+    m_state->macroTextsGiven.insert(objectName.toLower(), storedText);
 }
 
 template <int Major>

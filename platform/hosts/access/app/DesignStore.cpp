@@ -51,6 +51,13 @@ std::optional<QString> DesignStore::load(const QString& kind, const QString& nam
     return QString::fromUtf8(data.toByteArray());
 }
 
+void DesignStore::requireAsRead(const QString& kind, const QString& name, const std::optional<QString>& asRead) const
+{
+    if (!asRead) return;
+    const std::optional<QString> spelled = find(kind, name);
+    if ((spelled ? load(kind, *spelled).value_or(QString()) : QString()) != *asRead) throw accessError(3197);
+}
+
 qint64 DesignStore::documentId(const QString& kind, const QString& name) const
 {
     for (const jet::DocumentInfo& d : m_file.documents(containerOf(kind)))
@@ -58,9 +65,11 @@ qint64 DesignStore::documentId(const QString& kind, const QString& name) const
     return 0;
 }
 
-void DesignStore::save(const QString& kind, const QString& name, const QString& text)
+void DesignStore::save(const QString& kind, const QString& name, const QString& text,
+                       const std::optional<QString>& asRead)
 {
     m_file.change([&] {
+        requireAsRead(kind, name, asRead);
         qint64 id = documentId(kind, name);
         if (!id) id = m_file.addDocument(containerOf(kind), name, documentType(kind));
         const QString stored = m_file.objectName(id);
@@ -71,9 +80,11 @@ void DesignStore::save(const QString& kind, const QString& name, const QString& 
     });
 }
 
-void DesignStore::replace(const QString& kind, const QString& name, const QString& text)
+void DesignStore::replace(const QString& kind, const QString& name, const QString& text,
+                          const std::optional<QString>& asRead)
 {
     m_file.change([&] {
+        requireAsRead(kind, name, asRead);
         if (const qint64 id = documentId(kind, name))
             for (const jet::Property& p : m_file.properties(id, {})) m_file.deleteProperty(id, {}, p.name);
         save(kind, name, text);

@@ -76,7 +76,9 @@ void forget(AppState& state, const std::shared_ptr<OpenDesign>& open)
 void save(AppState& state, OpenDesign& open)
 {
     if (open.readOnly) return;
-    DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), open.object.text());
+    const QString text = open.object.text();
+    DesignStore(fileOf(state)).save(open.kindName(), open.object.name(), text, open.stored);
+    open.stored = text;
 }
 
 QString kindOfType(int objectType)
@@ -109,6 +111,7 @@ std::shared_ptr<OpenDesign> open(AppState& state, const QString& kind, const QSt
     const QString text = designs.load(kind, *stored).value_or(QString());
     auto o = std::make_shared<OpenDesign>(text.isEmpty() ? DesignObject(kindEnum(kind), *stored, state.major)
                                                          : DesignObject::fromText(text, *stored, state.major));
+    o->stored = text;
     o->formView = formView && kind == u"Form"_s;
     o->readOnly = !o->formView && sourcecontrol::opensReadOnly(state, kind, *stored);
     o->visible = !hidden;

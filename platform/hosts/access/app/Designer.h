@@ -3,7 +3,9 @@
 // file. An object open in design keeps its changes in memory (OpenDesign)
 // until it is closed with saving (Close(…, 1), Quit(1)), which stores its
 // canonical text in one transaction; closing without saving (Close(…, 2),
-// Quit(2)) drops them, and a new object that was never saved is gone. An
+// Quit(2)) drops them, and a new object that was never saved is gone.
+// An object another user (another process or instance) saved since it was
+// opened here is not saved over: the save raises 3197 and stores nothing. An
 // open object has a window "OForm" or "OReport", child of the main
 // window's "MDIClient", captioned "<name> : Form" / "<name> : Report".
 //
@@ -27,6 +29,10 @@ namespace acc {
 struct OpenDesign {
     OpenDesign(DesignObject o) : object(std::move(o)) {}
     DesignObject object;
+    // The text the file held when the object was opened or last saved
+    // (none for a new object never saved): a save stores the object only
+    // while the file still holds it (3197 otherwise, see DesignStore).
+    std::optional<QString> stored;
     bool formView = false;  // a form open in form view: design properties are read-only
     bool closed = false;    // closed since: its objects raise 2467
     bool readOnly = false;  // under source control and not checked out: never saved

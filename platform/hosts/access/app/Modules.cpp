@@ -110,7 +110,8 @@ std::shared_ptr<OpenModule> open(AppState& state, const QString& name)
     auto m = std::make_shared<OpenModule>();
     m->name = *stored;
     m->readOnly = sourcecontrol::opensReadOnly(state, u"Module"_s, *stored);
-    m->code.load(hostcode::CodeText::split(designs.load(u"Module"_s, *stored).value_or(QString()).toLatin1()));
+    m->stored = designs.load(u"Module"_s, *stored).value_or(QString());
+    m->code.load(hostcode::CodeText::split(m->stored->toLatin1()));
     return attach(state, m);
 }
 
@@ -138,8 +139,9 @@ void close(AppState& state, const QString& name, int save)
 void save(AppState& state, OpenModule& module)
 {
     if (module.owner || module.readOnly) return;
-    DesignStore(fileOf(state)).save(u"Module"_s, module.name,
-                                    QString::fromLatin1(hostcode::CodeText::join(module.code.serialize())));
+    const QString text = QString::fromLatin1(hostcode::CodeText::join(module.code.serialize()));
+    DesignStore(fileOf(state)).save(u"Module"_s, module.name, text, module.stored);
+    module.stored = text;
 }
 
 void loadFromText(AppState& state, const QString& name, const QString& path)
@@ -150,7 +152,10 @@ void loadFromText(AppState& state, const QString& name, const QString& path)
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     const QByteArray bytes = f.readAll();
     DesignStore(fileOf(state)).save(u"Module"_s, name, QString::fromLatin1(bytes));
-    if (auto m = findOpen(state, name)) m->code.load(hostcode::CodeText::split(bytes));
+    if (auto m = findOpen(state, name)) {
+        m->code.load(hostcode::CodeText::split(bytes));
+        m->stored = QString::fromLatin1(bytes);
+    }
 }
 
 QStringList storedNames(AppState& state) { return DesignStore(fileOf(state)).names(u"Module"_s); }

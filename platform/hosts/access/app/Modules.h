@@ -26,6 +26,10 @@ struct OpenDesign;
 struct OpenModule {
     QString name;
     hostcode::CodeText code;
+    // A standard module's text as the file held it when opened or last
+    // saved: a save stores the module only while the file still holds it
+    // (3197 otherwise, see DesignStore).
+    std::optional<QString> stored;
     bool closed = false;
     bool readOnly = false;  // under source control and not checked out: 2135 for changes, never saved
     uintptr_t window = 0;

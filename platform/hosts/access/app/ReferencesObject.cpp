@@ -54,9 +54,15 @@ QList<ReferenceInfo> referencesOf(AppState& state)
         {u"Access"_s, {}, true, libraryId().toString()},
     };
     if (!state.file) return refs;
-    for (const jet::DesignRow& row : jet::DesignRows(*state.file, kReferenceKind).rows()) {
-        const QStringList parts = QString::fromUtf8(row.data).split(u'\n');
-        refs.append({row.name, parts.value(0), false, parts.value(1)});
+    if (state.referencesOf != state.file.get()) {
+        state.references.clear();
+        for (const jet::DesignRow& row : jet::DesignRows(*state.file, kReferenceKind).rows())
+            state.references.append({row.name, row.data});
+        state.referencesOf = state.file.get();
+    }
+    for (const auto& [name, data] : state.references) {
+        const QStringList parts = QString::fromUtf8(data).split(u'\n');
+        refs.append({name, parts.value(0), false, parts.value(1)});
     }
     return refs;
 }
@@ -156,7 +162,9 @@ private:
         for (const ReferenceInfo& r : refs)
             if (r.name.compare(info.name, Qt::CaseInsensitive) == 0 || (!info.guid.isEmpty() && r.guid == info.guid))
                 throw com::vbError(32813);
-        storing([&] { jet::DesignRows(*m_state->file, kReferenceKind).put(info.name, storedData(path, info.guid)); });
+        const QByteArray data = storedData(path, info.guid);
+        storing([&] { jet::DesignRows(*m_state->file, kReferenceKind).put(info.name, data); });
+        m_state->references.append({info.name, data});
         return makeDynamic<ReferenceObject>(m_state, info);
     }
 
@@ -170,6 +178,8 @@ private:
             known = known || (!r.builtIn && r.name.compare(ref->info().name, Qt::CaseInsensitive) == 0);
         if (!known || !m_state->file) throw com::vbError(5);
         storing([&] { jet::DesignRows(*m_state->file, kReferenceKind).remove(ref->info().name); });
+        m_state->references.removeIf(
+            [&](const auto& r) { return r.first.compare(ref->info().name, Qt::CaseInsensitive) == 0; });
     }
 };
 

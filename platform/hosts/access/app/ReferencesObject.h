@@ -2,7 +2,9 @@
 // Application.References: the built-in references "VBA" and "Access",
 // then the references of the open file in the order they were added
 // (stored in its MSysKxDesign rows of kind "Reference", each change one
-// transaction). Count; Item(position from 1 or name, case-blind; 9 for
+// transaction), as this instance read them at their first use and changed
+// them since (another instance's changes show after the file is opened
+// again, see AppState). Count; Item(position from 1 or name, case-blind; 9 for
 // none); AddFromFile(path) adds a library database (named after the file)
 // or a type library (named after the library) and returns it: 53 for a
 // missing file, 48 for one that is neither, 32813 for a taken name;

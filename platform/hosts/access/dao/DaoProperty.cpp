@@ -53,6 +53,15 @@ QVariant storedValue(const Variant& argument)
     }
 }
 
+// Two stored values alike (a Null alike only to a Null; numbers by value).
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool nullA = !a.isValid() || a.isNull();
+    const bool nullB = !b.isValid() || b.isNull();
+    if (nullA || nullB) return nullA == nullB;
+    return a == b || a.toString() == b.toString();
+}
+
 Variant variantOf(const QVariant& value, int type)
 {
     if (!value.isValid() || value.isNull()) return Variant::null();
@@ -102,7 +111,21 @@ void DaoProperty::SetValue(const Variant& value)
             return;
         }
         if (m_builtin || m_inherited) throw daoError(3219, kObject);
-        guarded(kObject, [&] { m_owner->file().setProperty(m_owner->objectId(), m_owner->item, m_property.name, stored); });
+        guarded(kObject, [&] {
+            jet::JetFile& file = m_owner->file();
+            const qint64 id = m_owner->objectId();
+            file.change([&] {
+                // The value as the file holds it, read in the write's own
+                // transaction: another user's change since this property
+                // was read is not written over.
+                bool same = false;
+                for (const jet::Property& p : file.properties(id, m_owner->item))
+                    if (p.name.compare(m_property.name, Qt::CaseInsensitive) == 0)
+                        same = sameValue(p.value, m_property.value);
+                if (!same) throw jet::JetError(3197);
+                file.setProperty(id, m_owner->item, m_property.name, stored);
+            });
+        });
     }
     m_property.value = stored;
 }

@@ -2,7 +2,11 @@
 // A DAO Property: a new one (CreateProperty) until appended, or one of an
 // object's stored properties. Setting a stored user-defined property's
 // Value writes it at once; built-in and inherited ones are read here (3219
-// on a change).
+// on a change). The write first reads the value from the file inside its
+// own transaction (whose reserved lock every connection honours, in every
+// process) and compares it with the value this object holds (as it read it
+// or last wrote it): another user's change since, or the property gone,
+// raises 3197 and writes nothing.
 #include "DaoInterfaces.h"
 #include "JetFile.h"
 #include "PropertyOwner.h"

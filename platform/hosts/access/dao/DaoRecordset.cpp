@@ -107,11 +107,24 @@ void DaoRecordset::Update(const Variant&, const Variant&)
             m_state->position = qMin(m_state->position, keep);
         } else {
             const qint64 rowId = m_state->rows.rowIds[m_state->position];
-            file.updateRow(table, rowId, m_state->pending);
-            for (auto it = m_state->pending.begin(); it != m_state->pending.end(); ++it)
-                for (const jet::FieldDef& f : m_state->rows.fields)
-                    if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0)
-                        m_state->rows.rows[m_state->position].insert(f.name, it.value());
+            QVariantMap& held = m_state->rows.rows[m_state->position];
+            file.change([&] {
+                // The row as the file holds it, read in the write's own
+                // transaction: another user's change since this set read
+                // it is not written over.
+                const jet::RowSet now = file.select(m_state->statement);
+                const qsizetype at = now.rowIds.indexOf(rowId);
+                if (at < 0 || now.rows[at] != held) throw jet::JetError(3197);
+                file.updateRow(table, rowId, m_state->pending);
+                const jet::RowSet after = file.select(m_state->statement);
+                if (const qsizetype again = after.rowIds.indexOf(rowId); again >= 0) {
+                    held = after.rows[again];
+                } else {
+                    for (auto it = m_state->pending.begin(); it != m_state->pending.end(); ++it)
+                        for (const jet::FieldDef& f : m_state->rows.fields)
+                            if (f.name.compare(it.key(), Qt::CaseInsensitive) == 0) held.insert(f.name, it.value());
+                }
+            });
         }
     });
     m_state->adding = m_state->editing = false;

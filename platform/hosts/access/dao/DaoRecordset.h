@@ -4,7 +4,11 @@
 // AddNew or Edit, field values by name and Update add or change a row (each
 // saved by its Update, checked before anything is written); Edit needs a
 // current row (3021), Update an AddNew or Edit (3020). A recordset over the
-// catalogue or of a read-only file is not updatable (3027).
+// catalogue or of a read-only file is not updatable (3027). An edit's
+// Update locks optimistically: in its own transaction (whose reserved lock
+// every connection honours, in every process) it reads the row from the
+// file again and writes only when the row is still as this set read it,
+// else raises 3197 (another user changed or removed it) and writes nothing.
 #include "DaoError.h"
 #include "DaoInterfaces.h"
 #include "DaoState.h"

@@ -7,6 +7,7 @@
 #include "SqlText.h"
 
 #include <memory>
+#include <optional>
 
 namespace dao {
 
@@ -48,6 +49,9 @@ struct QueryState {
     qint64 id = 0;
     jet::QueryDef def;  // the unsaved query's definition
     jet::QueryDef current() const;
+    // A stored query's definition as its members last gave it out (or it
+    // was last written): what a write expects the file still to hold.
+    std::optional<jet::QueryDef> given;
 };
 
 // The output fields of a query, each with the table field it comes from

@@ -56,23 +56,55 @@ jet::QueryDef QueryDef::current() const
     return guarded(kObject, [&] { return m_state->current(); });
 }
 
-void QueryDef::store(const jet::QueryDef& def)
+jet::QueryDef QueryDef::given() const
+{
+    jet::QueryDef d = current();
+    if (m_state->database) m_state->given = d;
+    return d;
+}
+
+namespace {
+bool sameDefinition(const jet::QueryDef& a, const jet::QueryDef& b)
+{
+    return a.name == b.name && a.sql == b.sql && a.type == b.type && a.connect == b.connect &&
+           a.maxRecords == b.maxRecords && a.odbcTimeout == b.odbcTimeout;
+}
+}  // namespace
+
+void QueryDef::writeStored(const std::function<void(jet::JetFile&, const jet::QueryDef&)>& write)
 {
     guarded(kObject, [&] {
-        if (!m_state->database) {
+        jet::JetFile& file = m_state->database->open();
+        file.change([&] {
+            // The file's own definition, read in the write's transaction:
+            // never one held in memory.
+            const jet::QueryDef now = file.query(file.objectName(m_state->id));
+            if (m_state->given && !sameDefinition(now, *m_state->given)) throw jet::JetError(3197);
+            write(file, now);
+        });
+        m_state->given = file.query(file.objectName(m_state->id));
+    });
+}
+
+void QueryDef::store(const jet::QueryDef& def)
+{
+    if (!m_state->database) {
+        guarded(kObject, [&] {
             jet::QueryDef held = def;
             held.type = def.sql.isEmpty() ? 0 : jet::SqlText::queryType(def.sql, def.connect);
             if (held.type == 112 && m_state->def.type == 144) held.type = 144;
             m_state->def = held;
-            return;
-        }
-        m_state->database->open().setQuery(current().name, def.sql, def.connect, def.maxRecords, def.odbcTimeout);
+        });
+        return;
+    }
+    writeStored([&](jet::JetFile& file, const jet::QueryDef& now) {
+        file.setQuery(now.name, def.sql, def.connect, def.maxRecords, def.odbcTimeout);
     });
 }
 
 QString QueryDef::Name()
 {
-    return current().name;
+    return given().name;
 }
 
 void QueryDef::SetName(const QString& name)
@@ -81,12 +113,12 @@ void QueryDef::SetName(const QString& name)
         m_state->def.name = name;
         return;
     }
-    guarded(kObject, [&] { m_state->database->open().renameObject(current().name, name); });
+    writeStored([&](jet::JetFile& file, const jet::QueryDef& now) { file.renameObject(now.name, name); });
 }
 
 QString QueryDef::SQL()
 {
-    return current().sql;
+    return given().sql;
 }
 
 void QueryDef::SetSQL(const QString& sql)
@@ -98,12 +130,12 @@ void QueryDef::SetSQL(const QString& sql)
 
 int16_t QueryDef::Type()
 {
-    return int16_t(current().type);
+    return int16_t(given().type);
 }
 
 QString QueryDef::Connect()
 {
-    return current().connect;
+    return given().connect;
 }
 
 void QueryDef::SetConnect(const QString& connect)
@@ -115,7 +147,7 @@ void QueryDef::SetConnect(const QString& connect)
 
 int32_t QueryDef::MaxRecords()
 {
-    return current().maxRecords;
+    return given().maxRecords;
 }
 
 void QueryDef::SetMaxRecords(int32_t count)
@@ -134,7 +166,7 @@ bool returnsRecordsOf(int type)
 
 bool QueryDef::ReturnsRecords()
 {
-    return returnsRecordsOf(current().type);
+    return returnsRecordsOf(given().type);
 }
 
 void QueryDef::SetReturnsRecords(bool returnsRecords)
@@ -153,7 +185,7 @@ void QueryDef::SetReturnsRecords(bool returnsRecords)
 
 int16_t QueryDef::ODBCTimeout()
 {
-    return int16_t(current().odbcTimeout);
+    return int16_t(given().odbcTimeout);
 }
 
 void QueryDef::SetODBCTimeout(int16_t seconds)

@@ -14,10 +14,15 @@ QList<DesignRow> DesignRows::rows() const
     return out;
 }
 
-void DesignRows::put(const QString& name, const QByteArray& data)
+void DesignRows::put(const QString& name, const QByteArray& data, const std::optional<QByteArray>& asRead)
 {
     m_file.change([&] {
         sqlite3* db = m_file.handle();
+        if (asRead) {
+            const QVariant stored = Statement::single(
+                db, QStringLiteral("SELECT Data FROM MSysKxDesign WHERE Kind = ? AND Name = ?"), {m_kind, name});
+            if (stored.toByteArray() != *asRead) throw JetError(3197);
+        }
         const QVariant known =
             Statement::single(db, QStringLiteral("SELECT Seq FROM MSysKxDesign WHERE Kind = ? AND Name = ?"), {m_kind, name});
         if (!known.isNull()) {

@@ -40,6 +40,8 @@ const QHash<int, QString>& table()
         {3125, QStringLiteral("'%1' isn't a valid name.")},
         {3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.")},
         {3163, QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.")},
+        {3197, QStringLiteral("The database engine stopped the process because you and another user are "
+                              "attempting to change the same data at the same time.")},
         {3204, QStringLiteral("Database '%1' already exists.")},
         {3218, QStringLiteral("Could not update; currently locked.")},
         {3219, QStringLiteral("Invalid operation.")},

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <csignal>
@@ -25,6 +26,16 @@ const QString kControl = QStringLiteral("#control=1");
 constexpr off_t kLineLockAt = 0x7FFFFFF0;
 
 bool isMark(const QString& line) { return line == kControl || line.startsWith(kControl + QLatin1Char('\t')); }
+
+// The connection a mark names (its fourth field; older marks name none).
+QString markConnection(const QString& line) { return line.section(QLatin1Char('\t'), 3, 3); }
+
+// A token of its own for every connection of this process.
+QString newConnectionToken()
+{
+    static std::atomic<quint64> next{1};
+    return QString::number(next++);
+}
 
 // The identity of a running process: its id and its start time (field 22
 // of /proc/<pid>/stat), so that a later process given the same id is not
@@ -209,6 +220,11 @@ std::unique_ptr<LockFile> LockFile::acquire(const QString& databasePath, bool ex
     return hold;
 }
 
+LockFile::LockFile(QString path, int fd, QString line)
+    : m_path(std::move(path)), m_fd(fd), m_line(std::move(line)), m_token(newConnectionToken())
+{
+}
+
 LockFile::~LockFile()
 {
     if (m_fd < 0) return;
@@ -219,6 +235,8 @@ LockFile::~LockFile()
     withLines(m_path, [&] {
         QStringList lines = readLines(m_path);
         lines.removeOne(m_line);
+        // A mark this connection set goes with it.
+        lines.removeIf([&](const QString& l) { return isMark(l) && markConnection(l) == m_token; });
         // The last user leaves: the mark and the lock file go with it.
         flock(m_fd, LOCK_UN);
         if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
@@ -266,7 +284,9 @@ void LockFile::setConnectionControl(int mode)
     withLines(m_path, [&] {
         QStringList lines = readLines(m_path);
         lines.removeIf(isMark);
-        if (mode == 1) lines.prepend(kControl + QLatin1Char('\t') + computerName() + QLatin1Char('\t') + ownStamp());
+        if (mode == 1)
+            lines.prepend(kControl + QLatin1Char('\t') + computerName() + QLatin1Char('\t') + ownStamp() +
+                          QLatin1Char('\t') + m_token);
         writeLines(m_path, lines);
     });
 }

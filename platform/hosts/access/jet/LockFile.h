@@ -5,9 +5,11 @@
 // one; a shared open of an exclusively held file fails with 3356, an
 // exclusive open of a file in use with 3045. It also holds the roster - one
 // "computer<TAB>user<TAB>holder" line per connection - and the
-// connection-control mark ("#control=1<TAB>computer<TAB>holder": new
-// connections refused with 3734); the holder is the connection's process as
-// "pid:start time" (a later process given the same id is another). The
+// connection-control mark ("#control=1<TAB>computer<TAB>holder<TAB>token":
+// new connections refused with 3734); the holder is the connection's
+// process as "pid:start time" (a later process given the same id is
+// another), the token the connection within it: the mark goes when the
+// connection that set it closes, as any connection may lift it (mode 2). The
 // file goes when its last user leaves. A LockFile is one connection's hold;
 // it releases it (and its roster line) when destroyed. A connection that
 // ended without leaving (its process killed) is judged as its flock is:
@@ -62,10 +64,12 @@ public:
     static QString computerName();
 
 private:
-    LockFile(QString path, int fd, QString line) : m_path(std::move(path)), m_fd(fd), m_line(std::move(line)) {}
+    LockFile(QString path, int fd, QString line);
     QString m_path;
     int m_fd;
     QString m_line;
+    // Names this connection in the mark it sets.
+    QString m_token;
     // The host instance whose exclusive hold this is (0: none).
     uint32_t m_instance = 0;
 };

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mso {
@@ -73,6 +74,10 @@ struct BarNode {
     bool visible = false;
     std::vector<std::shared_ptr<ControlNode>> controls;
     std::weak_ptr<ControlNode> owner;  // the pop-up control that opens this bar
+    // A top-level bar's text as the file held it when this set read it or
+    // last stored it (none for a bar not stored yet): a change is stored
+    // only while the file still holds it (3197 otherwise, see DesignRows).
+    mutable std::optional<QByteArray> stored;
 
     // The top-level bar of the tree that holds this bar.
     const BarNode& root() const;

@@ -30,6 +30,7 @@ BarSet::BarSet(FileAccess file) : m_file(std::move(file)), m_bars(builtInBars())
             auto bar = barFromText(row.data);
             if (!bar) throw jet::JetError(3049, f->path());
             bar->name = row.name;
+            bar->stored = row.data;
             m_bars.push_back(bar);
         }
     });
@@ -85,7 +86,11 @@ void BarSet::store(const BarNode& bar)
     const BarNode& top = bar.root();
     if (top.builtIn) return;
     onFile([&] {
-        if (jet::JetFile* f = m_file()) jet::DesignRows(*f, kKind).put(top.name, barText(top));
+        if (jet::JetFile* f = m_file()) {
+            const QByteArray text = barText(top);
+            jet::DesignRows(*f, kKind).put(top.name, text, top.stored);
+            top.stored = text;
+        }
     });
 }
 

@@ -4,6 +4,11 @@
 // one MSysKxDesign row of kind "CommandBar" holding the bar's whole tree.
 // Every change is written at once; a change the file refuses (a read-only
 // file: 3027) is undone in memory and raised, so memory and file agree.
+// A stored bar is written only while the file still holds the text this
+// set read or last stored of it, compared in the write's own transaction
+// against the file (never against memory): a bar another user (another
+// process, another instance) stored since is refused with 3197 and the
+// change undone in memory.
 // Without an open file (the accessor gives null) there are no stored bars,
 // and bars added then live for the session only, as the built-in ones do.
 // Used on the application's thread only; the file accessor must stay valid

@@ -115,3 +115,39 @@ TEST_F(Orders97BesideAccess2000, ADatabaseAccessMadeIsRefusedOnceASearch)
 }
 
 }  // namespace
+
+#include <TwoUsers.h>
+
+namespace {
+
+// Two users, each a process with a registry and home of its own, search the
+// front end and save their replacements of the same values: together, and
+// one after the other (see TwoUsers.h).
+class TwoUsersOnTheFrontEnd97 : public acorders::endtoend::TwoUsers {
+protected:
+    TwoUsersOnTheFrontEnd97()
+        : acorders::endtoend::TwoUsers(acorders::Version::Access97,
+                                       QStringLiteral(KXAC80_FIXTURES) + QStringLiteral("/manifest.txt"))
+    {
+    }
+};
+
+TEST_F(TwoUsersOnTheFrontEnd97, SavingTogetherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(true);
+}
+
+TEST_F(TwoUsersOnTheFrontEnd97, SavingOneAfterTheOtherLosesNothing)
+{
+    if (!sharedFolder().isEmpty()) return runUser();
+    twoUsers(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Orders97EndToEnd, AColumnRenamedInOneSessionIsUndoneInTheNext) { renamedColumnUndoneInTheNextSession(); }
+
+}  // namespace
