@@ -20,6 +20,7 @@
 #include <support/Dictionary.h>
 #include <zkhandler.h>
 
+#include <map>
 #include <set>
 
 namespace kxlib {
@@ -95,6 +96,7 @@ void ReplacementRun::Apply(bool undo, bool selectedOnly, bool ignoreVerification
         }
         KX_CALL(WorkspaceProjects()->Deactivate());
 
+        KX_CALL(holdBackBrokenRenames(undo, list));
         KX_CALL(runPasses(undo, ignoreVerificationErrors, statusIndicator, list, journal));
 
         KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
@@ -121,6 +123,119 @@ void ReplacementRun::Apply(bool undo, bool selectedOnly, bool ignoreVerification
     ignoring([&] { refreshPropertyCache(); });
     ignoring([&] { WorkspaceProjects()->Deactivate(); });
     zkhandler::PromoteCaptured(captured);
+}
+
+QString ReplacementRun::labelOf(int32_t record) const
+{
+    const ReferenceRecord& r = m_list.records[static_cast<size_t>(record)];
+    return m_references.GetSiteName(r.ParentSegment) + u'.' + m_list.strings->Item(r.PropertyName);
+}
+
+namespace {
+
+// Whether `text` names `name` as a whole word (letters, digits and "_" on
+// neither side), without regard to case.
+bool namesWord(const QString& text, const QString& name)
+{
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !wordChar(text[at - 1])) && (end == text.size() || !wordChar(text[end]))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReplacementRun::holdBackBrokenRenames(bool undo, std::vector<int32_t>& list)
+{
+    zkhandler::guard(kClass, u"ApplyChanges", [&] {
+        // What the host is to hold now: the value the search read, or for an
+        // undo the one the save wrote; texts without a mask.
+        const auto expected = [&](int32_t number) {
+            com::Variant v = undo ? m_references.GetNewValue(number) : m_references.GetValue(number);
+            if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
+            return v;
+        };
+        struct Rename {
+            int32_t record;
+            QString name;  // the name the host holds now
+        };
+        std::vector<Rename> renames;
+        for (int32_t number : list) {
+            const ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            if (m_list.strings->Item(r.PropertyName).compare(u"Name", Qt::CaseInsensitive) != 0) continue;
+            const com::Variant name = expected(number);
+            if (name.vt() == com::VT_BSTR && !name.bstrVal().trimmed().isEmpty())
+                renames.push_back({number, name.bstrVal()});
+        }
+        if (renames.empty()) return;
+
+        // Each dependant read once: whether the host still holds what the
+        // run expects there.
+        std::map<int32_t, bool> unchanged;
+        const auto stillAsRead = [&](int32_t number) {
+            if (const auto found = unchanged.find(number); found != unchanged.end()) return found->second;
+            bool same = true;
+            if (KX_CALL(m_cursor.SelectItem(number, kxdrv::kxModeRead))) {
+                com::Variant current;
+                QString readError;
+                KX_CALL(m_cursor.ReadValue(number, current, readError));
+                QString specimen1, specimen2;
+                int32_t lineNo = 0;
+                // A value that cannot be read is left to the passes, which
+                // report it.
+                if (readError.isEmpty() && m_cursor.property)
+                    same = KX_CALL(m_cursor.property->Compare(expected(number), current, kxSimilarityIdentical, false,
+                                                              specimen1, specimen2, lineNo));
+            }
+            unchanged.emplace(number, same);
+            return same;
+        };
+
+        std::map<int32_t, QString> heldBack;
+        for (const Rename& rename : renames) {
+            std::vector<int32_t> dependants;
+            for (int32_t number : list) {
+                if (number == rename.record) continue;
+                const com::Variant value = expected(number);
+                if (value.vt() == com::VT_BSTR && namesWord(value.bstrVal(), rename.name)) dependants.push_back(number);
+            }
+            int32_t changed = -1;
+            for (int32_t number : dependants)
+                if (!stillAsRead(number)) {
+                    changed = number;
+                    break;
+                }
+            if (changed < 0) continue;
+            const QString renamed = labelOf(rename.record), dependant = labelOf(changed);
+            heldBack.emplace(rename.record,
+                             renamed + QStringLiteral(" was not changed: ") + dependant +
+                                 QStringLiteral(", which names '") + rename.name +
+                                 QStringLiteral("', was changed by another user since it was read. Nothing of the "
+                                                "rename was saved."));
+            for (int32_t number : dependants)
+                heldBack.emplace(number,
+                                 number == changed
+                                     ? dependant + QStringLiteral(" was changed by another user since it was read. It "
+                                                                  "was not saved.")
+                                     : labelOf(number) + QStringLiteral(" was not saved: it names '") + rename.name +
+                                           QStringLiteral("', whose rename in ") + renamed +
+                                           QStringLiteral(" was held back, as ") + dependant +
+                                           QStringLiteral(" was changed by another user since it was read."));
+        }
+        KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
+        m_cursor.idleRefused = false;
+        if (heldBack.empty()) return;
+        for (const auto& [number, text] : heldBack) {
+            ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            r.ErrorText = m_list.strings->AddReference(text);
+            ++m_list.errorCount;
+        }
+        std::erase_if(list, [&](int32_t number) { return heldBack.count(number) != 0; });
+        m_references.notifyReferenceChanged();
+    });
 }
 
 void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,

@@ -21,6 +21,14 @@
 // to the disk) before its host write, so that a run cut short by a kill
 // loads with those references Completed and can be undone (ReplaceJournal.h).
 //
+// A rename carries the texts that name it: before anything is written, the
+// values of the run that name a renamed object's present name (its
+// dependants) are read again, and where one no longer holds what the search
+// read, that rename and all of its dependants stay out of the run, each with
+// a text saying why, so that no text is left naming a name that is gone. The
+// check precedes the passes; a change made between it and a write is still
+// caught by that write's own check, but no longer takes the rename back.
+//
 // Failure behaviour: a reference that fails never stops the run: its
 // outcome becomes its error text. An error the run does not expect (a
 // script that does not compile, a failing progress sink) ends it: the
@@ -53,6 +61,11 @@ public:
 private:
     void runPasses(bool undo, bool ignoreVerificationErrors, _IStatusIndicator* statusIndicator,
                    const std::vector<int32_t>& list, ReplaceJournal& journal);
+    // Takes out of `list` the renames whose dependants another user changed,
+    // and those dependants, giving each its error text.
+    void holdBackBrokenRenames(bool undo, std::vector<int32_t>& list);
+    // "Project.Collection(...).Property" of a record, as the run's texts name it.
+    QString labelOf(int32_t record) const;
     // Follows a change of the name of the component the cursor stands on.
     void trackName(int32_t record, const QString& oldName);
     void reconstitute(_IStatusIndicator* statusIndicator);

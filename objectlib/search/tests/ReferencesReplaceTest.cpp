@@ -487,6 +487,38 @@ TEST_F(ReplaceTest, AValueChangedSinceTheSearchReadItIsNotWritten)
     EXPECT_EQ(valuesOf(u"Forms"_s, u"frmB"_s)[u"StringValue"_s].toString(), u"Howdy"_s);
 }
 
+// A rename carries the texts that name it. Another user changed one of
+// them after the search read it: the rename and every text naming the old
+// name stay as they are (Pending, each saying why), so no text is left
+// naming a name that is gone; a value that names neither is saved.
+TEST_F(ReplaceTest, ARenameWhoseDependantChangedIsHeldBackWhole)
+{
+    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Caption of frmA"_s}}),
+                fx::object(u"frmB"_s, {{u"StringValue"_s, u"Open frmA later"_s}}),
+                fx::object(u"frmC"_s, {{u"StringValue"_s, u"Open frmAB"_s}})}));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"Name"_s, marked(u"frmA"_s), newText(u"frmX"_s));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Caption of frmA"_s), newText(u"Caption of frmX"_s));
+    // As the search read it; the host holds the other user's text.
+    hit(u"Forms"_s, u"frmB"_s, {}, u"StringValue"_s, marked(u"Open frmA now"_s), newText(u"Open frmX now"_s));
+    // "frmAB" is another name: not a dependant.
+    hit(u"Forms"_s, u"frmC"_s, {}, u"StringValue"_s, marked(u"Open frmAB"_s), newText(u"Open frmXB"_s));
+    save(false, false);
+    EXPECT_EQ(statuses(), (std::vector<ReferenceStatusConstants>{kxReferenceStatusPending, kxReferenceStatusPending,
+                                                                 kxReferenceStatusPending, kxReferenceStatusCompleted}));
+    EXPECT_EQ(errorText(0), u"Shop.Forms(\"frmA\").Name was not changed: Shop.Forms(\"frmB\").StringValue, which names "
+                            u"'frmA', was changed by another user since it was read. Nothing of the rename was saved."_s);
+    EXPECT_EQ(errorText(1), u"Shop.Forms(\"frmA\").StringValue was not saved: it names 'frmA', whose rename in "
+                            u"Shop.Forms(\"frmA\").Name was held back, as Shop.Forms(\"frmB\").StringValue was changed "
+                            u"by another user since it was read."_s);
+    EXPECT_EQ(errorText(2), u"Shop.Forms(\"frmB\").StringValue was changed by another user since it was read. It was "
+                            u"not saved."_s);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Caption of frmA"_s);
+    EXPECT_TRUE(valuesOf(u"Forms"_s, u"frmX"_s).isEmpty());
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmB"_s)[u"StringValue"_s].toString(), u"Open frmA later"_s);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmC"_s)[u"StringValue"_s].toString(), u"Open frmXB"_s);
+
+}
+
 TEST_F(ReplaceTest, SaveThenUndoGivesTheHostBackEveryValueFound)
 {
     QJsonObject c1 = fx::object(u"c1"_s, {{u"StringValue"_s, u"inner one"_s}});
