@@ -4,6 +4,7 @@
 
 #include <driverkit/ModuleState.h>
 
+#include <com/DispatchObject.h>
 #include <com/LateBound.h>
 #include <com/VariantEquality.h>
 #include <os/Installer.h>
@@ -124,6 +125,19 @@ com::ComPtr<com::IDispatch> findProperty(com::IDispatch* properties, const QStri
     const com::Error e = com::errorFromInvoke(h, info);
     if (errorNumber(e) == 3270) return nullptr;
     throw e;
+}
+
+bool isPlainRead(uint16_t flags, const com::DISPPARAMS* params)
+{
+    return (flags & com::DISPATCH_PROPERTYGET) &&
+           !(flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) && (!params || params->cArgs == 0);
+}
+
+com::HRESULT answerUndefinedProperty(com::Variant* result, com::EXCEPINFO* info)
+{
+    if (result && !result->isEmpty()) *result = com::Variant();
+    static const com::Error undefined(zkhandler::kErrUndefinedProperty, u"Undefined property."_s);
+    return com::reportException(undefined, info);
 }
 
 com::Variant value(com::IDispatch* obj, const QString& name)

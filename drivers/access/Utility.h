@@ -106,6 +106,15 @@ com::ComPtr<com::IDispatch> item(com::IDispatch* collection, const com::Variant&
 // failure throws as item() does.
 com::ComPtr<com::IDispatch> findProperty(com::IDispatch* properties, const QString& name);
 com::Variant value(com::IDispatch* obj, const QString& name);
+// A read by late binding without arguments: a property get (VB's METHOD |
+// PROPERTYGET too), neither a let nor a set.
+bool isPlainRead(uint16_t flags, const com::DISPPARAMS* params);
+// What Invoke answers for a get that raises -32749 "Undefined property.",
+// given without raising: the result Empty, the exception information and
+// the thread's error information as the raise leaves them. A scan asks
+// every field and control for every property of its class, most of which
+// do not apply to it; those answers cost no exception.
+com::HRESULT answerUndefinedProperty(com::Variant* result, com::EXCEPINFO* info);
 int32_t count(com::IDispatch* collection);
 // The number VB's Err.Number shows: a VB run-time error's own number
 // (3270 for 0x800A0CC6), any other code as it is.

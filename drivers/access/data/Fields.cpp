@@ -32,6 +32,9 @@ constexpr uint32_t kNumbers = bit(acByte) | bit(acInteger) | bit(acLongInteger) 
 constexpr uint32_t kTexts = bit(acText) | bit(acMemo) | bit(acHyperlink);
 constexpr uint32_t kNoValue = kAll & ~(bit(acReplicationID) | bit(acAutoNumber) | bit(acOLEObject));
 
+// The dispatch id of the first row; the others follow in row order.
+constexpr com::DISPID kFirstRowId = 0x68030000;
+
 const R kRows[] = {
     {u"AllowZeroLength", K::Boolean, P::FieldProperty, kTexts},
     {u"BoundColumn", K::Integer, P::PropertiesItem, kAll, D::ListOrCombo},
@@ -141,7 +144,7 @@ const com::InterfaceDescription& Field::dispatchTable()
         d.library(&typeLibrary);
         d.method(u"Initialize"_s, 0x60030000, &_Field::Initialize, {u"ParentCollection"_s, u"DAOField"_s});
         d.method(u"TearDown"_s, 0x60030001, &_Field::TearDown);
-        com::DISPID id = 0x68030000;
+        com::DISPID id = kFirstRowId;
         for (int32_t i = 0; i < int32_t(std::size(kRows)); ++i) {
             const R& r = kRows[i];
             const QString name = QString::fromUtf16(r.name);
@@ -212,6 +215,16 @@ bool Field::defined(const FieldRow& r) const
     case D::Combo: return m_displayControl == acComboBox;
     }
     return false;
+}
+
+com::HRESULT Field::Invoke(com::DISPID id, const com::IID& iid, com::LCID lcid, uint16_t flags,
+                           com::DISPPARAMS* params, com::Variant* result, com::EXCEPINFO* info, uint32_t* argErr)
+{
+    const com::DISPID row = id - kFirstRowId;
+    if (row >= 0 && row < com::DISPID(std::size(kRows)) && Utility::isPlainRead(flags, params) &&
+        !defined(kRows[size_t(row)]))
+        return Utility::answerUndefinedProperty(result, info);
+    return DispatchObject::Invoke(id, iid, lcid, flags, params, result, info, argErr);
 }
 
 com::Variant Field::getRow(int32_t row)

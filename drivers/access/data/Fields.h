@@ -89,6 +89,10 @@ public:
     void TearDown() override;
     com::Variant getRow(int32_t row) override;
     void putRow(int32_t row, const com::Variant& value) override;
+    // A get of a property the field's kind lacks is answered without a raise.
+    com::HRESULT Invoke(com::DISPID id, const com::IID& iid, com::LCID lcid, uint16_t flags,
+                        com::DISPPARAMS* params, com::Variant* result, com::EXCEPINFO* info,
+                        uint32_t* argErr) override;
 
     const QString& name() const { return m_name; }
     int32_t fieldType() const { return m_fieldType; }

@@ -649,6 +649,23 @@ com::ComPtr<_FormatConditions> Control::formatConditions()
     return m_conditions;
 }
 
+bool Control::defines(const PropertyRow& r) const
+{
+    return r.special == Special::ControlType || r.special == Special::FormatConditions || r.readableFor(m_type);
+}
+
+com::HRESULT Control::Invoke(com::DISPID id, const com::IID& iid, com::LCID lcid, uint16_t flags,
+                             com::DISPPARAMS* params, com::Variant* result, com::EXCEPINFO* info, uint32_t* argErr)
+{
+    // An ended instance is the get's own answer (462), as getRow gives it.
+    const com::DISPID row = id - kRowId;
+    const auto rows = controlRows();
+    if (row >= 0 && row < com::DISPID(rows.size()) && Utility::isPlainRead(flags, params) &&
+        !defines(rows[size_t(row)]) && !m_guard.ended())
+        return Utility::answerUndefinedProperty(result, info);
+    return DispatchObject::Invoke(id, iid, lcid, flags, params, result, info, argErr);
+}
+
 com::Variant Control::getRow(int32_t row)
 {
     return m_guard.run([&] {
@@ -659,7 +676,7 @@ com::Variant Control::getRow(int32_t row)
             return com::Variant(static_cast<com::IDispatch*>(formatConditions().get()));
         default: break;
         }
-        if (!r.readableFor(m_type)) zkhandler::RaiseUndefinedProperty();
+        if (!defines(r)) zkhandler::RaiseUndefinedProperty();
         return convertRead(r.kind, com::getProperty(&host(), rowName(r)));
     });
 }

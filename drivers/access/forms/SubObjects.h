@@ -43,6 +43,7 @@ struct _Sections;
 struct _GroupLevels;
 struct _Controls;
 struct _FormatConditions;
+struct PropertyRow;
 
 // A row of a property table read or written: the interfaces whose
 // properties come from rows.
@@ -237,6 +238,10 @@ public:
     void TearDown() override;
     com::Variant getRow(int32_t row) override;
     void putRow(int32_t row, const com::Variant& value) override;
+    // A get of a property the control's type lacks is answered without a raise.
+    com::HRESULT Invoke(com::DISPID id, const com::IID& iid, com::LCID lcid, uint16_t flags,
+                        com::DISPPARAMS* params, com::Variant* result, com::EXCEPINFO* info,
+                        uint32_t* argErr) override;
 
     int32_t controlType() const { return m_type; }
     QString name();
@@ -246,6 +251,8 @@ private:
     void rename(const QString& newName);
     void makeOnly(const char16_t* property, const QString& word, const com::Variant& value);
     com::ComPtr<_FormatConditions> formatConditions();
+    // Whether a get of `r` answers for this control's type.
+    bool defines(const PropertyRow& r) const;
 
     driverkit::InstanceGuard m_guard;
     com::ComPtr<_Controls> m_parent;

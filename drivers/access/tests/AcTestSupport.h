@@ -16,6 +16,7 @@
 #include <testsupport/Raised.h>
 
 #include <com/ClassFactory.h>
+#include <com/ErrorInfo.h>
 #include <com/LateBound.h>
 #include <os/EventPump.h>
 #include <os/HostInstance.h>
@@ -66,6 +67,57 @@ int numberOf(F&& call, QString* description = nullptr)
         return kxac90::Utility::errorNumber(e);
     }
     return 0;
+}
+
+// A read of `name` through Invoke as a late-bound caller makes it (with
+// `flags` and `args`, the result slot holding `prior`), as it sees it.
+struct InvokeRead {
+    com::HRESULT status = 0;
+    int32_t number = 0;        // the exception information's
+    QString description;       // the exception information's
+    QString errorDescription;  // the thread's error information's
+    Variant result;
+};
+inline InvokeRead invokeRead(com::IDispatch* object, const QString& name, uint16_t flags,
+                             std::vector<Variant> args = {}, const Variant& prior = Variant(u"prior"_s))
+{
+    InvokeRead r;
+    r.result = prior;
+    com::SetErrorInfo(0, nullptr);
+    com::DISPPARAMS params;
+    params.rgvarg = args.empty() ? nullptr : args.data();
+    params.cArgs = uint32_t(args.size());
+    com::EXCEPINFO info;
+    r.status = object->Invoke(com::dispIdOf(object, name), com::GUID_NULL, 0, flags, &params, &r.result, &info,
+                              nullptr);
+    r.number = info.scode;
+    r.description = info.bstrDescription;
+    com::ComPtr<com::IErrorInfo> error;
+    if (com::GetErrorInfo(0, error.put()) == com::S_OK && error) error->GetDescription(&r.errorDescription);
+    return r;
+}
+
+// Reads of `undefined` (a property `object` lacks) and `defined` through
+// Invoke: the lacking one answers -32749 "Undefined property." in the
+// exception information and the thread's error information with an Empty
+// result, for a get and VB's method-or-get alike; the other reads.
+inline void expectUndefinedAnswer(com::IDispatch* object, const QString& undefined, const QString& defined)
+{
+    for (const uint16_t flags : {uint16_t(com::DISPATCH_PROPERTYGET),
+                                 uint16_t(com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET)}) {
+        SCOPED_TRACE(flags);
+        const InvokeRead r = invokeRead(object, undefined, flags);
+        EXPECT_EQ(r.status, com::DISP_E_EXCEPTION);
+        EXPECT_EQ(r.number, -32749);
+        EXPECT_EQ(r.description, u"Undefined property."_s);
+        EXPECT_EQ(r.errorDescription, u"Undefined property."_s);
+        EXPECT_TRUE(r.result.isEmpty());
+        EXPECT_EQ(invokeRead(object, defined, flags).status, com::S_OK);
+    }
+    // A read with an argument is refused for its arguments, as before any
+    // question of the property.
+    EXPECT_EQ(invokeRead(object, undefined, com::DISPATCH_PROPERTYGET, {Variant::i4(1)}).status,
+              com::DISP_E_BADPARAMCOUNT);
 }
 
 struct Params {

@@ -626,6 +626,11 @@ TEST_F(Forms, EveryControlPropertyReadsTheHostForItsTypesAndIsUndefinedForTheOth
             continue;
         }
         const auto label = item(controls, u"c100"_s);
+        for (const auto& r : forms::controlRows()) {
+            if (r.readableFor(100) || r.special != forms::Special::None) continue;
+            expectUndefinedAnswer(label.get(), QString::fromUtf16(r.name), u"Caption"_s);
+            break;
+        }
         QString text;
         EXPECT_EQ(numberOf([&] { com::putProperty(label.get(), u"BackStyle"_s, Variant::i4(2)); }, &text), -32751);
         EXPECT_EQ(text, u"Invalid argument (BackStyle = 2)."_s);

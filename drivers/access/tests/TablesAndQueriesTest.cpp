@@ -207,6 +207,7 @@ TEST_F(Tables, FieldsTakeTheirAccessTypeAndLeaveOutWhatTheyCannotHold)
         for (const QString& p : c.undefined)
             EXPECT_EQ(numberOf([&] { get(f.get(), p); }), -32749) << qPrintable(c.field + u'.' + p);
     }
+    expectUndefinedAnswer(at(fields.get(), Variant(u"Title"_s)).get(), u"DecimalPlaces"_s, u"Caption"_s);
     const auto shop = at(fields.get(), Variant(u"Shop"_s));
     EXPECT_EQ(vb::CLng(get(shop.get(), u"DisplayControl"_s)), 111);
     EXPECT_EQ(vb::CLng(get(shop.get(), u"ListRows"_s)), 8);
