@@ -114,10 +114,10 @@ inline void expectUndefinedAnswer(com::IDispatch* object, const QString& undefin
         EXPECT_TRUE(r.result.isEmpty());
         EXPECT_EQ(invokeRead(object, defined, flags).status, com::S_OK);
     }
-    // A read with an argument is refused for its arguments, as before any
-    // question of the property.
-    EXPECT_EQ(invokeRead(object, undefined, com::DISPATCH_PROPERTYGET, {Variant::i4(1)}).status,
-              com::DISP_E_BADPARAMCOUNT);
+    // A read with an argument goes the member's own way and answers alike.
+    const InvokeRead withArgument = invokeRead(object, undefined, com::DISPATCH_PROPERTYGET, {Variant::i4(1)});
+    EXPECT_EQ(withArgument.status, com::DISP_E_EXCEPTION);
+    EXPECT_EQ(withArgument.number, -32749);
 }
 
 struct Params {
