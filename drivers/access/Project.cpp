@@ -37,30 +37,6 @@ namespace {
 constexpr char16_t kConnectionControl[] = u"Jet OLEDB:Connection Control";
 constexpr char16_t kUserRoster[] = u"{947bb102-5d43-11d1-bdbf-00c04fb92675}";
 
-// How long a connection waits for another user's Access to lift the lock
-// that keeps new connections out (3734): that user's lock lasts while its
-// search or save runs.
-constexpr uint32_t kOtherUsersLockWait = 60000;
-
-// Runs `open`, again every 100 ms while it fails with 3734 and the wait
-// has not passed; any other failure, or 3734 past the wait, is raised.
-template <class F>
-auto whileAnotherUserHoldsTheLock(F&& open) -> decltype(open())
-{
-    const uint32_t start = ui::GetTickCount();
-    for (;;) {
-        try {
-            return open();
-        } catch (const com::Error& e) {
-            // DAO gives the number; ADO its provider's failure (E_FAIL) with Jet's text.
-            const bool locked = errorNumber(e) == 3734 ||
-                                e.description().contains(u"placed in a state that prevents it from being opened or locked"_s);
-            if (!locked || ui::GetTickCount() - start >= kOtherUsersLockWait) throw;
-        }
-        os::Sleep(100);
-    }
-}
-
 }  // namespace
 
 const com::InterfaceDescription& Project::dispatchTable()
@@ -164,8 +140,10 @@ com::ComPtr<com::IDispatch> Project::Database()
                 app = object(KX_CALL(com::getProperty(m_dispatcher.get(), u"AccessApp"_s)));
                 KX_CALL(setConnectionControl(app.get(), 2));
             }
-            // Tried again for 2 s only while another user's hold may end;
-            // any other failure is the answer.
+            // Tried again for 2 s only while another user's hold may end,
+            // and for as long as another user's Access keeps new
+            // connections out (3734: it lifts that when its search or save
+            // ends); any other failure is the answer.
             const uint32_t start = ui::GetTickCount();
             com::ComPtr<com::IDispatch> opened;
             int32_t failure = 0;
@@ -182,7 +160,8 @@ com::ComPtr<com::IDispatch> Project::Database()
                     reason = zkhandler::StripProgramContext(e.description());
                 }
                 m_databaseUser = m_username;
-                if (opened || !retryMayCure(failure) || ui::GetTickCount() - start >= 2000) break;
+                const uint32_t wait = failure == 3734 ? kOtherUsersLockWait : 2000;
+                if (opened || !retryMayCure(failure) || ui::GetTickCount() - start >= wait) break;
                 os::Sleep(100);
             }
             if (lifted && m_lockTaken && app) KX_CALL(setConnectionControl(app.get(), 1));
@@ -413,7 +392,7 @@ void Project::attach()
         m_cachedCurrentUser = vb::CStr(KX_CALL(com::getProperty(app.get(), u"CurrentUser"_s)));
         const auto current = KX_CALL(member(app.get(), u"CurrentProject"_s));
         m_accessFullName = vb::CStr(KX_CALL(value(current.get(), u"FullName"_s)));
-        KX_CALL(com::call(m_dispatcher.get(), u"OpenBackendDatabases"_s));
+        KX_CALL(whileAnotherUserHoldsTheLock([&] { return com::call(m_dispatcher.get(), u"OpenBackendDatabases"_s); }));
         m_isLocked = m_projectType == kProjectTypeDatabase ? obtainLock(app.get()) : true;
         m_savedShowWindowsInTaskbar = KX_CALL(com::call(app.get(), u"GetOption"_s, u"ShowWindowsInTaskbar"_s)).deref();
         KX_CALL(com::call(app.get(), u"SetOption"_s, u"ShowWindowsInTaskbar"_s, 0));

@@ -78,7 +78,7 @@ com::ComPtr<com::IDispatch> Project::CurrentDB()
         return zkhandler::guard(kClass, u"CurrentDB", [&] {
             if (m_cachedCurrentDB) return m_cachedCurrentDB;
             if (const auto app = KX_CALL(AccessApp())) {
-                m_cachedCurrentDB = object(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
+                m_cachedCurrentDB = object(KX_CALL(whileAnotherUserHoldsTheLock([&] { return com::call(app.get(), u"CurrentDb"_s); })));
                 m_cachedCurrentUser = vb::CStr(KX_CALL(com::getProperty(app.get(), u"CurrentUser"_s)));
             }
             return m_cachedCurrentDB;

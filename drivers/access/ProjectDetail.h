@@ -9,6 +9,8 @@
 #include <driverkit/InstanceGuard.h>
 
 #include <com/ClassFactory.h>
+#include <os/EventPump.h>
+#include <ui/Metrics.h>
 #include <com/LateBound.h>
 #include <support/DataString.h>
 #include <support/GlobalUtility.h>
@@ -73,6 +75,31 @@ inline bool retryMayCure(int32_t number)
         return true;
     default:
         return false;
+    }
+}
+
+// How long a connection waits for another user's Access to lift the lock
+// that keeps new connections out (3734): that user's lock lasts while its
+// search or save runs.
+inline constexpr uint32_t kOtherUsersLockWait = 60000;
+
+// Runs `open`, again every 100 ms while it fails with 3734 and the wait
+// has not passed; any other failure, or 3734 past the wait, is raised.
+template <class F>
+auto whileAnotherUserHoldsTheLock(F&& open) -> decltype(open())
+{
+    const uint32_t start = ui::GetTickCount();
+    for (;;) {
+        try {
+            return open();
+        } catch (const com::Error& e) {
+            // DAO gives the number; ADO its provider's failure (E_FAIL) with Jet's text.
+            const bool locked = Utility::errorNumber(e) == 3734 ||
+                                e.description().contains(
+                                    QStringLiteral("placed in a state that prevents it from being opened or locked"));
+            if (!locked || ui::GetTickCount() - start >= kOtherUsersLockWait) throw;
+        }
+        os::Sleep(100);
     }
 }
 
