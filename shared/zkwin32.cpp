@@ -2,6 +2,7 @@
 
 #include <com/Module.h>
 #include <registry/Registry.h>
+#include <ui/HelpViewer.h>
 #include <ui/MessageBox.h>
 
 #include <QDesktopServices>
@@ -231,7 +232,10 @@ void ShowHelpFile(const QString& path, int32_t contextId)
     if (!listKey.isEmpty()) {
         p = lookUpHelpFile(p, listKey);
         if (QFileInfo::exists(p)) {
-            if (!openWith(topicUrl(p, contextId))) warn(QStringLiteral("Couldn't open your web browser."));
+            // The desktop's browser shows the page; without one, the
+            // product's own viewer does.
+            const QUrl page = topicUrl(p, contextId);
+            if (!openWith(page)) ui::ShowHelpPage(page);
             return;
         }
         warn(QStringLiteral("Couldn't find help file ") + p + QLatin1Char('.'));

@@ -67,7 +67,8 @@ bool IsGuidString(const QString& text);
 // component's own help set beside its library file, named like the library
 // with ".chm". A ".chm" help set is a folder of HTML pages: "index.html" is
 // its start page and "topic<id>.html" the page of a topic; it is shown in
-// the system's browser. Missing sets are looked up in the platform's list
+// the system's browser, or in the product's own viewer (ui::ShowHelpPage)
+// when the system has no browser to show it. Missing sets are looked up in the platform's list
 // of help files by name. Reports "Couldn't find help file <path>." or
 // "Don't know how to open help file <path>." to the user and returns
 // normally in every case.

@@ -119,6 +119,7 @@ com::ComPtr<com::IDispatch> Project::Database()
     return productScope().run([&] {
         return zkhandler::guard(kClass, u"Database", [&] {
             if (m_database) return m_database;
+            if (m_databaseRefused) return com::ComPtr<com::IDispatch>();
             const int probe = os::VbErrorOfFileOpen(os::ProbeFileForInput(m_projectPath));
             if (probe == 70) {
                 // Held exclusively, as by an Access that opened it so.
@@ -127,14 +128,7 @@ com::ComPtr<com::IDispatch> Project::Database()
                 KX_CALL(OpenBackendDatabases());
                 return m_database;
             }
-            if (probe != 0) {
-                zkhandler::LogRuntimeError(probe,
-                                           u"Couldn't open database '"_s + m_projectPath + u"'.\r\n"_s +
-                                               com::vbErrorText(probe),
-                                           QString(), 0, QString::fromUtf16(kBuild.project), u"Project"_s,
-                                           u"Database"_s, 0);
-                return com::ComPtr<com::IDispatch>();
-            }
+            if (probe != 0) return refuseDatabase(probe, com::vbErrorText(probe));
             const auto workspace = KX_CALL(Workspace());
             if (!workspace) return com::ComPtr<com::IDispatch>();
             // The lock Access took keeps new connections out: lifted for
@@ -145,22 +139,29 @@ com::ComPtr<com::IDispatch> Project::Database()
                 app = object(KX_CALL(com::getProperty(m_dispatcher.get(), u"AccessApp"_s)));
                 KX_CALL(setConnectionControl(app.get(), 2));
             }
+            // Tried again for 2 s only while another user's hold may end;
+            // any other failure is the answer.
             const uint32_t start = ui::GetTickCount();
             com::ComPtr<com::IDispatch> opened;
+            int32_t failure = 0;
+            QString reason;
             for (;;) {
                 try {
                     opened = m_databasePassword.isEmpty()
                                  ? object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, false))
                                  : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, false,
                                                     u";pwd="_s + m_databasePassword));
-                } catch (const com::Error&) {
+                } catch (const com::Error& e) {
                     opened = nullptr;
+                    failure = errorNumber(e);
+                    reason = zkhandler::StripProgramContext(e.description());
                 }
                 m_databaseUser = m_username;
-                if (opened || ui::GetTickCount() - start >= 2000) break;
+                if (opened || !retryMayCure(failure) || ui::GetTickCount() - start >= 2000) break;
                 os::Sleep(100);
             }
             if (lifted && m_lockTaken && app) KX_CALL(setConnectionControl(app.get(), 1));
+            if (!opened && !retryMayCure(failure)) return refuseDatabase(failure, reason);
             if (opened) {
                 m_database = opened;
             } else {

@@ -183,6 +183,11 @@ private:
     void validateDispatcher();
     void closeAccessApp();
     void attach();
+    // Logs that the database cannot be opened ("Couldn't open database '"
+    // + path + "'." and the reason on a second line) and remembers it:
+    // Database() answers no object, without trying again or logging again,
+    // until the next ResetActivationFlags. Returns no object.
+    com::ComPtr<com::IDispatch> refuseDatabase(int32_t number, const QString& reason);
     com::ComPtr<com::IDispatch> getWrapper(const char16_t* method, const QString& member, const QString& name,
                                            bool passType);
     // Access 97 (a97/Project.cpp).
@@ -213,6 +218,7 @@ private:
     com::ComPtr<com::IDispatch> m_workspace;
     QString m_workspaceName;
     com::ComPtr<com::IDispatch> m_database;
+    bool m_databaseRefused = false;  // the open failed and was logged in this activation
     QString m_databaseUser;
     QString m_accessFullName;
     bool m_isUpdatableKnown = false;

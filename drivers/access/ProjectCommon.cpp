@@ -158,6 +158,17 @@ void Project::ResetActivationFlags()
 {
     m_accessActivated = false;
     m_workspaceActivated = false;
+    m_databaseRefused = false;
+}
+
+com::ComPtr<com::IDispatch> Project::refuseDatabase(int32_t number, const QString& reason)
+{
+    m_database = nullptr;
+    m_databaseUser.clear();
+    m_databaseRefused = true;
+    zkhandler::LogRuntimeError(number, u"Couldn't open database '"_s + m_projectPath + u"'.\r\n"_s + reason, QString(),
+                               0, QString::fromUtf16(kBuild.project), u"Project"_s, u"Database"_s, 0);
+    return com::ComPtr<com::IDispatch>();
 }
 
 QString Project::EnumCommands() { return QString(); }

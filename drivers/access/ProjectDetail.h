@@ -54,6 +54,28 @@ inline QString readText(com::IDispatch* obj, const QString& name)
     }
 }
 
+// Whether an open of the database that failed with the engine's error
+// `number` may succeed when tried again: the answers given while another
+// user holds the file or keeps new connections out. Every other answer (a
+// file that is no database of the engine, a missing file, no permission, a
+// wrong password) stays the same however often the open is repeated.
+inline bool retryMayCure(int32_t number)
+{
+    switch (number) {
+    case 3006:  // the database is exclusively locked
+    case 3008:  // a table is exclusively locked
+    case 3045:  // the file is already in use
+    case 3050:  // the file could not be locked
+    case 3218:  // currently locked
+    case 3260:  // locked by another user
+    case 3356:  // opened exclusively by another user
+    case 3734:  // placed in a state that keeps new connections out
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline QString dataValue(zkcom::IDataString* data, const QString& key, const QString& defaultValue)
 {
     return data->GetValue(com::Variant(key), defaultValue);

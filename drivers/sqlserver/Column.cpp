@@ -406,14 +406,27 @@ QString Column::BoundRule()
     });
 }
 
-void Column::change(const QString& script, const QString& newName)
+void Column::change(const QString& script, const QString& newName, const QString& guard)
 {
     Project* p = TablePartSql::projectOf(&table());
     const QString tableName = KX_CALL(table().getName());
     const QString wrapped = KX_CALL(
         p->Wrap(m_tableId, tableName, m_row.name, newName.isNull() ? m_row.name : newName, script));
-    TablePartSql::execute(&table(), {wrapped});
+    TablePartSql::execute(&table(), {guard.isEmpty() ? wrapped : guard + kGo + kLineBreak + wrapped});
     m_loaded = false;
+}
+
+QString Column::unchangedGuard(const char16_t* catalogColumn, int32_t value, const QString& what)
+{
+    // The column's row is held to the end of the transaction: another
+    // user's write of the same value waits until this one is committed,
+    // and then finds the value changed.
+    const QString message = u"The "_s + what + u" of "_s + Utility::QuoteName(KX_CALL(table().Owner())) + u'.' +
+                            Utility::QuoteName(KX_CALL(table().getName())) + u'.' + Utility::QuoteName(m_row.name) +
+                            u" was changed by another user since it was read. It was not saved."_s;
+    return u"IF NOT EXISTS (SELECT colid FROM syscolumns (HOLDLOCK) WHERE id="_s + QString::number(m_tableId) +
+           u" AND colid="_s + QString::number(m_row.columnId) + u" AND "_s + QString::fromUtf16(catalogColumn) + u'=' +
+           QString::number(value) + u") RAISERROR('"_s + doubledQuotes(message) + u"', 16, 1)"_s;
 }
 
 namespace {
@@ -429,6 +442,9 @@ QString alterTable(Table& table)
 void Column::putAllowNulls(bool AllowNulls)
 {
     zkhandler::guard(u"Column", u"AllowNulls", [&] {
+        // SQL Server 6.5 cannot change a column's nullability (it has no
+        // ALTER COLUMN): the property is read-only there, nothing is sent.
+        if constexpr (k65) throw com::vbError(383);
         ensureLoaded();
         const QString script = QStringList{alterTable(table()), u"ALTER COLUMN "_s + Utility::QuoteName(m_row.name),
                                            typeDeclaration(m_row), AllowNulls ? u"NULL"_s : u"NOT NULL"_s}
@@ -463,6 +479,7 @@ void Column::putDefaultValue(const QString& DefaultValue)
                         m_row.columnId),
             found);
         const QString alter = alterTable(table());
+        const QString guard = unchangedGuard(u"cdefault", m_row.defaultId, u"default value"_s);
         QString script;
         if (!present.isEmpty()) script = alter + u" DROP CONSTRAINT "_s + Utility::QuoteName(present) + kGo;
         // The constraint keeps its name: a name the user gave it (and undo
@@ -471,7 +488,7 @@ void Column::putDefaultValue(const QString& DefaultValue)
             script += kLineBreak + alter + u" ADD "_s
                       + (present.isEmpty() ? QString() : u"CONSTRAINT "_s + Utility::QuoteName(present) + u' ')
                       + u"DEFAULT "_s + DefaultValue + u" FOR "_s + Utility::QuoteName(m_row.name) + kGo;
-        change(script);
+        change(script, QString(), guard);
     });
 }
 
@@ -503,7 +520,8 @@ void Column::bind(const char16_t* member, bool rule, const QString& value)
             script += kLineBreak + (rule ? u"EXEC sp_unbindrule '"_s : u"EXEC sp_unbindefault '"_s) + column + u'\''
                       + kGo;
         if (asOwner) script += kLineBreak + u"SETUSER"_s + kGo;
-        change(script);
+        change(script, QString(),
+               rule ? unchangedGuard(u"domain", m_row.ruleId, u"rule"_s) : unchangedGuard(u"cdefault", m_row.defaultId, u"default"_s));
     });
 }
 

@@ -17,8 +17,9 @@
 // transaction (Project::ExecuteTransaction).
 //
 // AllowNulls (let) alters the column under its present type declaration
-// (typeDeclaration). DefaultValue (let) drops the present default and adds
-// the new one; a DEFAULT constraint keeps its name. The value is a T-SQL
+// (typeDeclaration); the 6.5 build, whose server has no ALTER COLUMN,
+// raises 383 (read-only) and sends nothing. DefaultValue (let) drops the
+// present default and adds the new one; a DEFAULT constraint keeps its name. The value is a T-SQL
 // expression and is tokenized first: one with a ";", a "GO" line, a line
 // comment, an unclosed comment, string or bracket, or unbalanced
 // parentheses is refused with -32767 and nothing is sent. BoundDefault and
@@ -28,6 +29,13 @@
 // then binds as the table's owner (SETUSER). Name (let) renames with
 // sp_rename (a change of letter case alone through a "Temp_Rename_" name),
 // then re-keys the column in its list.
+//
+// Two users: the transaction of a DefaultValue, BoundDefault or BoundRule
+// write begins with a batch that holds the column's syscolumns row and
+// checks that its default (cdefault) or rule (domain) is still the one read
+// with the row; when another user changed it since, the server's error
+// (50000, "... was changed by another user since it was read. It was not
+// saved.") is raised and nothing is written.
 //
 // Failures: errors carry "Column.<member>" and keep their number; a column
 // gone from the server fails its reload with the result set's 9; after
@@ -178,7 +186,12 @@ public:
 private:
     Table& table();
     void ensureLoaded();
-    void change(const QString& script, const QString& newName = QString());
+    // `guard`, when given, is the transaction's first batch (unchangedGuard).
+    void change(const QString& script, const QString& newName = QString(), const QString& guard = QString());
+    // A batch that raises "The <what> of <column> was changed by another
+    // user since it was read. It was not saved." unless the column's
+    // `catalogColumn` in syscolumns still holds `value`, as read with the row.
+    QString unchangedGuard(const char16_t* catalogColumn, int32_t value, const QString& what);
     QString queryName(const QStringList& lines, bool& found);
     void bind(const char16_t* member, bool rule, const QString& value);
 

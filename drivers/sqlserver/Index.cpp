@@ -149,14 +149,19 @@ QString Index::Columns()
         Table* t = table();
         const QString tableId = QString::number(t->ID());
         // SQL Server 6.5 keeps the keys in keys1, 16 bytes an entry.
-        const auto rows = TablePartSql::query(t, {k65 ? u"SELECT keycnt, keys1"_s : u"SELECT keycnt, keys"_s, u"FROM sysindexes"_s,
-                                                  u"WHERE id="_s + tableId,
+        const auto rows = TablePartSql::query(t, {k65 ? u"SELECT keycnt, keys1, status"_s : u"SELECT keycnt, keys, status"_s,
+                                                  u"FROM sysindexes"_s, u"WHERE id="_s + tableId,
                                                   u"AND name='"_s + TablePartSql::quoted(m_name) + u'\''});
         const int32_t keyCount = com::vb::CLng(KX_CALL(rows->Value(1, 1)));
         const QString keys = com::vb::CStr(KX_CALL(rows->Value(1, 2)));
-        // The last entry is left out, as the servers' own listings do.
+        const int32_t status = com::vb::CLng(KX_CALL(rows->Value(1, 3)));
+        // keycnt counts the row locator of a nonclustered index and the
+        // uniquifier of a clustered one that is not unique after the key
+        // columns; a unique clustered index has neither. The index's own key
+        // columns are listed, in order, as sp_helpindex lists them.
+        const bool locator = (status & kClustered) == 0 || (status & kUnique) == 0;
         QStringList names;
-        for (const int32_t id : keyColumnIds(keys, std::max(keyCount - 1, 0)))
+        for (const int32_t id : keyColumnIds(keys, std::max(keyCount - (locator ? 1 : 0), 0)))
             names << TablePartSql::firstText(t, {u"SELECT name"_s, u"FROM syscolumns"_s, u"WHERE id="_s + tableId,
                                                  u"AND colid="_s + QString::number(id)});
         return names.join(u", "_s);

@@ -131,6 +131,8 @@ Head readHead(Kind kind, const QString& owner, const QString& newText, bool quot
     head.quotedIdentifiers = quotedIdentifiers;
     TSQLStatement statement;
     bool valid = statement.Initialize(newText, quotedIdentifiers);
+    // Comments and white space before CREATE are no part of the head.
+    statement.DropComments();
     const auto keyword = [&](int32_t i, const char16_t* value) {
         return value && statement.TokenClass(i) == tokKeyword && statement.TokenValue(i) == QStringView(value);
     };

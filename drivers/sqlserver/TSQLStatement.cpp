@@ -145,7 +145,9 @@ bool TSQLStatement::tokenize()
             ++i;
         } else if (c == u'-' && next == u'-') {
             qsizetype end = i + 2;
-            while (!at(end).isNull() && at(end) != u'\r') ++end;
+            // To the line's end, as the server reads it: CR or LF (the
+            // era's LF-only texts end their lines with LF alone).
+            while (!at(end).isNull() && at(end) != u'\r' && at(end) != u'\n') ++end;
             add(tokComment, i, end, s.mid(i + 2, end - i - 2));
             i = end;
         } else if (c == u'-' || c == u'+') {
@@ -307,6 +309,11 @@ void TSQLStatement::ReplaceIdentifier(int32_t index, const QString& newName)
         t.value = newName;
         for (size_t k = size_t(index) + 1; k < m_tokens.size(); ++k) m_tokens[k].offset += shift;
     });
+}
+
+void TSQLStatement::DropComments()
+{
+    std::erase_if(m_tokens, [](const Token& t) { return t.tokenClass == tokComment; });
 }
 
 }  // namespace kxsq70

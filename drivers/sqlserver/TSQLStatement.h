@@ -64,6 +64,11 @@ public:
     // length.
     void ReplaceIdentifier(int32_t index, const QString& newName);
 
+    // Drops the comment tokens (line and block comments), so that a reader
+    // of a text's head sees its code as the server does; the other tokens
+    // keep their texts and offsets, the text stays as it is.
+    void DropComments();
+
 private:
     struct Token {
         int32_t tokenClass = tokOther;

@@ -137,6 +137,8 @@ Trigger::Head Trigger::readHead(const QString& text, bool quotedIdentifiers, con
     head.triggerOwner = triggerOwner;
     TSQLStatement tokens;
     bool valid = tokens.Initialize(text, quotedIdentifiers);
+    // Comments and white space before CREATE are no part of the head.
+    tokens.DropComments();
     const auto expect = [&](int32_t at, int32_t tokenClass, const QString& value = QString()) {
         if (tokens.TokenClass(at) != tokenClass || (!value.isEmpty() && tokens.TokenValue(at) != value)) valid = false;
     };
@@ -205,7 +207,22 @@ void Trigger::putText(const QString& Text)
         // line in it would run what follows as batches of their own.
         if (holdsBatchEnd(Text))
             refuse(u"The trigger text holds a GO line: only the text of one trigger can be saved."_s);
-        TablePartSql::execute(t, replaceScript(triggerOwner, m_name, head.triggerOwner, Text));
+        // The trigger is still the one read (every re-creation gives it a
+        // new id), its row held to the end of the transaction.
+        const QString message = u"The text of "_s + Utility::QuoteName(triggerOwner) + u'.' + Utility::QuoteName(m_name) +
+                                u" was changed by another user since it was read. It was not saved."_s;
+        QStringList script{u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(currentId()) +
+                               u") RAISERROR('"_s + TablePartSql::quoted(message) + u"', 16, 1)"_s,
+                           u"GO"_s};
+        script << replaceScript(triggerOwner, m_name, head.triggerOwner, Text);
+        try {
+            TablePartSql::execute(t, script);
+        } catch (const com::Error&) {
+            // Another user's trigger of that name is found by name at the
+            // next read.
+            m_idKnown = false;
+            throw;
+        }
         // The change is committed: when its new id cannot be read now, it
         // is looked up again by name and owner at the next read.
         m_idKnown = false;

@@ -7,13 +7,17 @@
 // and, once that succeeded, re-keys it in the table's Triggers.
 //
 // Text let replaces the trigger by one made from the new text, in one
-// transaction: "SETUSER", DROP TRIGGER of the old one, "SETUSER '<owner>'",
-// the text unchanged, "SETUSER", batches cut by "GO" lines. Before anything
-// is sent the text's head must read CREATE TRIGGER [owner.]name ON
-// [owner.]table FOR (keywords in any case, names bare or bracketed):
-// refused with -32767 are a head that does not ("Invalid syntax. Expecting
-// 'CREATE TRIGGER trigger-name ON <table> FOR ..."; a comment before it, or
-// WITH ENCRYPTION between the table and FOR, fail it too), a table owner or
+// transaction: a check that holds the trigger's sysobjects row and raises
+// "The text of <owner>.<name> was changed by another user since it was
+// read. It was not saved." (50000) when the trigger read (by its id: every
+// re-creation gives a new one) is gone, then "SETUSER", DROP TRIGGER of the
+// old one, "SETUSER '<owner>'", the text unchanged, "SETUSER", batches cut
+// by "GO" lines. Before anything is sent the text's head must read CREATE
+// TRIGGER [owner.]name ON [owner.]table FOR after any comments and white
+// space (keywords in any case, names bare or bracketed): refused with
+// -32767 are a head that does not ("Invalid syntax. Expecting 'CREATE
+// TRIGGER trigger-name ON <table> FOR ..."; WITH ENCRYPTION between the
+// table and FOR fails it too), a table owner or
 // trigger owner other than the current one (compared case-blind), a table
 // name or trigger name other than the current / stored one (compared
 // exactly; renames go through Name), and a text holding a "GO" line (that

@@ -11,7 +11,8 @@
 // which the header of the file carries and the New Project dialog lists, in
 // a row "*<TAB>Description<TAB><name><TAB><text>" for the interface <name>:
 // one rows file may serve several interfaces, each with its own
-// description). The saved "<name>.kxi" is copied
+// description). The interface's publisher is the product's. The saved
+// "<name>.kxi" is copied
 // into <output folder> (default: the folder of libkxlib40.so, where the
 // object library finds its system-defined interfaces).
 //
@@ -170,6 +171,10 @@ int main(int argc, char** argv)
         com::call(doc.get(), u"AutoConfigure"_s, com::getProperty(doc.get(), u"TypeLib"_s));
         if (description != read.descriptions.end())
             com::putProperty(doc.get(), u"Description"_s, com::Variant(description->second));
+        // The shipped interfaces are the product's own: their publisher is
+        // the product's publisher (the file then stores no name, and the
+        // interface reads the product's).
+        com::putProperty(doc.get(), u"PublisherName"_s, com::Variant(u"Dravonix"_s));
 
         const auto classes = object(com::getProperty(doc.get(), u"Classes"_s), u"Classes"_s);
         std::map<QString, std::map<QString, Row>> unused = rows;

@@ -4,7 +4,9 @@
 #include "InstanceState.h"
 #include "TypeLibrary.h"
 
+#include <os/HostInstance.h>
 #include <os/Shell.h>
+#include <registry/Registry.h>
 #include <support/RegistryKey.h>
 #include <zkhandler.h>
 
@@ -89,7 +91,17 @@ com::ComPtr<Options> Options::current()
 
 QString Options::probePath() { return QDir(QDir::tempPath()).filePath(kProbeName); }
 
-QString Options::fixedProgram() { return QDir::home().filePath(QString::fromUtf16(kBuild.fixedExeName)); }
+QString Options::fixedProgram()
+{
+    // The program of this build's version as installed here: its registration
+    // ("VB5", "VB6") names where it is; without one, the name in the home folder.
+    const QString fixedName = QString::fromUtf16(kBuild.fixedExeName);
+    QString installed;
+    if (reg::readString(os::standInProgramsKey() + u'\\' + fixedName.section(u'.', 0, 0), u"Path"_s, &installed)
+        && installed.contains(u'/'))
+        return installed;
+    return QDir::home().filePath(fixedName);
+}
 
 void Options::putExePath(const QString& path)
 {

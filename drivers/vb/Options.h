@@ -7,8 +7,9 @@
 // Load: the default is the program that project files are associated with
 // (os::FindExecutable on a probe file "kxtest29837.vbp" in the temporary
 // folder) when its name ends in the build's program name ("vb6.exe",
-// compared without regard to case), else the fixed program, the build's
-// program name in the home folder; a value stored under the build's
+// compared without regard to case), else the fixed program: the installed
+// program of the build's version (its stand-in registration "VB5"/"VB6"),
+// or without one the build's program name in the home folder; a value stored under the build's
 // registry key wins over the default. The probe is created only when no
 // entry of that name exists, exclusively and never through a link, and is
 // left as it is otherwise; the VB5 build deletes it afterwards when it is a
@@ -47,7 +48,9 @@ public:
     void Load() override;
     void Save() override;
 
-    // The probe file's path and the fixed program's.
+    // The probe file's path and the fixed program's: the installed program of
+    // this build's version (its stand-in registration), else VB#.exe in the
+    // home folder.
     static QString probePath();
     static QString fixedProgram();
 

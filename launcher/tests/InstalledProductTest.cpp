@@ -48,6 +48,8 @@ TEST(InstalledProduct, TheShippedPlatformInterfacesCarryTheirDescriptions)
         EXPECT_TRUE(com::vb::CBool(com::getProperty(document.get(), u"IsSystemDefined"_s)));
         EXPECT_FALSE(com::vb::CBool(com::getProperty(document.get(), u"IsUpdatable"_s)));
         EXPECT_EQ(com::vb::CStr(com::getProperty(document.get(), u"Description"_s)), description);
+        // The workspace's Interfaces tab shows who publishes each.
+        EXPECT_EQ(com::vb::CStr(com::getProperty(document.get(), u"PublisherName"_s)), u"Dravonix"_s);
     }
 }
 

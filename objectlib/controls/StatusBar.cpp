@@ -220,7 +220,8 @@ void StatusBar::Repaint(bool layOutFirst)
         int T = W - 12 - int(std::lround((m_leftWidth + m_rightWidth) / ui::TwipsPerPixelX()));
         if (m_leftWidth == 0) T += 3;
         if (m_rightWidth == 0) T += 3;
-        if (T > 0) {
+        m_edgeDrawn = T > 0 && edgeWanted();
+        if (m_edgeDrawn) {
             const int X = m_leftWidth != 0 ? leftPixels() + 6 : 3;
             const int b = m_barHeight - 4;
             ui::drawLine(p, {X, 3}, {X + T - 1, 3}, shadow);
@@ -233,12 +234,24 @@ void StatusBar::Repaint(bool layOutFirst)
     endPaint();
 }
 
+void StatusBar::setTextAreaOnlyWhenUsed(bool on)
+{
+    if (m_textAreaOnlyWhenUsed == on) return;
+    m_textAreaOnlyWhenUsed = on;
+    if (!surface().isNull()) Repaint(false);
+}
+
 void StatusBar::PaintTextArea(bool force)
 {
     int T = width() - 12 - int(std::lround((m_leftWidth + m_rightWidth) / ui::TwipsPerPixelX()));
     if (m_leftWidth == 0) T += 3;
     if (m_rightWidth == 0) T += 3;
     if (T <= 0) return;
+    // The sunken edge comes or goes with the first text or progress.
+    if (!surface().isNull() && m_edgeDrawn != edgeWanted()) {
+        Repaint(false);
+        return;
+    }
     const int X = m_leftWidth != 0 ? leftPixels() + 6 : 3;
     const int l = X + 2, top = 5, r = X + T - 3, b = m_barHeight - 6;
     const int iw = r - l;

@@ -63,6 +63,11 @@ public:
     // Times the text area was drawn (a repeated Update with nothing changed
     // draws nothing).
     int textAreaPaints() const { return m_textAreaPaints; }
+    // A bar that only holds buttons (a dialog's) draws its sunken text area
+    // only while it shows a text or progress: an empty one would read as a
+    // button without a caption. Main windows keep the area drawn.
+    void setTextAreaOnlyWhenUsed(bool on);
+    bool TextAreaDrawn() const { return m_edgeDrawn; }
 
 protected:
     void InitProperties() override;
@@ -92,6 +97,9 @@ private:
     int m_textAreaPaints = 0;
     bool m_inLayout = false;
     bool m_paintPending = false;
+    bool m_textAreaOnlyWhenUsed = false;
+    bool m_edgeDrawn = false;
+    bool edgeWanted() const { return !m_textAreaOnlyWhenUsed || !m_text.isEmpty() || m_percent > 0; }
 };
 
 }  // namespace kxlib

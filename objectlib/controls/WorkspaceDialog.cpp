@@ -62,6 +62,7 @@ WorkspaceDialog::WorkspaceDialog(const QString& formName, const QString& caption
 
     m_bar = new StatusBar(this);
     m_bar->setObjectName(QStringLiteral("StatusBar"));
+    m_bar->setTextAreaOnlyWhenUsed(true);
     m_help = new CommandButton(m_bar);
     m_help->setObjectName(QStringLiteral("cmdHelp"));
     m_help->setToolTip(QStringLiteral("Help"));

@@ -2,7 +2,11 @@
 
 #include "../Object.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <array>
+#include <vector>
 
 namespace kxlib::Utility {
 
@@ -12,6 +16,19 @@ struct Table {
     std::array<SingletonRow, kSingletonCount> rows;
     std::array<com::ComPtr<com::IDispatch>, kSingletonCount> instances;
     uint64_t generation = 0;
+
+    // An orderly end releases every instance before the process exits. When
+    // exit() comes from inside the running event loop instead (the windowing
+    // system's connection broke and Qt ends the process), the instances'
+    // windows would be destroyed while Qt is being torn down under them: they
+    // are kept for the last moments of the process rather than released.
+    ~Table()
+    {
+        if (!QCoreApplication::instance() || QThread::currentThread()->loopLevel() == 0) return;
+        static auto* kept = new std::vector<com::ComPtr<com::IDispatch>>();
+        for (auto& instance : instances)
+            if (instance) kept->push_back(std::move(instance));
+    }
 };
 
 // The rows start without factories: the workspace part installs the

@@ -9,7 +9,9 @@
 // Failure: Create raises what the row's factory raises.
 // Concurrency: user-interface thread only; not locked.
 // Lifetime: the instances live from CreateSingletons to ReleaseSingleton /
-// ReleaseAllSingletons; the table itself lives for the process.
+// ReleaseAllSingletons; the table itself lives for the process. A process
+// that exit()s from inside its event loop (the display went away) keeps the
+// instances still held instead of destroying their windows under Qt.
 
 #include <Kxlib.h>
 

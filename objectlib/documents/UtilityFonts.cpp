@@ -76,7 +76,10 @@ QString FindFont(const QString& Preferred, const QString& Alternate)
 {
     return zkhandler::guard(u"Utility", u"FindFont", [&] {
         com::ComPtr<zkcom::IDictionary> list = currentFonts();
-        for (const QString& name : {Preferred, Alternate, QStringLiteral("MS Sans Serif")})
+        // The last resort before the list's first name is the desktop's
+        // ordinary font, as "MS Sans Serif" is on Windows: the first name
+        // alphabetically may be any font at all (a mathematics font here).
+        for (const QString& name : {Preferred, Alternate, QStringLiteral("MS Sans Serif"), ui::Printer::desktopFont()})
             if (const int32_t id = list->Find(com::Variant(name))) return list->Item(id);
         const int32_t first = list->Find(com::Variant(0));
         return first ? list->Item(first) : QString();

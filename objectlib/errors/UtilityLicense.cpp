@@ -40,10 +40,23 @@ const Section kSections[] = {
      "reserved by %2."},
 };
 
+// Each %1 and %2 replaced in one pass (a text may hold either alone, and a
+// name holding "%2" stays as it is).
 QString fill(const char* text)
 {
     auto product = ProductInfo();
-    return QString::fromLatin1(text).arg(product->Name(), product->PublisherName());
+    const QString values[] = {product->Name(), product->PublisherName()};
+    const QString in = QString::fromLatin1(text);
+    QString out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == u'%' && i + 1 < in.size() && (in[i + 1] == u'1' || in[i + 1] == u'2')) {
+            out += values[in[i + 1].unicode() - u'1'];
+            ++i;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
 }
 
 // "\", "{" and "}" escaped for rich text.

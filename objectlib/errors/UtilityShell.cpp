@@ -14,10 +14,6 @@ namespace kxlib::Utility {
 
 namespace {
 
-// The library's own help requests check the viewer first.
-[[maybe_unused]] const bool kHelpViewerChecked =
-    (zkwin32::SetHelpViewerCheck([] { return VerifyHTMLHelpViewer(); }), true);
-
 QString viewerQuestion(const QString& address)
 {
     return QStringLiteral("This product incorporates a compiled HTML Help system.") +

@@ -16,7 +16,8 @@ namespace kxlib::Utility {
 // True when web pages can be opened (xdg-open on the PATH, or an opener in
 // the service root's UrlOpenerSlot). Otherwise asks whether to download a browser (Yes
 // opens the address of the per-user value "BrowserDownloadURL") and
-// returns False. The library's help requests for ".chm" files run it first.
+// returns False. The library's help requests do not ask it: a help set
+// without a browser opens in the product's own viewer (zkwin32::ShowHelpFile).
 KXLIB_API bool VerifyHTMLHelpViewer();
 
 // The address that VerifyHTMLHelpViewer offers.

@@ -195,10 +195,17 @@ bool FilterLanguage::parse()
     while (s.current() != kEnd || afterSign) {
         s.skipBlanks();
         if (isLetter(s.current())) {
+            const int nameStart = s.position();
             std::u32string name;
             while (continuesName(s.current())) {
                 name.push_back(s.current());
                 s.read();
+            }
+            // A name followed by a dot is a specification without its "{":
+            // the fault is where the brace belongs, at the name's start.
+            if (s.current() == U'.') {
+                logCompileProblem(nameStart, message(m_kind, afterSign ? AfterSign : StartTerm));
+                return false;
             }
             term.filterName = fromUcs4(name);
         } else if (s.current() == U'{') {

@@ -35,7 +35,7 @@ public:
             provider->m_filter = com::ComPtr<Filter>(target);
             auto report = make<Report>();
             report->Initialize(QString::fromUtf16(Derived::kReportName), provider.get());
-            report->putHeading(Utility::ObjectTypeOf(Derived::kType)->SingularName() + QStringLiteral(":  ") +
+            report->putHeading(Utility::ObjectTypeOf(Derived::kType)->SingularName() + QStringLiteral(": ") +
                                target->Name());
             report->putDefaultOrientation(kxOrientationPortrait);
             auto section = report->Sections()->Add(QString::fromUtf16(Derived::kSectionName));

@@ -30,7 +30,7 @@ com::ComPtr<Report> InterfaceReport::Create(_InterfaceDocument* target)
         auto report = make<Report>();
         report->Initialize(QStringLiteral("Interface Report"), provider.get());
         const QString singular = Utility::ObjectTypeOf(kxObjectTypeInterface)->SingularName();
-        report->putHeading(singular + QStringLiteral(":  ") + target->Name());
+        report->putHeading(singular + QStringLiteral(": ") + target->Name());
         report->putDefaultOrientation(kxOrientationLandscape);
         auto sections = report->Sections();
         auto summary = sections->Add(singular);

@@ -81,8 +81,7 @@ com::ComPtr<kxdrv::ICollection> Collection::InnerCollection()
         try {
             const auto project = parent->InnerProject();
             if (!project)
-                throw com::Error(zkhandler::kErrProblemLog,
-                                 QStringLiteral("Project '") + projectName + QStringLiteral("' has no driver project."));
+                throw com::Error(zkhandler::kErrProblemLog, NoDriverProjectText(projectName, platform));
             inner = DriverTrace::run(platform, QStringLiteral("IProject.GetCollection"),
                                      {{QStringLiteral("CollectionName"), m_name}},
                                      [&] { return project->GetCollection(m_name); });

@@ -35,11 +35,14 @@ SQLPOINTER attribute(uintptr_t value)
     return reinterpret_cast<SQLPOINTER>(value);
 }
 
-// Leading and trailing blanks (U+0020 only) removed.
+// Leading and trailing blanks and tabs removed: the era's scripts end GO
+// lines with tabs ("GO\t\t"), which the server's own tools take as batch
+// ends too.
 QStringView trimSpaces(QStringView s)
 {
-    while (!s.isEmpty() && s.front() == QLatin1Char(' ')) s = s.mid(1);
-    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (!s.isEmpty() && blank(s.front())) s = s.mid(1);
+    while (!s.isEmpty() && blank(s.back())) s.chop(1);
     return s;
 }
 

@@ -201,6 +201,15 @@ com::ComPtr<_Driver> Project::Driver()
     });
 }
 
+QString NoDriverProjectText(const QString& projectName, const QString& platformName)
+{
+    const QString driver = platformName.isEmpty() ? QStringLiteral("its driver")
+                                                  : QStringLiteral("the ") + platformName + QStringLiteral(" driver");
+    return QStringLiteral("Project '") + projectName + QStringLiteral("' could not be opened by ") + driver +
+           QStringLiteral(". Check the project's file or connection in its Properties; the problem logged before "
+                          "this one says what failed.");
+}
+
 void Project::getInnerProject()
 {
     if (m_innerProject) return;
@@ -248,8 +257,7 @@ bool Project::ResetActivationFlags()
     return zkhandler::guard(u"Project", u"ResetActivationFlags", [&] {
         KX_CALL(getInnerProject());
         if (!m_innerProject) {
-            logRuntimeError(com::Error(zkhandler::kErrProblemLog, QStringLiteral("Project '") + m_name +
-                                                                      QStringLiteral("' has no driver project.")),
+            logRuntimeError(com::Error(zkhandler::kErrProblemLog, NoDriverProjectText(m_name, m_platformName)),
                             QStringLiteral("ResetActivationFlags"), __LINE__);
             return false;
         }

@@ -144,4 +144,9 @@ private:
     com::ComPtr<Commands> m_commands;
 };
 
+// The problem text when a project's driver gave no project for it (the
+// interface or driver is missing, or the driver refused the project's
+// parameters: that failure is logged before this one).
+QString NoDriverProjectText(const QString& projectName, const QString& platformName);
+
 }  // namespace kxlib

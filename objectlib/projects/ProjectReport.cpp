@@ -41,7 +41,7 @@ com::ComPtr<Report> ProjectReport::Create(Project* target)
         provider->m_project = com::ComPtr<Project>(target);
         auto report = make<Report>();
         report->Initialize(QStringLiteral("Project Report"), provider.get());
-        report->putHeading(Utility::ObjectTypeOf(kxObjectTypeProject)->SingularName() + QStringLiteral(":  ") +
+        report->putHeading(Utility::ObjectTypeOf(kxObjectTypeProject)->SingularName() + QStringLiteral(": ") +
                            target->Name());
         report->putDefaultOrientation(kxOrientationPortrait);
         auto summary = report->Sections()->Add(QStringLiteral("Project"));

@@ -121,7 +121,12 @@ void Projects::Remove(const com::Variant& index, bool sendToRecycleBin)
     zkhandler::guard(u"Projects", u"Remove", [&] {
         KX_CALL(load());
         const int32_t id = m_items->Find(index.deref());
-        if (!id) return;
+        if (!id) {
+            // A name no project has removes nothing; a position out of range
+            // raises the collection's error, as its Remove does.
+            if (index.deref().vt() == com::VT_BSTR) return;
+            KX_CALL(m_items->Remove(id));
+        }
         const auto project = projectAt(m_items.get(), id);
         project->Deactivate();
         const QString name = project->Name();

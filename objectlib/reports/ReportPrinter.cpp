@@ -62,7 +62,7 @@ QString FindFont(const QString& Preferred, const QString& Alternate)
     // is on Windows: here the desktop's general font. Without it a report
     // would take whichever font sorts first, and its layout would follow
     // the fonts a machine happens to have.
-    const QString systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString systemFont = ui::Printer::desktopFont();
     for (const QString& name : {Preferred, Alternate, QStringLiteral("MS Sans Serif"), systemFont}) {
         const auto it = c.byLower.constFind(name.toLower());
         if (it != c.byLower.constEnd()) return it.value();

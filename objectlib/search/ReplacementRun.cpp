@@ -134,6 +134,13 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         const auto plain = [&](const QString& message) {
             return diagnostic ? message : zkhandler::StripProgramContext(message);
         };
+        // A record's value as the search read it, or as its replacement
+        // makes it (`replaced`), without a text's mask.
+        const auto valueOf = [&](int32_t number, bool replaced) {
+            com::Variant v = replaced ? m_references.GetNewValue(number) : m_references.GetValue(number);
+            if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
+            return v;
+        };
         const int32_t n = static_cast<int32_t>(list.size());
         // The status each reference has in the journal (-1: none recorded
         // in this run, so the stored one).
@@ -144,6 +151,8 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
             journaled[static_cast<size_t>(i)] = status;
         };
         QString signature(n, kUnhandled);
+        // The records this run has written successfully at least once.
+        std::vector<bool> written(static_cast<size_t>(n), false);
         std::set<QString> signatures;
         int32_t done = 0;
         float progress = 0;
@@ -191,9 +200,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                     newCode = kSelectFailed;
                 } else {
                     const QString oldName = c.depth == 1 ? c.object->Name() : QString();
-                    com::Variant wanted = undo ? m_references.GetValue(number) : m_references.GetNewValue(number);
-                    if (wanted.vt() == com::VT_BSTR)
-                        wanted = com::Variant(wanted.bstrVal().left(wanted.bstrVal().size() / 2));
+                    const com::Variant wanted = valueOf(number, !undo);
                     com::Variant current;
                     QString readError;
                     KX_CALL(m_cursor.ReadValue(number, current, readError));
@@ -218,6 +225,18 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                                        QStringLiteral("Found: '") + specimen2 + u'\'';
                             newCode = kVerifyFailed;
                         }
+                    } else if (!written[static_cast<size_t>(i)] &&
+                               !KX_CALL(property->Compare(valueOf(number, undo), current, kxSimilarityIdentical,
+                                                          false, specimen1, specimen2, lineNo))) {
+                        // Before this run has written the value, the host no
+                        // longer holds what the search read (or, for an undo,
+                        // what the save wrote): another user changed it, and a
+                        // write now would lose that change. (A host may keep
+                        // a value this run wrote in its own form; the later
+                        // passes write it again.)
+                        newText = label + QStringLiteral(" was changed by another user since it was read. It was "
+                                                         "not saved.");
+                        newCode = kWriteFailed;
                     } else {
                         report(QStringLiteral("Writing ") + label, progress);
                         // Before the host holds the value, the journal says
@@ -232,6 +251,7 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                         } else {
                             newText.clear();
                             newCode = kDone;
+                            written[static_cast<size_t>(i)] = true;
                         }
                     }
                     // A text carried over from an earlier pass has them already.
@@ -275,6 +295,41 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
                 verifying = true;
             }
         }
+
+        // An object left between passes and refused by its driver then (a
+        // save that could not be made) cannot be selected in the next pass,
+        // which puts its references back. The object still open after the
+        // last pass is left here: refused, its references are not in the
+        // host and go back to where they were, with the refusal's text.
+        if (c.depth < 1) return;
+        const auto objectOf = [&](int32_t segment) {
+            while (segment >= 0 && m_list.segments[static_cast<size_t>(segment)].depth() > 1)
+                segment = m_list.segments[static_cast<size_t>(segment)].ParentSegment;
+            return segment;
+        };
+        const int32_t open = objectOf(c.segment);
+        c.idleRefused = false;
+        KX_CALL(m_cursor.SelectItem(-1, kxdrv::kxModeIdle));
+        if (!c.idleRefused) return;
+        QString message = QStringLiteral("Unknown error.");
+        if (auto log = Utility::ProblemLog())
+            if (auto last = log->LastProblem()) message = plain(last->Description());
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t number = list[static_cast<size_t>(i)];
+            ReferenceRecord& r = m_list.records[static_cast<size_t>(number)];
+            if (r.status() != to || objectOf(r.ParentSegment) != open) continue;
+            r.Flags = static_cast<uint16_t>((r.Flags & ~ReferenceRecord::kStatusMask) | from);
+            ++m_list.statusCounts[from];
+            --m_list.statusCounts[to];
+            KX_CALL(recordOutcome(i, from));
+            if (r.ErrorText) {
+                m_list.Release(r.ErrorText);
+                --m_list.errorCount;
+            }
+            r.ErrorText = m_list.strings->AddReference(QStringLiteral("Save error: ") + message);
+            ++m_list.errorCount;
+        }
+        m_references.notifyReferenceChanged();
     });
 }
 

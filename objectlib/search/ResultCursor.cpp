@@ -124,10 +124,11 @@ void ResultCursor::closeLevel()
         c.project = nullptr;
     } else if (d == 1) {
         if (c.inner) {
-            KX_CALL(Utility::SetObjectMode(c.project ? c.project->Name() : QString(),
-                                           c.project ? c.project->PlatformName() : QString(),
-                                           c.collection ? c.collection->Name() : QString(), c.objectName,
-                                           c.inner.get(), kxdrv::kxModeIdle));
+            if (!KX_CALL(Utility::SetObjectMode(c.project ? c.project->Name() : QString(),
+                                                c.project ? c.project->PlatformName() : QString(),
+                                                c.collection ? c.collection->Name() : QString(), c.objectName,
+                                                c.inner.get(), kxdrv::kxModeIdle)))
+                c.idleRefused = true;
             dispose(c.inner.get(), c.project ? c.project->PlatformName() : QString());
         }
         c.inner = nullptr;

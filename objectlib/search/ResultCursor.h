@@ -50,6 +50,10 @@ public:
 
     int32_t segment = -1;  // deepest open level; -1: nothing open
     int32_t depth = -1;
+    // Set when an object closed by SelectItem could not be set idle (a
+    // driver that saves it then and could not; the problem is logged); the
+    // caller clears it.
+    bool idleRefused = false;
     com::ComPtr<Project> project;
     com::ComPtr<Collection> collection;
     com::ComPtr<Object> object;

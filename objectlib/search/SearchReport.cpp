@@ -44,7 +44,7 @@ com::ComPtr<Report> SearchReport::Create(_Search* target)
         }
         auto report = make<Report>();
         report->Initialize(QStringLiteral("Search Report"), provider.get());
-        report->putHeading(Utility::ObjectTypeOf(kxObjectTypeSearch)->SingularName() + QStringLiteral(":  ") +
+        report->putHeading(Utility::ObjectTypeOf(kxObjectTypeSearch)->SingularName() + QStringLiteral(": ") +
                            target->Name());
         report->putDefaultOrientation(kxOrientationLandscape);
         auto sections = report->Sections();

@@ -22,7 +22,7 @@ com::ComPtr<Report> SubstitutionListReport::Create(_SubstitutionList* target)
         auto type = Utility::ObjectTypeOf(kxObjectTypeSubstitutionList);
         auto report = make<Report>();
         report->Initialize(QStringLiteral("Substitution List Report"), provider.get());
-        report->putHeading(type->SingularName() + QStringLiteral(":  ") + target->Name());
+        report->putHeading(type->SingularName() + QStringLiteral(": ") + target->Name());
         report->putDefaultOrientation(kxOrientationPortrait);
         auto facts = report->Sections()->Add(type->Name());
         facts->putHeading(report->Heading());

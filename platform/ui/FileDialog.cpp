@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include <QStandardPaths>
+
 #include "MessageBox.h"
 #include "ModalBroker.h"
 #include "Window.h"
@@ -23,13 +25,22 @@ QList<FileFilter> FileDialogRequest::parseFilter(const QString& text, QChar sepa
 
 namespace {
 
-// The chosen path as a full path (a relative one counts from the initial
-// folder, or from the current folder when there is none), with the default
-// extension added where the name has none.
+// Where the dialog starts: the request's folder, else the user's documents
+// folder (the home folder when there is none), never the folder the program
+// happened to be started from.
+QString startFolder(const FileDialogRequest& r)
+{
+    if (!r.initialFolder.isEmpty()) return r.initialFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// The chosen path as a full path (a relative one counts from the folder the
+// dialog started in), with the default extension added where the name has
+// none.
 QString finishPath(const FileDialogRequest& r, QString path)
 {
-    if (QFileInfo(path).isRelative())
-        path = (r.initialFolder.isEmpty() ? QDir::current() : QDir(r.initialFolder)).absoluteFilePath(path);
+    if (QFileInfo(path).isRelative()) path = QDir(startFolder(r)).absoluteFilePath(path);
     const QString name = QFileInfo(path).fileName();
     if (!r.defaultExtension.isEmpty() && !name.isEmpty() && !name.contains(QLatin1Char('.')))
         path += QLatin1Char('.') + r.defaultExtension;
@@ -90,7 +101,7 @@ bool GetFileName(FileDialogRequest& request)
         return true;
     }
 
-    QFileDialog dlg(widgetOf(request.owner), q.title, request.initialFolder);
+    QFileDialog dlg(widgetOf(request.owner), q.title, startFolder(request));
     dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save) dlg.setFileMode(QFileDialog::AnyFile);
     else if (request.flags & OFN_ALLOWMULTISELECT) dlg.setFileMode(QFileDialog::ExistingFiles);

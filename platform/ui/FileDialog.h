@@ -44,7 +44,7 @@ struct FileDialogRequest {
     QString title;             // empty: "Open" or "Save As"
     QList<FileFilter> filters;
     int filterIndex = 0;       // 1-based; 0 selects the first pair. Out: the pair chosen
-    QString initialFolder;     // empty: the dialog chooses
+    QString initialFolder;     // empty: the user's documents folder (else the home folder)
     QString fileName;          // in: the proposed name; out: the chosen path
     QString defaultExtension;  // without the dot
     DWORD flags = 0;           // in: OFN_*; out: with OFN_EXTENSIONDIFFERENT when the

@@ -7,7 +7,7 @@
 namespace ui {
 
 namespace {
-constexpr int kKeyRole = Qt::UserRole + 81;
+constexpr int kComboKeyRole = Qt::UserRole + 81;
 constexpr int kImageRole = Qt::UserRole + 82;
 }  // namespace
 
@@ -38,22 +38,22 @@ void ImageCombo::ClearItems()
 
 void ImageCombo::AddItem(const QString& key, const QString& text, const QString& imageKey)
 {
-    if (findData(key, kKeyRole, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+    if (findData(key, kComboKeyRole, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
         throw com::Error(com::vbErrorHResult(35602), QStringLiteral("Key is not unique in collection"));
     const QSignalBlocker quiet(this);  // adding to an empty box selects nothing yet
     addItem(m_images ? m_images->icon(imageKey) : QIcon(), text);
-    setItemData(count() - 1, key, kKeyRole);
+    setItemData(count() - 1, key, kComboKeyRole);
     setItemData(count() - 1, imageKey, kImageRole);
     if (count() == 1) setCurrentIndex(-1);
 }
 
-QString ImageCombo::KeyAt(int index) const { return itemData(index, kKeyRole).toString(); }
+QString ImageCombo::KeyAt(int index) const { return itemData(index, kComboKeyRole).toString(); }
 
 QString ImageCombo::SelectedKey() const { return currentIndex() >= 0 ? KeyAt(currentIndex()) : QString(); }
 
 void ImageCombo::setSelectedKey(const QString& key)
 {
-    setCurrentIndex(findData(key, kKeyRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setCurrentIndex(findData(key, kComboKeyRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void ImageCombo::refreshIcons()

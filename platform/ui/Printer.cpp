@@ -3,6 +3,7 @@
 #include "PrinterSurface.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QImage>
@@ -200,6 +201,13 @@ bool Printer::makeCurrent(const QString& deviceName, const QString& port)
 QStringList Printer::screenFonts()
 {
     return QFontDatabase::families();
+}
+
+QString Printer::desktopFont()
+{
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QString resolved = QFontInfo(general).family();
+    return resolved.isEmpty() ? general.family() : resolved;
 }
 
 int Printer::paperSize() { return currentDevice() ? world().paperSize : 0; }

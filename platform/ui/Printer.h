@@ -88,6 +88,10 @@ public:
 
     // The font families of the screen (the font database's).
     static QStringList screenFonts();
+    // The desktop's ordinary font: the family its general font resolves to
+    // ("DejaVu Sans" where the general font is the alias "Sans Serif"); the
+    // fallback wherever a font a user or a document names is missing.
+    static QString desktopFont();
 
     // The current printer's paper settings (0 each when no printer works).
     static int paperSize();

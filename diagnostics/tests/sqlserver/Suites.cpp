@@ -51,7 +51,10 @@ void SearchSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
 {
     const diag::SearchRow rows[] = {
         {u"Enumerate"_s, u"Enumerate"_s, 4, {}, {}, by(236, 250), 1, 6, 19, by(100, 106)},
-        {u"FindCustomer"_s, u"Find 'Customer'"_s, 0, u"Customer"_s, {}, by(13, 14), 1, 5, 8, 12},
+        // tblCustomer's primary key lists its key column, which names the
+        // term: one hit and one property more than an index that listed
+        // none of a unique clustered key's columns gave.
+        {u"FindCustomer"_s, u"Find 'Customer'"_s, 0, u"Customer"_s, {}, by(14, 15), 1, 5, 8, 13},
         {u"ObjectFilter"_s, u"Enumerate with object filter"_s, 4, {}, u"{Project1.Tables.dbo.tblCustomer}"_s,
          by(30, 33), 1, 1, 1, by(9, 10)},
     };
@@ -87,8 +90,10 @@ void ReplaceSuite::Load(std::vector<com::ComPtr<kxcomd::ITest>>& tests)
     // the server refuses: the rename stands, they still name the old name,
     // and the save logs the one problem that says so.
     const diag::ReplaceRow rows[] = {
-        {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(13, 14), 0, by(12, 13), by(12, 13),
-         0, by(13, 14), {}},
+        // The primary key's column list is found too and, read-only, is not
+        // attempted: it follows the column's rename.
+        {u"KeyTerm"_s, u"Replace a key term."_s, u"Customer"_s, u"Client"_s, by(14, 15), 0, by(12, 13), by(12, 13),
+         0, by(14, 15), {}},
         {u"FieldName"_s, u"Rename a field."_s, u"Fax"_s, u"Facsimile"_s, 7, 0, 5, 5, 0, 7, {}},
         {u"FieldNameWithSpaces"_s, u"Rename a field."_s, u"Date Of Birth"_s, u"Birthdate"_s, 1, 0, 1, 1, 0, 1, {}},
         {u"TableName"_s, u"Rename a table."_s, u"tblSalesOrder"_s, u"Sale$ Order Table"_s, by(3, 4), 0, by(3, 4),

@@ -144,6 +144,7 @@ com::ComPtr<com::IDispatch> Project::Database()
     return productScope().run([&] {
         return zkhandler::guard(kClass, u"Database", [&] {
             if (m_database) return m_database;
+            if (m_databaseRefused) return com::ComPtr<com::IDispatch>();
             const int probe = os::VbErrorOfFileOpen(os::ProbeFileForInput(m_projectPath));
             if (probe == 70) {
                 // Held exclusively, as by an Access that opened it so.
@@ -152,17 +153,9 @@ com::ComPtr<com::IDispatch> Project::Database()
                 KX_CALL(OpenBackendDatabases());
                 return m_database;
             }
-            const auto fail = [&](int32_t number, const QString& text) {
-                m_database = nullptr;
-                m_databaseUser.clear();
-                zkhandler::LogRuntimeError(number, u"Couldn't open database '"_s + m_projectPath + u"'.\r\n"_s + text,
-                                           QString(), 0, QString::fromUtf16(kBuild.project), u"Project"_s,
-                                           u"Database"_s, 0);
-                return com::ComPtr<com::IDispatch>();
-            };
-            if (probe != 0) return fail(probe, com::vbErrorText(probe));
+            if (probe != 0) return refuseDatabase(probe, com::vbErrorText(probe));
             if (m_databasePassword.contains(u';'))
-                return fail(-32767, u"The database password cannot contain ';'."_s);
+                return refuseDatabase(-32767, u"The database password cannot contain ';'."_s);
             const auto workspace = KX_CALL(Workspace());
             if (!workspace) return com::ComPtr<com::IDispatch>();
             try {
@@ -171,7 +164,7 @@ com::ComPtr<com::IDispatch> Project::Database()
                                  : object(com::call(workspace.get(), u"OpenDatabase"_s, m_projectPath, false, false,
                                                     u";pwd="_s + m_databasePassword));
             } catch (const com::Error& e) {
-                return fail(errorNumber(e), zkhandler::StripProgramContext(e.description()));
+                return refuseDatabase(errorNumber(e), zkhandler::StripProgramContext(e.description()));
             }
             m_databaseUser = m_username;
             KX_CALL(OpenBackendDatabases());

@@ -112,9 +112,11 @@ com::ComPtr<com::IDispatch> CommandBarControls::Item(const com::Variant& Index)
 {
     return m_guard.run([&] {
         return zkhandler::guard(kControls, u"Item", [&] {
+            // A number is the control's position on its bar, counted from 1
+            // as the bar's own Controls counts it, and so is a text: the key.
             zkcom::IKXCollection& c = items();
             const com::Variant index = Index.deref();
-            return c.Item(index.vt() == com::VT_BSTR ? c.Find(index) : c.Find(com::Variant::i4(vb::CLng(index))));
+            return c.Item(c.Find(index.vt() == com::VT_BSTR ? index : com::Variant(QString::number(vb::CLng(index)))));
         });
     });
 }

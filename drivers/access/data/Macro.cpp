@@ -12,6 +12,7 @@
 #include <driverkit/RowInterface.h>
 
 #include <access/app/AccessHost.h>
+#include <access/app/MacroTextLines.h>
 #include <com/LateBound.h>
 #include <os/Ansi.h>
 #include <os/Library.h>
@@ -814,23 +815,15 @@ void Macro::read(com::IDispatch* app, int32_t mode)
     KX_CALL(resources->Open(msain));
     m_resources = com::ComPtr<zkcom::IResourceLib>(static_cast<zkcom::IResourceLib*>(resources.get()));
 
+    // The text divides into lines by Access's own rule (MacroTextLines.h).
     QStringList stored;
     {
         TemporaryFile file;
         KX_CALL(com::call(app, u"SaveAsText"_s, com::Variant::i4(acMacro), m_name, file.path()));
         QFile in(file.path());
         if (!in.open(QIODevice::ReadOnly)) throw com::vbError(53);  // File not found
-        while (!in.atEnd()) {
-            QByteArray raw = in.readLine();
-            while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-            const QString line = os::ansiToUnicode(raw).trimmed();
-            if (line.startsWith(u'"') && !stored.isEmpty()) {
-                stored.last().chop(1);
-                stored.last() += line.mid(1);
-            } else {
-                stored.append(line);
-            }
-        }
+        for (const acc::MacroTextLine& line : acc::macroTextLines(os::ansiToUnicode(in.readAll())))
+            stored.append(line.text);
     }
 
     com::ComPtr<MacroLine> current;
@@ -846,9 +839,7 @@ void Macro::read(com::IDispatch* app, int32_t mode)
             current = nullptr;
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
-        const QString value = eq < 0 ? line : line.mid(eq + 1).trimmed();
+        const auto [key, value] = acc::macroTextKey(line);
         const auto needLine = [&] {
             if (!current) driverkit::raiseRefusal(u"Unexpected value: "_s + line);
         };

@@ -16,7 +16,9 @@ enum DataType { kText = 0, kFontName = 1, kFileName = 3 };
 // lack: events, focus and data entry are a form's controls', running sums and
 // hidden duplicates a report's; formatting and printing are a report's
 // sections', clicks a form's; a page's header and footer do not grow, keep
-// together, break or retreat, and only a group header repeats. Access refuses
+// together, break or retreat, and only a group header repeats; a check box,
+// option button or toggle button has an OptionValue only in an option group
+// and a ControlSource and a TabStop only outside one. Access refuses
 // them where they are missing with 2455, which a search passes over as it
 // passes over a control type without one.
 constexpr int kErrNoSuchProperty = 2455;
@@ -29,12 +31,13 @@ bool someLack(const QString& cls, const QString& property)
         u"OnPrint"_s, u"OnRetreat"_s, u"RepeatSection"_s};
     static const QSet<QString> controls{
         u"AfterUpdate"_s, u"AllowAutoCorrect"_s, u"AutoActivate"_s, u"AutoExpand"_s, u"AutoRepeat"_s, u"AutoTab"_s,
-        u"BeforeUpdate"_s, u"Cancel"_s, u"ColumnHidden"_s, u"ColumnOrder"_s, u"ColumnWidth"_s, u"ControlTipText"_s,
+        u"BeforeUpdate"_s, u"Cancel"_s, u"ColumnHidden"_s, u"ColumnOrder"_s, u"ColumnWidth"_s, u"ControlSource"_s,
+        u"ControlTipText"_s,
         u"Default"_s, u"DefaultValue"_s, u"DisplayWhen"_s, u"Enabled"_s, u"EnterKeyBehavior"_s, u"FilterLookup"_s,
         u"HelpContextID"_s, u"HideDuplicates"_s, u"LimitToList"_s, u"ListRows"_s, u"ListWidth"_s, u"Locked"_s,
         u"MultiSelect"_s, u"OnChange"_s, u"OnClick"_s, u"OnDblClick"_s, u"OnEnter"_s, u"OnExit"_s, u"OnGotFocus"_s,
         u"OnKeyDown"_s, u"OnKeyPress"_s, u"OnKeyUp"_s, u"OnLostFocus"_s, u"OnMouseDown"_s, u"OnMouseMove"_s,
-        u"OnMouseUp"_s, u"OnNotInList"_s, u"OnUpdated"_s, u"RunningSum"_s, u"ScrollBars"_s, u"ShortcutMenuBar"_s,
+        u"OnMouseUp"_s, u"OnNotInList"_s, u"OnUpdated"_s, u"OptionValue"_s, u"RunningSum"_s, u"ScrollBars"_s, u"ShortcutMenuBar"_s,
         u"StatusBarText"_s, u"TabIndex"_s, u"TabStop"_s, u"ValidationRule"_s, u"ValidationText"_s};
     return (cls == u"Section"_s && sections.contains(property)) || (cls == u"Control"_s && controls.contains(property));
 }

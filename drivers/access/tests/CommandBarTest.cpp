@@ -162,7 +162,10 @@ TEST_F(CommandBars, ModesHoldOneHookAndAnUpdateNeedsTheLock)
     EXPECT_NE(numberOf([&] { inside<CommandBar>(u"Orders"_s); }), 0);
 }
 
-TEST_F(CommandBars, ControlsAreKeyedByTheirPositionAsText)
+// A control is found by its position on the bar, counted from 1 as the
+// bar's own Controls counts it, as a number or as text: the tenth is 10
+// whatever order the keys sort in.
+TEST_F(CommandBars, ControlsAreFoundByTheirPositionOnTheBar)
 {
     const auto office = addBar(u"Orders"_s);
     for (int i = 1; i <= 12; ++i) addControl(office.get(), 1, u"Button "_s + QString::number(i));
@@ -171,10 +174,12 @@ TEST_F(CommandBars, ControlsAreKeyedByTheirPositionAsText)
     ASSERT_TRUE(controls);
     EXPECT_EQ(controls->Count(), 12);
     const auto caption = [](const com::ComPtr<com::IDispatch>& c) { return vb::CStr(com::getProperty(c.get(), u"Caption"_s)); };
-    EXPECT_EQ(caption(controls->Item(Variant::i4(1))), u"Button 10"_s);
-    EXPECT_EQ(caption(controls->Item(Variant(u"10"_s))), u"Button 10"_s);
-    EXPECT_EQ(caption(controls->Item(Variant(u"2"_s))), u"Button 2"_s);
-    EXPECT_FALSE(controls->Item(Variant::i4(12)));
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(caption(controls->Item(Variant::i4(i))), u"Button "_s + QString::number(i));
+        EXPECT_EQ(caption(controls->Item(Variant(QString::number(i)))), u"Button "_s + QString::number(i));
+    }
+    EXPECT_FALSE(controls->Item(Variant::i4(0)));
+    EXPECT_FALSE(controls->Item(Variant::i4(13)));
     EXPECT_FALSE(controls->Item(Variant(u"13"_s)));
     EXPECT_FALSE(controls->NewEnum());
     EXPECT_EQ(bar->Controls().get(), controls.get());
@@ -241,7 +246,7 @@ TEST_F(CommandBars, PopupsButtonsAndComboBoxesAnswerWhatAppliesToThem)
     EXPECT_EQ(menuItem->CommandBar().get(), sub.get());
     const auto subControls = sub->Controls();
     ASSERT_TRUE(subControls);
-    EXPECT_EQ(vb::CStr(com::getProperty(subControls->Item(Variant::i4(0)).get(), u"Caption"_s)), u"Customer list"_s);
+    EXPECT_EQ(vb::CStr(com::getProperty(subControls->Item(Variant::i4(1)).get(), u"Caption"_s)), u"Customer list"_s);
 
     // The list of a combo box.
     EXPECT_EQ(box->List(), u"Red\r\nBlue"_s);

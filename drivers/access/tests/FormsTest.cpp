@@ -195,7 +195,8 @@ TEST(FormRows, EveryRowAgreesWithTheHostsPropertyTable)
             // What only a form's or only a report's parts have, or only some
             // sections, is benign where the host refuses it.
             if (kind == u"Section"_s || kind == u"Control"_s) {
-                const bool everywhere = f[5] == u"FR"_s && (kind == u"Control"_s || f.value(7).isEmpty());
+                const bool everywhere =
+                    f[5] == u"FR"_s && (kind == u"Control"_s ? f.value(8).isEmpty() : f.value(7).isEmpty());
                 EXPECT_EQ(benign[kind + u'\t' + name], everywhere ? QString() : u"2455"_s)
                     << qPrintable(kind + u'.' + name);
             }
@@ -589,6 +590,9 @@ TEST_F(Forms, EveryControlPropertyReadsTheHostForItsTypesAndIsUndefinedForTheOth
     for (const QString& row : forms::formInterfaceRows())
         if (row.startsWith(u"Control\t"_s) && row.section(u'\t', 6, 6) == u"2455"_s) oneKind.insert(row.section(u'\t', 1, 1));
     const std::set<QString> reportOnly{u"HideDuplicates"_s, u"RunningSum"_s};
+    // Where a check box, option button or toggle button sits decides these:
+    // outside an option group, as here, it has a ControlSource and no OptionValue.
+    const std::set<QString> byPlacement{u"ControlSource"_s, u"OptionValue"_s};
     ASSERT_TRUE(std::includes(oneKind.begin(), oneKind.end(), reportOnly.begin(), reportOnly.end()));
     ASSERT_TRUE(oneKind.count(u"OnClick"_s) && oneKind.count(u"TabStop"_s) && oneKind.count(u"ValidationRule"_s));
     for (const QString& kind : {u"Form"_s, u"Report"_s}) {
@@ -609,7 +613,9 @@ TEST_F(Forms, EveryControlPropertyReadsTheHostForItsTypesAndIsUndefinedForTheOth
                 const int n = numberOf([&] { get(c, name); }, &text);
                 const bool answers = r.readableFor(t) || r.special == forms::Special::ControlType
                                      || r.special == forms::Special::FormatConditions || r.special == forms::Special::Name;
-                const bool otherKinds = oneKind.count(name) && (kind == u"Form"_s) == bool(reportOnly.count(name));
+                const bool otherKinds = byPlacement.count(name)
+                                            ? name == u"OptionValue"_s
+                                            : oneKind.count(name) && (kind == u"Form"_s) == bool(reportOnly.count(name));
                 EXPECT_EQ(n, answers ? (otherKinds ? 2455 : 0) : -32749)
                     << t << ' ' << qPrintable(name) << ' ' << qPrintable(text);
             }

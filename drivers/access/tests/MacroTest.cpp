@@ -395,6 +395,36 @@ TEST_F(Macros, AMacroTextIsReadWithItsFreedomsAndStopsAtWhatItDoesNotKnow)
     m->Dispose();
 }
 
+// Access and the driver divide a macro text into lines by one rule: a lone
+// CR or LF is a character of its line, and blanks around it stay. A header
+// value holding one reads in the driver and goes back to Access unchanged.
+TEST_F(Macros, ALoneLineBreakInsideALineIsKeptByAccessAndTheDriverAlike)
+{
+    struct Case {
+        const char* what;
+        QByteArray header;
+    };
+    const Case cases[] = {
+        {"a lone LF", "Version =1\n=2\r\n"},
+        {"a lone CR", "Version =1\r=2\r\n"},
+        {"a lone LF at the end", "Version =1\n\r\n"},
+        {"a vertical tab", "Version =1\v\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadMacro(u"Odd"_s, c.header + "ColumnsShown =0\r\nBegin\r\n    Action =\"Beep\"\r\nEnd\r\n");
+        const QByteArray before = savedText(u"Odd"_s);
+        ASSERT_TRUE(before.startsWith(c.header)) << before.toStdString();
+        const auto m = inside<Macro>(u"Odd"_s);
+        QString description;
+        ASSERT_EQ(numberOf([&] { m->SetMode(kxdrv::kxModeUpdate); }, &description), 0) << description.toStdString();
+        EXPECT_EQ(m->Lines()->Count(), 1);
+        m->SetMode(kxdrv::kxModeIdle);
+        EXPECT_EQ(savedText(u"Odd"_s), before);
+        m->Dispose();
+    }
+}
+
 TEST_F(Macros, AFailedWriteBackPutsTheDescriptionAndStatusBackAndLeavesNoFile)
 {
     QTemporaryDir temporary;

@@ -14,6 +14,24 @@ using namespace kxsq70test;
 
 namespace {
 
+// A bind's scripts without their first batch, the check that the column's
+// rule or default is still the one read, which each must begin with.
+QStringList afterGuard(const QStringList& scripts)
+{
+    QStringList out;
+    for (const QString& script : scripts) {
+        const QString head = u"USE Shop\r\nIF NOT EXISTS (SELECT colid FROM syscolumns (HOLDLOCK) WHERE id="_s;
+        const qsizetype end = script.indexOf(u") RAISERROR('"_s);
+        const qsizetype go = script.indexOf(u"\r\nGO\r\n"_s, end);
+        if (!script.startsWith(head) || end < 0 || go < 0 ||
+            !script.mid(end, go - end).endsWith(u" was changed by another user since it was read. It was not saved.', 16, 1)"_s))
+            out << u"no guard: "_s + script;
+        else
+            out << u"USE Shop\r\n"_s + script.mid(go + 6);
+    }
+    return out;
+}
+
 // Logins fred (owner of a second T) and clerk (owns nothing); dbo.T with
 // one column of each kind the properties tell apart; a rule and a bound
 // default; a table whose names need delimiters and quotes; a rule whose
@@ -207,8 +225,8 @@ TEST_F(ColumnsTest, EachPropertyIsDefinedOnlyForTheTypesItAppliesTo)
 
 // AllowNulls re-declares the column under its own type: only nullability
 // changes, whatever the type's length, precision or user type. SQL Server
-// 6.5 has no ALTER COLUMN: a 6.50 server refuses the statement with a
-// syntax error and the column stays as it was.
+// 6.5 has no ALTER COLUMN: there the property is read-only, the write is
+// refused before anything is sent and the column stays as it was.
 struct NullsCase {
     const char* declaration;
     const char* server;  // what syscolumns holds after: name|nullable|length|prec|scale
@@ -228,8 +246,9 @@ TEST_P(AllowNullsTest, KeepsTheColumnsTypeAndChangesOnlyNullability)
     if constexpr (kxsq70::k65) {
         const QString before = serverColumn(u"N"_s, u"c"_s);
         const Raised r = raised([&] { c->putAllowNulls(true); });
-        EXPECT_NE(r.number, 0);
-        EXPECT_TRUE(r.description.contains(kAlterColumnRefused)) << r.description.toStdString();
+        EXPECT_EQ(r.number, com::vbError(383).number());
+        EXPECT_EQ(r.message, u"Property is read-only"_s);
+        EXPECT_FALSE(r.description.contains(kAlterColumnRefused)) << r.description.toStdString();
         EXPECT_TRUE(r.description.contains(u"Column.AllowNulls"_s)) << r.description.toStdString();
         EXPECT_FALSE(c->AllowNulls());
         EXPECT_EQ(serverColumn(u"N"_s, u"c"_s), before);
@@ -454,7 +473,7 @@ TEST_F(ColumnsTest, BindAndUnbindNameTheTableAndColumnAndTheValueAsGiven)
         recorder->scripts.clear();
         const QString value = QString::fromLatin1(c.value);
         com::putProperty(col.get(), QString::fromLatin1(c.property), com::Variant(value));
-        EXPECT_EQ(recorder->scripts, QStringList{u"USE Shop\r\n\r\n"_s + c.statement + u"\r\nGO\r\nGO\r\n"_s});
+        EXPECT_EQ(afterGuard(recorder->scripts), QStringList{u"USE Shop\r\n\r\n"_s + c.statement + u"\r\nGO\r\nGO\r\n"_s});
         EXPECT_TRUE(bindings(QString::fromLatin1(c.column)).contains(QString::fromLatin1(c.server)))
             << bindings(QString::fromLatin1(c.column)).join(u" ; "_s).toStdString();
         if (value.isEmpty())
@@ -489,7 +508,7 @@ TEST_F(ColumnsTest, QuotesAndBracketsInNamesReachTheServerIntact)
     c->putDefaultValue(u"1"_s);
     EXPECT_EQ(c->DefaultValue(), u"1"_s);
     if constexpr (kxsq70::k65) {
-        EXPECT_TRUE(raised([&] { c->putAllowNulls(false); }).description.contains(kAlterColumnRefused));
+        EXPECT_EQ(raised([&] { c->putAllowNulls(false); }).number, com::vbError(383).number());
         EXPECT_TRUE(c->AllowNulls());
     } else {
         c->putAllowNulls(false);
@@ -519,7 +538,7 @@ TEST_F(ColumnOwnershipTest, TheDatabaseOwnerBindsAsTheTablesOwner)
     const auto dbo = recording();
     const auto qty = table(u"fred.T"_s, dbo.get())->Columns()->Item(com::Variant(u"Qty"_s));
     qty->putBoundRule(u"positive"_s);
-    EXPECT_EQ(dbo->scripts, QStringList{u"USE Shop\r\n\r\nSETUSER 'fred'\r\nGO\r\nEXEC sp_bindrule 'positive', 'T.Qty'"
+    EXPECT_EQ(afterGuard(dbo->scripts), QStringList{u"USE Shop\r\n\r\nSETUSER 'fred'\r\nGO\r\nEXEC sp_bindrule 'positive', 'T.Qty'"
                                         u"\r\nGO\r\nSETUSER\r\nGO\r\nGO\r\n"_s});
     EXPECT_EQ(qty->BoundRule(), u"positive"_s);
     EXPECT_EQ(rows(u"SELECT u.name FROM syscolumns c INNER JOIN sysobjects o ON o.id=c.id INNER JOIN sysusers u "

@@ -151,7 +151,9 @@ TEST_F(ProcedureViewTextTest, TextsOfTheWrongHeadAreRefusedAndNothingIsSent)
          u"Specified name 'myproc' does not match current name 'MyProc' of stored procedure."_s},
         {u"CREATE PROCEDURE fred.MyProc AS SELECT 1"_s,
          u"Specified owner 'fred' does not match current owner 'dbo' of stored procedure."_s},
-        {u"-- note\r\nCREATE PROCEDURE MyProc AS SELECT 1"_s, syntax},
+        // Comments before CREATE are skipped as the server skips them.
+        {u"-- note\r\nCREATE PROCEDURE MyProc AS SELECT 1"_s, QString()},
+        {u"-- CREATE PROCEDURE MyProc AS\r\nSELECT 1"_s, syntax},
         {u"(encrypted)"_s, syntax},
         {u"CREATE PROCEDURE"_s, syntax},
         {u"CREATE TABLE MyProc (a int)"_s, syntax},
@@ -211,6 +213,41 @@ TEST_F(ProcedureViewTextTest, NamesInDoubleQuotesAreReadUnderEitherSetting)
               u"Specified name 'Ten Smallest' does not match current name 'Ten Largest' of stored procedure."_s);
     EXPECT_EQ(raised([&] { proc->putText(u"create procedure 'Ten Largest' AS SELECT 1"_s); }).message,
               u"Invalid syntax. Expecting 'CREATE PROC[EDURE] proc-name ...'"_s);
+}
+
+// The era's scripts put a header of comments and blank lines before
+// CREATE: the head is read past them, as the server does, and the text is
+// saved with them byte for byte (LF-only line ends kept too).
+TEST_F(ProcedureViewTextTest, ATextThatBeginsWithACommentIsSavedWithIt)
+{
+    const struct {
+        const char* collection;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"StoredProcedures", "dbo.MyProc",
+         "-- MyProc: the quantities of every order\r\n--   written 12/03/1998\r\n\r\n"
+         "CREATE PROCEDURE MyProc AS SELECT Qty FROM Orders"},
+        {"StoredProcedures", "dbo.MyProc",
+         "/* Quantities\r\n   of every order */\r\n\t\r\n/* again */ CREATE PROC MyProc AS SELECT Qty, Total FROM Orders"},
+        {"Views", "dbo.Sales",
+         "\n\n/*\n** Sales by region\n*/\n-- no totals\nCREATE VIEW Sales AS SELECT Region, Qty FROM Orders\r\n\r\nGO"},
+    };
+    for (const auto& c : cases) {
+        const QString collection = QString::fromLatin1(c.collection), text = QString::fromLatin1(c.text);
+        const auto o = shop->GetCollection(collection)->GetObject(QString::fromLatin1(c.name));
+        ASSERT_TRUE(o) << c.name;
+        com::ComPtr<com::IDispatch> d;
+        o->QueryInterface(com::IDispatch::iid(), d.putVoid());
+        EXPECT_EQ(raised([&] { com::putProperty(d.get(), u"Text"_s, com::Variant(text)); }).message, QString()) << c.text;
+        EXPECT_EQ(com::vb::CStr(com::getProperty(d.get(), u"Text"_s)), text) << c.text;
+    }
+    // A comment does not hide a wrong head.
+    const auto proc = object<kxsq70::StoredProcedure>(u"StoredProcedures"_s, u"dbo.MyProc"_s);
+    EXPECT_EQ(raised([&] { proc->putText(u"-- CREATE PROCEDURE MyProc AS\r\nSELECT 1"_s); }).message,
+              u"Invalid syntax. Expecting 'CREATE PROC[EDURE] proc-name ...'"_s);
+    EXPECT_EQ(raised([&] { proc->putText(u"/* x */ CREATE PROCEDURE /* y */ Other AS SELECT 1"_s); }).message,
+              u"Specified name 'Other' does not match current name 'MyProc' of stored procedure."_s);
 }
 
 // Another user (another process) re-creates the object between the read

@@ -111,7 +111,8 @@ TEST_F(RuleDefaultTextTest, RefusedTextsNameTheirFault)
         QString text, message;
     } cases[] = {
         {true, u"CREATE RULE lone @v > 0"_s, ruleSyntax},
-        {true, u"/* c */ CREATE RULE lone AS @v > 0"_s, ruleSyntax},
+        {true, u"/* c */ CREATE RULE lone AS @v > 0"_s, QString()},
+        {true, u"/* CREATE RULE lone AS */ @v > 0"_s, ruleSyntax},
         {true, u"(encrypted)"_s, ruleSyntax},
         {true, u"CREATE RULE R AS @v > 0"_s, u"Specified name 'R' does not match current name 'lone' of rule."_s},
         {true, u"CREATE RULE fred.lone AS @v > 0"_s,

@@ -68,7 +68,8 @@ const Case kCases[] = {
     {u"N'abc", false, false, "", nullptr},
     {u"\"abc", true, false, "", nullptr},
     {u"-- note\r\nx", false, true, "comment ident", u"-- note|x"},
-    {u"-- note\nx\r\ny", false, true, "comment ident", u"-- note\nx|y"},
+    // A line comment ends at LF as well, as the server ends it.
+    {u"-- note\nx\r\ny", false, true, "comment ident ident", u"-- note|x|y"},
     {u"/* a */ x", false, true, "comment ident", nullptr},
     {u"/* a", false, true, "comment", nullptr},
     {u"/* a */ */", false, true, "comment multop multop", nullptr},

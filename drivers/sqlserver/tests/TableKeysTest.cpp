@@ -226,8 +226,8 @@ TEST_F(SqlTableKeysTest, IndexesOfATableAsStored)
         // Key order: "ix", "O'ix", "PK_Details", "UQ_c5".
         {u"ix"_s, kxsq70::IndexType_Nonunique, false, u"c4, c2"_s},  // keycnt 3: the locator is left out
         {u"O'ix"_s, kxsq70::IndexType_Unique, false, u"c3"_s},
-        // A one-column clustered unique key has keycnt 1: nothing is listed.
-        {u"PK_Details"_s, kxsq70::IndexType_PrimaryKeyConstraint, true, QString()},
+        // A clustered unique key has no locator: keycnt 1, its one column.
+        {u"PK_Details"_s, kxsq70::IndexType_PrimaryKeyConstraint, true, u"c1"_s},
         {u"UQ_c5"_s, kxsq70::IndexType_UniqueConstraint, false, u"c5"_s},
     };
     int32_t position = 0;
@@ -254,6 +254,44 @@ TEST_F(SqlTableKeysTest, IndexesOfATableAsStored)
     // A table whose only sysindexes row has no keys lists nothing.
     EXPECT_EQ(table(u"dbo.Heap"_s)->Indexes()->Count(), 0);
     EXPECT_EQ(log->Count(), 0);
+}
+
+// Every kind of index lists exactly its own key columns in key order, as
+// sp_helpindex does: unique clustered keys (no locator in keycnt) of one and
+// of two columns, a clustered index that is not unique and nonclustered ones
+// (each with a locator counted after its keys).
+TEST_F(SqlTableKeysTest, IndexColumnsAreTheKeyColumnsOfEveryKind)
+{
+    run("USE Keys\r\n"
+        "CREATE TABLE dbo.TA (au_id char(11) NOT NULL, title_id char(6) NOT NULL, royaltyper int NULL,\r\n"
+        "  CONSTRAINT UPKCL_taind PRIMARY KEY CLUSTERED (au_id, title_id))\r\n"
+        "CREATE NONCLUSTERED INDEX titleidind ON dbo.TA (title_id)\r\n"
+        "CREATE TABLE dbo.AU (au_id char(11) NOT NULL, au_lname varchar(40) NOT NULL, au_fname varchar(20) NOT NULL,\r\n"
+        "  CONSTRAINT UPKCL_auidind PRIMARY KEY CLUSTERED (au_id))\r\n"
+        "CREATE NONCLUSTERED INDEX aunmind ON dbo.AU (au_lname, au_fname)\r\n"
+        "CREATE TABLE dbo.NU (a int NULL, b int NULL, c int NULL)\r\n"
+        "CREATE CLUSTERED INDEX nux ON dbo.NU (c, a)\r\n"
+        "CREATE UNIQUE NONCLUSTERED INDEX nuu ON dbo.NU (b, c, a)\r\n"
+        "CREATE TABLE dbo.UC (a int NOT NULL, b int NOT NULL)\r\n"
+        "CREATE UNIQUE CLUSTERED INDEX ucx ON dbo.UC (b, a)\r\n"
+        "CREATE TABLE dbo.PN (a int NOT NULL, CONSTRAINT PK_PN PRIMARY KEY NONCLUSTERED (a))\r\nGO\r\n");
+    const struct {
+        const char* table;
+        const char* index;
+        const char* columns;
+    } cases[] = {
+        {"dbo.TA", "UPKCL_taind", "au_id, title_id"}, {"dbo.TA", "titleidind", "title_id"},
+        {"dbo.AU", "UPKCL_auidind", "au_id"},         {"dbo.AU", "aunmind", "au_lname, au_fname"},
+        {"dbo.NU", "nux", "c, a"},                    {"dbo.NU", "nuu", "b, c, a"},
+        {"dbo.UC", "ucx", "b, a"},                    {"dbo.PN", "PK_PN", "a"},
+    };
+    for (const auto& c : cases) {
+        kxsq70::Table* t = table(QString::fromLatin1(c.table));
+        ASSERT_TRUE(t) << c.table;
+        const auto index = t->Indexes()->Item(com::Variant(QString::fromLatin1(c.index)));
+        ASSERT_TRUE(index) << c.index;
+        EXPECT_EQ(index->Columns(), QString::fromLatin1(c.columns)) << c.index;
+    }
 }
 
 // Columns finds the table by its id: a same-named table of another owner
@@ -447,8 +485,10 @@ TEST_F(SqlTableKeysTest, TheNewTextsHeadMustNameThisTriggerAndTable)
         {u"CREATE TRIGGER DBO.trg ON DBO.T FOR INSERT AS select 12"_s, {}},
         {u"CREATE TRIGGER trg ON t FOR INSERT AS select 13"_s,
          u"Specified name 't' does not match current name 'T' of table."_s},
-        {u"-- the reminder\r\nCREATE TRIGGER trg ON T FOR INSERT AS select 14"_s, syntax},
-        {u"/* note */ CREATE TRIGGER trg ON T FOR INSERT AS select 14"_s, syntax},
+        // Comments before CREATE are skipped as the server skips them.
+        {u"-- the reminder\r\nCREATE TRIGGER trg ON T FOR INSERT AS select 14"_s, {}},
+        {u"/* note */ CREATE TRIGGER trg ON T FOR INSERT AS select 14"_s, {}},
+        {u"-- CREATE TRIGGER trg ON T FOR INSERT AS\r\nselect 14"_s, syntax},
         {u"CREATE TRIGGER trg ON T WITH ENCRYPTION FOR INSERT AS select 15"_s, syntax},
         {u"CREATE TRIGGER trg ON T AS select 15"_s, syntax},
         {u"CREATE PROCEDURE trg AS select 15"_s, syntax},
@@ -501,6 +541,17 @@ TEST_F(SqlTableKeysTest, ANewTextIsCreatedAsTheTriggersOwner)
     // A text that does not compile leaves the trigger as it was.
     EXPECT_TRUE(errorOf([&] { ftrg->putText(u"CREATE TRIGGER ftrg ON F FOR INSERT AS SELEC 6"_s); }));
     EXPECT_EQ(ftrg->getText(), text);
+}
+
+// A trigger's text with comments before CREATE is saved with them.
+TEST_F(SqlTableKeysTest, ATriggerTextThatBeginsWithACommentIsSavedWithIt)
+{
+    const auto item = table(u"dbo.T"_s)->Triggers()->Item(com::Variant(u"trg"_s));
+    ASSERT_TRUE(item);
+    const auto trg = static_cast<kxsq70::Trigger*>(item.get());
+    const QString text = u"/* keeps the counts */\r\n-- since 1999\r\n\r\nCREATE TRIGGER trg ON T FOR INSERT AS SELECT 10"_s;
+    EXPECT_EQ(messageOf([&] { trg->putText(text); }), QString());
+    EXPECT_EQ(trg->getText(), text);
 }
 
 TEST_F(SqlTableKeysTest, RenamingATrigger)

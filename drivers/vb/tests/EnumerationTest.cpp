@@ -65,6 +65,25 @@ TEST_F(Enumeration, OfflineListsComeFromTheProjectFile)
     EXPECT_EQ(version, u"unchanged"_s);
 }
 
+// A project whose file was moved away after it was opened: each list it
+// is asked for fails naming the file, so the user knows what to put back.
+TEST_F(Enumeration, AProjectFileMovedAwayIsNamedByEachFailure)
+{
+    const auto p = project(u"vb6/Project1.vbp"_s);
+    ASSERT_TRUE(QFile::rename(sample(u"vb6/Project1.vbp"_s), sample(u"vb6/Moved.vbp"_s)));
+    for (const QString& kind : {u"Form"_s, u"Module"_s, u"Class"_s}) {
+        QString description;
+        EXPECT_EQ(errorOf([&] { p->EnumObjects(kind, 4); }, &description), 53) << kind.toStdString();
+        EXPECT_TRUE(description.startsWith(u"File not found: "_s + sample(u"vb6/Project1.vbp"_s)))
+            << description.toStdString();
+    }
+    QString version;
+    bool updatable = false;
+    QString description;
+    EXPECT_EQ(errorOf([&] { p->GetObjectInfo(u"Form"_s, u"Form1"_s, version, updatable); }, &description), 53);
+    EXPECT_TRUE(description.startsWith(u"File not found: "_s + sample(u"vb6/Project1.vbp"_s)));
+}
+
 TEST_F(Enumeration, OfflineCollectionsNeverStartTheIde)
 {
     const auto p = project(u"vb6/Project1.vbp"_s);

@@ -3,6 +3,7 @@
 #include <Build.h>
 #include <Options.h>
 
+#include <os/HostInstance.h>
 #include <registry/Registry.h>
 
 #include <QDir>
@@ -68,6 +69,27 @@ TEST_F(OptionsTest, TheDefaultIsTheAssociatedProgramOfThisVersionElseTheFixedOne
         EXPECT_EQ(loaded(), r.expected);
     }
     EXPECT_EQ(Options::fixedProgram(), QDir::home().filePath(KXVB_BUILD == 6 ? u"VB6.exe"_s : u"VB5.exe"_s));
+}
+
+// Where the IDE of this build's version is installed (the association may
+// name the other version's), the default is that program, not a name in the
+// home folder that nothing installs.
+TEST_F(OptionsTest, TheFallbackIsTheInstalledProgramOfThisVersion)
+{
+    const QString own = KXVB_BUILD == 6 ? u"VB6"_s : u"VB5"_s, other = KXVB_BUILD == 6 ? u"VB5"_s : u"VB6"_s;
+    os::StandInProgram program;
+    program.name = other;
+    program.path = u"/opt/stand-in/"_s + other + u".EXE"_s;
+    ASSERT_EQ(os::registerStandInProgram(program), 0);
+    associate(program.path);
+    EXPECT_EQ(loaded(), QDir::home().filePath(own + u".exe"_s)) << "only the other version is installed";
+    program.name = own;
+    program.path = u"/opt/stand-in/"_s + own + u".EXE"_s;
+    ASSERT_EQ(os::registerStandInProgram(program), 0);
+    EXPECT_EQ(Options::fixedProgram(), program.path);
+    EXPECT_EQ(loaded(), program.path);
+    os::unregisterStandInProgram(own);
+    os::unregisterStandInProgram(other);
 }
 
 TEST_F(OptionsTest, AStoredValueWinsEvenForAFileThatIsGone)

@@ -12,7 +12,11 @@
 #include <ui/Window.h>
 
 #include <QGuiApplication>
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -128,6 +132,31 @@ TEST_F(SystemWindows, LargeFiguresAndTheHeadingsFitAFixedWindow)
     EXPECT_EQ(w->size(), w->minimumSize());
     shot(w, u"system-resources"_s);
     w->close();
+}
+
+// The window has no menu, and a desktop without a window manager offers no
+// close box: Escape and Alt+F4, typed into the list that has the focus,
+// close it; other keys leave it open.
+TEST_F(SystemWindows, EscapeOrAltF4ClosesTheWindow)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } keys[] = {{Qt::Key_Down, Qt::NoModifier, false}, {Qt::Key_F4, Qt::NoModifier, false},
+                {Qt::Key_Escape, Qt::NoModifier, true}, {Qt::Key_F4, Qt::AltModifier, true}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        QPointer<frmSystemResources> w = frmSystemResources::instance();
+        w->Interact(0);
+        ASSERT_TRUE(w->isVisible());
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
+        QApplication::sendEvent(w->list(), &press);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!w || !w->isVisible(), k.closes);
+        if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SystemWindows, TheRealMemoryFiguresAreSane)

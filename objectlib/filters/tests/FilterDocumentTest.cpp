@@ -542,7 +542,7 @@ TYPED_TEST(FilterDocumentTest, TheReportListsNameFileFactsAndTextInOneSection)
     auto r = made.template as<_Report>();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Name(), K::title() + QStringLiteral(" Report"));
-    EXPECT_EQ(r->Heading(), K::title() + QStringLiteral(":  Demo"));
+    EXPECT_EQ(r->Heading(), K::title() + QStringLiteral(": Demo"));
     EXPECT_EQ(r->DefaultOrientation(), kxOrientationPortrait);
     EXPECT_EQ(kxtest::reportLayout(*r),
               QStringList{K::type() + u'|' + r->Heading() + QStringLiteral("|Property(Property)|Value(Value)")});

@@ -112,6 +112,11 @@ TEST_F(FilterLanguageTest, ObjectSyntaxErrorsAreOneProblemEach)
         {u"{a.b.c}\r\n+ {x.y.z"_s, 17, u"Expecting }."_s},
         {u"A\tB"_s, 2, u"Expecting + or -."_s},
         {u"A\rB"_s, 2, u"Expecting + or -."_s},
+        // A specification without its "{" is at fault where the brace belongs.
+        {u"OrdersApp.Forms.*"_s, 1, u"Expecting {, +, -, or object filter name."_s},
+        {u"  OrdersApp.Forms.*"_s, 3, u"Expecting {, +, -, or object filter name."_s},
+        {u"{a.b.c} + OrdersApp.Forms.*"_s, 11, u"Expecting { or object filter name."_s},
+        {u"-Orders.Forms.*"_s, 2, u"Expecting { or object filter name."_s},
     };
     for (const SyntaxCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -137,6 +142,7 @@ TEST_F(FilterLanguageTest, PropertySyntaxErrorsAreOneProblemEach)
         {u"{a.b.c}\t{x.y.z}"_s, 8, u"Expecting + or -."_s},
         {u"A{"_s, 2, u"Expecting + or -."_s},
         {u"$"_s, 1, u"Expecting {, +, -, or Property filter name."_s},
+        {u"Form.Caption.*"_s, 1, u"Expecting {, +, -, or Property filter name."_s},
     };
     for (const SyntaxCase& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -52,10 +52,10 @@ TEST_F(InterfaceReportTest, TheLayoutIsFixedByCreate)
     auto doc = configured(u"Demo"_s);
     auto r = report(doc.get());
     EXPECT_EQ(r->Name(), u"Interface Report"_s);
-    EXPECT_EQ(r->Heading(), u"Interface:  Demo"_s);
+    EXPECT_EQ(r->Heading(), u"Interface: Demo"_s);
     EXPECT_EQ(r->DefaultOrientation(), kxlib::kxOrientationLandscape);
     EXPECT_EQ(reportLayout(*r), (QStringList{
-                                    u"Interface|Interface:  Demo|Property(Property)!|Value(Value)"_s,
+                                    u"Interface|Interface: Demo|Property(Property)!|Value(Value)"_s,
                                     u"Classes|Classes|Name(Name)!|Description(Description)|Identifier(Object Identifier)"_s,
                                     u"Properties|Properties|Name(Name)!|DataType(DataType)!|Updatable(Updatable)!|"
                                     u"Description(Description)|Notes(Notes)"_s,

@@ -170,4 +170,21 @@ TEST(UtilityLicense, BothRenderingsNameTheProductAndThePublisher)
     EXPECT_EQ(rtf.count(u'{'), rtf.count(u'}'));
 }
 
+// Every placeholder is filled, also in sections that name only the product,
+// and building the texts warns of nothing (the About box shows them).
+TEST(UtilityLicense, EveryPlaceholderIsFilledWithoutAWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    const QString text = kxlib::Utility::LicenseText();
+    const QString rtf = kxlib::Utility::LicenseRTF();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(text.contains(u"%1"_s) || text.contains(u"%2"_s));
+    EXPECT_FALSE(rtf.contains(u"%2"_s));
+    EXPECT_TRUE(text.contains(u"You may not rent, lease or lend "_s + kxlib::Utility::ProductInfo()->Name() + u","_s));
+}
+
 }  // namespace

@@ -98,7 +98,10 @@ TEST(ODBCConnectionBatches, ScriptsSplitAtGoLinesOnly)
         {u"A\r\ngo\r\nB"_s, {u"A"_s, u"B"_s}},
         {u"A\r\n  GO  \r\nB"_s, {u"A"_s, u"B"_s}},
         {u"A\r\nGO;\r\nB"_s, {u"A\r\nGO;\r\nB"_s}},
-        {u"A\r\n\tGO\r\nB"_s, {u"A\r\n\tGO\r\nB"_s}},
+        {u"A\r\n\tGO\r\nB"_s, {u"A"_s, u"B"_s}},
+        {u"A\r\nGO\t\t\r\nB"_s, {u"A"_s, u"B"_s}},
+        {u"A\r\n \tgo \t\r\nB"_s, {u"A"_s, u"B"_s}},
+        {u"A\r\nGO\t--\r\nB"_s, {u"A\r\nGO\t--\r\nB"_s}},
         {u"A\r\nGO 2\r\nB"_s, {u"A\r\nGO 2\r\nB"_s}},
         {u"A\nGO\nB"_s, {u"A\nGO\nB"_s}},  // a lone LF does not split
         {u"GO\r\nGO"_s, {QString(), QString(), QString()}},

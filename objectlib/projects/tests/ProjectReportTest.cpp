@@ -51,7 +51,7 @@ TEST_F(ProjectReportTest, EachListedCollectionHasASectionOfItsOwn)
     auto p = project();
     auto r = kxlib::ProjectReport::Create(p.get());
     EXPECT_EQ(r->Name(), u"Project Report"_s);
-    EXPECT_EQ(r->Heading(), u"Project:  "_s + p->Name());
+    EXPECT_EQ(r->Heading(), u"Project: "_s + p->Name());
     EXPECT_EQ(r->DefaultOrientation(), kxlib::kxOrientationPortrait);
     const QString objects = u"|Name(Name)|Type(Type)|Readable(Readable)|Updatable(Updatable)|Version(Version)"_s;
     QStringList expected{u"Project|"_s + r->Heading() + u"|Property(Property)|Value(Value)"_s};

@@ -405,7 +405,11 @@ TEST_F(ProjectTest, WithoutItsInterfaceAProjectReachesNoDriver)
     EXPECT_TRUE(project->Deactivate());
     EXPECT_EQ(deactivated, QStringList({u"Project1"_s}));
     EXPECT_GE(problems().count(u"prbGetInterface"_s), 3);
-    EXPECT_TRUE(descriptions().join(u' ').contains(u"Project 'Project1' has no driver project."_s));
+    // The problem names the project and says what the user can check.
+    EXPECT_TRUE(descriptions().join(u' ').contains(u"Project 'Project1' could not be opened by the "_s +
+                                                   project->PlatformName() + u" driver. Check the project's file or "
+                                                   "connection in its Properties"_s))
+        << descriptions().join(u'|').toStdString();
     EXPECT_TRUE(script->calls.isEmpty());
 }
 

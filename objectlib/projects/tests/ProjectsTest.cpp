@@ -95,6 +95,17 @@ TEST_F(ProjectsTest, ItemTakesANameInAnyCaseOrAPositionInNameOrder)
     EXPECT_FALSE(projects()->Item(com::Variant(u"Nothing"_s)));
     projects()->Remove(com::Variant(u"Nothing"_s), false);
     EXPECT_EQ(projects()->Count(), 2);
+    // A position out of range raises the collection's error and removes nothing.
+    for (const int position : {2, -1, 99}) {
+        try {
+            projects()->Remove(com::Variant(position), false);
+            ADD_FAILURE() << position;
+        } catch (const com::Error& e) {
+            EXPECT_NE(e.number(), 0) << position;
+            EXPECT_TRUE(e.description().contains(u"Invalid argument."_s)) << qPrintable(e.description());
+        }
+    }
+    EXPECT_EQ(projects()->Count(), 2);
 }
 
 TEST_F(ProjectsTest, AnUnknownPlatformWritesNoFile)

@@ -381,32 +381,37 @@ TEST_F(ReplaceTest, AnEquivalentValueIsVerifiedByThePropertysRules)
 {
     struct Case {
         const char* what;
+        const char* form;  // each case saves over a value as its search read it
         bool ignoreTrailing;
         bool ignoreVerificationErrors;
         ReferenceStatusConstants status;
         QString error;
     };
     const std::vector<Case> cases = {
-        {"trailing blanks ignored", true, false, kxReferenceStatusCompleted, u""_s},
-        {"compared exactly", false, false, kxReferenceStatusPending,
+        {"trailing blanks ignored", "frmA", true, false, kxReferenceStatusCompleted, u""_s},
+        {"compared exactly", "frmB", false, false, kxReferenceStatusPending,
          u"Verification error on line 1\r\n\r\nExpected: 'Howdy'\r\nFound: 'Howdy '"_s},
-        {"verification errors ignored", false, true, kxReferenceStatusCompleted, u""_s},
+        {"verification errors ignored", "frmC", false, true, kxReferenceStatusCompleted, u""_s},
     };
-    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    start(shop({fx::object(u"frmA"_s, {{u"StringValue"_s, u"Hello"_s}}), fx::object(u"frmB"_s, {{u"StringValue"_s, u"Hello"_s}}),
+                fx::object(u"frmC"_s, {{u"StringValue"_s, u"Hello"_s}})}));
     auto property = definition(u"TestObject"_s, u"StringValue"_s);
     property->putWriteScript(u"TestObject.StringValue = StringValue & \" \""_s);
-    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QString form = QString::fromLatin1(c.form);
         property->putIgnoreTrailingWhitespace(c.ignoreTrailing);
-        if (refs->Status(0) == kxReferenceStatusCompleted) undo(false, true);
+        refs->TearDown();
+        refs = make<References>();
+        refs->Initialize(nullptr);
+        hit(u"Forms"_s, form, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
         fx::clearCalls(path);
         save(false, c.ignoreVerificationErrors);
         EXPECT_EQ(refs->Status(0), c.status);
         EXPECT_EQ(errorText(0), c.error);
         EXPECT_EQ(refs->ErrorCount(), c.error.isEmpty() ? 0 : 1);
-        EXPECT_EQ(calls(u"PropertyPut\tForms\tfrmA\tStringValue"_s).size(), 2);
-        EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Howdy "_s);
+        EXPECT_EQ(calls(u"PropertyPut\tForms\t"_s + form + u"\tStringValue"_s).size(), 2);
+        EXPECT_EQ(valuesOf(u"Forms"_s, form)[u"StringValue"_s].toString(), u"Howdy "_s);
     }
 }
 
@@ -455,6 +460,29 @@ TEST_F(ReplaceTest, AScriptThatDoesNotCompileEndsTheRunAndClosesEverything)
 
 // A search over every kind of value, saved and undone: the host's file is
 // byte for byte what it was, and every reference is Pending again.
+// Another user changed a value after the search read it: the save leaves
+// it as the other user left it, the reference stays Pending and says why,
+// and the values nobody changed are saved.
+TEST_F(ReplaceTest, AValueChangedSinceTheSearchReadItIsNotWritten)
+{
+    start(shop({fx::object(u"frmA"_s, {{u"LongValue"_s, 7}, {u"StringValue"_s, u"Theirs"_s}}),
+                fx::object(u"frmB"_s, {{u"StringValue"_s, u"Hello"_s}})}));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
+    hit(u"Forms"_s, u"frmA"_s, {}, u"LongValue"_s, com::Variant(5), com::Variant(6), -1, 2);
+    hit(u"Forms"_s, u"frmB"_s, {}, u"StringValue"_s, marked(u"Hello"_s), newText(u"Howdy"_s));
+    save(false, false);
+    EXPECT_EQ(statuses(), (std::vector<ReferenceStatusConstants>{kxReferenceStatusPending, kxReferenceStatusPending,
+                                                                 kxReferenceStatusCompleted}));
+    EXPECT_EQ(errorText(0), u"Shop.Forms(\"frmA\").StringValue was changed by another user since it was read. It was "
+                            u"not saved."_s);
+    EXPECT_EQ(errorText(1), u"Shop.Forms(\"frmA\").LongValue was changed by another user since it was read. It was "
+                            u"not saved."_s);
+    EXPECT_TRUE(calls(u"PropertyPut\tForms\tfrmA"_s).isEmpty());
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"StringValue"_s].toString(), u"Theirs"_s);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmA"_s)[u"LongValue"_s].toInt(), 7);
+    EXPECT_EQ(valuesOf(u"Forms"_s, u"frmB"_s)[u"StringValue"_s].toString(), u"Howdy"_s);
+}
+
 TEST_F(ReplaceTest, SaveThenUndoGivesTheHostBackEveryValueFound)
 {
     QJsonObject c1 = fx::object(u"c1"_s, {{u"StringValue"_s, u"inner one"_s}});

@@ -74,9 +74,9 @@ TEST_F(SearchReportTest, ANewSearchHasTwoSectionsAndResultsAtOne)
     auto search = add(u"Fresh"_s);
     auto r = kxlib::SearchReport::Create(search.get());
     EXPECT_EQ(r->Name(), u"Search Report"_s);
-    EXPECT_EQ(r->Heading(), u"Search:  Fresh"_s);
+    EXPECT_EQ(r->Heading(), u"Search: Fresh"_s);
     EXPECT_EQ(r->DefaultOrientation(), kxlib::kxOrientationLandscape);
-    EXPECT_EQ(reportLayout(*r), (QStringList{u"Search|Search:  Fresh|Property(Property)|Value(Value)"_s,
+    EXPECT_EQ(reportLayout(*r), (QStringList{u"Search|Search: Fresh|Property(Property)|Value(Value)"_s,
                                              u"Results|Results|Site(Site)< .>|Property(Property)|Value(Value)|"
                                              u"NewValue(New Value)|Status(Status)"_s}));
     r->TearDown();

@@ -429,10 +429,10 @@ TEST_F(SubstitutionListTest, TheReportHasTheFileFactsAndThePairs)
     auto r = list->CreateReport().as<_Report>();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Name(), QStringLiteral("Substitution List Report"));
-    EXPECT_EQ(r->Heading(), QStringLiteral("Substitution List:  Work"));
+    EXPECT_EQ(r->Heading(), QStringLiteral("Substitution List: Work"));
     EXPECT_EQ(r->DefaultOrientation(), kxOrientationPortrait);
     EXPECT_EQ(kxtest::reportLayout(*r),
-              (QStringList{QStringLiteral("SubstitutionList|Substitution List:  Work|Property(Property)|Value(Value)"),
+              (QStringList{QStringLiteral("SubstitutionList|Substitution List: Work|Property(Property)|Value(Value)"),
                            QStringLiteral("Substitutions|Substitutions|FindWhat(Find What)|ReplaceWith(Replace With)")}));
     auto data = kxtest::dataOf(*r);
     const auto facts = kxtest::sectionRows(*data, 0, 2);

@@ -103,7 +103,7 @@ FilterEditorWindow::FilterEditorWindow(const FilterEditorKind& kind) : EditorWin
 
 QString FilterEditorWindow::caption() const
 {
-    return m_objectType->SingularName() + u":  "_s + m_filter->Name();
+    return m_objectType->SingularName() + u": "_s + m_filter->Name();
 }
 
 QString FilterEditorWindow::boxText() const { return ToDocument(m_text->toPlainText()); }

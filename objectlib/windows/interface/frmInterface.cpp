@@ -388,7 +388,7 @@ void frmInterface::UpdateForm()
         if (!m_built) return;
         Utility::UpdateToolbars(m_toolkit->toolBars());
         if (!m_interface) return;
-        const QString caption = m_objectType->SingularName() + QStringLiteral(":  ") + m_interface->Name();
+        const QString caption = m_objectType->SingularName() + QStringLiteral(": ") + m_interface->Name();
         if (windowTitle() != caption) setWindowTitle(caption);
         const bool locked = m_interface->IsLocked();
         const bool editable = m_interface->IsUpdatable() && !locked;

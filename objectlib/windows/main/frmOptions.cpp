@@ -221,6 +221,7 @@ void frmOptions::build()
     m_tabs = new ui::TabControl(this);
     outer->addWidget(m_tabs, 1);
     m_status = new StatusBar(this);
+    m_status->setTextAreaOnlyWhenUsed(true);
     m_status->setFixedHeight(24);
     outer->addWidget(m_status);
     m_images = new ui::ImageList(this);
@@ -394,12 +395,14 @@ void frmOptions::build()
                                        "will include additional information that may help us to assist you."),
                            1, 0);
         grid(g)->addWidget(newCheck(g, "chkEnableProfiling", "Enable &Profiling"), 2, 0);
-        grid(g)->addWidget(newLabel(g, "This option is useful for troubleshooting performance issues. Selecting this option "
-                                       "causes Kestrix to measure the execution times of most internal Kestrix functions. "
-                                       "Profiling begins when the next Kestrix session is started. At the conclusion of that "
-                                       "session, Kestrix writes a summary of execution times to C:\\KXProfile.txt so that "
-                                       "you can submit the results to Dravonix for analysis."),
-                           3, 0);
+        // The summary's file as this platform names it (the profiler's own).
+        QLabel* profiling = newLabel(g, "This option is useful for troubleshooting performance issues. Selecting this option "
+                                        "causes Kestrix to measure the execution times of most internal Kestrix functions. "
+                                        "Profiling begins when the next Kestrix session is started. At the conclusion of that "
+                                        "session, Kestrix writes a summary of execution times to %1 so that "
+                                        "you can submit the results to Dravonix for analysis.");
+        profiling->setText(profiling->text().arg(Utility::Profiler()->OutputPath()));
+        grid(g)->addWidget(profiling, 3, 0);
         l->addWidget(g, 0, 0);
     }
     // The status bar's buttons.

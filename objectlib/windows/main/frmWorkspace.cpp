@@ -48,6 +48,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPixmap>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -416,7 +418,15 @@ void frmWorkspace::build()
         connect(list, &ui::ListView::ColumnClick, this, [this, type](int column) { List_ColumnClick(type, column); });
         connect(list, &ui::ListView::KeyDown, this, [this, type](int code, int shift) { List_KeyDown(type, code, shift); });
         connect(list, &ui::ListView::MouseUp, this,
-                [this, type](int button, int shift, float, float) { List_MouseUp(type, button, shift); });
+                [this, type](int button, int shift, float x, float y) { List_MouseUp(type, button, shift, x, y); });
+        // The view makes a row current by itself (when it takes the focus
+        // back from a window that closed, say) and draws it as chosen: that
+        // row becomes the selected one, and the commands follow it.
+        connect(list, &QTreeWidget::currentItemChanged, this, [this, type, list](QTreeWidgetItem* current) {
+            if (!current || current->isSelected() || list->SelectedItem()) return;
+            list->SetSelectedItem(current);
+            List_ItemClick(type);
+        });
         const char* captions[] = {"&Open", "&New", "Help"};
         std::array<CommandButton*, 6>* rows[] = {&m_open, &m_new, &m_help};
         for (int b = 0; b < 3; ++b) {
@@ -441,11 +451,24 @@ void frmWorkspace::build()
     qApp->installEventFilter(this);
 }
 
+// The width the window opens with when it has no placement of its own: 600
+// pixels, or what its six tabs need side by side in the window's font.
+int frmWorkspace::openingWidth() const
+{
+    QTabBar probe;
+    probe.setFont(font());
+    probe.setIconSize(QSize(16, 16));
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    for (const TypeRow& row : kTypes) probe.addTab(QIcon(blank), latin(row.caption));
+    return std::max(600, probe.sizeHint().width() + 24);
+}
+
 void frmWorkspace::Interact(int32_t hWndParent)
 {
     zkhandler::guard(kClass, u"Interact", [&] {
         if (!m_built) {
-            Utility::RestoreAppWindow(QStringLiteral("Workspace Window"), 600, 420, ui::handleOf(this));
+            Utility::RestoreAppWindow(QStringLiteral("Workspace Window"), openingWidth(), 420, ui::handleOf(this));
             setWindowIcon(QIcon(QPixmap::fromImage(libraryPicture(kIconAuthor))));
             try {
                 setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconAuthor, ui::vbResIcon))));
@@ -582,8 +605,41 @@ void frmWorkspace::Requery(int type)
             auto document = itemOf(type, i);
             if (document) AddListItem(type, textOf(document.get(), "Name"), false);
         }
-        zklistview::lvwFitColumns(list, 0);
+        fitColumns(type);
     });
+}
+
+// Fits the list's columns to its width; the interfaces' Version and Status
+// keep their texts whole.
+void frmWorkspace::fitColumns(int type)
+{
+    ui::ListView* list = m_lists[size_t(type)];
+    zklistview::lvwFitColumns(list, 0);
+    if (type == 5) keepReadable(list, {2, 5}, 3);
+}
+
+// Widens the short columns (1-based) to their heading and their widest text
+// when the fitting left them narrower, taking the room from `giver` (the
+// description) while it keeps room for its own heading.
+void frmWorkspace::keepReadable(ui::ListView* list, std::initializer_list<int> columns, int giver)
+{
+    const QFontMetrics metrics(list->font());
+    const double tpp = ui::TwipsPerPixelX();
+    const auto needs = [&](int c) {
+        int px = metrics.horizontalAdvance(list->headerItem()->text(c - 1));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            px = std::max(px, metrics.horizontalAdvance(list->topLevelItem(i)->text(c - 1)));
+        return (px + 2 * metrics.averageCharWidth() + 8) * tpp;
+    };
+    const double giverLeast =
+        (metrics.horizontalAdvance(list->headerItem()->text(giver - 1)) + 2 * metrics.averageCharWidth()) * tpp;
+    for (int c : columns) {
+        const double lack = needs(c) - list->ColumnWidth(c);
+        if (lack <= 0) continue;
+        const double room = std::max(0.0, list->ColumnWidth(giver) - giverLeast);
+        list->SetColumnWidth(c, list->ColumnWidth(c) + lack);
+        list->SetColumnWidth(giver, list->ColumnWidth(giver) - std::min(room, lack));
+    }
 }
 
 QString frmWorkspace::picture(int type, com::IDispatch* document, const QString& name)
@@ -1045,11 +1101,19 @@ void frmWorkspace::List_KeyDown(int type, int keyCode, int shift)
     });
 }
 
-void frmWorkspace::List_MouseUp(int type, int button, int shift)
+void frmWorkspace::List_MouseUp(int type, int button, int shift, float x, float y)
 {
     handle(u"List_MouseUp", [&] {
         if (button != 2 || shift != 0) return;
         ui::ListView* list = m_lists[size_t(type)];
+        // A right-click chooses the row under it, as a left click does, and
+        // the commands offered follow that choice.
+        if (x >= 0 && y >= 0) {
+            const QPoint at(int(x / ui::TwipsPerPixelX()), int(y / ui::TwipsPerPixelY()));
+            if (QTreeWidgetItem* under = list->itemAt(at); under && under != list->SelectedItem())
+                list->SetSelectedItem(under);
+        }
+        List_ItemClick(type);
         QTreeWidgetItem* row = list->SelectedItem();
         const QString text = row ? row->text(0) : QString();
         const QString id = latin(kTypes[size_t(type)].listName);
@@ -1103,7 +1167,7 @@ void frmWorkspace::Form_Resize()
         m_new[size_t(k)]->setGeometry(L, 38, 100, 28);
         m_help[size_t(k)]->setGeometry(L, 71, 100, 28);
         list->SetColumnWidth(list->ColumnCount(), 0);
-        zklistview::lvwFitColumns(list, 0);
+        fitColumns(k);
     });
 }
 

@@ -38,6 +38,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QTreeWidgetItem;
 
@@ -136,7 +137,9 @@ public:
     void List_AfterLabelEdit(int type, bool& cancel, QString& newText);
     void List_ColumnClick(int type, int column);
     void List_KeyDown(int type, int keyCode, int shift);
-    void List_MouseUp(int type, int button, int shift);
+    // x and y: where the button was let go, in twips of the list's viewport;
+    // negative for no place (the row selected stays).
+    void List_MouseUp(int type, int button, int shift, float x = -1, float y = -1);
     void TabCtrl_TabClick(int index);
 
     // The parts, for tests.
@@ -167,6 +170,9 @@ private:
     void onChange(int type, const QString& oldName, const QString& newName);
     void InterfaceSupport();
     QString picture(int type, com::IDispatch* document, const QString& name);
+    void fitColumns(int type);
+    int openingWidth() const;
+    void keepReadable(ui::ListView* list, std::initializer_list<int> columns, int giver);
     void handle(QStringView procedure, const std::function<void()>& body);
     int32_t ownHandle();
 

@@ -466,7 +466,9 @@ bool frmPrintSetup::Interact(PrintedReport& report, bool AllowPreview, bool& Pre
             for (int32_t i = 0, n = Utility::GetFontCount(); i < n; ++i) m_headingFont->addItem(Utility::GetFontName(i));
             m_headingFont->model()->sort(0);
         });
-        select(m_headingFont, m_headingFont->findText(report.SectionHeadingFontName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        // A font the desktop lacks shows as the one it prints with.
+        select(m_headingFont, m_headingFont->findText(Utility::FindFont(report.SectionHeadingFontName(), QString()),
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive));
         refill(m_headingSize, [&] {
             for (int32_t size : kHeadingSizes) m_headingSize->addItem(u"%1 pt"_s.arg(size), size);
         });
@@ -575,6 +577,10 @@ void frmPrintSetup::RequeryColumns()
             selectedOnly = supports && m_report->SelectedRecordsOnly(s);
         }
         m_records->setEnabled(supports);
+        // A disabled choice says why.
+        m_records->setToolTip(supports ? QString()
+                                       : u"This section prints all its records: no records of it were selected "
+                                         u"when the report was made."_s);
         m_allRecords->setEnabled(supports);
         m_selectedRecords->setEnabled(supports);
         (selectedOnly ? m_selectedRecords : m_allRecords)->setChecked(true);

@@ -694,7 +694,7 @@ void frmProject::UpdateForm()
         if (!m_project || !m_toolkit) return;
         auto suppressor = zkhandler::SuppressAlerts();
         Utility::UpdateToolbars(m_toolkit->toolBars());
-        const QString caption = m_objectType->SingularName() + QStringLiteral(":  ") + m_project->Name();
+        const QString caption = m_objectType->SingularName() + QStringLiteral(": ") + m_project->Name();
         if (windowTitle() != caption) setWindowTitle(caption);
         UpdateTools();
     });

@@ -119,6 +119,14 @@ QColor system(int index)
     }
 }
 
+// The back colour of the focused grid's current row: a tint of the
+// selection colour, so that only selected records are drawn selected.
+QColor currentRowBack()
+{
+    const QColor h = system(13), base = system(5);
+    return QColor((h.red() + 3 * base.red()) / 4, (h.green() + 3 * base.green()) / 4, (h.blue() + 3 * base.blue()) / 4);
+}
+
 void setBackground(QWidget* w, int systemColor)
 {
     QPalette p = w->palette();
@@ -542,7 +550,7 @@ void frmSearch::buildResults(QWidget* page)
     connect(m_grid, &ui::UnboundGrid::GotFocus, this, [this] {
         handle(QStringLiteral("lstReferences_GotFocus"), [&] {
             UpdateRowBuffer(false);
-            m_grid->setHighlightRowBack(system(13));
+            m_grid->setHighlightRowBack(currentRowBack());
         });
     });
     connect(m_grid, &ui::UnboundGrid::LostFocus, this,
@@ -590,7 +598,7 @@ void frmSearch::Interact(_Search* search, bool, int32_t hWndParent)
         if (!m_search) zkhandler::RaiseInvalidArgument(QStringLiteral("Search"), com::Variant(static_cast<com::IDispatch*>(search)));
         m_refs = m_search->dispReferences();
         m_selectionAnchor = -1;
-        setWindowTitle(QStringLiteral("Search:  ") + m_search->Name());
+        setWindowTitle(QStringLiteral("Search: ") + m_search->Name());
         try {
             setWindowIcon(QIcon(QPixmap::fromImage(LoadLibraryPicture(kIconSearch, ui::vbResIcon))));
         } catch (const com::Error&) {
@@ -1016,7 +1024,7 @@ void frmSearch::UpdateForm()
         }
         const bool rows = rowsCount > 0;
         // 4. Caption.
-        const QString caption = m_searchObjectType->SingularName() + QStringLiteral(":  ") + name;
+        const QString caption = m_searchObjectType->SingularName() + QStringLiteral(": ") + name;
         if (windowTitle() != caption) setWindowTitle(caption);
         // 5. The current reference.
         bool excluded = false, hasCurrent = false, isString = false;

@@ -365,6 +365,15 @@ void frmSearch::SizeColumnsToFit()
             // cannot be read. What the grid still lacks then, it scrolls.
             const int readable = 12 * metrics.averageCharWidth();
             for (int c = 0; c < 5; ++c) least[c] = std::max(least[c], std::min(wanted[c], readable));
+            // The status a row will show after Save or Undo is as whole as
+            // the one it shows now (a pending status is bold), and the new
+            // value keeps as much room as the value it replaces.
+            for (const QString& word : {QStringLiteral("Read-only"), QStringLiteral("Unmodified"),
+                                        QStringLiteral("Pending"), QStringLiteral("Completed"),
+                                        QStringLiteral("Excluded")})
+                least[4] = std::max(least[4], std::min(usable, boldMetrics.horizontalAdvance(word) + 8));
+            wanted[4] = std::max(wanted[4], least[4]);
+            least[3] = std::max(least[3], least[2]);
             int s = usable;
             for (int w : wanted) s -= w;
             widths = wanted;
@@ -372,7 +381,8 @@ void frmSearch::SizeColumnsToFit()
                 for (int& w : widths) w += s / 5;
             } else {
                 int excess = -s;
-                for (int c : {4, 3, 2, 0, 1}) {
+                // The long texts (site and value) give up room first.
+                for (int c : {0, 2, 1, 3, 4}) {
                     const int give = std::min(excess, widths[c] - least[c]);
                     widths[c] -= give;
                     excess -= give;

@@ -190,7 +190,7 @@ void frmSubstitutionList::Interact(_SubstitutionList* list, int32_t hWndParent)
         m_list = com::ComPtr<_SubstitutionList>(list);
         const QImage icon = MainForms::Picture(kIconSubstitutionList, ui::vbResIcon);
         if (!icon.isNull()) setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-        setWindowTitle(m_objectType->SingularName() + QStringLiteral(":  ") + m_list->Name());
+        setWindowTitle(m_objectType->SingularName() + QStringLiteral(": ") + m_list->Name());
         build();
         InitializeTools();
         // Exactly two columns, the settings the exchange relies on, then the rows.
@@ -262,7 +262,7 @@ void frmSubstitutionList::UpdateForm()
         Utility::UpdateToolbars(m_toolkit->toolBars());
         if (!m_list) return;
         // The caption follows a rename of the list.
-        const QString caption = m_objectType->SingularName() + QStringLiteral(":  ") + m_list->Name();
+        const QString caption = m_objectType->SingularName() + QStringLiteral(": ") + m_list->Name();
         if (windowTitle() != caption) setWindowTitle(caption);
         const int32_t count = m_list->Count();
         if (m_grid->approximateCount() != count) m_grid->setApproximateCount(count);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QGuiApplication>
 #include <QLocale>
@@ -163,6 +164,17 @@ void frmSystemResources::resizeEvent(QResizeEvent*)
         m_list->setGeometry(rect());
         zklistview::lvwFitColumns(m_list, 0);
     });
+}
+
+void frmSystemResources::keyPressEvent(QKeyEvent* event)
+{
+    const bool altF4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier;
+    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) || altF4) {
+        m_timer.stop();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmSystemResources::setCell(const QString& key, int column, const QString& text)

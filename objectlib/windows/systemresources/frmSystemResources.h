@@ -7,8 +7,9 @@
 // locale, followed by "K". The window has a fixed size, chosen when it
 // first opens so that the headings, the row names and figures one digit
 // longer than the largest total fit their columns (which keep their 5 : 3 :
-// 3 : 3 proportions) and all three rows show without a scroll bar. One
-// window per process. UI thread only.
+// 3 : 3 proportions) and all three rows show without a scroll bar. Escape
+// or Alt+F4 closes it (it has no menu, and the desktop may have no window
+// manager to offer its close box). One window per process. UI thread only.
 
 #include <Kxlib.h>
 #include <basics/WorkspaceServices.h>
@@ -53,6 +54,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     frmSystemResources();

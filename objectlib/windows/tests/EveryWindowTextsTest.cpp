@@ -12,6 +12,7 @@
 #include <testsupport/LabelFit.h>
 
 #include <controls/CommandButton.h>
+#include <controls/StatusBar.h>
 #include <controls/frmZoom.h>
 #include <documents/ObjectTypes.h>
 #include <errors/Utility.h>
@@ -80,6 +81,12 @@ protected:
         seen << name;
         kxtest::windowShot(w, name + scaleSuffix());
         for (const QString& c : kxtest::clippedTextsOfEveryPage(w)) clipped << name + u": "_s + c;
+        // A dialog's bar holds its buttons; a sunken area with nothing in it
+        // between them reads as a button without a caption.
+        if (qobject_cast<QDialog*>(w))
+            for (kxlib::StatusBar* bar : w->findChildren<kxlib::StatusBar*>())
+                if (bar->isVisibleTo(w) && bar->Text().isEmpty() && bar->PercentComplete() == 0 && bar->TextAreaDrawn())
+                    clipped << name + u": an empty text area between the buttons of "_s + bar->objectName();
     }
     // Every modal window is looked at under its object name (or what
     // `nameOf` calls it), then `work` (when given) acts on it; it is then
@@ -177,9 +184,13 @@ TEST_F(EveryWindowTextsTest, TheWorkspaceWindow)
     kxlib::Utility::SetMainForm(window);
     window->Interact(0);
     look(window, u"frmWorkspace"_s);
+    // The Interfaces tab lists the interfaces with their versions, publishers and states.
+    window->tabs()->setCurrentIndex(5);
+    ASSERT_GT(window->list(5)->topLevelItemCount(), 0);
+    look(window, u"frmWorkspace-Interfaces"_s);
     kxlib::Utility::SetMainForm(nullptr);
     delete window;
-    expectWhole({u"frmWorkspace"_s});
+    expectWhole({u"frmWorkspace"_s, u"frmWorkspace-Interfaces"_s});
 }
 
 // The start-up dialog, the options (both pages), the about box, the problem

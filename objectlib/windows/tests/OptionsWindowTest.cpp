@@ -18,6 +18,7 @@
 #include <os/tests/TestSupport.h>
 
 #include <com/DispatchObject.h>
+#include <errors/Utility.h>
 #include <ui/Forms.h>
 #include <ui/ImageCombo.h>
 #include <ui/ModalBroker.h>
@@ -336,6 +337,22 @@ TEST_F(OptionsWindowTest, ANewDataStoreMustBeAnExistingFolderOrNothing)
 }
 
 // Pictures of the six pages, for looking at (KX_SHOTS).
+// The Diagnostics page names the profile summary's file as the profiler
+// writes it on this platform, not a Windows drive.
+TEST_F(OptionsWindowTest, TheProfilingTextNamesTheFileTheProfilerWrites)
+{
+    const QString path = kxlib::Utility::Profiler()->OutputPath();
+    ASSERT_TRUE(path.startsWith(QDir::homePath()));
+    open([&](kxlib::frmOptions* w) {
+        QStringList texts;
+        for (QLabel* label : w->findChildren<QLabel*>()) texts << label->text();
+        const QString all = texts.join(u'\n');
+        EXPECT_TRUE(all.contains(u"summary of execution times to "_s + path + u" so that"_s)) << all.toStdString();
+        EXPECT_FALSE(all.contains(u"C:\\"_s));
+        w->cmdCancel_Click();
+    });
+}
+
 TEST_F(OptionsWindowTest, ShotsOfTheSixPages)
 {
     options->putVerticalGridlines(kxlib::kxGridlinesBlack);

@@ -38,6 +38,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -753,4 +755,61 @@ TEST_F(WorkspaceWindowTest, ShotsOfTheSixTabs)
         EXPECT_GT(window->list(type)->ItemCount(), 0) << type;
         kxtest::shot(window->grab().toImage(), u"workspace-%1-%2"_s.arg(type).arg(window->tabs()->Key(type + 1)));
     }
+}
+
+// A project made while the list has nothing selected: when the list takes
+// the focus back (its window closed), the view makes the new row current
+// and draws it chosen; that row is the selected one, and Open follows it.
+// A right-click on a row nobody clicked before chooses it and offers its
+// commands enabled, Search among them.
+TEST_F(WorkspaceWindowTest, TheRowDrawnChosenIsTheSelectedOneAndARightClickChoosesItsRow)
+{
+    choose(0);
+    window->show();
+    window->activateWindow();
+    ui::ListView* list = window->list(0);
+    list->setFocus();
+    QApplication::processEvents();
+    addProject(u"Northwind"_s);
+    {
+        QWidget projectWindow;
+        projectWindow.show();
+        projectWindow.activateWindow();
+        QApplication::processEvents();
+    }
+    window->activateWindow();
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->currentItem());
+    EXPECT_EQ(list->SelectedItem(), list->currentItem());
+    EXPECT_TRUE(enabled("Open"));
+
+    // Nothing selected, two rows: the right-click on the second chooses it.
+    addProject(u"Pubs"_s);
+    list->SetSelectedItem(nullptr);
+    window->UpdateForm();
+    EXPECT_FALSE(enabled("Search"));
+    QStringList offered;
+    bool searchEnabled = false;
+    responder.reset();
+    responder = std::make_unique<ui::ModalBroker::Scoped>([&](const ui::ModalQuestion& q) {
+        if (q.kind == ui::ModalKind::Menu) {
+            offered = q.ids;
+            searchEnabled = enabled("Search");
+        }
+        return ui::ModalAnswer{q.defaultResult, {}, 0};
+    });
+    QTreeWidgetItem* pubs = list->Item(u"Pubs"_s);
+    ASSERT_TRUE(pubs);
+    const QPointF at = list->visualItemRect(pubs).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QApplication::sendEvent(list->viewport(), &release);
+    EXPECT_EQ(list->SelectedItem(), pubs);
+    EXPECT_TRUE(offered.contains(u"Search"_s)) << offered.join(u' ').toStdString();
+    EXPECT_TRUE(searchEnabled);
+    EXPECT_TRUE(enabled("Open"));
 }

@@ -56,6 +56,11 @@ TypeLibraryList::TypeLibraryList(QWidget* parent)
     m_list->setHideSelection(false);
     m_list->AddColumn(u"Name"_s, 300 * kTwipsPerPixel);
     m_list->AddColumn(u"Description"_s, 500 * kTwipsPerPixel);
+    m_emptyNote = new QLabel(m_list->viewport());
+    m_emptyNote->setObjectName(u"lblNoLibraries"_s);
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->hide();
     m_showAll = new QCheckBox(u"&Show All Libraries"_s, parent);
     m_showAll->setObjectName(u"chkShowAllLibraries"_s);
     m_details = new QGroupBox(u"Type Library"_s, parent);
@@ -82,6 +87,7 @@ QString TypeLibraryList::DescriptionOf(const QString& helpString, const QString&
 void TypeLibraryList::FitColumns()
 {
     zklistview::lvwFitColumns(m_list, 0);
+    m_emptyNote->setGeometry(m_list->viewport()->rect().adjusted(8, 8, -8, -8));
 }
 
 QTreeWidgetItem* TypeLibraryList::Requery(const QString& preselectGuid)
@@ -143,6 +149,16 @@ QTreeWidgetItem* TypeLibraryList::Requery(const QString& preselectGuid)
         sortItems();
         m_list->SetSelectedItem(chosenItem);
         FitColumns();
+        // An empty list says why.
+        if (listed.empty()) {
+            m_emptyNote->setText(m_moreThanDefault
+                                     ? u"No registered control library is left without an interface. "
+                                       u"Tick Show All Libraries to list every registered type library."_s
+                                     : u"No type library is registered."_s);
+            m_emptyNote->show();
+        } else {
+            m_emptyNote->hide();
+        }
         if (chosenItem) m_list->scrollToItem(chosenItem);
         return chosenItem;
     });

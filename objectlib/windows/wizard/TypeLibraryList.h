@@ -12,7 +12,10 @@
 // colour. It then selects the library of the GUID given (case-blind), or,
 // without one, the library with the alphabetically first name (case-blind;
 // of equal names the one registered first). A library that cannot be
-// loaded is left out (the global object reports it).
+// loaded is left out (the global object reports it). While the list is
+// empty a note over it says why (emptyNote): no control library is left to
+// describe, with "Show All Libraries" to list the others, or no library is
+// registered at all.
 //
 // Failure: what the global object or the interfaces raise is promoted with
 // the context TypeLibraryList.<member>. Concurrency: user-interface thread
@@ -25,6 +28,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QTreeWidgetItem;
 class QWidget;
@@ -45,6 +49,7 @@ public:
     QLineEdit* fileName() const { return m_fileName; }
     QLineEdit* location() const { return m_location; }
     QLineEdit* language() const { return m_language; }
+    QLabel* emptyNote() const { return m_emptyNote; }
 
     // Refills the list and selects by the rule above; the chosen item, or
     // null.
@@ -77,6 +82,7 @@ private:
     QLineEdit* m_fileName;
     QLineEdit* m_location;
     QLineEdit* m_language;
+    QLabel* m_emptyNote;
     int m_sortKey = 0;
     bool m_moreThanDefault = false;
 };

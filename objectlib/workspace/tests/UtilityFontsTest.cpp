@@ -89,9 +89,17 @@ TEST_F(UtilityFonts, WithAPrinterOnlyTheFontsOfBothDevicesStay)
     EXPECT_EQ(fontList(), sortedCaseBlind(screen));
 }
 
-TEST_F(UtilityFonts, FindFontFallsBackToSansSerifThenTheFirstFont)
+// A font a user or a document names that is missing falls back to the
+// alternate, "MS Sans Serif", then the desktop's ordinary font; only a list
+// without that takes its first name (which may be any font: DejaVu's
+// mathematics font sorts first on a Debian desktop).
+TEST_F(UtilityFonts, FindFontFallsBackToSansSerifThenTheDesktopsFontThenTheFirstFont)
 {
-    const QString first = sortedCaseBlind(screen).first();
+    const QString desktop = ui::Printer::desktopFont();
+    ASSERT_TRUE(screen.contains(desktop)) << desktop.toStdString() << " is not a screen font";
+    QStringList withoutDesktop = screen;
+    withoutDesktop.removeAll(desktop);
+    const QString first = sortedCaseBlind(withoutDesktop).first();
     const struct {
         QStringList printerFonts;
         QString preferred, alternate, found;
@@ -99,14 +107,16 @@ TEST_F(UtilityFonts, FindFontFallsBackToSansSerifThenTheFirstFont)
         {screen, screen[1], screen[0], screen[1]},
         {screen, screen[1].toUpper(), screen[0], screen[1]},  // the listed spelling comes back
         {screen, u"Nope"_s, screen[0], screen[0]},
-        {screen, u"Nope"_s, u"Nor This"_s, first},
-        {screen + QStringList{u"MS Sans Serif"_s}, u"Nope"_s, u"Nor This"_s, first},  // printer-only: not listed
+        {screen, u"Nope"_s, u"Nor This"_s, desktop},
+        {screen + QStringList{u"MS Sans Serif"_s}, u"Nope"_s, u"Nor This"_s, desktop},  // printer-only: not listed
+        {withoutDesktop, u"Nope"_s, u"Nor This"_s, first},  // the printer lacks the desktop's font
     };
     for (const auto& row : rows) {
         printer = ui::PrinterDevice{u"Laser"_s, row.printerFonts.join(u','), row.printerFonts, {}};
         EXPECT_EQ(kxlib::Utility::FindFont(row.preferred, row.alternate), row.found)
             << row.preferred.toStdString();
     }
+    EXPECT_NE(desktop, u"DejaVu Math TeX Gyre"_s);
 }
 
 TEST_F(UtilityFonts, StartUpBeginsAnEmptyListThatTheNextCallFills)

@@ -9,11 +9,14 @@
 
 #include <os/tests/TestSupport.h>
 #include <registry/Registry.h>
+#include <ui/HelpViewer.h>
 #include <ui/MessageBox.h>
 #include <ui/ModalBroker.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -110,12 +113,45 @@ TEST_F(UtilityShell, WithoutAViewerTheUserIsOfferedTheDownload)
     EXPECT_EQ(shown, (QStringList{question(u"https://example.org/get"_s), u"Couldn't open your web browser."_s}));
 }
 
-TEST_F(UtilityShell, TheGuideAsksForTheViewerBeforeLookingForItsFile)
+TEST_F(UtilityShell, WithoutABrowserTheGuideOpensInTheProductsOwnViewer)
+{
+    // The guide's pages ship beside the library; F1 of a window asks for
+    // its topic, and no question about a browser comes first.
+    auto responder = answering(ui::vbNo);
+    const auto guide = kxlib::make<kxlib::UserGuide>();
+    ASSERT_TRUE(QFileInfo(guide->Path() + u"/topic14.html"_s).isFile()) << guide->Path().toStdString();
+    guide->Interact(14);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    ASSERT_NE(ui::OpenHelpViewer(), nullptr);
+    EXPECT_EQ(ui::HelpViewerPage(), QUrl::fromLocalFile(guide->Path() + u"/topic14.html"_s));
+    EXPECT_TRUE(ui::OpenHelpViewer()->isVisible());
+
+    // A topic the guide has no page for opens its start page, in the same viewer.
+    QWidget* viewer = ui::OpenHelpViewer();
+    guide->Interact(9999);
+    EXPECT_EQ(ui::OpenHelpViewer(), viewer);
+    EXPECT_EQ(ui::HelpViewerPage(), QUrl::fromLocalFile(guide->Path() + u"/index.html"_s));
+
+    // Escape closes it, as the other windows close.
+    QTest::keyClick(viewer->findChild<QWidget*>(u"Pages"_s), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::OpenHelpViewer(), nullptr);
+}
+
+TEST_F(UtilityShell, WithABrowserTheGuideOpensThereAtTheTopic)
 {
     auto responder = answering(ui::vbNo);
-    kxlib::make<kxlib::UserGuide>()->Interact(1);
-    // Only the question: the request is dropped, no missing-file message.
-    EXPECT_EQ(shown, QStringList{question(kxlib::Utility::BrowserDownloadURL())});
+    QList<QUrl> opened;
+    services->set<kxlib::Utility::UrlOpenerSlot>([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto guide = kxlib::make<kxlib::UserGuide>();
+    guide->Interact(1);
+    services->set<kxlib::Utility::UrlOpenerSlot>({});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(guide->Path() + u"/topic1.html"_s)});
+    EXPECT_EQ(ui::OpenHelpViewer(), nullptr);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(UtilityShell, ATrashedFileLiesInTheTrashWithItsInfo)

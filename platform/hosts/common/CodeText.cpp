@@ -223,6 +223,10 @@ void CodeText::deleteLines(int start, int count)
     const auto first = m_lines.begin() + (start - 1);
     m_deleted.start = start;
     m_deleted.lines.assign(first, first + count);
+    m_deleted.headingOf.assign(size_t(count), QString());
+    for (const Procedure& p : m_procs)
+        if (p.headingEnd >= start - 1 && p.headingEnd < start - 1 + count)
+            m_deleted.headingOf[size_t(p.headingEnd - (start - 1))] = p.name.toLower();
     for (auto it = first; it != first + count; ++it) {
         for (const RawLine& h : it->hidden) {
             const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
@@ -245,14 +249,20 @@ void CodeText::insertLines(int lineNo, const QString& text)
     // place by place, the last deleted line's going with the last new one.
     Deleted deleted = std::move(m_deleted);
     m_deleted = {};
-    std::vector<std::vector<RawLine>> placed(added.size());
+    struct Placed {
+        RawLine line;
+        bool followsHeading = false;  // it followed its procedure's heading
+    };
+    std::vector<std::vector<Placed>> placed(added.size());
     if (deleted.start == lineNo && !deleted.lines.empty()) {
         const size_t nd = deleted.lines.size(), na = added.size();
         for (size_t k = 0; k < nd; ++k) {
             const size_t to = k + 1 == nd ? na - 1 : std::min(k, na - 1);
             if (k < na - 1 || k + 1 == nd) added[to].eol = deleted.lines[k].eol;
             for (const RawLine& h : deleted.lines[k].hidden) {
-                placed[to].push_back(h);
+                const auto owner = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
+                placed[to].push_back({h, !deleted.headingOf[k].isEmpty()
+                                             && deleted.headingOf[k] == owner.captured(1).toLower()});
                 // No longer waiting for a heading of its name.
                 const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
                 auto w = m_waiting.find(m.captured(1).toLower());
@@ -273,13 +283,15 @@ void CodeText::insertLines(int lineNo, const QString& text)
     }
     m_lines.insert(m_lines.begin() + (lineNo - 1), added.begin(), added.end());
     analyse();
-    // An attribute of a procedure follows its heading's last line when the
-    // heading moved within the new lines; any other stays in its place.
+    // An attribute that followed its procedure's heading follows its last
+    // line when the heading moved within the new lines; any other stays in
+    // its place (below a comment after the heading, say).
     for (size_t k = 0; k < placed.size(); ++k) {
-        for (const RawLine& h : placed[k]) {
+        for (const auto& [h, followsHeading] : placed[k]) {
             const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
             size_t at = size_t(lineNo - 1) + k;
             for (const Procedure& p : m_procs) {
+                if (!followsHeading) break;
                 if (p.name.compare(m.captured(1), Qt::CaseInsensitive) != 0) continue;
                 if (p.headingEnd < lineNo - 1 || size_t(p.headingEnd) >= size_t(lineNo - 1) + added.size()) continue;
                 at = size_t(p.headingEnd);

@@ -13,7 +13,9 @@
 // attributes of the deleted line at the same place (the last inserted line
 // those of the last deleted one), so that a replaced text keeps every
 // attribute where it stood (a declaration's "Attribute x.VB_VarHelpID = -1"
-// included) and every line its own terminator. Other new lines get the
+// included, and one after a comment below its procedure's heading) and
+// every line its own terminator; an attribute that followed its
+// procedure's heading follows it to where the new lines put it. Other new lines get the
 // terminator most of the module's lines have (the file's, when set, if
 // none). Attributes still waiting when the file is written are dropped with
 // their procedure.
@@ -104,6 +106,9 @@ private:
     struct Deleted {
         int start = 0;  // 1-based; 0 when none
         std::vector<Line> lines;
+        // Per line: the lower-case name of the procedure whose heading
+        // ended there, else empty.
+        std::vector<QString> headingOf;
     };
 
     std::vector<Line> m_lines;

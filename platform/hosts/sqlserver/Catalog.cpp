@@ -39,7 +39,8 @@ std::vector<CatalogTable> buildTables()
          {{"id", T::Int, 3}, {"colid", T::SmallOr8, 3}, {"name", T::SysName, 3}, {"xtype", T::TinyInt, 1},
           {"xusertype", T::SmallInt, 1}, {"type", T::TinyInt, 2}, {"usertype", T::SmallInt, 2},
           {"length", T::SmallOr8, 3}, {"prec", T::SmallOr8, 3}, {"scale", T::TinyInt, 3},
-          {"cdefault", T::Int, 3}, {"domain", T::Int, 3}, {"status", T::TinyInt, 3}, {"colstat", T::SmallInt, 1}}},
+          {"cdefault", T::Int, 3}, {"domain", T::Int, 3}, {"status", T::TinyInt, 3}, {"colstat", T::SmallInt, 1},
+          {"iscomputed", T::Int, 1, 0, 0, "((%1.\"colstat\" & 4) / 4)"}}},
         {"systypes",
          {{"name", T::SysName, 3}, {"xtype", T::TinyInt, 1}, {"uid", T::SmallInt, 3}, {"usertype", T::SmallInt, 3},
           {"type", T::TinyInt, 3}, {"length", T::SmallOr8, 3}, {"prec", T::SmallOr8, 3}, {"scale", T::TinyInt, 3},
@@ -166,6 +167,7 @@ void Catalog::createDatabase(sqlite3* db, const QString& schema, bool master, Ve
         if (t.serverOnly) continue;
         QStringList cols;
         for (const auto& c : t.columns) {
+            if (c.derived) continue;
             QString decl = QLatin1Char('"') + QLatin1String(c.name) + QLatin1Char('"');
             if (isText(c.type) || c.type == T::Guid) decl += QLatin1String(" TEXT COLLATE KXCI");
             else if (isBinary(c.type)) decl += QLatin1String(" BLOB");

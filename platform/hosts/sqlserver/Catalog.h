@@ -4,7 +4,8 @@
 // schema that stores them. Only names found here ever reach generated SQLite
 // text. The stored tables hold the columns of both versions (plus a few
 // columns of the stand-in's own, prefixed kx_, that no query can name); a
-// version sees its own columns only, the other's give error 207.
+// version sees its own columns only, the other's give error 207. A derived
+// column (7.00's syscolumns.iscomputed) is computed from stored ones.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -29,6 +30,14 @@ struct CatalogColumn {
     int versions;  // 1 = 7.00, 2 = 6.50, 3 = both
     long size = 0; // for NText / VarBin / Text255: the length per version (7.00)
     long size65 = 0;
+    // A column the server computes from the stored ones (syscolumns.iscomputed):
+    // its SQLite expression, %1 standing for the table's alias. Not stored.
+    const char* derived = nullptr;
+    // The column's SQLite text in a query of the table under `alias`.
+    QString sql(const QString& alias) const
+    {
+        return derived ? QString::fromLatin1(derived).arg(alias) : QStringLiteral("%1.\"%2\"").arg(alias, QLatin1String(name));
+    }
 };
 
 struct CatalogTable {

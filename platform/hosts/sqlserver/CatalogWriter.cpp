@@ -55,7 +55,7 @@ void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
 {
     switch (st.kind) {
     case Statement::Exec: exec(st, pending); return;
-    case Statement::CreateStored: createStored(st); return;
+    case Statement::CreateStored: st.alter ? alterStored(st) : createStored(st); return;
     case Statement::CreateTable: createTable(st); return;
     case Statement::CreateIndex: createIndex(st); return;
     case Statement::Drop: drop(st); return;
@@ -65,7 +65,7 @@ void CatalogWriter::run(const Statement& st, QList<Diagnostic>& pending)
     }
     static const char* kinds[] = {"USE", "SELECT", "SET", "SETUSER", "CREATE DATABASE", "DROP DATABASE",
                                   "CREATE", "CREATE TABLE", "CREATE INDEX", "DROP", "EXECUTE", "permission statements",
-                                  "ALTER TABLE", "maintenance statements", "PRINT", "IF", "this statement"};
+                                  "ALTER TABLE", "maintenance statements", "PRINT", "IF", "RAISERROR", "this statement"};
     // An unsupported statement names what it is when the parser knew it.
     throw SqlError::notImplemented(st.kind == Statement::Unsupported && !st.keyword.isEmpty() ? st.keyword
                                                                                             : QLatin1String(kinds[st.kind]),
@@ -237,83 +237,129 @@ void CatalogWriter::createStored(const Statement& st)
         }
     } else {  // VIEW
         insertObject(id, name, uid, QStringLiteral("V"));
-        // The view's columns come from its select list.
-        QStringList names = st.words;
-        QList<int> sourceIds;
-        QList<SelectPtr> derivedSources;
-        // Every table the body names must exist, in subqueries and derived
-        // tables too; the outer FROM's tables give the columns their types.
-        std::function<void(const SelectStmt&, bool)> check;
-        std::function<void(const ExprPtr&)> checkExpr = [&](const ExprPtr& e) {
-            if (!e) return;
-            if (e->query) check(*e->query, false);
-            for (const ExprPtr& a : e->args) checkExpr(a);
-        };
-        check = [&](const SelectStmt& select, bool outer) {
-            std::function<void(const SourcePtr&)> walk = [&](const SourcePtr& s) {
-                if (s->join) {
-                    walk(s->left);
-                    walk(s->right);
-                    checkExpr(s->on);
-                    return;
-                }
-                if (s->derived) {
-                    check(*s->derived, false);
-                    if (outer) derivedSources << s->derived;
-                    return;
-                }
-                auto t = findObject(s->name, {QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("S")});
-                if (!t && !Catalog::find(s->name.last(), s_.version()))
-                    throw SqlError::invalidObject(s->name.join(QLatin1Char('.')));
-                if (t && outer) sourceIds << t->id;
-            };
-            for (const SourcePtr& src : select.from) walk(src);
-            for (const SelectItem& item : select.items) checkExpr(item.expr);
-            checkExpr(select.where);
-            checkExpr(select.having);
-            for (const SelectPtr& part : select.unions) check(*part, false);
-        };
-        check(st.select, true);
-        if (names.isEmpty()) {
-            for (const SelectItem& item : st.select.items) {
-                if (item.expr->kind == Expr::Star) {
-                    for (int sid : sourceIds) {
-                        SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".syscolumns WHERE id = ? ORDER BY colid").arg(sch), {sid});
-                        while (q.next()) names << q.value(0).toString();
-                    }
-                    for (const SelectPtr& d : derivedSources)
-                        for (const SelectItem& inner : d->items)
-                            if (inner.hasAlias) names << inner.alias;
-                            else if (inner.expr->kind == Expr::Column) names << inner.expr->parts.last();
-                } else if (item.hasAlias) {
-                    names << item.alias;
-                } else if (item.expr->kind == Expr::Column) {
-                    names << item.expr->parts.last();
-                } else {
-                    throw SqlError(4511, QStringLiteral("42000"),
-                                   QStringLiteral("Create View or Function failed because no column name was specified for column %1.")
-                                       .arg(names.size() + 1));
-                }
-            }
-        }
-        for (int i = 0; i < names.size(); ++i) {
-            // A plain column keeps its source's type; anything else is varchar.
-            QVariantList type{167, 167, 39, 2, 255, 0, 0};
-            for (int sid : sourceIds) {
-                SqliteQuery q(s_.db_, QStringLiteral("SELECT xtype, xusertype, type, usertype, length, prec, scale FROM \"%1\".syscolumns "
-                                                     "WHERE id = ? AND name = ?").arg(sch), {sid, names[i]});
-                if (q.next()) {
-                    for (int k = 0; k < 7; ++k) type[k] = q.value(k);
-                    break;
-                }
-            }
-            SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".syscolumns (id, colid, name, xtype, xusertype, type, usertype, "
-                                                     "length, prec, scale, cdefault, domain, status, colstat) "
-                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 8, 0)").arg(sch),
-                              {id, i + 1, names[i], type[0], type[1], type[2], type[3], type[4], type[5], type[6]});
-        }
+        viewColumns(id, st);
     }
     storeText(id, st.number, st.text, st.flag);
+}
+
+void CatalogWriter::alterStored(const Statement& st)
+{
+    const QString type = st.keyword == QLatin1String("PROCEDURE") ? QStringLiteral("P")
+                         : st.keyword == QLatin1String("VIEW")    ? QStringLiteral("V")
+                                                                  : QStringLiteral("TR");
+    owner(st.name);
+    const auto o = findObject(st.name, {type});
+    if (!o) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+    requireOwner(*o);
+    const QString sch = schema();
+    if (type == QLatin1String("P")) {
+        // One member of a numbered group is replaced; the others stay.
+        if (!SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT 1 FROM \"%1\".syscomments WHERE id = ? AND number = ?").arg(sch),
+                                 {o->id, st.number})
+                 .isValid())
+            throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
+        SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscomments WHERE id = ? AND number = ?").arg(sch),
+                          {o->id, st.number});
+        storeText(o->id, st.number, st.text, st.flag);
+        return;
+    }
+    if (type == QLatin1String("TR")) {
+        // A trigger stays on its table.
+        auto table = findObject(st.target, {QStringLiteral("U")});
+        const int parent = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT parent_obj FROM \"%1\".sysobjects WHERE id = ?").arg(sch),
+                                               {o->id}).toInt();
+        if (!table || table->id != parent)
+            throw SqlError(8197, QStringLiteral("42000"),
+                           QStringLiteral("The object '%1' does not exist or is invalid for this operation.")
+                               .arg(st.target.join(QLatin1Char('.'))));
+        SqliteQuery::exec(s_.db_, QStringLiteral("UPDATE \"%1\".sysobjects SET status = (status & ~2097152) | ? WHERE id = ?").arg(sch),
+                          {st.flag2 ? 0x200000 : 0, o->id});
+    } else {
+        SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscolumns WHERE id = ?").arg(sch), {o->id});
+        viewColumns(o->id, st);
+    }
+    SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscomments WHERE id = ?").arg(sch), {o->id});
+    storeText(o->id, 1, st.text, st.flag);
+}
+
+void CatalogWriter::viewColumns(int id, const Statement& st)
+{
+    const QString sch = schema();
+    // The view's columns come from its select list.
+    QStringList names = st.words;
+    QList<int> sourceIds;
+    QList<SelectPtr> derivedSources;
+    // Every table the body names must exist, in subqueries and derived
+    // tables too; the outer FROM's tables give the columns their types.
+    std::function<void(const SelectStmt&, bool)> check;
+    std::function<void(const ExprPtr&)> checkExpr = [&](const ExprPtr& e) {
+        if (!e) return;
+        if (e->query) check(*e->query, false);
+        for (const ExprPtr& a : e->args) checkExpr(a);
+    };
+    check = [&](const SelectStmt& select, bool outer) {
+        std::function<void(const SourcePtr&)> walk = [&](const SourcePtr& s) {
+            if (s->join) {
+                walk(s->left);
+                walk(s->right);
+                checkExpr(s->on);
+                return;
+            }
+            if (s->derived) {
+                check(*s->derived, false);
+                if (outer) derivedSources << s->derived;
+                return;
+            }
+            auto t = findObject(s->name, {QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("S")});
+            if (!t && !Catalog::find(s->name.last(), s_.version()))
+                throw SqlError::invalidObject(s->name.join(QLatin1Char('.')));
+            if (t && outer) sourceIds << t->id;
+        };
+        for (const SourcePtr& src : select.from) walk(src);
+        for (const SelectItem& item : select.items) checkExpr(item.expr);
+        checkExpr(select.where);
+        checkExpr(select.having);
+        for (const SelectPtr& part : select.unions) check(*part, false);
+    };
+    check(st.select, true);
+    if (names.isEmpty()) {
+        for (const SelectItem& item : st.select.items) {
+            if (item.expr->kind == Expr::Star) {
+                for (int sid : sourceIds) {
+                    SqliteQuery q(s_.db_, QStringLiteral("SELECT name FROM \"%1\".syscolumns WHERE id = ? ORDER BY colid").arg(sch), {sid});
+                    while (q.next()) names << q.value(0).toString();
+                }
+                for (const SelectPtr& d : derivedSources)
+                    for (const SelectItem& inner : d->items)
+                        if (inner.hasAlias) names << inner.alias;
+                        else if (inner.expr->kind == Expr::Column) names << inner.expr->parts.last();
+            } else if (item.hasAlias) {
+                names << item.alias;
+            } else if (item.expr->kind == Expr::Column) {
+                names << item.expr->parts.last();
+            } else {
+                throw SqlError(4511, QStringLiteral("42000"),
+                               QStringLiteral("Create View or Function failed because no column name was specified for column %1.")
+                                   .arg(names.size() + 1));
+            }
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        // A plain column keeps its source's type; anything else is varchar.
+        QVariantList type{167, 167, 39, 2, 255, 0, 0};
+        for (int sid : sourceIds) {
+            SqliteQuery q(s_.db_, QStringLiteral("SELECT xtype, xusertype, type, usertype, length, prec, scale FROM \"%1\".syscolumns "
+                                                 "WHERE id = ? AND name = ?").arg(sch), {sid, names[i]});
+            if (q.next()) {
+                for (int k = 0; k < 7; ++k) type[k] = q.value(k);
+                break;
+            }
+        }
+        SqliteQuery::exec(s_.db_, QStringLiteral("INSERT INTO \"%1\".syscolumns (id, colid, name, xtype, xusertype, type, usertype, "
+                                                 "length, prec, scale, cdefault, domain, status, colstat) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 8, 0)").arg(sch),
+                          {id, i + 1, names[i], type[0], type[1], type[2], type[3], type[4], type[5], type[6]});
+    }
 }
 
 void CatalogWriter::exec(const Statement& st, QList<Diagnostic>& pending)
@@ -446,6 +492,137 @@ CatalogWriter::ColumnType CatalogWriter::columnType(const QStringList& typeName,
     return t;
 }
 
+CatalogWriter::ColumnType CatalogWriter::baseType(ColumnType t)
+{
+    if (t.xusertype == t.xtype) return t;
+    const QVariant base = SqliteQuery::scalar(
+        s_.db_, QStringLiteral("SELECT usertype FROM \"%1\".systypes WHERE xtype = ? AND xusertype = xtype").arg(schema()), {t.xtype});
+    t.usertype = base.toInt();
+    t.xusertype = t.xtype;
+    t.tdefault = t.domain = 0;
+    return t;
+}
+
+CatalogWriter::ColumnType CatalogWriter::computedType(const ExprPtr& e, const QHash<QString, ColumnType>& plain,
+                                                      const QStringList& computed, const QString& table, int line)
+{
+    const auto named = [&](const char* type, QList<long long> args = {}) {
+        return columnType({QLatin1String(type)}, args, line);
+    };
+    // A type written in CONVERT or CAST: a name and up to two numbers.
+    const auto written = [&](const QString& text) {
+        static const QRegularExpression form(QStringLiteral("^\\s*\\[?([A-Za-z_ ]+?)\\]?\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+        const auto m = form.match(text);
+        if (!m.hasMatch()) return named("int");
+        QString word = m.captured(1).simplified();
+        const QString canonical = Parser::canonicalType(word);
+        if (!canonical.isEmpty()) word = canonical;
+        QList<long long> args;
+        if (m.hasCaptured(2)) args << m.captured(2).toLongLong();
+        if (m.hasCaptured(3)) args << m.captured(3).toLongLong();
+        return columnType({word}, args, line);
+    };
+    // The data type precedence of 7.00, highest first, by xtype.
+    static const QList<int> precedence{61, 58, 62, 59, 106, 108, 60, 122, 56, 52, 48, 104, 99, 35, 34, 189, 36, 231, 239, 167, 175, 165, 173};
+    const auto rank = [](const ColumnType& t) {
+        const qsizetype at = precedence.indexOf(t.xtype);
+        return at < 0 ? precedence.size() : at;
+    };
+    const auto text = [](const ColumnType& t) { return t.xtype == 167 || t.xtype == 175 || t.xtype == 231 || t.xtype == 239; };
+    switch (e->kind) {
+    case Expr::Column: {
+        const QString column = e->parts.last();
+        for (const QString& c : computed)
+            if (Collation::equal(c, column))
+                throw SqlError(1759, QStringLiteral("42000"),
+                               QStringLiteral("Computed column '%1' in table '%2' is not allowed to be used in another "
+                                              "computed-column definition.").arg(c, table));
+        const auto it = plain.constFind(column.toCaseFolded());
+        if (it == plain.constEnd()) throw SqlError::invalidColumn(column);
+        return baseType(*it);
+    }
+    case Expr::Literal: {
+        const QVariant& v = e->value;
+        if (v.typeId() == QMetaType::QString) {
+            const long long n = qMax<qsizetype>(1, v.toString().size());
+            return named(e->national ? "nvarchar" : "varchar", {n});
+        }
+        if (v.typeId() == QMetaType::QByteArray) return named("varbinary", {qMax<long long>(1, v.toByteArray().size())});
+        if (v.typeId() == QMetaType::Double) {
+            if (e->text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return named("float");
+            const QString digits = QString(e->text).remove(QLatin1Char('$')).trimmed();
+            if (e->text.trimmed().startsWith(QLatin1Char('$'))) return named("money");
+            const qsizetype point = digits.indexOf(QLatin1Char('.'));
+            const long long scale = point < 0 ? 0 : (long long)(digits.size() - point - 1);
+            const long long precision = qBound(1LL, (long long)(digits.size() - (point < 0 ? 0 : 1)), 38LL);
+            return named("numeric", {qMax(precision, scale), scale});
+        }
+        return named(e->text.trimmed().startsWith(QLatin1Char('$')) ? "money" : "int");
+    }
+    case Expr::Unary: return computedType(e->args.value(0), plain, computed, table, line);
+    case Expr::Binary: {
+        const ColumnType a = computedType(e->args.value(0), plain, computed, table, line);
+        const ColumnType b = computedType(e->args.value(1), plain, computed, table, line);
+        if (e->op == QLatin1String("+") && text(a) && text(b)) {
+            const bool wide = a.xtype == 231 || a.xtype == 239 || b.xtype == 231 || b.xtype == 239;
+            const long long chars = (wide && a.xtype != 231 && a.xtype != 239 ? a.length : a.prec) +
+                                    (wide && b.xtype != 231 && b.xtype != 239 ? b.length : b.prec);
+            return named(wide ? "nvarchar" : "varchar", {qMin<long long>(wide ? 4000 : 8000, chars)});
+        }
+        const ColumnType& higher = rank(b) < rank(a) ? b : a;
+        if (higher.xtype != 106 && higher.xtype != 108) return higher;
+        // Exact numerics combine as decimal arithmetic does (precision at most 28).
+        const auto exact = [](const ColumnType& t) -> std::pair<long long, long long> {
+            switch (t.xtype) {
+            case 56: return {10, 0};
+            case 52: return {5, 0};
+            case 48: return {3, 0};
+            case 104: return {1, 0};
+            case 60: return {19, 4};
+            case 122: return {10, 4};
+            case 106:
+            case 108: return {t.prec, t.scale};
+            default: return {18, 0};
+            }
+        };
+        const auto [p1, s1] = exact(a);
+        const auto [p2, s2] = exact(b);
+        long long p = 0, sc = 0;
+        if (e->op == QLatin1String("*")) {
+            p = p1 + p2 + 1;
+            sc = s1 + s2;
+        } else if (e->op == QLatin1String("/")) {
+            sc = qMax(6LL, s1 + p2 + 1);
+            p = p1 - s1 + s2 + sc;
+        } else if (e->op == QLatin1String("%")) {
+            sc = qMax(s1, s2);
+            p = qMin(p1 - s1, p2 - s2) + sc;
+        } else {
+            sc = qMax(s1, s2);
+            p = sc + qMax(p1 - s1, p2 - s2) + 1;
+        }
+        p = qMin(p, 28LL);
+        return named(higher.xtype == 106 ? "decimal" : "numeric", {p, qMin(sc, p)});
+    }
+    case Expr::Case: return e->args.size() > 2 ? computedType(e->args[2], plain, computed, table, line) : named("int");
+    case Expr::Call: {
+        const QString& f = e->op;
+        if (f == QLatin1String("CONVERT") && !e->args.isEmpty()) return written(e->args[0]->text);
+        if (f == QLatin1String("CAST") && e->args.size() == 2) return written(e->args[1]->value.toString());
+        for (const char* d : {"GETDATE", "CURRENT_TIMESTAMP", "DATEADD"})
+            if (f == QLatin1String(d)) return named("datetime");
+        for (const char* n : {"LEN", "DATALENGTH", "DATEDIFF", "DATEPART", "CHARINDEX", "PATINDEX", "ASCII", "UNICODE", "COUNT",
+                              "YEAR", "MONTH", "DAY"})
+            if (f == QLatin1String(n)) return named("int");
+        if (f == QLatin1String("DATENAME")) return named("nvarchar", {30});
+        if (f == QLatin1String("STR")) return named("char", {10});
+        // The others (ISNULL, UPPER, SUBSTRING, ROUND …) give their first argument's type.
+        return e->args.isEmpty() ? named("int") : computedType(e->args[0], plain, computed, table, line);
+    }
+    default: return named("int");
+    }
+}
+
 int CatalogWriter::columnId(int tableId, const QString& column)
 {
     const QVariant v = SqliteQuery::scalar(s_.db_, QStringLiteral("SELECT colid FROM \"%1\".syscolumns WHERE id = ? AND name = ?").arg(schema()),
@@ -464,6 +641,14 @@ void CatalogWriter::createTable(const Statement& st)
     insertObject(id, name, uid, QStringLiteral("U"));
     QStringList seen;
     int identities = 0;
+    // A computed column's type comes from the plain columns it names, which
+    // may follow it: their types are known before any column is stored.
+    QHash<QString, ColumnType> plain;
+    QStringList computed;
+    for (const ColumnDef& c : st.columnDefs) {
+        if (c.computed) computed << c.name;
+        else plain.insert(c.name.toCaseFolded(), columnType(c.typeName, c.typeArgs, c.line));
+    }
     for (int i = 0; i < st.columnDefs.size(); ++i) {
         const ColumnDef& c = st.columnDefs[i];
         for (const QString& n : seen)
@@ -472,7 +657,20 @@ void CatalogWriter::createTable(const Statement& st)
                                QStringLiteral("Column names in each table must be unique. Column name '%1' in table '%2' is "
                                               "specified more than once.").arg(c.name, name));
         seen << c.name;
-        const ColumnType t = columnType(c.typeName, c.typeArgs, c.line);
+        if (c.computed) {
+            // Stored as 7.00 keeps it: colstat 4 (iscomputed), nullable, and
+            // the expression in syscomments under the table's id, numbered
+            // by the column's colid.
+            const ColumnType t = computedType(c.computed, plain, computed, name, c.line);
+            SqliteQuery::exec(s_.db_,
+                              QStringLiteral("INSERT INTO \"%1\".syscolumns (id, colid, name, xtype, xusertype, type, usertype, length, "
+                                             "prec, scale, cdefault, domain, status, colstat, kx_nullable) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 8, 4, 1)").arg(sch),
+                              {id, i + 1, c.name, t.xtype, t.xusertype, t.type, t.usertype, t.length, t.prec, t.scale});
+            storeText(id, i + 1, QLatin1Char('(') + c.computedText + QLatin1Char(')'), false);
+            continue;
+        }
+        const ColumnType t = plain.value(c.name.toCaseFolded());
         if (c.identity && ++identities > 1)
             throw SqlError(2744, QStringLiteral("42000"),
                            QStringLiteral("Multiple identity columns specified for table '%1'. Only one identity column per "
@@ -1155,6 +1353,8 @@ void CatalogWriter::alterTable(const Statement& st)
             if (!dependent.isEmpty())
                 throw SqlError(5074, QStringLiteral("42000"), QStringLiteral("The object '%1' is dependent on column '%2'.").arg(dependent, n));
             SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscolumns WHERE id = ? AND colid = ?").arg(sch), {table->id, colid});
+            // A computed column's expression goes with it.
+            SqliteQuery::exec(s_.db_, QStringLiteral("DELETE FROM \"%1\".syscomments WHERE id = ? AND number = ?").arg(sch), {table->id, colid});
         }
         return;
     }

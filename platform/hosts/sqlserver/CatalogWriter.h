@@ -7,6 +7,7 @@
 #include "Result.h"
 #include "Syntax.h"
 
+#include <QHash>
 #include <QVariant>
 #include <optional>
 
@@ -46,6 +47,11 @@ private:
     void insertObject(int id, const QString& name, int uid, const QString& type, int parent = 0, int status = 0,
                       int category = 0);
     void createStored(const Statement& st);
+    // ALTER PROCEDURE / VIEW / TRIGGER: the object keeps its id, owner and
+    // permissions; its text (and a view's columns) are replaced.
+    void alterStored(const Statement& st);
+    // A view's columns in syscolumns, from its column list or select list.
+    void viewColumns(int id, const Statement& st);
     void createTable(const Statement& st);
     void createIndex(const Statement& st);
     void addConstraint(int tableId, const QString& table, int uid, const ConstraintDef& con);
@@ -59,6 +65,13 @@ private:
         int tdefault = 0, domain = 0;
     };
     ColumnType columnType(const QStringList& typeName, const QList<long long>& args, int line);
+    // The type of a computed column's expression over the table's plain
+    // columns (by folded name), as the server derives it: the operand of the
+    // higher type precedence, a conversion's type, a function's result.
+    ColumnType computedType(const ExprPtr& e, const QHash<QString, ColumnType>& plain, const QStringList& computed,
+                            const QString& table, int line);
+    // A column type as its base type (a user type's base; xusertype = xtype).
+    ColumnType baseType(ColumnType t);
     int columnId(int tableId, const QString& column);
     void permission(const Statement& st);
     void rename(const Statement& st, QList<Diagnostic>& pending);

@@ -21,7 +21,7 @@ constexpr char16_t kHigh1252[32] = {
 
 // The offset of the first byte that does not start a well-formed UTF-8
 // sequence (no overlong forms, surrogates or values past U+10FFFF), or -1.
-qsizetype invalidUtf8(const QByteArray& b)
+qsizetype firstInvalidUtf8(const QByteArray& b)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
     const qsizetype n = b.size();
@@ -50,6 +50,11 @@ qsizetype invalidUtf8(const QByteArray& b)
 
 }  // namespace
 
+qsizetype OdbcText::invalidUtf8(const QByteArray& bytes)
+{
+    return firstInvalidUtf8(bytes);
+}
+
 QByteArray OdbcText::raw(const SQLCHAR* text, SQLINTEGER length)
 {
     if (!text) return QByteArray();
@@ -69,7 +74,7 @@ QString OdbcText::decode(const QByteArray& bytes, CodePage page)
         }
         return out;
     }
-    const qsizetype bad = invalidUtf8(bytes);
+    const qsizetype bad = firstInvalidUtf8(bytes);
     if (bad >= 0)
         throw SqlError(0, QStringLiteral("22018"),
                        QStringLiteral("The text is not valid UTF-8 at byte offset %1 (0x%2); a client in Windows-1252 "

@@ -24,6 +24,9 @@ public:
     // Decodes text of the client; throws SqlError 22018 at the first byte
     // that is not valid UTF-8 (Windows-1252 decodes every byte).
     static QString decode(const QByteArray& bytes, CodePage page);
+    // The offset of the first byte that does not start a well-formed UTF-8
+    // sequence, or -1 when the bytes are valid UTF-8.
+    static qsizetype invalidUtf8(const QByteArray& bytes);
     static QString input(const SQLCHAR* text, SQLINTEGER length, CodePage page = CodePage::Utf8)
     {
         return decode(raw(text, length), page);

@@ -14,6 +14,95 @@ const char* const kStatementStarts[] = {
 
 constexpr int kMaxDepth = 200;
 
+// The text of RAISERROR's message with its arguments put in, as the server
+// formats it: %d %i %u %o %x %X %s with flags, width and precision (an
+// argument that is missing reads "(null)"), %% a percent sign.
+QString raiseText(const QString& format, const QList<QVariant>& args)
+{
+    QString out;
+    int next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        if (format.at(i + 1) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        QString flags;
+        while (j < format.size() && QStringLiteral("-+ 0#").contains(format.at(j))) flags += format.at(j++);
+        int width = 0;
+        while (j < format.size() && format.at(j).isDigit()) width = width * 10 + format.at(j++).digitValue();
+        int precision = -1;
+        if (j < format.size() && format.at(j) == QLatin1Char('.')) {
+            precision = 0;
+            ++j;
+            while (j < format.size() && format.at(j).isDigit()) precision = precision * 10 + format.at(j++).digitValue();
+        }
+        while (j < format.size() && (format.at(j) == QLatin1Char('h') || format.at(j) == QLatin1Char('l'))) ++j;
+        if (j >= format.size() || !QStringLiteral("diuoxXs").contains(format.at(j))) {
+            // Not a directive: the text stands as written.
+            out += c;
+            continue;
+        }
+        const QChar type = format.at(j);
+        const QVariant arg = args.value(next++);
+        QString piece;
+        if (!arg.isValid()) {
+            piece = QStringLiteral("(null)");
+        } else if (type == QLatin1Char('s')) {
+            piece = arg.toString();
+            if (precision >= 0) piece = piece.left(precision);
+        } else {
+            const qlonglong v = arg.toLongLong();
+            if (type == QLatin1Char('d') || type == QLatin1Char('i')) {
+                piece = QString::number(v);
+                if (v >= 0 && flags.contains(QLatin1Char('+'))) piece.prepend(QLatin1Char('+'));
+                else if (v >= 0 && flags.contains(QLatin1Char(' '))) piece.prepend(QLatin1Char(' '));
+            } else {
+                const quint32 u = quint32(v);
+                const int base = type == QLatin1Char('u') ? 10 : type == QLatin1Char('o') ? 8 : 16;
+                piece = QString::number(u, base);
+                if (type == QLatin1Char('X')) piece = piece.toUpper();
+                if (flags.contains(QLatin1Char('#')) && base != 10 && u != 0)
+                    piece.prepend(base == 8 ? QStringLiteral("0") : type == QLatin1Char('X') ? QStringLiteral("0X") : QStringLiteral("0x"));
+            }
+        }
+        if (piece.size() < width) {
+            if (flags.contains(QLatin1Char('-'))) piece = piece.leftJustified(width, QLatin1Char(' '));
+            else if (flags.contains(QLatin1Char('0')) && type != QLatin1Char('s')) {
+                const bool sign = piece.startsWith(QLatin1Char('-')) || piece.startsWith(QLatin1Char('+'));
+                piece.insert(sign ? 1 : 0, QString(width - piece.size(), QLatin1Char('0')));
+            } else {
+                piece = piece.rightJustified(width, QLatin1Char(' '));
+            }
+        }
+        out += piece;
+        i = j;
+    }
+    return out;
+}
+
+// A literal whole number, or -1.
+long long literalNumber(const ExprPtr& e)
+{
+    return e && e->kind == Expr::Literal && e->value.typeId() == QMetaType::LongLong ? e->value.toLongLong() : -1;
+}
+
+// The value of a constant argument (a text, a whole number, a negated one), or an invalid QVariant.
+QVariant constantArgument(const ExprPtr& e)
+{
+    if (e->kind == Expr::Unary && e->op == QLatin1String("-") && literalNumber(e->args.value(0)) >= 0)
+        return -e->args[0]->value.toLongLong();
+    if (e->kind == Expr::Literal && (e->value.typeId() == QMetaType::QString || e->value.typeId() == QMetaType::LongLong))
+        return e->value;
+    return QVariant();
+}
+
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d)
@@ -198,7 +287,7 @@ bool Parser::controlFlow(Statement& st)
             next();
             const QString text = next().value;
             expect(",");
-            expression();
+            const long long severity = literalNumber(expression());
             expect(",");
             expression();
             expect(")");
@@ -206,7 +295,9 @@ bool Parser::controlFlow(Statement& st)
                 st.kind = Statement::RaiseIf;
                 st.select = *exists->query;
                 st.flag = negated;
-                st.value = text;
+                st.value = raiseText(text, {});
+                // A severity that is no constant is taken as an error's.
+                st.number = severity < 0 ? 16 : int(severity);
                 return true;
             }
             if (accept("ELSE")) nested();
@@ -316,9 +407,31 @@ bool Parser::controlFlow(Statement& st)
     if (t.isKeyword("RAISERROR")) {
         next();
         if (accept("(")) {
-            do expression();
+            QList<ExprPtr> args;
+            do args << expression();
             while (accept(","));
             expect(")");
+            if (accept("WITH")) {
+                do {
+                    if (!accept("LOG") && !accept("NOWAIT")) expect("SETERROR");
+                } while (accept(","));
+            }
+            // A message of severity 0 to 10, given as text with constant
+            // arguments, is only a message: the batch goes on. An error
+            // (severity 11 and above) and a message number are not run.
+            const long long severity = args.size() >= 3 ? literalNumber(args[1]) : -1;
+            bool constant = args[0]->kind == Expr::Literal && args[0]->value.typeId() == QMetaType::QString &&
+                            severity >= 0 && severity <= 10 && literalNumber(args[2]) >= 0;
+            QList<QVariant> values;
+            for (int i = 3; constant && i < args.size(); ++i) {
+                values << constantArgument(args[i]);
+                constant = values.last().isValid();
+            }
+            if (!constant) return unsupported("RAISERROR");
+            st.kind = Statement::Raise;
+            st.number = int(severity);
+            st.value = raiseText(args[0]->value.toString(), values);
+            return true;
         } else {
             // 6.50's form: RAISERROR number 'text'
             expression();
@@ -524,9 +637,30 @@ Statement Parser::statement(bool first)
             createStored(st);
             return st;
         }
+        // Neither version has user-defined functions: FUNCTION is no word of CREATE.
+        if (peek().is(Tok::Ident, "FUNCTION") && !peek().delimited) fail(peek());
         st.kind = Statement::Unsupported;
         --pos_;
         skipStatement();
+        return st;
+    }
+    if (peek().isKeyword("ALTER") && (peek(1).isKeyword("PROC") || peek(1).isKeyword("PROCEDURE") || peek(1).isKeyword("VIEW") ||
+                                      peek(1).isKeyword("TRIGGER"))) {
+        // 7.00 replaces a procedure's, view's or trigger's text in place;
+        // 6.50 knows ALTER TABLE and ALTER DATABASE only.
+        if (version_ == Version::V65) fail(peek(1));
+        const Token alter = next();
+        QString kind = next().value;
+        if (kind == QLatin1String("PROC")) kind = QStringLiteral("PROCEDURE");
+        if (!first)
+            throw SqlError(111, QStringLiteral("42000"),
+                           QStringLiteral("'ALTER %1' must be the first statement in a query batch.").arg(kind));
+        st.kind = Statement::CreateStored;
+        st.keyword = kind;
+        st.alter = true;
+        createStored(st);
+        // The server keeps the text as the CREATE it stands for.
+        st.text = batch_.left(alter.begin) + QLatin1String("CREATE") + batch_.mid(alter.end);
         return st;
     }
     if (accept("DROP")) {
@@ -1152,7 +1286,13 @@ void Parser::createStored(Statement& st)
     int depth = 0;
     while (peek().kind != Tok::End) {
         const Token& t = peek();
-        if (depth == 0 && t.isKeyword("AS")) break;
+        if (depth == 0 && t.isKeyword("AS")) {
+            // 7.00 takes a parameter's type after AS too: @p AS int.
+            if (st.keyword != QLatin1String("PROCEDURE") || tokens_[pos_ - 1].kind != Tok::Variable) break;
+            if (version_ == Version::V65) fail(t);
+            next();
+            continue;
+        }
         if (t.isSymbol("(")) ++depth;
         if (t.isSymbol(")")) --depth;
         if (t.isKeyword("WITH") && peek(1).is(Tok::Ident, "ENCRYPTION")) st.flag = true;
@@ -1223,6 +1363,16 @@ void Parser::createTable(Statement& st)
         ColumnDef col;
         col.line = peek().line;
         col.name = identifier();
+        if (peek().isKeyword("AS")) {
+            // A computed column (7.00): name AS expression, without options.
+            if (version_ == Version::V65) fail(peek());
+            next();
+            const int from = pos_;
+            col.computed = expression();
+            col.computedText = textBetween(from, pos_);
+            st.columnDefs << col;
+            continue;
+        }
         col.typeName = typeName();
         col.typeArgs = typeArguments();
         // Column options in any order.

@@ -12,6 +12,10 @@
 // that is no T-SQL is the same syntax error; its names are not resolved.
 // SELECT takes GROUP BY … WITH ROLLUP / CUBE and COMPUTE … BY (kept for
 // stored texts), and remembers a table's locking hints (Session holds them).
+// A RAISERROR of severity 0 to 10 with a constant text and arguments is a
+// message (Raise) and runs. 7.00's own forms (computed columns, `@p AS type`
+// parameters, ALTER PROCEDURE / VIEW / TRIGGER) are syntax errors on 6.50, as
+// CREATE FUNCTION is on both versions.
 #include "Lexer.h"
 #include "Syntax.h"
 

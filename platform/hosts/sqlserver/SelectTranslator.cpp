@@ -120,7 +120,7 @@ public:
         case Expr::Column: {
             auto [b, c] = resolve(e->parts);
             t = Catalog::typeInfo(*c, ctx.version);
-            return QStringLiteral("%1.\"%2\"").arg(b->alias, QLatin1String(c->name));
+            return c->sql(b->alias);
         }
         case Expr::SysVar:
         case Expr::Call: {
@@ -249,7 +249,7 @@ TranslatedSelect SelectTranslator::translate(const SelectStmt& select, const Sel
                 const int bit = context.version == Version::V70 ? 1 : 2;
                 for (const auto& c : b.table->columns) {
                     if (!(c.versions & bit)) continue;
-                    items << QStringLiteral("%1.\"%2\"").arg(b.alias, QLatin1String(c.name));
+                    items << c.sql(b.alias);
                     TypeInfo ti = Catalog::typeInfo(c, context.version);
                     out.columns.push_back({QLatin1String(c.name), ti.sqlType, ti.size, 0, true});
                 }

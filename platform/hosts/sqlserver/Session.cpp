@@ -544,7 +544,7 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
     const bool helpText = st.kind == Statement::Exec && Collation::equal(st.name.last(), QStringLiteral("sp_helptext"));
     const bool reads = st.kind == Statement::Use || st.kind == Statement::Select || st.kind == Statement::SetOption ||
                        st.kind == Statement::SetUser || st.kind == Statement::Maintenance || st.kind == Statement::Print ||
-                       st.kind == Statement::RaiseIf || helpText;
+                       st.kind == Statement::RaiseIf || st.kind == Statement::Raise || helpText;
     if (!reads) endReads();
     switch (st.kind) {
     case Statement::Use:
@@ -571,6 +571,10 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
         pending << info(0, v.isValid() ? v.toString() : QString());
         return;
     }
+    case Statement::Raise:
+        // Severity 0 to 10: a message, as the server sends it.
+        pending << info(50000, st.value);
+        return;
     case Statement::SetUser:
         if (autocommit_) begin();
         setUser(st);
@@ -612,8 +616,10 @@ void Session::run(const Statement& st, QList<Outcome>& out, QList<Diagnostic>& p
             }
         } else if (st.kind == Statement::RaiseIf) {
             // The rows it reads stay locked to the end of the transaction.
-            if (select(st.select).rows.empty() == st.flag)
-                throw SqlError(50000, QStringLiteral("42000"), st.value);
+            if (select(st.select).rows.empty() == st.flag) {
+                if (st.number > 10) throw SqlError(50000, QStringLiteral("42000"), st.value);
+                pending << info(50000, st.value);
+            }
         } else {
             CatalogWriter writer(*this);
             writer.run(st, pending);

@@ -91,6 +91,8 @@ struct ColumnDef {
     bool rowguid = false;
     QString defaultText;     // DEFAULT expression as written
     QString defaultName;     // CONSTRAINT name of the default
+    ExprPtr computed;        // a computed column (7.00): name AS expression
+    QString computedText;    // its expression as written
     int line = 1;
 };
 
@@ -111,19 +113,20 @@ struct ConstraintDef {
 struct Statement {
     enum Kind {
         Use, Select, SetOption, SetUser, CreateDatabase, DropDatabase, CreateStored, CreateTable, CreateIndex,
-        Drop, Exec, Permission, AlterTable, Maintenance, Print, RaiseIf, Unsupported
+        Drop, Exec, Permission, AlterTable, Maintenance, Print, RaiseIf, Raise, Unsupported
     };
     Kind kind = Unsupported;
     int line = 1;
     QString text;            // the statement as written
+    bool alter = false;      // CreateStored: ALTER PROCEDURE / VIEW / TRIGGER (7.00) of an existing object
     QString keyword;         // CreateStored: PROCEDURE, VIEW, TRIGGER, RULE, DEFAULT; Drop: the object kind;
                              // Permission: GRANT, REVOKE, DENY; SetOption: the option; AlterTable: the form;
                              // Maintenance: CHECKPOINT, UPDATE STATISTICS
     QStringList name;        // the object's name parts (SET IDENTITY_INSERT, UPDATE STATISTICS: the table)
-    int number = 1;          // procedure group number (p;2)
+    int number = 1;          // procedure group number (p;2); RaiseIf, Raise: the severity
     bool flag = false;       // SET … ON; WITH ENCRYPTION; SETUSER with a name; index UNIQUE
     bool flag2 = false;      // CLUSTERED; trigger NOT FOR REPLICATION
-    QString value;           // SETUSER user; USE database; SET DATEFORMAT order; RaiseIf: the error's text
+    QString value;           // SETUSER user; USE database; SET DATEFORMAT order; RaiseIf, Raise: the message's text
     QList<QStringList> names;// Drop: several names; GRANT: grantees (single part)
     QStringList words;       // GRANT actions; trigger actions; index columns; view columns
     QStringList columns;     // GRANT column list

@@ -51,6 +51,29 @@ void Component::rename(const QString& newName)
     if (newName == source->name()) return;
     for (const auto& other : project->components)
         if (other.get() != this && other->name().compare(newName, Qt::CaseInsensitive) == 0) throw com::vbError(380);
+    if (type == vbext_ct_UserControl) {
+        // Its instances: blocks whose type names a class of this name
+        // ("<project>.<name>"; another library's control of the same name
+        // cannot be told apart here) in any designer loaded with it.
+        const QString suffix = u'.' + source->name();
+        QStringList users;
+        for (const Project* p : project->siblings()) {
+            for (const auto& c : p->components) {
+                if (!c->source || c.get() == this) continue;
+                for (const SourceFile::Block* b : c->source->blocks()) {
+                    if ((c->source->root() && b == &*c->source->root()) || !b->type.endsWith(suffix, Qt::CaseInsensitive)
+                        || b->type.startsWith(u"VB."_s, Qt::CaseInsensitive))
+                        continue;
+                    users << u"%1 (%2)"_s.arg(QFileInfo(c->path).fileName(), b->type);
+                    break;
+                }
+            }
+        }
+        if (!users.isEmpty())
+            throw com::Error(com::vbErrorHResult(380),
+                             u"The user control '%1' was not renamed: %2 %3 it, and would no longer load."_s.arg(
+                                 source->name(), users.join(u", "_s), users.size() == 1 ? u"holds"_s : u"hold"_s));
+    }
     source->renameComponent(newName);
 }
 
@@ -63,6 +86,24 @@ void Component::saveAs(const QString& target)
     const QString full = QFileInfo(target).absoluteFilePath();
     const bool same = QFileInfo(full) == QFileInfo(path);
     if (same && !isDirty()) return;
+    std::vector<FilePairWriter::Target> files;
+    // A renamed startup form: the project file first, so that the pair's
+    // intent lies beside it and is found before the project is read.
+    std::optional<QByteArray> projectFile;
+    if (same && (type == vbext_ct_VBForm || type == vbext_ct_VBMDIForm) && !project->path.isEmpty())
+        projectFile = project->startupRenamed(diskName, name());
+    if (projectFile) files.push_back({project->path, *projectFile});
+    files.push_back({full, source->bytes()});
+    QString side;
+    if (!sidePath.isEmpty()) {
+        side = same ? sidePath : QFileInfo(full).absolutePath() + u'/' + QFileInfo(sidePath).fileName();
+        if (!same || sideBytes != sideOriginal) files.push_back({side, sideBytes});
+    }
+    // Every file compared or written, the side file kept as it is included.
+    std::vector<QString> paths{path};
+    if (!sidePath.isEmpty()) paths.push_back(sidePath);
+    for (const auto& f : files) paths.push_back(f.path);
+    const FilePairWriter::Lock lock(paths);
     if (same) {
         // Another writer (a second IDE on the same project) saved since.
         const auto changed = [](const QString& file, const QByteArray& known) {
@@ -73,16 +114,11 @@ void Component::saveAs(const QString& target)
         QString moved;
         if (changed(path, diskSource)) moved = path;
         else if (!sidePath.isEmpty() && changed(sidePath, sideOriginal)) moved = sidePath;
+        else if (projectFile && changed(project->path, project->fileBytes)) moved = project->path;
         if (!moved.isEmpty())
             throw com::Error(com::vbErrorHResult(75),
                              u"'%1' was changed on disk after Visual Basic read it; it was not saved, so that "
                              u"the other change is not lost."_s.arg(QFileInfo(moved).fileName()));
-    }
-    std::vector<FilePairWriter::Target> files{{full, source->bytes()}};
-    QString side;
-    if (!sidePath.isEmpty()) {
-        side = same ? sidePath : QFileInfo(full).absolutePath() + u'/' + QFileInfo(sidePath).fileName();
-        if (!same || sideBytes != sideOriginal) files.push_back({side, sideBytes});
     }
     FilePairWriter::write(files);
     path = full;
@@ -90,6 +126,8 @@ void Component::saveAs(const QString& target)
     sideOriginal = sideBytes;
     source->markSaved();
     diskSource = source->bytes();
+    diskName = name();
+    if (projectFile) project->fileBytes = *projectFile;
 }
 
 }  // namespace vbide

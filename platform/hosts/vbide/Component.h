@@ -53,6 +53,9 @@ public:
     // file that someone else changed since is refused (75), as VB asks
     // before it overwrites a file changed outside it.
     QByteArray diskSource;
+    // The name its file holds (as last read or written here): the project
+    // file's Startup line names a form by it.
+    QString diskName;
 
     QString name() const;
     QString designerId() const;
@@ -62,13 +65,19 @@ public:
         return (source && (source->isDirty() || path.isEmpty())) || sideBytes != sideOriginal;
     }
     // Renames (identifier rules, unique in the project without regard to
-    // case; else 380).
+    // case; else 380). A user control placed on designers of the projects
+    // loaded here is not renamed (380 naming them): their Begin lines name
+    // its class by this name, and they would no longer load as they were.
     void rename(const QString& newName);
     // Writes the component to `path` (its own file when that is its
     // path) with its side file, both or neither (FilePairWriter): an
-    // unchanged component at its own path is not rewritten. Its own file
-    // or side file changed on disk since it was read or saved here: 75
-    // naming the file, nothing written.
+    // unchanged component at its own path is not rewritten. A form that
+    // the project starts with and that was renamed takes the project
+    // file's Startup line along, in the same write. The files are compared
+    // and written under FilePairWriter::Lock, so that another process's
+    // save can come only before the compare or after the write: its own
+    // file, side file or project file changed on disk since it was read or
+    // saved here: 75 naming the file, nothing written.
     void saveAs(const QString& path);
 };
 

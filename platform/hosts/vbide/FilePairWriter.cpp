@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +126,43 @@ void rollForward(const QString& path)
 }
 
 }  // namespace
+
+FilePairWriter::Lock::Lock(const std::vector<QString>& files)
+{
+    std::vector<std::pair<QString, QString>> folders;  // folder, the file that named it
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(realTarget(file)).absolutePath();
+        if (std::none_of(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; }))
+            folders.emplace_back(folder, file);
+    }
+    std::sort(folders.begin(), folders.end());
+    const auto refuse = [&](const QString& file, const QString& why) {
+        for (int fd : m_fds) ::close(fd);
+        m_fds.clear();
+        throw com::Error(com::vbErrorHResult(75), u"'%1' was not saved: %2."_s.arg(QFileInfo(file).fileName(), why));
+    };
+    for (const auto& [folder, file] : folders) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) refuse(file, u"its folder cannot be opened"_s);
+        m_fds.push_back(fd);
+        // Another saver holds it for a compare and a write: a short wait.
+        timespec pause{0, 1000000};
+        int waited = 0;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // A file system without such locks (some network shares): the
+            // save goes on with its compare alone, as it did before locks.
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (waited >= kLockWaitMs) refuse(file, u"another program is saving in its folder"_s);
+            ::nanosleep(&pause, nullptr);
+            ++waited;
+        }
+    }
+}
+
+FilePairWriter::Lock::~Lock()
+{
+    for (auto it = m_fds.rbegin(); it != m_fds.rend(); ++it) ::close(*it);  // closing lets go of the lock
+}
 
 void FilePairWriter::setRenameHook(RenameFn fn) { renameHook() = std::move(fn); }
 

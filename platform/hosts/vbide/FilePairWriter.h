@@ -59,6 +59,28 @@ public:
     using RenameFn = std::function<bool(const QString& from, const QString& to)>;
     static void setRenameHook(RenameFn fn);
 
+    // An exclusive advisory lock (flock) on the folder of each of `files`
+    // (through links), held for its lifetime: what a save compares and then
+    // writes is one step against every other process that saves there the
+    // same way (a second IDE on the same project). The folders are locked
+    // in one order, so that two savers never wait for each other. Nothing
+    // is created on disk. A folder still locked by another process after
+    // kLockWaitMs, or one that cannot be opened, raises 75 naming the file,
+    // nothing locked; on a file system that has no such locks (some
+    // network shares) the folder is not locked. Locks of one process on one folder exclude each other
+    // too; a lock is never taken twice at once by one thread.
+    class Lock {
+    public:
+        explicit Lock(const std::vector<QString>& files);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        std::vector<int> m_fds;
+    };
+    static constexpr int kLockWaitMs = 30000;
+
     static constexpr int kFaultExitCode = 77;
     // Arms the kill seam (0 disarms) and resets the count of steps.
     static void crashBeforeStep(long n);

@@ -119,6 +119,7 @@ void IdeHost::startUp()
         try {
             for (const auto& [file, fileName] : Project::projectFiles(path)) {
                 auto project = Project::load(file, QFileInfo(given).isAbsolute() && file == path ? given : fileName);
+                project->loadedWith = &m_state->projects;
                 m_state->projects.push_back(std::move(project));
             }
         } catch (const LoadError& e) {
@@ -261,6 +262,7 @@ void IdeHost::addUnsavedProject(const QString& name)
 {
     auto project = std::make_unique<Project>();
     project->name = name;
+    project->loadedWith = &m_state->projects;
     m_state->projects.push_back(std::move(project));
     fireProjectEvent(DISPID_ItemAdded, m_state->projects.back().get());
 }

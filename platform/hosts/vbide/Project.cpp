@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vbide {
@@ -36,12 +38,13 @@ QString unquote(QString s)
     return s;
 }
 
-QStringList readLines(const QString& path, int exitCodeIfMissing)
+QStringList readLines(const QString& path, int exitCodeIfMissing, QByteArray* raw = nullptr)
 {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         throw LoadError{path, 0, u"File not found"_s, exitCodeIfMissing};
     const QByteArray bytes = f.readAll();
+    if (raw) *raw = bytes;
     if (bytes.contains('\0')) throw LoadError{path, 0, u"NUL character"_s, 13};
     QString text = os::ansiToUnicode(bytes);
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -82,7 +85,10 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
     auto project = std::make_unique<Project>();
     project->fileName = fileName;
     project->name = QFileInfo(path).completeBaseName();
-    const QStringList lines = readLines(path, 2);
+    project->path = QFileInfo(path).absoluteFilePath();
+    // A save of its startup form cut short took the .vbp along.
+    FilePairWriter::recover(project->path);
+    const QStringList lines = readLines(path, 2, &project->fileBytes);
     const QString folder = QFileInfo(path).absolutePath();
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i];
@@ -92,6 +98,10 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
         QString value = line.mid(eq + 1).trimmed();
         if (key.compare(u"Name"_s, Qt::CaseInsensitive) == 0) {
             project->name = unquote(value);
+            continue;
+        }
+        if (key.compare(u"Startup"_s, Qt::CaseInsensitive) == 0) {
+            project->loadedStartup = unquote(value);
             continue;
         }
         const Kind* kind = nullptr;
@@ -145,6 +155,7 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
             c->sideBytes = c->sideOriginal = {};
         }
         if (c->source) {
+            c->diskName = c->source->name();
             c->loadedSource = std::make_shared<const SourceFile>(*c->source);
             c->loadedSide = c->sideBytes;
         }
@@ -164,6 +175,40 @@ std::unique_ptr<Project> Project::load(const QString& path, const QString& fileN
         }
     }
     return project;
+}
+
+std::vector<const Project*> Project::siblings() const
+{
+    if (!loadedWith) return {this};
+    std::vector<const Project*> out;
+    for (const auto& p : *loadedWith) out.push_back(p.get());
+    if (std::find(out.begin(), out.end(), this) == out.end()) out.push_back(this);
+    return out;
+}
+
+std::optional<QByteArray> Project::startupRenamed(const QString& oldName, const QString& newName) const
+{
+    if (oldName.isEmpty() || oldName == newName) return std::nullopt;
+    // The name back as the .vbp spelled it when loaded.
+    const QString written = newName.compare(loadedStartup, Qt::CaseInsensitive) == 0 ? loadedStartup : newName;
+    std::vector<RawLine> lines = CodeText::split(fileBytes);
+    for (RawLine& line : lines) {
+        const qsizetype eq = line.bytes.indexOf('=');
+        if (eq <= 0 || line.bytes.left(eq).trimmed().toLower() != "startup") continue;
+        // The value: between its quotes, else the whole of it trimmed.
+        qsizetype from = eq + 1, to = line.bytes.size();
+        while (from < to && (line.bytes[from] == ' ' || line.bytes[from] == '\t')) ++from;
+        while (to > from && (line.bytes[to - 1] == ' ' || line.bytes[to - 1] == '\t')) --to;
+        if (to - from >= 2 && line.bytes[from] == '"' && line.bytes[to - 1] == '"') {
+            ++from;
+            --to;
+        }
+        if (os::ansiToUnicode(line.bytes.mid(from, to - from)).compare(oldName, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        line.bytes = line.bytes.left(from) + os::unicodeToAnsi(written) + line.bytes.mid(to);
+        return CodeText::join(lines);
+    }
+    return std::nullopt;
 }
 
 Component* Project::find(const QString& name) const

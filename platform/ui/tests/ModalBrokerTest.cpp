@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -239,13 +241,28 @@ TEST_F(ModalBrokerTest, FileDialogResultsAndFailures)
     EXPECT_EQ(asked, askedBefore);
 }
 
+// Without an initial folder a name counts from the user's documents folder
+// (the home folder when there is none), not from where the program started.
 TEST_F(ModalBrokerTest, FileDialogGivesAFullPathWithoutAnInitialFolder)
 {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldDocuments = qgetenv("XDG_DOCUMENTS_DIR");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_DOCUMENTS_DIR");
     ModalBroker::Scoped answer([](const ModalQuestion&) { return ModalAnswer{vbOK, QStringLiteral("sub/Orders"), 0}; });
-    FileDialogRequest r;
-    r.defaultExtension = QStringLiteral("mdb");
-    ASSERT_TRUE(GetFileName(r));
-    EXPECT_EQ(r.fileName, QDir::current().absoluteFilePath(QStringLiteral("sub/Orders.mdb")));
+    for (const bool documentsThere : {false, true}) {
+        SCOPED_TRACE(documentsThere ? "with a Documents folder" : "without one");
+        if (documentsThere) {
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        }
+        FileDialogRequest r;
+        r.defaultExtension = QStringLiteral("mdb");
+        ASSERT_TRUE(GetFileName(r));
+        const QString start = documentsThere ? home.filePath(QStringLiteral("Documents")) : home.path();
+        EXPECT_EQ(r.fileName, QDir(start).absoluteFilePath(QStringLiteral("sub/Orders.mdb")));
+    }
+    qputenv("HOME", oldHome);
+    if (!oldDocuments.isEmpty()) qputenv("XDG_DOCUMENTS_DIR", oldDocuments);
 }
 
 TEST(FileDialogRequest, ParseFilter)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -229,3 +230,53 @@ TEST_F(EntryGridTest, MousePositionsAreTwipsFromTheGridsTopLeft)
 }
 
 }  // namespace
+
+namespace {
+
+// The warnings Qt writes while the object lives.
+struct CapturedWarnings {
+    CapturedWarnings() { previous = qInstallMessageHandler(&CapturedWarnings::handler); }
+    ~CapturedWarnings() { qInstallMessageHandler(previous); }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text) { seen() << text; }
+    static QStringList& seen()
+    {
+        static QStringList all;
+        return all;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+}  // namespace
+
+// Editing the rows as a user does (typing, Tab, Enter, F2, Escape, a double
+// click, a click elsewhere, another window taking the focus) leaves the view
+// no editor it does not know.
+TEST_F(EntryGridTest, EditingLeavesTheViewNoEditorOfItsOwnToClose)
+{
+    CapturedWarnings captured;
+    CapturedWarnings::seen().clear();
+    grid.setFocus();
+    grid.setBookmark(com::Variant::i4(0));
+    grid.setCol(0);
+    key(Qt::Key_Q, Qt::NoModifier, u"q"_s);
+    key(Qt::Key_Tab);
+    key(Qt::Key_W, Qt::NoModifier, u"w"_s);
+    key(Qt::Key_Return);
+    key(Qt::Key_F2);
+    key(Qt::Key_E, Qt::NoModifier, u"e"_s);
+    key(Qt::Key_Escape);
+    const QPoint second = grid.visualRect(grid.model()->index(1, 1)).center();
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, second);
+    key(Qt::Key_R, Qt::NoModifier, u"r"_s);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+    key(Qt::Key_T, Qt::NoModifier, u"t"_s);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    grid.CancelEdit();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(CapturedWarnings::seen().filter(u"closeEditor"_s).isEmpty())
+        << CapturedWarnings::seen().join(u'\n').toStdString();
+}

@@ -43,31 +43,18 @@ Rows readRows(const QString& path)
     return rows;
 }
 
-// The dump's quoted text back as it was.
-QString unquote(const QString& quoted)
+// The text of a quoted value of the dump; a value that is not one reads
+// as empty, as an absent column does.
+QString unquote(const QString& value)
 {
-    QString out;
-    for (qsizetype i = 1; i + 1 < quoted.size(); ++i) {
-        QChar c = quoted[i];
-        if (c == u'\\' && i + 2 < quoted.size()) {
-            const QChar e = quoted[++i];
-            if (e == u'r') c = u'\r';
-            else if (e == u'n') c = u'\n';
-            else if (e == u't') c = u'\t';
-            else if (e == u'x') {
-                c = QChar(quoted.mid(i + 1, 2).toInt(nullptr, 16));
-                i += 2;
-            } else c = e;
-        }
-        out += c;
-    }
-    return out;
+    return acc::dump::unquoted(value).value_or(QString());
 }
 
 struct Part {
     QString cls;    // Section, GroupLevel, Control, FormatCondition, Procedure
     int type = 0;   // a control's type, a section's number
     QString name;
+    QString parent;  // a control's container, "" for none
 };
 
 struct Design {
@@ -96,13 +83,15 @@ Design parseDesign(const QString& kind, const QString& name, const QString& text
             code = code.mid(1, code.size() - 2).replace(u"\"\""_s, u"\""_s);
             if (const auto m = procedure.match(code); m.hasMatch()) d.procedures << m.captured(1);
         } else if (line.startsWith(u"Begin Section "_s)) {
-            d.parts << Part{u"Section"_s, line.mid(14).toInt(), {}};
+            d.parts << Part{u"Section"_s, line.mid(14).toInt(), {}, {}};
         } else if (line.startsWith(u"Begin GroupLevel "_s)) {
-            d.parts << Part{u"GroupLevel"_s, line.mid(17).toInt(), {}};
+            d.parts << Part{u"GroupLevel"_s, line.mid(17).toInt(), {}, {}};
         } else if (const auto m = control.match(line); m.hasMatch()) {
-            d.parts << Part{u"Control"_s, m.captured(1).toInt(), m.captured(2)};
+            d.parts << Part{u"Control"_s, m.captured(1).toInt(), m.captured(2), {}};
+        } else if (line.startsWith(u"Parent = "_s) && !d.parts.isEmpty() && d.parts.last().cls == u"Control"_s) {
+            d.parts.last().parent = line.mid(10, line.size() - 11).replace(u"\"\""_s, u"\""_s);
         } else if (line == u"Begin Condition"_s) {
-            d.parts << Part{u"FormatCondition"_s, 0, {}};
+            d.parts << Part{u"FormatCondition"_s, 0, {}, {}};
         }
     }
     return d;
@@ -143,8 +132,15 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project, int m
         if (isWalked(r.property) || (needsProject(r.property) && !project)) continue;
         count(t, d.name, d.kind, d.kind, r.property);
     }
+    QMap<QString, int> typeOf;  // control name, case-folded -> its type
+    for (const Part& p : d.parts)
+        if (p.cls == u"Control"_s) typeOf[p.name.toCaseFolded()] = p.type;
+    constexpr int acOptionGroup = 107;
     QString control;  // the control a format condition is of
     for (const Part& p : d.parts) {
+        const acc::Grouping where = p.cls != u"Control"_s                                  ? acc::Grouping::Any
+                                    : typeOf.value(p.parent.toCaseFolded()) == acOptionGroup ? acc::Grouping::InOptionGroup
+                                                                                             : acc::Grouping::Alone;
         if (p.cls == u"Control"_s) control = p.name;
         const QString part = p.cls == u"Control"_s   ? u"Control %1 (%2)"_s.arg(p.name).arg(p.type)
                              : p.cls == u"Section"_s ? u"Section %1"_s.arg(p.type)
@@ -159,7 +155,7 @@ void tally(Collection& t, const Rows& rows, const Design& d, bool project, int m
                 const QString hostName = p.cls == u"FormatCondition"_s && r.property == u"ConditionType"_s ? u"Type"_s
                                                                                                           : r.property;
                 const acc::PropertyDef* def =
-                    acc::findProperty(p.cls, hostName, major, p.cls == u"GroupLevel"_s ? 0 : p.type, owner);
+                    acc::findProperty(p.cls, hostName, major, p.cls == u"GroupLevel"_s ? 0 : p.type, owner, where);
                 if (!def && (p.cls != u"GroupLevel"_s || r.property != u"Name"_s)) {
                     // Not for this control type: undefined, passed over; the
                     // other kind's: refused, passed over when benign (else
@@ -224,8 +220,9 @@ void addLines(Expectation& e, const Rows& rows, const QStringList& lines, const 
             table = line.section(u'"', 1, 1);
             continue;
         }
-        if (!line.startsWith(u"  row "_s)) continue;
-        const QStringList f = line.mid(6).split(u" | "_s);
+        const std::optional<QStringList> row = acc::dump::rowValues(line);
+        if (!row) continue;
+        const QStringList& f = *row;
         if (table == u"MSysObjects"_s) {
             // (Id, ParentId, Name, Type, ...): tables (1 local, 4 and 6
             // linked) and queries (5) of the catalogue.
@@ -250,7 +247,7 @@ void addLines(Expectation& e, const Rows& rows, const QStringList& lines, const 
         const QString collection = project + u'.' + kind + u's';
         const QString key = object.count(u'.') == 2 ? collection + u'.' + name : name;
         if (!object.isEmpty() && key.compare(object, Qt::CaseInsensitive) != 0) continue;
-        tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3).mid(5))), isProject, major);
+        tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3))), isProject, major);
     }
     if (object.isEmpty()) e.notWorkedOut.unite(others);
 }

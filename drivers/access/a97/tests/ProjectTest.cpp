@@ -10,6 +10,7 @@
 #include <ui/ModalBroker.h>
 #include <os/Process.h>
 #include <support/GlobalUtility.h>
+#include <testsupport/JetPageZero.h>
 
 using namespace ac80test;
 using namespace kxac80;
@@ -300,4 +301,69 @@ TEST_F(ProjectTest, AnAttachedAccessThatClosedTheDatabaseIsForgottenAndTheNextRe
     p->Deactivate();
     EXPECT_EQ(os::runningHostInstances().size(), 1);
     p->TearDown();
+}
+
+// A file the engine will never open (one Access itself made, a stand-in
+// file of the later format, a missing one, one whose password is not the
+// one given) ends the open at once: one problem a pass, naming the file and
+// the engine's reason; every list is empty; no Access is started; the file
+// is not touched.
+TEST_F(ProjectTest, AFileNoRetryCanOpenIsRefusedOnceAPassWithTheEnginesReason)
+{
+    const QString jet3 = path(u"Made by Access 97.mdb"_s);
+    const QString jet4 = path(u"Made by Access 2000.mdb"_s);
+    ASSERT_TRUE(testsupport::writeJetFile(jet3, testsupport::JetVersion::Jet3));
+    ASSERT_TRUE(testsupport::writeJetFile(jet4, testsupport::JetVersion::Jet4));
+    const QString later = path(u"Later.mdb"_s);
+    jet::JetFile::create(later, jet::Format::Jet4, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s).reset();
+    const QString locked = database(u"Locked.mdb"_s);
+    {
+        const auto db = obj(com::call(workspace().get(), u"OpenDatabase"_s, locked, true));
+        com::call(db.get(), u"NewPassword"_s, QString(), u"secret"_s);
+        com::call(db.get(), u"Close"_s);
+    }
+    struct Case {
+        QString file;
+        QString databasePassword;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {jet3, {}, u"Unrecognized database format '"_s + jet3 + u"'."_s},
+        {jet4, {}, u"Unrecognized database format '"_s + jet4 + u"'."_s},
+        {later, {}, u"Unrecognized database format '"_s + later + u"'."_s},
+        {path(u"Missing.mdb"_s), {}, u"File not found"_s},
+        {locked, u"wrong"_s, u"Not a valid password."_s},
+    };
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        driverkit::ModuleState::current().resetProblemLog();
+        quietLog();
+        const QByteArray before = bytesOf(c.file);
+        Params pp = params(c.file);
+        pp.databasePassword = c.databasePassword;
+        const auto p = project(pp);
+        for (int pass = 1; pass <= 2; ++pass) {
+            p->ResetActivationFlags();
+            for (const QString& name : p->EnumCollections().split(u'\t'))
+                EXPECT_EQ(p->GetCollection(name)->EnumObjects(), QString()) << name.toStdString();
+            EXPECT_FALSE(p->Database());
+            // The log keeps one entry for a problem met again, and counts it.
+            const QStringList descriptions = loggedDescriptions();
+            ASSERT_EQ(descriptions.size(), 1) << descriptions.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(descriptions[0].contains(u"Couldn't open database '"_s + c.file + u"'.\r\n"_s + c.reason))
+                << descriptions[0].toStdString();
+            EXPECT_EQ(descriptions[0].contains(u"This problem was encountered 2 times."_s), pass == 2)
+                << descriptions[0].toStdString();
+            EXPECT_FALSE(p->attachedAccess());
+            EXPECT_TRUE(os::runningHostInstances().isEmpty());
+            p->Deactivate();
+        }
+        p->TearDown();
+        EXPECT_EQ(bytesOf(c.file), before);
+        EXPECT_FALSE(QFile::exists(QString(c.file).replace(u".mdb"_s, u".ldb"_s)));
+    }
 }

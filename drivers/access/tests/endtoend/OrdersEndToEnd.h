@@ -26,9 +26,11 @@
 #include <interfaces/SchemaInterfaces.h>
 
 #include <os/Process.h>
+#include <testsupport/JetPageZero.h>
 #include <ui/WindowHook.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -193,14 +195,15 @@ protected:
         std::map<QString, int> found, expected;
         std::map<QString, QStringList> values;
         for (int32_t i = 0; i < refs->Count(); ++i) {
-            const QString key = refs->ProjectName(i) + u'.' + refs->CollectionName(i) + u"(\""_s + refs->ObjectName(i)
-                                + u"\")."_s + refs->PropertyName(i);
+            // The site names the part as the manifest's "where" does.
+            const QString key = refs->SiteName(i) + u'.' + refs->PropertyName(i);
             ++found[key];
             values[key] << com::vb::CStr(refs->Value(i));
         }
         int total = 0;
         for (const Hit& h : hits) {
-            expected[projectOf(h.file) + u'.' + h.collection + u"(\""_s + h.object + u"\")."_s + h.property] += h.count;
+            expected[projectOf(h.file) + u'.' + h.collection + u"(\""_s + h.object + u"\")."_s
+                     + (h.where == u"-"_s ? QString() : h.where + u'.') + h.property] += h.count;
             total += h.count;
         }
         for (const auto& [key, n] : expected)
@@ -309,6 +312,39 @@ protected:
         auto find = search(u"Customer"_s, kxlib::kxOperationFind);
         expectManifest(find->GetReferences().get(), manifest());
         deactivateAll();
+    }
+
+    // A database Access itself made (its first page as the engine writes
+    // it) named as a project's database beside the fixture's: each search
+    // logs one problem naming it and the engine's reason and finds the
+    // fixture's hits as before; the file is left as it was, without a lock
+    // file beside it, and no Access is left running.
+    void expectADatabaseAccessMadeIsRefusedOnceASearch(testsupport::JetVersion version)
+    {
+        const QString file = path(u"Made by Access.mdb"_s);
+        ASSERT_TRUE(testsupport::writeJetFile(file, version));
+        const QByteArray before = bytesOf(file);
+        ASSERT_TRUE(addProject(u"MadeByAccess"_s, file, m_facts.projectType ? u"Database"_s : QString()));
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            auto find = search(u"Customer, search "_s + QString::number(pass), kxlib::kxOperationFind);
+            expectManifest(find->GetReferences().get(), manifest());
+            // The log keeps one entry for a problem met again, and counts it:
+            // at most once a search (a search that lists nothing of the
+            // project again asks nothing of it).
+            const QStringList problems = descriptions();
+            ASSERT_EQ(problems.size(), 1) << qPrintable(problems.join(u"\n"_s));
+            EXPECT_TRUE(problems[0].contains(u"Couldn't open database '"_s + file +
+                                             u"'.\r\nUnrecognized database format '"_s + file + u"'."_s))
+                << qPrintable(problems[0]);
+            static const QRegularExpression times(uR"(This problem was encountered (\d+) times\.)"_s);
+            const auto met = times.match(problems[0]);
+            EXPECT_LE(met.hasMatch() ? met.captured(1).toInt() : 1, pass) << qPrintable(problems[0]);
+            deactivateAll();
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_FALSE(QFile::exists(path(u"Made by Access.ldb"_s)));
+        EXPECT_TRUE(os::runningHostInstances().isEmpty());
     }
 
     // Nothing of Access is left behind: no instance, no hook, the user's

@@ -70,4 +70,14 @@ protected:
 
 TEST_F(OrdersBesideAccess97, EveryValueIsReadThroughTheAccess2000Interface) { expectTheOtherBuildChangesNothing(); }
 
+TEST_F(OrdersEndToEnd, ADatabaseAccessMadeIsRefusedOnceASearch)
+{
+    expectADatabaseAccessMadeIsRefusedOnceASearch(testsupport::JetVersion::Jet4);
+}
+
+TEST_F(OrdersBesideAccess97, ADatabaseAccessMadeIsRefusedOnceASearch)
+{
+    expectADatabaseAccessMadeIsRefusedOnceASearch(testsupport::JetVersion::Jet3);
+}
+
 }  // namespace

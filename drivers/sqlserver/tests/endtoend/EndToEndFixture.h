@@ -6,6 +6,9 @@
 // kxsqladmin runs and dumps, a workspace project over one database, find,
 // replace and enumerate searches, the problem log's texts.
 //
+// A second user's process (KXSQ_SHARED_SERVERS naming the servers folder
+// of the process that started it) works on those servers and creates none.
+//
 // A failed step fails the test through gtest (ASSERT in SetUp, EXPECT
 // elsewhere); admin() returns "failed: ..." instead of raising. Lifetime:
 // every test builds and drops its own server, workspace and searches.
@@ -75,7 +78,10 @@ protected:
             QStringList{u"zkcom10"_s, u"kxdrv40"_s, u"kxlib40"_s, kPlugin});
         ASSERT_TRUE(platform->missingComponents().isEmpty()) << qPrintable(platform->missingComponents().join(u", "_s));
         ASSERT_TRUE(dir.isValid());
-        qputenv("KESTRIX_SQLSERVER", (dir.path() + u"/servers"_s).toLocal8Bit());
+        // A second user's process works on the servers of the process that
+        // started it (KXSQ_SHARED_SERVERS), which made them already.
+        const QByteArray shared = qgetenv("KXSQ_SHARED_SERVERS");
+        qputenv("KESTRIX_SQLSERVER", shared.isEmpty() ? (dir.path() + u"/servers"_s).toLocal8Bit() : shared);
         // The driver manager keeps the driver list it read for the life of the process.
         static QTemporaryDir drivers;
         ASSERT_TRUE(drivers.isValid());
@@ -88,8 +94,10 @@ protected:
         QFile odbc(drivers.path() + u"/odbc.ini"_s);
         ASSERT_TRUE(odbc.open(QIODevice::WriteOnly));
         odbc.close();
-        const QByteArray made = admin({u"create"_s, u"Alpha"_s, u"--version"_s, kServerVersion});
-        ASSERT_FALSE(made.startsWith("failed")) << made.constData();
+        if (shared.isEmpty()) {
+            const QByteArray made = admin({u"create"_s, u"Alpha"_s, u"--version"_s, kServerVersion});
+            ASSERT_FALSE(made.startsWith("failed")) << made.constData();
+        }
 
         context = zkhandler::CreateContext(u"kxlib"_s, testName(), u"Run"_s, true, true);
         workspace = com::createObject(u"kxlib.Workspace"_s);

@@ -89,7 +89,7 @@ Criteria findText(const QString& what)
 // the table's name, so its counts are lower.
 const SearchCase kSearches[] = {
     {"Enumerate", enumerate(), k65 ? Counts{236, 1, 6, 19, 100} : Counts{250, 1, 6, 19, 106}},
-    {"FindCustomer", findText(u"Customer"_s), k65 ? Counts{13, 1, 5, 8, 12} : Counts{14, 1, 5, 8, 12}},
+    {"FindCustomer", findText(u"Customer"_s), k65 ? Counts{14, 1, 5, 8, 13} : Counts{15, 1, 5, 8, 13}},
     {"ObjectFilter", enumerate(u"{Project1.Tables.dbo.tblCustomer}"_s),
      k65 ? Counts{30, 1, 1, 1, 9} : Counts{33, 1, 1, 1, 10}},
 };
@@ -98,7 +98,7 @@ const ReplaceCase kReplaces[] = {
     // The texts that name their objects in double quotes ("Order Info",
     // "Fax Default") are saved by both builds.
     {"KeyTerm", "Customer", "Client",
-     k65 ? ReplaceFigures{13, 0, 12, 12, 0, 13} : ReplaceFigures{14, 0, 13, 13, 0, 14}},
+     k65 ? ReplaceFigures{14, 0, 12, 12, 0, 14} : ReplaceFigures{15, 0, 13, 13, 0, 15}},
     {"FieldName", "Fax", "Facsimile", {7, 0, 5, 5, 0, 7}},
     {"FieldNameWithSpaces", "Date Of Birth", "Birthdate", {1, 0, 1, 1, 0, 1}},
     // The procedures that name the table take the new name bare, which the

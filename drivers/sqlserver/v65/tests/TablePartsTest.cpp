@@ -211,8 +211,8 @@ TEST_F(TablePartsTest, IndexColumnsComeFromSixteenByteKeyEntries)
     const auto indexes = parts->Indexes();
     ASSERT_EQ(indexes->Count(), 2);
     EXPECT_EQ(indexes->Item(com::Variant(u"ix_ca"_s))->Columns(), u"c, a"_s);
-    // The one-column clustered key has one entry: none is listed.
-    EXPECT_EQ(indexes->Item(com::Variant(u"PK_Parts"_s))->Columns(), QString());
+    // The one-column clustered key has one entry, no locator: its column.
+    EXPECT_EQ(indexes->Item(com::Variant(u"PK_Parts"_s))->Columns(), u"id"_s);
 }
 
 TEST_F(TablePartsTest, TriggersAreTheTablesOwnOneForEachActionListedOnce)

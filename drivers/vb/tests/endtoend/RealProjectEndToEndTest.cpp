@@ -34,6 +34,10 @@
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
 
 #include <map>
 
@@ -231,6 +235,59 @@ TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamed
 
 namespace {
 
+// The startup form renamed by a replacement: the project file starts the
+// form under its new name; undone, every file but the .vbw is as it was.
+TEST_F(RealProjectEndToEnd, RenamingTheStartupFormMovesTheProjectsStartupAndUndoBringsBothBack)
+{
+    addProject();
+    auto replace = search(u"frmList to frmItems"_s, u"frmList"_s, u"frmItems"_s);
+    auto refs = replace->GetReferences();
+    ASSERT_TRUE(sites(refs.get()).contains(u"Prices.Forms(\"frmList\").Name"_s)) << qPrintable(sites(refs.get()).join(u"\n"_s));
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    const QByteArray vbp = filesOf(copy.path())[u"App/Prices.vbp"_s];
+    EXPECT_TRUE(vbp.contains("\r\nStartup=\"frmItems\"\r\n")) << vbp.constData();
+    EXPECT_EQ(QByteArray(vbp).replace("Startup=\"frmItems\"", "Startup=\"frmList\""), original.at(u"App/Prices.vbp"_s));
+    EXPECT_TRUE(filesOf(copy.path())[u"App/frmList.frm"_s].contains("Attribute VB_Name = \"frmItems\"\r\n"));
+    refs->UndoReplacements(false, false, none);
+    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    EXPECT_EQ(descriptions(), QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// Another user saves the one component a replacement touches after the
+// search read it: the save is refused, every reference stays Pending with
+// the refusal, and the other user's file stays.
+TEST_F(RealProjectEndToEnd, AReplacementInOneComponentChangedOnDiskSinceIsNotToldCompleted)
+{
+    addProject();
+    auto refs = search(u"PriceOf to CostOf"_s, u"PriceOf"_s, u"CostOf"_s)->GetReferences();
+    ASSERT_GT(refs->Count(), 0);
+    for (const QString& site : sites(refs.get())) ASSERT_TRUE(site.contains(u"modPrices"_s)) << qPrintable(site);
+    QFile bas(path(u"App/modPrices.bas"_s));
+    ASSERT_TRUE(bas.open(QIODevice::Append));
+    bas.write("' the other user\n");
+    bas.close();
+    const auto before = filesOf(copy.path());
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    refs->SaveReplacements(false, false, none);
+    EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), 0);
+    EXPECT_EQ(refs->ErrorCount(), refs->Count());
+    for (int32_t i = 0; i < refs->ErrorCount(); ++i)
+        EXPECT_TRUE(com::vb::CStr(refs->ErrorText(i)).contains(u"'modPrices.bas' was changed on disk"_s))
+            << qPrintable(com::vb::CStr(refs->ErrorText(i)));
+    EXPECT_EQ(filesOf(copy.path()), before);
+}
+
+}  // namespace
+
+namespace {
+
 // A client script reaches a form through InnerObject, one of its controls
 // and one of its procedures, in an order of its own, and ends: the process
 // exits 0 (the wrappers, the driver and the IDE let go of each other in
@@ -348,6 +405,179 @@ TEST_F(RealProjectEndToEnd, TwoUsersInTwoIdesNeitherLosesTheOthersChange)
     }
     // Nothing of the second user's is lost.
     EXPECT_EQ(filesOf(copy.path()), afterSecond);
+}
+
+}  // namespace
+
+namespace {
+
+// A project of 20 components as VB writes them (CR LF; every third module
+// LF only, as tools leave them; Windows-1252 text), each with one line and
+// the forms a Caption too, that hold both users' terms: "Alfa" and "Beta".
+void writeSharedProject(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const auto put = [&](const QString& name, QByteArray text, bool lf = false) {
+        if (!lf) text.replace("\n", "\r\n");
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QByteArray vbp = "Type=Exe\n"
+                     "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#..\\..\\WINDOWS\\System32\\stdole2.tlb#OLE Automation\n";
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(2, '0');
+        const QByteArray line = "Public Const MSG_" + n + " = \"Alfa Beta na op\xe7\xe3o " + n + "\"\n";
+        if (i <= 12) {
+            vbp += "Module=mod" + n + "; mod" + n + ".bas\n";
+            put(u"mod"_s + QString::fromLatin1(n) + u".bas"_s,
+                "Attribute VB_Name = \"mod" + n + "\"\nOption Explicit\n\n" + line, i % 3 == 0);
+        } else if (i <= 16) {
+            vbp += "Class=cls" + n + "; cls" + n + ".cls\n";
+            put(u"cls"_s + QString::fromLatin1(n) + u".cls"_s,
+                "VERSION 1.0 CLASS\nBEGIN\n  MultiUse = -1  'True\n  Persistable = 0  'NotPersistable\n"
+                "  DataBindingBehavior = 0  'vbNone\n  DataSourceBehavior  = 0  'vbNone\n"
+                "  MTSTransactionMode  = 0  'NotAnMTSObject\nEND\nAttribute VB_Name = \"cls" + n + "\"\n"
+                "Attribute VB_GlobalNameSpace = False\nAttribute VB_Creatable = True\n"
+                "Attribute VB_PredeclaredId = False\nAttribute VB_Exposed = False\nOption Explicit\n\n"
+                + QByteArray(line).replace("Public Const", "Private Const"));
+        } else {
+            vbp += "Form=frm" + n + ".frm\n";
+            put(u"frm"_s + QString::fromLatin1(n) + u".frm"_s,
+                "VERSION 5.00\nBegin VB.Form frm" + n + " \n   Caption         =   \"Alfa Beta " + n + "\"\n"
+                "   ClientHeight    =   3195\n   ClientLeft      =   60\n   ClientTop       =   345\n"
+                "   ClientWidth     =   4680\n   LinkTopic       =   \"Form1\"\n   ScaleHeight     =   3195\n"
+                "   ScaleWidth      =   4680\n   StartUpPosition =   3  'Windows Default\nEnd\n"
+                "Attribute VB_Name = \"frm" + n + "\"\nAttribute VB_GlobalNameSpace = False\n"
+                "Attribute VB_Creatable = False\nAttribute VB_PredeclaredId = True\nAttribute VB_Exposed = False\n"
+                "Option Explicit\n\n" + QByteArray(line).replace("Public Const", "Private Const"));
+        }
+    }
+    vbp += "Startup=\"Sub Main\"\nCommand32=\"\"\nName=\"Shared\"\nHelpContextID=\"0\"\nCompatibleMode=\"0\"\n"
+           "MajorVer=1\nMinorVer=0\nRevisionVer=0\nAutoIncrementVer=0\nServerSupportFiles=0\n"
+           "CompilationType=0\nOptimizationType=0\n";
+    put(u"Shared.vbp"_s, vbp);
+}
+
+// The component a reference's site names: Shared.Modules("mod07")... -> mod07.
+QString componentOf(const QString& site)
+{
+    const qsizetype from = site.indexOf(u"(\""_s) + 2;
+    return site.mid(from, site.indexOf(u'"', from) - from);
+}
+
+// Waits (bounded) until each of `files` exists.
+bool waitForFiles(const QStringList& files)
+{
+    for (int i = 0; i < 120000; ++i) {
+        if (std::all_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); })) return true;
+        QThread::usleep(1000);
+    }
+    return false;
+}
+
+// Two users, each a process with a registry, a home and an IDE of their
+// own, search one project of 20 components (both users' terms on the same
+// lines) and then save: together, and one after the other. Afterwards
+// every replacement a user was told Completed is on disk, none they were
+// told was not saved is, and each component holds exactly one user's.
+TEST_F(RealProjectEndToEnd, TwoUsersSavingOneProjectAreToldCompletedForExactlyWhatIsOnDisk)
+{
+    com::ComPtr<kxlib::_IStatusIndicator> none;
+    const QString role = qEnvironmentVariable("KXVB_TWO_USERS_ROLE");
+    if (!role.isEmpty()) {
+        // One user: search, say so, save when the other has searched too
+        // (and, one after the other, when the first has saved), report.
+        const QString sync = qEnvironmentVariable("KXVB_TWO_USERS_SYNC");
+        const bool together = qEnvironmentVariable("KXVB_TWO_USERS_MODE") == u"together"_s;
+        addProject(qEnvironmentVariable("KXVB_TWO_USERS_PROJECT"));
+        const bool first = role == u"1"_s;
+        auto refs = search(u"replace"_s, first ? u"Alfa"_s : u"Beta"_s, first ? u"Gama"_s : u"Delta"_s)->GetReferences();
+        ASSERT_EQ(refs->Count(), 24) << qPrintable(descriptions().join(u"\n"_s));
+        QFile(sync + u"/searched"_s + role).open(QIODevice::WriteOnly);
+        QStringList waitFor{sync + u"/searched1"_s, sync + u"/searched2"_s};
+        if (!together && !first) waitFor << sync + u"/saved1"_s;
+        ASSERT_TRUE(waitForFiles(waitFor));
+        refs->SaveReplacements(false, false, none);
+        QFile out(sync + u"/result"_s + role);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (int32_t i = 0; i < refs->Count(); ++i)
+            out.write((refs->SiteName(i) + u'\t' + QString::number(int(refs->Status(i))) + u'\t'
+                       + com::vb::CStr(refs->ErrorText(i)).simplified() + u'\n')
+                          .toUtf8());
+        out.close();
+        QFile(sync + u"/saved"_s + role).open(QIODevice::WriteOnly);
+        return;
+    }
+    for (const QString& mode : {u"together"_s, u"one after the other"_s}) {
+        SCOPED_TRACE(mode.toStdString());
+        QTemporaryDir run;
+        ASSERT_TRUE(run.isValid());
+        const QString folder = run.path() + u"/Shared"_s;
+        writeSharedProject(folder);
+        std::vector<std::unique_ptr<QProcess>> users;
+        for (const QString& r : {u"1"_s, u"2"_s}) {
+            auto user = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"KXVB_TWO_USERS_ROLE"_s, r);
+            env.insert(u"KXVB_TWO_USERS_SYNC"_s, run.path());
+            env.insert(u"KXVB_TWO_USERS_MODE"_s, mode);
+            env.insert(u"KXVB_TWO_USERS_PROJECT"_s, folder + u"/Shared.vbp"_s);
+            user->setProcessEnvironment(env);
+            user->start(QFile::symLinkTarget(u"/proc/self/exe"_s),
+                        {u"--gtest_filter=RealProjectEndToEnd.TwoUsersSavingOneProjectAreToldCompletedForExactlyWhatIsOnDisk"_s});
+            users.push_back(std::move(user));
+        }
+        for (auto& user : users) {
+            ASSERT_TRUE(user->waitForFinished(180000));
+            const QString out = QString::fromUtf8(user->readAllStandardOutput() + user->readAllStandardError());
+            ASSERT_EQ(user->exitCode(), 0) << qPrintable(out);
+            ASSERT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << qPrintable(out);
+        }
+        // Per component and user: the references told Completed, and those not.
+        std::map<QString, std::array<int, 2>> completed, pending;
+        for (int u = 0; u < 2; ++u) {
+            QFile result(run.path() + u"/result"_s + QString::number(u + 1));
+            ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+            for (const QByteArray& raw : result.readAll().split('\n')) {
+                if (raw.isEmpty()) continue;
+                const QStringList f = QString::fromUtf8(raw).split(u'\t');
+                ASSERT_EQ(f.size(), 3);
+                const QString component = componentOf(f[0]);
+                completed[component];
+                pending[component];
+                if (f[1].toInt() == int(kxlib::kxReferenceStatusCompleted)) {
+                    ++completed[component][size_t(u)];
+                    EXPECT_TRUE(f[2].isEmpty()) << qPrintable(f[0]) << ": " << qPrintable(f[2]);
+                } else {
+                    ++pending[component][size_t(u)];
+                    EXPECT_TRUE(f[2].contains(u"was changed on disk after Visual Basic read it; it was not saved"_s))
+                        << qPrintable(f[0]) << ": " << qPrintable(f[2]);
+                }
+            }
+        }
+        ASSERT_EQ(completed.size(), 20u);
+        int firstUsersComponents = 0;
+        for (const auto& [component, counts] : completed) {
+            const QString ext = component.startsWith(u"mod"_s) ? u".bas"_s
+                                : component.startsWith(u"cls"_s) ? u".cls"_s : u".frm"_s;
+            QFile f(folder + u'/' + component + ext);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            const int gama = int(bytes.count("Gama")), delta = int(bytes.count("Delta"));
+            // What each user was told Completed is there, and nothing else of theirs.
+            EXPECT_EQ(gama, counts[0]) << qPrintable(component) << "\n" << bytes.constData();
+            EXPECT_EQ(delta, counts[1]) << qPrintable(component) << "\n" << bytes.constData();
+            EXPECT_TRUE((counts[0] > 0) != (counts[1] > 0)) << qPrintable(component);
+            EXPECT_EQ(counts[0] + pending.at(component)[0], counts[1] + pending.at(component)[1]);
+            EXPECT_TRUE(bytes.contains("na op\xe7\xe3o")) << qPrintable(component);
+            firstUsersComponents += counts[0] > 0 ? 1 : 0;
+        }
+        if (mode != u"together"_s) {
+            EXPECT_EQ(firstUsersComponents, 20);
+        }
+        EXPECT_EQ(QDir(folder).entryList({u"*.kx*"_s}, QDir::Files), QStringList());
+    }
 }
 
 }  // namespace

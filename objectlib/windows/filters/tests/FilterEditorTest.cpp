@@ -57,7 +57,7 @@ TEST_F(FilterEditorTest, TypingSetsTheTextAtEachKeyAndSaveAsRenamesTheNewFilter)
     ASSERT_EQ(filter->Name(), u"ObjectFilter1"_s);
     kxlib::FilterEditorWindow* w = open(filter);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), u"Object Filter:  ObjectFilter1"_s);
+    EXPECT_EQ(w->windowTitle(), u"Object Filter: ObjectFilter1"_s);
     EXPECT_FALSE(filter->IsDirty()) << "showing the text hands back the same text";
     const QString typed = u"{Shop.Forms.frm*}"_s;
     for (int i = 0; i < typed.size(); ++i) {
@@ -79,7 +79,7 @@ TEST_F(FilterEditorTest, TypingSetsTheTextAtEachKeyAndSaveAsRenamesTheNewFilter)
     EXPECT_FALSE(filter->IsDirty());
     EXPECT_TRUE(QFile::exists(fileOf(kxlib::kxObjectTypeObjectFilter, u"Customers"_s)));
     EXPECT_FALSE(QFile::exists(fileOf(kxlib::kxObjectTypeObjectFilter, u"ObjectFilter1"_s)));
-    EXPECT_EQ(w->windowTitle(), u"Object Filter:  Customers"_s);
+    EXPECT_EQ(w->windowTitle(), u"Object Filter: Customers"_s);
 
     // A new workspace's collection reads the same text from the file.
     auto fresh = kxlib::make<kxlib::ObjectFilters>();
@@ -407,7 +407,7 @@ TEST_F(FilterEditorTest, TheSheetsTextRowReachesTheBoxAndAnEqualTextKeepsTheSele
     auto filter = saved(propertyFilters(), u"Widgets"_s, u"{*.*.Caption}"_s);
     kxlib::FilterEditorWindow* w = open(filter);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), u"Property Filter:  Widgets"_s);
+    EXPECT_EQ(w->windowTitle(), u"Property Filter: Widgets"_s);
     auto sheet = com::ComPtr<com::IUnknown>(filter.get()).as<kxlib::IPropertySheet>();
     ASSERT_TRUE(sheet);
     QString error;
@@ -420,7 +420,7 @@ TEST_F(FilterEditorTest, TheSheetsTextRowReachesTheBoxAndAnEqualTextKeepsTheSele
     EXPECT_EQ(w->textBox()->textCursor().selectionEnd(), 9);
     // A rename reaches the caption.
     filter->putName(u"Gadgets"_s);
-    EXPECT_EQ(w->windowTitle(), u"Property Filter:  Gadgets"_s);
+    EXPECT_EQ(w->windowTitle(), u"Property Filter: Gadgets"_s);
     shot(w, u"property-filter-with-text"_s);
 }
 

@@ -49,7 +49,7 @@ TEST_F(InterfaceEditorTest, OpeningListsClassesByNameAndSelectsTheFirstClassAndI
     auto doc = make(u"Widgets"_s, {u"Widget"_s, u"TwinB"_s, u"Plain"_s, u"Numbered:Name:Id"_s});
     kxlib::frmInterface* w = open(doc);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), u"Interface:  Widgets"_s);
+    EXPECT_EQ(w->windowTitle(), u"Interface: Widgets"_s);
     EXPECT_EQ(w->size(), QSize(400, 300));
     EXPECT_EQ(names(w->classList()), (QStringList{u"Numbered"_s, u"Plain"_s, u"TwinB"_s, u"Widget"_s}));
     EXPECT_EQ(selected(w->classList()), u"Numbered"_s);

@@ -239,17 +239,24 @@ TEST_F(PrintSetupTest, LayoutListsSelectWhatTheReportHoldsOrNothing)
     }
 }
 
-TEST_F(PrintSetupTest, AMissingDataFontIsReplacedAMissingHeadingFontIsKept)
+// A font the desktop lacks (the reports' Windows fonts) shows, and prints,
+// as the one that stands in for it: no font box is left empty.
+TEST_F(PrintSetupTest, AMissingDataOrHeadingFontIsReplacedByTheOneThatStandsIn)
 {
     ASSERT_GT(kxlib::Utility::GetFontCount(), 0);
     report.font = u"No Such Font Anywhere"_s;
     report.headingFont = u"No Such Font Anywhere"_s;
-    int headingIndex = 0;
-    open([&](frmPrintSetup* d) { headingIndex = d->sectionHeadingFontList()->currentIndex(); });
-    EXPECT_EQ(report.font, kxlib::Utility::FindFont(u"No Such Font Anywhere"_s, QString()));
-    EXPECT_NE(report.font, u"No Such Font Anywhere"_s);
-    EXPECT_EQ(report.headingFont, u"No Such Font Anywhere"_s);
-    EXPECT_EQ(headingIndex, -1);
+    QString heading, data;
+    open([&](frmPrintSetup* d) {
+        heading = d->sectionHeadingFontList()->currentText();
+        data = d->findChild<QComboBox*>(u"cboFontName"_s)->currentText();
+    });
+    const QString standIn = kxlib::Utility::FindFont(u"No Such Font Anywhere"_s, QString());
+    EXPECT_NE(standIn, u"No Such Font Anywhere"_s);
+    EXPECT_EQ(report.font, standIn);
+    EXPECT_EQ(report.headingFont, standIn);
+    EXPECT_EQ(heading, standIn);
+    EXPECT_EQ(data, standIn);
 }
 
 TEST_F(PrintSetupTest, MarginBoxesTakeMeasurementsAndRefuseTheRest)

@@ -276,7 +276,7 @@ TEST_P(ProductReportsPdfTest, PrintedToThePdfFileWithItsPagesAndTexts)
     EXPECT_EQ(answers.setups, 1);
     EXPECT_EQ(answers.progresses, 1);
     EXPECT_EQ(log->Count(), problems) << descriptions().join(u"\n"_s).toStdString();
-    // The file is asked once, named after the document ("Search:  Fruit"
+    // The file is asked once, named after the document ("Search: Fruit"
     // proposes "Fruit.pdf"): no colon in a file name.
     const QString heading = report->Heading();
     static const QRegularExpression titleBreak(u":\\s+"_s);

@@ -204,7 +204,7 @@ TEST_F(ProjectWindowTest, TheToolsFollowTheSelection)
     EXPECT_EQ(tool(u"Search"_s)->shortcut(), QKeySequence(u"Ctrl+F"_s));
     EXPECT_EQ(window->toolkit()->bar(u"Standard"_s)->entries()->Item(u"Search"_s)->style(),
               ui::EntryStyle::PictureAndCaption);
-    EXPECT_EQ(window->windowTitle(), u"Project:  Shop"_s);
+    EXPECT_EQ(window->windowTitle(), u"Project: Shop"_s);
 }
 
 TEST_F(ProjectWindowTest, ContextMenusOfferWhatTheNodeServes)

@@ -13,6 +13,7 @@
 #include <ui/Metrics.h>
 
 #include <ui/Toolkit.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +262,29 @@ TEST_F(SearchWindowViewTest, TheResultsStatusLineCountsSelectedAndExcludedRecord
         window->UpdateStatusBar();
         EXPECT_EQ(window->resultsBar()->Text(), c.text);
     }
+}
+
+TEST_F(SearchWindowViewTest, OnlySelectedRecordsAreDrawnSelected)
+{
+    frmSearch* window = open();
+    ASSERT_TRUE(window);
+    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
+    ASSERT_EQ(window->SelectedTab(), 2);
+    auto refs = search->GetReferences();
+    ASSERT_GE(refs->Count(), 2);
+    ui::UnboundGrid* grid = window->grid();
+    emit grid->GotFocus();  // the focused grid marks its current row
+    const QColor selected = QApplication::palette().color(QPalette::Highlight);
+    const auto back = [&](int row) { return grid->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(); };
+    refs->ClearSelection();
+    window->UpdateStatusBar();
+    ASSERT_EQ(window->resultsBar()->Text(), u"0 records selected"_s);
+    ASSERT_TRUE(grid->currentIndex().isValid());
+    EXPECT_NE(back(grid->currentIndex().row()), selected);
+    refs->putIsSelected(1, true);
+    window->UpdateStatusBar();
+    EXPECT_EQ(window->resultsBar()->Text(), u"1 record selected"_s);
+    EXPECT_EQ(back(1), selected);
 }
 
 TEST_F(SearchWindowViewTest, TheSavePromptNamesTheSearch)

@@ -387,6 +387,11 @@ TEST_F(SearchWindowRunTest, AtTheOpeningSizeEveryColumnShowsItsHeadingAndItsValu
                 << caption.toStdString() << ": too narrow to read";
         }
     }
+    // The status a saved row will show fits now, bold as a pending one.
+    QFont bold(grid->font());
+    bold.setBold(true);
+    EXPECT_GE(grid->columnWidth(4), QFontMetrics(bold).horizontalAdvance(u"Completed"_s) + 6);
+    EXPECT_GE(grid->columnWidth(4), QFontMetrics(bold).horizontalAdvance(u"Unmodified"_s) + 6);
 }
 
 // Tab goes down the criteria as a user reads them: the operation, what to

@@ -36,7 +36,7 @@ TEST_F(SubstitutionWindowTest, OpensWithTheCaptionTheSizeAndTheTools)
     auto list = stored(u"Terms"_s, numbered(3));
     frmSubstitutionList* w = open(list);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->windowTitle(), u"Substitution List:  Terms"_s);
+    EXPECT_EQ(w->windowTitle(), u"Substitution List: Terms"_s);
     EXPECT_EQ(w->size(), QSize(400, 300));
     EXPECT_FALSE(w->windowIcon().isNull());
     ui::UnboundGrid* g = w->grid();
@@ -648,7 +648,7 @@ TEST_F(SubstitutionWindowTest, TheWindowsKeysHelpAndMessages)
 
     // The caption follows a rename.
     list->putName(u"Words"_s);
-    EXPECT_EQ(w->windowTitle(), u"Substitution List:  Words"_s);
+    EXPECT_EQ(w->windowTitle(), u"Substitution List: Words"_s);
 }
 
 TEST_F(SubstitutionWindowTest, PrintHandsTheListsReportToThePrintSequence)

@@ -128,6 +128,18 @@ TEST_F(SelectTypeLibTest, WithoutAListedLibraryOkIsDisabledAndTheFrameBlank)
         okEnabled = w->button(u"cmdOK"_s)->Enabled();
         title = w->libraries()->details()->title();
         fileName = w->libraries()->fileName()->text();
+        // An empty list says why, and how to see the other libraries.
+        const int items = w->libraries()->list()->ItemCount();
+        EXPECT_EQ(!w->libraries()->emptyNote()->isHidden(), items == 0) << items;
+        if (items == 0) {
+            EXPECT_TRUE(w->libraries()->emptyNote()->text().contains(u"Tick Show All Libraries"_s))
+                << w->libraries()->emptyNote()->text().toStdString();
+            shot(w->grab().toImage(), u"select-typelib-empty"_s);
+        }
+        w->libraries()->showAll()->click();
+        EXPECT_GT(w->libraries()->list()->ItemCount(), 0);
+        EXPECT_TRUE(w->libraries()->emptyNote()->isHidden());
+        w->libraries()->showAll()->click();
         emit w->libraries()->list()->ColumnClick(2);
         click(w->button(u"cmdCancel"_s));
     };

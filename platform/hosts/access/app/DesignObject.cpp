@@ -14,15 +14,6 @@ namespace {
 constexpr int acTabCtl = 123;
 constexpr int acPage = 124;
 
-QString quoted(QString s) { return u'"' + s.replace(u'"', u"\"\""_s) + u'"'; }
-
-QString unquoted(const QString& text)
-{
-    if (text.size() < 2 || !text.startsWith(u'"') || !text.endsWith(u'"')) throw accessError(2101);
-    QString inner = text.mid(1, text.size() - 2);
-    return inner.replace(u"\"\""_s, u"\""_s);
-}
-
 void writeValues(QStringList& out, const QString& indent, const QString& kind, int major, int controlType,
                  Owner owner, const PropertyValues& values)
 {
@@ -161,14 +152,17 @@ QString DesignObject::text() const
     if (!moduleCode.isEmpty()) {
         // One line per code line; the bytes as they are (Latin-1 maps each byte to one character).
         out << u"    Begin Module"_s;
+        // A line ended by CR LF is "Line", by a lone LF "LineLF"; the text
+        // after the last break is a "Line" too, whatever it ends in (a lone
+        // CR included), and NoFinalBreak takes its CR LF away again.
         const QList<QByteArray> lines = moduleCode.split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QByteArray line = lines[i];
-            if (i == lines.size() - 1 && line.isEmpty()) break;
-            const bool crlf = line.endsWith('\r');
+            const bool last = i == lines.size() - 1;
+            if (last && line.isEmpty()) break;
+            const bool crlf = !last && line.endsWith('\r');
             if (crlf) line.chop(1);
-            out << u"        "_s + (crlf || i == lines.size() - 1 ? u"Line = "_s : u"LineLF = "_s)
-                       + quoted(QString::fromLatin1(line));
+            out << u"        "_s + (crlf || last ? u"Line = "_s : u"LineLF = "_s) + quotedText(QString::fromLatin1(line));
         }
         if (!moduleCode.endsWith('\n')) out << u"        NoFinalBreak = True"_s;
         out << u"    End"_s;
@@ -176,7 +170,7 @@ QString DesignObject::text() const
     for (const auto& [number, v] : sections) {
         out << u"    Begin Section %1"_s.arg(number);
         const auto name = v.find(u"Name"_s);
-        if (name != v.end()) out << u"        Name = "_s + quoted(name->second.bstrVal());
+        if (name != v.end()) out << u"        Name = "_s + quotedText(name->second.bstrVal());
         writeValues(out, u"        "_s, u"Section"_s, m_major, number, ownerOf(kindName()), v);
         out << u"    End"_s;
     }
@@ -189,9 +183,9 @@ QString DesignObject::text() const
         out << u"    End"_s;
     }
     for (const ControlData& c : controls) {
-        out << u"    Begin Control %1 %2"_s.arg(c.type).arg(quoted(c.name));
+        out << u"    Begin Control %1 %2"_s.arg(c.type).arg(quotedText(c.name));
         out << u"        Section = %1"_s.arg(c.section);
-        if (!c.parent.isEmpty()) out << u"        Parent = "_s + quoted(c.parent);
+        if (!c.parent.isEmpty()) out << u"        Parent = "_s + quotedText(c.parent);
         writeValues(out, u"        "_s, u"Control"_s, m_major, c.type, ownerOf(kindName()), c.values);
         for (const PropertyValues& condition : c.conditions) {
             out << u"        Begin Condition"_s;
@@ -248,7 +242,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
                 ControlData c;
                 c.type = what.mid(8, space - 8).toInt(&ok);
                 if (!ok || space < 0 || controlTypeWord(c.type).isEmpty()) throw accessError(2101);
-                c.name = unquoted(what.mid(space + 1));
+                c.name = unquotedText(what.mid(space + 1));
                 c.id = o.nextId();
                 o.controls.push_back(c);
                 stack.push_back(Block::Control);
@@ -271,7 +265,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
             break;
         case Block::Section:
             if (line.startsWith(u"Name = "_s))
-                o.sections[sectionNumber][u"Name"_s] = com::Variant(unquoted(line.mid(7)));
+                o.sections[sectionNumber][u"Name"_s] = com::Variant(unquotedText(line.mid(7)));
             else
                 property(u"Section"_s, sectionNumber, line, o.sections[sectionNumber]);
             break;
@@ -283,7 +277,7 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
                 c.section = line.mid(10).toInt(&ok);
                 if (!ok) throw accessError(2101);
             } else if (line.startsWith(u"Parent = "_s)) {
-                c.parent = unquoted(line.mid(9));
+                c.parent = unquotedText(line.mid(9));
             } else {
                 property(u"Control"_s, c.type, line, c.values);
             }
@@ -295,9 +289,9 @@ DesignObject DesignObject::fromText(const QString& text, const QString& name, in
                 if (o.moduleCode.endsWith("\r\n")) o.moduleCode.chop(2);
                 else if (o.moduleCode.endsWith('\n')) o.moduleCode.chop(1);
             } else if (line.startsWith(u"Line = "_s)) {
-                o.moduleCode += unquoted(raw.trimmed().mid(7)).toLatin1() + "\r\n";
+                o.moduleCode += unquotedText(raw.trimmed().mid(7)).toLatin1() + "\r\n";
             } else if (line.startsWith(u"LineLF = "_s)) {
-                o.moduleCode += unquoted(raw.trimmed().mid(9)).toLatin1() + "\n";
+                o.moduleCode += unquotedText(raw.trimmed().mid(9)).toLatin1() + "\n";
             } else {
                 throw accessError(2101);
             }

@@ -21,6 +21,8 @@
 //         End
 //     End
 //
+// Texts (string values, names, module lines) are written by quotedText
+// (PropertyTable.h): each line stays one entry whatever the value holds.
 // Property values are checked against the tables (PropertyTable) as they
 // are set; a text that does not read is refused whole (2101). Not
 // thread-safe; a value type.

@@ -205,6 +205,14 @@ com::ComPtr<com::IDispatch> makeControls(const std::shared_ptr<AppState>& state,
 com::ComPtr<com::IDispatch> makeCustomObject(const std::shared_ptr<AppState>& state,
                                              const std::shared_ptr<OpenDesign>& open, int id);
 
+// Where a control sits: in an option group when its container is one.
+Grouping groupingOf(DesignObject& o, const ControlData& c)
+{
+    constexpr int acOptionGroup = 107;
+    const ControlData* container = c.parent.isEmpty() ? nullptr : o.control(c.parent);
+    return container && container->type == acOptionGroup ? Grouping::InOptionGroup : Grouping::Alone;
+}
+
 class ControlObject : public DynamicObject {
 public:
     ControlObject(std::shared_ptr<AppState> s, std::shared_ptr<OpenDesign> o, int id)
@@ -278,7 +286,8 @@ protected:
             if (com::FAILED(value.deref().changeType(b, com::VT_BOOL))) throw accessError(2101);
             return tableMember(*m_open, *weight, call, c->values, com::Variant::i2(b.boolVal() ? 700 : 400));
         }
-        const PropertyDef* def = findProperty(u"Control"_s, name, m_state->major, c->type, ownerOf(m_open->kindName()));
+        const PropertyDef* def = findProperty(u"Control"_s, name, m_state->major, c->type, ownerOf(m_open->kindName()),
+                                              groupingOf(o, *c));
         if (!def) throw accessError(2455, name);
         return tableMember(*m_open, *def, call, c->values, value);
     }

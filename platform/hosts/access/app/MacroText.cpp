@@ -2,6 +2,7 @@
 
 #include "AccessError.h"
 #include "MacroActionTable.h"
+#include "MacroTextLines.h"
 #include "os/Ansi.h"
 
 using namespace Qt::StringLiterals;
@@ -61,23 +62,8 @@ int MacroText::argumentCount(const QString& action, int major)
 
 MacroText MacroText::parse(const QByteArray& bytes, int major, const QString& fileName)
 {
-    // Physical lines, trimmed; a line starting with a quote continues the one before.
-    struct Logical {
-        QString text;
-        int line = 0;
-    };
-    std::vector<Logical> lines;
-    const QStringList physical = os::ansiToUnicode(bytes).split(u"\r\n"_s);
-    for (qsizetype i = 0; i < physical.size(); ++i) {
-        const QString t = physical[i].trimmed();
-        if (i == physical.size() - 1 && t.isEmpty()) break;  // the break after the last line
-        if (t.startsWith(u'"') && !lines.empty()) {
-            lines.back().text.chop(1);
-            lines.back().text += t.mid(1);
-        } else {
-            lines.push_back({t, int(i + 1)});
-        }
-    }
+    const QString text = os::ansiToUnicode(bytes);
+    const std::vector<MacroTextLine> lines = macroTextLines(text);
     const auto fail = [&](int line, const QString& reason) -> com::Error {
         com::Error e = accessError(2128, fileName);
         e.setDescription(e.description() + u" Line %1: %2"_s.arg(line).arg(reason));
@@ -86,7 +72,7 @@ MacroText MacroText::parse(const QByteArray& bytes, int major, const QString& fi
     MacroText m;
     m.version.clear();
     MacroLineText* current = nullptr;
-    for (const Logical& l : lines) {
+    for (const MacroTextLine& l : lines) {
         if (l.text == u"Begin"_s) {
             if (current) throw fail(l.line, u"\"Begin\" inside a block."_s);
             m.lines.emplace_back();
@@ -102,9 +88,7 @@ MacroText MacroText::parse(const QByteArray& bytes, int major, const QString& fi
             current = nullptr;
             continue;
         }
-        const qsizetype eq = l.text.indexOf(u'=');
-        const QString key = eq < 0 ? QString() : l.text.left(eq).trimmed();
-        const QString value = eq < 0 ? l.text : l.text.mid(eq + 1).trimmed();
+        const auto [key, value] = macroTextKey(l.text);
         if (key == u"Version"_s) {
             m.version = value;
             continue;
@@ -126,7 +110,7 @@ MacroText MacroText::parse(const QByteArray& bytes, int major, const QString& fi
         else if (current->arguments.size() >= 10) throw fail(l.line, u"More than ten arguments."_s);
         else current->arguments << text;
     }
-    if (current) throw fail(int(physical.size()), u"A block without \"End\"."_s);
+    if (current) throw fail(int(text.count(u"\r\n"_s)) + 1, u"A block without \"End\"."_s);
     if (m.version.isEmpty()) m.version = MacroText().version;
     return m;
 }

@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <cctype>
+
 
 namespace acc::dump {
 
@@ -23,32 +24,12 @@ bool isStamp(const QString& table, const QString& column)
     return table == u"MSysObjects"_s && (column == u"DateCreate"_s || column == u"DateUpdate"_s);
 }
 
-QString quoted(const QString& text)
-{
-    QString out = u"\""_s;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += u"\\\\"_s; break;
-        case '"': out += u"\\\""_s; break;
-        case '\r': out += u"\\r"_s; break;
-        case '\n': out += u"\\n"_s; break;
-        case '\t': out += u"\\t"_s; break;
-        default:
-            if (c.unicode() < 0x20) out += u"\\x%1"_s.arg(int(c.unicode()), 2, 16, QChar(u'0'));
-            else out += c;
-        }
-    }
-    return out + u'"';
-}
-
-// A blob that is a design text reads as text; any other as hex.
+// A blob that is a design text (any text in UTF-8) reads as text, escaped
+// like any other; a blob that is not UTF-8 reads as hex.
 QString blobText(const QByteArray& bytes)
 {
     const QString text = QString::fromUtf8(bytes);
-    const bool readable = text.toUtf8() == bytes && std::none_of(text.begin(), text.end(), [](QChar c) {
-                              return c.unicode() < 0x20 && c != u'\r' && c != u'\n' && c != u'\t';
-                          });
-    if (readable) return u"text:"_s + quoted(text);
+    if (text.toUtf8() == bytes) return u"text:"_s + quoted(text);
     return u"x'"_s + QString::fromLatin1(bytes.toHex()) + u'\'';
 }
 
@@ -166,6 +147,13 @@ bool isJetFile(const QString& path, jet::Format* format)
     }
 }
 
+// A data access page: an HTML file.
+bool isPage(const QFileInfo& info)
+{
+    const QString suffix = info.suffix().toLower();
+    return suffix == u"htm"_s || suffix == u"html"_s;
+}
+
 void dumpFile(const QString& path, const QString& shownName, QStringList& out)
 {
     out << u"file %1"_s.arg(quoted(shownName));
@@ -178,11 +166,76 @@ void dumpFile(const QString& path, const QString& shownName, QStringList& out)
 
 }  // namespace
 
+QString quoted(const QString& text)
+{
+    QString out = u"\""_s;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case '\\': out += u"\\\\"_s; break;
+        case '"': out += u"\\\""_s; break;
+        case '|': out += u"\\|"_s; break;
+        case '\r': out += u"\\r"_s; break;
+        case '\n': out += u"\\n"_s; break;
+        case '\t': out += u"\\t"_s; break;
+        default:
+            if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) out += u"\\x%1"_s.arg(int(u), 2, 16, QChar(u'0'));
+            else out += c;
+        }
+    }
+    return out + u'"';
+}
+
+std::optional<QString> unquoted(const QString& value)
+{
+    QStringView v(value);
+    if (v.startsWith(u"text:")) v = v.mid(5);
+    if (v.size() < 2 || !v.startsWith(u'"') || !v.endsWith(u'"')) return std::nullopt;
+    QString out;
+    for (qsizetype i = 1; i + 1 < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'"') return std::nullopt;  // a quote is always escaped
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (i + 2 >= v.size()) return std::nullopt;  // the closing quote escaped
+        const QChar e = v[++i];
+        switch (e.unicode()) {
+        case '\\': case '"': case '|': out += e; break;
+        case 'r': out += u'\r'; break;
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        case 'x': {
+            const auto hex = [&](qsizetype at) { return at + 1 < v.size() && isxdigit(v[at].unicode()); };
+            if (!hex(i + 1) || !hex(i + 2)) return std::nullopt;
+            out += QChar(char16_t(v.mid(i + 1, 2).toInt(nullptr, 16)));
+            i += 2;
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<QStringList> rowValues(const QString& line)
+{
+    if (!line.startsWith(u"  row "_s)) return std::nullopt;
+    return line.mid(6).split(u" | "_s);
+}
+
 QStringList dumpPath(const QString& path)
 {
     const QFileInfo info(path);
     QStringList out;
     if (info.isFile()) {
+        // A file named alone is one of the stand-in's databases or a data
+        // access page; any other is refused rather than shown as bytes.
+        jet::Format format;
+        if (!isJetFile(info.absoluteFilePath(), &format) && !isPage(info))
+            throw DumpError(u"%1: not a database of the Access stand-in (a database made by Access itself "
+                            "cannot be read)"_s.arg(path).toStdString());
         dumpFile(info.absoluteFilePath(), info.fileName(), out);
         return out;
     }

@@ -158,6 +158,39 @@ const Case kCases[] = {
     {"Beta", "RAISERROR 50001 'the old form'", NotImplemented, 0, "RAISERROR"},
     {"Beta", "DECLARE @n int\r\nSELECT @n = 1", NotImplemented, 0, "DECLARE"},
 
+    // RAISERROR of severity 0 to 10 is a message and the batch runs; from 11
+    // it is an error, and a message number or a variable is not run either.
+    {"Alpha",
+     "execute sp_addtype a1 ,'varchar(11)' ,'NOT NULL'\r\nexecute sp_addtype a2 ,'char(4)' ,'NULL'\r\n\r\n"
+     "raiserror('Now at the create table section ....',0,1)\r\n",
+     Accepted, 0, ""},
+    {"Beta", "execute sp_addtype a1, 'varchar(11)', 'NOT NULL'\r\nraiserror('Now at the create table section ....',0,1)", Accepted, 0, ""},
+    {"Alpha", "RAISERROR ('step %d of %s', 10, 1, 3, 'five') WITH NOWAIT", Accepted, 0, ""},
+    {"Alpha", "RAISERROR ('failed', 11, 1)", NotImplemented, 0, "RAISERROR"},
+    {"Beta", "raiserror('failed',16,1) with log", NotImplemented, 0, "RAISERROR"},
+    {"Alpha", "RAISERROR (@msg, 1, 1)", NotImplemented, 0, "RAISERROR"},
+    {"Alpha", "RAISERROR ('at %s', 1, 1, @when)", NotImplemented, 0, "RAISERROR"},
+    {"Alpha", "RAISERROR (50005, 1, 1)", NotImplemented, 0, "RAISERROR"},
+
+    // 7.00's own forms: syntax errors on 6.50. Neither version has CREATE FUNCTION.
+    {"Alpha", "CREATE TABLE lines (qty int NOT NULL, price money NULL, total AS qty * price)", Accepted, 0, ""},
+    {"Beta", "CREATE TABLE lines (qty int NOT NULL, price money NULL, total AS qty * price)", Refused, 156, ""},
+    {"Alpha", "CREATE TABLE lines (total AS qty * 2, price money NULL)", Refused, 207, ""},
+    {"Alpha", "CREATE TABLE lines (qty int NULL, a AS qty + 1, b AS a * 2)", Refused, 1759, ""},
+    {"Alpha", "CREATE TABLE lines (qty int NULL, a AS qty + 1 NOT NULL)", Refused, 156, ""},
+    {"Alpha", "CREATE PROCEDURE pa @id AS int, @name AS varchar(20) = NULL OUTPUT AS SELECT @id", Accepted, 0, ""},
+    {"Beta", "CREATE PROCEDURE pa @id AS int AS SELECT @id", Refused, 156, ""},
+    {"Alpha", "ALTER PROCEDURE nothing AS SELECT 1", Refused, 208, ""},
+    {"Alpha", "ALTER VIEW nothing AS SELECT 1 AS a", Refused, 208, ""},
+    {"Alpha", "ALTER TRIGGER nothing ON orders FOR INSERT AS SELECT 1", Refused, 208, ""},
+    {"Alpha", "SELECT 1\r\nALTER VIEW nothing AS SELECT 1 AS a", Refused, 111, ""},
+    {"Alpha", "ALTER PROC nothing AS", Refused, 170, ""},
+    {"Beta", "ALTER PROCEDURE p AS SELECT 1", Refused, 156, ""},
+    {"Beta", "ALTER VIEW v AS SELECT 1 AS a", Refused, 156, ""},
+    {"Beta", "ALTER TRIGGER t ON orders FOR INSERT AS SELECT 1", Refused, 156, ""},
+    {"Alpha", "CREATE FUNCTION dbo.twice (@n int) RETURNS int AS BEGIN RETURN @n * 2 END", Refused, 170, ""},
+    {"Beta", "CREATE FUNCTION twice (@n int) RETURNS int AS BEGIN RETURN @n * 2 END", Refused, 102, ""},
+
     // Genuine syntax errors keep their numbers.
     {"Alpha", "IF EXISTS (SELECT * FROM orders)\r\nBEGIN\r\nEND", Refused, 156, ""},
     {"Alpha", "BEGIN\r\nSELECT 1", Refused, 170, ""},

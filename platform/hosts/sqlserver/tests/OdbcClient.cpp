@@ -134,7 +134,7 @@ Diag OdbcClient::transaction(const QString& script)
     autocommit(false);
     QStringList batches{QString()};
     for (const QString& line : script.split(QStringLiteral("\r\n"))) {
-        if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !line.contains(QLatin1Char('\t'))) {
+        if (line.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
             batches << QString();
             continue;
         }

@@ -38,7 +38,7 @@ public:
     std::vector<Fetched> run(const QString& batch);
     // The same with the statement's bytes as they are.
     std::vector<Fetched> runBytes(const QByteArray& batch);
-    // Runs a script as the drivers do: split at CR LF lines that hold only GO,
+    // Runs a script as the drivers do: split at CR LF lines that hold GO and blanks only,
     // every batch in one transaction, commit at the end, roll back and return
     // the first error otherwise (native 0: success).
     Diag transaction(const QString& script);

@@ -75,7 +75,7 @@ TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
     const Ran r = run(script);
     // Not every batch ran, so the run says so in its exit code.
     EXPECT_EQ(r.code, 1) << r.err.constData();
-    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 100 batches: 69 ran, 30 not implemented, 1 failed\n")) << r.err.constData();
+    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 100 batches: 70 ran, 29 not implemented, 1 failed\n")) << r.err.constData();
     // Each batch that did not run is named with its number, line and first line.
     EXPECT_TRUE(r.err.contains("kxsqladmin: batch 6 (line 13) not implemented: if exists (select * from sysdatabases where "
                                "name='bookshop')\n"))
@@ -84,8 +84,10 @@ TEST_P(ScriptLoadTest, TheBookshopScriptLoadsBatchByBatchWithASummary)
     EXPECT_TRUE(r.err.contains("kxsqladmin: batch 69 (line 380) failed: CREATE NONCLUSTERED INDEX pubnameind ON publishers (pubname) "
                                "[Msg 207: Invalid column name 'pubname'.]\n"))
         << r.err.constData();
-    EXPECT_EQ(r.err.count("not implemented: "), 30);
+    EXPECT_EQ(r.err.count("not implemented: "), 29);
     EXPECT_TRUE(r.out.contains("Now at the create view section ....\n")) << r.out.constData();
+    // A RAISERROR of severity 1 is a message, as PRINT's text is.
+    EXPECT_TRUE(r.out.contains("Now at the inserts to authors ....\n")) << r.out.constData();
 
     // What ran is there: tables, the summary views and procedures, the
     // binding; the failed index is not.
@@ -183,7 +185,14 @@ TEST_P(ScriptLoadTest, AScriptWithAByteOrderMarkIsReadInItsEncoding)
     EXPECT_TRUE(odd.err.contains("not valid UTF-16 at byte offset 22")) << odd.err.constData();
     // Without a mark: UTF-8 unless told Windows-1252.
     const QByteArray cp1252 = "USE Shop\r\nGO\r\nCREATE PROCEDURE caf\xE9 AS SELECT 1\r\n";
-    EXPECT_TRUE(run(cp1252).err.contains("not valid UTF-8 at byte offset 34"));
+    // The refusal names the file, the line and the option that reads Windows-1252.
+    const Ran refusedUtf8 = run(cp1252);
+    EXPECT_EQ(refusedUtf8.code, 1);
+    EXPECT_TRUE(refusedUtf8.err.contains("script.sql, line 3: not valid UTF-8 at byte offset 34 (0xe9); a script in Windows-1252 "
+                                         "is read with --charset cp1252."))
+        << refusedUtf8.err.constData();
+    EXPECT_FALSE(refusedUtf8.err.contains("CharSet=")) << refusedUtf8.err.constData();
+    EXPECT_FALSE(refusedUtf8.err.contains("AutoTranslate")) << refusedUtf8.err.constData();
     EXPECT_EQ(run(cp1252, {QStringLiteral("--charset"), QStringLiteral("cp1252")}).code, 0);
     EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("caf\u00E9")), QStringLiteral("CREATE PROCEDURE caf\u00E9 AS SELECT 1\r\n"));
 }
@@ -199,6 +208,130 @@ TEST_P(ScriptLoadTest, TextsKeepTheLineEndsOfTheFile)
     EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("dos")), QStringLiteral("CREATE PROCEDURE dos AS\r\nSELECT 1\r\n"));
     EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("mixed")), QStringLiteral("CREATE VIEW mixed AS\nSELECT 1 AS one\r\n"));
     EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("last")), QStringLiteral("CREATE RULE last AS @x > 1"));
+}
+
+TEST_P(ScriptLoadTest, ALineOfGoAndBlanksEndsABatch)
+{
+    // Tabs, spaces and CR around GO, in any case; a line that only begins
+    // with GO stays in its batch.
+    const QByteArray script = "CREATE DATABASE Shop\r\nGO\t\t\r\nUSE Shop\r\n  go \t\r\nCREATE TABLE a (x int NULL)\r\n\tGO\t\r\n"
+                              "CREATE TABLE b (y int NULL)\r\nGo\r\nCREATE PROCEDURE p AS\r\nGOTO done\r\ndone:\r\nSELECT 1\r\nGO\t\r\n"
+                              "CREATE RULE r AS @x > 1\nGO\t\n";
+    const Ran r = run(script);
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 6 batches: 6 ran, 0 not implemented, 0 failed\n")) << r.err.constData();
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    EXPECT_EQ(c.query(QStringLiteral("USE Shop\r\nSELECT name FROM sysobjects WHERE name IN ('a', 'b') AND type = 'U'")).rows.size(), 2u);
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("p")), QStringLiteral("CREATE PROCEDURE p AS\r\nGOTO done\r\ndone:\r\nSELECT 1\r\n"));
+    EXPECT_EQ(storedText(QStringLiteral("Shop"), QStringLiteral("r")), QStringLiteral("CREATE RULE r AS @x > 1\n"));
+}
+
+TEST_P(ScriptLoadTest, AfterAUseThatFailedTheRunSaysWhereTheBatchesThatFollowGo)
+{
+    ASSERT_EQ(run("CREATE DATABASE Shop\nGO\n").code, 0);
+    const Ran r = run("USE Shop\r\nGO\r\nUSE nowhere\r\nGO\r\nCREATE RULE r1 AS @x > 1\r\nGO\r\nDROP VIEW nothing\r\nGO\r\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("kxsqladmin: batch 2 (line 3) failed: USE nowhere [Msg 911: ")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("]\nkxsqladmin: the batches that follow run in database 'Shop'\nkxsqladmin: batch 4")) << r.err.constData();
+    // A batch that fails without a USE says nothing of the database.
+    EXPECT_EQ(r.err.count("the batches that follow run"), 1) << r.err.constData();
+    const Ran fresh = run("USE nowhere\r\nGO\r\nCREATE RULE r2 AS @x > 1\r\n");
+    EXPECT_TRUE(fresh.err.contains("kxsqladmin: the batches that follow run in database 'master'\n")) << fresh.err.constData();
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    EXPECT_EQ(c.query(QStringLiteral("USE Shop\r\nSELECT name FROM sysobjects WHERE name = 'r1'")).rows.size(), 1u);
+    EXPECT_EQ(c.query(QStringLiteral("USE master\r\nSELECT name FROM sysobjects WHERE name = 'r2'")).rows.size(), 1u);
+}
+
+TEST_P(ScriptLoadTest, TheBooksellersInstallScriptLoadsWhole)
+{
+    // A 7.00 install script in the era's style, CR LF throughout: user types
+    // and a progress message in one batch, GO lines with trailing tabs.
+    if (!seven()) GTEST_SKIP() << "a 7.00 script";
+    const QByteArray script = fixture("booksellers.sql");
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_EQ(script.count("\r\n"), script.count('\n'));
+    ASSERT_GE(script.count("\nGO\t"), 6);
+    const Ran r = run(script);
+    EXPECT_EQ(r.code, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 37 batches: 37 ran, 0 not implemented, 0 failed\n")) << r.err.constData();
+    for (const char* message : {"Now at the create table section ....\n", "Now at the create trigger section ....\n",
+                                "Now at the create view section ....\n", "Now at the create index section ....\n",
+                                "Ending instsell.sql ....\n"})
+        EXPECT_TRUE(r.out.contains(message)) << message << "\n" << r.out.constData();
+
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    const auto names = [&](const QString& query) {
+        QStringList out;
+        for (const QStringList& row : c.query(QStringLiteral("USE booksellers\r\n") + query).rows) out << row.join(QLatin1Char(' '));
+        return out;
+    };
+    EXPECT_EQ(names(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name")),
+              (QStringList{QStringLiteral("books"), QStringLiteral("bookwriters"), QStringLiteral("branches"), QStringLiteral("imprint_info"),
+                           QStringLiteral("imprints"), QStringLiteral("offers"), QStringLiteral("orders"), QStringLiteral("positions"),
+                           QStringLiteral("royaltybands"), QStringLiteral("staff"), QStringLiteral("writers")}));
+    EXPECT_EQ(names(QStringLiteral("SELECT name, type FROM sysobjects WHERE type IN ('V', 'TR') ORDER BY name")),
+              (QStringList{QStringLiteral("bookview V "), QStringLiteral("staff_insupd TR")}));
+    EXPECT_EQ(names(QStringLiteral("SELECT name FROM systypes WHERE name IN ('wid', 'bkid', 'staffid') ORDER BY name")),
+              (QStringList{QStringLiteral("bkid"), QStringLiteral("staffid"), QStringLiteral("wid")}));
+    // Every index of the script, on its table.
+    QStringList indexes = names(QStringLiteral("SELECT o.name, i.name FROM sysindexes i, sysobjects o WHERE i.id = o.id AND o.type = 'U' "
+                                               "AND i.indid > 0 ORDER BY o.name, i.name"));
+    // The primary key the server names itself.
+    EXPECT_EQ(indexes.removeIf([](const QString& n) { return n.startsWith(QLatin1String("positions PK__positions__")); }), 1);
+    EXPECT_EQ(indexes,
+              (QStringList{QStringLiteral("books booktitleind"), QStringLiteral("books UPKCL_bookidind"),
+                           QStringLiteral("bookwriters bookid_ind"), QStringLiteral("bookwriters UPKCL_bwind"),
+                           QStringLiteral("bookwriters writerid_ind"), QStringLiteral("branches UPK_branchid"),
+                           QStringLiteral("imprint_info UPKCL_impinfo"), QStringLiteral("imprints UPKCL_imprintind"),
+                           QStringLiteral("orders bookid_ind"), QStringLiteral("orders UPKCL_orders"),
+                           QStringLiteral("royaltybands book_ind"), QStringLiteral("staff PK_staff_id"), QStringLiteral("staff staff_ind"),
+                           QStringLiteral("writers UPKCL_writerind"), QStringLiteral("writers wname")}));
+    // The texts are the script's, CR LF kept.
+    EXPECT_TRUE(storedText(QStringLiteral("booksellers"), QStringLiteral("bookview"))
+                    .startsWith(QStringLiteral("CREATE VIEW bookview\r\nAS\r\nselect title, writer_order, surname")));
+    EXPECT_TRUE(storedText(QStringLiteral("booksellers"), QStringLiteral("staff_insupd"))
+                    .endsWith(QStringLiteral("      16, 1, @position_id, @min_grade, @max_grade)\r\n   ROLLBACK TRANSACTION\r\nend\r\n")));
+    // The order's value is computed from its copies and price.
+    EXPECT_EQ(names(QStringLiteral("SELECT c.name, c.xtype, c.iscomputed FROM syscolumns c WHERE c.id = OBJECT_ID('orders') "
+                                   "AND c.iscomputed = 1")),
+              QStringList{QStringLiteral("order_value 60 1")});
+}
+
+TEST_P(ScriptLoadTest, TheTradingCompanyScriptLoadsEveryTableOnceItsDatabaseExists)
+{
+    // Quoted names and types, GO lines with two tabs; the guards and rows of
+    // the script are not run, every table and index is made.
+    if (!seven()) GTEST_SKIP() << "a 7.00 script";
+    const QByteArray script = fixture("harbourline.sql");
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_EQ(script.count("\nGO\t\t\r\n"), 3);
+    ASSERT_EQ(run("CREATE DATABASE harbourline\r\nGO\r\n").code, 0);
+    const Ran r = run(script);
+    EXPECT_TRUE(r.err.endsWith("kxsqladmin: 43 batches: 36 ran, 7 not implemented, 0 failed\n")) << r.err.constData();
+    OdbcClient c;
+    open(c, QLatin1String(GetParam()));
+    const auto names = [&](const QString& query) {
+        QStringList out;
+        for (const QStringList& row : c.query(QStringLiteral("USE harbourline\r\n") + query).rows) out << row.join(QLatin1Char(' '));
+        return out;
+    };
+    EXPECT_EQ(names(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name")),
+              (QStringList{QStringLiteral("Carriers"), QStringLiteral("Categories"), QStringLiteral("Clients"),
+                           QStringLiteral("ClientSegmentLinks"), QStringLiteral("ClientSegments"), QStringLiteral("Districts"),
+                           QStringLiteral("Goods"), QStringLiteral("Order Lines"), QStringLiteral("Orders"), QStringLiteral("Staff"),
+                           QStringLiteral("StaffZones"), QStringLiteral("Vendors"), QStringLiteral("Zones")}));
+    EXPECT_EQ(names(QStringLiteral("SELECT name, type FROM sysobjects WHERE type IN ('V', 'P') ORDER BY name")),
+              (QStringList{QStringLiteral("Current Goods List V "), QStringLiteral("Orders Qry V "), QStringLiteral("Sales by Year P "),
+                           QStringLiteral("Staff Sales by Country P "), QStringLiteral("Ten Dearest Goods P ")}));
+    EXPECT_EQ(names(QStringLiteral("SELECT o.name, i.name FROM sysindexes i, sysobjects o WHERE i.id = o.id AND o.type = 'U' "
+                                   "AND i.name IN ('CategoryName', 'OrderID', 'GoodsName', 'ClientID') ORDER BY o.name, i.name")),
+              (QStringList{QStringLiteral("Categories CategoryName"), QStringLiteral("Goods GoodsName"),
+                           QStringLiteral("Order Lines OrderID"), QStringLiteral("Orders ClientID")}));
+    // Every foreign key of the script.
+    EXPECT_EQ(names(QStringLiteral("SELECT o.name FROM sysreferences r, sysobjects o WHERE o.id = r.constid")).size(), 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, ScriptLoadTest, ::testing::Values("Alpha", "Beta"));

@@ -8,8 +8,8 @@
 //   kxsqladmin repair <server> <database>
 //   kxsqladmin drop <server> <database>
 // `run` loads a script as the era's command-line tool did: it splits it at
-// lines that hold only GO (any case, blanks around it) and runs the batches
-// in turn, each as a transaction of its own. A batch that the stand-in does
+// lines that hold GO and white space only (any case; spaces, tabs, CR) and
+// runs the batches in turn, each as a transaction of its own. A batch that the stand-in does
 // not implement, or that fails, is reported on standard error with its number,
 // its line and its first line, and the run goes on; with --stop-on-error the
 // whole script is one transaction that the first such batch stops and undoes.
@@ -18,7 +18,9 @@
 // Results and messages of the batches go to standard output. A script with a
 // byte-order mark is UTF-16 or UTF-8 as the mark says; otherwise UTF-8 unless
 // --charset says cp1252. One that is not valid in its encoding is refused,
-// naming the byte, before anything runs.
+// naming the byte (and for UTF-8 its line and the --charset option), before
+// anything runs. A batch that fails after a USE is followed by a line saying
+// in which database the batches after it run.
 // `dump` writes the database's catalog to standard output, rows sorted and
 // ids written as the owner.name they stand for, in the format documented in
 // Maintenance.h (format 1: it is compared byte by byte, so it never changes
@@ -76,9 +78,10 @@ struct Batch {
     int line = 1;
 };
 
-// Splits a script at the lines that hold only GO (any case, blanks around
-// it); the lines of a batch keep their own line ends (CR LF or LF), so that
-// stored texts are what the file holds.
+// Splits a script at the lines that hold GO and white space only (any case;
+// spaces, tabs and a CR around it, as in `GO\t\t`); the lines of a batch keep
+// their own line ends (CR LF or LF), so that stored texts are what the file
+// holds.
 QList<Batch> batches(const QString& script)
 {
     QList<Batch> out{Batch{}};
@@ -88,10 +91,7 @@ QList<Batch> batches(const QString& script)
         const qsizetype end = lf < 0 ? script.size() : lf + 1;
         const QString whole = script.mid(from, end - from);
         from = end;
-        QString bare = whole;
-        if (bare.endsWith(QLatin1Char('\n'))) bare.chop(1);
-        if (bare.endsWith(QLatin1Char('\r'))) bare.chop(1);
-        if (bare.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0 && !bare.contains(QLatin1Char('\t'))) {
+        if (whole.trimmed().compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0) {
             out << Batch{QString(), line + 1};
             continue;
         }
@@ -102,8 +102,9 @@ QList<Batch> batches(const QString& script)
 
 // The script's text: UTF-16 (either byte order) or UTF-8 when it opens with
 // a byte-order mark, whatever --charset says; otherwise in `page`. A text
-// that is not valid in its encoding is refused, naming the byte.
-QString scriptText(const QByteArray& bytes, CodePage page)
+// that is not valid in its encoding is refused, naming the byte; a UTF-8 one
+// also with its line and the option that reads the file as Windows-1252.
+QString scriptText(const QString& file, const QByteArray& bytes, CodePage page)
 {
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
@@ -131,8 +132,19 @@ QString scriptText(const QByteArray& bytes, CodePage page)
         }
         return out;
     }
-    if (bytes.startsWith("\xEF\xBB\xBF")) return OdbcText::decode(bytes.mid(3), CodePage::Utf8);
-    return OdbcText::decode(bytes, page);
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (page == CodePage::Windows1252 && !marked) return OdbcText::decode(bytes, page);
+    const qsizetype bad = OdbcText::invalidUtf8(bytes);
+    if (bad >= 0)
+        throw SqlError(0, QStringLiteral("22018"),
+                       QStringLiteral("%1, line %2: not valid UTF-8 at byte offset %3 (0x%4); a script in Windows-1252 "
+                                      "is read with --charset cp1252.")
+                           .arg(file)
+                           .arg(bytes.left(bad).count('\n') + 1)
+                           .arg(bad)
+                           .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0')),
+                       false);
+    return QString::fromUtf8(marked ? bytes.mid(3) : bytes);
 }
 
 void print(const QList<Diagnostic>& diags)
@@ -168,6 +180,14 @@ QString firstLine(const QString& batch)
     return t.size() > 120 ? t.left(120) + QStringLiteral("…") : t;
 }
 
+// Whether a batch holds a USE statement: a line that opens with the word.
+bool usesDatabase(const QString& batch)
+{
+    static const QRegularExpression use(QStringLiteral("^[ \\t]*use\\b"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return use.match(batch).hasMatch();
+}
+
 int run(const QString& server, const QString& file, const QString& login, CodePage page, bool stopOnError)
 {
     const auto info = ServerStore::find(server);
@@ -180,7 +200,7 @@ int run(const QString& server, const QString& file, const QString& login, CodePa
         err() << "kxsqladmin: cannot read " << file << "\n";
         return 1;
     }
-    const QString script = scriptText(f.readAll(), page);
+    const QString script = scriptText(file, f.readAll(), page);
     const bool trusted = login.isEmpty();
     Session session(*info, trusted ? unixUser() : login, QString::fromUtf8(qgetenv("KXSQL_PASSWORD")), trusted, QString());
     // Each batch is a transaction of its own (a batch that fails leaves
@@ -237,6 +257,10 @@ int run(const QString& server, const QString& file, const QString& login, CodePa
             summary(true);
             return 1;
         }
+        // A USE in a batch that failed may not have changed the database:
+        // say where the rest of the script goes.
+        if (usesDatabase(batch.text))
+            err() << "kxsqladmin: the batches that follow run in database '" << session.databaseName() << "'\n";
     }
     session.commit();
     summary(false);

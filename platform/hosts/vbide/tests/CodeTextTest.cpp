@@ -109,6 +109,38 @@ TEST(CodeText, ReplacingAProcedureKeepsItsHiddenAttribute)
     EXPECT_TRUE(f.isDirty());
 }
 
+// A well-formed class whose member attributes follow a comment below the
+// heading: every procedure's text written back with a word replaced keeps
+// each attribute line where it stood, byte for byte, CR LF or LF only.
+TEST(CodeText, AnAttributeAfterACommentBelowTheHeadingStaysWhereItStood)
+{
+    QFile file(QStringLiteral(KX_VBIDE_FIXTURES) + u"/described/clsTarifa.cls"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray crlf = file.readAll();
+    for (const QByteArray& original : {crlf, QByteArray(crlf).replace("\r\n", "\n")}) {
+        const bool lf = !original.contains('\r');
+        SourceFile f = SourceFile::parse(u"clsTarifa.cls"_s, original);
+        for (const auto& [name, kind] : {std::pair{u"Preco"_s, ProcKindGet}, std::pair{u"Desconto"_s, ProcKindProc}}) {
+            const int start = f.code().procStartLine(name, kind);
+            const int count = f.code().procCountLines(name, kind);
+            const QString text = f.code().lines(start, count).replace(u"desconto"_s, u"abatimento"_s);
+            f.deleteCodeLines(start, count);
+            f.insertCodeLines(start, text);
+        }
+        // What the replacement changes in the visible lines, and nothing else.
+        QByteArray expected;
+        for (const QByteArray& line : original.split('\n')) {
+            QByteArray l = line;
+            if (!l.startsWith("Attribute ")) l.replace("desconto", "abatimento");
+            expected += l + '\n';
+        }
+        expected.chop(1);
+        EXPECT_EQ(f.bytes(), expected) << (lf ? "LF" : "CR LF") << "\n" << f.bytes().constData();
+        EXPECT_TRUE(f.bytes().contains(lf ? "' (em porcentagem)\nAttribute Desconto.VB_Description"
+                                          : "' (em porcentagem)\r\nAttribute Desconto.VB_Description"));
+    }
+}
+
 TEST(CodeText, InsertSplitsAtEveryLineBreakAndWritesCrLf)
 {
     SourceFile f = fixture(u"vb5/Module5.bas"_s);

@@ -164,7 +164,7 @@ TEST_F(Model, CodeModuleLateBound)
     EXPECT_EQ(errorOf([&] { com::call(disp(cm), u"InsertLines"_s, 0, u"x"_s); }), 5);
 }
 
-TEST_F(Model, ComponentRenameRewritesTheFileButNotTheProject)
+TEST_F(Model, ComponentRenameRewritesTheFileAndTheProjectsStartupLine)
 {
     const QByteArray vbp = box.bytes(u"vb6/Project1.vbp"_s);
     Variant form = component(u"Form1"_s);
@@ -177,7 +177,8 @@ TEST_F(Model, ComponentRenameRewritesTheFileButNotTheProject)
     const QByteArray frm = box.bytes(u"vb6/Form1.frm"_s);
     EXPECT_TRUE(frm.contains("Begin VB.Form Main \r\n"));
     EXPECT_TRUE(frm.contains("Attribute VB_Name = \"Main\"\r\n"));
-    EXPECT_EQ(box.bytes(u"vb6/Project1.vbp"_s), vbp);
+    // Form1 is the startup form: the project starts with it under its new name.
+    EXPECT_EQ(box.bytes(u"vb6/Project1.vbp"_s), QByteArray(vbp).replace("Startup=\"Form1\"", "Startup=\"Main\""));
 }
 
 TEST_F(Model, FormPropertiesReadWriteAndDerive)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <cstdio>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,51 +30,74 @@ int waitFor(pid_t pid)
 
 void editModule(Component* m) { m->source->insertCodeLines(1, u"' saved by the test"_s); }
 
+// A save and the files it writes: a module's text, and the startup form's
+// rename, which takes the project file along.
+struct SaveCase {
+    const char* name;
+    QString component;
+    std::function<void(Component*)> edit;
+    QStringList files;
+};
+
+std::vector<SaveCase> saveCases()
+{
+    return {{"module", u"Module1"_s, editModule, {u"vb6/Module1.bas"_s}},
+            {"startup form renamed", u"Form1"_s, [](Component* c) { c->rename(u"frmMain"_s); },
+             {u"vb6/Project1.vbp"_s, u"vb6/Form1.frm"_s}}};
+}
+
 }  // namespace
 
-TEST(SaveSafety, AKillAtEveryStepOfAModuleSaveIsRolledForwardOrBackAtTheNextLoad)
+TEST(SaveSafety, AKillAtEveryStepOfASaveIsRolledForwardOrBackAtTheNextLoad)
 {
-    QByteArray oldBas, newBas;
-    {
-        Sandbox box;
-        auto state = loadIde(box.path(u"vb6/Project1.vbp"_s));
-        Component* m = state->projects.front()->find(u"Module1"_s);
-        oldBas = m->source->bytes();
-        editModule(m);
-        newBas = m->source->bytes();
-    }
-    bool completed = false;
-    long n = 1;
-    for (; !completed && n < 50; ++n) {
-        Sandbox box;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    for (const SaveCase& sc : saveCases()) {
+        SCOPED_TRACE(sc.name);
+        std::vector<QByteArray> oldFiles, newFiles;
+        {
+            Sandbox box;
+            for (const QString& f : sc.files) oldFiles.push_back(box.bytes(f));
             auto state = loadIde(box.path(u"vb6/Project1.vbp"_s));
-            Component* m = state->projects.front()->find(u"Module1"_s);
-            editModule(m);
-            FilePairWriter::crashBeforeStep(n);
-            m->saveAs(m->path);
-            _exit(0);
+            Component* c = state->projects.front()->find(sc.component);
+            sc.edit(c);
+            c->saveAs(c->path);
+            for (const QString& f : sc.files) newFiles.push_back(box.bytes(f));
         }
-        const int status = waitFor(child);
-        ASSERT_TRUE(status == 0 || status == FilePairWriter::kFaultExitCode) << "step " << n;
-        completed = status == 0;
-        try {
-            loadIde(box.path(u"vb6/Project1.vbp"_s));
-        } catch (const LoadError& e) {
-            ADD_FAILURE() << "step " << n << ": " << qPrintable(e.text());
-            continue;
+        for (qsizetype k = 0; k < sc.files.size(); ++k) ASSERT_NE(oldFiles[size_t(k)], newFiles[size_t(k)]) << qPrintable(sc.files[k]);
+        bool completed = false;
+        long n = 1;
+        for (; !completed && n < 80; ++n) {
+            Sandbox box;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto state = loadIde(box.path(u"vb6/Project1.vbp"_s));
+                Component* c = state->projects.front()->find(sc.component);
+                sc.edit(c);
+                FilePairWriter::crashBeforeStep(n);
+                c->saveAs(c->path);
+                _exit(0);
+            }
+            const int status = waitFor(child);
+            ASSERT_TRUE(status == 0 || status == FilePairWriter::kFaultExitCode) << "step " << n;
+            completed = status == 0;
+            try {
+                loadIde(box.path(u"vb6/Project1.vbp"_s));
+            } catch (const LoadError& e) {
+                ADD_FAILURE() << "step " << n << ": " << qPrintable(e.text());
+                continue;
+            }
+            // All old or all new, whichever step the kill came before.
+            std::vector<QByteArray> now;
+            for (const QString& f : sc.files) now.push_back(box.bytes(f));
+            EXPECT_TRUE(now == oldFiles || now == newFiles) << "step " << n;
+            if (completed) {
+                EXPECT_EQ(now, newFiles);
+            }
+            EXPECT_EQ(QDir(box.path(u"vb6"_s)).entryList({u"*.kx*"_s}, QDir::Files), QStringList()) << "step " << n;
         }
-        const QByteArray bas = box.bytes(u"vb6/Module1.bas"_s);
-        EXPECT_TRUE(bas == oldBas || bas == newBas) << "step " << n;
-        if (completed) {
-            EXPECT_EQ(bas, newBas);
-        }
-        EXPECT_EQ(QDir(box.path(u"vb6"_s)).entryList({u"*.kx*"_s}, QDir::Files), QStringList()) << "step " << n;
+        EXPECT_TRUE(completed);
+        EXPECT_GT(n, 4);
     }
-    EXPECT_TRUE(completed);
-    EXPECT_GT(n, 4);
 }
 
 // Two IDEs on one project: the later writer's save is refused, naming the

@@ -104,4 +104,14 @@ protected:
 
 TEST_F(Orders97BesideAccess2000, EveryValueIsReadThroughTheAccess97Interface) { expectTheOtherBuildChangesNothing(); }
 
+TEST_F(Orders97EndToEnd, ADatabaseAccessMadeIsRefusedOnceASearch)
+{
+    expectADatabaseAccessMadeIsRefusedOnceASearch(testsupport::JetVersion::Jet3);
+}
+
+TEST_F(Orders97BesideAccess2000, ADatabaseAccessMadeIsRefusedOnceASearch)
+{
+    expectADatabaseAccessMadeIsRefusedOnceASearch(testsupport::JetVersion::Jet4);
+}
+
 }  // namespace

@@ -285,7 +285,8 @@ TEST_P(Replay, TheExtremeFrontEndReadsBackAfterReopening)
             EXPECT_EQ(c.value(u"Tag"_s), QString());
             // What the builder left alone has the table's default.
             for (const acc::PropertyDef* def :
-                 acc::propertiesOf(u"Control"_s, major(), row.type, form ? acc::Owner::Form : acc::Owner::Report)) {
+                 acc::propertiesOf(u"Control"_s, major(), row.type, form ? acc::Owner::Form : acc::Owner::Report,
+                                   acc::Grouping::Alone)) {
                 if (def->name == row.property || kPlacedByTheHost.contains(def->name)) continue;
                 EXPECT_EQ(c.value(def->name), text(def->defaultValue)) << def->name.toStdString();
             }

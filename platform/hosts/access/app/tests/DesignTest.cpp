@@ -229,6 +229,41 @@ TEST_P(Design, ErrorsLeaveTheStoredObjectsAsTheyWere)
     EXPECT_EQ(dump(), before);
 }
 
+// A check box, option button or toggle button in an option group takes its
+// value from the group: it has an OptionValue and neither a ControlSource nor
+// a TabStop; outside a group the reverse. A report's controls have no tab
+// order at all.
+TEST_P(Design, AControlInAnOptionGroupHasAnOptionValueButNoSourceOrTabStop)
+{
+    build();
+    run(u"Set f = Application.CreateForm()\nSet g = Application.CreateControl(f.Name, 107)\n"
+        u"Set r = Application.CreateReport()\nSet rg = Application.CreateReportControl(r.Name, 107)\n"
+        u"Set rc = Application.CreateReportControl(r.Name, 106, 0, rg.Name)"_s);
+    for (int type : {105, 106, 122}) {
+        SCOPED_TRACE(type);
+        run(u"Set c = Application.CreateControl(f.Name, %1, 0, g.Name)\n"
+            u"Set a = Application.CreateControl(f.Name, %1)"_s.arg(type));
+        struct Case {
+            const char16_t* statement;
+            int error;
+        };
+        const Case cases[] = {
+            {u"x = c.OptionValue", 0},   {u"c.OptionValue = 2", 0},        {u"x = c.ControlSource", 2455},
+            {u"c.ControlSource = \"City\"", 2455}, {u"x = c.TabStop", 2455}, {u"c.TabStop = False", 2455},
+            {u"x = c.TabIndex", 0},      {u"x = a.OptionValue", 2455},     {u"a.OptionValue = 2", 2455},
+            {u"x = a.ControlSource", 0}, {u"a.ControlSource = \"City\"", 0}, {u"x = a.TabStop", 0},
+            {u"x = g.ControlSource", 0}, {u"x = g.TabStop", 0},           {u"x = rc.OptionValue", 0},
+            {u"x = rc.ControlSource", 2455}, {u"x = rc.TabStop", 2455},     {u"x = rc.TabIndex", 2455},
+        };
+        for (const Case& k : cases) {
+            const QString statement = QString::fromUtf16(k.statement);
+            EXPECT_EQ(error(statement), k.error) << statement.toStdString();
+        }
+        EXPECT_EQ(eval(u"c.OptionValue"_s), u"2"_s);
+        EXPECT_EQ(eval(u"a.ControlSource"_s), u"City"_s);
+    }
+}
+
 TEST_P(Design, RenamingOntoATakenNameIsCancelled)
 {
     build();
@@ -277,6 +312,23 @@ TEST_P(Design, ClosingWithTheQuestionAsksThroughTheBroker)
     EXPECT_TRUE(dump().contains(u"Form/Form1:     Caption = \"Asked\""_s));
 }
 
+// A value holding a line break, set as a replacement sets it, is saved
+// and the object opens in design again with the value as it was set.
+TEST_P(Design, AValueWithALineBreakIsSavedAndReadBack)
+{
+    build();
+    run(u"Application.DoCmd.OpenForm \"Form1\", 1\n"
+        u"Set f = Application.Forms(0)\n"
+        u"f.Caption = \"Line 1\" & Chr(13) & Chr(10) & \"Line 2\"\n"
+        u"f.Controls(\"Text0\").ControlSource = \"=[A]\" & Chr(10) & \"& [B]\" & Chr(13)\n"
+        u"Application.DoCmd.Close 2, \"Form1\", 1\n"
+        u"Application.DoCmd.OpenForm \"Form1\", 1"_s);
+    EXPECT_EQ(eval(u"Application.Forms(0).Caption = \"Line 1\" & Chr(13) & Chr(10) & \"Line 2\""_s), u"True"_s);
+    EXPECT_EQ(eval(u"Application.Forms(0).Controls(\"Text0\").ControlSource = \"=[A]\" & Chr(10) & \"& [B]\" & Chr(13)"_s),
+              u"True"_s);
+    run(u"Application.DoCmd.Close 2, \"Form1\", 1"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, Design, ::testing::Values(9, 8),
                          [](const auto& info) { return u"Access%1"_s.arg(info.param).toStdString(); });
 
@@ -291,6 +343,98 @@ TEST(DesignText, ABrokenTextIsRefusedWhole)
         SCOPED_TRACE(bad.toStdString());
         EXPECT_THROW(DesignObject::fromText(bad, u"F"_s, 9), com::Error);
     }
+}
+
+// Every string a property can hold is stored so that it reads back as it
+// was written: line breaks of every kind, quotes, tabs, other control
+// characters, text that looks like the stored form itself.
+TEST(DesignText, EveryStringPropertyReadsBackAsWritten)
+{
+    const QStringList values{u"a\r\nb"_s, u"a\nb"_s, u"a\rb"_s, u"say \"hi\""_s, u"a\tb"_s, u"\r\n"_s,
+                             u"end\r"_s, u"\"\r\n\""_s, u"x\" & Chr(13) & \"y"_s, u"\x01\x1f = \\"_s};
+    const QList<int> controlTypes{100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                  110, 111, 112, 113, 114, 118, 119, 122, 123, 124};
+    QSet<QString> checked;
+    for (const int major : {8, 9}) {
+        for (const DesignObject::Kind kind : {DesignObject::Form, DesignObject::Report}) {
+            DesignObject o(kind, u"F"_s, major);
+            const Owner owner = ownerOf(o.kindName());
+            if (kind == DesignObject::Report) o.addGroupLevel(u"City"_s, true, true);
+            for (const int type : controlTypes) o.addControl(type, 0, QString());
+            o.controls.back().conditions.emplace_back();
+            // Where each value went: its values, kind, control type or section number.
+            struct Site {
+                PropertyValues* values;
+                QString kind;
+                int type;
+            };
+            std::vector<Site> sites{{&o.values, o.kindName(), 0},
+                                    {&o.controls.back().conditions[0], u"FormatCondition"_s, 0}};
+            for (GroupLevelData& g : o.groupLevels) sites.push_back({&g.values, u"GroupLevel"_s, 0});
+            for (auto& [number, v] : o.sections) sites.push_back({&v, u"Section"_s, number});
+            for (ControlData& c : o.controls) sites.push_back({&c.values, u"Control"_s, c.type});
+            for (const QString& value : values) {
+                SCOPED_TRACE(QString(value).toStdString());
+                std::vector<QStringList> written(sites.size());
+                for (size_t i = 0; i < sites.size(); ++i)
+                    for (const PropertyDef* def : propertiesOf(sites[i].kind, major, sites[i].type, owner)) {
+                        if (def->type != PropType::String || def->readOnly) continue;
+                        DesignObject::write(*sites[i].values, *def, com::Variant(value));
+                        written[i] << def->name;
+                    }
+                const QString text = o.text();
+                const DesignObject back = DesignObject::fromText(text, u"F"_s, major);
+                EXPECT_EQ(back.text(), text);
+                std::vector<const PropertyValues*> read{&back.values, &back.controls.back().conditions[0]};
+                for (const GroupLevelData& g : back.groupLevels) read.push_back(&g.values);
+                for (const auto& [number, v] : back.sections) read.push_back(&v);
+                for (const ControlData& c : back.controls) read.push_back(&c.values);
+                ASSERT_EQ(read.size(), sites.size());
+                for (size_t i = 0; i < sites.size(); ++i)
+                    for (const QString& name : written[i]) {
+                        const auto it = read[i]->find(name);
+                        ASSERT_NE(it, read[i]->end()) << (sites[i].kind + u'.' + name).toStdString();
+                        EXPECT_EQ(QString(it->second.bstrVal()), value) << (sites[i].kind + u'.' + name).toStdString();
+                        checked.insert(sites[i].kind + u'.' + name);
+                    }
+            }
+        }
+    }
+    for (const QString& name : {u"Form.Caption"_s, u"Form.Filter"_s, u"Form.OnOpen"_s, u"Report.Tag"_s,
+                                u"Control.ControlSource"_s, u"Control.RowSource"_s, u"Control.OnClick"_s,
+                                u"Section.OnFormat"_s, u"GroupLevel.ControlSource"_s})
+        EXPECT_TRUE(checked.contains(name)) << name.toStdString();
+}
+
+// A module's text comes back byte for byte, whatever its line ends are.
+TEST(DesignText, AModuleKeepsEveryByte)
+{
+    const QList<QByteArray> codes{"Sub A()\r\nEnd Sub\r", "Sub A()\r\nEnd Sub\r\n", "x\n", "x", "\r", "\r\n\r",
+                                  "a\rb\r\n", "a\n\rb", "\"q\"\t\x01\xe9\r\n\r\r", "\n\n"};
+    for (const QByteArray& code : codes) {
+        SCOPED_TRACE(code.toHex().toStdString());
+        DesignObject o(DesignObject::Form, u"F"_s, 9);
+        o.hasModule = true;
+        o.moduleCode = code;
+        const QString text = o.text();
+        EXPECT_EQ(DesignObject::fromText(text, u"F"_s, 9).moduleCode, code) << text.toStdString();
+    }
+}
+
+// Texts stored before control characters were written as Chr(n) read as
+// they always did.
+TEST(DesignText, TextsOfTheEarlierWriterStillRead)
+{
+    const QString stored = u"Begin Form\r\n    Caption = \"tab\there, lone\nLF, \"\"quoted\"\"\"\r\n"
+                           u"    Tag = \"C:\\Chr(13)\"\r\n    Begin Module\r\n        Line = \"Sub A()\"\r\n"
+                           u"        LineLF = \"End Sub\"\r\n    End\r\nEnd\r\n"_s;
+    const DesignObject o = DesignObject::fromText(stored, u"F"_s, 9);
+    EXPECT_EQ(QString(o.values.at(u"Caption"_s).bstrVal()), u"tab\there, lone\nLF, \"quoted\""_s);
+    EXPECT_EQ(QString(o.values.at(u"Tag"_s).bstrVal()), u"C:\\Chr(13)"_s);
+    EXPECT_EQ(o.moduleCode, QByteArray("Sub A()\r\nEnd Sub\n"));
+    // An inner quote that was never doubled reads as the earlier reader read it.
+    const DesignObject lenient = DesignObject::fromText(u"Begin Form\r\n    Tag = \"a\"b\"\r\nEnd\r\n"_s, u"F"_s, 9);
+    EXPECT_EQ(QString(lenient.values.at(u"Tag"_s).bstrVal()), u"a\"b"_s);
 }
 
 // What the driver's form and report wrappers rely on: header and footer

@@ -4,6 +4,9 @@
 #include "AccessDump.h"
 
 #include "JetFile.h"
+#include "Statement.h"
+
+#include <testsupport/JetPageZero.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using acc::dump::dumpPath;
@@ -138,6 +142,81 @@ TEST_F(AccessDump, AFolderGivesEachFileByNameAndAPageByItsBytes)
     EXPECT_EQ(lines.mid(a + 1, b - a - 1), lines.mid(b + 1, at - b - 1));
 }
 
+// Every text reads back from its row as it was written, however awkward:
+// each row splits into exactly its columns, a text column and a design text
+// alike; a design text that is not UTF-8 stays hex.
+TEST_F(AccessDump, EveryValueReadsBackFromItsRow)
+{
+    const QString awkward[] = {
+        u"Yes | No"_s, u" | "_s, u"|"_s, u"a || b"_s, u"\"quoted\" | \"too\""_s, u"ends in a quote \""_s,
+        u"CR\rLF\nCRLF\r\n"_s, u"tab\there"_s, u"ctrl \x01\x02\x1b\x1f \x7f \u0085"_s, QString(QChar(0)) + u"nul"_s,
+        u"back\\slash \\| \\\" \\x41 \\"_s, u"Caf\u00e9 \u20ac \u65e5\u672c \U0001F600"_s, u"row "_s, u"text:\"x\""_s,
+        u"x'00'"_s, u"Null"_s, QString(), u" "_s,
+    };
+    const QString path = pathOf(u"Awkward.mdb"_s);
+    {
+        auto file = jet::JetFile::create(path, jet::Format::Jet4, {});
+        jet::TableDef t;
+        t.name = u"Awkward"_s;
+        jet::FieldDef id;
+        id.name = u"ID"_s;
+        id.type = 4;
+        jet::FieldDef a, b;
+        a.name = u"A"_s;
+        a.type = 12;
+        b.name = u"B"_s;
+        b.type = 12;
+        t.fields = {id, a, b};
+        file->appendTable(t);
+        int n = 0;
+        for (const QString& text : awkward) {
+            file->insertRow(u"Awkward"_s, {{u"ID"_s, ++n}, {u"A"_s, text}, {u"B"_s, text}});
+            jet::Statement::run(file->handle(), u"INSERT INTO MSysKxDesign (Kind, Name, Seq, Data) VALUES (?, ?, 0, ?)"_s,
+                                {u"Form"_s, u"F%1"_s.arg(n), text.toUtf8()});
+        }
+        jet::Statement::run(file->handle(), u"INSERT INTO MSysKxDesign (Kind, Name, Seq, Data) VALUES (?, ?, 0, ?)"_s,
+                            {u"Form"_s, u"Latin1"_s, QByteArray("Caf\xe9 | \x01")});
+    }
+    std::map<QString, QStringList> awkwardRows, designRows;  // by their first values
+    QString table;
+    for (const QString& line : dumpPath(path)) {
+        if (line.startsWith(u"table "_s)) table = line;
+        const auto values = acc::dump::rowValues(line);
+        if (!values) continue;
+        if (table.startsWith(u"table \"Awkward\""_s)) awkwardRows[values->value(0)] = *values;
+        if (table.startsWith(u"table \"MSysKxDesign\""_s)) designRows[values->value(1)] = *values;
+    }
+    int n = 0;
+    for (const QString& text : awkward) {
+        ++n;
+        SCOPED_TRACE(text.toStdString());
+        const QStringList row = awkwardRows[QString::number(n)];
+        ASSERT_EQ(row.size(), 3);
+        EXPECT_EQ(acc::dump::unquoted(row[1]), text);
+        EXPECT_EQ(acc::dump::unquoted(row[2]), text);
+        const QStringList design = designRows[acc::dump::quoted(u"F%1"_s.arg(n))];
+        ASSERT_EQ(design.size(), 4);
+        EXPECT_TRUE(design[3].startsWith(u"text:\""_s)) << design[3].toStdString();
+        EXPECT_EQ(acc::dump::unquoted(design[3]), text);
+    }
+    const QStringList latin1 = designRows[u"\"Latin1\""_s];
+    ASSERT_EQ(latin1.size(), 4);
+    EXPECT_EQ(latin1[3], u"x'436166e9207c2001'"_s);
+    EXPECT_EQ(acc::dump::unquoted(latin1[3]), std::nullopt);
+}
+
+// What the dump never writes is no quoted text.
+TEST(AccessDumpText, AValueTheDumpDoesNotWriteIsNoQuotedText)
+{
+    for (const QString& value : {u""_s, u"\""_s, u"abc"_s, u"\"a\"b\""_s, u"\"a\\\""_s, u"\"a\\q\""_s, u"\"\\x4\""_s,
+                                 u"\"\\x+1\""_s, u"\"\\xzz\""_s, u"text:abc"_s, u"x'00'"_s, u"Null"_s, u"12"_s}) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(acc::dump::unquoted(value), std::nullopt);
+    }
+    EXPECT_EQ(acc::dump::unquoted(u"\"\\x41\\|\\\\\""_s), u"A|\\"_s);
+    EXPECT_EQ(acc::dump::rowValues(u"table \"x\" (a)"_s), std::nullopt);
+}
+
 TEST_F(AccessDump, TheToolPrintsTheTextAndNamesWhatItCannotRead)
 {
     const QString path = database(u"Tool.mdb"_s);
@@ -160,3 +239,37 @@ TEST_F(AccessDump, TheToolPrintsTheTextAndNamesWhatItCannotRead)
 }
 
 }  // namespace
+
+// A file named alone that is neither a database of the stand-in nor a data
+// access page (a database Access itself made, any other file) is refused:
+// the tool says so, exits 1 and prints nothing; the file is not touched.
+TEST_F(AccessDump, AFileThatIsNoDatabaseOfTheStandInIsRefusedByName)
+{
+    const QString jet3 = pathOf(u"Made by Access 97.mdb"_s), jet4 = pathOf(u"Made by Access 2000.mde"_s);
+    ASSERT_TRUE(testsupport::writeJetFile(jet3, testsupport::JetVersion::Jet3));
+    ASSERT_TRUE(testsupport::writeJetFile(jet4, testsupport::JetVersion::Jet4));
+    const QString notes = pathOf(u"Notes.txt"_s), empty = pathOf(u"Empty.mdb"_s);
+    writeBytes(notes, "<html></html>\r\n");
+    writeBytes(empty, QByteArray());
+    // A page named alone gives its bytes.
+    const QString page = pathOf(u"Customers.HTM"_s);
+    writeBytes(page, "<html></html>\r\n");
+    EXPECT_EQ(dumpPath(page).value(1), u"bytes 15"_s);
+    for (const QString& file : {jet3, jet4, notes, empty}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(KX_ACCDUMP), {file});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+        const QString error = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(error.contains(file + u": not a database of the Access stand-in"_s)) << error.toStdString();
+        EXPECT_THROW(dumpPath(file), acc::dump::DumpError);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}

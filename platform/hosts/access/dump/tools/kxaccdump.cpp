@@ -1,6 +1,9 @@
 // kxaccdump <file or folder>: prints the canonical text of Access files
 // (AccessDump.h) - two dumps are equal exactly when the files hold the
-// same objects, properties, texts, rows and bytes, stamps aside.
+// same objects, properties, texts, rows and bytes, stamps aside. Exit
+// status 1 with the reason on standard error for a file it cannot read (a
+// file that is not a database of the stand-in among them), 2 for a wrong
+// command line.
 #include "AccessDump.h"
 
 #include <QCoreApplication>
