@@ -1,7 +1,9 @@
 # Fails when an include runs against the allowed dependencies between the
-# folders of the tree, when a header includes a file outside the folder an
-# include root links by a relative path ("../"), or when code specialises or
-# opens another layer's private namespace.
+# folders of the tree, when two folders include each other (directly or
+# through others: a circle), when a source file lies outside every folder of
+# the map, when a header includes a file outside the folder an include root
+# links by a relative path ("../"), or when code specialises or opens
+# another layer's private namespace.
 #   cmake -DSOURCE_DIR=<tree> -P cmake/CheckLayers.cmake
 # Run by CTest as the test "layering" (and by "layering_planted" over
 # scratch copies of the tree with an upward include planted in them).
@@ -12,6 +14,11 @@
 # belongs to the longest folder of the map its path begins with; the
 # entry "objectlib" holds the object library's root files only. The map
 # must be free of circles, so that no two folders can include each other.
+#
+# Inside a folder of the map its subfolders are in one-way order too: the
+# includes between every two folders of the tree (each file's own folder,
+# at any depth) must form no circle. The circles known today are listed in
+# KX_KNOWN_CIRCLES, one line each with its reason; any other circle fails.
 #
 # The object library's folders and the parts they are compiled into
 # (objectlib/CMakeLists.txt), from the bottom up:
@@ -56,10 +63,11 @@ set(KX_ALLOWED
   "objectlib/registration:objectlib/workspace"
   "drivers:objectlib/registration"
   "launcher:drivers"
-  "diagnostics:drivers")
+  "diagnostics:drivers"
+  "fuzz:launcher,diagnostics")
 # The test support (testsupport/ and its folders, the test driver among
-# them) may be included only by code of a tests/ or bench/ folder (and by
-# itself). Such code may include, besides the test support,
+# them) may be included only by code of a tests/ or bench/ folder or of the
+# fuzz harnesses (fuzz/), and by itself. Such code may include, besides the test support,
 # whatever the top folder of its layer may: platform tests drive the
 # platform's parts together, the object library's tests its parts.
 set(KX_TEST_SUPPORT "testsupport")
@@ -70,9 +78,19 @@ set(KX_TEST_SCOPES "platform:platform/hosts" "objectlib:objectlib/registration")
 # leave the linked folder it lies in (see below).
 set(KX_LINKED "platform/hosts/access" "platform/hosts/common" "platform/hosts/vbide"
               "diagnostics/common" "diagnostics/framework" "diagnostics/runner" "testsupport/internet")
-# Private namespaces and the folder that owns each.
+# Private namespaces and the folder that owns each. The fuzz harnesses may
+# open them: a harness calls the reader of outside input where it is.
 set(KX_NAMESPACES "com:platform/com" "reg:platform/registry" "os:platform/os" "ui:platform/ui"
                   "zkcom:support" "kxlib:objectlib")
+# Circles between folders known today: "<folder> <> <subfolder>|<reason>".
+# The includes from the first folder into the second are left out of the
+# circle search, so that any other circle, through these folders or not,
+# still fails.
+set(KX_KNOWN_CIRCLES
+  "drivers/access <> drivers/access/a97|the driver's shared pieces and its composition share one folder"
+  "drivers/access <> drivers/access/data|the driver's shared pieces and its composition share one folder"
+  "drivers/access <> drivers/access/forms|the driver's shared pieces and its composition share one folder"
+  "drivers/access/data <> drivers/access/forms|the driver's shared pieces and its composition share one folder")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
@@ -82,7 +100,7 @@ get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 # The folders an angle-bracket include is looked up in (what the targets'
 # include roots make visible, taken together).
 set(KX_ROOTS ${SOURCE_DIR}/platform ${SOURCE_DIR} ${SOURCE_DIR}/shared ${SOURCE_DIR}/objectlib
-             ${SOURCE_DIR}/platform/hosts)
+             ${SOURCE_DIR}/platform/hosts ${SOURCE_DIR}/diagnostics)
 
 set(violations "")
 set(KX_FOLDERS "")
@@ -151,20 +169,30 @@ function(kx_linked_of relative out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
+# Every source file of the tree (build folders and hidden ones aside).
 set(files "")
-foreach(folder ${KX_FOLDERS})
-  if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
-    file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+file(GLOB top LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+foreach(entry ${top})
+  get_filename_component(name ${entry} NAME)
+  if(IS_DIRECTORY ${entry} AND NOT name MATCHES "^(build.*|\\..*)$")
+    file(GLOB_RECURSE found ${entry}/*.h ${entry}/*.cpp)
     list(APPEND files ${found})
   endif()
 endforeach()
 list(REMOVE_DUPLICATES files)
 
+set(edges "")  # "<folder>><folder>" of every include between two folders
+
 foreach(file ${files})
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
   kx_folder_of(${relative} folder)
+  if(folder STREQUAL "")
+    list(APPEND violations "${relative}: its folder is not in the allowed-dependency map")
+    continue()
+  endif()
+  get_filename_component(ownFolder ${relative} DIRECTORY)
   set(isTest FALSE)
-  if(relative MATCHES "/(tests|bench)/")
+  if(relative MATCHES "/(tests|bench)/|^fuzz/")
     set(isTest TRUE)
   endif()
   # The object library's root entry holds its root files only: a file of
@@ -195,7 +223,7 @@ foreach(file ${files})
         string(REPLACE ":" ";" parts ${owner})
         list(GET parts 0 name)
         list(GET parts 1 ownerFolder)
-        if(ns STREQUAL name AND NOT relative MATCHES "^${ownerFolder}/")
+        if(ns STREQUAL name AND NOT relative MATCHES "^(${ownerFolder}|fuzz)/")
           list(APPEND violations "${relative}: opens ${ns}::${private}, private to ${ownerFolder}")
         endif()
       endforeach()
@@ -236,6 +264,14 @@ foreach(file ${files})
         list(APPEND violations "${relative}: includes \"${name}\" out of ${linked} by a relative path (write it by its include root)")
       endif()
     endif()
+    get_filename_component(targetOwnFolder ${targetRelative} DIRECTORY)
+    if(NOT targetOwnFolder STREQUAL ownFolder AND NOT targetFolder STREQUAL "")
+      set(edge "${ownFolder}>${targetOwnFolder}")
+      if(NOT DEFINED KX_EDGE_FILE_${ownFolder}+${targetOwnFolder})
+        set(KX_EDGE_FILE_${ownFolder}+${targetOwnFolder} "${relative}")
+        list(APPEND edges ${edge})
+      endif()
+    endif()
     if(targetFolder STREQUAL "" OR targetFolder STREQUAL folder)
       continue()
     endif()
@@ -251,9 +287,58 @@ foreach(file ${files})
   endforeach()
 endforeach()
 
+# The circle search: the folders each folder includes, the known circles'
+# first direction left out; a folder that reaches itself is in a circle,
+# and every include between two folders of one circle is named.
+set(KX_KNOWN_EDGES "")
+foreach(known ${KX_KNOWN_CIRCLES})
+  if(NOT known MATCHES "^([^ ]+) <> ([^ |]+)\\|.+$")
+    list(APPEND violations "the known circles: \"${known}\" is no \"<folder> <> <folder>|<reason>\"")
+    continue()
+  endif()
+  list(APPEND KX_KNOWN_EDGES "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
+endforeach()
+set(nodes "")
+foreach(edge ${edges})
+  if(edge IN_LIST KX_KNOWN_EDGES)
+    continue()
+  endif()
+  string(FIND "${edge}" ">" at)
+  string(SUBSTRING "${edge}" 0 ${at} from)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${edge}" ${at} -1 to)
+  list(APPEND KX_NEXT_${from} ${to})
+  list(APPEND nodes ${from})
+endforeach()
+list(REMOVE_DUPLICATES nodes)
+foreach(node ${nodes})
+  set(seen "")
+  set(queue ${KX_NEXT_${node}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(next IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    list(APPEND queue ${KX_NEXT_${next}})
+  endwhile()
+  set(KX_REACH_${node} ${seen})
+endforeach()
+foreach(node ${nodes})
+  if(NOT node IN_LIST KX_REACH_${node})
+    continue()
+  endif()
+  foreach(next ${KX_NEXT_${node}})
+    if(node IN_LIST KX_REACH_${next} OR next STREQUAL node)
+      list(APPEND violations
+           "${KX_EDGE_FILE_${node}+${next}}: ${node} includes ${next}, which includes ${node} again (a circle of folders)")
+    endif()
+  endforeach()
+endforeach()
+
 list(LENGTH files count)
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "includes against the allowed-dependency map:\n  ${text}")
 endif()
-message(STATUS "layering: ${count} files, every include within the allowed-dependency map")
+message(STATUS "layering: ${count} files, every include within the allowed-dependency map, no circle of folders")

@@ -23,7 +23,10 @@ set(KX_PLANTED
   "diagnostics/runner/Planted.h|#include \"../framework/Kxcomd.h\"|a header of a linked subfolder includes its sibling by a relative path"
   "platform/os/Planted.cpp|#include <com/Unknown.h>|a platform part includes a part above it"
   "support/Planted.cpp|#include <testsupport/TestEnvironment.h>|library code includes the test support"
-  "driverapi/Planted.cpp|#include <testsupport/testdriver/TestDriver.h>|the driver contract includes the test driver")
+  "driverapi/Planted.cpp|#include <testsupport/testdriver/TestDriver.h>|the driver contract includes the test driver"
+  "platform/hosts/common/Planted.cpp|#include \"../vbide/IdeState.h\"|two folders of one layer would include each other (a new circle)"
+  "diagnostics/common/Planted.cpp|#include <framework/Kxcomd.h>|the diagnostics' shared pieces would include the framework that stands on them"
+  "tools/Planted.cpp|#include <QString>|a folder of the tree that the map does not place")
 
 if(NOT SOURCE_DIR OR NOT SCRATCH)
   message(FATAL_ERROR "SOURCE_DIR and SCRATCH must be set")

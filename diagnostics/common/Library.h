@@ -12,7 +12,7 @@
 // outside the list raises error 9 (subscript out of range), a second suite
 // of one name error 457. UI thread.
 
-#include <framework/Contracts.h>
+#include "Contracts.h"
 
 #include <com/VbErrors.h>
 

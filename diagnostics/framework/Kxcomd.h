@@ -2,7 +2,7 @@
 // The export mark of kxcom40d and the makers of its classes for the
 // components that link it (the runner, the test libraries).
 
-#include "Contracts.h"
+#include <common/Contracts.h>
 
 #if defined(KXCOMD_LIBRARY)
 #define KXCOMD_API Q_DECL_EXPORT

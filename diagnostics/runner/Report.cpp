@@ -26,9 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace kxdiag {
 
-namespace {
-
-QByteArray ansiLine(const QString& text)
+QByteArray frmMain::ReportLine(const QString& text)
 {
     QByteArray out;
     if (os::isAnsiRepresentable(text)) {
@@ -54,8 +52,6 @@ QByteArray ansiLine(const QString& text)
     return out + "\r\n";
 }
 
-}  // namespace
-
 QString frmMain::QuoteHTML(const QString& text)
 {
     QString s = text;
@@ -71,7 +67,7 @@ void frmMain::WriteReport(const QString& path, const QString& version)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw com::Error(com::vbErrorHResult(75), u"Path/File access error"_s);
-    const auto line = [&](const QString& text) { file.write(ansiLine(text)); };
+    const auto line = [&](const QString& text) { file.write(ReportLine(text)); };
     const QString td = u"<TD VALIGN=TOP><FONT SIZE=2>"_s;
     const QString tdBlue = u"<TD COLSPAN=2 VALIGN=TOP><FONT SIZE=2 COLOR=#0000FF>"_s;
     const QString end = u"</FONT></TD>"_s;

@@ -2,7 +2,7 @@
 // The runner's record of one test run, read by the results list, the
 // report and the detail window.
 
-#include <framework/Contracts.h>
+#include <common/Contracts.h>
 
 namespace kxdiag {
 

@@ -101,6 +101,11 @@ public:
     void cmdSelectAll_Click();
     void cmdSaveAsHtml_Click();
     static QString QuoteHTML(const QString& text);
+    // One line of the report as its file holds it: the text in the ANSI
+    // code page, a character the code page lacks as its numeric character
+    // reference (an unpaired surrogate as the replacement character's),
+    // then CR LF.
+    static QByteArray ReportLine(const QString& text);
     // Writes the report of the records to `path`; the work of cmdSaveAsHtml.
     void WriteReport(const QString& path, const QString& version);
     QString lastReportPath() const { return m_lastReport; }

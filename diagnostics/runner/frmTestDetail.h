@@ -9,7 +9,7 @@
 // the window is not shown (a test without results and without an error is
 // such a failure); Form_Resize shows its error as a run-time error.
 
-#include <framework/Contracts.h>
+#include <common/Contracts.h>
 
 #include <QDialog>
 

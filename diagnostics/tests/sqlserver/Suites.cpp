@@ -4,7 +4,7 @@
 #include "RetailSalesDataset.h"
 
 #include <common/ClassTable.h>
-#include <common/TestRows.h>
+#include <framework/TestRows.h>
 
 using namespace Qt::StringLiterals;
 

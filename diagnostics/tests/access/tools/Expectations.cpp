@@ -205,57 +205,74 @@ QString defaultRowsPath(int major)
     return major == 8 ? QStringLiteral(KXACC_INTERFACE_ROWS80) : QStringLiteral(KXACC_INTERFACE_ROWS90);
 }
 
+namespace {
+
+// What one file's dump adds to `e`.
+void addLines(Expectation& e, const Rows& rows, const QStringList& lines, const QString& file, const QString& object,
+              int major)
+{
+    const QString project = projectOf(file);
+    const bool isProject = file.endsWith(u".adp"_s, Qt::CaseInsensitive);
+    QString table;
+    QSet<QString> others;  // the collections of the file not worked out
+    for (const QString& line : lines) {
+        if (line.startsWith(u"table "_s)) {
+            table = line.section(u'"', 1, 1);
+            continue;
+        }
+        const std::optional<QStringList> row = acc::dump::rowValues(line);
+        if (!row) continue;
+        const QStringList& f = *row;
+        if (table == u"MSysObjects"_s) {
+            // (Id, ParentId, Name, Type, ...): tables (1 local, 4 and 6
+            // linked) and queries (5) of the catalogue.
+            const int type = f.value(3).toInt();
+            const bool system = unquote(f.value(2)).startsWith(u"MSys"_s);
+            if ((type == 1 || type == 4 || type == 6) && !system) others << project + u".Tables"_s;
+            if (type == 5) others << project + u".Queries"_s;
+            continue;
+        }
+        if (table == u"MSysRelationships"_s) others << project + u".Relationships"_s;
+        if (table == u"MSysIMEXSpecs"_s) others << project + u".ImportSpecs"_s;
+        if (table != u"MSysKxDesign"_s) continue;
+        const QString kind = unquote(f.value(0)), name = unquote(f.value(1));
+        if (kind != u"Form"_s && kind != u"Report"_s) {
+            static const QMap<QString, QString> collections{{u"CommandBar"_s, u"CommandBars"_s},
+                                                            {u"Macro"_s, u"Macros"_s},
+                                                            {u"Module"_s, u"Modules"_s},
+                                                            {u"Page"_s, u"DataAccessPages"_s}};
+            others << project + u'.' + collections.value(kind, kind);
+            continue;
+        }
+        const QString collection = project + u'.' + kind + u's';
+        const QString key = object.count(u'.') == 2 ? collection + u'.' + name : name;
+        if (!object.isEmpty() && key.compare(object, Qt::CaseInsensitive) != 0) continue;
+        tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3))), isProject, major);
+    }
+    if (object.isEmpty()) e.notWorkedOut.unite(others);
+}
+
+}  // namespace
+
+void addDump(Expectation& e, const QStringList& lines, const QString& file, const QString& rowsPath,
+             const QString& object, int major)
+{
+    addLines(e, readRows(rowsPath), lines, file, object, major);
+}
+
 Expectation expect(const QString& folder, const QString& rowsPath, const QString& object, int major)
 {
     const Rows rows = readRows(rowsPath);
     Expectation e;
     const QStringList files = QDir(folder).entryList({u"*.mdb"_s, u"*.adp"_s}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        const QString project = projectOf(file);
-        const bool isProject = file.endsWith(u".adp"_s, Qt::CaseInsensitive);
-        QString table;
-        QSet<QString> others;  // the collections of the file not worked out
         QStringList lines;
         try {
             lines = acc::dump::dumpPath(folder + u'/' + file);
         } catch (const acc::dump::DumpError& error) {
             throw std::runtime_error(error.what());
         }
-        for (const QString& line : lines) {
-            if (line.startsWith(u"table "_s)) {
-                table = line.section(u'"', 1, 1);
-                continue;
-            }
-            const std::optional<QStringList> row = acc::dump::rowValues(line);
-            if (!row) continue;
-            const QStringList& f = *row;
-            if (table == u"MSysObjects"_s) {
-                // (Id, ParentId, Name, Type, ...): tables (1 local, 4 and 6
-                // linked) and queries (5) of the catalogue.
-                const int type = f.value(3).toInt();
-                const bool system = unquote(f.value(2)).startsWith(u"MSys"_s);
-                if ((type == 1 || type == 4 || type == 6) && !system) others << project + u".Tables"_s;
-                if (type == 5) others << project + u".Queries"_s;
-                continue;
-            }
-            if (table == u"MSysRelationships"_s) others << project + u".Relationships"_s;
-            if (table == u"MSysIMEXSpecs"_s) others << project + u".ImportSpecs"_s;
-            if (table != u"MSysKxDesign"_s) continue;
-            const QString kind = unquote(f.value(0)), name = unquote(f.value(1));
-            if (kind != u"Form"_s && kind != u"Report"_s) {
-                static const QMap<QString, QString> collections{{u"CommandBar"_s, u"CommandBars"_s},
-                                                                {u"Macro"_s, u"Macros"_s},
-                                                                {u"Module"_s, u"Modules"_s},
-                                                                {u"Page"_s, u"DataAccessPages"_s}};
-                others << project + u'.' + collections.value(kind, kind);
-                continue;
-            }
-            const QString collection = project + u'.' + kind + u's';
-            const QString key = object.count(u'.') == 2 ? collection + u'.' + name : name;
-            if (!object.isEmpty() && key.compare(object, Qt::CaseInsensitive) != 0) continue;
-            tally(e.collections[collection], rows, parseDesign(kind, name, unquote(f.value(3))), isProject, major);
-        }
-        if (object.isEmpty()) e.notWorkedOut.unite(others);
+        addLines(e, rows, lines, file, object, major);
     }
     return e;
 }

@@ -52,4 +52,10 @@ QString defaultRowsPath(int major = 9);
 // named alone or as "Project.Collection.Object".
 Expectation expect(const QString& folder, const QString& rowsPath, const QString& object = {}, int major = 9);
 
+// What one file's dump (its lines as acc::dump::dumpPath gives them) adds
+// to `e`, as expect() counts each file: `file` is the file's name, which
+// gives the project.
+void addDump(Expectation& e, const QStringList& lines, const QString& file, const QString& rowsPath,
+             const QString& object = {}, int major = 9);
+
 }  // namespace kxacd::expect

@@ -12,7 +12,7 @@
 // Failure behaviour: whatever the framework's setters raise reaches the
 // caller (a suite's Load, which promotes it). Stateless.
 
-#include <framework/Kxcomd.h>
+#include "Kxcomd.h"
 
 #include <QString>
 
@@ -31,9 +31,9 @@ struct ReplaceRow {
     QString expectedProblems = {};  // the problems the save is expected to log
 };
 
-com::ComPtr<kxcomd::ITest> newSearchTest(const QString& library, const SearchRow& row,
+KXCOMD_API com::ComPtr<kxcomd::ITest> newSearchTest(const QString& library, const SearchRow& row,
                                          com::ComPtr<kxcomd::IDataset> dataset);
-com::ComPtr<kxcomd::ITest> newReplaceTest(const QString& library, const ReplaceRow& row,
+KXCOMD_API com::ComPtr<kxcomd::ITest> newReplaceTest(const QString& library, const ReplaceRow& row,
                                           com::ComPtr<kxcomd::IDataset> dataset);
 
 }  // namespace diag

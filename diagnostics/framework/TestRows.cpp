@@ -1,7 +1,7 @@
 #include "TestRows.h"
 
-#include <framework/ReplaceTest.h>
-#include <framework/SearchTest.h>
+#include "ReplaceTest.h"
+#include "SearchTest.h"
 
 namespace diag {
 
