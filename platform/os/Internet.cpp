@@ -1,5 +1,7 @@
 #include "Internet.h"
 
+#include <QRegularExpression>
+
 #include "EventPump.h"
 
 #include <curl/curl.h>
@@ -562,6 +564,13 @@ bool HttpSendRequest(HINTERNET requestHandle, const QString& headers, const QByt
     drive(t, [&] { return t.recvPaused; });
     if (t.done && t.result != CURLE_OK) {
         setFailure(t);
+        return false;
+    }
+    // An answer whose status line states no status is no answer, even where
+    // the transfer library read one out of it.
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/[0-9](?:\\.[0-9])? +[0-9]{3}(?: |$)"));
+    if (!statusLine.match(QString::fromLatin1(t.headers.value(0))).hasMatch()) {
+        SetLastError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
         return false;
     }
     return true;

@@ -107,6 +107,7 @@ void CodeText::load(const std::vector<RawLine>& lines)
     m_lines.clear();
     m_waiting.clear();
     m_deleted = {};
+    m_replaced = {};
     for (const RawLine& raw : lines) {
         const QString text = os::ansiToUnicode(raw.bytes);
         if (!m_lines.empty() && memberAttributePattern().match(text).hasMatch()) {
@@ -221,6 +222,7 @@ void CodeText::deleteLines(int start, int count)
 {
     if (start < 1 || count < 1 || start - 1 + count > countOfLines()) raise(5);
     const auto first = m_lines.begin() + (start - 1);
+    if (m_replaced.start != start) m_replaced = {};
     m_deleted.start = start;
     m_deleted.lines.assign(first, first + count);
     m_deleted.headingOf.assign(size_t(count), QString());
@@ -249,6 +251,11 @@ void CodeText::insertLines(int lineNo, const QString& text)
     // place by place, the last deleted line's going with the last new one.
     Deleted deleted = std::move(m_deleted);
     m_deleted = {};
+    Deleted replaced = std::move(m_replaced);
+    m_replaced = {};
+    bool takenBack = replaced.start == lineNo && deleted.start == lineNo && replaced.lines.size() == added.size();
+    for (size_t k = 0; takenBack && k < added.size(); ++k) takenBack = added[k].bytes == replaced.lines[k].bytes;
+    if (!takenBack && deleted.start == lineNo && !deleted.lines.empty()) m_replaced = deleted;
     struct Placed {
         RawLine line;
         bool followsHeading = false;  // it followed its procedure's heading
@@ -277,6 +284,8 @@ void CodeText::insertLines(int lineNo, const QString& text)
             }
         }
     }
+    if (takenBack)
+        for (size_t k = 0; k < added.size(); ++k) added[k].eol = replaced.lines[k].eol;
     // A last line without terminator gets one when lines follow it now.
     if (lineNo == countOfLines() + 1 && !m_lines.empty() && m_lines.back().eol.isEmpty()) {
         m_lines.back().eol = eol;

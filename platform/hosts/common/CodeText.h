@@ -14,7 +14,9 @@
 // those of the last deleted one), so that a replaced text keeps every
 // attribute where it stood (a declaration's "Attribute x.VB_VarHelpID = -1"
 // included, and one after a comment below its procedure's heading) and
-// every line its own terminator; an attribute that followed its
+// every line its own terminator; lines that take back the place of a text
+// that replaced them, with their own texts, get their own terminators back
+// (a replacement undone leaves the bytes as they were); an attribute that followed its
 // procedure's heading follows it to where the new lines put it. Other new lines get the
 // terminator most of the module's lines have (the file's, when set, if
 // none). Attributes still waiting when the file is written are dropped with
@@ -118,6 +120,11 @@ private:
     std::vector<Procedure> m_procs;
     int m_declarations = 0;
     Deleted m_deleted;
+    // The lines an insertion took the place of, while lines are taken out
+    // and put in at that place only: when the texts put in there are those
+    // lines' own again (a replacement taken back), each gets its own
+    // terminator back, a lone CR included.
+    Deleted m_replaced;
     QByteArray m_defaultEol = "\r\n";
 };
 

@@ -119,6 +119,10 @@ TEST_F(InternetTest, HttpFailuresCarryTheirCodes)
     garbage.raw = "What is this?\r\n\r\n";
     HttpReply empty;
     empty.raw = "";
+    // A status line that states no status, which the transfer library
+    // reads as 200.
+    HttpReply noStatus;
+    noStatus.raw = QByteArray("HTTP/") + QByteArray(8, char(0xFF)) + "OK\r\nContent-Length: 5\r\n\r\nhello";
     HttpReply noLength;
     noLength.body = "abc";
     noLength.sendLength = false;
@@ -130,6 +134,7 @@ TEST_F(InternetTest, HttpFailuresCarryTheirCodes)
         s->route("/reset", reset);
         s->route("/garbage", garbage);
         s->route("/empty", empty);
+        s->route("/nostatus", noStatus);
         s->route("/nolength", noLength);
     }
     struct Case {
@@ -149,6 +154,7 @@ TEST_F(InternetTest, HttpFailuresCarryTheirCodes)
         {u"web.example.test"_s, false, u"/reset"_s, u"send"_s, os::ERROR_INTERNET_CONNECTION_RESET},
         {u"web.example.test"_s, false, u"/garbage"_s, u"send"_s, os::ERROR_HTTP_INVALID_SERVER_RESPONSE},
         {u"web.example.test"_s, false, u"/empty"_s, u"send"_s, os::ERROR_INTERNET_CONNECTION_ABORTED},
+        {u"web.example.test"_s, false, u"/nostatus"_s, u"send"_s, os::ERROR_HTTP_INVALID_SERVER_RESPONSE},
         {u"web.example.test"_s, false, u"/nolength"_s, u"query"_s, os::ERROR_HTTP_HEADER_NOT_FOUND},
         {u"untrusted.example.test"_s, true, u"/"_s, u"send"_s, os::ERROR_INTERNET_INVALID_CA},
         {u"wrong.example.test"_s, true, u"/"_s, u"send"_s, os::ERROR_INTERNET_SEC_CERT_CN_INVALID},
