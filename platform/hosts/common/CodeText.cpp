@@ -256,6 +256,27 @@ void CodeText::insertLines(int lineNo, const QString& text)
     bool takenBack = replaced.start == lineNo && deleted.start == lineNo && replaced.lines.size() == added.size();
     for (size_t k = 0; takenBack && k < added.size(); ++k) takenBack = added[k].bytes == replaced.lines[k].bytes;
     if (!takenBack && deleted.start == lineNo && !deleted.lines.empty()) m_replaced = deleted;
+    if (takenBack) {
+        // The lines come back whole: each its own terminator and its own
+        // hidden attributes, which no longer wait for a heading.
+        for (size_t k = 0; k < added.size(); ++k) {
+            added[k].eol = replaced.lines[k].eol;
+            added[k].hidden = replaced.lines[k].hidden;
+            for (const RawLine& h : replaced.lines[k].hidden) {
+                const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
+                auto w = m_waiting.find(m.captured(1).toLower());
+                if (w == m_waiting.end()) continue;
+                for (auto it = w->second.begin(); it != w->second.end(); ++it) {
+                    if (it->bytes == h.bytes && it->eol == h.eol) {
+                        w->second.erase(it);
+                        break;
+                    }
+                }
+                if (w->second.empty()) m_waiting.erase(w);
+            }
+        }
+        deleted.lines.clear();
+    }
     struct Placed {
         RawLine line;
         bool followsHeading = false;  // it followed its procedure's heading
@@ -284,8 +305,6 @@ void CodeText::insertLines(int lineNo, const QString& text)
             }
         }
     }
-    if (takenBack)
-        for (size_t k = 0; k < added.size(); ++k) added[k].eol = replaced.lines[k].eol;
     // A last line without terminator gets one when lines follow it now.
     if (lineNo == countOfLines() + 1 && !m_lines.empty() && m_lines.back().eol.isEmpty()) {
         m_lines.back().eol = eol;

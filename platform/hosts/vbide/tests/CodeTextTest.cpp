@@ -149,30 +149,37 @@ TEST(CodeText, InsertSplitsAtEveryLineBreakAndWritesCrLf)
     EXPECT_TRUE(f.bytes().startsWith("Attribute VB_Name = \"Module5\"\r\n' a\r\nb\r\nc\r\n' \xE9\r\nPublic Sub Hello()"));
 }
 
-// A replacement taken back: its lines deleted and the procedure's own text
-// put in again where it stood. Every line gets its own terminator back, a
-// lone CR or a missing last one included, so the file is as it was.
+// A replacement taken back: its lines deleted and the range's own text put
+// in again where it stood. Every line gets its own terminator and its own
+// hidden attributes back, a lone CR or a missing last terminator included,
+// so the file is as it was.
 TEST(CodeText, AReplacementTakenBackLeavesTheBytesAsTheyWere)
 {
     const QByteArray original = "Attribute VB_Name = \"p\"\n"
+                                "Public gPrice As Currency\r\n"
+                                "Attribute gPrice.VB_VarHelpID = -2\r\n"
                                 "Sub r\r Stop\r\n"
+                                "Attribute r.VB_Description = \"R\"\r\n"
                                 "End Sub\n"
                                 "Sub s\n"
                                 "End Sub\r";
-    for (const QString& replacement : {QString(), u"Sub r2\r\nEnd Sub"_s, u"' one line"_s}) {
-        SCOPED_TRACE(replacement.toStdString());
-        SourceFile f = SourceFile::parse(u"p.bas"_s, original);
-        const int start = f.code().procStartLine(u"r"_s, ProcKindProc);
-        const int count = f.code().procCountLines(u"r"_s, ProcKindProc);
-        const QString old = f.code().lines(start, count);
-        const int before = f.code().countOfLines();
-        f.deleteCodeLines(start, count);
-        const int after = f.code().countOfLines();
-        f.insertCodeLines(start, replacement);
-        const int inserted = f.code().countOfLines() - after;
-        if (inserted > 0) f.deleteCodeLines(start, inserted);
-        f.insertCodeLines(start, old);
-        EXPECT_EQ(f.code().countOfLines(), before);
-        EXPECT_EQ(f.bytes(), original);
+    for (const bool declarations : {false, true}) {
+        for (const QString& replacement : {QString(), u"Sub r2\r\nEnd Sub"_s, u"' one line"_s}) {
+            SCOPED_TRACE((declarations ? "declarations, " : "Sub r, ") + replacement.toStdString());
+            SourceFile f = SourceFile::parse(u"p.bas"_s, original);
+            const int start = declarations ? 1 : f.code().procStartLine(u"r"_s, ProcKindProc);
+            const int count = declarations ? f.code().countOfDeclarationLines() : f.code().procCountLines(u"r"_s, ProcKindProc);
+            ASSERT_GT(count, 0);
+            const QString old = f.code().lines(start, count);
+            const int before = f.code().countOfLines();
+            f.deleteCodeLines(start, count);
+            const int after = f.code().countOfLines();
+            f.insertCodeLines(start, replacement);
+            const int inserted = f.code().countOfLines() - after;
+            if (inserted > 0) f.deleteCodeLines(start, inserted);
+            f.insertCodeLines(start, old);
+            EXPECT_EQ(f.code().countOfLines(), before);
+            EXPECT_EQ(f.bytes(), original);
+        }
     }
 }
