@@ -105,20 +105,40 @@ JetFile::JetFile(sqlite3* db, QString path, Format format, bool readOnly)
 {
 }
 
+QByteArray JetFile::changeMark() const
+{
+    // Bytes 24 to 39 of the header: the change counter, the page count and
+    // the free list. A rollback-journal file has them rewritten by every
+    // commit of any connection, and SQLite compares the same bytes to know
+    // that its own cache went stale. They are read through the connection's
+    // own file handle: opening and closing another descriptor of the file
+    // would drop this process's locks on it.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
+        char header[40];
+        if (file->pMethods->xRead(file, header, int(sizeof header), 0) == SQLITE_OK
+            && header[18] == 1 && header[19] == 1)
+            return QByteArray(header + 24, 16);
+    }
+    // A file in WAL mode (18 and 19 hold 2), or one whose header cannot be
+    // read: SQLite's own count of others' commits, under a read lock.
+    return "v" + Statement::single(m_db, QStringLiteral("PRAGMA data_version")).toByteArray();
+}
+
 JetFile::Reads& JetFile::reads() const
 {
     Reads& r = *m_reads;
-    qint64 version = r.dataVersion;
+    QByteArray mark = r.changeMark;
     if (m_scopes == 0 || !m_scopeAsked) {
-        version = Statement::single(m_db, QStringLiteral("PRAGMA data_version")).toLongLong();
+        mark = changeMark();
         m_scopeAsked = m_scopes > 0;
     }
     const qint64 rows = sqlite3_total_changes64(m_db);
-    if (version != r.dataVersion || rows != r.changedRows || m_changingCalls != r.changingCalls) {
+    if (mark != r.changeMark || rows != r.changedRows || m_changingCalls != r.changingCalls) {
         const qint64 generation = r.generation + 1;
         r = Reads();
         r.generation = generation;
-        r.dataVersion = version;
+        r.changeMark = mark;
         r.changedRows = rows;
         r.changingCalls = m_changingCalls;
     }

@@ -19,10 +19,11 @@
 // tableNames, queryNames, containerNames, documents, dateCreated,
 // lastUpdated, permissions) are kept and answered
 // again while the file is unchanged (JetReads.h). Before every
-// such read the file is asked whether it changed: SQLite's data_version
-// (which moves when another connection, in this process or another,
-// committed a change) together with this connection's own count of
-// changed rows and of changing calls. Any change drops everything kept, so
+// such read the file is asked whether it changed: the header's change
+// counter and page count, which every commit of another connection, in
+// this process or another, rewrites (read without taking a lock; SQLite's
+// data_version for a file in WAL mode), together with this connection's
+// own count of changed rows and of changing calls. Any change drops everything kept, so
 // a read sees every change committed before it - also a read made under a
 // lock taken to compare a value before writing it, and a read inside this
 // connection's own transaction. Only a change still uncommitted in another
@@ -317,6 +318,8 @@ private:
     // they were read.
     struct Reads;
     Reads& reads() const;
+    // What the file says of the last commit to it, read without a lock.
+    QByteArray changeMark() const;
     TableDef readTable(const QString& name) const;
     QueryDef readQuery(const QString& name) const;
     QList<RelationDef> readRelations() const;

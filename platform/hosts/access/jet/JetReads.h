@@ -20,8 +20,8 @@ inline QString foldedName(const QString& name)
 struct JetFile::Reads {
     // Raised at every emptying: a read that began before is not kept.
     qint64 generation = 0;
-    // What the file was when these were read.
-    qint64 dataVersion = -1;
+    // What the file was when these were read (JetFile::changeMark).
+    QByteArray changeMark;
     qint64 changedRows = -1;
     qint64 changingCalls = -1;
     // By the name as asked, folded as the catalogue compares names.

@@ -186,6 +186,41 @@ TEST_F(ReadCacheTest, AChangeByAnotherProcessIsSeenAtTheNextRead)
     EXPECT_TRUE(readAll(*reader).contains(QStringLiteral("Caption=from the other process")));
 }
 
+// A raw SQLite connection to `path`, closed on destruction.
+struct RawConnection {
+    explicit RawConnection(const QString& path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~RawConnection() { sqlite3_close(db); }
+    void run(const char* sql) const { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    sqlite3* db = nullptr;
+};
+
+TEST_F(ReadCacheTest, AKeptReadAnswersWhileAnotherConnectionHoldsTheFileForItsChange)
+{
+    auto reader = JetFile::open(path, Engine::Dao36, false);
+    const QString before = readAll(*reader);
+    RawConnection writer(path);
+    writer.run("BEGIN EXCLUSIVE");
+    writer.run("UPDATE MSysKxProperties SET Value = 'pending' WHERE Name = 'Caption'");
+    // Asking whether the file changed takes no lock: the kept reads answer
+    // at once, without the uncommitted change.
+    EXPECT_EQ(readAll(*reader), before);
+    writer.run("COMMIT");
+    EXPECT_TRUE(readAll(*reader).contains(QStringLiteral("|Caption=pending|")));
+}
+
+TEST_F(ReadCacheTest, AChangeToAFileInWalModeIsSeenAtTheNextRead)
+{
+    RawConnection(path).run("PRAGMA journal_mode = WAL");
+    auto reader = JetFile::open(path, Engine::Dao36, false);
+    const QString before = readAll(*reader);
+    JetFile::open(path, Engine::Dao36, false)
+        ->setProperty(reader->objectId(QStringLiteral("Orders")), QStringLiteral("field:Name"),
+                      QStringLiteral("Caption"), QStringLiteral("after"));
+    const QString after = readAll(*reader);
+    EXPECT_TRUE(after.contains(QStringLiteral("|Caption=after|"))) << after.toStdString();
+    EXPECT_EQ(after, readAll(*JetFile::open(path, Engine::Dao36, true)));
+}
+
 TEST_F(ReadCacheTest, AReadInsideARolledBackChangeDoesNotOutliveIt)
 {
     auto file = JetFile::open(path, Engine::Dao36, false);
