@@ -4,6 +4,8 @@
 #include "DaoLibrary.h"
 #include "DaoProperty.h"
 
+#include <com/LateBound.h>
+
 #include <optional>
 
 using namespace com;
@@ -40,6 +42,19 @@ Listed listOf(const PropertyOwner& owner)
     }
     return l;
 }
+
+// The position of the property `name` (compared without case), or -1.
+int indexOf(const Listed& l, const QString& name)
+{
+    for (int k = 0; k < int(l.all.size()); ++k)
+        if (l.all[k].name.compare(name, Qt::CaseInsensitive) == 0) return k;
+    return -1;
+}
+
+ComPtr<Property> propertyAt(const Listed& l, int i, const PropertyOwner& owner)
+{
+    return com::make<DaoProperty>(l.all[i], owner, i < l.builtins, i >= l.inheritedFrom);
+}
 }  // namespace
 
 const IID& Properties::iid()
@@ -71,8 +86,7 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
     int i = -1;
     if (index.deref().vt() == VT_BSTR) {
         const QString name = index.deref().bstrVal();
-        for (int k = 0; k < int(l.all.size()) && i < 0; ++k)
-            if (l.all[k].name.compare(name, Qt::CaseInsensitive) == 0) i = k;
+        i = indexOf(l, name);
         // A name not held is "property not found", which callers take as "not set".
         if (i < 0) throw daoError(3270, kObject, name);
     } else {
@@ -80,7 +94,29 @@ ComPtr<Property> PropertyList::Item(const Variant& index)
         for (const jet::Property& p : l.all) names << p.name;
         i = itemIndex(names, index, kObject);
     }
-    return com::make<DaoProperty>(l.all[i], m_owner, i < l.builtins, i >= l.inheritedFrom);
+    return propertyAt(l, i, m_owner);
+}
+
+HRESULT PropertyList::Invoke(DISPID id, const IID& iid, LCID lcid, uint16_t flags, DISPPARAMS* params,
+                             Variant* result, EXCEPINFO* info, uint32_t* argErr)
+{
+    // Item by name (the default member): answered here, so that a name not
+    // held gives 3270 without a C++ exception. Every other call, and Item
+    // by position, goes through the table.
+    const bool byName = id == DISPID_VALUE && (flags & DISPATCH_PROPERTYGET) && params && params->cArgs == 1
+                        && params->cNamedArgs == 0 && params->rgvarg && params->rgvarg[0].deref().vt() == VT_BSTR;
+    if (!byName) return DispatchObject::Invoke(id, iid, lcid, flags, params, result, info, argErr);
+    try {
+        const QString name = params->rgvarg[0].deref().bstrVal();
+        const Listed l = listOf(m_owner);
+        const int i = indexOf(l, name);
+        if (i < 0) return reportException(daoError(3270, kObject, name), info);
+        const ComPtr<Property> found = propertyAt(l, i, m_owner);
+        if (result) *result = Variant(static_cast<IDispatch*>(found.get()));
+        return S_OK;
+    } catch (...) {
+        return reportCurrentException(info);
+    }
 }
 
 void PropertyList::Append(IDispatch* object)

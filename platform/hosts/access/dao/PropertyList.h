@@ -1,7 +1,9 @@
 #pragma once
 // The Properties collection of a table definition or field (see
 // PropertyOwner). Item raises 3270 for an unknown name, as callers rely on
-// to tell "not set"; Append raises 3367 for a taken name.
+// to tell "not set"; through Invoke that answer is made without a C++
+// exception, since callers ask for names that are not set all the time.
+// Append raises 3367 for a taken name.
 #include "DaoInterfaces.h"
 #include "PropertyOwner.h"
 
@@ -17,6 +19,8 @@ public:
     void Append(com::IDispatch* object) override;
     void Delete(const QString& name) override;
     void Refresh() override {}
+    com::HRESULT Invoke(com::DISPID id, const com::IID& iid, com::LCID lcid, uint16_t flags, com::DISPPARAMS* params,
+                        com::Variant* result, com::EXCEPINFO* info, uint32_t* argErr) override;
 
 private:
     PropertyOwner m_owner;

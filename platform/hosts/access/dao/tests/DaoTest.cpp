@@ -10,6 +10,7 @@
 #include <QFile>
 
 using namespace com;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -226,6 +227,71 @@ TEST_P(DaoTest, UserDefinedPropertiesFollowTheBuiltInsAndSurviveReopening)
     auto props = again->GetTableDefs()->Item(Variant(QStringLiteral("Orders")))->GetFields()->Item(Variant::i4(0))->GetProperties();
     EXPECT_EQ(props->Item(Variant(QStringLiteral("Caption")))->Value().bstrVal(), QStringLiteral("Status text"));
     EXPECT_EQ(props->Item(Variant::i4(9))->Name(), QStringLiteral("DisplayControl"));
+}
+
+// Properties.Item as a late-bound caller reads it (the default member,
+// by name or by position) gives what the early-bound member gives: the
+// property, or the same error with its number, text, source and help, and
+// the same error left for the thread.
+TEST_P(DaoTest, PropertiesReadLateBoundAnswerAsTheMemberDoes)
+{
+    const QString file = path(QStringLiteral("late.mdb"));
+    auto db = engine()->Workspaces(Variant::missing())->CreateDatabase(file, QString(), Variant::missing());
+    auto td = db->CreateTableDef(Variant(QStringLiteral("Orders")), Variant::missing(), Variant::missing(), Variant::missing());
+    td->GetFields()->Append(td->CreateField(Variant(QStringLiteral("Name")), Variant::i4(10), Variant::missing()).get());
+    db->GetTableDefs()->Append(td.get());
+    auto field = db->GetTableDefs()->Item(Variant(QStringLiteral("Orders")))->GetFields()->Item(Variant::i4(0));
+    field->GetProperties()->Append(field->CreateProperty(Variant(QStringLiteral("Caption")), Variant::i4(10),
+                                                         Variant(QStringLiteral("Customer")), Variant::missing()).get());
+    const ComPtr<dao::Properties> props = field->GetProperties();
+
+    const auto early = [&](const Variant& index) -> QString {
+        try {
+            return u"property "_s + props->Item(index)->Name();
+        } catch (const Error& e) {
+            return QStringLiteral("error %1 %2 | %3 | %4").arg(uint32_t(e.number()), 0, 16).arg(e.description(), e.source()).arg(e.helpContext());
+        }
+    };
+    const auto late = [&](const Variant& index) -> QString {
+        Variant arg = index;
+        DISPPARAMS params;
+        params.rgvarg = &arg;
+        params.cArgs = 1;
+        Variant result;
+        EXCEPINFO info;
+        uint32_t argErr = 0;
+        const HRESULT h = props->Invoke(DISPID_VALUE, GUID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+                                        &result, &info, &argErr);
+        if (SUCCEEDED(h))
+            return u"property "_s + getProperty(result.dispatchVal(), "Name").bstrVal();
+        EXPECT_EQ(h, DISP_E_EXCEPTION);
+        ComPtr<IErrorInfo> left;
+        QString leftText;
+        if (GetErrorInfo(0, left.put()) == S_OK && left) left->GetDescription(&leftText);
+        EXPECT_EQ(leftText, info.bstrDescription);
+        return QStringLiteral("error %1 %2 | %3 | %4").arg(uint32_t(info.scode), 0, 16).arg(info.bstrDescription, info.bstrSource).arg(info.dwHelpContext);
+    };
+    const struct {
+        Variant index;
+        const char* expect;  // the start of the answer
+    } cases[] = {
+        {Variant(QStringLiteral("Caption")), "property Caption"},
+        {Variant(QStringLiteral("CAPTION")), "property Caption"},
+        {Variant(QStringLiteral("Type")), "property Type"},
+        {Variant(QStringLiteral("Format")), "error 800a0cc6"},  // 3270: not set
+        {Variant::i4(0), "property Name"},
+        {Variant::i4(999), "error 800a0cc1"},  // 3265
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        const QString answer = late(c.index);
+        EXPECT_TRUE(answer.startsWith(QString::fromUtf8(c.expect))) << answer.toStdString();
+        EXPECT_EQ(answer, early(c.index));
+    }
+    db->Close();
+    // A closed database: the property list cannot be read at all.
+    EXPECT_EQ(late(Variant(QStringLiteral("Format"))), early(Variant(QStringLiteral("Format"))));
+    EXPECT_TRUE(late(Variant(QStringLiteral("Format"))).startsWith(u"error 800a0d5c"_s));  // 3420
 }
 
 TEST_P(DaoTest, IndexesOfNewAndStoredTables)
