@@ -158,6 +158,13 @@ int16_t DocumentList::Count()
 
 ComPtr<Document> DocumentList::Item(const Variant& index)
 {
+    if (index.deref().vt() == VT_BSTR) {
+        const QString name = index.deref().bstrVal();
+        const auto found =
+            guarded(QStringLiteral("Documents"), [&] { return m_database->open().document(m_container, name); });
+        if (!found) throw daoError(3265, QStringLiteral("Documents"), name);
+        return com::make<DaoDocument>(m_database, *found);
+    }
     const QList<jet::DocumentInfo> all =
         guarded(QStringLiteral("Documents"), [&] { return m_database->open().documents(m_container); });
     QStringList names;

@@ -34,9 +34,7 @@ jet::QueryDef QueryState::current() const
 jet::RelationDef RelationState::current() const
 {
     if (!appended) return def;
-    for (const jet::RelationDef& r : database->open().relations())
-        if (r.name.compare(def.name, Qt::CaseInsensitive) == 0) return r;
-    throw jet::JetError(3265, def.name);
+    return database->open().relation(def.name);
 }
 
 }  // namespace dao

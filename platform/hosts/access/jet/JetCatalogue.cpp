@@ -356,7 +356,7 @@ QStringList JetFile::containerNames() const
     return names;
 }
 
-QList<DocumentInfo> JetFile::documents(const QString& container) const
+NamedList<DocumentInfo> JetFile::keptDocuments(const QString& container) const
 {
     QString stored;
     for (const QString& c : containerNames())
@@ -372,8 +372,21 @@ QList<DocumentInfo> JetFile::documents(const QString& container) const
     while (s.step())
         out << DocumentInfo{s.column(0).toLongLong(), s.column(1).toString(), stored, s.column(2).toString(),
                             s.column(3).toString(), s.column(4).toString()};
-    if (kept.generation == generation) kept.documents.insert(stored, out);
-    return out;
+    const NamedList<DocumentInfo> list(out);
+    if (kept.generation == generation) kept.documents.insert(stored, list);
+    return list;
+}
+
+QList<DocumentInfo> JetFile::documents(const QString& container) const
+{
+    return keptDocuments(container).items;
+}
+
+std::optional<DocumentInfo> JetFile::document(const QString& container, const QString& name) const
+{
+    const NamedList<DocumentInfo> all = keptDocuments(container);
+    if (const DocumentInfo* d = all.find(name)) return *d;
+    return std::nullopt;
 }
 
 qint64 JetFile::addDocument(const QString& container, const QString& name, int type)

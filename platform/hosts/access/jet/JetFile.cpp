@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <atomic>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,7 +136,10 @@ JetFile::Reads& JetFile::reads() const
     }
     const qint64 rows = sqlite3_total_changes64(m_db);
     if (mark != r.changeMark || rows != r.changedRows || m_changingCalls != r.changingCalls) {
-        const qint64 generation = r.generation + 1;
+        // Generations are counted for all files together, so that no two
+        // files, nor two states of one, share one (changeStamp).
+        static std::atomic<qint64> generations{0};
+        const qint64 generation = ++generations;
         r = Reads();
         r.generation = generation;
         r.changeMark = mark;
@@ -496,14 +500,31 @@ QueryDef JetFile::query(const QString& name) const
     return q;
 }
 
-QList<RelationDef> JetFile::relations() const
+NamedList<RelationDef> JetFile::keptRelations() const
 {
     Reads& kept = reads();
     const qint64 generation = kept.generation;
     if (kept.relations) return *kept.relations;
-    QList<RelationDef> out = readRelations();
+    NamedList<RelationDef> out(readRelations());
     if (kept.generation == generation) kept.relations = out;
     return out;
+}
+
+QList<RelationDef> JetFile::relations() const
+{
+    return keptRelations().items;
+}
+
+RelationDef JetFile::relation(const QString& name) const
+{
+    const NamedList<RelationDef> all = keptRelations();
+    if (const RelationDef* r = all.find(name)) return *r;
+    throw JetError(3265, name);
+}
+
+qint64 JetFile::changeStamp() const
+{
+    return reads().generation;
 }
 
 TableDef JetFile::readTable(const QString& name) const

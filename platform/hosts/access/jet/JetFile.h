@@ -34,6 +34,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 class QFileInfo;
@@ -118,6 +119,8 @@ struct RowSet {
 };
 
 struct SelectStatement;
+template <class T>
+struct NamedList;  // JetReads.h
 
 struct Property {
     QString name;
@@ -261,6 +264,8 @@ public:
     // Relations between stored tables. 3012 for a taken name, 3011 for an
     // unknown table, 3265 for an unknown field, 3001 without fields.
     QList<RelationDef> relations() const;
+    // One relation by name (3265 when there is none).
+    RelationDef relation(const QString& name) const;
     void appendRelation(const RelationDef& relation);
     void deleteRelation(const QString& name);
 
@@ -268,6 +273,9 @@ public:
     // document (forms, reports, macros, modules, pages) for the application.
     QStringList containerNames() const;
     QList<DocumentInfo> documents(const QString& container) const;  // 3265 unknown container
+    // One document by name (as the catalogue compares names), none when the
+    // container has no such document; 3265 for an unknown container.
+    std::optional<DocumentInfo> document(const QString& container, const QString& name) const;
     qint64 addDocument(const QString& container, const QString& name, int type);
     void setOwner(qint64 objectId, const QString& owner);
     // Permissions of one account (user or group) on an object; 0 when none.
@@ -292,6 +300,13 @@ public:
     void refreshLink(const QString& table);
 
     sqlite3* handle() const { return m_db; }
+
+    // A stamp of the file as it is now: the same while the file is unchanged
+    // since it was last asked, another after any change by this or another
+    // connection. No two files of the process, nor two states of one file,
+    // give the same stamp, and none is 0: what a caller works out from many
+    // reads it may keep beside the stamp and reuse while it stays.
+    qint64 changeStamp() const;
 
     // While a ReadScope of a file lives, the file is asked whether another
     // connection changed it once, at the first kept read, not at every one:
@@ -318,6 +333,8 @@ private:
     // they were read.
     struct Reads;
     Reads& reads() const;
+    NamedList<RelationDef> keptRelations() const;
+    NamedList<DocumentInfo> keptDocuments(const QString& container) const;
     // What the file says of the last commit to it, read without a lock.
     QByteArray changeMark() const;
     TableDef readTable(const QString& name) const;

@@ -17,6 +17,33 @@ inline QString foldedName(const QString& name)
     return out;
 }
 
+// A kept list with the position of each name in it (the first of a name,
+// folded): a name is looked up without a walk through the list.
+template <class T>
+struct NamedList {
+    QList<T> items;
+    QHash<QString, qsizetype> positions;
+
+    NamedList() = default;
+    explicit NamedList(QList<T> list) : items(std::move(list))
+    {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString key = foldedName(items[i].name);
+            if (!positions.contains(key)) positions.insert(key, i);
+        }
+    }
+    // The item of that name, or null: the name folded as the catalogue
+    // folds it, else the first whose name differs in case only (letters
+    // beyond ASCII).
+    const T* find(const QString& name) const
+    {
+        if (const auto at = positions.constFind(foldedName(name)); at != positions.constEnd()) return &items[*at];
+        for (const T& item : items)
+            if (item.name.compare(name, Qt::CaseInsensitive) == 0) return &item;
+        return nullptr;
+    }
+};
+
 struct JetFile::Reads {
     // Raised at every emptying: a read that began before is not kept.
     qint64 generation = 0;
@@ -31,12 +58,12 @@ struct JetFile::Reads {
     std::optional<QStringList> tableNames;
     std::optional<QStringList> queryNames;
     std::optional<QStringList> containerNames;
-    QHash<QString, QList<DocumentInfo>> documents;  // by container as stored
+    QHash<QString, NamedList<DocumentInfo>> documents;  // by container as stored
     QHash<QPair<qint64, QString>, QList<Property>> properties;
     QHash<qint64, QPair<QString, QString>> stamps;  // (created, updated) by object id
     // The highest mask of every (object id, folded account), read together.
     std::optional<QHash<QPair<qint64, QString>, int>> permissions;
-    std::optional<QList<RelationDef>> relations;
+    std::optional<NamedList<RelationDef>> relations;
 };
 
 }  // namespace jet

@@ -253,6 +253,44 @@ TEST_F(ReadCacheTest, ARenamedOrDeletedObjectIsNotFoundUnderItsOldName)
     expectJetError(3265, [&] { reader->objectName(id); });
 }
 
+TEST_F(ReadCacheTest, ALookupByNameSeesWhatTheFileNowHolds)
+{
+    auto reader = JetFile::open(path, Engine::Dao36, false);
+    EXPECT_EQ(reader->relation(QStringLiteral("RELLINES")).foreignTable, QStringLiteral("Lines"));
+    ASSERT_TRUE(reader->document(QStringLiteral("Tables"), QStringLiteral("orders")));
+    EXPECT_EQ(reader->document(QStringLiteral("tables"), QStringLiteral("orders"))->name, QStringLiteral("Orders"));
+    EXPECT_FALSE(reader->document(QStringLiteral("Tables"), QStringLiteral("Nothing")));
+    expectJetError(3265, [&] { reader->relation(QStringLiteral("relNothing")); });
+    expectJetError(3265, [&] { reader->document(QStringLiteral("Nothing"), QStringLiteral("Orders")); });
+    {
+        auto writer = JetFile::open(path, Engine::Dao36, false);
+        writer->deleteRelation(QStringLiteral("relLines"));
+        writer->renameObject(QStringLiteral("Orders"), QStringLiteral("Orders2"));
+    }
+    expectJetError(3265, [&] { reader->relation(QStringLiteral("relLines")); });
+    EXPECT_FALSE(reader->document(QStringLiteral("Tables"), QStringLiteral("Orders")));
+    ASSERT_TRUE(reader->document(QStringLiteral("Tables"), QStringLiteral("ORDERS2")));
+    EXPECT_EQ(reader->document(QStringLiteral("Tables"), QStringLiteral("ORDERS2"))->name, QStringLiteral("Orders2"));
+}
+
+TEST_F(ReadCacheTest, AChangeStampMovesAtEveryChangeAndOnlyThen)
+{
+    auto reader = JetFile::open(path, Engine::Dao36, false);
+    const qint64 first = reader->changeStamp();
+    EXPECT_NE(first, 0);
+    readAll(*reader);
+    EXPECT_EQ(reader->changeStamp(), first);
+    // Another file, even of the same path, never gives the same stamp.
+    auto other = JetFile::open(path, Engine::Dao36, false);
+    EXPECT_NE(other->changeStamp(), first);
+    other->createQuery({QStringLiteral("qryMore"), QStringLiteral("SELECT 1;"), 0, {}, 0, 60});
+    const qint64 second = reader->changeStamp();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(reader->changeStamp(), second);
+    reader->deleteQuery(QStringLiteral("qryMore"));
+    EXPECT_NE(reader->changeStamp(), second);
+}
+
 TEST_F(ReadCacheTest, AStatementGivenBackHoldsNoReadOpen)
 {
     auto reader = JetFile::open(path, Engine::Dao36, false);
