@@ -73,6 +73,10 @@ struct AppState {
     // they were read from.
     QList<QPair<QString, QByteArray>> references;
     const jet::JetFile* referencesOf = nullptr;
+    // The file's change stamp (JetFile::changeStamp) when its code last
+    // compiled with no module or design object open; 0 when it did not.
+    // While the stamp stays and nothing is open, the code still compiles.
+    qint64 compiledAt = 0;
     // Tables (0) and queries (1) open in datasheet windows.
     struct DataWindow {
         int type = 0;

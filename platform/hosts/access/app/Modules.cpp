@@ -163,6 +163,12 @@ QStringList storedNames(AppState& state) { return DesignStore(fileOf(state)).nam
 void compile(AppState& state)
 {
     if (!state.file) return;
+    // What compiled before compiles again while the file is unchanged, and
+    // no open module or design holds code the file does not.
+    const bool nothingOpen = state.openModules.empty() && state.openDesigns.empty();
+    const qint64 stamp = state.file->changeStamp();
+    if (nothingOpen && state.compiledAt == stamp) return;
+    state.compiledAt = 0;
     DesignStore designs(*state.file);
     for (const QString& name : designs.names(u"Module"_s)) {
         hostcode::CodeText stored;
@@ -205,6 +211,7 @@ void compile(AppState& state)
             throw accessError(2001);
         }
     }
+    if (nothingOpen) state.compiledAt = stamp;
 }
 
 }  // namespace modules

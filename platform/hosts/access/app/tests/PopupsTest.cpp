@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 
 #include "CodeCheck.h"
+#include "DesignStore.h"
 #include "com/LateBound.h"
 #include "registry/Registry.h"
 #include "ui/MessageBox.h"
@@ -331,6 +332,31 @@ TEST_P(Popups, RunShowsTheCompileErrorAndRaises2001)
     // An open module counts as it is now: mended there, the code compiles.
     run(u"Application.DoCmd.OpenModule \"Broken\"\nApplication.Modules(\"Broken\").InsertLines 4, \"End Sub\""_s);
     EXPECT_EQ(runLateBound(), 2517);
+}
+
+TEST_P(Popups, RunCompilesAgainOnceAnotherUserChangedTheCode)
+{
+    storedModule(u"Good"_s, kGoodModule);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2517);
+    // Another user of the file stores a module that does not compile.
+    {
+        auto other = jet::JetFile::open(state->fullName, GetParam() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35,
+                                        false);
+        acc::DesignStore(*other).save(u"Module"_s, u"Broken"_s, QString::fromLatin1(kBrokenModule));
+    }
+    asked.clear();
+    EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2001);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, u"Compile error in module 'Broken'."_s);
+    // Mended by that user again, it compiles.
+    {
+        auto other = jet::JetFile::open(state->fullName, GetParam() == 9 ? jet::Engine::Dao36 : jet::Engine::Dao35,
+                                        false);
+        acc::DesignStore(*other).save(u"Module"_s, u"Broken"_s, QString::fromLatin1(kGoodModule));
+    }
+    asked.clear();
+    EXPECT_EQ(error(u"Application.Run \"kx_Anything\""_s), 2517);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_P(Popups, RunCompilesTheModulesOfFormsAndReportsToo)
