@@ -789,16 +789,23 @@ QList<Property> JetFile::properties(qint64 id, const QString& item) const
 {
     Reads& kept = reads();
     const qint64 generation = kept.generation;
-    const QPair<qint64, QString> key(id, foldedName(item));
-    if (const auto it = kept.properties.constFind(key); it != kept.properties.constEnd()) return *it;
-    QList<Property> list;
-    Statement s(m_db,
-                QStringLiteral("SELECT Name, Type, Value FROM MSysKxProperties WHERE ObjectId = ? AND Item = ?"
-                               " AND Builtin = 0 ORDER BY Seq"),
-                {id, item});
-    while (s.step()) list << Property{s.column(0).toString(), s.column(1).toInt(), s.column(2)};
-    if (kept.generation == generation) kept.properties.insert(key, list);
-    return list;
+    auto it = kept.properties.constFind(id);
+    if (it == kept.properties.constEnd()) {
+        // The user-defined properties of the object and of all its fields
+        // and indexes, read together: a caller reading one field's reads
+        // the others' next.
+        QHash<QString, QList<Property>> byItem;
+        Statement s(m_db,
+                    QStringLiteral("SELECT Item, Name, Type, Value FROM MSysKxProperties WHERE ObjectId = ?"
+                                   " AND Builtin = 0 ORDER BY Seq"),
+                    {id});
+        while (s.step())
+            byItem[foldedName(s.column(0).toString())]
+                << Property{s.column(1).toString(), s.column(2).toInt(), s.column(3)};
+        if (kept.generation != generation) return byItem.value(foldedName(item));
+        it = kept.properties.insert(id, byItem);
+    }
+    return it->value(foldedName(item));
 }
 
 QString JetFile::replicaMark(const QString& name) const

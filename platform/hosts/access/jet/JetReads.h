@@ -59,7 +59,9 @@ struct JetFile::Reads {
     std::optional<QStringList> queryNames;
     std::optional<QStringList> containerNames;
     QHash<QString, NamedList<DocumentInfo>> documents;  // by container as stored
-    QHash<QPair<qint64, QString>, QList<Property>> properties;
+    // By object id, then by folded item ("" the object itself): every
+    // item of an object read together, so an item not held has none.
+    QHash<qint64, QHash<QString, QList<Property>>> properties;
     QHash<qint64, QPair<QString, QString>> stamps;  // (created, updated) by object id
     // The highest mask of every (object id, folded account), read together.
     std::optional<QHash<QPair<qint64, QString>, int>> permissions;

@@ -56,6 +56,8 @@ protected:
         QString out = t.name + u'|' + t.fields.value(1).defaultValue + u'|' + t.validationRule;
         for (const Property& p : file.properties(id, QStringLiteral("field:Name")))
             out += u'|' + p.name + u'=' + p.value.toString();
+        for (const Property& p : file.properties(id, QStringLiteral("FIELD:id")))
+            out += QStringLiteral("|ID.") + p.name + u'=' + p.value.toString();
         for (const QString& q : file.queryNames()) out += u'|' + file.query(q).sql;
         for (const RelationDef& r : file.relations()) out += u'|' + r.name + u':' + QString::number(r.attributes);
         out += u'|' + file.tableNames().join(u',') + u'|' + file.queryNames().join(u',');
@@ -99,6 +101,12 @@ const Change kChanges[] = {
                           {QStringLiteral("Format"), 10, QStringLiteral(">")});
      },
      "|Caption=before|Format=>|"},
+    {"a first property of a field that had none",
+     [](JetFile& f) {
+         f.appendProperty(f.objectId(QStringLiteral("Orders")), QStringLiteral("field:ID"),
+                          {QStringLiteral("Caption"), 10, QStringLiteral("Key")});
+     },
+     "|Caption=before|ID.Caption=Key|"},
     {"a query's text",
      [](JetFile& f) { f.setQuery(QStringLiteral("qryOrders"), QStringLiteral("SELECT Name FROM Orders;"), {}, 0, 60); },
      "|SELECT Name FROM Orders;|"},
