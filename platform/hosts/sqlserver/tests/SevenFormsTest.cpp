@@ -10,13 +10,6 @@ namespace {
 
 class SevenFormsTest : public ServerFixture {
 protected:
-    // The rows of a query, each row's cells joined by '|'.
-    static QStringList rows(OdbcClient& c, const QString& query)
-    {
-        QStringList out;
-        for (const QStringList& row : c.query(query).rows) out << row.join(QLatin1Char('|'));
-        return out;
-    }
     // The informational messages of a batch that must succeed.
     static std::vector<Diag> messages(OdbcClient& c, const QString& batch)
     {
