@@ -1,12 +1,13 @@
 #pragma once
 // Project: the driver's live project, one per parameter text, made only by
-// Driver::GetProject (not creatable; default interface _Project, then
-// IProject). It keeps the project's parameters; opens the database through
-// a private DAO engine and workspace under the project's workgroup, or
-// takes the database that a running Access holds; attaches to an Access
-// that has the file open or starts one, and reaches the add-in's Dispatcher
-// inside it; takes and releases the Jet lock; makes the project's top-level
-// collections; and answers the object library's IProject calls.
+// Driver::GetProject (not creatable; default interface _Project, of
+// base/ProjectInterface.h, then IProject). It keeps the project's
+// parameters; opens the database through a private DAO engine and
+// workspace under the project's workgroup, or takes the database that a
+// running Access holds; attaches to an Access that has the file open or
+// starts one, and reaches the add-in's Dispatcher inside it; takes and
+// releases the Jet lock; makes the project's top-level collections; and
+// answers the object library's IProject calls.
 //
 // Activation: within one span between two ResetActivationFlags the private
 // workspace and the Access instance are each tried at most once; a failure
