@@ -17,8 +17,9 @@
 #
 # Inside a folder of the map its subfolders are in one-way order too: the
 # includes between every two folders of the tree (each file's own folder,
-# at any depth) must form no circle. The circles known today are listed in
-# KX_KNOWN_CIRCLES, one line each with its reason; any other circle fails.
+# at any depth) must form no circle. A circle that has to stay for a while
+# is listed in KX_KNOWN_CIRCLES, one line with its reason (none today); any
+# other circle fails.
 #
 # The object library's folders and the parts they are compiled into
 # (objectlib/CMakeLists.txt), from the bottom up:
@@ -82,15 +83,11 @@ set(KX_LINKED "platform/hosts/access" "platform/hosts/common" "platform/hosts/vb
 # open them: a harness calls the reader of outside input where it is.
 set(KX_NAMESPACES "com:platform/com" "reg:platform/registry" "os:platform/os" "ui:platform/ui"
                   "zkcom:support" "kxlib:objectlib")
-# Circles between folders known today: "<folder> <> <subfolder>|<reason>".
-# The includes from the first folder into the second are left out of the
-# circle search, so that any other circle, through these folders or not,
-# still fails.
-set(KX_KNOWN_CIRCLES
-  "drivers/access <> drivers/access/a97|the driver's shared pieces and its composition share one folder"
-  "drivers/access <> drivers/access/data|the driver's shared pieces and its composition share one folder"
-  "drivers/access <> drivers/access/forms|the driver's shared pieces and its composition share one folder"
-  "drivers/access/data <> drivers/access/forms|the driver's shared pieces and its composition share one folder")
+# Circles between folders known to stay for a while:
+# "<folder> <> <subfolder>|<reason>", none today. The includes from the
+# first folder into the second are left out of the circle search, so that
+# any other circle, through these folders or not, still fails.
+set(KX_KNOWN_CIRCLES)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
@@ -121,18 +118,27 @@ foreach(folder ${KX_FOLDERS})
   endforeach()
 endforeach()
 
-# KX_CLOSURE_<folder>: every folder <folder> may include, itself aside.
-foreach(folder ${KX_FOLDERS})
+# kx_reachable(<prefix> <out> <node>...): every node reached from the
+# nodes given, following each node's list <prefix><node> (the nodes just
+# after it), each once in the order met, into <out>. A node given is in
+# <out> only when a circle leads back to it.
+function(kx_reachable prefix out)
   set(seen "")
-  set(queue ${KX_DIRECT_${folder}})
+  set(queue ${ARGN})
   while(queue)
     list(POP_FRONT queue next)
     if(next IN_LIST seen)
       continue()
     endif()
     list(APPEND seen ${next})
-    list(APPEND queue ${KX_DIRECT_${next}})
+    list(APPEND queue ${${prefix}${next}})
   endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# KX_CLOSURE_<folder>: every folder <folder> may include, itself aside.
+foreach(folder ${KX_FOLDERS})
+  kx_reachable(KX_DIRECT_ seen ${KX_DIRECT_${folder}})
   set(KX_CLOSURE_${folder} ${seen})
   if(folder IN_LIST seen)
     list(APPEND violations "the map: ${folder} may include itself through others (a circle)")
@@ -312,17 +318,7 @@ foreach(edge ${edges})
 endforeach()
 list(REMOVE_DUPLICATES nodes)
 foreach(node ${nodes})
-  set(seen "")
-  set(queue ${KX_NEXT_${node}})
-  while(queue)
-    list(POP_FRONT queue next)
-    if(next IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${next})
-    list(APPEND queue ${KX_NEXT_${next}})
-  endwhile()
-  set(KX_REACH_${node} ${seen})
+  kx_reachable(KX_NEXT_ KX_REACH_${node} ${KX_NEXT_${node}})
 endforeach()
 foreach(node ${nodes})
   if(NOT node IN_LIST KX_REACH_${node})

@@ -26,6 +26,8 @@ set(KX_PLANTED
   "driverapi/Planted.cpp|#include <testsupport/testdriver/TestDriver.h>|the driver contract includes the test driver"
   "platform/hosts/common/Planted.cpp|#include \"../vbide/IdeState.h\"|two folders of one layer would include each other (a new circle)"
   "diagnostics/common/Planted.cpp|#include <framework/Kxcomd.h>|the diagnostics' shared pieces would include the framework that stands on them"
+  "drivers/access/base/Planted.cpp|#include \"../Project.h\"|the Access driver's shared pieces would include its composition"
+  "drivers/access/data/Planted.cpp|#include \"../forms/DesignWrappers.h\"|the Access driver's data wrappers and its forms would include each other"
   "tools/Planted.cpp|#include <QString>|a folder of the tree that the map does not place")
 
 if(NOT SOURCE_DIR OR NOT SCRATCH)

@@ -1,8 +1,8 @@
 #include "Backends.h"
 
-#include "Build.h"
-#include "Problems.h"
-#include "Utility.h"
+#include "base/Build.h"
+#include "base/Problems.h"
+#include "base/Utility.h"
 
 #include <com/LateBound.h>
 #include <os/EventPump.h>

@@ -1,9 +1,9 @@
 #include "Collections.h"
 
-#include "Library.h"
+#include "base/Library.h"
 #include "Project.h"
-#include "Utility.h"
-#include "Wrappers.h"
+#include "base/Utility.h"
+#include "base/Wrappers.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>

@@ -24,7 +24,7 @@
 // Access instance the Project's AccessApp raises. Concurrency: the object
 // library's thread.
 
-#include "Build.h"
+#include "base/Build.h"
 
 #include <driverapi/DriverInterfaces.h>
 

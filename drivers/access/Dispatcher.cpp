@@ -1,10 +1,10 @@
 #include "Dispatcher.h"
 
-#include "Library.h"
-#include "Problems.h"
+#include "base/Library.h"
+#include "base/Problems.h"
 #include "Backends.h"
-#include "Utility.h"
-#include "Wrappers.h"
+#include "base/Utility.h"
+#include "base/Wrappers.h"
 
 #include <driverkit/ModuleState.h>
 

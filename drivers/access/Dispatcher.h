@@ -28,7 +28,7 @@
 // Access instance's thread; the waits pump messages (os::Sleep(0)).
 
 #include "Backends.h"
-#include "Build.h"
+#include "base/Build.h"
 
 #include <driverkit/InstanceGuard.h>
 

@@ -1,8 +1,8 @@
 #include "Driver.h"
 
-#include "Library.h"
-#include "Utility.h"
-#include "Problems.h"
+#include "base/Library.h"
+#include "base/Utility.h"
+#include "base/Problems.h"
 #include "frmProjectParameters.h"
 
 #include <driverkit/ModuleState.h>

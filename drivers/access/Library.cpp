@@ -1,12 +1,12 @@
-#include "Library.h"
+#include "base/Library.h"
 
-#include "Build.h"
+#include "base/Build.h"
 #include "Collections.h"
 #include "Dispatcher.h"
 #include "Driver.h"
-#include "Problems.h"
-#include "Wrappers.h"
-#include "forms/Enumerations.h"
+#include "base/Problems.h"
+#include "base/Wrappers.h"
+#include "base/Enumerations.h"
 
 #include <driverkit/ModuleState.h>
 

@@ -2,11 +2,11 @@
 #include "ProjectDetail.h"
 
 #include "Collections.h"
-#include "Library.h"
-#include "Problems.h"
+#include "base/Library.h"
+#include "base/Problems.h"
 #include "Backends.h"
-#include "Utility.h"
-#include "Wrappers.h"
+#include "base/Utility.h"
+#include "base/Wrappers.h"
 
 #include <driverkit/InstanceGuard.h>
 #include <driverkit/ModuleState.h>

@@ -1,12 +1,13 @@
 #pragma once
 // Project: the driver's live project, one per parameter text, made only by
-// Driver::GetProject (not creatable; default interface _Project, then
-// IProject). It keeps the project's parameters; opens the database through
-// a private DAO engine and workspace under the project's workgroup, or
-// takes the database that a running Access holds; attaches to an Access
-// that has the file open or starts one, and reaches the add-in's Dispatcher
-// inside it; takes and releases the Jet lock; makes the project's top-level
-// collections; and answers the object library's IProject calls.
+// Driver::GetProject (not creatable; default interface _Project, of
+// base/ProjectInterface.h, then IProject). It keeps the project's
+// parameters; opens the database through a private DAO engine and
+// workspace under the project's workgroup, or takes the database that a
+// running Access holds; attaches to an Access that has the file open or
+// starts one, and reaches the add-in's Dispatcher inside it; takes and
+// releases the Jet lock; makes the project's top-level collections; and
+// answers the object library's IProject calls.
 //
 // Activation: within one span between two ResetActivationFlags the private
 // workspace and the Access instance are each tried at most once; a failure
@@ -52,7 +53,8 @@
 // message. Concurrency: the object library's thread.
 
 #include "Backends.h"
-#include "Build.h"
+#include "base/Build.h"
+#include "base/ProjectInterface.h"
 
 #include <driverapi/DriverInterfaces.h>
 
@@ -64,46 +66,6 @@
 #include <map>
 
 namespace kxac90 {
-
-struct _Project : com::IDispatch {
-    static const com::IID& iid();
-    virtual void Initialize(const QString& ProjectName, const QString& Parameters) = 0;
-    virtual QString ProjectPath() = 0;
-    virtual int32_t ProjectType() = 0;
-    virtual bool IsUnderScc() = 0;
-    virtual QString CurrentUser() = 0;
-    virtual QString DatabaseUser() = 0;
-    virtual com::ComPtr<com::IDispatch> Workspace() = 0;
-    virtual com::ComPtr<com::IDispatch> Database() = 0;
-    virtual com::ComPtr<com::IDispatch> CurrentDB() = 0;
-    virtual com::ComPtr<com::IDispatch> AccessApp() = 0;
-    virtual bool AccessAppIsLoaded() = 0;
-    virtual void CloseDatabase() = 0;
-    virtual bool IsUpdatable() = 0;
-    virtual bool IsLocked() = 0;
-    virtual bool ExcludeQueryFields() = 0;
-    virtual bool ExcludeLinkedTableFields() = 0;
-    virtual com::ComPtr<com::IDispatch> Tables() = 0;
-    virtual com::ComPtr<com::IDispatch> Queries() = 0;
-    virtual com::ComPtr<com::IDispatch> Forms() = 0;
-    virtual com::ComPtr<com::IDispatch> Reports() = 0;
-    virtual com::ComPtr<com::IDispatch> DataAccessPages() = 0;
-    virtual com::ComPtr<com::IDispatch> Macros() = 0;
-    virtual com::ComPtr<com::IDispatch> Modules() = 0;
-    virtual com::ComPtr<com::IDispatch> Relationships() = 0;
-    virtual com::ComPtr<com::IDispatch> ImportSpecs() = 0;
-    virtual com::ComPtr<com::IDispatch> CommandBars() = 0;
-    virtual com::ComPtr<com::IDispatch> GetCommandBar(const QString& ObjectName) = 0;
-    virtual com::ComPtr<com::IDispatch> GetDataAccessPage(const QString& ObjectName) = 0;
-    virtual com::ComPtr<com::IDispatch> GetForm(const QString& ObjectName) = 0;
-    virtual com::ComPtr<com::IDispatch> GetMacro(const QString& ObjectName) = 0;
-    virtual com::ComPtr<com::IDispatch> GetModule(const QString& ObjectName) = 0;
-    virtual com::ComPtr<com::IDispatch> GetReport(const QString& ObjectName) = 0;
-    virtual void OpenBackendDatabases() = 0;
-    virtual void CloseBackendDatabases() = 0;
-    // Access 97 build: public, the collections call it.
-    virtual void CloseAccessApp() = 0;
-};
 
 class Project : public com::DispatchObject<Project, _Project, kxdrv::IProject> {
 public:

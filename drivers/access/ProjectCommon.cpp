@@ -9,8 +9,8 @@
 
 #include "Backends.h"
 #include "Collections.h"
-#include "Library.h"
-#include "Problems.h"
+#include "base/Library.h"
+#include "base/Problems.h"
 
 #include <driverkit/ModuleState.h>
 

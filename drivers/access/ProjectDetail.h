@@ -4,7 +4,7 @@
 // product's scope every member runs in and the small late-bound readers.
 // Internal to the driver; no member raises but where stated.
 
-#include "Utility.h"
+#include "base/Utility.h"
 
 #include <driverkit/InstanceGuard.h>
 

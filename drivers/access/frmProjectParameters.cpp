@@ -1,8 +1,8 @@
 #include "frmProjectParameters.h"
 
-#include "Build.h"
+#include "base/Build.h"
 #include "Project.h"
-#include "Utility.h"
+#include "base/Utility.h"
 
 #include <driverkit/ModuleState.h>
 

@@ -1,6 +1,6 @@
 #include "Companion.h"
 
-#include "Wrappers.h"
+#include "../base/Wrappers.h"
 
 #include <driverkit/ModuleState.h>
 

@@ -15,7 +15,7 @@
 // available."; a missing argument raises 449. Concurrency: the instance's
 // thread, inside its scope.
 
-#include "Build.h"
+#include "../base/Build.h"
 
 #include <com/Dispatch.h>
 #include <com/Variant.h>

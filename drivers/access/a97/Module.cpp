@@ -4,8 +4,8 @@
 // this file; Entry, KxAc80Companion), so that Access runs the procedures of
 // kxac8040.mde here. The entry itself is a97/Companion.cpp.
 
-#include "Build.h"
-#include "Library.h"
+#include "../base/Build.h"
+#include "../base/Library.h"
 
 #include <com/Module.h>
 #include <registry/Registry.h>

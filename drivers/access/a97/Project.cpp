@@ -1,13 +1,13 @@
-#include "Project.h"
-#include "ProjectDetail.h"
+#include "../Project.h"
+#include "../ProjectDetail.h"
 
 #include "Companion.h"
 
-#include "Collections.h"
-#include "Library.h"
-#include "Problems.h"
-#include "Utility.h"
-#include "Wrappers.h"
+#include "../Collections.h"
+#include "../base/Library.h"
+#include "../base/Problems.h"
+#include "../base/Utility.h"
+#include "../base/Wrappers.h"
 
 #include <driverkit/InstanceGuard.h>
 #include <driverkit/ModuleState.h>

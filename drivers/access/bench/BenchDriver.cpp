@@ -2,8 +2,8 @@
 // build's core: KXAC_BENCH_DRIVER names the function it defines.
 #include "BenchDriver.h"
 
-#include <Build.h>
-#include <Wrappers.h>
+#include <base/Build.h>
+#include <base/Wrappers.h>
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 // CommandBarControl, and the type ids of the command bars' enumerations. Published (the Access 2000 build's):
 // stored interface documents name them; they never change.
 
-#include "../Build.h"
+#include "../base/Build.h"
 
 namespace kxac90::code {
 

@@ -1,6 +1,6 @@
 #include "CodeSupport.h"
 
-#include "../Utility.h"
+#include "../base/Utility.h"
 
 #include <com/ClassFactory.h>
 #include <com/LateBound.h>

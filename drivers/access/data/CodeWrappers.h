@@ -2,9 +2,9 @@
 // The Access-side wrappers of data/: macros and their lines, modules and
 // the procedures of code modules, command bars and their controls. Their
 // slots of the wrapper table, their types and their creatable classes,
-// called from data/WrapperTable.cpp's hooks (see ../Wrappers.h).
+// called from data/WrapperTable.cpp's hooks (see ../base/Wrappers.h).
 
-#include "../Wrappers.h"
+#include "../base/Wrappers.h"
 
 namespace kxac90 {
 

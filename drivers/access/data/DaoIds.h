@@ -4,7 +4,7 @@
 // the import specifications' enumerations. Published (the Access 2000
 // build's): stored interface documents name them; they never change.
 
-#include "../Build.h"
+#include "../base/Build.h"
 
 namespace kxac90 {
 

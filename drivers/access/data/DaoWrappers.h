@@ -1,11 +1,11 @@
 #pragma once
 // The DAO-side wrappers' part of the wrapper table, the type library and
-// the class table (see ../Wrappers.h): the Table, Query, Relationship and
+// the class table (see ../base/Wrappers.h): the Table, Query, Relationship and
 // ImportSpec slots; their enumerations, interfaces and classes; the
 // creatable four. daoRows() gives their rows of the interface MSAC90, one
 // per property of each searched class, in interface order.
 
-#include "../Wrappers.h"
+#include "../base/Wrappers.h"
 
 #include <QStringList>
 

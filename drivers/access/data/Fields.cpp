@@ -2,9 +2,9 @@
 
 #include "DaoIds.h"
 
-#include "../Library.h"
-#include "../Utility.h"
-#include "../forms/Enumerations.h"
+#include "../base/Library.h"
+#include "../base/Utility.h"
+#include "../base/Enumerations.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>

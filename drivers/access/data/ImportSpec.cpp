@@ -4,8 +4,8 @@
 #include "DaoScan.h"
 #include "LengthError.h"
 
-#include "../Library.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 

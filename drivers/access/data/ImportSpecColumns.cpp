@@ -3,8 +3,8 @@
 #include "DaoIds.h"
 #include "DaoScan.h"
 
-#include "../Library.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 

@@ -3,9 +3,9 @@
 #include "CodeIds.h"
 #include "MacroArguments.h"
 
-#include "../Library.h"
-#include "../a97/Journal.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/Journal.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>

@@ -33,7 +33,7 @@
 // macro is a document of a database. Update needs no lock; the text goes
 // back over the document with only its description kept; the value lists
 // come from msain800.dll (type-42 string tables); a failed change of mode
-// appends one entry to the journal (a97/Journal.h) and keeps the lines and
+// appends one entry to the journal (base/Journal.h) and keeps the lines and
 // the resource library as the failure left them.
 //
 // Failures: every member promotes with its class and member name except the
@@ -42,7 +42,7 @@
 // Dispose or a write-back tears the list down. Every member runs in its
 // Access instance (462 after its end), on that instance's thread.
 
-#include "../Build.h"
+#include "../base/Build.h"
 #include "CodeSupport.h"
 
 #include <driverkit/InstanceGuard.h>

@@ -1,6 +1,6 @@
 #include "MacroArguments.h"
 
-#include "../Build.h"
+#include "../base/Build.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 
 #include "CodeIds.h"
 
-#include "../Library.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>

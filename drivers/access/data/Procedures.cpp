@@ -2,10 +2,10 @@
 
 #include "CodeIds.h"
 
-#include "../Build.h"
-#include "../Library.h"
-#include "../Problems.h"
-#include "../Utility.h"
+#include "../base/Build.h"
+#include "../base/Library.h"
+#include "../base/Problems.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>

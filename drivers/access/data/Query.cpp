@@ -3,9 +3,9 @@
 #include "DaoIds.h"
 #include "DaoScan.h"
 
-#include "../Library.h"
-#include "../Project.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/ProjectInterface.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>
@@ -129,7 +129,7 @@ void Query::setMode(kxdrv::ModeConstants mode)
         }
         if (mode < 0 || mode > 2) zkhandler::RaiseInvalidCaseSelector(com::Variant::i4(mode));
         if (mode == kxdrv::kxModeUpdate) {
-            auto* p = dynamic_cast<Project*>(m_parent.get());
+            auto* p = dynamic_cast<_Project*>(m_parent.get());
             if (!p) throw com::vbError(91);
             if (KX_CALL(p->AccessAppIsLoaded()) && KX_CALL(Utility::ObjectIsOpen(p->AccessApp().get(), 1, m_name)))
                 driverkit::raiseRefusal(u"Couldn't save changes safely because the query was already open."_s);

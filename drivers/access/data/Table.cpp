@@ -3,9 +3,9 @@
 #include "DaoIds.h"
 #include "DaoScan.h"
 
-#include "../Library.h"
-#include "../Project.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/ProjectInterface.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Library.h>
 #include <driverkit/Refusal.h>
@@ -96,9 +96,9 @@ void Table::Initialize(com::IDispatch* Parent, com::IDispatch* Workspace, com::I
     });
 }
 
-Project& Table::project()
+_Project& Table::project()
 {
-    auto* p = m_parent ? dynamic_cast<Project*>(static_cast<com::IDispatch*>(m_parent.get())) : nullptr;
+    auto* p = m_parent ? dynamic_cast<_Project*>(static_cast<com::IDispatch*>(m_parent.get())) : nullptr;
     if (!p) throw com::vbError(91);
     return *p;
 }
@@ -144,7 +144,7 @@ void Table::setMode(kxdrv::ModeConstants mode)
         case kxdrv::kxModeRead:
         case kxdrv::kxModeUpdate: {
             if (mode == kxdrv::kxModeUpdate) {
-                Project& p = project();
+                _Project& p = project();
                 if (KX_CALL(p.AccessAppIsLoaded()) &&
                     KX_CALL(Utility::ObjectIsOpen(p.AccessApp().get(), 0, m_name)))
                     driverkit::raiseRefusal(u"Couldn't save changes safely because the table was already open."_s);

@@ -32,7 +32,7 @@
 
 namespace kxac90 {
 
-class Project;
+struct _Project;
 
 enum TableTypeConstants : int32_t { acBaseTable = 1, acLinkedTable = 4, acODBCTable = 6 };
 constexpr const char* automationTypeName(TableTypeConstants) { return "TableTypeConstants"; }
@@ -107,7 +107,7 @@ private:
     QString appDefined(const QString& name);
     void putAppDefined(const QString& name, const QString& value);
     void dropCollections();
-    Project& project();
+    _Project& project();
 
     com::ComPtr<com::IDispatch> m_parent;
     com::ComPtr<com::IDispatch> m_workspace;

@@ -1,9 +1,9 @@
 // The wrappers of tables, queries, relationships, import specifications,
 // macros, modules and command bars: their slots of the wrapper table, their
-// types and their creatable classes (see ../Wrappers.h). A slot not filled
+// types and their creatable classes (see ../base/Wrappers.h). A slot not filled
 // answers -32767 "Not available.".
 
-#include "../Wrappers.h"
+#include "../base/Wrappers.h"
 
 #include "CodeWrappers.h"
 #include "DaoWrappers.h"

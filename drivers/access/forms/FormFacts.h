@@ -9,7 +9,7 @@
 // Form's and Report's were generated once for this driver. None ever
 // changes: stored interface documents name them.
 
-#include "../Build.h"
+#include "../base/Build.h"
 
 namespace kxac90::forms {
 

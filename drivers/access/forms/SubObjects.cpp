@@ -3,8 +3,8 @@
 #include "FormRows.h"
 #include "RowTables.h"
 
-#include "../Library.h"
-#include "../Utility.h"
+#include "../base/Library.h"
+#include "../base/Utility.h"
 
 #include <driverkit/Refusal.h>
 #include <zkhandler.h>

@@ -1,8 +1,8 @@
 // The wrappers of forms, reports and data access pages: their slots of the
 // wrapper table, their types and their creatable classes (see
-// ../Wrappers.h).
+// ../base/Wrappers.h).
 
-#include "../Wrappers.h"
+#include "../base/Wrappers.h"
 
 #include "DesignWrappers.h"
 

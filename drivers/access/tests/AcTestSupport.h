@@ -5,10 +5,10 @@
 // driver registered, a temporary folder, and databases made through the
 // stand-in's own DAO engine.
 
-#include <Build.h>
+#include <base/Build.h>
 #include <Driver.h>
 #include <Project.h>
-#include <Utility.h>
+#include <base/Utility.h>
 
 #include <driverkit/ModuleState.h>
 
@@ -299,6 +299,58 @@ inline QList<int> missingPictures(const QString& file)
     }
     resources->Close();
     return missing;
+}
+
+// A database file that no retry of the open can cure: the project's
+// database password for it and the engine's reason the log gives.
+struct UnopenableDatabase {
+    QString file;
+    QString databasePassword;
+    QString reason;
+};
+
+// Each case's file through a project of `fixture` (AcTest or the Access 97
+// build's fixture), activated twice: each pass, every collection lists no
+// object, Database() gives none, the log holds one entry, "Couldn't open
+// database '<file>'." with the reason on a second line, counted as met
+// twice on the second pass, no Access runs and `accessLeftAlone(project)`
+// holds; the file keeps its bytes and gets no lock file.
+template <class Fixture, class AccessLeftAlone>
+void expectRefusedOnceAPass(Fixture& fixture, const std::vector<UnopenableDatabase>& cases,
+                            AccessLeftAlone accessLeftAlone)
+{
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const UnopenableDatabase& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        driverkit::ModuleState::current().resetProblemLog();
+        Fixture::quietLog();
+        const QByteArray before = bytesOf(c.file);
+        Params pp = fixture.params(c.file);
+        pp.databasePassword = c.databasePassword;
+        const auto p = fixture.project(pp);
+        for (int pass = 1; pass <= 2; ++pass) {
+            p->ResetActivationFlags();
+            for (const QString& name : p->EnumCollections().split(u'\t'))
+                EXPECT_EQ(p->GetCollection(name)->EnumObjects(), QString()) << name.toStdString();
+            EXPECT_FALSE(p->Database());
+            // The log keeps one entry for a problem met again, and counts it.
+            const QStringList descriptions = Fixture::loggedDescriptions();
+            ASSERT_EQ(descriptions.size(), 1) << descriptions.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(descriptions[0].contains(u"Couldn't open database '"_s + c.file + u"'.\r\n"_s + c.reason))
+                << descriptions[0].toStdString();
+            EXPECT_EQ(descriptions[0].contains(u"This problem was encountered 2 times."_s), pass == 2)
+                << descriptions[0].toStdString();
+            EXPECT_TRUE(accessLeftAlone(*p));
+            EXPECT_TRUE(os::runningHostInstances().isEmpty());
+            p->Deactivate();
+        }
+        p->TearDown();
+        EXPECT_EQ(bytesOf(c.file), before);
+        EXPECT_FALSE(QFile::exists(QString(c.file).replace(u".mdb"_s, u".ldb"_s)));
+    }
 }
 
 }  // namespace actest

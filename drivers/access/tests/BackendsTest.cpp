@@ -5,7 +5,7 @@
 
 #include "AcTestSupport.h"
 
-#include <Problems.h>
+#include <base/Problems.h>
 
 using namespace actest;
 using namespace kxac90;

@@ -7,7 +7,7 @@
 
 #include "AcTestSupport.h"
 
-#include <Wrappers.h>
+#include <base/Wrappers.h>
 
 namespace actest {
 

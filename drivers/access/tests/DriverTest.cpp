@@ -4,7 +4,7 @@
 #include "AcTestSupport.h"
 
 #include <Collections.h>
-#include <Problems.h>
+#include <base/Problems.h>
 
 #include <registry/Registry.h>
 #include <support/RegistryKey.h>

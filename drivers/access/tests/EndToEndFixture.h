@@ -17,7 +17,7 @@
 // (MSAC90 or MSAC80), the DAO engine and the AccessVersion of the databases.
 #include <errors/tests/ErrorsFixture.h>
 
-#include <Build.h>
+#include <base/Build.h>
 
 #include <TestPlatform.h>
 

@@ -3,8 +3,8 @@
 // their values, and nothing else declared as an enumeration but the help
 // topics.
 
-#include "Library.h"
-#include "forms/Enumerations.h"
+#include "base/Library.h"
+#include "base/Enumerations.h"
 
 #include <com/TypeInfo.h>
 

@@ -4,7 +4,7 @@
 
 #include "AcTestSupport.h"
 
-#include <Library.h>
+#include <base/Library.h>
 #include <forms/DesignWrappers.h>
 #include <forms/FormRows.h>
 #include <forms/InterfaceRows.h>

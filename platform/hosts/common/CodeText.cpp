@@ -262,18 +262,7 @@ void CodeText::insertLines(int lineNo, const QString& text)
         for (size_t k = 0; k < added.size(); ++k) {
             added[k].eol = replaced.lines[k].eol;
             added[k].hidden = replaced.lines[k].hidden;
-            for (const RawLine& h : replaced.lines[k].hidden) {
-                const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
-                auto w = m_waiting.find(m.captured(1).toLower());
-                if (w == m_waiting.end()) continue;
-                for (auto it = w->second.begin(); it != w->second.end(); ++it) {
-                    if (it->bytes == h.bytes && it->eol == h.eol) {
-                        w->second.erase(it);
-                        break;
-                    }
-                }
-                if (w->second.empty()) m_waiting.erase(w);
-            }
+            for (const RawLine& h : replaced.lines[k].hidden) stopWaiting(h);
         }
         deleted.lines.clear();
     }
@@ -291,17 +280,7 @@ void CodeText::insertLines(int lineNo, const QString& text)
                 const auto owner = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
                 placed[to].push_back({h, !deleted.headingOf[k].isEmpty()
                                              && deleted.headingOf[k] == owner.captured(1).toLower()});
-                // No longer waiting for a heading of its name.
-                const auto m = memberAttributePattern().match(os::ansiToUnicode(h.bytes));
-                auto w = m_waiting.find(m.captured(1).toLower());
-                if (w == m_waiting.end()) continue;
-                for (auto it = w->second.begin(); it != w->second.end(); ++it) {
-                    if (it->bytes == h.bytes && it->eol == h.eol) {
-                        w->second.erase(it);
-                        break;
-                    }
-                }
-                if (w->second.empty()) m_waiting.erase(w);
+                stopWaiting(h);
             }
         }
     }
@@ -329,6 +308,20 @@ void CodeText::insertLines(int lineNo, const QString& text)
         }
     }
     reattach();
+}
+
+void CodeText::stopWaiting(const RawLine& attribute)
+{
+    const auto m = memberAttributePattern().match(os::ansiToUnicode(attribute.bytes));
+    auto w = m_waiting.find(m.captured(1).toLower());
+    if (w == m_waiting.end()) return;
+    for (auto it = w->second.begin(); it != w->second.end(); ++it) {
+        if (it->bytes == attribute.bytes && it->eol == attribute.eol) {
+            w->second.erase(it);
+            break;
+        }
+    }
+    if (w->second.empty()) m_waiting.erase(w);
 }
 
 void CodeText::reattach()

@@ -102,6 +102,10 @@ private:
     const Procedure& find(const QString& name, ProcKind kind) const;
     void analyse();
     void reattach();
+    // Takes one waiting copy of `attribute` (same bytes and terminator) off
+    // the attributes waiting for a heading of its name, now that it is
+    // placed again; nothing when none waits.
+    void stopWaiting(const RawLine& attribute);
     QByteArray newLineEnd() const;
 
     // The lines the last deleteLines took, until the next insert.

@@ -8,8 +8,8 @@
 
 #include <AcTestSupport.h>
 
-#include <Companion.h>
-#include <Problems.h>
+#include <a97/Companion.h>
+#include <base/Problems.h>
 
 #include <LibraryDatabase.h>
 

@@ -6,7 +6,7 @@
 #include "Ac80Support.h"
 
 #include <Collections.h>
-#include <Library.h>
+#include <base/Library.h>
 #include <data/CodeIds.h>
 #include <data/DaoIds.h>
 #include <forms/FormFacts.h>

@@ -4,7 +4,7 @@
 
 #include "Ac80Support.h"
 
-#include <Journal.h>
+#include <base/Journal.h>
 
 #include <os/Process.h>
 

@@ -9,7 +9,7 @@
 #include <data/Macro.h>
 #include <data/MacroArguments.h>
 
-#include <Journal.h>
+#include <base/Journal.h>
 
 #include <os/Process.h>
 #include <support/GlobalUtility.h>

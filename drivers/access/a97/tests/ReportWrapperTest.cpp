@@ -6,7 +6,7 @@
 
 #include "DesignFixture97.h"
 
-#include <Library.h>
+#include <base/Library.h>
 #include <forms/FormRows.h>
 
 #include <com/TypeInfo.h>

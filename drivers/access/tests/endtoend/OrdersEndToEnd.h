@@ -14,7 +14,7 @@
 // and never thrown.
 #include <tests/EndToEndFixture.h>
 
-#include <Wrappers.h>
+#include <base/Wrappers.h>
 
 #include <AccessDump.h>
 #include <MakeOrders.h>

@@ -146,6 +146,30 @@ protected:
         return out;
     }
 
+    // The first error of `refs`, for a failure's message; empty when none.
+    static std::string firstError(kxlib::References* refs)
+    {
+        return refs->ErrorCount() ? com::vb::CStr(refs->ErrorText(0)).toStdString() : std::string();
+    }
+
+    // Saves every replacement of `refs`; none may fail.
+    static void saveAll(kxlib::References* refs)
+    {
+        com::ComPtr<kxlib::_IStatusIndicator> none;
+        refs->SaveReplacements(false, false, none);
+        EXPECT_EQ(refs->ErrorCount(), 0) << firstError(refs);
+    }
+
+    // Takes every replacement of `refs` back: none fails, and every file is
+    // as it was but `workspaceFile`, which activation rewrites.
+    void undoAll(kxlib::References* refs, const QString& workspaceFile = u"App/Prices.vbw"_s) const
+    {
+        com::ComPtr<kxlib::_IStatusIndicator> none;
+        refs->UndoReplacements(false, false, none);
+        EXPECT_EQ(refs->ErrorCount(), 0) << firstError(refs);
+        EXPECT_EQ(changedFiles(), QStringList{workspaceFile});
+    }
+
     QStringList changedFiles() const
     {
         QStringList changed;
@@ -186,9 +210,7 @@ TEST_F(RealProjectEndToEnd, EnumerateFindReplaceAndUndoGiveBackEveryFileButTheWo
     auto replace = search(u"Preço to Valor"_s, u"Preço"_s, u"Valor"_s);
     auto refs = replace->GetReferences();
     ASSERT_GT(refs->Count(), 0);
-    com::ComPtr<kxlib::_IStatusIndicator> none;
-    refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    saveAll(refs.get());
     const QStringList replaced = changedFiles();
     EXPECT_TRUE(replaced.contains(u"App/modPrices.bas"_s)) << qPrintable(replaced.join(u", "_s));
     // The LF-only module stays LF only; its attribute line stays.
@@ -197,9 +219,7 @@ TEST_F(RealProjectEndToEnd, EnumerateFindReplaceAndUndoGiveBackEveryFileButTheWo
     EXPECT_TRUE(bas.contains("Public gPrice As Currency\nAttribute gPrice.VB_VarHelpID = -1\n")) << bas.constData();
     EXPECT_TRUE(bas.contains("Public Const PRICE_LIST = \"Valor\"\n"));
 
-    refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    undoAll(refs.get());
     EXPECT_EQ(descriptions(), QStringList());
 }
 
@@ -217,17 +237,13 @@ TEST_F(RealProjectEndToEnd, AUserControlAndItsConstituentOfTheSameNameAreRenamed
     const QStringList found = sites(refs.get());
     EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
     EXPECT_TRUE(found.contains(u"Prices.UserControls(\"Shape\").Controls(\"Shape\").Name"_s)) << qPrintable(found.join(u"\n"_s));
-    com::ComPtr<kxlib::_IStatusIndicator> none;
-    refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    saveAll(refs.get());
     const QByteArray ctl = filesOf(copy.path())[u"App/Shape.ctl"_s];
     EXPECT_TRUE(ctl.contains("Begin VB.UserControl Orb \r\n")) << ctl.constData();
     EXPECT_TRUE(ctl.contains("   Begin VB.Shape Orb \r\n")) << ctl.constData();
     EXPECT_TRUE(ctl.contains("Attribute VB_Name = \"Orb\"\r\n"));
     EXPECT_TRUE(ctl.contains("Attribute Click.VB_UserMemId = -600\r\n"));
-    refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    undoAll(refs.get());
     EXPECT_EQ(descriptions(), QStringList());
 }
 
@@ -243,16 +259,12 @@ TEST_F(RealProjectEndToEnd, RenamingTheStartupFormMovesTheProjectsStartupAndUndo
     auto replace = search(u"frmList to frmItems"_s, u"frmList"_s, u"frmItems"_s);
     auto refs = replace->GetReferences();
     ASSERT_TRUE(sites(refs.get()).contains(u"Prices.Forms(\"frmList\").Name"_s)) << qPrintable(sites(refs.get()).join(u"\n"_s));
-    com::ComPtr<kxlib::_IStatusIndicator> none;
-    refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    saveAll(refs.get());
     const QByteArray vbp = filesOf(copy.path())[u"App/Prices.vbp"_s];
     EXPECT_TRUE(vbp.contains("\r\nStartup=\"frmItems\"\r\n")) << vbp.constData();
     EXPECT_EQ(QByteArray(vbp).replace("Startup=\"frmItems\"", "Startup=\"frmList\""), original.at(u"App/Prices.vbp"_s));
     EXPECT_TRUE(filesOf(copy.path())[u"App/frmList.frm"_s].contains("Attribute VB_Name = \"frmItems\"\r\n"));
-    refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    EXPECT_EQ(changedFiles(), QStringList{u"App/Prices.vbw"_s});
+    undoAll(refs.get());
     EXPECT_EQ(descriptions(), QStringList());
 }
 
@@ -369,8 +381,7 @@ TEST_F(RealProjectEndToEnd, TwoUsersInTwoIdesNeitherLosesTheOthersChange)
         addProject(shared);
         auto refs = search(u"Pre\u00e7o to Custo"_s, u"Pre\u00e7o"_s, u"Custo"_s)->GetReferences();
         ASSERT_GT(refs->Count(), 0);
-        refs->SaveReplacements(false, false, none);
-        EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+        saveAll(refs.get());
         EXPECT_EQ(refs->StatusCount(kxlib::kxReferenceStatusCompleted), refs->Count());
         return;
     }
@@ -646,9 +657,7 @@ TEST_F(FoundProjectEndToEnd, TheProjectIsSearchedReplacedAndUndoneAllButTheFormW
     EXPECT_TRUE(problems.filter(u"unable to start"_s).isEmpty()) << qPrintable(problems.join(u"\n"_s));
 
     auto refs = search(u"Cat\u00e1logo to Catalogue"_s, u"Cat\u00e1logo"_s, u"Catalogue"_s)->GetReferences();
-    com::ComPtr<kxlib::_IStatusIndicator> none;
-    refs->SaveReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
+    saveAll(refs.get());
     const auto now = filesOf(copy.path());
     const QByteArray bas = now.at(u"modCatalogIni.bas"_s);
     EXPECT_FALSE(bas.contains('\r'));
@@ -662,9 +671,7 @@ TEST_F(FoundProjectEndToEnd, TheProjectIsSearchedReplacedAndUndoneAllButTheFormW
     EXPECT_EQ(now.at(u"frmLogo.frm"_s), original.at(u"frmLogo.frm"_s));
     EXPECT_FALSE(now.count(u"frmLogo.frx"_s));
 
-    refs->UndoReplacements(false, false, none);
-    EXPECT_EQ(refs->ErrorCount(), 0) << (refs->ErrorCount() ? qPrintable(com::vb::CStr(refs->ErrorText(0))) : "");
-    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+    undoAll(refs.get(), u"Catalog.vbw"_s);
 }
 
 // A replacement in a list whose items carry ItemData keeps every value, and
@@ -672,15 +679,12 @@ TEST_F(FoundProjectEndToEnd, TheProjectIsSearchedReplacedAndUndoneAllButTheFormW
 TEST_F(FoundProjectEndToEnd, AListReplacementKeepsEveryItemData)
 {
     addCatalog();
-    com::ComPtr<kxlib::_IStatusIndicator> none;
     auto same = search(u"Dois to Duas"_s, u"Dois"_s, u"Duas"_s)->GetReferences();
-    same->SaveReplacements(false, false, none);
-    EXPECT_EQ(same->ErrorCount(), 0) << (same->ErrorCount() ? qPrintable(com::vb::CStr(same->ErrorText(0))) : "");
+    saveAll(same.get());
     const QByteArray frx = filesOf(copy.path()).at(u"frmList.frx"_s);
     EXPECT_TRUE(frx.contains(original.at(u"frmList.frx"_s).mid(0x29, 0x10)));  // 10, 20, 30 as they were
     EXPECT_TRUE(frx.contains("Duas"));
-    same->UndoReplacements(false, false, none);
-    EXPECT_EQ(changedFiles(), QStringList{u"Catalog.vbw"_s});
+    undoAll(same.get(), u"Catalog.vbw"_s);
 }
 
 // A project the IDE cannot open at all is refused with the IDE's own

@@ -164,6 +164,16 @@ protected:
         criteria->putFindWhat(u"apple"_s);
         criteria->putReplaceWith(u"pear"_s);
     }
+    // The window open with its search run and its results tab showing; null
+    // (the failure said) when it does not open or the results do not show.
+    frmSearch* searched()
+    {
+        frmSearch* window = open();
+        if (!window) return nullptr;
+        emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
+        EXPECT_EQ(window->SelectedTab(), 2);
+        return window->SelectedTab() == 2 ? window : nullptr;
+    }
 };
 
 TEST_F(SearchWindowViewTest, AViewOutsideTheListFailsAndTheDropDownSkipsEmptyViews)
@@ -201,10 +211,8 @@ TEST_F(SearchWindowViewTest, AViewOutsideTheListFailsAndTheDropDownSkipsEmptyVie
 
 TEST_F(SearchWindowViewTest, ATypedNewValueSurvivesTheReloadsThatFollow)
 {
-    frmSearch* window = open();
+    frmSearch* window = searched();
     ASSERT_TRUE(window);
-    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
-    ASSERT_EQ(window->SelectedTab(), 2);
     auto refs = search->GetReferences();
     const struct {
         const char* reload;
@@ -239,10 +247,8 @@ TEST_F(SearchWindowViewTest, ATypedNewValueSurvivesTheReloadsThatFollow)
 
 TEST_F(SearchWindowViewTest, TheResultsStatusLineCountsSelectedAndExcludedRecords)
 {
-    frmSearch* window = open();
+    frmSearch* window = searched();
     ASSERT_TRUE(window);
-    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
-    ASSERT_EQ(window->SelectedTab(), 2);
     auto refs = search->GetReferences();
     refs->putShowExcluded(true);
     window->putShowExcludedRecords(true);
@@ -266,10 +272,8 @@ TEST_F(SearchWindowViewTest, TheResultsStatusLineCountsSelectedAndExcludedRecord
 
 TEST_F(SearchWindowViewTest, OnlySelectedRecordsAreDrawnSelected)
 {
-    frmSearch* window = open();
+    frmSearch* window = searched();
     ASSERT_TRUE(window);
-    emit window->findChild<CommandButton*>(u"cmdStart"_s)->Click();
-    ASSERT_EQ(window->SelectedTab(), 2);
     auto refs = search->GetReferences();
     ASSERT_GE(refs->Count(), 2);
     ui::UnboundGrid* grid = window->grid();

@@ -9,19 +9,7 @@ using namespace sqlsrv::test;
 
 namespace {
 
-class BatchFormTest : public ServerFixture {
-protected:
-    void prepare(OdbcClient& c, const QString& server)
-    {
-        open(c, server);
-        ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop")).text, QString());
-        ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE orders (id int NOT NULL, cust int NULL, amount money NULL)\r\n"
-                                               "GO\r\nCREATE TABLE customers (id int NOT NULL, name varchar(20) NULL)\r\n"))
-                      .text,
-                  QString());
-        c.query(QStringLiteral("USE Shop\r\nSELECT 1"));
-    }
-};
+class BatchFormTest : public ServerFixture {};
 
 enum Outcome { Accepted, NotImplemented, Refused };
 
@@ -231,7 +219,7 @@ TEST_F(BatchFormTest, EachBatchIsAcceptedNotImplementedOrRefusedAsTheServerWould
 {
     for (const char* server : {"Alpha", "Beta"}) {
         OdbcClient c;
-        prepare(c, QLatin1String(server));
+        openShop(c, QLatin1String(server));
         for (const Case& k : kCases) {
             if (qstrcmp(k.server, server) != 0) continue;
             c.autocommit(false);
@@ -266,7 +254,7 @@ TEST_F(BatchFormTest, TypeSynonymsAreStoredAsTheirBaseTypes)
     };
     for (const char* server : {"Alpha", "Beta"}) {
         OdbcClient c;
-        prepare(c, QLatin1String(server));
+        openShop(c, QLatin1String(server));
         const bool seven = qstrcmp(server, "Alpha") == 0;
         ASSERT_EQ(c.error(QStringLiteral("CREATE TABLE syn (a dec(10,2), b numeric(12,4), c character(5), d integer, "
                                          "e double precision, f char varying(9), i binary varying(4))")).text,
@@ -291,7 +279,7 @@ TEST_F(BatchFormTest, TypeSynonymsAreStoredAsTheirBaseTypes)
 TEST_F(BatchFormTest, ViewBodiesKeepTheirTextAndNameTheirColumns)
 {
     OdbcClient c;
-    prepare(c, QStringLiteral("Alpha"));
+    openShop(c, QStringLiteral("Alpha"));
     const QString body = QStringLiteral(
         "CREATE VIEW summary AS\r\nSELECT d.cust, d.total,\r\n  CASE WHEN d.total > 100 THEN 'big' ELSE 'small' END AS size,\r\n"
         "  (SELECT name FROM customers c WHERE c.id = d.cust) AS customer\r\n"
@@ -319,7 +307,7 @@ TEST_F(BatchFormTest, SettingsHoldForTheSessionAndPrintAnswersItsText)
 {
     for (const char* server : {"Alpha", "Beta"}) {
         OdbcClient c;
-        prepare(c, QLatin1String(server));
+        openShop(c, QLatin1String(server));
         // QUOTED_IDENTIFIER rules the later batches: "a b" is a string while it is off, a name when on.
         ASSERT_EQ(c.error(QStringLiteral("SET QUOTED_IDENTIFIER OFF")).text, QString());
         ASSERT_EQ(c.error(QStringLiteral("CREATE PROCEDURE quoted AS SELECT \"a b\"")).text, QString()) << server;

@@ -263,11 +263,7 @@ TEST_P(ScriptLoadTest, TheBooksellersInstallScriptLoadsWhole)
 
     OdbcClient c;
     open(c, QLatin1String(GetParam()));
-    const auto names = [&](const QString& query) {
-        QStringList out;
-        for (const QStringList& row : c.query(QStringLiteral("USE booksellers\r\n") + query).rows) out << row.join(QLatin1Char(' '));
-        return out;
-    };
+    const auto names = [&](const QString& query) { return rows(c, QStringLiteral("USE booksellers\r\n") + query, QLatin1Char(' ')); };
     EXPECT_EQ(names(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name")),
               (QStringList{QStringLiteral("books"), QStringLiteral("bookwriters"), QStringLiteral("branches"), QStringLiteral("imprint_info"),
                            QStringLiteral("imprints"), QStringLiteral("offers"), QStringLiteral("orders"), QStringLiteral("positions"),
@@ -313,11 +309,7 @@ TEST_P(ScriptLoadTest, TheTradingCompanyScriptLoadsEveryTableOnceItsDatabaseExis
     EXPECT_TRUE(r.err.endsWith("kxsqladmin: 43 batches: 36 ran, 7 not implemented, 0 failed\n")) << r.err.constData();
     OdbcClient c;
     open(c, QLatin1String(GetParam()));
-    const auto names = [&](const QString& query) {
-        QStringList out;
-        for (const QStringList& row : c.query(QStringLiteral("USE harbourline\r\n") + query).rows) out << row.join(QLatin1Char(' '));
-        return out;
-    };
+    const auto names = [&](const QString& query) { return rows(c, QStringLiteral("USE harbourline\r\n") + query, QLatin1Char(' ')); };
     EXPECT_EQ(names(QStringLiteral("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name")),
               (QStringList{QStringLiteral("Carriers"), QStringLiteral("Categories"), QStringLiteral("Clients"),
                            QStringLiteral("ClientSegmentLinks"), QStringLiteral("ClientSegments"), QStringLiteral("Districts"),

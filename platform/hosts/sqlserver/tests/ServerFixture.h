@@ -60,6 +60,25 @@ protected:
         ASSERT_TRUE(SQL_SUCCEEDED(c.connect(trusted(server))))
             << (c.diags(SQL_HANDLE_DBC).empty() ? std::string() : c.diags(SQL_HANDLE_DBC)[0].text.toStdString());
     }
+    // The rows a query answers, each row's cells joined by `separator`.
+    static QStringList rows(OdbcClient& c, const QString& query, QChar separator = QLatin1Char('|'))
+    {
+        QStringList out;
+        for (const QStringList& row : c.query(query).rows) out << row.join(separator);
+        return out;
+    }
+    // A connected client as sysadmin of `server`, in its new database Shop
+    // with the tables orders (id, cust, amount) and customers (id, name).
+    void openShop(OdbcClient& c, const QString& server)
+    {
+        open(c, server);
+        ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop")).text, QString());
+        ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE orders (id int NOT NULL, cust int NULL, amount money NULL)\r\n"
+                                               "GO\r\nCREATE TABLE customers (id int NOT NULL, name varchar(20) NULL)\r\n"))
+                      .text,
+                  QString());
+        c.query(QStringLiteral("USE Shop\r\nSELECT 1"));
+    }
 
     QTemporaryDir dir;
 };

@@ -10,23 +10,6 @@ namespace {
 
 class SevenFormsTest : public ServerFixture {
 protected:
-    void prepare(OdbcClient& c, const QString& server)
-    {
-        open(c, server);
-        ASSERT_EQ(c.error(QStringLiteral("CREATE DATABASE Shop")).text, QString());
-        ASSERT_EQ(c.transaction(QStringLiteral("USE Shop\r\nGO\r\nCREATE TABLE orders (id int NOT NULL, cust int NULL, amount money NULL)\r\n"
-                                               "GO\r\nCREATE TABLE customers (id int NOT NULL, name varchar(20) NULL)\r\n"))
-                      .text,
-                  QString());
-        c.query(QStringLiteral("USE Shop\r\nSELECT 1"));
-    }
-    // The rows of a query, each row's cells joined by '|'.
-    static QStringList rows(OdbcClient& c, const QString& query)
-    {
-        QStringList out;
-        for (const QStringList& row : c.query(query).rows) out << row.join(QLatin1Char('|'));
-        return out;
-    }
     // The informational messages of a batch that must succeed.
     static std::vector<Diag> messages(OdbcClient& c, const QString& batch)
     {
@@ -49,7 +32,7 @@ TEST_F(SevenFormsTest, ARaiserrorBelowSeverityElevenIsAMessageAndTheBatchRunsOn)
     for (const char* server : {"Alpha", "Beta"}) {
         SCOPED_TRACE(server);
         OdbcClient c;
-        prepare(c, QLatin1String(server));
+        openShop(c, QLatin1String(server));
         // The install scripts' batch: user types, then a progress message.
         const std::vector<Diag> m = messages(
             c, QStringLiteral("execute sp_addtype id      ,'varchar(11)' ,'NOT NULL'\r\nexecute sp_addtype tid     ,'varchar(6)'  ,'NOT NULL'\r\n"
@@ -86,7 +69,7 @@ TEST_F(SevenFormsTest, ARaiserrorBelowSeverityElevenIsAMessageAndTheBatchRunsOn)
 TEST_F(SevenFormsTest, ComputedColumnsAreCataloguedAsTheServerKeepsThem)
 {
     OdbcClient c;
-    prepare(c, QStringLiteral("Alpha"));
+    openShop(c, QStringLiteral("Alpha"));
     ASSERT_EQ(c.error(QStringLiteral("EXEC sp_addtype qty_t, 'smallint', 'NOT NULL'")).text, QString());
     ASSERT_EQ(c.error(QStringLiteral("CREATE TABLE lines (\r\n  qty qty_t,\r\n  price money NULL,\r\n  total AS qty * price,\r\n"
                                      "  label AS 'No. ' + code,\r\n  code char(6) NULL,\r\n  due AS dateadd(day, 30, getdate()),\r\n"
@@ -124,7 +107,7 @@ TEST_F(SevenFormsTest, ComputedColumnsAreCataloguedAsTheServerKeepsThem)
 TEST_F(SevenFormsTest, AlterReplacesTheTextAndKeepsTheObject)
 {
     OdbcClient c;
-    prepare(c, QStringLiteral("Alpha"));
+    openShop(c, QStringLiteral("Alpha"));
     ASSERT_EQ(c.error(QStringLiteral("CREATE PROCEDURE tally @n int AS SELECT @n")).text, QString());
     ASSERT_EQ(c.error(QStringLiteral("GRANT EXECUTE ON tally TO public")).text, QString());
     ASSERT_EQ(c.error(QStringLiteral("CREATE VIEW big AS SELECT id, amount FROM orders")).text, QString());

@@ -82,13 +82,7 @@ TEST(RenameFollows, AProjectFileChangedOnDiskRefusesTheStartupFormsSave)
     box.write(u"vb6/Project1.vbp"_s, changed);
     Component* form = projectOf(state).find(u"Form1"_s);
     form->rename(u"frmMain"_s);
-    try {
-        form->saveAs(form->path);
-        ADD_FAILURE() << "saved over a changed project file";
-    } catch (const com::Error& e) {
-        EXPECT_EQ(vbNumber(e), 75);
-        EXPECT_TRUE(e.description().startsWith(u"'Project1.vbp' was changed on disk"_s)) << qPrintable(e.description());
-    }
+    expectSaveRefusedAsChanged(form, u"Project1.vbp"_s);
     EXPECT_EQ(box.bytes(u"vb6/Project1.vbp"_s), changed);
     EXPECT_EQ(box.bytes(u"vb6/Form1.frm"_s), frm);
 }
@@ -157,12 +151,7 @@ TEST(RenameFollows, ASaveInAnotherProcessHoldsTheFolderLockedFromCompareToWrite)
     QFile(go).open(QIODevice::WriteOnly);
     Component* m = projectOf(mine).find(u"Module1"_s);
     m->source->insertCodeLines(1, u"' this process"_s);
-    try {
-        m->saveAs(m->path);
-        ADD_FAILURE() << "saved over the other process's change";
-    } catch (const com::Error& e) {
-        EXPECT_TRUE(e.description().startsWith(u"'Module1.bas' was changed on disk"_s)) << qPrintable(e.description());
-    }
+    expectSaveRefusedAsChanged(m, u"Module1.bas"_s);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

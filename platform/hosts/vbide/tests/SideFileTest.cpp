@@ -3,7 +3,6 @@
 // of files replaced together even when killed midway.
 #include "VbTestSupport.h"
 
-#include <vbide/FilePairWriter.h>
 #include "FrxWriter.h"
 #include <vbide/PropertyValues.h>
 #include <vbide/SideFile.h>
@@ -12,8 +11,6 @@
 
 #include <QRegularExpression>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace vbide;
@@ -366,13 +363,6 @@ TEST(SideFileLoad, OnlyAnOffsetOutsideTheSideFileRefusesTheDesigner)
 
 namespace {
 
-int waitChild(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The edits of the save under test: the list grows (the side file moves
 // every later record) and the form's caption changes.
 void edit(const std::shared_ptr<IdeState>& state, Component* f)
@@ -403,43 +393,27 @@ TEST(PairKill, AKillAtEveryStepOfAFormSaveLeavesAConsistentPair)
         newFrx = f->sideBytes;
     }
     ASSERT_NE(oldFrx, newFrx);
-    bool completed = false;
-    long n = 1;
-    for (; !completed && n < 100; ++n) {
-        Sandbox box;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto state = loadIde(box.path(u"ptbr/Sistema.vbp"_s));
+    const KillRuns runs = killAtEverySaveStep(
+        u"ptbr/Sistema.vbp"_s, 100,
+        [](const std::shared_ptr<IdeState>& state) {
             Component* f = state->projects.front()->find(kFormName);
             edit(state, f);
-            FilePairWriter::crashBeforeStep(n);
-            f->saveAs(f->path);
-            _exit(0);
-        }
-        const int status = waitChild(child);
-        ASSERT_TRUE(status == 0 || status == FilePairWriter::kFaultExitCode) << "step " << n << " status " << status;
-        completed = status == 0;
-        // The next load puts the pair together: all old or all new, nothing left over.
-        std::shared_ptr<IdeState> state;
-        try {
-            state = loadIde(box.path(u"ptbr/Sistema.vbp"_s));
-        } catch (const LoadError& e) {
-            ADD_FAILURE() << "step " << n << ": " << qPrintable(e.text());
-            continue;
-        }
-        const QByteArray frm = box.bytes(u"ptbr/frmNotificacao.frm"_s), frx = box.bytes(u"ptbr/frmNotificacao.frx"_s);
-        const bool old = frm == oldFrm && frx == oldFrx, fresh = frm == newFrm && frx == newFrx;
-        EXPECT_TRUE(old || fresh) << "step " << n;
-        if (completed) {
-            EXPECT_TRUE(fresh) << "step " << n;
-        }
-        EXPECT_EQ(leftovers(box), QStringList()) << "step " << n;
-        EXPECT_EQ(state->projects.front()->find(kFormName)->sideBytes, frx) << "step " << n;
-    }
-    EXPECT_TRUE(completed);
-    std::printf("form and side file save: killed before each of %ld steps\n", n - 2);
-    EXPECT_GT(n, 10);  // the save took many steps, each killed once
+            return f;
+        },
+        [&](const Sandbox& box, const std::shared_ptr<IdeState>& state, long n, bool completed) {
+            // The next load puts the pair together: all old or all new, nothing left over.
+            const QByteArray frm = box.bytes(u"ptbr/frmNotificacao.frm"_s), frx = box.bytes(u"ptbr/frmNotificacao.frx"_s);
+            const bool old = frm == oldFrm && frx == oldFrx, fresh = frm == newFrm && frx == newFrx;
+            EXPECT_TRUE(old || fresh) << "step " << n;
+            if (completed) {
+                EXPECT_TRUE(fresh) << "step " << n;
+            }
+            EXPECT_EQ(leftovers(box), QStringList()) << "step " << n;
+            EXPECT_EQ(state->projects.front()->find(kFormName)->sideBytes, frx) << "step " << n;
+        });
+    EXPECT_TRUE(runs.completed);
+    std::printf("form and side file save: killed before each of %ld steps\n", runs.killed);
+    EXPECT_GE(runs.killed, 9);  // the save took many steps, each killed once
 }
 
 TEST(PairKill, LeftoversOfAnInterruptedSaveWithoutIntentAreUndone)

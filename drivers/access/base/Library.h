@@ -5,7 +5,9 @@
 // Dispatcher, Project and the ten collections handed out only; then what
 // the wrapper folders add (Wrappers.h). The library's help topics are
 // kxac90TopicConstants; the property value enumerations that both wrapper
-// folders type their properties with follow them (forms/Enumerations.h).
+// folders type their properties with follow them (Enumerations.h).
+// Declared here for every folder of the driver; defined by the composition
+// (Library.cpp at the driver's root), which names every class.
 //
 // Failures: typeLibrary() throws the builder's com::Error (a fault of the
 // tables); it is built once per process and kept. Thread-safe.
