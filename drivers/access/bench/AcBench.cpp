@@ -33,6 +33,16 @@
 // wrapper is not in the driver's build is named as not available: its
 // objects are listed but not read, so the counts cannot hold.
 //
+// Figures of an optimised (RelWithDebInfo) build, first find and forms'
+// first read, each with its ratio to sqlite3 .dump of the same files:
+//                   objects  first find        forms' first read
+//   Access 2000     1,000    0.77 s  10.2x     0.39 s  5.1x
+//                   2,000    1.54 s  11.1x     0.64 s  4.6x
+//   Access 97       1,000    0.75 s  10.6x     0.53 s  7.6x
+//                   2,000    1.52 s  11.0x     1.02 s  7.4x
+// (before: 1.75 s, 23.7x and 1.77 s, 24.0x at 1,000; the Access 97 forms'
+// first read 0.80 s, 10.8x, and 16.6x at 2,000).
+//
 // Usage: kxac90bench [tables [queries [forms]]]   (default 500 200 50)
 // KXAC90BENCH_FOLDER=<folder> writes the databases there (a folder per
 // build: kxac9040/, kxac8040/) and keeps them.
