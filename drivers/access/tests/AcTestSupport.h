@@ -32,6 +32,9 @@
 
 #include <gtest/gtest.h>
 
+// Texts shown as texts when a comparison fails.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace actest {
 
 using namespace Qt::StringLiterals;
@@ -145,10 +148,39 @@ inline QString parametersText(const Params& p)
     return data->Text();
 }
 
-class AcTest : public ::testing::Test {
+// A property `name` of `type` holding `value`, appended to the
+// Properties of a DAO object (an error when it has one of that name).
+inline void appendProperty(com::IDispatch* o, const QString& name, int type, const Variant& value)
+{
+    const auto p = obj(com::call(o, u"CreateProperty"_s, name, type, value));
+    com::call(obj(com::getProperty(o, u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
+}
+
+// The facts of the Access 2000 build the fixture below is made over; the
+// Access 97 build's fixture states its own (Ac80Support.h). `Project` is
+// the project class of the core the test program links.
+struct Access2000Facts {
+    using Project = kxac90::Project;
+    static constexpr const char16_t* engine = u"DAO.DBEngine.36";  // DAO 3.6
+    static constexpr const char16_t* accessVersion = u"08.50";     // the AccessVersion Access 2000 writes
+    static constexpr const char16_t* workgroupKey = kxac90::kBuild.workgroupKey;
+    // Registered beside the stand-in and the Access 2000 driver.
+    static QStringList alsoRegistered() { return {}; }
+};
+
+// A test of one build's driver: the test platform with the support
+// library, the script engine, the object library, the stand-in, the Access
+// 2000 driver and what `Facts` adds registered, the problem log emptied and
+// quiet, a temporary folder, and databases made through the build's DAO
+// engine. Every Access the stand-in still runs is ended with the test.
+template <class Facts>
+class AccessTest : public ::testing::Test {
 public:
-    AcTest()
-        : application(app()), platform({u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s})
+    AccessTest()
+        : application(app()),
+          platform(QStringList{u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s,
+                               u"kxac9040"_s}
+                   + Facts::alsoRegistered())
     {
         driverkit::ModuleState::current().resetProblemLog();
         quietLog();
@@ -158,43 +190,48 @@ public:
     {
         if (const auto log = driverkit::ModuleState::current().problemLog()) log->putAlerts(false);
     }
-    ~AcTest() override
+    ~AccessTest() override
     {
         for (os::DWORD pid : os::runningHostInstances())
             if (auto i = os::findHostInstance(pid)) i->exit(0);
     }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    // The machine's default workgroup (the stand-in's system.mdw).
+    // The machine's default workgroup of the build's engine (the stand-in's
+    // system.mdw).
     static QString workgroup()
     {
         QString w;
-        reg::readString(QString::fromUtf16(kxac90::kBuild.workgroupKey), u"SystemDB"_s, &w);
+        reg::readString(QString::fromUtf16(Facts::workgroupKey), u"SystemDB"_s, &w);
         return w;
     }
-    // A workspace of a new DAO 3.6 engine, as Admin of the default workgroup.
+    // A workspace of a new engine of the build's DAO, as Admin of the
+    // default workgroup.
     static com::ComPtr<com::IDispatch> workspace()
     {
-        const auto engine = com::createObject(u"DAO.DBEngine.36"_s);
+        const auto engine = com::createObject(QString::fromUtf16(Facts::engine));
         return obj(com::call(engine.get(), u"CreateWorkspace"_s, u"test"_s, u"Admin"_s, QString()));
     }
-    // A new database at `name`, last opened by Access 2000 unless
+    // A new database at `name`, last opened by the build's Access unless
     // `accessVersion` says otherwise (empty: none); `fill` adds to it.
     QString database(const QString& name, const std::function<void(com::IDispatch*)>& fill = {},
-                     const QString& accessVersion = u"08.50"_s)
+                     const QString& accessVersion = QString::fromUtf16(Facts::accessVersion))
     {
         const QString file = path(name);
         const auto ws = workspace();
         const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
                                       Variant::missing()));
-        if (!accessVersion.isEmpty()) {
-            const auto p = obj(com::call(db.get(), u"CreateProperty"_s, u"AccessVersion"_s, 10, accessVersion));
-            com::call(obj(com::getProperty(db.get(), u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
-        }
+        if (!accessVersion.isEmpty()) setProperty(db.get(), u"AccessVersion"_s, 10, accessVersion);
         if (fill) fill(db.get());
         com::call(db.get(), u"Close"_s);
         return file;
     }
+    static void setProperty(com::IDispatch* db, const QString& name, int type, const Variant& value)
+    {
+        appendProperty(db, name, type, value);
+    }
+    // A table `name`: linked to `source` through `connect`, or local with
+    // one Long field "ID" when `connect` is empty.
     static void addTable(com::IDispatch* db, const QString& name, const QString& connect = {},
                          const QString& source = {})
     {
@@ -213,12 +250,14 @@ public:
         com::call(db, u"CreateQueryDef"_s, name, sql);
     }
 
-    com::ComPtr<kxac90::Project> project(const Params& p, const QString& name = u"P"_s)
+    // A project of the build over `p`, initialised as `name`.
+    com::ComPtr<typename Facts::Project> project(const Params& p, const QString& name = u"P"_s)
     {
-        const auto project = com::make<kxac90::Project>();
+        const auto project = com::make<typename Facts::Project>();
         project->Initialize(name, parametersText(p));
         return project;
     }
+    // The parameters of `file` in the machine's default workgroup.
     Params params(const QString& file) const
     {
         Params p;
@@ -246,6 +285,9 @@ public:
     kxtestdrv::TestPlatform platform;
     QTemporaryDir dir;
 };
+
+// The Access 2000 build's driver tests.
+class AcTest : public AccessTest<Access2000Facts> {};
 
 // A window record of the MDI client of Access `app` (of instance `pid`):
 // an object shown in a window, the Relationships window.
@@ -309,12 +351,12 @@ struct UnopenableDatabase {
     QString reason;
 };
 
-// Each case's file through a project of `fixture` (AcTest or the Access 97
-// build's fixture), activated twice: each pass, every collection lists no
-// object, Database() gives none, the log holds one entry, "Couldn't open
-// database '<file>'." with the reason on a second line, counted as met
-// twice on the second pass, no Access runs and `accessLeftAlone(project)`
-// holds; the file keeps its bytes and gets no lock file.
+// Each case's file through a project of `fixture` (an AccessTest),
+// activated twice: each pass, every collection lists no object, Database()
+// gives none, the log holds one entry, "Couldn't open database '<file>'."
+// with the reason on a second line, counted as met twice on the second
+// pass, no Access runs and `accessLeftAlone(project)` holds; the file keeps
+// its bytes and gets no lock file.
 template <class Fixture, class AccessLeftAlone>
 void expectRefusedOnceAPass(Fixture& fixture, const std::vector<UnopenableDatabase>& cases,
                             AccessLeftAlone accessLeftAlone)

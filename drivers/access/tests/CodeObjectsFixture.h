@@ -143,8 +143,7 @@ protected:
         const auto props = obj(com::getProperty(owner, u"Properties"_s));
         if (numberOf([&] { com::putProperty(obj(com::getProperty(props.get(), u"Item"_s, name)).get(), u"Value"_s, value); }) == 0)
             return;
-        const auto p = obj(com::call(owner, u"CreateProperty"_s, name, type, value));
-        com::call(props.get(), u"Append"_s, Variant(p.get()));
+        appendProperty(owner, name, type, value);
     }
     static Variant propertyValue(com::IDispatch* owner, const QString& name)
     {
@@ -165,6 +164,3 @@ protected:
 };
 
 }  // namespace actest
-
-// Texts shown as texts when a comparison fails.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -27,12 +27,6 @@ inline com::ComPtr<com::IDispatch> tableDef(com::IDispatch* db, const QString& n
     return item(db, u"TableDefs"_s, Variant(name));
 }
 
-inline void appendProperty(com::IDispatch* o, const QString& name, int type, const Variant& value)
-{
-    const auto p = obj(com::call(o, u"CreateProperty"_s, name, type, value));
-    com::call(obj(com::getProperty(o, u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
-}
-
 inline void addTableOf(com::IDispatch* db, const QString& name, const std::vector<FieldSpec>& fields)
 {
     const auto def = obj(com::call(db, u"CreateTableDef"_s, name));

@@ -9,9 +9,6 @@
 #include <os/Process.h>
 #include <support/GlobalUtility.h>
 
-// Texts shown as texts when a comparison fails.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace actest;
 using namespace kxac90;
 

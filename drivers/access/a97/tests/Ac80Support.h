@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace ac80test {
 
 using namespace Qt::StringLiterals;
@@ -63,109 +61,19 @@ inline void disposeAll(std::vector<com::ComPtr<com::IDispatch>>& made)
     made.clear();
 }
 
-class Ac80Test : public ::testing::Test {
+// The facts of the Access 97 build the shared fixture is made over.
+struct Access97Facts {
+    using Project = kxac80::Project;
+    static constexpr const char16_t* engine = u"DAO.DBEngine.35";  // DAO 3.5, Jet 3 databases
+    static constexpr const char16_t* accessVersion = u"07.53";     // the AccessVersion Access 97 writes
+    static constexpr const char16_t* workgroupKey = kxac80::kBuild.workgroupKey;  // Jet 3.5's
+    static QStringList alsoRegistered() { return {u"kxac8040"_s}; }
+};
+
+// The Access 97 build's driver tests; the companion is in place first.
+class Ac80Test : public actest::AccessTest<Access97Facts> {
 public:
-    Ac80Test()
-        : application(actest::app()),
-          platform({u"zkcom10"_s, u"kxplat_script"_s, u"kxdrv40"_s, u"kxlib40"_s, u"kxaccess"_s, u"kxac9040"_s,
-                    u"kxac8040"_s})
-    {
-        driverkit::ModuleState::current().resetProblemLog();
-        quietLog();
-        ensureCompanion();
-    }
-    ~Ac80Test() override
-    {
-        for (os::DWORD pid : os::runningHostInstances())
-            if (auto i = os::findHostInstance(pid)) i->exit(0);
-    }
-    static void quietLog()
-    {
-        if (const auto log = driverkit::ModuleState::current().problemLog()) log->putAlerts(false);
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    // The machine's default workgroup of Jet 3.5 (the stand-in's system.mdw).
-    static QString workgroup()
-    {
-        QString w;
-        reg::readString(QString::fromUtf16(kxac80::kBuild.workgroupKey), u"SystemDB"_s, &w);
-        return w;
-    }
-    static com::ComPtr<com::IDispatch> workspace()
-    {
-        const auto engine = com::createObject(u"DAO.DBEngine.35"_s);
-        return obj(com::call(engine.get(), u"CreateWorkspace"_s, u"test"_s, u"Admin"_s, QString()));
-    }
-    // A new Jet 3 database at `name`, last opened by Access 97 unless
-    // `accessVersion` says otherwise (empty: none); `fill` adds to it.
-    QString database(const QString& name, const std::function<void(com::IDispatch*)>& fill = {},
-                     const QString& accessVersion = u"07.53"_s)
-    {
-        const QString file = path(name);
-        const auto ws = workspace();
-        const auto db = obj(com::call(ws.get(), u"CreateDatabase"_s, file, u";LANGID=0x0409;CP=1252;COUNTRY=0"_s,
-                                      Variant::missing()));
-        if (!accessVersion.isEmpty()) setProperty(db.get(), u"AccessVersion"_s, 10, accessVersion);
-        if (fill) fill(db.get());
-        com::call(db.get(), u"Close"_s);
-        return file;
-    }
-    static void setProperty(com::IDispatch* db, const QString& name, int type, const Variant& value)
-    {
-        const auto p = obj(com::call(db, u"CreateProperty"_s, name, type, value));
-        com::call(obj(com::getProperty(db, u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
-    }
-    static void addTable(com::IDispatch* db, const QString& name, const QString& connect = {},
-                         const QString& source = {})
-    {
-        const auto def = obj(com::call(db, u"CreateTableDef"_s, name));
-        if (!connect.isEmpty()) {
-            com::putProperty(def.get(), u"Connect"_s, connect);
-            com::putProperty(def.get(), u"SourceTableName"_s, source);
-        } else {
-            const auto f = obj(com::call(def.get(), u"CreateField"_s, u"ID"_s, 4));
-            com::call(obj(com::getProperty(def.get(), u"Fields"_s)).get(), u"Append"_s, Variant(f.get()));
-        }
-        com::call(obj(com::getProperty(db, u"TableDefs"_s)).get(), u"Append"_s, Variant(def.get()));
-    }
-
-    static void addQuery(com::IDispatch* db, const QString& name, const QString& sql)
-    {
-        com::call(db, u"CreateQueryDef"_s, name, sql);
-    }
-
-    Params params(const QString& file) const
-    {
-        Params p;
-        p.database = file;
-        p.workgroup = workgroup();
-        return p;
-    }
-    com::ComPtr<kxac80::Project> project(const Params& p, const QString& name = u"P"_s)
-    {
-        const auto project = com::make<kxac80::Project>();
-        project->Initialize(name, parametersText(p));
-        return project;
-    }
-    static QStringList loggedTasks()
-    {
-        QStringList out;
-        const auto log = driverkit::ModuleState::current().problemLog();
-        for (int32_t i = 0; log && i < log->Count(); ++i) out.append(log->Item(Variant::i4(i))->Task());
-        return out;
-    }
-    static QStringList loggedDescriptions()
-    {
-        QStringList out;
-        const auto log = driverkit::ModuleState::current().problemLog();
-        for (int32_t i = 0; log && i < log->Count(); ++i) out.append(log->Item(Variant::i4(i))->Description());
-        return out;
-    }
-
-    QApplication* application;
-    kxtestdrv::TestPlatform platform;
-    QTemporaryDir dir;
+    Ac80Test() { ensureCompanion(); }
 };
 
 }  // namespace ac80test
