@@ -156,6 +156,21 @@ inline void appendProperty(com::IDispatch* o, const QString& name, int type, con
     com::call(obj(com::getProperty(o, u"Properties"_s)).get(), u"Append"_s, Variant(p.get()));
 }
 
+// The document `name` of the container `container` ("Forms", "Modules",
+// "Scripts"…) of the DAO database `db`.
+inline com::ComPtr<com::IDispatch> documentOf(com::IDispatch* db, const QString& container, const QString& name)
+{
+    const auto c = obj(com::getProperty(obj(com::getProperty(db, u"Containers"_s)).get(), u"Item"_s, container));
+    return obj(com::getProperty(obj(com::getProperty(c.get(), u"Documents"_s)).get(), u"Item"_s, name));
+}
+
+// Whether Access `app` has `name` open among its `collection` (Forms,
+// Reports, Modules).
+inline bool isOpenIn(com::IDispatch* app, const QString& collection, const QString& name)
+{
+    return numberOf([&] { com::getProperty(obj(com::getProperty(app, collection)).get(), u"Item"_s, name); }) == 0;
+}
+
 // The facts of the Access 2000 build the fixture below is made over; the
 // Access 97 build's fixture states its own (Ac80Support.h). `Project` is
 // the project class of the core the test program links.

@@ -125,12 +125,7 @@ protected:
         com::call(app.get(), u"LoadFromText"_s, Variant::i2(5), name,
                   textFile(name + u".bas"_s, lines.join(u"\r\n"_s).toLatin1()));
     }
-    bool moduleIsOpen(const QString& name) const
-    {
-        return numberOf([&] {
-                   com::getProperty(obj(com::getProperty(app.get(), u"Modules"_s)).get(), u"Item"_s, name);
-               }) == 0;
-    }
+    bool moduleIsOpen(const QString& name) const { return isOpenIn(app.get(), u"Modules"_s, name); }
     // A window record of Access's MDI client (an object shown in a window,
     // the Relationships window).
     ui::HWND showWindow(const QString& windowClass, const QString& caption) const
@@ -152,8 +147,7 @@ protected:
     }
     com::ComPtr<com::IDispatch> document(const QString& container, const QString& name) const
     {
-        const auto c = obj(com::getProperty(obj(com::getProperty(currentDb().get(), u"Containers"_s)).get(), u"Item"_s, container));
-        return obj(com::getProperty(obj(com::getProperty(c.get(), u"Documents"_s)).get(), u"Item"_s, name));
+        return documentOf(currentDb().get(), container, name);
     }
 
     QString file;

@@ -72,9 +72,7 @@ protected:
     // Whether Access has `name` open among its Forms, Reports or Modules.
     bool isOpen(const QString& collection, const QString& name) const
     {
-        return numberOf([&] {
-                   com::getProperty(obj(com::getProperty(app.get(), collection)).get(), u"Item"_s, name);
-               }) == 0;
+        return actest::isOpenIn(app.get(), collection, name);
     }
     Ptr openObject(const QString& collection, const QString& name) const
     {
@@ -93,10 +91,7 @@ protected:
     }
     Ptr document(const QString& container, const QString& name) const
     {
-        const auto db = obj(com::call(app.get(), u"CurrentDb"_s));
-        const auto c = obj(com::getProperty(obj(com::getProperty(db.get(), u"Containers"_s)).get(), u"Item"_s,
-                                            container));
-        return obj(com::getProperty(obj(com::getProperty(c.get(), u"Documents"_s)).get(), u"Item"_s, name));
+        return actest::documentOf(obj(com::call(app.get(), u"CurrentDb"_s)).get(), container, name);
     }
     // Puts the database under source control with `status` on the
     // document (-1: the document has no "SccStatus").
