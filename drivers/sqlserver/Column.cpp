@@ -1,6 +1,7 @@
 #include "Column.h"
 
 #include "Build.h"
+#include "CatalogValues.h"
 #include "Columns.h"
 #include "Library.h"
 #include "SafeExpression.h"
@@ -421,12 +422,13 @@ QString Column::unchangedGuard(const char16_t* catalogColumn, int32_t value, con
     // The column's row is held to the end of the transaction: another
     // user's write of the same value waits until this one is committed,
     // and then finds the value changed.
-    const QString message = u"The "_s + what + u" of "_s + Utility::QuoteName(KX_CALL(table().Owner())) + u'.' +
-                            Utility::QuoteName(KX_CALL(table().getName())) + u'.' + Utility::QuoteName(m_row.name) +
-                            u" was changed by another user since it was read. It was not saved."_s;
-    return u"IF NOT EXISTS (SELECT colid FROM syscolumns (HOLDLOCK) WHERE id="_s + QString::number(m_tableId) +
-           u" AND colid="_s + QString::number(m_row.columnId) + u" AND "_s + QString::fromUtf16(catalogColumn) + u'=' +
-           QString::number(value) + u") RAISERROR('"_s + doubledQuotes(message) + u"', 16, 1)"_s;
+    const QString message =
+        changedByAnotherUser(u"The "_s + what + u" of "_s + Utility::QuoteName(KX_CALL(table().Owner())) + u'.' +
+                             Utility::QuoteName(KX_CALL(table().getName())) + u'.' + Utility::QuoteName(m_row.name));
+    return raiseUnlessExists(u"SELECT colid FROM syscolumns (HOLDLOCK) WHERE id="_s + QString::number(m_tableId) +
+                                 u" AND colid="_s + QString::number(m_row.columnId) + u" AND "_s +
+                                 QString::fromUtf16(catalogColumn) + u'=' + QString::number(value),
+                             message);
 }
 
 namespace {

@@ -205,16 +205,17 @@ int32_t newId(const Target& t)
 
 QString staleMessage(const Target& t)
 {
-    return u"The text of "_s + Utility::QuoteName(t.owner()) + u'.' + Utility::QuoteName(t.cachedName) +
-           u" was changed by another user since it was read. It was not saved."_s;
+    return changedByAnotherUser(u"The text of "_s + Utility::QuoteName(t.owner()) + u'.' + Utility::QuoteName(t.cachedName));
 }
 
 // The first batch of a write: the object is still the one read, its row
 // held to the end of the transaction.
 QString staleGuard(const Target& t, const QString& message)
 {
-    return u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(t.id) + u" AND name='"_s +
-           literalText(t.cachedName) + u"') RAISERROR('"_s + literalText(message) + u"', 16, 1)"_s + kCrLf + u"GO"_s;
+    return raiseUnlessExists(u"SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(t.id) + u" AND name='"_s +
+                                 literalText(t.cachedName) + u"'"_s,
+                             message) +
+           kCrLf + u"GO"_s;
 }
 
 // Runs a write's script behind its guard; a refusal as stale is kept.

@@ -1,6 +1,7 @@
 #include "Trigger.h"
 
 #include "Build.h"
+#include "CatalogValues.h"
 #include "Library.h"
 #include "TSQLStatement.h"
 #include "Table.h"
@@ -209,11 +210,11 @@ void Trigger::putText(const QString& Text)
             refuse(u"The trigger text holds a GO line: only the text of one trigger can be saved."_s);
         // The trigger is still the one read (every re-creation gives it a
         // new id), its row held to the end of the transaction.
-        const QString message = u"The text of "_s + Utility::QuoteName(triggerOwner) + u'.' + Utility::QuoteName(m_name) +
-                                u" was changed by another user since it was read. It was not saved."_s;
-        QStringList script{u"IF NOT EXISTS (SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(currentId()) +
-                               u") RAISERROR('"_s + TablePartSql::quoted(message) + u"', 16, 1)"_s,
-                           u"GO"_s};
+        const QString message =
+            changedByAnotherUser(u"The text of "_s + Utility::QuoteName(triggerOwner) + u'.' + Utility::QuoteName(m_name));
+        QStringList script{
+            raiseUnlessExists(u"SELECT id FROM sysobjects (HOLDLOCK) WHERE id="_s + QString::number(currentId()), message),
+            u"GO"_s};
         script << replaceScript(triggerOwner, m_name, head.triggerOwner, Text);
         try {
             TablePartSql::execute(t, script);
