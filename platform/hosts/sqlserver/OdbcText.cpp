@@ -19,9 +19,10 @@ constexpr char16_t kHigh1252[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The offset of the first byte that does not start a well-formed UTF-8
-// sequence (no overlong forms, surrogates or values past U+10FFFF), or -1.
-qsizetype firstInvalidUtf8(const QByteArray& b)
+}  // namespace
+
+// No overlong forms, surrogates or values past U+10FFFF.
+qsizetype OdbcText::invalidUtf8(const QByteArray& b)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
     const qsizetype n = b.size();
@@ -48,13 +49,6 @@ qsizetype firstInvalidUtf8(const QByteArray& b)
     return -1;
 }
 
-}  // namespace
-
-qsizetype OdbcText::invalidUtf8(const QByteArray& bytes)
-{
-    return firstInvalidUtf8(bytes);
-}
-
 QByteArray OdbcText::raw(const SQLCHAR* text, SQLINTEGER length)
 {
     if (!text) return QByteArray();
@@ -74,7 +68,7 @@ QString OdbcText::decode(const QByteArray& bytes, CodePage page)
         }
         return out;
     }
-    const qsizetype bad = firstInvalidUtf8(bytes);
+    const qsizetype bad = invalidUtf8(bytes);
     if (bad >= 0)
         throw SqlError(0, QStringLiteral("22018"),
                        QStringLiteral("The text is not valid UTF-8 at byte offset %1 (0x%2); a client in Windows-1252 "
