@@ -21,6 +21,20 @@ Diagnostic info(const QString& text)
     return Diagnostic{0, QStringLiteral("01000"), text, true};
 }
 
+// The object kind a statement's keyword names (PROCEDURE, VIEW, RULE,
+// DEFAULT, TRIGGER, TABLE): its sysobjects type and its word in messages.
+QPair<QString, QString> objectKind(const QString& keyword)
+{
+    static const QHash<QString, QPair<QString, QString>> kinds{
+        {QStringLiteral("PROCEDURE"), {QStringLiteral("P"), QStringLiteral("procedure")}},
+        {QStringLiteral("VIEW"), {QStringLiteral("V"), QStringLiteral("view")}},
+        {QStringLiteral("RULE"), {QStringLiteral("R"), QStringLiteral("rule")}},
+        {QStringLiteral("DEFAULT"), {QStringLiteral("D"), QStringLiteral("default")}},
+        {QStringLiteral("TRIGGER"), {QStringLiteral("TR"), QStringLiteral("trigger")}},
+        {QStringLiteral("TABLE"), {QStringLiteral("U"), QStringLiteral("table")}}};
+    return kinds.value(keyword);
+}
+
 }  // namespace
 
 CatalogWriter::CatalogWriter(Session& session) : s_(session) {}
@@ -244,9 +258,7 @@ void CatalogWriter::createStored(const Statement& st)
 
 void CatalogWriter::alterStored(const Statement& st)
 {
-    const QString type = st.keyword == QLatin1String("PROCEDURE") ? QStringLiteral("P")
-                         : st.keyword == QLatin1String("VIEW")    ? QStringLiteral("V")
-                                                                  : QStringLiteral("TR");
+    const QString type = objectKind(st.keyword).first;
     owner(st.name);
     const auto o = findObject(st.name, {type});
     if (!o) throw SqlError::invalidObject(st.name.join(QLatin1Char('.')));
@@ -857,15 +869,8 @@ void CatalogWriter::dropObject(const Object& o)
 
 void CatalogWriter::drop(const Statement& st)
 {
-    static const QHash<QString, QPair<QString, QString>> kinds{
-        {QStringLiteral("PROCEDURE"), {QStringLiteral("P"), QStringLiteral("procedure")}},
-        {QStringLiteral("VIEW"), {QStringLiteral("V"), QStringLiteral("view")}},
-        {QStringLiteral("RULE"), {QStringLiteral("R"), QStringLiteral("rule")}},
-        {QStringLiteral("DEFAULT"), {QStringLiteral("D"), QStringLiteral("default")}},
-        {QStringLiteral("TRIGGER"), {QStringLiteral("TR"), QStringLiteral("trigger")}},
-        {QStringLiteral("TABLE"), {QStringLiteral("U"), QStringLiteral("table")}}};
     if (st.keyword == QLatin1String("INDEX")) throw SqlError::notImplemented(QStringLiteral("DROP INDEX"), st.text);
-    const auto kind = kinds.value(st.keyword);
+    const auto kind = objectKind(st.keyword);
     for (const QStringList& name : st.names) {
         auto o = findObject(name, {kind.first});
         if (!o)
