@@ -188,9 +188,7 @@ void Project::CloseDatabase()
                 // Access's own database is not closed under it, nor after
                 // its Access went (the dispatcher let go): it went with it.
                 if (!m_dispatcher && !m_databaseIsAccess) KX_CALL(com::call(m_database.get(), u"Close"_s));
-                m_database = nullptr;
-                m_databaseIsAccess = false;
-                m_databaseUser.clear();
+                forgetDatabase();
             }
             if (m_workspace) {
                 const auto workspace = std::exchange(m_workspace, nullptr);
@@ -519,12 +517,8 @@ void Project::validateDispatcher()
         if (!name.isEmpty() && name == m_accessFullName) return;
         m_cachedCurrentDB = nullptr;
         m_cachedCurrentUser.clear();
-        if (m_databaseIsAccess) {
-            // Access's database went with its Access.
-            m_database = nullptr;
-            m_databaseIsAccess = false;
-            m_databaseUser.clear();
-        }
+        // Access's database went with its Access.
+        if (m_databaseIsAccess) forgetDatabase();
         if (m_dispatcher) {
             KX_CALL(com::call(m_dispatcher.get(), u"Disconnect2"_s));
             m_dispatcher = nullptr;
@@ -549,9 +543,7 @@ void Project::closeAccessApp()
         if (m_dispatcher) validateDispatcher();
     });
     if (!m_dispatcher) return;
-    m_database = nullptr;
-    m_databaseIsAccess = false;
-    m_databaseUser.clear();
+    forgetDatabase();
     m_cachedCurrentDB = nullptr;
     m_cachedCurrentUser.clear();
     com::ComPtr<com::IDispatch> app;

@@ -145,6 +145,8 @@ private:
     void validateDispatcher();
     void closeAccessApp();
     void attach();
+    // Lets go of the database, unclosed, and of its user.
+    void forgetDatabase();
     // Logs that the database cannot be opened ("Couldn't open database '"
     // + path + "'." and the reason on a second line) and remembers it:
     // Database() answers no object, without trying again or logging again,

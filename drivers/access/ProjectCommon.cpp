@@ -161,10 +161,16 @@ void Project::ResetActivationFlags()
     m_databaseRefused = false;
 }
 
-com::ComPtr<com::IDispatch> Project::refuseDatabase(int32_t number, const QString& reason)
+void Project::forgetDatabase()
 {
     m_database = nullptr;
+    m_databaseIsAccess = false;
     m_databaseUser.clear();
+}
+
+com::ComPtr<com::IDispatch> Project::refuseDatabase(int32_t number, const QString& reason)
+{
+    forgetDatabase();
     m_databaseRefused = true;
     zkhandler::LogRuntimeError(number, u"Couldn't open database '"_s + m_projectPath + u"'.\r\n"_s + reason, QString(),
                                0, QString::fromUtf16(kBuild.project), u"Project"_s, u"Database"_s, 0);

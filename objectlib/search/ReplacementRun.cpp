@@ -131,6 +131,13 @@ QString ReplacementRun::labelOf(int32_t record) const
     return m_references.GetSiteName(r.ParentSegment) + u'.' + m_list.strings->Item(r.PropertyName);
 }
 
+com::Variant ReplacementRun::valueOf(int32_t record, bool replaced) const
+{
+    com::Variant v = replaced ? m_references.GetNewValue(record) : m_references.GetValue(record);
+    if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
+    return v;
+}
+
 namespace {
 
 // Whether `text` names `name` as a whole word (letters, digits and "_" on
@@ -152,12 +159,8 @@ void ReplacementRun::holdBackBrokenRenames(bool undo, std::vector<int32_t>& list
 {
     zkhandler::guard(kClass, u"ApplyChanges", [&] {
         // What the host is to hold now: the value the search read, or for an
-        // undo the one the save wrote; texts without a mask.
-        const auto expected = [&](int32_t number) {
-            com::Variant v = undo ? m_references.GetNewValue(number) : m_references.GetValue(number);
-            if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
-            return v;
-        };
+        // undo the one the save wrote.
+        const auto expected = [&](int32_t number) { return valueOf(number, undo); };
         struct Rename {
             int32_t record;
             QString name;  // the name the host holds now
@@ -248,13 +251,6 @@ void ReplacementRun::runPasses(bool undo, bool ignoreVerificationErrors, _IStatu
         const bool diagnostic = Utility::DiagnosticMode();
         const auto plain = [&](const QString& message) {
             return diagnostic ? message : zkhandler::StripProgramContext(message);
-        };
-        // A record's value as the search read it, or as its replacement
-        // makes it (`replaced`), without a text's mask.
-        const auto valueOf = [&](int32_t number, bool replaced) {
-            com::Variant v = replaced ? m_references.GetNewValue(number) : m_references.GetValue(number);
-            if (v.vt() == com::VT_BSTR) v = com::Variant(v.bstrVal().left(v.bstrVal().size() / 2));
-            return v;
         };
         const int32_t n = static_cast<int32_t>(list.size());
         // The status each reference has in the journal (-1: none recorded

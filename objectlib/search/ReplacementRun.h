@@ -66,6 +66,9 @@ private:
     void holdBackBrokenRenames(bool undo, std::vector<int32_t>& list);
     // "Project.Collection(...).Property" of a record, as the run's texts name it.
     QString labelOf(int32_t record) const;
+    // A record's value as the search read it, or as its replacement makes
+    // it (`replaced`), a text without its mask.
+    com::Variant valueOf(int32_t record, bool replaced) const;
     // Follows a change of the name of the component the cursor stands on.
     void trackName(int32_t record, const QString& oldName);
     void reconstitute(_IStatusIndicator* statusIndicator);

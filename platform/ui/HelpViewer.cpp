@@ -42,13 +42,12 @@ public:
     void show(const QUrl& page)
     {
         const QString file = page.toLocalFile();
+        m_page = page;
         if (!QFileInfo(file).isFile()) {
             m_browser->setPlainText(QStringLiteral("The help page ") + file + QStringLiteral(" could not be read."));
-            m_page = page;
             return;
         }
         m_browser->setSource(page);
-        m_page = page;
     }
 
     QUrl page() const { return m_page; }

@@ -183,9 +183,7 @@ void Project::CloseDatabase()
                 // Access's own database is not closed under it, nor after
                 // its Access went: it went with it.
                 if (!m_accessApp && !m_databaseIsAccess) KX_CALL(com::call(m_database.get(), u"Close"_s));
-                m_database = nullptr;
-                m_databaseIsAccess = false;
-                m_databaseUser.clear();
+                forgetDatabase();
             }
             if (m_workspace) {
                 const auto workspace = std::exchange(m_workspace, nullptr);
@@ -386,12 +384,8 @@ void Project::validateAccessApp()
         m_cachedCurrentDB = nullptr;
         m_accessApp = nullptr;
         m_cachedCurrentUser.clear();
-        if (m_databaseIsAccess) {
-            // Access's database went with its Access.
-            m_database = nullptr;
-            m_databaseIsAccess = false;
-            m_databaseUser.clear();
-        }
+        // Access's database went with its Access.
+        if (m_databaseIsAccess) forgetDatabase();
         m_accessFullName.clear();
         m_startedAccess = false;
         m_accessActivated = false;
@@ -543,9 +537,7 @@ void Project::closeAccessApp()
         if (m_accessApp) validateAccessApp();
     });
     if (!m_accessApp) return;
-    m_database = nullptr;
-    m_databaseIsAccess = false;
-    m_databaseUser.clear();
+    forgetDatabase();
     m_cachedCurrentDB = nullptr;
     m_cachedCurrentUser.clear();
     step(3, [&] { removeMDEReference(); });

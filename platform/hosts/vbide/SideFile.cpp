@@ -130,8 +130,6 @@ qsizetype parseItemData(QByteArrayView b, std::vector<int32_t>* values = nullptr
     return at;
 }
 
-qsizetype itemDataLength(QByteArrayView b) { return parseItemData(b); }
-
 // The length of the record at `offset`, or -1 when it does not fit.
 qsizetype recordLength(QByteArrayView b, uint32_t offset, Framing framing)
 {
@@ -151,7 +149,7 @@ qsizetype recordLength(QByteArrayView b, uint32_t offset, Framing framing)
         return m <= left - 3 ? 3 + m : -1;
     }
     case Framing::ItemData: {
-        const qsizetype n = itemDataLength(b.sliced(offset));
+        const qsizetype n = parseItemData(b.sliced(offset));
         return n > 0 ? n : -1;
     }
     case Framing::Opaque: return -1;  // its extent comes from its neighbours

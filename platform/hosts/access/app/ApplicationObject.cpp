@@ -34,6 +34,15 @@ const QMap<QString, com::Variant>& optionDefaults()
     return defaults;
 }
 
+// The macro texts this instance gave out or stored, of the open file: kept
+// for another file are dropped first.
+QMap<QString, QString>& macroTextsGiven(AppState& state)
+{
+    if (state.macroTextsOf != state.file.get()) state.macroTextsGiven.clear();
+    state.macroTextsOf = state.file.get();
+    return state.macroTextsGiven;
+}
+
 }  // namespace
 
 template <int Major>
@@ -388,15 +397,13 @@ void ApplicationObject<Major>::LoadFromText(int32_t objectType, const QString& o
     // Read and checked whole first; only a text that loads is stored. A
     // macro of that name is replaced: the properties set on it are gone.
     const MacroText macro = MacroText::parse(f.readAll(), Major, fileName);
-    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
-    m_state->macroTextsOf = m_state->file.get();
+    QMap<QString, QString>& texts = macroTextsGiven(*m_state);
     const QString key = objectName.toLower();
-    const auto given = m_state->macroTextsGiven.constFind(key);
+    const auto given = texts.constFind(key);
     const QString text = QString::fromLatin1(macro.write());
     DesignStore(*m_state->file)
-        .replace(u"Macro"_s, objectName, text,
-                 given == m_state->macroTextsGiven.cend() ? std::nullopt : std::optional<QString>(*given));
-    m_state->macroTextsGiven.insert(key, text);
+        .replace(u"Macro"_s, objectName, text, given == texts.cend() ? std::nullopt : std::optional<QString>(*given));
+    texts.insert(key, text);
 }
 
 template <int Major>
@@ -412,9 +419,7 @@ void ApplicationObject<Major>::SaveAsText(int32_t objectType, const QString& obj
     const QByteArray text = storedText.toLatin1();
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) throw com::vbError(75);
-    if (m_state->macroTextsOf != m_state->file.get()) m_state->macroTextsGiven.clear();
-    m_state->macroTextsOf = m_state->file.get();
-    m_state->macroTextsGiven.insert(objectName.toLower(), storedText);
+    macroTextsGiven(*m_state).insert(objectName.toLower(), storedText);
 }
 
 template <int Major>

@@ -151,10 +151,11 @@ void loadFromText(AppState& state, const QString& name, const QString& path)
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) throw com::vbError(53);
     const QByteArray bytes = f.readAll();
-    DesignStore(fileOf(state)).save(u"Module"_s, name, QString::fromLatin1(bytes));
+    const QString text = QString::fromLatin1(bytes);
+    DesignStore(fileOf(state)).save(u"Module"_s, name, text);
     if (auto m = findOpen(state, name)) {
         m->code.load(hostcode::CodeText::split(bytes));
-        m->stored = QString::fromLatin1(bytes);
+        m->stored = text;
     }
 }
 
