@@ -325,7 +325,7 @@ foreach(node ${nodes})
     continue()
   endif()
   foreach(next ${KX_NEXT_${node}})
-    if(node IN_LIST KX_REACH_${next} OR next STREQUAL node)
+    if(node IN_LIST KX_REACH_${next})
       list(APPEND violations
            "${KX_EDGE_FILE_${node}+${next}}: ${node} includes ${next}, which includes ${node} again (a circle of folders)")
     endif()

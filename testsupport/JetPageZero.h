@@ -24,8 +24,9 @@ inline QByteArray jetPageZero(JetVersion version)
 
 inline bool writeJetFile(const QString& path, JetVersion version)
 {
+    const QByteArray page = jetPageZero(version);
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(jetPageZero(version)) == jetPageZero(version).size();
+    return file.open(QIODevice::WriteOnly) && file.write(page) == page.size();
 }
 
 }  // namespace testsupport

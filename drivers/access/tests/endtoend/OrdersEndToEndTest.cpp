@@ -99,16 +99,10 @@ protected:
 };
 
 TEST_F(TwoUsersOnTheFrontEnd, SavingTogetherLosesNothing)
-{
-    if (!sharedFolder().isEmpty()) return runUser();
-    twoUsers(true);
-}
+{ asUserOrBoth(true); }
 
 TEST_F(TwoUsersOnTheFrontEnd, SavingOneAfterTheOtherLosesNothing)
-{
-    if (!sharedFolder().isEmpty()) return runUser();
-    twoUsers(false);
-}
+{ asUserOrBoth(false); }
 
 }  // namespace
 

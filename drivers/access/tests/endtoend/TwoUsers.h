@@ -71,6 +71,10 @@ protected:
         for (const auto& p : projects) p->Deactivate();
     }
 
+    // The type of a project over the front end (the Access 97 build has
+    // none).
+    static QString frontendType() { return kxac90::k97 ? QString() : u"Database"_s; }
+
     // The hits of the front end the manifest lists as replaceable.
     int frontendHits() const
     {
@@ -86,8 +90,7 @@ protected:
     {
         const QString folder = sharedFolder();
         const QString me = user();
-        ASSERT_TRUE(addProject(u"Frontend"_s, folder + u'/' + kFrontend,
-                               kxac90::k97 ? QString() : u"Database"_s));
+        ASSERT_TRUE(addProject(u"Frontend"_s, folder + u'/' + kFrontend, frontendType()));
         acendtoend::Criteria c;
         c.operation = kxlib::kxOperationReplace;
         c.findWhat = u"Customer"_s;
@@ -136,7 +139,7 @@ protected:
     // The values of the front end now, by property name.
     std::multimap<QString, QString> frontendValues(const QString& folder)
     {
-        addProject(u"Check"_s, folder + u'/' + kFrontend, kxac90::k97 ? QString() : u"Database"_s);
+        addProject(u"Check"_s, folder + u'/' + kFrontend, frontendType());
         acendtoend::Criteria c;
         c.operation = kxlib::kxOperationEnumerate;
         auto all = search(u"Everything"_s, c);
@@ -250,6 +253,14 @@ protected:
                             r.error.contains(u"Couldn't read the value of "_s + r.site + u'.'))
                     << qPrintable(r.site + u'.' + r.property) << ": " << qPrintable(r.error);
         }
+    }
+
+    // A test's body: in a user process that user's part, in the test's
+    // own process both users (`together` as twoUsers takes it).
+    void asUserOrBoth(bool together)
+    {
+        if (!sharedFolder().isEmpty()) return runUser();
+        twoUsers(together);
     }
 
     const Version m_version;

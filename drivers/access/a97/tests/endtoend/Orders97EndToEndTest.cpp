@@ -133,16 +133,10 @@ protected:
 };
 
 TEST_F(TwoUsersOnTheFrontEnd97, SavingTogetherLosesNothing)
-{
-    if (!sharedFolder().isEmpty()) return runUser();
-    twoUsers(true);
-}
+{ asUserOrBoth(true); }
 
 TEST_F(TwoUsersOnTheFrontEnd97, SavingOneAfterTheOtherLosesNothing)
-{
-    if (!sharedFolder().isEmpty()) return runUser();
-    twoUsers(false);
-}
+{ asUserOrBoth(false); }
 
 }  // namespace
 
