@@ -238,7 +238,10 @@ bool Project::IsUnderScc()
                     under = !databaseProperty(m_database.get(), u"SccPath"_s).isEmpty();
                 } else if (m_dispatcher) {
                     const auto app = object(KX_CALL(com::getProperty(m_dispatcher.get(), u"AccessApp"_s)));
-                    const auto db = object(KX_CALL(com::call(app.get(), u"CurrentDb"_s)));
+                    // Another user's search or save may keep new connections
+                    // out for a while: wait for it, as every open does.
+                    const auto db = object(KX_CALL(
+                        whileAnotherUserHoldsTheLock([&] { return com::call(app.get(), u"CurrentDb"_s); })));
                     under = !databaseProperty(db.get(), u"SccPath"_s).isEmpty();
                 } else {
                     zkhandler::RaiseInvalidState();
