@@ -68,7 +68,10 @@ void readDatabase(const QString& path)
         try {
             (void)workgroup->login(QStringLiteral("Admin"), QString());
         } catch (const jet::JetError& e) {
-            kxfuzz::expect(e.number() == 3029, "a login failed with another error", QString::number(e.number()));
+            // A wrong account or password (3029), or damage the open's check
+            // let through that the login's own reads meet (3049).
+            kxfuzz::expect(e.number() == 3029 || e.number() == 3049, "a login failed with another error",
+                           QString::number(e.number()));
         }
     } catch (const jet::JetError&) {
     }
